@@ -46,7 +46,10 @@ C3dObject* CLightAction::CopyOf(C3dObject& light)
 int32_t CLightAction::AddLight(C3dObject* light, C3dObject* copy)
 {
     const SUndoLightData pair {light, copy};
-    if (!m_before.Append(&pair)) {
+    const bool refused = s_takeLimit == 0;
+    if (s_takeLimit > 0)
+        --s_takeLimit;
+    if (refused || !m_before.Append(&pair)) {
         DisposeSceneObject(copy);
         return kErrMemory;
     }

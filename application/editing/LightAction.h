@@ -26,6 +26,9 @@ public:
     // Takes ownership of copy, made before the change. 9 when the table cannot grow (copy is then
     // deleted), else 0.
     int32_t AddLight(C3dObject* light, C3dObject* copy);
+    // While not negative, how many more lights AddLight takes before it refuses them as a table
+    // that cannot grow does (tests reach the refusal with it).
+    static inline int32_t s_takeLimit = -1;
 
     [[nodiscard]] int32_t Undo() override;
     [[nodiscard]] int32_t Redo() override;

@@ -30,6 +30,7 @@ constexpr const char* kPivotContainers[2] = {"pivot container", "pivot alpha con
 constexpr const char* kModeNames[2] = {"mode color", "mode trans"};
 constexpr const char* kColorBox = "color box";
 constexpr const char* kOpacityCover = "opacity cover";
+constexpr const char* kOpacityLabel = "opacity label";
 constexpr const char* kAddButton = "add button";
 constexpr const char* kDeleteButton = "del button";
 constexpr const char* kDropTemplate = "color drop";
@@ -137,6 +138,11 @@ int32_t CEditGradient::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = FindAndBindElement(kOpacityCover, m_opacityCover, nullptr, nullptr, nullptr);
         r != kErrNone)
         return r;
+    // The opacity field's label shows with the field only.
+    if (const int32_t r = FindAndBindElement(kOpacityLabel, m_opacityLabel, nullptr, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    static_cast<void>(m_opacityLabel->Hide(0));
     static_cast<void>(m_dropContainers[kOpacityMode]->Hide(0));
     static_cast<void>(m_pivotContainers[kOpacityMode]->Hide(0));
     return kErrNone;
@@ -372,6 +378,7 @@ void CEditGradient::ShowMode(bool redraw)
     }
     static_cast<void>(opacity ? m_colorBox->Hide(update) : m_colorBox->Show(update));
     static_cast<void>(opacity ? m_opacityCover->Show(update) : m_opacityCover->Hide(update));
+    static_cast<void>(opacity ? m_opacityLabel->Show(update) : m_opacityLabel->Hide(update));
     if (opacity) {
         static_cast<void>(m_TextEdits.ShowEdit(kOpacityField));
         if (CTextEdit* edit = Edit(kOpacityField)) {

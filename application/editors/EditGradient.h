@@ -121,6 +121,7 @@ private:
     CImElement* m_barTotal = nullptr;
     CCoElement* m_colorBox = nullptr;
     CElement* m_opacityCover = nullptr;
+    CElement* m_opacityLabel = nullptr;
     CElement* m_dropContainers[2] = {};
     CElement* m_pivotContainers[2] = {};
     CImElement* m_modeButtons[2] = {};

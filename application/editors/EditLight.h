@@ -1,19 +1,203 @@
-// The light editor, made by the palette manager at start. Its window stays
-// hidden: nothing here opens it yet; its material button's path to the material lab is here.
+// The light editor: the modal window that edits every selected light at once (intensity, edge
+// softness, shadows, falloff, colour or gradient, gel, visibility and infinity, and the colour left
+// in shadows). Each change reaches the lights at once; "cancel" of its time strip gives each light
+// back its restore copy (values and animation), "ok" records one undo action for all of them. The
+// palette manager makes the one instance at start; it sets itself up at the first opening, which is
+// the broadcast "edit light" while one or more lights other than the sun are selected.
+//
+// Numbers are typed through the shared typed-value popup and dragged on the sliders and picture
+// read-outs; the seven value controls are numbered 0-6 (user datum 0; user datum 2 the editor).
 #pragma once
 
+#include "application/labs/TimeControls.h"
+#include "application/materials/gradient/3dGradient.h"
 #include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/DynTable.h"
+#include "framework/foundation/FourCharCode.h"
 
 #include <cstdint>
 
+class C3dLight;
+class C3dMaterial;
+class CImage;
+class CImElement;
+class CTxElement;
+
 class CEditLight : public CUIHostCanvas {
 public:
-    CEditLight(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    static constexpr const char* kTree = "edit light";
+    static constexpr int32_t kControls = 7;
+    enum EControl : int32_t {
+        kIntensity,
+        kSoftness,
+        kShadowAmbience,
+        kSoftShadow,
+        kGradientRange,
+        kGradientOffset,
+        kFalloffRange
+    };
+    static constexpr uint32_t kVisibleSurface = FourCharCode("surl");
+    static constexpr uint32_t kVisibleVolume = FourCharCode("voll");
+    static constexpr uint32_t kFalloffNone = FourCharCode("nofa");
+    static constexpr uint32_t kFalloffLinear = FourCharCode("linf");
+    static constexpr uint32_t kFalloffSquared = FourCharCode("sqrf");
+    static constexpr uint32_t kFalloffRanged = FourCharCode("rngf");
+    // The material bits of a look's five switches, in order.
+    static constexpr uint32_t kLookBits[5] = {0x100, 0x200, 0x400, 0x4, 0x2000};
+    // The shadows item while shadows are off.
+    static constexpr uint32_t kVeiledShadow = 0xD2D2D8;
 
-    // Nothing to build yet; 0.
+    // A visible light's material look: five switches and up to four values.
+    struct SLook {
+        uint8_t switches[5] = {};
+        float values[4] = {};
+    };
+    // The working values; copies are deep (the gradient's stops and the material's contents).
+    struct SLightValues {
+        SLightValues();
+        SLightValues(const SLightValues&) = delete;
+        SLightValues& operator=(const SLightValues&) = delete;
+        ~SLightValues();
+        // A deep copy of other; 9 when the gradient or the material cannot be copied.
+        [[nodiscard]] int32_t Assign(const SLightValues& other);
+        static SLook VolumeDefaults();
+        static SLook SurfaceDefaults();
+
+        uint32_t visibleMode = 0;
+        uint8_t shadowsOff = 0;
+        uint8_t documentScene = 0;
+        uint8_t infinite = 0;
+        uint32_t falloff = kFalloffLinear;
+        int32_t intensity = 0;
+        int32_t softness = 0;
+        int32_t shadowAmbience = 0;
+        int32_t softShadow = 0;
+        float falloffRange = 0;
+        float gradientRange = 0;
+        float gradientOffset = 0;
+        SLook volume = VolumeDefaults();
+        SLook surface = SurfaceDefaults();
+        uint32_t lightColor = 0xFFFFFF;
+        uint32_t ambientColor = 0;
+        uint8_t gradientOn = 0;
+        C3dGradient gradient;
+        uint8_t gelOn = 0;
+        // Reference counted; made with the record.
+        C3dMaterial* material = nullptr;
+    };
+    // An edited light (a document object) and its restore copy, owned until handed to the undo
+    // action; handed marks a copy the action took (it then owns it whatever AddLight answered).
+    struct SRestoreLightData {
+        C3dLight* light = nullptr;
+        C3dLight* copy = nullptr;
+        uint8_t handed = 0;
+    };
+
+    CEditLight(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
+    ~CEditLight() override;
+    static CEditLight* Instance() { return s_pEditLight; }
+
     int32_t SetupElements(CResourceEnv* resEnv) override;
+    int32_t HandleUIMessage(const CUIMessage& message) override;
+    int32_t HandleKeyDown(CPlatformData* data) override;
+    int32_t HandleButtonDown(CPlatformData* data) override;
+
     // The material button: the material lab opened modal on the selected light's material, which
     // "ok" writes into the light without making it the current material. 26 without a lab, else
     // the lab's error.
     static int32_t EditMaterial();
+
+    // --- Editing (EditLight.cpp) ---
+    // Collects the selected lights other than the sun with their restore copies, reads the first,
+    // saves the clock and links the strip. 9 when a copy cannot be made (the lights before it stay).
+    int32_t BeginEditing();
+    // light -> values; 1 for a radial light, else 0, or the material copy's error.
+    static int32_t ReadLight(const C3dLight& light, SLightValues& values);
+    // The kind's edge softness into values; 1 for a radial light, else 0.
+    static int32_t ReadSoftness(const C3dLight& light, SLightValues& values);
+    // The current values into every edited light (material mode: the material instead), then the
+    // previous values move on.
+    void ApplyToLights(bool materialMode, const C3dMaterial* material, bool keepPrevious, bool clearDot);
+    // 0, 1 for a missing or invalid light, 9 when its gradient cannot be made.
+    int32_t ApplyToLight(C3dLight* light);
+    void CopyMaterialToLight(C3dLight* light, const C3dMaterial* material);
+    void ApplyMaterialLook(C3dMaterial* material) const;
+    // "ok": one undo action of every edited light; handed: the action took every copy. 0.
+    int32_t Commit(bool& handed);
+    // "cancel": each light back from its copy, the clock's duration and range as they were.
+    void RestoreLights();
+
+    // --- Controls (EditLightControls.cpp) ---
+    void RefreshControls();
+    // Stores v (or the value plus v) in the control of that index, shows it and with apply applies.
+    void SetControlValue(int32_t control, float value, bool relative, bool apply);
+    // The control of that name and its current value; 6 when none has it.
+    int32_t ControlForName(const char* name, CElement*& control, float& value) const;
+    float ControlValue(int32_t control) const;
+    void DragAdjust(const C2iVector& start, CElement* horizontal, CElement* vertical);
+    // The popup on the first active control from index on; 26, or 0 when none is active.
+    int32_t OpenTypedValue(int32_t index, bool backwards);
+    void UpdateShadowsItem(bool redraw);
+    void SetSwatchColor(CElement* element, uint32_t colour, bool redraw);
+    static void UpdateSlider(CElement* slider, float value, bool redraw);
+    // A typed value kept to hundredths, halves away from zero.
+    static float RoundTyped(float value);
+    // The frame of a picture read-out of n frames for a percentage.
+    static uint32_t FrameFor(uint32_t frames, float percent);
+
+    static int32_t SliderProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t ToggleButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t RadioButtonProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t IgnorePressProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // A veil's drawing while it is inactive: each channel c of what lies under it becomes c / 2 + 127.
+    static int32_t CoverDrawProc(CElement* cover, uint32_t layer, CImage* image);
+
+    // --- State for the tests ---
+    SLightValues& Values() { return m_Current; }
+    const SLightValues& Previous() const { return m_Previous; }
+    bool HasSwapValues() const { return m_pSwap != nullptr; }
+    const CDynTable<SRestoreLightData>& RestoreTable() const { return m_Restore; }
+    CElement* Control(int32_t index) const
+    {
+        return index >= 0 && index < kControls ? m_Controls[index] : nullptr;
+    }
+    int32_t CurrentControl() const { return m_CurrentControl; }
+    bool AllRadial() const { return m_AllRadial; }
+    CElement* Find(const char* name) const;
+
+private:
+    int32_t Open_();
+    int32_t Close_(bool accepted);
+    int32_t HandleControlMessage_(const CUIMessage& message);
+    int32_t HandleTyped_(const CUIMessage& message);
+    int32_t BindControls_();
+    void SetShadowsShown_(bool redraw);
+    void ShowButton_(const char* name, bool on, bool redraw);
+    void ChooseRadio_(int32_t group, const char* name);
+    void ShowPicture_(const char* name, float percent, bool redraw);
+    void ShowValueText_(CElement* element, float value, bool redraw);
+    void PaintGradientBar_(bool redraw);
+    void KeyChanged_(C3dLight& light, double time);
+    void ClearRestore_(bool handed);
+
+    static CEditLight* s_pEditLight;
+    // The current element of each radio group (1 visible mode, 2 colour kind, 3 falloff).
+    static CElement* s_pRadio[3];
+
+    CTimeControls m_Strip;
+    double m_SavedTime = 0;
+    double m_SavedDuration = 0;
+    double m_SavedRangeStart = 0;
+    double m_SavedRangeEnd = 0;
+    SLightValues m_Current;
+    SLightValues m_Previous;
+    SLightValues* m_pSwap = nullptr;
+    CElement* m_Controls[kControls] = {};
+    int32_t m_CurrentControl = 0;
+    uint32_t m_PreviewQuality = FourCharCode("prvq");
+    bool m_AllRadial = false;
+    CDynTable<SRestoreLightData> m_Restore {CDynParms(0, 32)};
 };

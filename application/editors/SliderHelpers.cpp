@@ -51,6 +51,28 @@ void SetSliderBar(CElement* bar, float value, float fullScale, bool redraw)
     static_cast<void>(image->SetLocation(CiRect(at.top, at.left, at.bottom, edge), redraw ? 1 : 0));
 }
 
+void ShowSliderValue(CElement* slider, float value, float fullScale, bool redraw)
+{
+    CElement* bar = FindChildElement(slider, "slider bar");
+    if (bar == nullptr)
+        return;
+    const float v = std::trunc(value);
+    SetSliderBar(bar, v, fullScale, false);
+    if (auto* text = dynamic_cast<CTxElement*>(FindChildElement(slider, "slider text"))) {
+        if (text->Active() == 0)
+            static_cast<void>(text->Activate(0));
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%ld", long(v));
+        static_cast<void>(text->Show(0));
+        static_cast<void>(SetElementLocalText(text, digits, 0, -1));
+        AlignText(text, kPlaceCentred, kPlaceCentred, false);
+    }
+    if (slider->Active() == 0)
+        EnableControl(slider, false);
+    if (redraw)
+        static_cast<void>(slider->Invalidated(0));
+}
+
 void DisableControl(CElement* element, bool redraw)
 {
     if (element == nullptr)

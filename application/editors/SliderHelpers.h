@@ -11,6 +11,9 @@ class CTxElement;
 
 // The bar's visible right edge at |value| of fullScale along its physical location.
 void SetSliderBar(CElement* bar, float value, float fullScale, bool redraw);
+// A slider showing the whole part of value: its bar against fullScale and its number, the slider
+// enabled first.
+void ShowSliderValue(CElement* slider, float value, float fullScale, bool redraw);
 // A slider: inactive, bar and number hidden, the track at a third. A read-out: inactive and hidden.
 void DisableControl(CElement* element, bool redraw);
 // The reverse of DisableControl.

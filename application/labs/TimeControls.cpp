@@ -142,6 +142,26 @@ void CTimeControls::ShowTime_()
 
 // ---- Set-up ----
 
+void CTimeControls::RestoreClockSpan(
+    z3dCAnimManager& clock, double duration, double rangeStart, double rangeEnd)
+{
+    if (clock.Duration() != duration)
+        clock.ChangeDuration(&duration, false);
+    if (clock.RangeStartTime() != rangeStart)
+        clock.SetRangeStartTime(rangeStart);
+    if (clock.RangeEndTime() != rangeEnd)
+        clock.SetRangeEndTime(rangeEnd);
+}
+
+int32_t CTimeControls::SetupAtFoot(CUIHostCanvas* lab, CResourceEnv* env, int32_t top)
+{
+    CElement* strip = lab != nullptr ? FindChildElement(lab->HoElement(), "time controls") : nullptr;
+    if (strip == nullptr)
+        return kErrNotFound;
+    static_cast<void>(strip->SetLocation(C2iVector(0, top), 0));
+    return SetupFromResource(lab, strip, env, 1);
+}
+
 int32_t CTimeControls::SetupFromResource(
     CUIHostCanvas* lab, CElement* group, CResourceEnv* env, uint8_t wideScale)
 {

@@ -106,6 +106,12 @@ public:
     // the resources the strip's elements were set up from (else env), and draws the strip; a second
     // call only refreshes the time display. 16 without lab or group, or the key commands' error.
     int32_t SetupFromResource(CUIHostCanvas* lab, CElement* group, CResourceEnv* env, uint8_t wideScale);
+    // The lab's element "time controls" moved to the lab's foot at top and set up with the wide
+    // scale; 6 when the lab's tree has none.
+    int32_t SetupAtFoot(CUIHostCanvas* lab, CResourceEnv* env, int32_t top);
+    // A lab's "cancel": the clock's duration (not stretching the keys) and working range set back to
+    // the values saved at its opening where they differ.
+    static void RestoreClockSpan(z3dCAnimManager& clock, double duration, double rangeStart, double rangeEnd);
     void SetCallbacks(FQuery query, FTimeChanged timeChanged);
     // Every message first: 0 not taken, 26 taken, or an error. The time editor's "time controls"
     // and "update items" refresh a set-up strip even while its lab is hidden; any other message to

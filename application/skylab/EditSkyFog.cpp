@@ -171,11 +171,7 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     }
     SetupShading_();
     // The strip at the foot.
-    CElement* strip = Find_("time controls");
-    if (strip == nullptr)
-        return kErrNotFound;
-    static_cast<void>(strip->SetLocation(C2iVector(0, kStripTop), 0));
-    if (const int32_t r = m_Controls.SetupFromResource(this, strip, resEnv, 1); r != kErrNone)
+    if (const int32_t r = m_Controls.SetupAtFoot(this, resEnv, kStripTop); r != kErrNone)
         return r;
     // The preview.
     if (const int32_t r = FindAndBindElement("sky preview", element, ClickProc, nullptr, nullptr);
@@ -443,15 +439,9 @@ int32_t CEditSkyFog::Close(bool accepted)
 {
     CTelmo3dDocument* document = Document();
     CDocWindow* window = Window();
-    if (!accepted && document != nullptr) {
-        z3dCAnimManager& clock = document->Clock();
-        if (clock.Duration() != m_SavedDuration)
-            clock.ChangeDuration(&m_SavedDuration, false);
-        if (clock.RangeStartTime() != m_SavedRangeStart)
-            clock.SetRangeStartTime(m_SavedRangeStart);
-        if (clock.RangeEndTime() != m_SavedRangeEnd)
-            clock.SetRangeEndTime(m_SavedRangeEnd);
-    }
+    if (!accepted && document != nullptr)
+        CTimeControls::RestoreClockSpan(
+            document->Clock(), m_SavedDuration, m_SavedRangeStart, m_SavedRangeEnd);
     if (accepted) {
         if (m_SkyAction != nullptr && document != nullptr) {
             static_cast<void>(document->UndoRing().Push(m_SkyAction));
@@ -591,8 +581,7 @@ int32_t CEditSkyFog::HandleKeyDown(CPlatformData* data)
 
 int32_t CEditSkyFog::HandleButtonDown(CPlatformData* data)
 {
-    if (CTextEditPopup* popup = CTextEditPopup::Instance(); popup != nullptr && popup->Visible() != 0)
-        static_cast<void>(popup->Close(true));
+    CommitTextEditPopup();
     return CUIHostCanvas::HandleButtonDown(data);
 }
 

@@ -484,24 +484,7 @@ float CEditSkyFog::DragStep(const char* name)
 
 void CEditSkyFog::ShowSliderValue(CElement* slider, float value, bool redraw) const
 {
-    CElement* bar = FindChildElement(slider, "slider bar");
-    if (bar == nullptr)
-        return;
-    const float v = std::trunc(value);
-    SetSliderBar(bar, v, FullScale(slider->Name()), false);
-    if (auto* text = dynamic_cast<CTxElement*>(FindChildElement(slider, "slider text"))) {
-        if (text->Active() == 0)
-            static_cast<void>(text->Activate(0));
-        char digits[32];
-        std::snprintf(digits, sizeof digits, "%ld", long(v));
-        static_cast<void>(text->Show(0));
-        static_cast<void>(SetElementLocalText(text, digits, 0, -1));
-        AlignText(text, kPlaceCentred, kPlaceCentred, false);
-    }
-    if (slider->Active() == 0)
-        EnableControl(slider, false);
-    if (redraw)
-        static_cast<void>(slider->Invalidated(0));
+    ::ShowSliderValue(slider, value, FullScale(slider->Name()), redraw);
 }
 
 int32_t CEditSkyFog::SliderButtonProc(

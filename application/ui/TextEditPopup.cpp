@@ -198,14 +198,19 @@ int32_t CTextEditPopup::CloseAndNext(bool shift)
     return target->Notification(next, target);
 }
 
+void CommitTextEditPopup()
+{
+    if (CTextEditPopup* popup = gShared.popup; popup != nullptr && popup->Visible())
+        static_cast<void>(popup->Close(true));
+}
+
 int32_t OpenTextEditPopup(CElement* target, double value, const char* name, CUIHostCanvas* window)
 {
     CTextEditPopup* popup = gShared.popup;
     if (!popup || !target)
         return kErrParam;
     // A previous edit still open is committed to its own target first.
-    if (popup->Visible())
-        static_cast<void>(popup->Close(true));
+    CommitTextEditPopup();
     gShared.target = target;
     if (const int32_t r = popup->EnsureSetUp(); r != kErrNone)
         return r;

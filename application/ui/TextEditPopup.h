@@ -53,6 +53,8 @@ private:
 // Opens the popup centred over the target (kept on the desktop), commits a previous edit first and
 // sends the target a kind-1 message; the set-up's error opens nothing.
 int32_t OpenTextEditPopup(CElement* target, double value, const char* name, CUIHostCanvas* window);
+// The popup, when it is shown, closed with its value committed (a press elsewhere in its window).
+void CommitTextEditPopup();
 // Two decimals when the value has a fraction above 0.001, else the whole number.
 void SetEditNumber(CTextEdit* edit, float value);
 // The shared state of the popup.

@@ -201,8 +201,11 @@ TEST_F(EditGradientTest, TypedPositionsAndOpacitiesAreHeldToZeroToAHundred)
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kBarField, "25"));
     EXPECT_FLOAT_EQ(stops[1].midpoint, 0.25f);
 
+    // The opacity field's label shows only with the field.
+    EXPECT_EQ(Named("opacity label")->Visible(), 0);
     // Opacity 25 on an opacity drop: its swatch grey 0.75, on the dialog's surface too.
     ASSERT_EQ(dialog->HandleUIMessage(Own("mode trans")), kErrNotHandled);
+    EXPECT_NE(Named("opacity label")->Visible(), 0);
     EXPECT_EQ(dialog->Mode(), T::kOpacityMode);
     EXPECT_EQ(Named("drop container")->Visible(), 0);
     EXPECT_NE(Named("drop alpha container")->Visible(), 0);

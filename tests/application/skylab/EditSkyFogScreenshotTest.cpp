@@ -28,16 +28,9 @@ protected:
     // The colours in the element's rectangle of the capture, every second pixel.
     std::set<uint32_t> Colours(const shottest::CCapture& shot, const char* name) const
     {
-        std::set<uint32_t> colours;
         CElement* element = Find(name);
         EXPECT_NE(element, nullptr) << name;
-        if (element == nullptr)
-            return colours;
-        const CiRect r = element->LocalToPelixDesktop(element->LocalLocation());
-        for (int32_t y = r.top + 1; y < r.bottom - 1; y += 2)
-            for (int32_t x = r.left + 1; x < r.right - 1; x += 2)
-                colours.insert(shot.Pixel(x, y));
-        return colours;
+        return ColoursIn(shot, element);
     }
     shottest::CCapture Capture(const std::string& suffix) const
     {

@@ -1,0 +1,663 @@
+// The light editor's controls: the binding by name, the seven value controls and their sliders and
+// read-outs, typed values through the popup with Tab, the drag areas, the switches and radio groups,
+// the colour swatches, the shadows item and the veils of the controls that do not apply.
+#include "application/editors/EditLight.h"
+
+#include "application/editors/EditGradient.h"
+#include "application/editors/SliderHelpers.h"
+#include "application/palettes/IconPalette.h"
+#include "application/skylab/SkyFogPalette.h"
+#include "application/ui/ColorPicker.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/TextEditPopup.h"
+#include "application/ui/UICmFunction.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/CoElement.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/ImVector.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "framework/windowing/application/PointerGuards.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kLightCover = "cover";
+// The value controls by index, with their ranges.
+constexpr struct {
+    const char* name;
+    float low;
+    float high;
+} kLightControls[CEditLight::kControls] = {
+    {"light intensity slider", -999, 999},
+    {"light softness slider", 0, 100},
+    {"shadow ambience slider", 0, 100},
+    {"soft shadow slider", 0, 100},
+    {"range text", 0, 99999},
+    {"offset text", 0, 100},
+    {"falloff slider", 0, 9999},
+};
+constexpr const char* kRadioNames[3][4] = {
+    {"surface button", "volume button", nullptr, nullptr},
+    {"uniform button", "gradient button", nullptr, nullptr},
+    {"falloff none", "falloff linear", "falloff squared", "falloff ranged"},
+};
+
+bool IsName(const char* text, const char* wanted)
+{
+    return text != nullptr && std::strcmp(text, wanted) == 0;
+}
+
+float ClampTo(float value, float low, float high)
+{
+    if (!(value >= low))
+        return low;
+    return value > high ? high : value;
+}
+
+CEditLight* EditorOf(const CElement* element)
+{
+    return reinterpret_cast<CEditLight*>(element->UserData(CExObject::kUser2));
+}
+
+bool InsideLocation(const CElement* element, const C2iVector& point)
+{
+    const CiRect at = element->Location();
+    return point.x >= at.left && point.x < at.right && point.y >= at.top && point.y < at.bottom;
+}
+
+void SetLook(CElement* element, bool on, bool redraw)
+{
+    if (CImElement* image = CImElement::Cast(element))
+        static_cast<void>(image->SetImOpacity(on ? 1.0f : 0.0f, redraw ? 1 : 0));
+}
+
+bool LookOn(const CElement* element)
+{
+    const CImElement* image = CImElement::Cast(const_cast<CElement*>(element));
+    return image != nullptr && image->ImOpacity() != 0;
+}
+
+void ShowCover(CElement* element, bool veiled)
+{
+    if (element == nullptr)
+        return;
+    static_cast<void>(veiled ? element->Deactivate(0) : element->Activate(0));
+    if (CElement* cover = FindChildElement(element, kLightCover))
+        static_cast<void>(veiled ? cover->Show(0) : cover->Hide(0));
+}
+
+} // namespace
+
+// ---- Binding ----
+
+int32_t CEditLight::BindControls_()
+{
+    CElement* root = HoElement();
+    CElement* element = nullptr;
+    struct SBinding {
+        const char* name;
+        CElement::FButton proc;
+    };
+    static const SBinding kBindings[] = {
+        {"light intensity", &ClickProc},
+        {"light softness", &ClickProc},
+        {"shadows button", &ToggleButtonProc},
+        {"shadows item color", nullptr},
+        {"shadows item", &ClickProc},
+        {"visible button", &ToggleButtonProc},
+        {"surface button", &RadioButtonProc},
+        {"volume button", &RadioButtonProc},
+        {"hider visibility", &IgnorePressProc},
+        {"infinite button", &ToggleButtonProc},
+        {"uniform button", &RadioButtonProc},
+        {"gradient button", &RadioButtonProc},
+        {"gradient bar", nullptr},
+        {"edit gradient button", &ImageButtonProc},
+        {"import gradient button", &ImageButtonProc},
+        {"hider gradient", &IgnorePressProc},
+        {"offset button", &ClickProc},
+        {"offset text", &ValueFieldProc},
+        {"range text", &ValueFieldProc},
+        {"use gel button", &ToggleButtonProc},
+        {"texture gels", &ImageButtonProc},
+        {"picttextures", &ImageButtonProc},
+        {"hider gel", &IgnorePressProc},
+        {"falloff none", &RadioButtonProc},
+        {"falloff linear", &RadioButtonProc},
+        {"falloff squared", &RadioButtonProc},
+        {"falloff ranged", &RadioButtonProc},
+        {"light color", &ColourPickProc},
+        {"ambient color", &ColourPickProc},
+        {"light options", &ImageButtonProc},
+    };
+    for (const SBinding& binding : kBindings)
+        if (const int32_t r = FindAndBindElement(binding.name, element, binding.proc, nullptr, nullptr);
+            r != kErrNone)
+            return r;
+    for (int32_t group = 0; group < 3; ++group)
+        for (const char* name : kRadioNames[group])
+            if (name != nullptr)
+                static_cast<void>(Find(name)->SetUserData1(group));
+    for (int32_t i = 0; i < kControls; ++i) {
+        const bool slider = i != kGradientRange && i != kGradientOffset;
+        if (slider
+            && FindAndBindChildElement(root, kLightControls[i].name, element, &SliderProc, nullptr, nullptr)
+                != kErrNone)
+            return kErrNotFound;
+        if (!slider)
+            element = Find(kLightControls[i].name);
+        m_Controls[i] = element;
+        static_cast<void>(element->SetUserData0(i));
+        static_cast<void>(element->SetUserData2(reinterpret_cast<intptr_t>(this)));
+    }
+    CElement* range = m_Controls[kGradientRange];
+    const CiRect at = range->Location();
+    static_cast<void>(range->SetLocation(CiRect(at.top, at.left - 10, at.bottom, at.right + 10), 0));
+    AddCoverElement(Find("light softness"), kLightCover, &CoverDrawProc);
+    AddCoverElement(Find("shadows item"), kLightCover, &CoverDrawProc);
+    return kErrNone;
+}
+
+// ---- Values and their display ----
+
+float CEditLight::ControlValue(int32_t control) const
+{
+    const SLightValues& v = m_Current;
+    switch (control) {
+    case kIntensity:
+        return float(v.intensity);
+    case kSoftness:
+        return float(v.softness);
+    case kShadowAmbience:
+        return float(v.shadowAmbience);
+    case kSoftShadow:
+        return float(v.softShadow);
+    case kGradientRange:
+        return v.gradientRange;
+    case kGradientOffset:
+        return v.gradientOffset;
+    case kFalloffRange:
+        return v.falloffRange;
+    default:
+        return 0;
+    }
+}
+
+int32_t CEditLight::ControlForName(const char* name, CElement*& control, float& value) const
+{
+    control = nullptr;
+    value = 0;
+    for (int32_t i = 0; i < kControls; ++i)
+        if (IsName(name, kLightControls[i].name) || (i == kGradientOffset && IsName(name, "offset button"))) {
+            control = m_Controls[i];
+            value = ControlValue(i);
+            return kErrNone;
+        }
+    return kErrNotFound;
+}
+
+uint32_t CEditLight::FrameFor(uint32_t frames, float percent)
+{
+    if (percent <= 0 || frames == 0)
+        return 0;
+    const auto frame = uint32_t(float(frames - 1) * percent * 0.01f + 1);
+    return frame < frames - 1 ? frame : frames - 1;
+}
+
+void CEditLight::ShowPicture_(const char* name, float percent, bool redraw)
+{
+    CImElement* picture = CImElement::Cast(Find(name));
+    CIxImage* frames = picture != nullptr ? picture->IxImage() : nullptr;
+    if (frames == nullptr)
+        return;
+    const uint32_t frame = FrameFor(frames->Entries(), percent);
+    if (frames->SetIndex(frame) == kErrNone)
+        static_cast<void>(SetElementImageIndex(picture, frame, 0));
+    if (redraw)
+        static_cast<void>(picture->Invalidated(0));
+}
+
+void CEditLight::UpdateSlider(CElement* slider, float value, bool redraw)
+{
+    if (slider == nullptr)
+        return;
+    const float maximum = IsName(slider->Name(), "light intensity slider") ? 999.0f
+        : IsName(slider->Name(), "falloff slider")                         ? 9999.0f
+                                                                           : 100.0f;
+    ShowSliderValue(slider, value, maximum, redraw);
+}
+
+// The read-outs show hundredths when the value has a fraction.
+void CEditLight::ShowValueText_(CElement* element, float value, bool redraw)
+{
+    auto* text = dynamic_cast<CTxElement*>(element);
+    if (text == nullptr)
+        return;
+    if (text->Active() == 0)
+        EnableControl(text, false);
+    char digits[32];
+    if (value != std::trunc(value))
+        std::snprintf(digits, sizeof digits, "%.2f", double(value));
+    else
+        std::snprintf(digits, sizeof digits, "%ld", long(value));
+    static_cast<void>(SetElementLocalText(text, digits, 0, -1));
+    AlignText(text, kPlaceCentred, kPlaceCentred, redraw);
+}
+
+float CEditLight::RoundTyped(float value)
+{
+    return float(std::trunc(double(value) * 100 + (value < 0 ? -0.5 : 0.5)) * 0.01);
+}
+
+void CEditLight::SetControlValue(int32_t control, float value, bool relative, bool apply)
+{
+    if (control < 0 || control >= kControls)
+        return;
+    float v = relative ? ControlValue(control) + value : value;
+    v = ClampTo(v, kLightControls[control].low, kLightControls[control].high);
+    SLightValues& s = m_Current;
+    switch (control) {
+    case kIntensity:
+        s.intensity = int32_t(v);
+        ShowPicture_("light intensity", std::trunc(float(s.intensity) / 999.0f * 100.0f), true);
+        break;
+    case kSoftness:
+        s.softness = int32_t(v);
+        ShowPicture_("light softness", float(s.softness), true);
+        break;
+    case kShadowAmbience:
+    case kSoftShadow:
+        (control == kShadowAmbience ? s.shadowAmbience : s.softShadow) = int32_t(v);
+        UpdateShadowsItem(true);
+        break;
+    case kGradientRange:
+    case kGradientOffset:
+        (control == kGradientRange ? s.gradientRange : s.gradientOffset) = v;
+        ShowValueText_(m_Controls[control], v, true);
+        if (apply)
+            ApplyToLights(false, nullptr, true, true);
+        return;
+    default:
+        s.falloffRange = v;
+        break;
+    }
+    UpdateSlider(m_Controls[control], ControlValue(control), true);
+    if (apply)
+        ApplyToLights(false, nullptr, true, true);
+}
+
+void CEditLight::SetSwatchColor(CElement* element, uint32_t colour, bool redraw)
+{
+    if (auto* coloured = dynamic_cast<CCoElement*>(element))
+        coloured->SetFillColor(CImVector(0xFF000000u | colour));
+    static_cast<void>(CSkyFogPalette::SetSwatchColor(element, colour, redraw));
+}
+
+void CEditLight::UpdateShadowsItem(bool redraw)
+{
+    CElement* item = Find("shadows item");
+    CImElement* patch = CImElement::Cast(Find("shadows item color"));
+    const bool off = m_Current.shadowsOff != 0;
+    ShowCover(item, off);
+    if (patch != nullptr) {
+        uint32_t colour = kVeiledShadow;
+        float opacity = 1.0f;
+        if (!off) {
+            CImVector blended(0xFF000000u | m_Current.ambientColor);
+            blended.BlendRGB(64, 0xFFFFFFFFu);
+            colour = blended.Get() & 0xFFFFFF;
+            opacity = ClampTo(float(m_Current.shadowAmbience) * 0.01f, 0, 1);
+        }
+        static_cast<void>(patch->SetImOpacity(opacity, 0));
+        static_cast<void>(CSkyFogPalette::SetSwatchColor(patch, colour, redraw));
+    }
+    ShowPicture_("shadows item", float(m_Current.softShadow), redraw);
+}
+
+void CEditLight::ShowButton_(const char* name, bool on, bool redraw)
+{
+    SetLook(Find(name), on, redraw);
+}
+
+void CEditLight::ChooseRadio_(int32_t group, const char* name)
+{
+    for (const char* each : kRadioNames[group])
+        if (each != nullptr)
+            ShowButton_(each, false, false);
+    CElement* chosen = Find(name);
+    SetLook(chosen, true, false);
+    s_pRadio[group] = chosen;
+}
+
+void CEditLight::SetShadowsShown_(bool redraw)
+{
+    const bool on = m_Current.shadowsOff == 0;
+    for (int32_t control : {kShadowAmbience, kSoftShadow})
+        if (on)
+            UpdateSlider(m_Controls[control], ControlValue(control), redraw);
+        else
+            DisableControl(m_Controls[control], redraw);
+    if (CElement* swatch = Find("ambient color"))
+        static_cast<void>(swatch->SetWanted(CElement::kWantsButton, on ? 1 : 0));
+    UpdateShadowsItem(redraw);
+}
+
+void CEditLight::PaintGradientBar_(bool redraw)
+{
+    CImElement* bar = CImElement::Cast(Find("gradient bar"));
+    if (bar == nullptr || bar->Image() == nullptr)
+        return;
+    static_cast<void>(bar->Image()->SetActiveArea(bar->Image()->TotalArea()));
+    static_cast<void>(m_Current.gradient.DrawColorBar(bar->Image()));
+    static_cast<void>(bar->ImChanged(0, 0, 0));
+    if (redraw)
+        static_cast<void>(bar->InvalidatedIm(0, 0));
+}
+
+void CEditLight::RefreshControls()
+{
+    if (HoElement() == nullptr)
+        return;
+    const SLightValues& v = m_Current;
+    ShowPicture_("light intensity", std::trunc(float(v.intensity) / 999.0f * 100.0f), false);
+    ShowPicture_("light softness", float(v.softness), false);
+    UpdateSlider(m_Controls[kIntensity], ControlValue(kIntensity), false);
+    UpdateSlider(m_Controls[kSoftness], ControlValue(kSoftness), false);
+    if (m_AllRadial)
+        DisableControl(m_Controls[kSoftness], false);
+    ShowCover(Find("light softness"), m_AllRadial);
+    SetSwatchColor(Find("light color"), v.lightColor, false);
+    SetSwatchColor(Find("ambient color"), v.ambientColor, false);
+    ShowButton_("shadows button", v.shadowsOff == 0, false);
+    SetShadowsShown_(false);
+    if (CElement* hider = Find("hider visibility"))
+        static_cast<void>(v.visibleMode != 0 ? hider->Hide(0) : hider->Show(0));
+    ShowButton_("visible button", v.visibleMode != 0, false);
+    ChooseRadio_(0, v.visibleMode == kVisibleVolume ? "volume button" : "surface button");
+    ShowButton_("infinite button", v.infinite == 1, false);
+    if (CElement* hider = Find("hider gradient"))
+        static_cast<void>(v.gradientOn != 0 ? hider->Hide(0) : hider->Show(0));
+    ShowValueText_(m_Controls[kGradientOffset], v.gradientOffset, false);
+    ShowValueText_(m_Controls[kGradientRange], v.gradientRange, false);
+    ChooseRadio_(1, v.gradientOn != 0 ? "gradient button" : "uniform button");
+    PaintGradientBar_(false);
+    if (CElement* hider = Find("hider gel"))
+        static_cast<void>(v.gelOn != 0 ? hider->Hide(0) : hider->Show(0));
+    ShowButton_("use gel button", v.gelOn == 1, false);
+    const char* falloff = v.falloff == kFalloffLinear ? "falloff linear"
+        : v.falloff == kFalloffRanged                 ? "falloff ranged"
+        : v.falloff == kFalloffSquared                ? "falloff squared"
+                                                      : "falloff none";
+    ChooseRadio_(2, falloff);
+    UpdateSlider(m_Controls[kFalloffRange], ControlValue(kFalloffRange), false);
+    if (v.falloff != kFalloffRanged)
+        DisableControl(m_Controls[kFalloffRange], false);
+    static_cast<void>(HoElement()->Invalidated(0));
+}
+
+// ---- Presses ----
+
+int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+{
+    hit = self;
+    CEditLight* editor = EditorOf(self);
+    if (self->Active() == 0 || editor == nullptr)
+        return kErrNone;
+    const auto control = int32_t(self->UserData0());
+    CElement* bar = FindChildElement(self, "slider bar");
+    CElement* text = FindChildElement(self, "slider text");
+    // The bar is clipped to its value: its track gives the whole length.
+    CElement* back = FindChildElement(self, "slider bar back");
+    CElement* track = back != nullptr ? back : bar;
+    CAppl* appl = CAppl::Appl();
+    if (track != nullptr && appl != nullptr && InsideLocation(track, point)) {
+        const C2iVector press = data.PointerLoc();
+        const float maximum = control == kIntensity ? 999.0f : control == kFalloffRange ? 9999.0f : 100.0f;
+        float value
+            = maximum * (float(point.x - track->Location().left) + 0.5f) / float(track->PhLocation().Width());
+        if (editor->ControlValue(control) < 0)
+            value = -value;
+        {
+            CPointerHider hider;
+            editor->SetControlValue(control, std::trunc(value), false, false);
+            C2iVector at = press;
+            while (appl->TrackMouseDown(at) != 0) {
+                if (at.x != press.x)
+                    editor->SetControlValue(control, float(at.x - press.x), true, false);
+                MovePointerTo(press.x, press.y);
+            }
+            const CiRect edge = bar != nullptr ? bar->LocalToPelixDesktop(bar->LocalLocation()) : CiRect();
+            MovePointerTo(edge.right, press.y);
+        }
+        editor->ApplyToLights(false, nullptr, true, true);
+        appl->PointerHeart(false);
+        return kErrNone;
+    }
+    if (text != nullptr && InsideLocation(text, point))
+        return SendFieldClick(self, point, data);
+    return kErrNone;
+}
+
+int32_t CEditLight::ToggleButtonProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
+{
+    hit = self;
+    const bool was = LookOn(self);
+    SetLook(self, !was, true);
+    CTimer wait;
+    wait.DelayTicks(2);
+    CAppl* appl = CAppl::Appl();
+    bool inside = true;
+    C2iVector at = appl != nullptr ? appl->PointerLoc() : C2iVector();
+    while (appl != nullptr && appl->TrackMouseDown(at) != 0) {
+        const C2iVector local = self->PelixDesktopToLocal(at);
+        const CiRect area = self->LocalLocation();
+        const bool now
+            = local.x > 0 && local.y > 0 && local.x < area.Width() - 1 && local.y < area.Height() - 1;
+        if (now != inside)
+            SetLook(self, now ? !was : was, true);
+        inside = now;
+    }
+    if (!inside)
+        return kErrNone;
+    CUIMessage message(CUIMessage::kCommand, self, 0);
+    message.SetValue(1);
+    message.SetPar0(was ? 0 : 1);
+    return self->Notification(message, self);
+}
+
+int32_t CEditLight::RadioButtonProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
+{
+    hit = self;
+    const auto group = int32_t(self->UserData1());
+    if (group < 0 || group > 2 || s_pRadio[group] == self)
+        return kErrNone;
+    SetLook(s_pRadio[group], false, true);
+    SetLook(self, true, true);
+    s_pRadio[group] = self;
+    CUIMessage message(CUIMessage::kCommand, self, 0);
+    message.SetValue(1);
+    return self->Notification(message, self);
+}
+
+int32_t CEditLight::CoverDrawProc(CElement* cover, uint32_t layer, CImage* image)
+{
+    // Drawn in its element's layer, after the element, over the part of the band it covers.
+    const CImElement* under = cover != nullptr ? CImElement::Cast(cover->Parent()) : nullptr;
+    if (cover == nullptr || image == nullptr || cover->Active() != 0 || under == nullptr
+        || layer != under->ImLayer()
+        || CiRect::Intersection(cover->LocalLocation(), image->LogicalActiveArea()).Empty())
+        return kErrNone;
+    const CiRect grid = image->ActiveArea();
+    CImNavigator pixels(image, &grid, true, true);
+    if (!pixels.IsValid())
+        return kErrMemory;
+    for (int32_t y = 0; y < grid.Height(); ++y) {
+        CImVector* row = pixels.Row(uint32_t(y));
+        for (int32_t x = 0; x < grid.Width(); ++x)
+            row[x] = ((row[x].Get() >> 1) & 0x7F7F7F7Fu) + 0x7F7F7F7Fu;
+    }
+    return kErrNone;
+}
+
+int32_t CEditLight::IgnorePressProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
+{
+    hit = self;
+    return kErrNone;
+}
+
+void CEditLight::DragAdjust(const C2iVector& start, CElement* horizontal, CElement* vertical)
+{
+    CAppl* appl = CAppl::Appl();
+    CElement* h = horizontal != nullptr && horizontal->Active() != 0 ? horizontal : nullptr;
+    CElement* w = vertical != nullptr && vertical->Active() != 0 ? vertical : nullptr;
+    if (appl == nullptr || (h == nullptr && w == nullptr))
+        return;
+    {
+        CPointerHider hider;
+        C2iVector at = start;
+        while (appl->TrackMouseDown(at) != 0) {
+            if (h != nullptr && at.x != start.x)
+                SetControlValue(int32_t(h->UserData0()), float(at.x - start.x), true, false);
+            if (w != nullptr && at.y != start.y)
+                SetControlValue(int32_t(w->UserData0()), float(start.y - at.y), true, false);
+            MovePointerTo(start.x, start.y);
+        }
+        ApplyToLights(false, nullptr, true, true);
+        MovePointerTo(start.x, start.y);
+    }
+    appl->PointerHeart(false);
+}
+
+// ---- Typed values ----
+
+int32_t CEditLight::OpenTypedValue(int32_t index, bool backwards)
+{
+    if (index < 0 || index >= kControls)
+        index = 0;
+    int32_t i = index;
+    do {
+        CElement* control = m_Controls[i];
+        if (control != nullptr && control->Active() != 0) {
+            m_CurrentControl = i;
+            CElement* text = FindChildElement(control, "slider text");
+            if (text == nullptr) {
+                static_cast<void>(OpenTextEditPopup(control, double(ControlValue(i)), control->Name(), this));
+                return kErrNotHandled;
+            }
+            if (CTextEditPopup* popup = CTextEditPopup::Instance())
+                static_cast<void>(popup->EnsureSetUp());
+            static_cast<void>(OpenTextEditPopup(text, double(ControlValue(i)), control->Name(), this));
+            return kErrNotHandled;
+        }
+        i += backwards ? -1 : 1;
+        i = i < 0 ? kControls - 1 : (i >= kControls ? 0 : i);
+    } while (i != index);
+    return kErrNone;
+}
+
+int32_t CEditLight::HandleTyped_(const CUIMessage& message)
+{
+    CElement* control = nullptr;
+    float value = 0;
+    if (ControlForName(message.m_class, control, value) != kErrNone || control == nullptr)
+        return kErrNone;
+    const auto index = int32_t(control->UserData0());
+    if (IsName(message.m_name, "activate next te")) {
+        int32_t next = index + (message.m_data[0] != 0 ? -1 : 1);
+        next = next < 0 ? kControls - 1 : (next >= kControls ? 0 : next);
+        m_CurrentControl = next;
+        static_cast<void>(OpenTypedValue(next, message.m_data[0] != 0));
+        return kErrNotHandled;
+    }
+    SetControlValue(index, RoundTyped(float(TextEditPopupLastValue())), false, true);
+    return kErrNotHandled;
+}
+
+// ---- The controls' messages ----
+
+int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
+{
+    const char* name = message.m_name;
+    SLightValues& v = m_Current;
+    if (IsName(message.m_class, "slider text")) {
+        CElement* control = nullptr;
+        float value = 0;
+        if (ControlForName(name, control, value) == kErrNone && control != nullptr)
+            return OpenTypedValue(int32_t(control->UserData0()), false);
+        return kErrNotHandled;
+    }
+    const C2iVector start = message.m_point1;
+    if (IsName(name, "light intensity")) {
+        DragAdjust(start, m_Controls[kIntensity], nullptr);
+        return kErrNotHandled;
+    }
+    if (IsName(name, "light softness")) {
+        if (!m_AllRadial)
+            DragAdjust(start, m_Controls[kSoftness], nullptr);
+        return kErrNotHandled;
+    }
+    if (IsName(name, "shadows item")) {
+        if (v.shadowsOff == 0)
+            DragAdjust(start, m_Controls[kShadowAmbience], m_Controls[kSoftShadow]);
+        return kErrNotHandled;
+    }
+    if (IsName(name, "offset button")) {
+        DragAdjust(start, m_Controls[kGradientOffset], nullptr);
+        return kErrNotHandled;
+    }
+    if (IsName(name, "edit gradient button")) {
+        CUIMessage open(CUIMessage::kCommand, CEditGradient::kTree, "", kTree, CUIMessage::kBroadcast);
+        open.SetValue(1);
+        open.SetPar0(reinterpret_cast<intptr_t>(&v.gradient));
+        if (CmdFunction() != nullptr)
+            static_cast<void>(CmdFunction()->Broadcast(open));
+        return kErrNotHandled;
+    }
+    const bool on = message.Par0() != 0;
+    if (IsName(name, "shadows button")) {
+        v.shadowsOff = on ? 0 : 1;
+        SetShadowsShown_(true);
+    } else if (IsName(name, "visible button")) {
+        if (CElement* hider = Find("hider visibility"))
+            static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
+        v.visibleMode = !on ? 0 : (LookOn(Find("volume button")) ? kVisibleVolume : kVisibleSurface);
+    } else if (IsName(name, "infinite button")) {
+        v.infinite = on ? 1 : 0;
+    } else if (IsName(name, "use gel button")) {
+        v.gelOn = on ? 1 : 0;
+        if (CElement* hider = Find("hider gel"))
+            static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
+    } else if (IsName(name, "surface button") || IsName(name, "volume button")) {
+        v.visibleMode = IsName(name, "volume button") ? kVisibleVolume : kVisibleSurface;
+    } else if (IsName(name, "uniform button") || IsName(name, "gradient button")) {
+        v.gradientOn = IsName(name, "gradient button") ? 1 : 0;
+        if (CElement* hider = Find("hider gradient"))
+            static_cast<void>(v.gradientOn != 0 ? hider->Hide(1) : hider->Show(1));
+    } else if (std::strncmp(name != nullptr ? name : "", "falloff ", 8) == 0
+        && !IsName(name, "falloff slider")) {
+        static const uint32_t kinds[4] = {kFalloffNone, kFalloffLinear, kFalloffSquared, kFalloffRanged};
+        for (int32_t i = 0; i < 4; ++i)
+            if (IsName(name, kRadioNames[2][i]))
+                v.falloff = kinds[i];
+        if (v.falloff == kFalloffRanged)
+            UpdateSlider(m_Controls[kFalloffRange], v.falloffRange, true);
+        else
+            DisableControl(m_Controls[kFalloffRange], true);
+    } else {
+        return kErrNone;
+    }
+    ApplyToLights(false, nullptr, true, true);
+    return kErrNotHandled;
+}
