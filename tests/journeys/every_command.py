@@ -30,6 +30,11 @@ def close_new_windows(j, known, what):
     j.wait_still(whole, quiet=0.7, timeout=120, what="the screen settles after " + what)
     for attempt in range(4):
         new = [w for w in j.windows() if w.viewable and w.xid not in known]
+        if not new and attempt == 0:
+            # On a busy machine a dialog may map after the screen stood still for a moment: a
+            # longer quiet before counting none.
+            j.wait_still(whole, quiet=2.0, timeout=120, what="the screen stays still after " + what)
+            new = [w for w in j.windows() if w.viewable and w.xid not in known]
         if not new:
             return
         j.log("%s shows %s" % (what, new))
