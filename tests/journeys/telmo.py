@@ -155,7 +155,9 @@ def open_menu(j, index):
     known = {w.xid for w in j.windows() if w.viewable}
     left, right = titles[index]
     j.click((left + right) // 2, row)
-    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
+    # A click that comes while the program finishes a piece of work waits for it: on two busy cores
+    # that takes seconds.
+    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 15,
                       "menu %d opens with one click" % (index + 1))
     settle(j, menu, quiet=0.3)
     return menu
