@@ -402,16 +402,19 @@ int32_t CTimeRoom::ReadSpecialName_(uint32_t n, const C3dAnimBase* fallback, cha
 void CTimeRoom::FitToDesktop_()
 {
     static_cast<void>(CoverDesktop(*this));
-    // The room is laid out for the smallest desktop: on a larger one it lies centred.
+    // The room is laid out for the smallest desktop: on a larger one the layout lies centred.
     CElement* root = HoElement();
-    if (root == nullptr)
+    CElement* layout = FindChildElement(root, kLayout);
+    if (layout == nullptr)
         return;
     const CiRect window = Destination();
-    const CiRect at = root->Location();
+    if (root->Location().Width() != window.Width() || root->Location().Height() != window.Height())
+        static_cast<void>(root->SetLocation(CiRect(0, 0, window.Height(), window.Width()), 0));
+    const CiRect at = layout->Location();
     const C2iVector centred(
         std::max(0, (window.Width() - at.Width()) / 2), std::max(0, (window.Height() - at.Height()) / 2));
     if (centred.x != at.left || centred.y != at.top) {
-        static_cast<void>(root->SetLocation(centred, 0));
+        static_cast<void>(layout->SetLocation(centred, 0));
         static_cast<void>(Invalidate(nullptr));
     }
     if (m_pCurveArea != nullptr)
@@ -690,7 +693,9 @@ void GiveStyle(CTxElement* text, const CFoStyle& style, uint8_t update)
 
 int32_t CTimeRoom::OkKeyProc(CElement* self, CElement*& hit, CPlatformData& data)
 {
-    if (uint32_t(data.Message0()) == 'n' && CHeldKeys::Control())
+    // With Control the key-down carries the letter's key, not a character.
+    const uint32_t key = uint32_t(data.Message0());
+    if ((key == 'n' || key == 'N') && data.CommandWasDown())
         return PressImageButton(self, hit);
     const int32_t taken = ImageButtonReturnKeyProc(self, hit, data);
     return taken != kErrNone ? taken : ImageButtonCancelKeyProc(self, hit, data);

@@ -39,6 +39,8 @@ class z3dCTimelineBase;
 class CTimeRoom : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "time room";
+    // The element that holds every control, centred on the desktop.
+    static constexpr const char* kLayout = "time room layout";
     static constexpr const char* kRow = "bar";
     static constexpr const char* kKeyMark = "timemarker";
     static constexpr int32_t kMarkImages = 1000;

@@ -604,7 +604,9 @@ TEST_F(TimeRoomRoomTest, OnALargerDesktopTheRoomLiesCentredAndItsButtonsAnswer)
     const CiRect window = dialog->Destination();
     EXPECT_EQ(window.Width(), 1600);
     EXPECT_EQ(window.Height(), 1000);
-    const CiRect root = dialog->HoElement()->Location();
+    CElement* layout = Find(CTimeRoom::kLayout);
+    ASSERT_NE(layout, nullptr);
+    const CiRect root = layout->Translate(layout->LocalLocation(), nullptr);
     EXPECT_EQ(root.left, (1600 - root.Width()) / 2);
     EXPECT_EQ(root.top, (1000 - root.Height()) / 2);
     // The curve area's rectangle follows the room's place.
