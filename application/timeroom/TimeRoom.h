@@ -260,10 +260,6 @@ public:
     float m_curveZoom = 0.98f;
     float m_curveCentreX = 0.5f;
     float m_curveCentreY = 0.5f;
-    // The curve view's earlier zooms and centres.
-    CDynTable<float> m_zoomHistory {CDynParms(0, 32)};
-    CDynTable<float> m_centreXHistory {CDynParms(0, 32)};
-    CDynTable<float> m_centreYHistory {CDynParms(0, 32)};
     CImElement* m_pRenderPreviewEl = nullptr;
     CElement* m_pTopControls = nullptr;
     CElement* m_pTopShadow = nullptr;

@@ -724,6 +724,19 @@ bool HeldPastClick()
     return appl != nullptr && appl->ButtonStillDown() != 0;
 }
 
+// Without Shift a press deselects every key first and may be only a click: released tells whether
+// the button was let go within the click time.
+int32_t DeselectForClick(CTimeRoom& room, bool& released)
+{
+    released = false;
+    if (CHeldKeys::Shift())
+        return kErrNone;
+    if (const int32_t r = room.DeselectAllKeys(); r != kErrNone)
+        return r;
+    released = !HeldPastClick();
+    return kErrNone;
+}
+
 } // namespace
 
 int32_t CTimeRoom::TimelineAreaProc(CElement*, CElement*&, const C2iVector&, CPlatformData&)
@@ -731,13 +744,10 @@ int32_t CTimeRoom::TimelineAreaProc(CElement*, CElement*&, const C2iVector&, CPl
     CTimeRoom* room = g_pTimeRoom;
     if (room == nullptr)
         return kErrNone;
-    if (!CHeldKeys::Shift()) {
-        if (const int32_t r = room->DeselectAllKeys(); r != kErrNone)
-            return r;
-        if (!HeldPastClick())
-            return kErrNone;
-    }
-    return kErrNotHandled;
+    bool released = false;
+    if (const int32_t r = DeselectForClick(*room, released); r != kErrNone)
+        return r;
+    return released ? kErrNone : kErrNotHandled;
 }
 
 int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
@@ -763,12 +773,9 @@ int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& poin
             if (mark != nullptr && at.x >= r.left && at.x <= r.right && at.y >= r.top && at.y <= r.bottom)
                 return kErrNotHandled;
         }
-        if (!CHeldKeys::Shift()) {
-            if (const int32_t r = room->DeselectAllKeys(); r != kErrNone)
-                return r;
-            if (!HeldPastClick())
-                return kErrNotHandled;
-        }
+        bool released = false;
+        if (const int32_t r = DeselectForClick(*room, released); r != kErrNone)
+            return r;
     }
     hit = self;
     return kErrNotHandled;

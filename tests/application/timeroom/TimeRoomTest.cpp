@@ -444,12 +444,12 @@ TEST_F(TimeRoomRoomTest, OkReleasedOutsideSendsNothingAndInsideClosesTheRoom)
 
 TEST_F(TimeRoomTest, TheFileHoldsEveryElementTheRoomBinds)
 {
-    std::vector<std::string> names = {"timeline area", "time room background bottom", "ok", "scroll bar",
-        "scroll up", "scroll down", "scroll knob", "top controls shadow", "scrubber line", "smpte",
-        "curtimelinetext", "curobjecttext", "scale indicator", "scale indicator arrow", "timescale bar",
-        "timescale selection arrow", "timescale arrow left", "timescale arrow right", "timescale image",
-        "top controls", "render preview", "zoom in", "zoom out", "fit in view", "pan", "render selection",
-        "velocity preset", "curve area", "curve scale area top", "curve scale area right",
+    std::vector<std::string> names = {CTimeRoom::kLayout, "timeline area", "time room background bottom",
+        "ok", "scroll bar", "scroll up", "scroll down", "scroll knob", "top controls shadow", "scrubber line",
+        "smpte", "curtimelinetext", "curobjecttext", "scale indicator", "scale indicator arrow",
+        "timescale bar", "timescale selection arrow", "timescale arrow left", "timescale arrow right",
+        "timescale image", "top controls", "render preview", "zoom in", "zoom out", "fit in view", "pan",
+        "render selection", "velocity preset", "curve area", "curve scale area top", "curve scale area right",
         "preview screen area", "drawer", "drawer arrow left", "drawer arrow right", "drawer scrubber bar",
         "drawer scrubber"};
     for (int i = 0; i < 7; ++i)
@@ -638,4 +638,38 @@ TEST_F(TimeRoomRoomTest, ControlNOnOkClosesTheRoomAsAClickDoes)
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
+}
+
+TEST_F(TimeRoomTest, APressOnATrackShowsItsTimelineInTheCurveEditorUnlessItHasOneKey)
+{
+    C3dObject* ball = Animated("ball", {0, 1, 2});
+    C3dObject* single = Animated("single", {1});
+    Open();
+    OpenAllGroups();
+    const struct {
+        const C3dObject* object;
+        bool shown;
+    } cases[] = {{ball, true}, {single, false}};
+    for (const auto& c : cases) {
+        z3dCTimelineBase* line = c.object->Timelines().TimelineAt(kTrack);
+        const int32_t k = RowOf(line);
+        ASSERT_GE(k, 0);
+        CElement* row = dialog->Row(uint32_t(k));
+        // Past the last mark, on the track: no mark is hit.
+        const CiRect track = Track(uint32_t(k))->Location();
+        const C2iVector point(track.right - 4, track.top + 4);
+        CElement* hit = nullptr;
+        CPlatformData data;
+        EXPECT_EQ(CTimeRoom::RowProc(row, hit, point, data), kErrNotHandled);
+        EXPECT_EQ(hit, row);
+        EXPECT_EQ(dialog->m_pSelInfo != nullptr && dialog->m_pSelInfo->m_pTimeline == line, c.shown) << k;
+        EXPECT_EQ((line->EditorFlags() & 1u) != 0, c.shown);
+        EXPECT_EQ(dialog->m_pCurTimelineText->Visible() != 0, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(dialog->m_pSelCurve, line->Curve());
+            EXPECT_EQ(
+                uint32_t(Name(uint32_t(k))->TxStyle()->Color()), uint32_t(dialog->m_smallBarFontSel.Color()));
+            EXPECT_STREQ(dialog->m_pCurObjectText->TxString(), "ball");
+        }
+    }
 }
