@@ -9,6 +9,7 @@
 #include "application/dialogs/PressTracking.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/palettes/ControlPalette.h"
 #include "application/palettes/TimePalette.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/EvaluationMode.h"
@@ -31,7 +32,9 @@
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
+#include "framework/windowing/application/PlatformData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -399,6 +402,23 @@ int32_t CTimeRoom::ReadSpecialName_(uint32_t n, const C3dAnimBase* fallback, cha
 void CTimeRoom::FitToDesktop_()
 {
     static_cast<void>(CoverDesktop(*this));
+    // The room is laid out for the smallest desktop: on a larger one the layout lies centred.
+    CElement* root = HoElement();
+    CElement* layout = FindChildElement(root, kLayout);
+    if (layout == nullptr)
+        return;
+    const CiRect window = Destination();
+    if (root->Location().Width() != window.Width() || root->Location().Height() != window.Height())
+        static_cast<void>(root->SetLocation(CiRect(0, 0, window.Height(), window.Width()), 0));
+    const CiRect at = layout->Location();
+    const C2iVector centred(
+        std::max(0, (window.Width() - at.Width()) / 2), std::max(0, (window.Height() - at.Height()) / 2));
+    if (centred.x != at.left || centred.y != at.top) {
+        static_cast<void>(layout->SetLocation(centred, 0));
+        static_cast<void>(Invalidate(nullptr));
+    }
+    if (m_pCurveArea != nullptr)
+        m_curveRect = m_pCurveArea->Translate(m_pCurveArea->LocalLocation(), nullptr);
 }
 
 int32_t CTimeRoom::FillRows()
@@ -452,6 +472,9 @@ void CTimeRoom::Open(CElement* opener)
     SwapPreviewVisibility(false);
     static_cast<void>(RebuildTimelineList(false));
     EvaluationMode = (EvaluationMode & ~kEvaluateFast) | kEvaluateInRoom;
+    // Playing, the orbit places the camera without drawing the preview.
+    m_bPlaying = 1;
+    OrbitPreviewCamera(C2iVector(0, 0));
     m_bPlaying = 0;
     static_cast<void>(opener);
     EnterModality(0);
@@ -529,6 +552,9 @@ int32_t CTimeRoom::Close(const CUIMessage& message)
     ResetRowNameStyles();
     if (CSkyFogPalette* palette = SkyFogPalettePointer())
         static_cast<void>(palette->Update(true));
+    if (CControlPalette* control = ControlPalettePointer(); control != nullptr && control->NanoPending())
+        static_cast<void>(control->HandleUIMessage(
+            CUIMessage(CUIMessage::kDragStep, "nano preview", "", "control palette", 0)));
     static_cast<void>(Hide());
     static_cast<void>(LeaveModality());
     CUIMessage update(message);
@@ -667,6 +693,10 @@ void GiveStyle(CTxElement* text, const CFoStyle& style, uint8_t update)
 
 int32_t CTimeRoom::OkKeyProc(CElement* self, CElement*& hit, CPlatformData& data)
 {
+    // With Control the key-down carries the letter's key, not a character.
+    const uint32_t key = uint32_t(data.Message0());
+    if ((key == 'n' || key == 'N') && data.CommandWasDown())
+        return PressImageButton(self, hit);
     const int32_t taken = ImageButtonReturnKeyProc(self, hit, data);
     return taken != kErrNone ? taken : ImageButtonCancelKeyProc(self, hit, data);
 }
@@ -676,7 +706,22 @@ int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms*, CCFEntryData*
     auto* room = reinterpret_cast<CTimeRoom*>(identity);
     if (room != g_pTimeRoom || room == nullptr || !room->Visible())
         return kErrNone;
-    room->PlaybackStep();
+    if (room->m_bPlaying != 0 && room->m_pAnim != nullptr) {
+        // Playback evaluates the scene as a time change with auto-key on does.
+        z3dCAnimManager& clock = *room->m_pAnim;
+        const bool autoKey = clock.AutoKey();
+        clock.SetAutoKey(true);
+        room->PlaybackStep();
+        clock.SetAutoKey(autoKey);
+    }
+    // The elements' hover looks follow the pointer.
+    CAppl* appl = CAppl::Appl();
+    CElement* root = room->HoElement();
+    if (appl != nullptr && root != nullptr)
+        if (const int32_t r
+            = root->Heartbeat(root->ParentToLocal(room->PelixDesktopToLocal(appl->PointerLoc())));
+            r != kErrNone && r != kErrNotHandled)
+            appl->Tell(r);
     return kErrNone;
 }
 

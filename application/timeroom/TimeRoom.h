@@ -10,7 +10,11 @@
 
 #include "application/animation/presets/AccelPresetList.h"
 #include "application/animation/presets/VelocityPresetFile.h"
+#include "application/render/3dRasterParm.h"
+#include "application/render/3dRaytraceParm.h"
 #include "application/ui/UIHostCanvas.h"
+#include "application/views/3dRaytracePreview.h"
+#include "application/views/LineRaster.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/Rect.h"
@@ -35,6 +39,8 @@ class z3dCTimelineBase;
 class CTimeRoom : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "time room";
+    // The element that holds every control, centred on the desktop.
+    static constexpr const char* kLayout = "time room layout";
     static constexpr const char* kRow = "bar";
     static constexpr const char* kKeyMark = "timemarker";
     static constexpr int32_t kMarkImages = 1000;
@@ -149,6 +155,10 @@ public:
     void ChooseIcon(CTLInfo& entry) const;
     void SetExpansionAll(uint32_t bits, bool on);
 
+    // The row of the name text made the curve entry (nothing when it is already); a timeline with
+    // fewer than two keys only clears the curve entry.
+    void SelectRow(CTxElement* text);
+
     // ---- Rows and key marks ----
     [[nodiscard]] int32_t AddRow();
     [[nodiscard]] int32_t RowTrack(CElement* row, CImElement*& track) const;
@@ -182,6 +192,8 @@ public:
     // ---- What the room's later controls do (their commands are not built yet) ----
     void UpdateTimeMarkers(bool place, int32_t which, bool redraw);
     void UpdatePreview(bool setTime, bool drawNow);
+    // The own camera turned about the scene by a pointer movement.
+    void OrbitPreviewCamera(const C2iVector& movement);
     void SwapPreviewVisibility(bool restore);
     void RedrawCurve(z3dCAccelEngine* curve);
     void ScrollPresets(int32_t by);
@@ -225,8 +237,12 @@ public:
     uint8_t m_bLivePreview = 1;
     float m_framesPerPixel = 0;
     uint32_t m_iconShift = 0;
+    CLineRaster m_lineRaster;
     C3dCamera* m_pOwnCamera = nullptr; // owned
     C3dAnimBase* m_pViewCamera = nullptr;
+    C3dRaytracePreview m_preview;
+    C3dRaytraceParm m_rtParm {1, 1, 6, C3dRaytraceParm::kBspTree};
+    C3dRasterParm m_rasterParm;
     double m_openDuration = 0;
     z3dCAnimManager* m_pAnim = nullptr;
     CImVector m_curveColors[kCurveColors];
@@ -313,6 +329,15 @@ public:
         z3dCTimelineBase* m_pTimeline = nullptr;
     };
     CDynTable<STlEntry> m_selTimelines {CDynParms(0, 32)};
+    // A selected key during a stretch: its timeline (an index into m_selTimelines), which selected
+    // key of it (from 1), its scaled time and its mark, when it has one.
+    struct SScaleEntry {
+        uint32_t m_pair = 0;
+        uint32_t m_ordinal = 0;
+        double m_time = 0;
+        CElement* m_pMark = nullptr;
+    };
+    CDynTable<SScaleEntry> m_selKeys {CDynParms(0, 32)};
 
     void SetSecondsPerPixel(float seconds) { m_secondsPerPixel = seconds; }
     float SecondsPerPixel() const { return m_secondsPerPixel; }
@@ -329,6 +354,8 @@ private:
     int32_t MakeOwnCamera_();
     // Entry n of the special names into name, else the fallback object's name; 6 is no error.
     int32_t ReadSpecialName_(uint32_t n, const C3dAnimBase* fallback, char* name);
+    // The curve entry's element and the row's name shown over the curve editor.
+    void ShowCurveNames_(const CTxElement* text, uint8_t update);
     // The curve entry dropped: its name back to the plain style, the current texts hidden.
     void ClearCurveEntry_(bool redraw);
     // The sky, then the sun, when present.

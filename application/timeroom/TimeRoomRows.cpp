@@ -4,6 +4,8 @@
 #include "application/animation/engine/z3dCKeyframeBase.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/editing/UndoManager.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/objects/lights/3dLight.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/document/Telmo3dDocument.h"
@@ -366,18 +368,49 @@ void CTimeRoom::SetRowNameStyle(z3dCTimelineBase* timeline, CTxElement* text, bo
         GiveStyle(text, m_smallBarFontSel, update);
         m_pSelRowText = text;
         m_pSelCurve = timeline->Curve();
-        const char* objectName = m_pSelInfo->m_pObject->Name();
-        static_cast<void>(
-            SetElementLocalText(m_pCurObjectText, objectName != nullptr ? objectName : "", update, -1));
-        const CTxElement* rowName = text;
-        static_cast<void>(SetElementLocalText(m_pCurTimelineText, rowName->TxString(), update, -1));
-        for (CTxElement* shown : {m_pCurObjectText, m_pCurTimelineText})
-            if (shown != nullptr)
-                static_cast<void>(shown->Show(update));
+        ShowCurveNames_(text, update);
         return;
     }
     GiveStyle(text, m_smallBarFont, update);
     timeline->SetEditorFlags(timeline->EditorFlags() & ~1u);
+}
+
+void CTimeRoom::ShowCurveNames_(const CTxElement* text, uint8_t update)
+{
+    const C3dAnimBase* element = m_pSelInfo->m_pObject;
+    const char* name = element->Name() != nullptr ? element->Name() : "";
+    if (CDocWindow* window = Window_()) {
+        const C3dDocument& document = window->Document();
+        if (element == static_cast<const C3dAnimBase*>(document.StandardCamera(0)))
+            name = m_camName;
+        else if (element == static_cast<const C3dAnimBase*>(document.Sun()))
+            name = m_sunName;
+        else if (element == static_cast<const C3dAnimBase*>(document.Sky()))
+            name = m_skyName;
+    }
+    static_cast<void>(SetElementLocalText(m_pCurObjectText, name, update, -1));
+    static_cast<void>(SetElementLocalText(m_pCurTimelineText, text->TxString(), update, -1));
+    for (CTxElement* shown : {m_pCurObjectText, m_pCurTimelineText})
+        if (shown != nullptr)
+            static_cast<void>(shown->Show(update));
+}
+
+void CTimeRoom::SelectRow(CTxElement* text)
+{
+    if (text == nullptr)
+        return;
+    CTLInfo* entry = RowEntry(text->Parent());
+    if (entry == nullptr || entry->m_pTimeline == nullptr || entry == m_pSelInfo)
+        return;
+    ClearCurveEntry_(true);
+    if (entry->m_pTimeline->KeyCount() < 2)
+        return;
+    GiveStyle(text, m_smallBarFontSel, 1);
+    m_pSelInfo = entry;
+    m_pSelRowText = text;
+    entry->m_pTimeline->SetEditorFlags(entry->m_pTimeline->EditorFlags() | 1u);
+    m_pSelCurve = entry->m_pTimeline->Curve();
+    ShowCurveNames_(text, 1);
 }
 
 void CTimeRoom::ResetRowNameStyles()
@@ -680,33 +713,71 @@ int32_t CTimeRoom::DrawTrackBar(CElement* self, uint32_t layer, CImage* image)
 
 // ---- Presses on the rows ----
 
+namespace {
+
+// A press let go within the click time is a click; true when the button is still down after it.
+bool HeldPastClick()
+{
+    CAppl* appl = CAppl::Appl();
+    const uint32_t start = CTimer::Ticks();
+    while (appl != nullptr && appl->ButtonStillDown() != 0 && CTimer::Ticks() - start <= kClickTicks) { }
+    return appl != nullptr && appl->ButtonStillDown() != 0;
+}
+
+// Without Shift a press deselects every key first and may be only a click: released tells whether
+// the button was let go within the click time.
+int32_t DeselectForClick(CTimeRoom& room, bool& released)
+{
+    released = false;
+    if (CHeldKeys::Shift())
+        return kErrNone;
+    if (const int32_t r = room.DeselectAllKeys(); r != kErrNone)
+        return r;
+    released = !HeldPastClick();
+    return kErrNone;
+}
+
+} // namespace
+
 int32_t CTimeRoom::TimelineAreaProc(CElement*, CElement*&, const C2iVector&, CPlatformData&)
 {
     CTimeRoom* room = g_pTimeRoom;
     if (room == nullptr)
         return kErrNone;
-    if (!CHeldKeys::Shift()) {
-        if (const int32_t r = room->DeselectAllKeys(); r != kErrNone)
-            return r;
-        // A click only deselects: the button let go within the click time.
-        CAppl* appl = CAppl::Appl();
-        const uint32_t start = CTimer::Ticks();
-        while (appl != nullptr && appl->ButtonStillDown() != 0 && CTimer::Ticks() - start <= kClickTicks) { }
-        if (appl == nullptr || appl->ButtonStillDown() == 0)
-            return kErrNone;
-    }
-    return kErrNotHandled;
+    bool released = false;
+    if (const int32_t r = DeselectForClick(*room, released); r != kErrNone)
+        return r;
+    return released ? kErrNone : kErrNotHandled;
 }
 
-int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
+int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
 {
     CTimeRoom* room = g_pTimeRoom;
     if (room == nullptr)
         return kErrNone;
     CTLInfo* entry = RowEntry(self);
-    hit = entry != nullptr && entry->m_pTimeline != nullptr ? self : nullptr;
-    if (const int32_t r = room->DeselectAllKeys(); r != kErrNone)
-        return r;
+    CImElement* track = nullptr;
+    if (entry == nullptr || entry->m_pTimeline == nullptr || room->RowTrack(self, track) != kErrNone) {
+        hit = nullptr;
+        return kErrNotHandled;
+    }
+    const uint32_t marks = ChildCount(track);
+    if (marks != 0) {
+        // A press on a track with keys shows its timeline in the curve editor.
+        room->SelectRow(dynamic_cast<CTxElement*>(RowPart_(self, kNamePart)));
+        room->RedrawCurve(room->m_pSelCurve);
+        const C2iVector at = track->ParentToLocal(point);
+        for (uint32_t i = 0; i < marks; ++i) {
+            const CElement* mark = ChildAt(track, i);
+            const CiRect r = mark != nullptr ? mark->Location() : CiRect();
+            if (mark != nullptr && at.x >= r.left && at.x <= r.right && at.y >= r.top && at.y <= r.bottom)
+                return kErrNotHandled;
+        }
+        bool released = false;
+        if (const int32_t r = DeselectForClick(*room, released); r != kErrNone)
+            return r;
+    }
+    hit = self;
     return kErrNotHandled;
 }
 
@@ -715,6 +786,8 @@ int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector&, CPl
 void CTimeRoom::UpdateTimeMarkers(bool, int32_t, bool) { }
 
 void CTimeRoom::UpdatePreview(bool, bool) { }
+
+void CTimeRoom::OrbitPreviewCamera(const C2iVector&) { }
 
 void CTimeRoom::SwapPreviewVisibility(bool) { }
 

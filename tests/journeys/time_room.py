@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The time room over a scene with an animated sphere: the sphere moved at a later time is keyed
-there; Scene > Time Room... opens the room over the whole desktop, its rows list the selected sphere
-with the extent bar of its keys, then the sky and the sun; a press on OK released beside it leaves the room open, a click on OK
-closes it and every window of the program shows again; the time palette's time room button opens it
-once more from its time page and Escape closes it; the menus still answer and the program quits, asking about the
-changed scene."""
+there; Scene > Time Room... opens the room over the whole desktop with its controls centred on it,
+its rows list the selected sphere with the extent bar of its keys, then the sky and the sun; a press
+on OK released beside it leaves the room open, a click on OK closes it and
+every window of the program shows again; the time palette's time room button opens it once more
+from its time page and Escape closes it; a third opening from the menu is closed with Control+N;
+the menus still answer and the program quits, asking about the changed scene."""
 
 import journey
 import telmo
@@ -16,7 +17,9 @@ ITEM = "Time Room..."
 PAGE_BUTTON = (16, 46)
 TIME_ROOM_BUTTON = (-52, 46)
 MARKER_AT_ZERO = (12, 16)
-# Places in the room's own pixels (its resource's locations): the OK button and the rows' area.
+# The room's layout (its resource's size), centred on a larger desktop, and places in it: the OK
+# button and the rows' area.
+LAYOUT = (1024, 768)
 OK = (978, 752)
 ROWS = (0, 340, 1004, 340)
 # The tile of an object's extent bar.
@@ -63,9 +66,14 @@ def new_window(j, known, what):
     return room
 
 
+def place(room, at):
+    """A point of the room's layout on the screen: the layout lies centred in the room's window."""
+    return (room.x + (room.width - LAYOUT[0]) // 2 + at[0], room.y + (room.height - LAYOUT[1]) // 2 + at[1])
+
+
 def bar_pixels(j, room):
     """The pixels of the rows' area that show an object's extent bar."""
-    x, y, width, height = room.x + ROWS[0], room.y + ROWS[1], ROWS[2], ROWS[3]
+    (x, y), width, height = place(room, ROWS), ROWS[2], ROWS[3]
     data = j.pixels(x, y, width, height)
     return sum(1 for i in range(0, len(data), 4) if (data[i + 2], data[i + 1], data[i]) == OBJECT_BAR)
 
@@ -81,11 +89,17 @@ def time_room(j):
     known = telmo.choose_item(j, SCENE_MENU, ITEM)
     room = new_window(j, known, ITEM)
     j.screenshot("opened")
-    j.check(room.width >= 1024 and room.height >= 768, "the room covers the desktop (%s)" % room)
+    j.check(room.width >= j.size[0] - 2 and room.height >= j.size[1] - 40, "the room covers the desktop (%s)" % room)
     j.check(bar_pixels(j, room) > 1000, "the sphere's row shows the extent bar of its keys")
+    # The margins around the centred layout show the room's plain background.
+    left, top = place(room, (0, 0))
+    j.check(left - room.x >= 100 and top - room.y >= 50, "the layout lies centred in the room (%d, %d)" % (left, top))
+    margin = j.pixels(room.x, room.y + 40, left - room.x, 40)
+    colours = {margin[i:i + 3] for i in range(0, len(margin), 4)}
+    j.check(len(colours) == 1, "the margin left of the layout is one plain colour (%d colours)" % len(colours))
 
     # OK pressed and released beside it leaves the room open; a click closes it.
-    ok = (room.x + OK[0], room.y + OK[1])
+    ok = place(room, OK)
     button = (ok[0] - 30, ok[1] - 8, 60, 16)
     j.move(*ok)
     plain = j.pixels(*button)
@@ -117,6 +131,14 @@ def time_room(j):
     j.move(*room.centre)
     j.key("Escape")
     j.wait_for(lambda: gone(j, room), 10, "Escape closes the time room")
+
+    # Control+N closes it as OK does.
+    known = telmo.choose_item(j, SCENE_MENU, ITEM)
+    room = new_window(j, known, ITEM)
+    j.check(bar_pixels(j, room) > 1000, "the room opened a third time shows the sphere's extent bar")
+    j.move(*room.centre)
+    j.key("ctrl+n")
+    j.wait_for(lambda: gone(j, room), 10, "Control+N closes the time room")
 
     telmo.menu_still_answers(j, 0, "the time room")
     telmo.quit_without_saving(j, "the animated sphere")

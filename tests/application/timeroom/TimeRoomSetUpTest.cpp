@@ -1,11 +1,14 @@
 // The time room on damaged copies of its interface file: a file without colour list 1 gives the
 // name styles their fixed colours, a missing element fails the set-up, which the next opening tries
-// again, and a file without entry icons leaves the room invalid, so that 'time' opens nothing.
+// again, a file without entry icons leaves the room invalid, so that 'time' opens nothing, and a
+// preset folder that cannot be written is told when the room closes, which it does all the same.
 #include "application/timeroom/TimeRoom.h"
+#include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/text/FoStyle.h"
 #include "tests/application/editors/DamagedInterfaceFile.h"
 #include "tests/application/shell/PaletteManagerFixture.h"
+#include "tests/framework/spool/SpoolTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -58,4 +61,21 @@ TEST_F(TimeRoomSetUpTest, WithoutEntryIconsTheRoomIsNotValid)
 {
     Make("ixim 905 \"entry icons\"", "ixim 906 \"entry icons\"");
     EXPECT_FALSE(room->m_bValid);
+}
+
+TEST_F(TimeRoomSetUpTest, APresetSaveThatFailsIsToldAndTheRoomClosesAllTheSame)
+{
+    // A preset folder outside the per-user store cannot be written.
+    Make("0 \"Velocity Presets\"", "0 \"../Velocity Presets\"");
+    ASSERT_TRUE(room->m_bValid);
+    ASSERT_EQ(room->EnsureSetUp(), kErrNone);
+    const int32_t level = manager->CmdFunction().ModalityLevel();
+    room->Open(nullptr);
+    ASSERT_TRUE(room->Visible());
+    const CTellCounter told(kErrParam);
+    const CUIMessage ok(CUIMessage::kCommand, "ok", "", CTimeRoom::kTree, CUIMessage::kBroadcast);
+    EXPECT_EQ(room->HandleUIMessage(ok), kErrNotHandled);
+    EXPECT_EQ(told.count, 1);
+    EXPECT_FALSE(room->Visible());
+    EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
 }

@@ -2,19 +2,24 @@
 // filters and order, the key marks, the duration following the keys, playback and the room's
 // opening and closing.
 #include "application/editing/UndoManager.h"
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/palettes/TimePalette.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/EvaluationMode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/imaging/text/FoStyle.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/timeroom/TimeRoomFixture.h"
 #include "tests/support/PressElement.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -439,12 +444,12 @@ TEST_F(TimeRoomRoomTest, OkReleasedOutsideSendsNothingAndInsideClosesTheRoom)
 
 TEST_F(TimeRoomTest, TheFileHoldsEveryElementTheRoomBinds)
 {
-    std::vector<std::string> names = {"timeline area", "time room background bottom", "ok", "scroll bar",
-        "scroll up", "scroll down", "scroll knob", "top controls shadow", "scrubber line", "smpte",
-        "curtimelinetext", "curobjecttext", "scale indicator", "scale indicator arrow", "timescale bar",
-        "timescale selection arrow", "timescale arrow left", "timescale arrow right", "timescale image",
-        "top controls", "render preview", "zoom in", "zoom out", "fit in view", "pan", "render selection",
-        "velocity preset", "curve area", "curve scale area top", "curve scale area right",
+    std::vector<std::string> names = {CTimeRoom::kLayout, "timeline area", "time room background bottom",
+        "ok", "scroll bar", "scroll up", "scroll down", "scroll knob", "top controls shadow", "scrubber line",
+        "smpte", "curtimelinetext", "curobjecttext", "scale indicator", "scale indicator arrow",
+        "timescale bar", "timescale selection arrow", "timescale arrow left", "timescale arrow right",
+        "timescale image", "top controls", "render preview", "zoom in", "zoom out", "fit in view", "pan",
+        "render selection", "velocity preset", "curve area", "curve scale area top", "curve scale area right",
         "preview screen area", "drawer", "drawer arrow left", "drawer arrow right", "drawer scrubber bar",
         "drawer scrubber"};
     for (int i = 0; i < 7; ++i)
@@ -481,4 +486,190 @@ TEST_F(TimeRoomTest, AClickOnTheTimelineAreaReleasedAtOnceOnlyDeselects)
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(sdltest::PressElement(area, false), 0);
     EXPECT_TRUE(dialog->Visible());
+}
+
+TEST_F(TimeRoomTest, MaterialChannelsComeInOrderWithTexturesOnlyUnderTheFirstFourteen)
+{
+    C3dObject* ball = Animated("ball", {});
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    ASSERT_NE(material, nullptr);
+    ball->SetMaterial(material);
+    CPictTexture* texture = CPictTexture::CreateDefault();
+    ASSERT_NE(texture, nullptr);
+    material->SetChannelTexture(texture, C3dMaterial::kDiffuseColor, 0);
+    const double scale = Doc().Clock().TimeScale();
+    // Keyed out of channel order; channel 14 lies past the textured ones.
+    for (int32_t channel :
+        {C3dMaterial::kSpecular, C3dMaterial::kTrackVolumeColor, C3dMaterial::kDiffuseColor})
+        for (double t : {0.0, 1.0}) {
+            bool changed = false;
+            ASSERT_EQ(material->AddKey(t * scale, changed, channel), 0) << channel;
+        }
+    Open();
+    const CTLInfo* entry = EntryOf(ball);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->m_pTimelines, nullptr);
+    const CTLInfo* header = nullptr;
+    for (uint32_t i = 0; i < entry->m_pTimelines->Count(); ++i)
+        if ((*entry->m_pTimelines)[i].m_pObject == material)
+            header = &(*entry->m_pTimelines)[i];
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->m_pTimeline, nullptr);
+    ASSERT_NE(header->m_pTimelines, nullptr);
+    const struct {
+        int32_t track;
+        int32_t channel;
+        bool textures;
+    } expected[] = {{C3dMaterial::kDiffuseColor, 0, true},
+        {C3dMaterial::kSpecular, C3dMaterial::kSpecular, false}, {C3dMaterial::kTrackVolumeColor, -1, false}};
+    ASSERT_EQ(header->m_pTimelines->Count(), std::size(expected));
+    for (uint32_t i = 0; i < std::size(expected); ++i) {
+        const CTLInfo& channel = (*header->m_pTimelines)[i];
+        EXPECT_EQ(channel.m_pTimeline, material->Timelines().TimelineAt(expected[i].track)) << i;
+        EXPECT_EQ(channel.m_channel, expected[i].channel) << i;
+        EXPECT_EQ(channel.m_texSlot, -1) << i;
+        EXPECT_EQ(channel.m_pParent, header) << i;
+        ASSERT_EQ(channel.m_pTimelines != nullptr, expected[i].textures) << i;
+    }
+    // The diffuse colour's texture, in slot 0 of channel 0, under its channel.
+    const CTLInfo& textured = (*(*header->m_pTimelines)[0].m_pTimelines)[0];
+    EXPECT_EQ(textured.m_pObject, texture);
+    EXPECT_EQ(textured.m_pTimeline, nullptr);
+    EXPECT_EQ(textured.m_channel, 0);
+    EXPECT_EQ(textured.m_texSlot, 0);
+    EXPECT_EQ(textured.m_indent, (*header->m_pTimelines)[0].m_indent + 5);
+}
+
+// What a track drew since the last reset: the union of the areas it was asked to draw, in its own
+// pixels.
+CiRect g_trackDrawn;
+bool g_trackDrew = false;
+
+int32_t RecordTrackDrawing(CElement* self, uint32_t layer, CImage* image)
+{
+    if (image != nullptr) {
+        const CiRect area = image->LogicalActiveArea();
+        g_trackDrawn = g_trackDrew ? CiRect::Union(g_trackDrawn, area) : area;
+        g_trackDrew = true;
+    }
+    return CTimeRoom::DrawTrackBar(self, layer, image);
+}
+
+TEST_F(TimeRoomTest, AnExtentChangedInPartInvalidatesOnlyTheSpanBetweenTheEnds)
+{
+    C3dObject* ball = Animated("ball", {0, 1});
+    Open();
+    OpenAllGroups();
+    const int32_t k = RowOf(ball->Timelines().TimelineAt(kTrack));
+    ASSERT_GE(k, 0);
+    CImElement* track = Track(uint32_t(k));
+    static_cast<CElement*>(track)->SetRender(&RecordTrackDrawing);
+    const auto start = int32_t(track->UserData0());
+    const auto end = int32_t(track->UserData1());
+    const int32_t height = track->Location().Height();
+    const int32_t width = track->Location().Width();
+    ASSERT_LT(end + 40, width);
+    // Each case from the extent as it was: the new end, partial, the redrawn span (none: the whole
+    // track).
+    const struct {
+        int32_t newEnd;
+        bool partial;
+        int32_t left;
+        int32_t right;
+    } cases[] = {{end + 40, true, end, end + 40}, {end - 30, true, end - 30, end},
+        {end + 40, false, 0, width}, {end, true, 0, width}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(dialog->SetTrackExtent(track, start, end, false, false), 0);
+        g_trackDrew = false;
+        ASSERT_EQ(dialog->SetTrackExtent(track, start, c.newEnd, c.partial, true), 0);
+        ASSERT_TRUE(g_trackDrew) << c.newEnd;
+        EXPECT_EQ(g_trackDrawn.left, c.left) << c.newEnd << " " << c.partial;
+        EXPECT_EQ(g_trackDrawn.right, c.right) << c.newEnd << " " << c.partial;
+        EXPECT_EQ(g_trackDrawn.Height(), height) << c.newEnd;
+        EXPECT_EQ(track->UserData1(), c.newEnd);
+    }
+    // Without redraw nothing is drawn.
+    g_trackDrew = false;
+    ASSERT_EQ(dialog->SetTrackExtent(track, start, end + 10, true, false), 0);
+    EXPECT_FALSE(g_trackDrew);
+    static_cast<CElement*>(track)->SetRender(&CTimeRoom::DrawTrackBar);
+}
+
+TEST_F(TimeRoomRoomTest, OnALargerDesktopTheRoomLiesCentredAndItsButtonsAnswer)
+{
+    const tagRECT large {0, 0, 1600, 1000};
+    px::SetWorkArea(&large);
+    Animated("ball", {0, 1});
+    Open();
+    const CiRect window = dialog->Destination();
+    EXPECT_EQ(window.Width(), 1600);
+    EXPECT_EQ(window.Height(), 1000);
+    CElement* layout = Find(CTimeRoom::kLayout);
+    ASSERT_NE(layout, nullptr);
+    const CiRect root = layout->Translate(layout->LocalLocation(), nullptr);
+    EXPECT_EQ(root.left, (1600 - root.Width()) / 2);
+    EXPECT_EQ(root.top, (1000 - root.Height()) / 2);
+    // The curve area's rectangle follows the room's place.
+    ASSERT_NE(dialog->m_pCurveArea, nullptr);
+    EXPECT_EQ(
+        dialog->m_curveRect, dialog->m_pCurveArea->Translate(dialog->m_pCurveArea->LocalLocation(), nullptr));
+    EXPECT_GE(dialog->m_curveRect.left, root.left);
+    // A click on "ok" where it is drawn closes the room.
+    static_cast<void>(sdltest::PressElement(Find("ok"), false));
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_TRUE(Told("time palette", "time room"));
+    px::SetWorkArea(nullptr);
+}
+
+TEST_F(TimeRoomRoomTest, ControlNOnOkClosesTheRoomAsAClickDoes)
+{
+    Animated("ball", {0, 1});
+    Open();
+    CElement* ok = Find("ok");
+    ASSERT_NE(ok, nullptr);
+    CElement* hit = nullptr;
+    CPlatformData key(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 'n', 0);
+    key.SetMessage0('n');
+    // A plain 'n' is not taken; with Control held it presses "ok".
+    EXPECT_EQ(CTimeRoom::OkKeyProc(ok, hit, key), 0);
+    EXPECT_TRUE(dialog->Visible());
+    px::HeadlessSetKeyDown(px::kKeyControl, true);
+    static_cast<void>(CTimeRoom::OkKeyProc(ok, hit, key));
+    px::HeadlessSetKeyDown(px::kKeyControl, false);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
+}
+
+TEST_F(TimeRoomTest, APressOnATrackShowsItsTimelineInTheCurveEditorUnlessItHasOneKey)
+{
+    C3dObject* ball = Animated("ball", {0, 1, 2});
+    C3dObject* single = Animated("single", {1});
+    Open();
+    OpenAllGroups();
+    const struct {
+        const C3dObject* object;
+        bool shown;
+    } cases[] = {{ball, true}, {single, false}};
+    for (const auto& c : cases) {
+        z3dCTimelineBase* line = c.object->Timelines().TimelineAt(kTrack);
+        const int32_t k = RowOf(line);
+        ASSERT_GE(k, 0);
+        CElement* row = dialog->Row(uint32_t(k));
+        // Past the last mark, on the track: no mark is hit.
+        const CiRect track = Track(uint32_t(k))->Location();
+        const C2iVector point(track.right - 4, track.top + 4);
+        CElement* hit = nullptr;
+        CPlatformData data;
+        EXPECT_EQ(CTimeRoom::RowProc(row, hit, point, data), kErrNotHandled);
+        EXPECT_EQ(hit, row);
+        EXPECT_EQ(dialog->m_pSelInfo != nullptr && dialog->m_pSelInfo->m_pTimeline == line, c.shown) << k;
+        EXPECT_EQ((line->EditorFlags() & 1u) != 0, c.shown);
+        EXPECT_EQ(dialog->m_pCurTimelineText->Visible() != 0, c.shown);
+        if (c.shown) {
+            EXPECT_EQ(dialog->m_pSelCurve, line->Curve());
+            EXPECT_EQ(
+                uint32_t(Name(uint32_t(k))->TxStyle()->Color()), uint32_t(dialog->m_smallBarFontSel.Color()));
+            EXPECT_STREQ(dialog->m_pCurObjectText->TxString(), "ball");
+        }
+    }
 }
