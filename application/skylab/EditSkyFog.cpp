@@ -201,6 +201,8 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = m_Preview.SetupForObject(CPreviewObject::kSphere); r != kErrNone)
         return r;
     static_cast<void>(SetElementImage(m_pSkyPreview, m_Preview.m_pImage, 0));
+    // The preview's pixel words carry the renderer's marks in their top byte: shown opaque.
+    static_cast<void>(m_pSkyPreview->SetImUseAlpha(0, 0));
     m_LabSky = C3dSky::CreateDefault();
     if (m_LabSky != nullptr) {
         m_LabSky->SetFlags(0);
@@ -633,8 +635,11 @@ int32_t CEditSkyFog::HandleKeyDown(CPlatformData* data)
     if (data == nullptr || Visible() == 0 || CmdFunction() == nullptr
         || Level() != CmdFunction()->ModalityLevel())
         return kErrNone;
-    if (data->CommandWasDown() && (data->Message0() == 'z' || data->Message0() == 'Z'))
-        return UndoLastChange();
+    // Taken here, so that it never reaches the document's undo behind the lab.
+    if (data->CommandWasDown() && (data->Message0() == 'z' || data->Message0() == 'Z')) {
+        static_cast<void>(UndoLastChange());
+        return kErrNotHandled;
+    }
     CTextEditPopup* popup = CTextEditPopup::Instance();
     if (data->Message0() == kKeyTab && (popup == nullptr || popup->Visible() == 0)) {
         static_cast<void>(FocusFieldFrom(m_CurrentField[m_CurrentTab - 1], data->ShiftWasDown()));

@@ -193,6 +193,9 @@ private:
     void RefreshDerived_(const CSkySettings& before);
     // A cloud layer's preview (0 stratus, 1 cumulus) painted again from its coarsest pass.
     void RestartCloudPreview_(int32_t layer);
+    // The progressive preview started over; RestartPreview_ also tells the strip that its movie is
+    // out of date.
+    void RestartRender_();
     void RestartPreview_();
     // Preset library round trip.
     int32_t OpenPresets_();

@@ -83,11 +83,16 @@ void CEditSkyFog::RestartCloudPreview_(int32_t layer)
     }
 }
 
+void CEditSkyFog::RestartRender_()
+{
+    if (m_Preview.m_preview.ResetShadowCache())
+        m_Preview.m_preview.Restart(1);
+}
+
 void CEditSkyFog::RestartPreview_()
 {
     m_Controls.SetMovieValid(false);
-    if (m_Preview.m_preview.ResetShadowCache())
-        m_Preview.m_preview.Restart(1);
+    RestartRender_();
 }
 
 void CEditSkyFog::UpdatePreview(bool clearDot, bool takeSnapshot)
@@ -138,8 +143,7 @@ int32_t CEditSkyFog::HeartbeatWork()
 
 int32_t CEditSkyFog::RenderPreviewToEnd()
 {
-    if (m_Preview.m_preview.ResetShadowCache())
-        m_Preview.m_preview.Restart(1);
+    RestartRender_();
     while (m_Preview.m_preview.m_fPending != 0) {
         const int32_t r
             = m_Preview.DrawPreview(nullptr, CiRect(0, 0, m_PreviewRect.Height(), m_PreviewRect.Width()), 0);
@@ -248,11 +252,10 @@ int32_t CEditSkyFog::SetTimeAndSync(double time, bool& changed)
 int32_t CEditSkyFog::TimeStripChanged(double time, bool notify)
 {
     bool changed = false;
-    if (const int32_t r = SetTimeAndSync(time, changed); r != kErrNone)
-        return r;
-    if (notify && m_Preview.m_preview.ResetShadowCache())
-        m_Preview.m_preview.Restart(1);
-    return kErrNone;
+    const int32_t r = SetTimeAndSync(time, changed);
+    if (r == kErrNone && notify)
+        RestartRender_();
+    return r;
 }
 
 int32_t CEditSkyFog::TimeStripCommand(int32_t command)
@@ -317,7 +320,7 @@ int32_t CEditSkyFog::TimeStripCommand(int32_t command)
     case CTimeControls::kQueryRestartPreview:
         if (CSkyFogPalette* palette = SkyFogPalettePointer())
             palette->ClearSelectedDot();
-        RestartPreview_();
+        RestartRender_();
         return kErrNone;
     case CTimeControls::kQueryKeyAtTime: {
         bool keyed = false;

@@ -4,16 +4,21 @@
 #include "application/editing/UndoManager.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/palettes/IconPalette.h"
+#include "application/presets/SkyFogPresets.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/Telmo3dDocument.h"
+#include "application/skyeditor/SkySettingsTransfer.h"
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/Menu.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
+#include "platform/ArgbSurface.h"
 #include "tests/application/skylab/EditSkyFogFixture.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -194,16 +199,16 @@ TEST_F(EditSkyFogLabTest, CtrlZSwapsTheLastChangeBackAndForth)
     ASSERT_EQ(OpenLab(), kTaken);
     // Nothing to undo yet.
     const CSkySettings opened = S();
-    EXPECT_EQ(UndoKey(), 0);
+    EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_TRUE(S() == opened);
     ASSERT_EQ(Send("tab 3"), kTaken);
     EXPECT_EQ(Type("atmos slider fog density", 80), kTaken);
     EXPECT_EQ(Type("atmos slider fog density", 60), kTaken);
-    EXPECT_EQ(UndoKey(), 0);
+    EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_EQ(S().m_fogDensity, 80.0f);
     EXPECT_EQ(Text(FindChildElement(lab->Field(3, 0), "slider text")), "80");
     // A second Ctrl+Z redoes.
-    EXPECT_EQ(UndoKey(), 0);
+    EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_EQ(S().m_fogDensity, 60.0f);
     // A texture operation: the snapshot first, the texture mirrored into the settings.
     const int32_t blend = lab->StratusTexture().Data().blendMode2;
@@ -211,14 +216,14 @@ TEST_F(EditSkyFogLabTest, CtrlZSwapsTheLastChangeBackAndForth)
     lab->StratusTexture().Data().blendMode2 = blend + 1;
     S().m_stratusTexture = lab->StratusTexture().Data();
     lab->UpdatePreview(true, false);
-    EXPECT_EQ(UndoKey(), 0);
+    EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend);
     EXPECT_EQ(S().m_fogDensity, 60.0f);
-    EXPECT_EQ(UndoKey(), 0);
+    EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend + 1);
     // The sun's read-outs follow an undone direction.
     EXPECT_EQ(Type("altitude text", 30), kTaken);
-    EXPECT_EQ(UndoKey(), 0);
+    EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_NE(Text(Find("altitude text")), "30");
 }
 
@@ -233,7 +238,7 @@ TEST_F(EditSkyFogLabTest, ASliderDragIsUndoneAsAWhole)
     const CiRect track = back->Location();
     static_cast<void>(Drag(slider, C2iVector(track.left + track.Width() / 2, track.top + 2), 6, 0));
     EXPECT_NE(S().m_fogDensity, 10.0f);
-    EXPECT_EQ(UndoKey(), 0);
+    EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_EQ(S().m_fogDensity, 10.0f);
 }
 
@@ -276,7 +281,7 @@ TEST_F(EditSkyFogLabTest, TheRecordUndoMessageTakesTheSnapshot)
     const CSkySettings before = S();
     S().m_fogDensity = before.m_fogDensity + 5;
     lab->UpdatePreview(true, false);
-    EXPECT_EQ(UndoKey(), 0);
+    EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_EQ(S().m_fogDensity, before.m_fogDensity);
 }
 
@@ -434,7 +439,63 @@ TEST_F(EditSkyFogLabTest, TheDefaultSkyDotIsUndoable)
     EXPECT_NE(S().m_fogDensity, 42.0f);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend);
     // One Ctrl+Z gives back the sky and the cloud texture the default replaced.
-    EXPECT_EQ(UndoKey(), 0);
+    EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_EQ(S().m_fogDensity, 42.0f);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend + 5);
+}
+
+TEST_F(EditSkyFogLabTest, APresetAppliedUnderAutoKeyKeysTheLabsSkyAndSun)
+{
+    z3dCAnimManager& clock = Doc().Clock();
+    CSkyFogPresets* presets = CSkyFogPresets::Instance();
+    ASSERT_NE(presets, nullptr);
+    ASSERT_EQ(OpenLab(), kTaken);
+    const double fog = S().m_fogDensity;
+    EXPECT_EQ(Send("sky preview presets"), kTaken);
+    ASSERT_TRUE(presets->Visible());
+    EXPECT_EQ(CImElement::Cast(Find("sky preview presets"))->ImOpacity(), 1.0f);
+    // The library's chosen preset: a denser fog.
+    CSkySettings chosen = S();
+    chosen.m_fogDensity = fog + 20;
+    ASSERT_EQ(ApplySkySettings(chosen, S(), *presets->WorkSky(), presets->PreviewSun(), false, nullptr), 0);
+    clock.SetAutoKey(true);
+    const double later = clock.Duration() + 2;
+    clock.SetCurrentTime(&later, false);
+    const double now = clock.CurrentTime();
+    ASSERT_EQ(presets->Close(true), kTaken);
+    clock.SetAutoKey(false);
+    EXPECT_NEAR(S().m_fogDensity, fog + 20, 0.01);
+    EXPECT_GE(clock.Duration(), now);
+    EXPECT_TRUE(lab->LabSky()->Timelines().HasKeyAt(now));
+    EXPECT_TRUE(lab->Preview().m_pSun->Timelines().HasKeyAt(now));
+    EXPECT_EQ(CImElement::Cast(Find("sky preview presets"))->ImOpacity(), 0.0f);
+    // The library's "record undo" made the preset one Ctrl+Z.
+    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_NEAR(S().m_fogDensity, fog, 0.01);
+}
+
+TEST_F(EditSkyFogLabTest, AFinishedPreviewShowsItsImageInTheWindow)
+{
+    ASSERT_EQ(OpenLab(), kTaken);
+    FinishPreview();
+    ASSERT_TRUE(lab->Repaint(nullptr));
+    CArgbSurface* surface = px::WinSurface(lab->DestWindow());
+    ASSERT_NE(surface, nullptr);
+    CImage* image = lab->Preview().m_pImage;
+    ASSERT_NE(image, nullptr);
+    CElement* preview = Find("sky preview");
+    const CiRect r = preview->LocalToPelixDesktop(preview->LocalLocation());
+    const C2iVector origin = lab->Destination().TopLeft();
+    const CImNavigator pixels(image);
+    ASSERT_TRUE(pixels.IsValid());
+    int32_t differing = 0;
+    std::set<uint32_t> colours;
+    for (int32_t y = 0; y < r.Height(); y += 7)
+        for (int32_t x = 0; x < r.Width(); x += 7) {
+            const uint32_t shown = surface->Pixel(r.left - origin.x + x, r.top - origin.y + y) & 0xFFFFFFu;
+            colours.insert(shown);
+            differing += shown != (pixels.Row(uint32_t(y))[x].Get() & 0xFFFFFFu) ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(colours.size(), 10u);
 }
