@@ -468,7 +468,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         if (Is(name, "sky preview presets"))
             return OpenPresets_();
         if (Is(name, "sky preview")) {
-            static_cast<void>(m_Preview.DragCamera(message.m_point1, nullptr, m_PreviewRect));
+            static_cast<void>(m_Preview.DragCamera(message.m_point1, this, m_PreviewRect));
             UpdatePreview(true, true);
             return kErrNotHandled;
         }

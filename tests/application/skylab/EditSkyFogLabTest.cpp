@@ -2,6 +2,7 @@
 // preview and its options, the strip's commands and the round trips with the other windows.
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/UndoManager.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/palettes/IconPalette.h"
 #include "application/presets/SkyFogPresets.h"
@@ -498,4 +499,23 @@ TEST_F(EditSkyFogLabTest, AFinishedPreviewShowsItsImageInTheWindow)
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(colours.size(), 10u);
+}
+
+TEST_F(EditSkyFogLabTest, DraggingOnThePreviewTurnsItsCameraAndRestartsIt)
+{
+    ASSERT_EQ(OpenLab(), kTaken);
+    C3dCamera* camera = lab->Preview().m_pCamera;
+    ASSERT_NE(camera, nullptr);
+    FinishPreview();
+    C3dVector before;
+    camera->OrientationAngles(before);
+    static_cast<void>(Drag(Find("sky preview"), C2iVector(40, 40), 12, 0));
+    C3dVector after;
+    camera->OrientationAngles(after);
+    EXPECT_NE(after.y, before.y);
+    EXPECT_TRUE(PreviewPending());
+    int32_t x = 0;
+    int32_t y = 0;
+    px::HeadlessCursor(x, y);
+    EXPECT_EQ(C2iVector(x, y), Desktop(Find("sky preview"), C2iVector(40, 40)));
 }
