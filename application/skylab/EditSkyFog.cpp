@@ -4,8 +4,10 @@
 #include "application/editing/SkyAction.h"
 #include "application/editing/UndoManager.h"
 #include "application/editors/SliderHelpers.h"
+#include "application/materiallab/DTE2.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/presets/SkyFogPresets.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
@@ -23,6 +25,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
@@ -70,6 +73,7 @@ CEditSkyFog::CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
 {
     s_pSkyLab = this;
+    m_PreviewQuality = FourCharCode("prvq");
     // A sky that holds the lab's textures never deletes them.
     static_cast<void>(m_StratusTexture.AddReference());
     static_cast<void>(m_CumulusTexture.AddReference());
@@ -137,7 +141,9 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     for (int32_t n = 5; n >= 0; --n) {
         char name[16];
         std::snprintf(name, sizeof name, "sky %d dot", int(n));
-        if (const int32_t r = FindAndBindElement(name, element, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r
+            = FindAndBindElement(name, element, CSkyFogPalette::DotButtonProc, nullptr, nullptr);
+            r != kErrNone)
             return r;
         static_cast<void>(element->SetUserData0(n));
     }
@@ -191,6 +197,8 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = m_Preview.SetupForObject(CPreviewObject::kSphere); r != kErrNone)
         return r;
     static_cast<void>(SetElementImage(m_pSkyPreview, m_Preview.m_pImage, 0));
+    // The preview's pixel words carry the renderer's marks in their top byte: shown opaque.
+    static_cast<void>(m_pSkyPreview->SetImUseAlpha(0, 0));
     m_LabSky = C3dSky::CreateDefault();
     if (m_LabSky != nullptr) {
         m_LabSky->SetFlags(0);
@@ -231,6 +239,7 @@ void CEditSkyFog::Open(CSkySettings settings)
     m_CelestialOn = m_Settings.m_starsOn != 0 || m_Settings.m_cometsOn != 0;
     MoonPhaseDirFromAngles(m_MoonPhaseDir);
     m_MoonPhaseEdited = false;
+    SSphereShading::BuildPhaseAlpha(m_Settings.m_phaseS, m_PhaseAlpha);
     SSphereShading::BuildSunRamps(m_Settings.m_sunColor.Get(), m_SunLit, m_SunShade);
     delete m_SkyAction;
     m_SkyAction = new CSkyAction(SkyFogPalettePointer());
@@ -247,10 +256,15 @@ void CEditSkyFog::Open(CSkySettings settings)
             cumulus != nullptr && cumulus != &m_CumulusTexture)
             static_cast<void>(cumulus->CopyTo(m_CumulusTexture));
     }
+    m_StratusChanged = false;
+    m_CumulusChanged = false;
+    RestartCloudPreview_(0);
+    RestartCloudPreview_(1);
     m_Preview.m_fSceneCameraSet = 0;
     m_Preview.ForEachObject(m_PreviewMaterial);
-    m_Preview.m_preview.m_fAntialias = 0;
-    m_Preview.m_preview.m_nStartStep = 4;
+    const bool normal = m_PreviewQuality != FourCharCode("prvq");
+    m_Preview.m_preview.m_fAntialias = normal ? 1 : 0;
+    m_Preview.m_preview.m_nStartStep = normal ? 1 : 4;
     if (m_LabSky != nullptr && sky != nullptr) {
         static_cast<void>(m_LabSky->CopyFrom(*sky));
         m_LabSky->SetTexture(&m_StratusTexture, 0, true);
@@ -264,7 +278,9 @@ void CEditSkyFog::Open(CSkySettings settings)
     }
     m_Preview.m_pSky = m_LabSky;
     static_cast<void>(m_Preview.PlaceForSkyPreview());
-    m_Controls.SetCallbacks(&TimeQuery_, &TimeChanged_);
+    // The strip is shown the time before the lab listens to it: the lab was just filled at that time
+    // from the settings it was given, which reading its sky back would replace.
+    m_Controls.SetCallbacks(&TimeQuery_, nullptr);
     static_cast<void>(m_Controls.ClearAnimated());
     if (m_LabSky != nullptr)
         static_cast<void>(m_Controls.AddAnimated(m_LabSky, 0, m_LabSky->TimelineCount() - 1, 0));
@@ -272,6 +288,7 @@ void CEditSkyFog::Open(CSkySettings settings)
         static_cast<void>(m_Controls.AddAnimated(m_Preview.m_pSun, 15, 17, 0));
     g_pStripHost = this;
     static_cast<void>(m_Controls.UpdateTimeDisplay(1, 0));
+    m_Controls.SetCallbacks(&TimeQuery_, &TimeChanged_);
     m_Controls.SetNanoPreview(1, m_PreviewRect, m_Preview.m_pImage, nullptr);
     m_Controls.SetMovieValid(false);
     static_cast<void>(m_Controls.UpdateRange());
@@ -280,9 +297,8 @@ void CEditSkyFog::Open(CSkySettings settings)
     m_CurrentTab = 0;
     static_cast<void>(ShowPage(page));
     RefreshAll();
-    static_cast<void>(m_Preview.BuildScene(false));
-    if (m_Preview.m_preview.ResetShadowCache())
-        m_Preview.m_preview.Restart(1);
+    static_cast<void>(m_PreviewScene == 1 ? m_Preview.UseDocumentScene(false) : m_Preview.BuildScene(false));
+    RestartPreview_();
 }
 
 void CEditSkyFog::CopyDotsFromPalette()
@@ -295,6 +311,8 @@ void CEditSkyFog::CopyDotsFromPalette()
         const int32_t picture = palette != nullptr ? palette->DotImage(i - 1) : 0;
         if (dot != nullptr && picture >= 0)
             CIconPalette::ShowImage(dot, uint32_t(picture));
+        if (dot != nullptr && picture == 2)
+            palette->SetSelectedDot(dot);
     }
 }
 
@@ -342,6 +360,11 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         }
         return kErrNone;
     }
+    if (Is(group, CDTE2::kGroup) && Is(name, kTree)) {
+        if (message.m_data[1] == 0)
+            TextureEdited_();
+        return kErrNotHandled;
+    }
     if (const int32_t r = m_Controls.HandleMessage(message); r != kErrNone)
         return r;
     if (Is(group, "time controls") && (Is(name, "ok") || Is(name, "cancel")))
@@ -366,12 +389,26 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             return kErrNotHandled;
         }
     }
+    if (Is(group, CSkyFogPresets::kTree)) {
+        if (Is(name, "cancel")) {
+            ShowCheckMark(Find_("sky preview presets"), false, true);
+            return kErrNone;
+        }
+        if (Is(name, kTree)) {
+            PresetApplied_();
+            return kErrNotHandled;
+        }
+    }
     if (!Is(group, kTree)) {
         if (message.m_kind == CUIMessage::kCommand && Is(name, kTree)) {
             EnterModality(0);
             return kErrNotHandled;
         }
         return CUIHostCanvas::HandleUIMessage(message);
+    }
+    if (Is(name, "record undo")) {
+        static_cast<void>(TakeUndoSnapshot());
+        return kErrNotHandled;
     }
     if (Is(name, "sun picker")
         && (message.m_kind == CUIMessage::kDragStep || message.m_kind == CUIMessage::kDragEnd)) {
@@ -402,6 +439,35 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         for (int32_t i = 0; i < kPages; ++i)
             if (m_pTabs[i] != nullptr && Is(name, m_pTabs[i]->Name()))
                 return ShowPage(i + 1);
+        if (Is(name, "sky 0 dot")) {
+            // The reset loads the default cloud textures: the snapshot is taken before it.
+            static_cast<void>(TakeUndoSnapshot());
+            CSkyFogPalette::ResetSkyAndSun(m_Settings, m_LabSky, m_Preview.m_pSun);
+            SyncFromSettings();
+            m_StratusChanged = true;
+            m_CumulusChanged = true;
+            RefreshAll();
+            UpdatePreview(false, false);
+            return kErrNotHandled;
+        }
+        if (std::strncmp(name, "sky ", 4) == 0 && name[4] >= '1' && name[4] <= '5' && Is(name + 5, " dot")) {
+            static_cast<void>(MemoryDotCommand(int32_t(message.Value()), message.Data() != 0));
+            return kErrNotHandled;
+        }
+        if (Is(name, "sky preview options")) {
+            CElement* button = Find_(name);
+            ShowCheckMark(button, true, true);
+            static_cast<void>(PreviewOptionsMenu(message.m_point1));
+            ShowCheckMark(button, false, true);
+            return kErrNotHandled;
+        }
+        if (Is(name, "sky preview presets"))
+            return OpenPresets_();
+        if (Is(name, "sky preview")) {
+            static_cast<void>(m_Preview.DragCamera(message.m_point1, this, m_PreviewRect));
+            UpdatePreview(true, true);
+            return kErrNotHandled;
+        }
         if (Is(name, "sun light control")) {
             static_cast<void>(DragSunLightControl(message.m_point2));
             return kErrNotHandled;
@@ -437,6 +503,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
 
 int32_t CEditSkyFog::Close(bool accepted)
 {
+    DiscardUndoSnapshot();
     CTelmo3dDocument* document = Document();
     CDocWindow* window = Window();
     if (!accepted && document != nullptr)
@@ -551,24 +618,18 @@ void CEditSkyFog::Apply()
             appl->Tell(code);
 }
 
-void CEditSkyFog::UpdatePreview(bool, bool)
-{
-    if (m_LabSky != nullptr) {
-        static_cast<void>(
-            ApplySkySettings(m_Settings, m_AppliedSettings, *m_LabSky, m_Preview.m_pSun, false, nullptr));
-        m_AppliedSettings.Assign(m_Settings);
-    }
-    m_Controls.SetMovieValid(false);
-    if (m_Preview.m_preview.ResetShadowCache())
-        m_Preview.m_preview.Restart(1);
-}
-
 // ---- Keys, buttons and the heartbeat ----
 
 int32_t CEditSkyFog::HandleKeyDown(CPlatformData* data)
 {
-    if (data == nullptr || Visible() == 0)
+    if (data == nullptr || Visible() == 0 || CmdFunction() == nullptr
+        || Level() != CmdFunction()->ModalityLevel())
         return kErrNone;
+    // Taken here, so that it never reaches the document's undo behind the lab.
+    if (data->CommandWasDown() && (data->Message0() == 'z' || data->Message0() == 'Z')) {
+        static_cast<void>(UndoLastChange());
+        return kErrNotHandled;
+    }
     CTextEditPopup* popup = CTextEditPopup::Instance();
     if (data->Message0() == kKeyTab && (popup == nullptr || popup->Visible() == 0)) {
         static_cast<void>(FocusFieldFrom(m_CurrentField[m_CurrentTab - 1], data->ShiftWasDown()));
@@ -593,37 +654,6 @@ int32_t CEditSkyFog::LabHeartbeat(intptr_t identity, const CCFEntryParms* parms,
     const CCFEntryParms none;
     if (lab->IsInputBlocked(parms != nullptr ? *parms : none))
         return kErrNone;
-    if (lab->m_Preview.m_preview.m_fPending != 0) {
-        static_cast<void>(lab->m_Preview.DrawPreview(
-            nullptr, CiRect(0, 0, lab->m_PreviewRect.Height(), lab->m_PreviewRect.Width()), 2));
-        if (lab->m_pSkyPreview != nullptr)
-            static_cast<void>(lab->m_pSkyPreview->Invalidated(0));
-    }
-    return kErrNone;
-}
-
-// ---- The strip's callbacks ----
-
-int32_t CEditSkyFog::TimeQuery_(int32_t code)
-{
-    CEditSkyFog* lab = s_pSkyLab;
-    if (lab == nullptr)
-        return kErrNone;
-    if (code == CTimeControls::kQueryRestartPreview) {
-        if (lab->m_Preview.m_preview.ResetShadowCache())
-            lab->m_Preview.m_preview.Restart(1);
-    }
-    return kErrNone;
-}
-
-int32_t CEditSkyFog::TimeChanged_(const double* scaledTime, uint8_t redraw)
-{
-    CEditSkyFog* lab = s_pSkyLab;
-    if (lab == nullptr || scaledTime == nullptr)
-        return kErrNone;
-    bool changed = false;
-    static_cast<void>(lab->m_Preview.SetTime(*scaledTime, changed, true));
-    if (redraw != 0 && !lab->m_Controls.MovieValid() && lab->m_Preview.m_preview.ResetShadowCache())
-        lab->m_Preview.m_preview.Restart(1);
+    static_cast<void>(lab->HeartbeatWork());
     return kErrNone;
 }

@@ -19,10 +19,13 @@
 #include "framework/foundation/iRect.h"
 
 #include <cstdint>
+#include <memory>
 
 class C3dMaterial;
+class CMenu;
 class C3dSky;
 class CIxImage;
+class CImage;
 class CImElement;
 class CSkyAction;
 class CTxElement;
@@ -129,6 +132,38 @@ public:
     // value := step x the whole number nearest value / step, halves away from zero.
     static void RoundToStep(float& value, float step);
 
+    // --- Preview and strip ---
+    // The working settings given to the lab's sky and sun and the preview restarted; clearDot: the
+    // palette's selected dot forgotten; takeSnapshot: the change becomes the one Ctrl+Z undoes.
+    void UpdatePreview(bool clearDot, bool takeSnapshot);
+    // One slice of background work: one step of the preview; its answer.
+    int32_t HeartbeatWork();
+    // The preview rendered to its end; the first error of a pass.
+    int32_t RenderPreviewToEnd();
+    // The "sky preview options" menu at the desktop point; 0 or the menu's error.
+    int32_t PreviewOptionsMenu(const C2iVector& point);
+    // The working settings read back from the lab's sky and sun, with the values derived from them.
+    void SyncFromSettings();
+    // The lab's sky and sun evaluated at the time; changed when a value changed. 0 or the error.
+    int32_t SetTimeAndSync(double time, bool& changed);
+    // The strip's questions and orders (CTimeControls::kQuery*).
+    int32_t TimeStripCommand(int32_t command);
+    int32_t TimeStripChanged(double time, bool notify);
+    // The seam through which the options menu is shown: true and the chosen 1-based position.
+    using FMenuTracker = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position);
+    static void SetMenuTracker(FMenuTracker tracker);
+
+    // --- Memory dots and the one-step undo ---
+    // Dot 1..5: cleared, recalled when filled, else the working sky stored in it; 0.
+    int32_t MemoryDotCommand(int32_t dot, bool clear);
+    // The state before the change about to be applied kept for Ctrl+Z; 0, or 9.
+    int32_t TakeUndoSnapshot();
+    int32_t SnapshotCloudTextures();
+    // Swaps the working state with the snapshot; 0.
+    int32_t UndoLastChange();
+    void DiscardUndoSnapshot();
+    bool HasUndoSnapshot() const { return m_pUndoSettings != nullptr; }
+
     // --- State for the palette manager and tests ---
     static CEditSkyFog* SkyLab() { return s_pSkyLab; }
     const CSkySettings& Settings() const { return m_Settings; }
@@ -139,6 +174,11 @@ public:
     C3dTexture& CumulusTexture() { return m_CumulusTexture; }
     void SetMoonPhaseDir(const C3dVector& direction) { m_MoonPhaseDir = direction; }
     CIxImage* MoonImage() const { return m_MoonImage; }
+    CPreviewObject& Preview() { return m_Preview; }
+    C3dSky* LabSky() const { return m_LabSky; }
+    int32_t PreviewScene() const { return m_PreviewScene; }
+    uint32_t PreviewQuality() const { return m_PreviewQuality; }
+    CTimeControls& Controls() { return m_Controls; }
 
 private:
     CElement* Find_(const char* name) const;
@@ -149,12 +189,24 @@ private:
     float FieldValue_(int32_t page, int32_t index) const;
     void ShowReadout_(CElement* element, float value, bool redraw) const;
     void SunFromAzimuth_(float degrees);
-    // The lab's sky and preview given the working settings.
-    void UpdatePreview(bool clearDot, bool takeSnapshot);
+    // Derived values that follow the settings where they differ from before.
+    void RefreshDerived_(const CSkySettings& before);
+    // A cloud layer's preview (0 stratus, 1 cumulus) painted again from its coarsest pass.
+    void RestartCloudPreview_(int32_t layer);
+    // The progressive preview started over; RestartPreview_ also tells the strip that its movie is
+    // out of date.
+    void RestartRender_();
+    void RestartPreview_();
+    // Preset library round trip.
+    int32_t OpenPresets_();
+    void PresetApplied_();
+    void TextureEdited_();
     // The three balls' shading blocks and pictures.
     void SetupShading_();
     static int32_t TimeQuery_(int32_t code);
     static int32_t TimeChanged_(const double* scaledTime, uint8_t redraw);
+    // The two objects the strip keys: the lab's sky and the preview's sun.
+    template<typename Fn> int32_t ForBoth_(Fn fn);
     // Runs a drag loop from the press: step gets each pointer step (dx, dy) since the last poll.
     template<typename Step> void TrackSteps_(CElement* element, const C2iVector& press, Step step);
 
@@ -182,15 +234,26 @@ private:
     // Sky state.
     CSkySettings m_Settings;
     CSkySettings m_AppliedSettings;
+    std::unique_ptr<CSkySettings> m_pUndoSettings;
+    std::unique_ptr<C3dTexture> m_pUndoStratus;
+    std::unique_ptr<C3dTexture> m_pUndoCumulus;
     C3dTexture m_StratusTexture;
     C3dTexture m_CumulusTexture;
+    int32_t m_TextureInEditor = 0;
+    bool m_StratusChanged = false;
+    bool m_CumulusChanged = false;
     bool m_CelestialOn = false;
+    int32_t m_PresetChanges = 0;
 
     // The pickers.
     SSphereShading m_SunShading;
     uint32_t m_SunLit[SSphereShading::kRampEntries] = {};
     uint32_t m_SunShade[SSphereShading::kRampEntries] = {};
     SSphereShading m_MoonShading;
+    uint32_t m_PhaseAlpha[256] = {};
+    std::unique_ptr<CImage> m_PhaseMask;
+    // The moon picture at the picker's size.
+    std::unique_ptr<CImage> m_MoonPicture;
     SSphereShading m_CelestialShading;
     uint32_t m_CelestialLit[SSphereShading::kRampEntries] = {};
     uint32_t m_CelestialShade[SSphereShading::kRampEntries] = {};
@@ -203,6 +266,8 @@ private:
     CPreviewObject m_Preview;
     C3dSky* m_LabSky = nullptr; // owned
     C3dMaterial* m_PreviewMaterial = nullptr; // owned
+    int32_t m_PreviewScene = 0;
+    uint32_t m_PreviewQuality = 0;
     CSkyAction* m_SkyAction = nullptr; // owned until pushed
     CTimeControls m_Controls;
     double m_SavedTime = 0;

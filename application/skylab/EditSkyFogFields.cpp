@@ -373,6 +373,11 @@ int32_t CEditSkyFog::SetFieldValue(CElement* element, float value, bool relative
                 s.m_diskIntensity2 = *target;
             else if (target == &s.m_glowIntensity)
                 s.m_glowIntensity2 = *target;
+            // The moon ball shows its phase through the softness and the dark side's light.
+            if (target == &s.m_phaseS)
+                SSphereShading::BuildPhaseAlpha(s.m_phaseS, m_PhaseAlpha);
+            if (target == &s.m_phaseS || target == &s.m_phaseE)
+                DrawMoonPhaseControl(true);
         }
         break;
     }
@@ -511,6 +516,8 @@ int32_t CEditSkyFog::SliderButtonProc(
         {
             CPointerHider hider;
             appl->PointerHeart(false);
+            // The whole drag is one change for Ctrl+Z.
+            static_cast<void>(lab->TakeUndoSnapshot());
             refused = lab->SetFieldValue(self, std::trunc(value), false, false) == kErrNotHandled;
             C2iVector at = press;
             while (!refused && appl->TrackMouseDown(at) != 0) {
@@ -547,6 +554,7 @@ void CEditSkyFog::DragItemPad(const C2iVector& press, CElement* first, CElement*
         return;
     const bool useFirst = first != nullptr && first->Active() != 0;
     const bool useSecond = second != nullptr && second->Active() != 0;
+    static_cast<void>(TakeUndoSnapshot());
     {
         CPointerHider hider;
         C2iVector at = press;

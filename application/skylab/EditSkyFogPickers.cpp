@@ -5,12 +5,19 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PointerGuards.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -51,6 +58,7 @@ void CEditSkyFog::SetupShading_()
     SetupBall(m_pSunLightControl, m_SunShading);
     SetupBall(CImElement::Cast(Find_("moon phase control")), m_MoonShading);
     SetupBall(CImElement::Cast(Find_("celestial control")), m_CelestialShading);
+    SSphereShading::BuildPhaseAlpha(m_Settings.m_phaseS, m_PhaseAlpha);
     SSphereShading::BuildSunRamps(m_Settings.m_sunColor.Get(), m_SunLit, m_SunShade);
     SSphereShading::BuildCelestialRamps(m_CelestialLit, m_CelestialShade);
 }
@@ -65,10 +73,41 @@ void CEditSkyFog::DrawSunLightControl(bool redraw)
 
 void CEditSkyFog::DrawMoonPhaseControl(bool redraw)
 {
-    const C3dVector& d = m_MoonPhaseDir;
-    DrawBall(CImElement::Cast(Find_("moon phase control")), m_MoonShading,
-        m_MoonShading.LightVector(d.x, d.y, d.z > 0, SSphereShading::EKnob::kRound), m_CelestialLit,
-        m_CelestialShade, redraw);
+    CImElement* element = CImElement::Cast(Find_("moon phase control"));
+    CImage* image = element != nullptr ? element->Image() : nullptr;
+    if (image == nullptr)
+        return;
+    const CSkySettings& s = m_Settings;
+    CImage* moon = nullptr;
+    if (m_MoonImage != nullptr) {
+        if (m_MoonImage->SetIndex(s.m_moonImageOn != 0 ? 1 : 0) != kErrNone)
+            static_cast<void>(m_MoonImage->SetIndex(0));
+        moon = m_MoonImage->Image();
+    }
+    const auto made = [image](std::unique_ptr<CImage>& held) {
+        if (held == nullptr)
+            held = std::make_unique<CImage>(
+                CImCreation(CApplCore::appl_->SpoolEnv(), image->UnitsPerRow(), image->TotalRows()),
+                CImParms());
+        return held->IsValid();
+    };
+    bool drawn = false;
+    if (moon != nullptr && made(m_MoonPicture) && m_MoonPicture->Resample(moon, CImage::kBilinear)) {
+        if (s.m_moonPhaseOn == 0) {
+            drawn = image->CopyIVs(m_MoonPicture.get());
+        } else if (made(m_PhaseMask)) {
+            const C3dVector& d = m_MoonPhaseDir;
+            drawn = m_MoonShading.DrawPhaseMask(*m_PhaseMask,
+                        m_MoonShading.LightVector(d.x, d.y, d.z > 0, SSphereShading::EKnob::kRound),
+                        m_PhaseAlpha)
+                && SSphereShading::BlendMoon(*image, *m_MoonPicture, *m_PhaseMask, s.m_phaseE);
+        }
+    }
+    if (!drawn)
+        return;
+    static_cast<void>(element->ImChanged(0, 0, 0));
+    if (redraw && element->Visible() != 0)
+        static_cast<void>(element->InvalidatedIm(0, 0));
 }
 
 void CEditSkyFog::DrawCelestialControl(bool redraw)

@@ -65,6 +65,8 @@ public:
     // -1 without the dot.
     int32_t DotImage(int32_t i) const;
     void ClearSelectedDot();
+    // The dot shown selected, the palette's or the sky lab's.
+    void SetSelectedDot(CImElement* dot) { m_pSelectedDot = dot; }
     void SyncSkyDomeBit();
     // The two pop-up menus at the message's first point; 26, or the menu's error.
     int32_t ShowSkyModeMenu(const CUIMessage& message);

@@ -218,7 +218,8 @@ int32_t CSkyFogPalette::DotButtonProc(CElement* self, CElement*& hit, const C2iV
 {
     hit = self;
     CImElement* dot = CImElement::Cast(self);
-    CSkyFogPalette* palette = PaletteOf_(self);
+    // The sky lab's dots share the palette's selection.
+    CSkyFogPalette* palette = SkyFogPalettePointer();
     if (dot == nullptr || palette == nullptr)
         return 0;
     const auto n = int32_t(self->UserData(CExObject::kUser0));

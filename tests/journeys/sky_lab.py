@@ -3,7 +3,9 @@
 azimuth read-out shows there, a drag along the shadow slider moves its bar, the third tab shows the
 atmosphere page and Tab there opens the value field on its first slider, where a typed value shows;
 a drag on the sun ball moves the sun. "ok" closes the lab and the palette's sun ball shows the new
-sun. Opened again from the Scene menu, a changed altitude and "cancel" leave the palette as it was
+sun. Before that, in the first opening, a click on the empty first memory dot stores the lab's sky, a
+typed altitude is taken back by Control+Z and given again by a second Control+Z, and a click on the dot
+recalls the stored altitude; the preview options menu sets the normal quality. Opened again from the Scene menu, a changed altitude and "cancel" leave the palette as it was
 and the lab opened once more shows the sun of the "ok". The program still answers (its menu opens)
 and quits without saving."""
 
@@ -29,6 +31,9 @@ PAGES = (0, 190, 600, 370)
 SHADOW_BAR = (130, 190 + 8 + 12 * 26 + 3, 150, 12)
 # The atmosphere page's first slider's number.
 FOG_DENSITY_TEXT = (130 + 154, 190 + 8, 46, 18)
+SKY_1_DOT = (476, 60, 12, 12)
+PREVIEW = (300, 40, 160, 120)
+PREVIEW_OPTIONS = (339, 172)
 OK = (511, 580 + 39)
 CANCEL = (562, 580 + 39)
 
@@ -68,6 +73,29 @@ def held_drag(j, start, end, watched, what):
     sky_fog_palette.held_drag(j, start, end, watched, j.pixels(*watched), what)
 
 
+def memory_dot_and_undo(j, lab):
+    """The first memory dot stores the lab's sky; a typed altitude is swapped back and forth by
+    Control+Z; the dot recalls the sky it stored."""
+    dot = rect(lab, SKY_1_DOT)
+    altitude = rect(lab, ALTITUDE)
+    stored = j.wait_still(altitude, quiet=0.3)
+    empty = j.pixels(*dot)
+    j.click(dot[0] + dot[2] // 2, dot[1] + dot[3] // 2)
+    j.wait_changed(dot, empty, 5, "a click on the empty first memory dot stores the sky and marks the dot")
+    material_lab.type_into(j, altitude, "30", "the altitude read-out")
+    changed = j.wait_still(altitude, quiet=0.3)
+    j.key("ctrl+z")
+    j.wait_changed(altitude, changed, 5, "Control+Z takes the typed altitude back")
+    j.check(j.wait_still(altitude, quiet=0.3) == stored, "after Control+Z the altitude read-out shows what it did")
+    j.key("ctrl+z")
+    j.wait_changed(altitude, stored, 5, "a second Control+Z gives the typed altitude again")
+    j.check(j.wait_still(altitude, quiet=0.3) == changed, "the second Control+Z shows the typed altitude")
+    j.screenshot("undo-redone")
+    j.click(dot[0] + dot[2] // 2, dot[1] + dot[3] // 2)
+    j.wait_changed(altitude, changed, 5, "a click on the filled dot recalls the stored sky")
+    j.check(j.wait_still(altitude, quiet=0.3) == stored, "the recalled sky shows the stored altitude")
+
+
 def sky_lab(j):
     sky = telmo.start_desktop(j)[PALETTE]
     # The sky and fog palette shares its place with the create palette: Control+3 shows it.
@@ -82,6 +110,11 @@ def sky_lab(j):
     j.screenshot("lab-opened")
     azimuth = rect(lab, AZIMUTH)
     material_lab.type_into(j, azimuth, "90", "the azimuth read-out")
+    memory_dot_and_undo(j, lab)
+    preview = rect(lab, PREVIEW)
+    j.wait_still(preview, quiet=0.5, what="the lab's preview finishes")
+    sky_fog_palette.choose_item(j, at(lab, PREVIEW_OPTIONS), "the preview options menu", 0, 7)
+    j.wait_still(preview, quiet=0.5, what="the preview finishes in normal quality")
     bar = rect(lab, SHADOW_BAR)
     y = bar[1] + bar[3] // 2
     held_drag(j, (bar[0] + 20, y), (bar[0] + 90, y), bar, "dragging along the shadow slider moves its bar")

@@ -68,3 +68,28 @@ TEST_F(EditSkyFogScreenshot, TheCelestialPageOverTheDefaultDocumentThenTheAtmosp
     EXPECT_NE(Colours(third, "tab 3"), Colours(first, "tab 3"));
     EXPECT_NE(Colours(third, "tab 3 container"), Colours(first, "tab 1 container"));
 }
+
+TEST_F(EditSkyFogScreenshot, TheFinishedPreviewUnderASunsetThenTheSunBeforeAfterCtrlZ)
+{
+    ASSERT_EQ(OpenLab(), kErrNotHandled);
+    ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
+    ASSERT_EQ(Type("azimuth text", 270), kErrNotHandled);
+    ASSERT_EQ(Type("altitude text", 40), kErrNotHandled);
+    // A sunset: the sun low in the west, keyed on the strip.
+    ASSERT_EQ(Type("altitude text", 2), kErrNotHandled);
+    ASSERT_EQ(lab->TimeStripCommand(CTimeControls::kQueryAddKeys), 0);
+    ASSERT_EQ(lab->Controls().UpdateIndicator(0), 0);
+    ASSERT_EQ(lab->RenderPreviewToEnd(), 0);
+    const shottest::CCapture sunset = Capture("");
+    ASSERT_TRUE(sunset.Ok()) << sunset.Why();
+    const std::set<uint32_t> low = Colours(sunset, "sky preview");
+    EXPECT_GE(low.size(), 20u);
+    EXPECT_GE(Colours(sunset, "time controls").size(), 10u);
+    // Ctrl+Z: the sun of before, high again.
+    ASSERT_EQ(lab->UndoLastChange(), 0);
+    ASSERT_EQ(lab->RenderPreviewToEnd(), 0);
+    const shottest::CCapture undone = Capture("-undone");
+    ASSERT_TRUE(undone.Ok()) << undone.Why();
+    EXPECT_NE(Colours(undone, "sky preview"), low);
+    EXPECT_NE(Colours(undone, "altitude text"), Colours(sunset, "altitude text"));
+}
