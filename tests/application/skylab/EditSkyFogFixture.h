@@ -10,7 +10,9 @@
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
@@ -19,6 +21,7 @@
 #include "tests/support/ScriptedInput.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 inline uint32_t gSkyLabNow = 700000;
 inline uint32_t SkyLabTestClock()
@@ -28,6 +31,16 @@ inline uint32_t SkyLabTestClock()
 
 class EditSkyFogTest : public PaletteInterfaceTest {
 protected:
+    // What the lab answers for a message it took.
+    static constexpr int32_t kTaken = kErrNotHandled;
+
+    // A text element's string, "" for another element or none.
+    static std::string Text(CElement* element)
+    {
+        const auto* text = dynamic_cast<CTxElement*>(element);
+        return text != nullptr && text->TxString() != nullptr ? text->TxString() : "";
+    }
+
     void SetUp() override
     {
         PaletteInterfaceTest::SetUp();

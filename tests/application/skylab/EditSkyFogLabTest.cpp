@@ -24,14 +24,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
-
-std::string Text(CElement* element)
-{
-    const auto* text = dynamic_cast<CTxElement*>(element);
-    return text != nullptr && text->TxString() != nullptr ? text->TxString() : "";
-}
-
 uint32_t Keys(const C3dAnimBase& object)
 {
     uint32_t n = 0;

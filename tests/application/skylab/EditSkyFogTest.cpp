@@ -17,18 +17,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-constexpr int32_t kTaken = kErrNotHandled;
-
-std::string Text(CElement* element)
-{
-    const auto* text = dynamic_cast<CTxElement*>(element);
-    return text != nullptr && text->TxString() != nullptr ? text->TxString() : "";
-}
-
-} // namespace
-
 TEST_F(EditSkyFogTest, SetUpBindsTheUpperAreaTheSlidersAndTheMoonPicture)
 {
     ASSERT_EQ(OpenLab(), kTaken);

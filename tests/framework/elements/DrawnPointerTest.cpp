@@ -73,8 +73,9 @@ protected:
         // The drawn pointer stays off over the menu bar; a test before this one (a file dialog's
         // loop) may have shown it.
         barShown = !CAppl::Appl()->MenuBarHidden();
-        if (barShown)
+        if (barShown) {
             ASSERT_TRUE(CAppl::Appl()->HideMenuBar());
+        }
         Records().clear();
         Told().clear();
         ASSERT_TRUE(CApplCore::appl_->Notification().SubscribeTo(intptr_t(this), Recording, INT32_MIN));
