@@ -52,7 +52,8 @@ protected:
         ASSERT_EQ(Create(), 0);
         CTimer::SetClock(&TerrainTestClock);
         // No menu waits for a user: each is answered with no choice unless a test chooses.
-        CTerrainEditor::SetMenuTracker([](CMenu&, const C2iVector&, intptr_t, int32_t&) { return false; });
+        CTerrainEditor::SetMenuTracker(
+            [](CMenu&, const C2iVector&, intptr_t, int32_t&, bool&) { return false; });
         const tagRECT area {0, 0, 1024, 768};
         px::SetWorkArea(&area);
         editor = manager->TerrainEditor();
