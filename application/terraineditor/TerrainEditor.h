@@ -433,6 +433,7 @@ private:
     // The hardness (hardness) or flow control stepped by a sideways drag from the press (in the
     // control's coordinates) and the brush set from the picture it is released on.
     int32_t StepBrushPicture_(CImElement* control, const C2iVector& press, bool hardness);
+    static int32_t StepBrushCallback_(CElement* self, CElement*& hit, const C2iVector& press, bool hardness);
     // The working terrain's elevations on the clipboard as a grey picture; 0 or 9.
     int32_t CopyToClipboard_();
     // The clipboard's picture as the working terrain's elevations, at its grid size or (ownSize) the

@@ -136,18 +136,21 @@ int32_t CTerrainEditor::StepBrushPicture_(CImElement* control, const C2iVector& 
 int32_t CTerrainEditor::BrushHardnessCallback(
     CElement* self, CElement*& hit, const C2iVector& press, CPlatformData&)
 {
-    hit = self;
-    return s_pInstance != nullptr
-        ? s_pInstance->StepBrushPicture_(dynamic_cast<CImElement*>(self), press, true)
-        : kErrNone;
+    return StepBrushCallback_(self, hit, press, true);
 }
 
 int32_t CTerrainEditor::BrushFlowCallback(
     CElement* self, CElement*& hit, const C2iVector& press, CPlatformData&)
 {
+    return StepBrushCallback_(self, hit, press, false);
+}
+
+int32_t CTerrainEditor::StepBrushCallback_(
+    CElement* self, CElement*& hit, const C2iVector& press, bool hardness)
+{
     hit = self;
     return s_pInstance != nullptr
-        ? s_pInstance->StepBrushPicture_(dynamic_cast<CImElement*>(self), press, false)
+        ? s_pInstance->StepBrushPicture_(dynamic_cast<CImElement*>(self), press, hardness)
         : kErrNone;
 }
 

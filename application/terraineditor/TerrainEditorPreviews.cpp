@@ -97,14 +97,25 @@ int32_t CTerrainEditor::Refresh3DPreview(
     CAppl* appl = CAppl::Appl();
     const bool quick = !detail || (appl != nullptr && appl->ControlDown() != 0) || m_bLiveUpdate != 0;
     const int32_t n = terrain->GridSize();
+    // With the crop square shown only its part of the terrain is drawn.
+    const bool cropView = m_pCropItem != nullptr && m_pCropItem->Visible() && m_p2dPreview != nullptr;
+    CiRect cells(0, 0, n, n);
+    if (cropView) {
+        cells = CropSquare_();
+        const CiRect preview = m_p2dPreview->Location();
+        ScaleRect(cells, n, preview.Width(), preview.Height(), true);
+    }
+    int32_t m = cells.Width();
+    if (quick && m > kQuickCells)
+        m = kQuickCells;
     C3dHeightField* drawn = terrain;
-    if (quick && n > kQuickCells && m_pPreviewTerrain != nullptr) {
-        if (m_pPreviewTerrain->SetGridSize(kQuickCells) != kErrNone)
+    if ((cropView || m != n) && m > 0 && m_pPreviewTerrain != nullptr) {
+        if (m_pPreviewTerrain->SetGridSize(m) != kErrNone)
             return kErrNone;
         const C3dHeightField::CMemHolder holdTerrain(*terrain);
         const C3dHeightField::CMemHolder holdPreview(*m_pPreviewTerrain, true);
         if (!holdTerrain.IsHeld() || !holdPreview.IsHeld()
-            || !terrain->CopyElevationsTo(*m_pPreviewTerrain, nullptr))
+            || !terrain->CopyElevationsTo(*m_pPreviewTerrain, cropView ? &cells : nullptr))
             return kErrMemory;
         drawn = m_pPreviewTerrain;
     }

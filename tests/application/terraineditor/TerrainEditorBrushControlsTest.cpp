@@ -120,8 +120,8 @@ TEST_F(TerrainEditorBrushControls, TheLevelIsSetAtTheReleaseAndThePointerHeldAtT
         kErrNotHandled);
     EXPECT_DOUBLE_EQ(editor->Brush().LevelPosition(), double(h / 4) / double(h));
     EXPECT_EQ(editor->Brush().Level(), int32_t((1.0 - double(h / 4) / double(h)) * 65535.0));
-    if (h % 4 == 0)
-        EXPECT_EQ(editor->Brush().Level(), 49151);
+    ASSERT_EQ(h % 4, 0);
+    EXPECT_EQ(editor->Brush().Level(), 49151);
     EXPECT_EQ(during, 32767);
     EXPECT_EQ(CAppl::Appl()->PointerLoc(), C2iVector(top.x, top.y + h / 4));
     // Past the top: the highest level, the pointer held on the top edge.

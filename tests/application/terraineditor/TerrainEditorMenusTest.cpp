@@ -186,7 +186,6 @@ TEST_F(TerrainEditorMenus, TheFractalEffectGeneratesTheChosenKind)
     editor->SetBand(0.0, 1.0);
     static_cast<void>(Send("zoom area"));
     ASSERT_TRUE(Find("crop item")->Visible());
-    ASSERT_TRUE(Find("crop item")->Visible());
     ASSERT_EQ(editor->ComputeEffect(fractal), kErrNone);
     // The square and the preview are siblings in the 2D panel.
     const CiRect preview = Find("2d preview")->Location();

@@ -153,7 +153,9 @@ TEST_F(TerrainEditorPreviews, TheSizeSubmenusSizeThePreviewsAndKeepTheSquare)
     EXPECT_GE(square.left, 0);
     EXPECT_LE(square.right, 512);
     EXPECT_LE(square.bottom, 512);
-    // The 3D submenu's fourth position.
+    // The 3D submenu's fourth position; the whole terrain drawn again once the square is hidden.
+    static_cast<void>(Send("zoom area"));
+    ASSERT_FALSE(Find("crop item")->Visible());
     g_position = 4;
     ASSERT_EQ(editor->Do3dPanelMenu(C2iVector(100, 100)), 0);
     EXPECT_EQ(Find("3d preview")->Location().Width(), 384);
@@ -396,6 +398,11 @@ TEST_F(TerrainEditorPreviews, CropAndFitThroughTheSquare)
             0);
         EXPECT_EQ(ElevationsOf(*editor->WorkTerrain()), expected) << c.fit;
         EXPECT_EQ(ElevationsOf(*editor->BeforeTerrain()), terrain);
+        // The 3D preview shows the square's cells alone, rows counted up from the preview's bottom.
+        CiRect shown = c.square;
+        ScaleRect(shown, 128, 512, 512, true);
+        ASSERT_EQ(editor->Refresh3DPreview(nullptr, true, 0, 0), 0);
+        EXPECT_EQ(editor->Drawn3dCells(), shown.Width());
     }
     // A square over the whole preview keeps the elevations and is still a step the undo takes back.
     SetSquare(CiRect(0, 0, 512, 512));
