@@ -220,6 +220,15 @@ int32_t CTerrainEditor::Heartbeat(intptr_t identity, const CCFEntryParms* parms,
         static_cast<void>(editor->m_preview.DrawPreview(editor, s_preview3dRect, kRenderedPass));
         static_cast<void>(editor->m_p3dPreview->Invalidated(0));
     }
+    // The brush circle goes once the pointer left the 2D preview.
+    if (CAppl* appl = CAppl::Appl(); appl != nullptr && editor->m_bBrushShown != 0) {
+        const C2iVector at = editor->PreviewPoint_(appl->PointerLoc());
+        const CiRect shown = editor->m_p2dPreview->Location();
+        if (at.x < 0 || at.y < 0 || at.x >= shown.Width() || at.y >= shown.Height()) {
+            editor->m_bBrushShown = 0;
+            static_cast<void>(editor->m_p2dPreview->Invalidated(0));
+        }
+    }
     editor->m_bHeartbeatSeen = 1;
     return code;
 }
