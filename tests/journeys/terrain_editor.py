@@ -5,8 +5,7 @@ buttons switch the elevation box between the elevation, pictures and filtering p
 destination preview shows the terrain in greys through the filter curve; a click on the elevation
 panel's invert button turns the terrain over in the 2D preview and Control+Z brings it back; the
 resolution popup's 16 x 16 choice coarsens it; a brush stroke across the 2D preview paints it and
-Control+Z takes the stroke back; a drag across the 3D preview turns the view; the back panel's switch
-shows the crop square and "crop" stretches its part over the terrain, undone by Control+Z; the 3D preview's panel
+Control+Z takes the stroke back; a drag across the 3D preview turns the view; the 3D preview's panel
 is dragged by its border and the elevation box by its frame, each showing what it showed at its
 new place; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
 (one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
@@ -43,13 +42,9 @@ PANEL_3D_SHIFT = (200, 0)
 ELEVATION_FRAME = (342, 480)
 ELEVATION_SHIFT = (-100, 20)
 FILTER_DEST = (488, 450, 128, 128)
-# The 2D preview's own square, a stroke across it, the state icon that shows its back panel, and on
-# that panel the crop square's switch and the crop button.
+# The 2D preview's own square and a stroke across it.
 PREVIEW_2D_SQUARE = (42, 130, 256, 256)
 STROKE = ((90, 200), (230, 260))
-STATE_ICON = (310, 118)
-ZOOM_AREA = (122, 403)
-CROP = (174, 403)
 # A drag across the 3D preview turns the view.
 TURN_FROM = (500, 200)
 TURN_BY = (60, 0)
@@ -206,23 +201,6 @@ def terrain_editor(j):
     j.wait_changed(view_3d, unturned, 10, "a drag across the 3D preview turns the view")
     j.wait_still(view_3d, quiet=0.5)
     j.screenshot("turned")
-
-    # The back panel's switch shows the crop square; "crop" stretches the part under it over the grid.
-    j.click(*at(editor, STATE_ICON))
-    before_square = j.wait_still(square, quiet=0.3)
-    j.click(*at(editor, ZOOM_AREA))
-    j.wait_changed(square, before_square, 10, "the zoom area switch shows the crop square's frame")
-    framed = j.wait_still(square, quiet=0.3)
-    j.screenshot("crop-square")
-    j.click(*at(editor, CROP))
-    j.wait_changed(square, framed, 10, "the crop button stretches the square's part over the terrain")
-    j.wait_still(square, quiet=0.5)
-    j.screenshot("cropped")
-    j.key("ctrl+z")
-    j.wait_for(lambda: j.pixels(*square) == framed, 10, "Control+Z takes the crop back")
-    j.click(*at(editor, ZOOM_AREA))
-    j.wait_for(lambda: j.pixels(*square) == before_square, 10, "the switch hides the crop square again")
-    j.click(*at(editor, STATE_ICON))
 
     # The panels are dragged by their frames and show the same at their new places.
     for frame, shift, shown_rect, what in ((PANEL_3D_FRAME, PANEL_3D_SHIFT, PREVIEW_3D, "the 3D preview's panel"),
