@@ -42,6 +42,8 @@ public:
     void SetFlow(double flow);
     // position 0 .. 1 of the level control; the level is (1 - position) x 65535, truncated.
     void SetLevelPosition(double position);
+    // The position alone, while the level control is dragged; the level follows at the release.
+    void DragLevelPosition(double position) { m_levelPosition = position; }
     void SetLevel(int32_t level) { m_level = level; }
     float Size() const { return m_size; }
     double Hardness() const { return m_hardness; }

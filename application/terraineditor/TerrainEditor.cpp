@@ -4,6 +4,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/TerrainAction.h"
+#include "application/noise/terrain/TextureEngine.h"
 #include "application/palettes/TimePalette.h"
 #include "application/plugins/PluginOperations.h"
 #include "application/plugins/PluginResults.h"
@@ -342,8 +343,18 @@ int32_t CTerrainEditor::SetupPanels_()
             code != kErrNone)
             return code;
     BindTabPanels_();
-    if (CElement* level = FindChildElement(brushPanel, "level control"))
-        level->SetRender(&LevelMarkerDrawCallback);
+    // The strip and its marker are drawn by the editor; the element's picture only sizes it.
+    m_pLevelControl->SetRender(&LevelMarkerDrawCallback);
+    if (CImElement* strip = AsImage(m_pLevelControl))
+        static_cast<void>(strip->SetImOpacity(0.0f, 0));
+    // The brush shows its behaviour on the icon and its level on the strip's marker.
+    CImElement* behaviorIcon = AsImage(FindChildElement(backPanel, "brush behavior"));
+    m_brush.SetShowProcs(
+        [behaviorIcon](int32_t image) {
+            if (behaviorIcon != nullptr)
+                static_cast<void>(SetElementImageIndex(behaviorIcon, uint32_t(image), 1));
+        },
+        [level = m_pLevelControl](double) { static_cast<void>(level->Invalidated(0)); });
     if (CElement* brackets = FindChildElement(backPanel, "bracket area"))
         brackets->SetRender(&BracketAreaDrawCallback);
     m_pFilterDest->SetRender(&FilterDestDrawCallback);
@@ -352,6 +363,7 @@ int32_t CTerrainEditor::SetupPanels_()
     m_p3dPreview->SetRender(&Draw3dPreview_);
     m_p2dPreview->SetRender(&Draw2dPreview_);
     static_cast<void>(m_pCropItem->Hide(0));
+    m_pCropItem->SetRender(&CropSquareDrawCallback);
     // The brush controls show their current values.
     const auto showValue = [](CElement* element, double steps, bool less) {
         CImElement* shown = AsImage(element);
@@ -365,8 +377,7 @@ int32_t CTerrainEditor::SetupPanels_()
         static_cast<void>(shown->IxImage()->SetIndex(uint32_t(k)));
     };
     showValue(m_pBrushSize, double(m_brush.Size()) * kBrushSteps, true);
-    showValue(
-        FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness() * kBrushSteps, false);
+    showValue(FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness(), false);
     showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps, true);
     static_cast<void>(gradientsPanel->Hide(0));
     static_cast<void>(m_pFilterPlugins->Show(0));
@@ -524,9 +535,7 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
             if (const int32_t code = CloseEditor(message); code != kErrNone)
                 return code;
         } else if (Is(name, "export")) {
-            CUIMessage posted(CUIMessage::kCommand, "TerrainExport", "CUIHostCanvas", nullptr, 0);
-            posted.m_data[0] = 1;
-            static_cast<void>(CmdFunction()->Post(posted));
+            PostExport_();
         } else if (Is(name, "zoom area")) {
             ToggleCropSquare_();
         } else if (Is(name, "color map icon")) {
@@ -534,7 +543,7 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
         } else if (Is(name, "3d preview")) {
             if (m_bRendered3d != 0)
                 return m_preview.DragCamera(message.m_point1, this, s_preview3dRect);
-            return Drag3DPreview(message.m_point1);
+            return Drag3DPreview(nullptr);
         }
     } else if (Is(group, "Pnel 2d preview")) {
         if (Is(name, "panel popup menu"))
@@ -592,6 +601,13 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
     return CUIHostCanvas::HandleUIMessage(message);
 }
 
+void CTerrainEditor::PostExport_()
+{
+    CUIMessage posted(CUIMessage::kCommand, "TerrainExport", "CUIHostCanvas", nullptr, 0);
+    posted.m_data[0] = 1;
+    static_cast<void>(CmdFunction()->Post(posted));
+}
+
 int32_t CTerrainEditor::Taken_(int32_t code)
 {
     return code != kErrNone ? code : kErrNotHandled;
@@ -618,6 +634,7 @@ void CTerrainEditor::ToggleCropSquare_()
     static_cast<void>(m_pZoomArea->IxImage()->SetIndex(shown));
     static_cast<void>(shown != 0 ? m_pCropItem->Show(1) : m_pCropItem->Hide(1));
     static_cast<void>(RefreshPreviews());
+    MarkPreviewPending();
 }
 
 int32_t CTerrainEditor::RunFilterPluginShown_()
@@ -954,6 +971,7 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
         code = picture->DesaturateIVs() ? m_pWorkTerrain->SetFromImage(picture.get(), 0) : kErrMemory;
         if (code == kErrNone && m_p2dImage != nullptr && m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
             code = RefreshPreviews();
+        MarkPreviewPending();
     }
     if (code != kErrNone)
         return code;
@@ -977,46 +995,7 @@ int32_t CTerrainEditor::ExportObject()
 
 // ---- Later steps, kept minimal ----
 
-int32_t CTerrainEditor::RefreshPreviews()
-{
-    for (CElement* preview : {m_p2dPreview, m_p3dPreview})
-        if (preview != nullptr)
-            static_cast<void>(preview->Invalidated(0));
-    s_b3dRefreshPending = 1;
-    return kErrNone;
-}
-
 void CTerrainEditor::KeepSettings(uint8_t) { }
-
-int32_t CTerrainEditor::PaintOn2dPreview(const CUIMessage&)
-{
-    return kErrNotHandled;
-}
-
-int32_t CTerrainEditor::Drag3DPreview(const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::Do2dPanelMenu(const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::Do3dPanelMenu(const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::ToggleBackPanel()
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::ApplyCrop(bool)
-{
-    return kErrNone;
-}
 
 int32_t CTerrainEditor::ColorMapChooser(const C2iVector&)
 {
@@ -1043,52 +1022,12 @@ int32_t CTerrainEditor::ButtonRolloverHover(CElement*, const C2iVector&)
     return kErrNone;
 }
 
-int32_t CTerrainEditor::BrushSizeCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::BrushHardnessCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::BrushFlowCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::LevelControlCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::LevelMarkerDrawCallback(CElement*, uint32_t, CImage*)
-{
-    return kErrNone;
-}
-
 int32_t CTerrainEditor::BracketAreaCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
 {
     return kErrNone;
 }
 
 int32_t CTerrainEditor::BracketAreaDrawCallback(CElement*, uint32_t, CImage*)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::HoverBracketArea(CElement*, const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::Hover2dPreview(CElement*, const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::HoverPointerCallback(CElement*, const C2iVector&)
 {
     return kErrNone;
 }
@@ -1149,26 +1088,15 @@ int32_t CTerrainEditor::Draw2dPreview_(CElement* self, uint32_t layer, CImage* i
     CiRect area;
     if (grey == nullptr || !PreviewArea_(self, layer, image, area))
         return kErrNone;
-    const CImAcSaver active(image, area);
-    const CSgStSaver place(grey, self->LocalLocation().TopLeft(), false);
-    return grey->CopyToImage(image) ? kErrNone : kErrMemory;
-}
-
-bool CTerrainEditor::DrawSoftware3d_()
-{
-    if (m_pWorkTerrain == nullptr || m_p3dBuffer == nullptr || m_p3dPreview == nullptr)
-        return false;
-    const CiRect r = m_p3dPreview->LocalLocation();
-    const CiRect viewport(0, 0, r.Height(), r.Width());
-    if (!m_p3dBuffer->SetIVsRGB(kPreview3dGround))
-        return false;
-    const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
-    CImNavigator pixels(m_p3dBuffer, nullptr, true);
-    if (!hold.IsHeld() || pixels.Row(0) == nullptr)
-        return false;
-    return m_3dPreview.Draw(reinterpret_cast<uint32_t*>(pixels.Row(0)),
-        int32_t(m_p3dBuffer->BytesPerRow() / sizeof(CImVector)), &viewport, m_pWorkTerrain->Elevations(),
-        m_pWorkTerrain->GridSize(), 0, 0xFFFF, false, false, false);
+    {
+        const CImAcSaver active(image, area);
+        const CSgStSaver place(grey, self->LocalLocation().TopLeft(), false);
+        if (!grey->CopyToImage(image))
+            return kErrMemory;
+    }
+    if (s_pInstance != nullptr && s_pInstance->m_p2dPreview == self)
+        s_pInstance->Draw2dOverlay_(image, area);
+    return kErrNone;
 }
 
 int32_t CTerrainEditor::Draw3dPreview_(CElement* self, uint32_t layer, CImage* image)
@@ -1178,17 +1106,9 @@ int32_t CTerrainEditor::Draw3dPreview_(CElement* self, uint32_t layer, CImage* i
     if (editor == nullptr || !PreviewArea_(self, layer, image, area))
         return kErrNone;
     CImage* shown = editor->m_bRendered3d != 0 ? editor->m_p3dTargetImage : editor->m_p3dBuffer;
-    if (shown == nullptr || (editor->m_bRendered3d == 0 && !editor->DrawSoftware3d_()))
+    if (shown == nullptr)
         return kErrNone;
     const CImAcSaver active(image, area);
     const CSgStSaver place(shown, self->LocalLocation().TopLeft(), false);
     return image->CopyIVsRGB(shown) ? kErrNone : kErrMemory;
-}
-
-int32_t CTerrainEditor::Heartbeat(intptr_t identity, const CCFEntryParms*, CCFEntryData*)
-{
-    auto* editor = reinterpret_cast<CTerrainEditor*>(identity);
-    if (editor != nullptr && editor == s_pInstance && editor->Visible())
-        editor->m_bHeartbeatSeen = 1;
-    return kErrNone;
 }

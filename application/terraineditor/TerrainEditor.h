@@ -36,6 +36,7 @@ class CPnElement;
 class CRand15;
 class CTelmo3dDocument;
 class CTerrainAction;
+class CTextureEngine;
 class CUIMessage;
 
 class CTerrainEditor : public CUIHostCanvas, public CObjectEditor {
@@ -135,8 +136,17 @@ public:
     static uint32_t EditCounter() { return s_editCounter; }
 
     // --- Later steps of the editor, kept minimal until their tools are built ---
-    // The previews brought up to the working terrain; 0 or an error.
-    int32_t RefreshPreviews();
+    // The 2D preview redrawn (redraw2d) and, with update, the 3D preview brought up to the terrain
+    // (null: the working terrain), at full quality or quickly; an auto-rotating 3D preview turns a
+    // step first, at most every 5 ticks. 0 or the 3D preview's error.
+    int32_t RefreshPreviews(bool update = true, bool fullQuality = false, bool redraw2d = true,
+        C3dHeightField* terrain = nullptr);
+    // A change the 3D preview shows quickly: the full-quality redraw follows once the user rested.
+    static void MarkPreviewPending();
+    // The software 3D preview drawn from the terrain (null: the working terrain): with detail (and
+    // neither Control held nor live update) at its own size and with shadows, else from 128 cells;
+    // turned and tilted by the pixels of a drag first. The ray-traced preview starts again. 0 or 9.
+    int32_t Refresh3DPreview(C3dHeightField* terrain, bool detail, int32_t headingPixels, int32_t tiltPixels);
     // The kept settings read (restore 1) or stored (0).
     void KeepSettings(uint8_t restore);
     // The user's panel layout: stored, restored (6 when there is none), or the preset for the screen.
@@ -150,14 +160,38 @@ public:
     // The tools the dispatch reaches; each answers 0 or 26 when it took the message, or an error.
     // A press on the 2D preview: a brush stroke, or a drag of the crop square.
     int32_t PaintOn2dPreview(const CUIMessage& press);
-    // The software 3D preview turned and tilted by a drag from the press point.
-    int32_t Drag3DPreview(const C2iVector& press);
-    // The menus of the 2D and 3D panels at a desktop point, and the 2D panel's back panel.
+    // The software 3D preview of the terrain (null: the working terrain) turned, tilted, zoomed and
+    // flattened while the button is down; 26 or the refresh's error.
+    int32_t Drag3DPreview(C3dHeightField* terrain);
+    // The menus of the 2D and 3D panels at a desktop point (TerrainEditorMenus.cpp): the panel's
+    // switches and its preview's size. 0 or the menu's or the size's error.
     int32_t Do2dPanelMenu(const C2iVector& at);
     int32_t Do3dPanelMenu(const C2iVector& at);
+    // The previews at the size of an index of their tables (another index is 0): the 2D preview with
+    // refill given its brush radius and the working terrain again, the crop square kept square,
+    // snapped and inside; the 3D preview with rebuild given its buffers and drawn again. The panels
+    // grow or shrink with them. 0 or 9.
+    int32_t Set2dPreviewSize(int32_t index, bool refill);
+    int32_t Set3dPreviewSize(int32_t index, bool rebuild);
+    int32_t PreviewSize2dIndex() const { return m_2dSizeIndex; }
+    int32_t PreviewSize3dIndex() const { return m_3dSizeIndex; }
+    // The 2D panel's back panel shown or hidden with the state icon; 0.
     int32_t ToggleBackPanel();
-    // The terrain cut down to the crop square, or fitted into it.
+    // The part of the terrain under the crop square stretched over the grid, or (fit) the whole
+    // terrain shrunk into the square and the rest cleared, as one undoable step. 0; 1 when the step
+    // cannot begin, a terrain has no elevations or the square covers no cell; 9; a key's error.
     int32_t ApplyCrop(bool fit);
+    // A press on the 2D preview while the crop square is shown: with a handle of the hover, the square
+    // dragged by it (handled), else nothing. 0 or a refresh's error.
+    int32_t DragCrop(const CUIMessage& press, int32_t W, bool& handled);
+    // The stroke's lock against from, decided on the first move (decide, then cleared): horizontal,
+    // vertical or one of the diagonals by the move's ratio.
+    static void ConstrainStroke(const C2iVector& from, C2iVector& to, bool& decide);
+    // The cell of an n-cell terrain under a point of a W-pixel 2D preview: the top row of the preview
+    // is the terrain's last row (flip), or row 0 for the erosion.
+    static C2iVector CellOf(const C2iVector& point, int32_t n, int32_t W, bool flip);
+    // The crop square's dotted frame, inverted over what is under it.
+    static int32_t CropSquareDrawCallback(CElement* self, uint32_t layer, CImage* image);
     // The colour map chosen by a drag from the icon.
     int32_t ColorMapChooser(const C2iVector& at);
     // The new terrain's kind, its random options and tile steps; Shift sets the options together.
@@ -174,7 +208,9 @@ public:
     // Closed sides, smooth shading and the terrain's own colour table.
     int32_t TerrainOptionsMenu(const C2iVector& at);
     // How a menu is shown and chosen from: true with the 1-based position of the choice.
-    using FMenuTracker = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position);
+    // fromSubmenu tells a choice from the menu's submenu.
+    using FMenuTracker
+        = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position, bool& fromSubmenu);
     // Tests choose for the user; null restores the menu's own tracking.
     static void SetMenuTracker(FMenuTracker tracker);
     int32_t NewKind() const { return int32_t(m_newKind); }
@@ -294,6 +330,12 @@ public:
     static CTelmo3dDocument* Document();
     CTimeControls& TimeControls() { return m_timeControls; }
     CTerrainBrush& Brush() { return m_brush; }
+    CTerrain3dPreview& View3d() { return m_3dPreview; }
+    // The cells of the terrain the software 3D preview was last drawn from.
+    int32_t Drawn3dCells() const { return m_drawn3dCells; }
+    bool AutoRotate() const { return m_bAutoRotate != 0; }
+    bool LiveUpdate() const { return m_bLiveUpdate != 0; }
+    bool Rendered3d() const { return m_bRendered3d != 0; }
     CImage8* Image2d() const { return m_p2dImage; }
     uint8_t Tab() const { return m_tab; }
     double BandLow() const { return m_bandLow; }
@@ -331,6 +373,9 @@ private:
     // The lab preview shows the working terrain alone, framed; ray-traced, it is readied to render.
     // 0, the preview's error, or 10002 when the terrain cannot be held or indexed.
     int32_t ShowInLabPreview_();
+    // The ray-traced preview starts again from its first pass on the working terrain's cell grid;
+    // 10002 when the terrain cannot be held or indexed.
+    int32_t PrepareRayTraced_();
     // The per-panel bindings of the set-up; 6 for a missing element the editor needs.
     int32_t SetupPanels_();
     // The five panels: kept inside the window vertically, dragged whole or by their borders.
@@ -340,6 +385,26 @@ private:
     // An element's rectangle in the window's coordinates.
     CiRect WindowRect_(const CElement* element) const;
     int32_t SetupTimeline_(CResourceEnv* resEnv);
+    // "TerrainExport" posted to come back through the queue.
+    void PostExport_();
+    // A panel's menu with its size submenu, its items marked by check: the chosen item's command, or
+    // the chosen size's index (else -1). The menus' error.
+    using FPanelItems = void (CTerrainEditor::*)(CMenu& menu);
+    int32_t ChoosePanelItem_(int32_t number, int32_t sizes, int32_t sizeIndex, FPanelItems check,
+        const C2iVector& at, uint32_t& command, int32_t& size);
+    void Check2dPanelItems_(CMenu& menu);
+    void Check3dPanelItems_(CMenu& menu);
+    // The crop square in 2D-preview pixels, and given to "crop item".
+    CiRect CropSquare_() const;
+    void SetCropSquare_(const CiRect& square);
+    // A desktop point in 2D-preview pixels.
+    C2iVector PreviewPoint_(const C2iVector& desktop) const;
+    // The brush stroke of a press: stamps (or erosion) along the pointer until the release.
+    int32_t Stroke_(int32_t W);
+    // Space over the 2D preview: the brush's level taken from the terrain at the point.
+    int32_t Eyedropper_(const C2iVector& at, bool option);
+    // The steps of ApplyCrop between its begin step and its key.
+    int32_t CropOrFit_(bool fit);
     // A tool's 0 read as taken.
     static int32_t Taken_(int32_t code);
     // The button shows its next picture while run runs; run's result.
@@ -361,6 +426,14 @@ private:
     int32_t PassKeyOn_(CPlatformData* data);
     // A key's command as an undoable step followed by the common tail.
     template<typename FChange> int32_t KeyStep_(bool brushCopies, FChange change);
+    // The brush's radius in 2D-preview pixels from its size.
+    void UpdateBrushRadius_();
+    // The size control shows the brush's size.
+    void ShowBrushSize_();
+    // The hardness (hardness) or flow control stepped by a sideways drag from the press (in the
+    // control's coordinates) and the brush set from the picture it is released on.
+    int32_t StepBrushPicture_(CImElement* control, const C2iVector& press, bool hardness);
+    static int32_t StepBrushCallback_(CElement* self, CElement*& hit, const C2iVector& press, bool hardness);
     // The working terrain's elevations on the clipboard as a grey picture; 0 or 9.
     int32_t CopyToClipboard_();
     // The clipboard's picture as the working terrain's elevations, at its grid size or (ownSize) the
@@ -378,8 +451,12 @@ private:
     bool HasNoColorKeys_() const;
     // A menu of the interface file made for one showing; null with the error in code.
     std::unique_ptr<CMenu> MakeMenu_(int32_t number, int32_t& code) const;
-    // The chosen 1-based position, 0 for none.
+    // The chosen 1-based position, 0 for none (and for a choice from a submenu).
     int32_t ChooseFrom_(CMenu& menu, const C2iVector& at) const;
+    // The terrain's options of the options menu and the 2D panel's menu: 0 closed sides, 1 smooth
+    // shading, 2 the own colour table (keyed at once when it comes while keys are recorded).
+    bool TerrainOption_(int32_t option) const;
+    int32_t ToggleTerrainOption_(int32_t option);
     // A menu of single choices shown with the item at marked (none below 1) marked: the chosen
     // position in position (0 for none); the menu's error.
     int32_t ChooseOne_(int32_t number, int32_t marked, const C2iVector& at, int32_t& position) const;
@@ -391,13 +468,16 @@ private:
     CElement* Find_(const char* name) const;
     // Where a preview element draws into the image on its fill layer; false when nowhere.
     static bool PreviewArea_(CElement* self, uint32_t layer, CImage* image, CiRect& area);
+    // Over the 2D preview's picture the brush circle and the crop square's frame, dotted and inverted
+    // (alpha kept), within area of the image.
+    void Draw2dOverlay_(CImage* image, const CiRect& area) const;
     // The 2D preview draws the grey image through its palette.
     static int32_t Draw2dPreview_(CElement* self, uint32_t layer, CImage* image);
     // The 3D preview shows the lab preview's picture when ray-traced, else the working terrain drawn
     // by the software preview into the 3D buffer.
     static int32_t Draw3dPreview_(CElement* self, uint32_t layer, CImage* image);
-    bool DrawSoftware3d_();
-    // Marks that the main loop reached the editor.
+    // The main loop reached the editor: the full-quality 3D redraw after a rest, the auto-rotation's
+    // step.
     static int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
     static inline CTerrainEditor* s_pInstance = nullptr;
@@ -425,6 +505,8 @@ private:
     int32_t m_bRendered3d = 0;
     CPreviewObject m_preview;
     CTerrain3dPreview m_3dPreview;
+    // The fractal engine of the engine kinds of "elev fractal", made when first needed.
+    std::unique_ptr<CTextureEngine> m_pEngine;
     CTerrainBrush m_brush;
     CTerrainLUT m_lut;
     uint32_t m_newKind = FourCharCode("cm00");
@@ -465,6 +547,18 @@ private:
     int32_t m_source1Kind = kSourceWhite;
     uint8_t m_hasColorTable = 0;
     uint8_t m_bShowBrush = 1;
+    // While the size is dragged the brush circle is drawn at the 2D preview's centre.
+    uint8_t m_bCircleAtCentre = 0;
+    // Where the brush circle is drawn otherwise (2D-preview pixels), while m_bBrushShown.
+    C2iVector m_brushPoint;
+    uint8_t m_bBrushShown = 0;
+    // The 3D preview turns by itself; it follows the working terrain cheaply while the pointer works.
+    uint8_t m_bAutoRotate = 0;
+    uint8_t m_bLiveUpdate = 0;
+    int32_t m_drawn3dCells = 0;
+    // The previews' sizes in their tables; the interface file's sizes stand until one is chosen.
+    int32_t m_2dSizeIndex = 0;
+    int32_t m_3dSizeIndex = 0;
     uint8_t m_brushWraps = 0;
     double m_undoTime = 0;
     double m_savedTime = 0;

@@ -3,6 +3,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
+#include "application/noise/terrain/TextureEngine.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terraineditor/ElevationErosion.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -172,7 +174,8 @@ int32_t CTerrainEditor::HandleEffect(const CUIMessage& message)
     if (m_fx.showFirst != 0 && m_fxSpaceHeld == 0 && m_p2dImage != nullptr) {
         if (!m_pResultTerrain->CopyToGreyImage(m_p2dImage))
             return kErrMemory;
-        static_cast<void>(m_p2dPreview->Invalidated(0));
+        static_cast<void>(
+            RefreshPreviews(m_bAutoRotate != 0 || m_bLiveUpdate != 0, false, true, m_pResultTerrain));
     }
     if (m_fx.setsBrush != 0 && m_fxSpaceHeld != 0)
         if (const int32_t code = SetEffectBrush(); code != kErrNone) {
@@ -182,7 +185,9 @@ int32_t CTerrainEditor::HandleEffect(const CUIMessage& message)
     C2iVector point = click;
     bool held = true;
     if (m_fx.continuous == 0)
-        while ((held = appl->TrackMouseDown(point) != 0) && std::abs(point.x - click.x) <= kDragThreshold) { }
+        while ((held = appl->TrackMouseDown(point) != 0) && std::abs(point.x - click.x) <= kDragThreshold)
+            if (m_bAutoRotate != 0)
+                static_cast<void>(RefreshPreviews(true, false, false));
     if (m_fxSpaceHeld != 0) {
         m_fxSpaceHeld = 0;
         return kErrNone;
@@ -210,7 +215,9 @@ int32_t CTerrainEditor::HandleEffect(const CUIMessage& message)
         }
         if (code != kErrNone)
             break;
-        static_cast<void>(RefreshPreviews());
+        // The 3D preview follows the drag only when asked to, and quickly.
+        static_cast<void>(
+            RefreshPreviews(m_bAutoRotate != 0 || appl->ControlDown() != 0 || m_bLiveUpdate != 0, false));
         stepped = true;
         MovePointerTo(click.x, click.y);
         point = click;
@@ -298,6 +305,21 @@ int32_t CTerrainEditor::ComputeEffect(const CUIMessage& message)
         request.tileStep = m_newMode;
         request.bandLow = m_bandLow;
         request.bandHigh = m_bandHigh;
+        if (m_pCropItem != nullptr && m_pCropItem->Visible() != 0 && m_p2dPreview != nullptr) {
+            const CiRect preview = WindowRect_(m_p2dPreview);
+            request.cropShown = true;
+            request.crop = WindowRect_(m_pCropItem);
+            request.crop.Offset(-preview.left, -preview.top);
+            request.previewWidth = preview.Width();
+            request.previewHeight = preview.Height();
+        }
+        if (FractalKindOf(m_newKind).kind == EFractalKind::kEngine) {
+            if (m_pEngine == nullptr)
+                m_pEngine.reset(new (std::nothrow) CTextureEngine);
+            if (m_pEngine == nullptr)
+                return kErrMemory;
+            request.engine = m_pEngine.get();
+        }
         return GenerateFractal(request);
     }
     case EFill::kShape:
@@ -409,7 +431,7 @@ int32_t CTerrainEditor::FinishEffect(bool applyFull)
     }
     if (m_p2dImage != nullptr && !m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
         return kErrMemory;
-    if (const int32_t code = RefreshPreviews(); code != kErrNone)
+    if (const int32_t code = RefreshPreviews(true, m_bAutoRotate == 0); code != kErrNone)
         return code;
     if (m_fx.setsBrush != 0) {
         if (const int32_t code = m_brush.CaptureBefore(m_pBeforeTerrain); code != kErrNone)
@@ -419,7 +441,10 @@ int32_t CTerrainEditor::FinishEffect(bool applyFull)
     }
     if (const int32_t code = m_pWorkTerrain->SetColorTable(&s_colorTable[1]); code != kErrNone)
         return code;
-    return RecordKey_(C3dHeightField::kTrackElevations);
+    if (const int32_t code = RecordKey_(C3dHeightField::kTrackElevations); code != kErrNone)
+        return code;
+    MarkPreviewPending();
+    return kErrNone;
 }
 
 int32_t CTerrainEditor::ErodeStep()

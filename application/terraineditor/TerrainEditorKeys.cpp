@@ -187,8 +187,8 @@ int32_t CTerrainEditor::Paste_(bool ownSize)
             = m_pWorkTerrain->SetFromImage(picture.get(), ownSize ? 0 : m_pWorkTerrain->GridSize());
             code != kErrNone)
             return code;
-        if (ownSize && m_p2dImage != nullptr)
-            m_brushRadius = int32_t(double(m_p2dImage->TotalArea().Width()) * 0.5 * double(m_brush.Size()));
+        if (ownSize)
+            UpdateBrushRadius_();
         return int32_t(kErrNone);
     });
 }
@@ -212,6 +212,7 @@ int32_t CTerrainEditor::AfterChange_(bool brushCopies)
 {
     if (m_p2dImage != nullptr && !m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
         return kErrMemory;
+    MarkPreviewPending();
     if (const int32_t code = RefreshPreviews(); code != kErrNone)
         return code;
     if (const int32_t code = RefreshFilterDest(true); code != kErrNone)

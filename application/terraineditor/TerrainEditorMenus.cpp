@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,12 @@ constexpr int32_t kBrushBehaviorMenu = 402;
 constexpr int32_t kBlendModeMenu = 404;
 constexpr int32_t kTerrainOptionsMenu = 405;
 constexpr int32_t kNewOptionsMenu = 408;
+// The panels' menus and their size submenus, which hang on the item kSizeHolder.
+constexpr int32_t k2dPanelMenu = 409;
+constexpr int32_t k3dPanelMenu = 410;
+constexpr int32_t k2dSizeMenu = 411;
+constexpr int32_t k3dSizeMenu = 235;
+constexpr uint32_t kSizeHolder = FourCharCode("psiz");
 constexpr int32_t kResolutions = 9;
 constexpr int32_t kSmallestGrid = 16;
 constexpr int32_t kBehaviors = 6;
@@ -36,11 +43,10 @@ constexpr uint32_t kOptions[] = {FourCharCode("rext"), FourCharCode("rpos"), Fou
 constexpr uint32_t kTileSteps[]
     = {FourCharCode("tnth"), FourCharCode("tsth"), FourCharCode("test"), FourCharCode("twst")};
 
-bool Track(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position)
+bool Track(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position, bool& fromSubmenu)
 {
     uintptr_t command = 0;
-    bool fromSubmenu = false;
-    return menu.TrackAt(tagPOINT {at.x, at.y}, window, command, position, fromSubmenu) && !fromSubmenu;
+    return menu.TrackAt(tagPOINT {at.x, at.y}, window, command, position, fromSubmenu);
 }
 
 CTerrainEditor::FMenuTracker s_tracker = &Track;
@@ -68,7 +74,8 @@ std::unique_ptr<CMenu> CTerrainEditor::MakeMenu_(int32_t number, int32_t& code) 
 int32_t CTerrainEditor::ChooseFrom_(CMenu& menu, const C2iVector& at) const
 {
     int32_t position = 0;
-    return s_tracker(menu, at, DestWindow(), position) ? position : 0;
+    bool fromSubmenu = false;
+    return s_tracker(menu, at, DestWindow(), position, fromSubmenu) && !fromSubmenu ? position : 0;
 }
 
 int32_t CTerrainEditor::ResolutionMenu(const C2iVector& at)
@@ -89,11 +96,10 @@ int32_t CTerrainEditor::ResolutionMenu(const C2iVector& at)
     const CPointerBusy busy;
     if (const int32_t resampled = m_pWorkTerrain->Resample(size); resampled != kErrNone)
         return resampled;
-    if (m_p2dImage != nullptr) {
-        m_brushRadius = int32_t(double(m_p2dImage->TotalArea().Width()) * 0.5 * double(m_brush.Size()));
-        if (!m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
-            return kErrMemory;
-    }
+    UpdateBrushRadius_();
+    if (m_p2dImage != nullptr && !m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
+        return kErrMemory;
+    MarkPreviewPending();
     if (const int32_t refreshed = RefreshPreviews(); refreshed != kErrNone)
         return refreshed;
     if (const int32_t refreshed = RefreshFilterDest(true); refreshed != kErrNone)
@@ -169,30 +175,43 @@ int32_t CTerrainEditor::TerrainOptionsMenu(const C2iVector& at)
     const std::unique_ptr<CMenu> menu = MakeMenu_(kTerrainOptionsMenu, code);
     if (!menu)
         return code;
-    C3dHeightField& work = *m_pWorkTerrain;
-    const bool closed = (work.m_ClosedSides & kAllClosingSides) != 0;
-    static_cast<void>(menu->CheckItem(1, closed, nullptr, true));
-    static_cast<void>(menu->CheckItem(2, work.m_Smooth != 0, nullptr, true));
-    static_cast<void>(menu->CheckItem(3, m_hasColorTable != 0, nullptr, true));
-    switch (ChooseFrom_(*menu, at)) {
+    for (int32_t option = 0; option < 3; ++option)
+        static_cast<void>(menu->CheckItem(option + 1, TerrainOption_(option), nullptr, true));
+    const int32_t position = ChooseFrom_(*menu, at);
+    return position >= 1 && position <= 3 ? ToggleTerrainOption_(position - 1) : kErrNone;
+}
+
+bool CTerrainEditor::TerrainOption_(int32_t option) const
+{
+    switch (option) {
+    case 0:
+        return (m_pWorkTerrain->m_ClosedSides & kAllClosingSides) != 0;
     case 1:
-        work.m_ClosedSides
-            = closed ? work.m_ClosedSides & ~kAllClosingSides : work.m_ClosedSides | kAllClosingSides;
-        break;
-    case 2:
-        work.m_Smooth = work.m_Smooth != 0 ? 0 : 1;
-        break;
-    case 3: {
-        m_hasColorTable = m_hasColorTable != 0 ? 0 : 1;
-        CTelmo3dDocument* document = Document();
-        if (m_hasColorTable == 0 || document == nullptr || !HasNoColorKeys_())
-            break;
-        return RecordKey_(C3dHeightField::kTrackGradient);
+        return m_pWorkTerrain->m_Smooth != 0;
+    default:
+        return m_hasColorTable != 0;
     }
+}
+
+int32_t CTerrainEditor::ToggleTerrainOption_(int32_t option)
+{
+    C3dHeightField& work = *m_pWorkTerrain;
+    switch (option) {
+    case 0:
+        work.m_ClosedSides = TerrainOption_(0) ? work.m_ClosedSides & ~kAllClosingSides
+                                               : work.m_ClosedSides | kAllClosingSides;
+        return kErrNone;
+    case 1:
+        work.m_Smooth = work.m_Smooth != 0 ? 0 : 1;
+        return kErrNone;
     default:
         break;
     }
-    return kErrNone;
+    // An own colour table given while keys are recorded is keyed at once.
+    m_hasColorTable = m_hasColorTable != 0 ? 0 : 1;
+    if (m_hasColorTable == 0 || Document() == nullptr || !HasNoColorKeys_())
+        return kErrNone;
+    return RecordKey_(C3dHeightField::kTrackGradient);
 }
 
 int32_t CTerrainEditor::NewOptionsMenu(const C2iVector& at)
@@ -265,4 +284,109 @@ int32_t CTerrainEditor::NewOptionsMenu(const C2iVector& at)
         return kErrNone;
     }
     return kErrNone;
+}
+
+int32_t CTerrainEditor::ChoosePanelItem_(int32_t number, int32_t sizes, int32_t sizeIndex, FPanelItems check,
+    const C2iVector& at, uint32_t& command, int32_t& size)
+{
+    command = 0;
+    size = -1;
+    int32_t code = kErrNone;
+    const std::unique_ptr<CMenu> menu = MakeMenu_(number, code);
+    if (!menu)
+        return code;
+    const std::unique_ptr<CMenu> submenu = MakeMenu_(sizes, code);
+    if (!submenu)
+        return code;
+    (this->*check)(*menu);
+    static_cast<void>(submenu->CheckItem(sizeIndex + 1, true, nullptr, true));
+    static_cast<void>(
+        menu->ScrollingMenu().AttachSubmenu(menu->ItemPosition(kSizeHolder), &submenu->ScrollingMenu()));
+    int32_t position = 0;
+    bool fromSubmenu = false;
+    if (!s_tracker(*menu, at, DestWindow(), position, fromSubmenu) || position == 0)
+        return kErrNone;
+    if (fromSubmenu)
+        size = position - 1;
+    else
+        static_cast<void>(menu->CommandAt(command, position));
+    return kErrNone;
+}
+
+void CTerrainEditor::Check2dPanelItems_(CMenu& menu)
+{
+    const std::pair<uint32_t, bool> marks[]
+        = {{FourCharCode("vbsh"), m_bShowBrush != 0}, {FourCharCode("sold"), TerrainOption_(0)},
+            {FourCharCode("smth"), TerrainOption_(1)}, {FourCharCode("grad"), TerrainOption_(2)}};
+    for (const auto& [item, marked] : marks)
+        static_cast<void>(menu.CheckItem(menu.ItemPosition(item), marked, nullptr, true));
+}
+
+void CTerrainEditor::Check3dPanelItems_(CMenu& menu)
+{
+    const std::pair<uint32_t, bool> marks[]
+        = {{FourCharCode("rend"), m_bRendered3d != 0}, {FourCharCode("flat"), m_bRendered3d == 0},
+            {FourCharCode("auto"), m_bAutoRotate != 0}, {FourCharCode("link"), m_bLiveUpdate != 0}};
+    for (const auto& [item, marked] : marks)
+        static_cast<void>(menu.CheckItem(menu.ItemPosition(item), marked, nullptr, true));
+    // The presentation preview has no window yet.
+    static_cast<void>(menu.EnableItem(FourCharCode("ript"), false));
+}
+
+int32_t CTerrainEditor::Do2dPanelMenu(const C2iVector& at)
+{
+    uint32_t command = 0;
+    int32_t size = -1;
+    if (const int32_t code = ChoosePanelItem_(
+            k2dPanelMenu, k2dSizeMenu, m_2dSizeIndex, &CTerrainEditor::Check2dPanelItems_, at, command, size);
+        code != kErrNone)
+        return code;
+    if (size >= 0)
+        return Set2dPreviewSize(size, true);
+    switch (command) {
+    case FourCharCode("vbsh"):
+        m_bShowBrush = m_bShowBrush != 0 ? 0 : 1;
+        return kErrNone;
+    case FourCharCode("sold"):
+        return ToggleTerrainOption_(0);
+    case FourCharCode("smth"):
+        return ToggleTerrainOption_(1);
+    case FourCharCode("grad"):
+        return ToggleTerrainOption_(2);
+    case FourCharCode("expt"):
+        PostExport_();
+        return kErrNone;
+    default:
+        return kErrNone;
+    }
+}
+
+int32_t CTerrainEditor::Do3dPanelMenu(const C2iVector& at)
+{
+    uint32_t command = 0;
+    int32_t size = -1;
+    if (const int32_t code = ChoosePanelItem_(
+            k3dPanelMenu, k3dSizeMenu, m_3dSizeIndex, &CTerrainEditor::Check3dPanelItems_, at, command, size);
+        code != kErrNone)
+        return code;
+    if (size >= 0)
+        return Set3dPreviewSize(size, true);
+    switch (command) {
+    case FourCharCode("rend"):
+    case FourCharCode("flat"): {
+        const uint8_t rendered = command == FourCharCode("rend") ? 1 : 0;
+        if (rendered == m_bRendered3d)
+            return kErrNone;
+        m_bRendered3d = rendered;
+        return RefreshPreviews(true, m_bAutoRotate == 0);
+    }
+    case FourCharCode("auto"):
+        m_bAutoRotate = m_bAutoRotate != 0 ? 0 : 1;
+        return kErrNone;
+    case FourCharCode("link"):
+        m_bLiveUpdate = m_bLiveUpdate != 0 ? 0 : 1;
+        return kErrNone;
+    default:
+        return kErrNone;
+    }
 }

@@ -28,7 +28,6 @@ constexpr int32_t kColorOffsetModulus = 256;
 // The strip shows a terrain's own tracks, from the colour offset to the band's high limit.
 constexpr int32_t kStripFirstTrack = C3dHeightField::kTrackGradientShift;
 constexpr int32_t kStripLastTrack = C3dHeightField::kTrackClipMax;
-constexpr double kBrushSizeSteps = 10.0;
 constexpr uint32_t kModalLocation = CCanvas::kLocCentreH | CCanvas::kLocCentreV;
 // The ray-traced preview cannot hold or index the working terrain.
 constexpr int32_t kErrCannotTrace = 10002;
@@ -85,10 +84,9 @@ int32_t CTerrainEditor::Open(C3dHeightField* terrain)
     m_bandHigh = std::clamp(terrain->m_ClipMax, 0.0, 1.0);
     if (const int32_t code = LoadColorMap(m_colorMapChoice); code != kErrNone)
         return code;
-    if (m_p2dImage != nullptr) {
-        m_brushRadius = int32_t(double(m_p2dImage->TotalArea().Width()) * 0.5 * double(m_brush.Size()));
+    UpdateBrushRadius_();
+    if (m_p2dImage != nullptr)
         static_cast<void>(m_pWorkTerrain->CopyToGreyImage(m_p2dImage));
-    }
 
     const char* name = m_pWorkTerrain->Name();
     if (name == nullptr || name[0] == '\0')
@@ -125,8 +123,13 @@ int32_t CTerrainEditor::ShowInLabPreview_()
         return kErrMemory;
     m_preview.FrameObject(false);
     m_p3dTargetImage = m_preview.m_pImage;
-    if (m_bRendered3d == 0)
-        return kErrNone;
+    return m_bRendered3d != 0 ? PrepareRayTraced_() : kErrNone;
+}
+
+int32_t CTerrainEditor::PrepareRayTraced_()
+{
+    const CiRect r = m_p3dPreview->Location();
+    const C2iVector size(r.Width(), r.Height());
     if (m_preview.m_preview.ResetShadowCache())
         m_preview.m_preview.Restart(1);
     s_preview3dRect = WindowRect_(m_p3dPreview);
@@ -254,19 +257,8 @@ int32_t CTerrainEditor::ShowEditor(bool erase)
         static_cast<void>(background->SetLocation(CiRect(0, 0, fill.Height(), fill.Width()), 0));
     KeepPanelsOnCanvas();
 
-    if (m_p2dImage != nullptr)
-        m_brushRadius = int32_t(double(m_p2dImage->TotalArea().Width()) * 0.5 * double(m_brush.Size()));
-    if (m_pBrushSize != nullptr && m_pBrushSize->IxImage() != nullptr) {
-        CIxImage& list = *m_pBrushSize->IxImage();
-        const int32_t count = int32_t(list.Entries());
-        int32_t k = std::clamp(int32_t(double(m_brush.Size()) * kBrushSizeSteps), 0, count);
-        if (k != 0)
-            --k;
-        if (uint32_t(k) != list.Index()) {
-            static_cast<void>(SetElementImageIndex(m_pBrushSize, uint32_t(k), 1));
-            static_cast<void>(list.SetIndex(uint32_t(k)));
-        }
-    }
+    UpdateBrushRadius_();
+    ShowBrushSize_();
     if (m_p2dPreview != nullptr)
         s_preview2dRect = WindowRect_(m_p2dPreview);
     if (m_p3dPreview != nullptr)
@@ -294,6 +286,7 @@ int32_t CTerrainEditor::ShowEditor(bool erase)
     if (cropShown)
         static_cast<void>(m_pCropItem->Show(1));
     s_b3dRefreshPending = 0;
+    static_cast<void>(Refresh3DPreview(nullptr, true, 0, 0));
     m_pFilteredImage = nullptr;
     static_cast<void>(m_pLevelControl->Show(1));
 

@@ -4,7 +4,8 @@ with its panels on the tinted background and the terrain standing in its 3D prev
 buttons switch the elevation box between the elevation, pictures and filtering panels, whose
 destination preview shows the terrain in greys through the filter curve; a click on the elevation
 panel's invert button turns the terrain over in the 2D preview and Control+Z brings it back; the
-resolution popup's 16 x 16 choice coarsens it; the 3D preview's panel
+resolution popup's 16 x 16 choice coarsens it; a brush stroke across the 2D preview paints it and
+Control+Z takes the stroke back; a drag across the 3D preview turns the view; the 3D preview's panel
 is dragged by its border and the elevation box by its frame, each showing what it showed at its
 new place; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
 (one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
@@ -41,6 +42,12 @@ PANEL_3D_SHIFT = (200, 0)
 ELEVATION_FRAME = (342, 480)
 ELEVATION_SHIFT = (-100, 20)
 FILTER_DEST = (488, 450, 128, 128)
+# The 2D preview's own square and a stroke across it.
+PREVIEW_2D_SQUARE = (42, 130, 256, 256)
+STROKE = ((90, 200), (230, 260))
+# A drag across the 3D preview turns the view.
+TURN_FROM = (500, 200)
+TURN_BY = (60, 0)
 
 
 def colours_in(j, r):
@@ -162,6 +169,38 @@ def terrain_editor(j):
     j.wait_changed(preview, shown_2d, 10, "16 x 16 cells show coarser in the 2D preview")
     j.wait_still(preview, quiet=0.3)
     j.screenshot("resolution-16")
+
+    # A stroke of the brush across the 2D preview paints the terrain; Control+Z takes it back.
+    # The brush circle follows the pointer over the preview: the pictures compared are taken with the
+    # pointer away from it.
+    square = rect(editor, PREVIEW_2D_SQUARE)
+    away = at(editor, (BACKGROUND[0] + 20, BACKGROUND[1] + 20))
+    j.move(*away)
+    unpainted = j.wait_still(square, quiet=0.3)
+    j.move(*at(editor, STROKE[0]))
+    j.xdotool("mousedown", 1)
+    for i in range(1, 9):
+        j.move(*at(editor, (STROKE[0][0] + (STROKE[1][0] - STROKE[0][0]) * i // 8,
+                            STROKE[0][1] + (STROKE[1][1] - STROKE[0][1]) * i // 8)))
+    j.xdotool("mouseup", 1)
+    j.screenshot("stroke")
+    j.move(*away)
+    j.wait_changed(square, unpainted, 10, "a stroke across the 2D preview paints the terrain")
+    j.wait_still(square, quiet=0.5)
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*square) == unpainted, 10, "Control+Z takes the stroke back")
+
+    # A drag across the 3D preview turns the view.
+    view_3d = rect(editor, PREVIEW_3D)
+    unturned = j.wait_still(view_3d, quiet=0.5)
+    j.move(*at(editor, TURN_FROM))
+    j.xdotool("mousedown", 1)
+    for i in range(1, 7):
+        j.move(*at(editor, (TURN_FROM[0] + TURN_BY[0] * i // 6, TURN_FROM[1] + TURN_BY[1] * i // 6)))
+    j.xdotool("mouseup", 1)
+    j.wait_changed(view_3d, unturned, 10, "a drag across the 3D preview turns the view")
+    j.wait_still(view_3d, quiet=0.5)
+    j.screenshot("turned")
 
     # The panels are dragged by their frames and show the same at their new places.
     for frame, shift, shown_rect, what in ((PANEL_3D_FRAME, PANEL_3D_SHIFT, PREVIEW_3D, "the 3D preview's panel"),

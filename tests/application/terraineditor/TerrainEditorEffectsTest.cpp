@@ -6,6 +6,7 @@
 #include "application/terraineditor/ElevationFilters.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
+#include "tests/application/terraineditor/NoSpoolScope.h"
 #include "tests/support/ScriptedInput.h"
 
 #include <algorithm>
@@ -38,22 +39,6 @@ Grid Blend(const Grid& before, const Grid& result, int32_t amount)
 
 class TerrainEditorEffects : public TerrainEditorTest {
 protected:
-    // The button pressed, the pointer moved dx sideways (dy down) and released, as the window hears it.
-    int32_t Press(const char* name, int32_t dx = 0, int32_t dy = 0)
-    {
-        CElement* button = Find(name);
-        EXPECT_NE(button, nullptr) << name;
-        if (button == nullptr)
-            return kErrNotFound;
-        const CiRect r = button->LocalLocation();
-        const C2iVector at
-            = button->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-        sdltest::CScriptedInput script;
-        script.Press(at.x, at.y).Hold(6).Move(at.x + dx, at.y + dy).Hold(6).Release().Begin();
-        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
-        data.SetPointerLoc(at);
-        return editor->HandleButtonDown(&data);
-    }
     Grid Work() const { return ElevationsOf(*editor->WorkTerrain()); }
 };
 
@@ -185,4 +170,23 @@ TEST_F(TerrainEditorEffects, TheModifiersOfNewChangeNoElevation)
     static_cast<void>(Press("elev new"));
     EXPECT_EQ(Work(), FlatGrid(kGrid, 0));
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorEffects, AFailureAfterTheBeginStepIsUndoneLikeAnyStep)
+{
+    NewTerrain();
+    Edit();
+    SetElevations(*editor->WorkTerrain(), Slopes());
+    const Grid start = Work();
+    for (const char* name : {"elev smoothing", "elev 2 mounds", "elev erode", "elev square edges"}) {
+        // Without storage the effect fails somewhere after its step began, or nothing happens.
+        {
+            const CNoSpoolScope noSpool;
+            static_cast<void>(Press(name, 64));
+        }
+        // Whatever the effect left, the undo brings back the terrain as it was before it.
+        ASSERT_EQ(editor->UndoLastStep(), kErrNone) << name;
+        EXPECT_EQ(Work(), start) << name;
+        SetElevations(*editor->WorkTerrain(), start);
+    }
 }

@@ -27,10 +27,12 @@
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/PaletteManagerInterfaceFixture.h"
+#include "tests/support/ScriptedInput.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -52,7 +54,8 @@ protected:
         ASSERT_EQ(Create(), 0);
         CTimer::SetClock(&TerrainTestClock);
         // No menu waits for a user: each is answered with no choice unless a test chooses.
-        CTerrainEditor::SetMenuTracker([](CMenu&, const C2iVector&, intptr_t, int32_t&) { return false; });
+        CTerrainEditor::SetMenuTracker(
+            [](CMenu&, const C2iVector&, intptr_t, int32_t&, bool&) { return false; });
         const tagRECT area {0, 0, 1024, 768};
         px::SetWorkArea(&area);
         editor = manager->TerrainEditor();
@@ -132,6 +135,22 @@ protected:
         return surface != nullptr ? surface->Pixel(x, y) & 0xFFFFFFu : 0;
     }
     z3dCAnimManager& Clock() { return Doc().Clock(); }
+    // The button pressed, the pointer moved dx sideways (dy down) and released, as the window hears it.
+    int32_t Press(const char* name, int32_t dx = 0, int32_t dy = 0)
+    {
+        CElement* button = Find(name);
+        EXPECT_NE(button, nullptr) << name;
+        if (button == nullptr)
+            return kErrNotFound;
+        const CiRect r = button->LocalLocation();
+        const C2iVector at
+            = button->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        sdltest::CScriptedInput script;
+        script.Press(at.x, at.y).Hold(6).Move(at.x + dx, at.y + dy).Hold(6).Release().Begin();
+        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+        data.SetPointerLoc(at);
+        return editor->HandleButtonDown(&data);
+    }
 
     CTerrainEditor* editor = nullptr;
     // The editor's interface file, opened once more for the tests to read.

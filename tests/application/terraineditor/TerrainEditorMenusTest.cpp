@@ -6,6 +6,7 @@
 
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
+#include "application/terraineditor/FractalTerrain.h"
 #include "application/ui/Menu.h"
 #include "framework/foundation/FourCharCode.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
@@ -14,11 +15,12 @@
 
 namespace {
 
-// What the next menu is answered with, and what it showed.
+// What the next menu is answered with (from its submenu with g_fromSubmenu), and what it showed.
 int32_t g_choice = 0;
+bool g_fromSubmenu = false;
 std::map<uint32_t, std::pair<bool, bool>> g_shown; // command -> (checked, disabled)
 
-bool Choose(CMenu& menu, const C2iVector&, intptr_t, int32_t& position)
+bool Choose(CMenu& menu, const C2iVector&, intptr_t, int32_t& position, bool& fromSubmenu)
 {
     g_shown.clear();
     for (int32_t p = 1; p <= int32_t(menu.Count()); ++p) {
@@ -30,6 +32,7 @@ bool Choose(CMenu& menu, const C2iVector&, intptr_t, int32_t& position)
             g_shown[command] = {checked != 0, disabled != 0};
     }
     position = g_choice;
+    fromSubmenu = g_fromSubmenu;
     return g_choice != 0;
 }
 
@@ -156,5 +159,49 @@ TEST_F(TerrainEditorMenus, BehaviourBlendModeAndTerrainOptions)
     g_choice = 3;
     ASSERT_EQ(Send("hf options"), kErrNotHandled);
     EXPECT_NE(editor->HasColorTable(), own);
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorMenus, TheFractalEffectGeneratesTheChosenKind)
+{
+    NewTerrain(1000);
+    Edit();
+    const CUIMessage fractal(CUIMessage::kCommand, "elev fractal", "", "elevation panel", 0);
+    const Grid work = ElevationsOf(*editor->WorkTerrain());
+    // The subdivision fractal, the ridged multifractal and the engine's first and last types each
+    // fill the result terrain and leave the working terrain alone.
+    const char kinds[][5] = {"cm00", "cm01", "cm02", "cm26"};
+    for (const auto& kind : kinds) {
+        ASSERT_EQ(NewOptions(kind), 0) << kind;
+        ASSERT_EQ(editor->NewKind(), int32_t(FourCharCode(kind)));
+        ASSERT_EQ(editor->ComputeEffect(fractal), kErrNone) << kind;
+        EXPECT_NE(ElevationsOf(*editor->ResultTerrain()), work) << kind;
+        EXPECT_EQ(ElevationsOf(*editor->WorkTerrain()), work) << kind;
+    }
+    // With the band above the whole terrain the engine changes no cell.
+    editor->SetBand(0.5, 1.0);
+    ASSERT_EQ(editor->ComputeEffect(fractal), kErrNone);
+    EXPECT_EQ(ElevationsOf(*editor->ResultTerrain()), work);
+    // With the crop square shown only the cells under it change.
+    editor->SetBand(0.0, 1.0);
+    static_cast<void>(Send("zoom area"));
+    ASSERT_TRUE(Find("crop item")->Visible());
+    ASSERT_EQ(editor->ComputeEffect(fractal), kErrNone);
+    // The square and the preview are siblings in the 2D panel.
+    const CiRect preview = Find("2d preview")->Location();
+    CiRect square = Find("crop item")->Location();
+    square.Offset(-preview.left, -preview.top);
+    const CiRect cells = CropCells(square, preview.Width(), preview.Height(), kGrid);
+    const Grid result = ElevationsOf(*editor->ResultTerrain());
+    int32_t changedInside = 0;
+    for (int32_t r = 0; r < kGrid; ++r)
+        for (int32_t c = 0; c < kGrid; ++c) {
+            const size_t i = size_t(r) * kGrid + size_t(c);
+            const bool inside = c >= cells.left && c < cells.right && r >= cells.top && r < cells.bottom;
+            if (!inside)
+                EXPECT_EQ(result[i], work[i]) << r << ", " << c;
+            changedInside += inside && result[i] != work[i] ? 1 : 0;
+        }
+    EXPECT_GT(changedInside, 0);
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }

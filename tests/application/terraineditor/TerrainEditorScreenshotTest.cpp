@@ -1,7 +1,8 @@
 // The terrain editor on a real (virtual) display over a 1024 x 768 work area, opened on a 128-cell
 // relief: its panels on the tinted background with both previews, the elevation tab and the time
-// strip, then with the plain background. The captures land in screenshots/ of the build folder;
-// without a display the test skips.
+// strip, then with the plain background; then with the brush circle over the 2D preview and with the
+// crop square shown, the 3D preview drawing only the part under it. The captures land in screenshots/ of the
+// build folder; without a display the test skips.
 #include "tests/application/presets/PresetPaletteChecks.h"
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 #include "tests/support/DrawnCapture.h"
@@ -57,4 +58,58 @@ TEST_F(TerrainEditorScreenshot, TheEditorOnARelief)
     EXPECT_EQ(flat.Pixel(at.left + 800, at.top + 200) & 0xFFFFFFu, colour.Color(0).Get() & 0xFFFFFFu);
     editor->SetPlainBackground(false);
     editor->SetupBackground();
+}
+
+TEST_F(TerrainEditorScreenshot, TheBrushCircleAndTheCropSquare)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    ASSERT_EQ(Window().CreateTerrain(), 0);
+    auto* terrain = dynamic_cast<C3dHeightField*>(Doc().Selection().First());
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_EQ(terrain->Resample(128), 0);
+    Edit();
+    CElement* preview = Find("2d preview");
+    const CiRect r = preview->LocalLocation();
+    const C2iVector centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, centre), kErrNotHandled);
+    presettest::Settle({editor});
+    const shottest::CCapture brush
+        = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "TheEditorWithTheBrushCircle");
+    ASSERT_TRUE(brush.Ok()) << brush.Why();
+
+    static_cast<void>(Send("zoom area"));
+    ASSERT_TRUE(Find("crop item")->Visible());
+    presettest::Settle({editor});
+    const shottest::CCapture square
+        = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "TheEditorWithTheCropSquare");
+    ASSERT_TRUE(square.Ok()) << square.Why();
+    // The 3D preview draws the square's part of the terrain alone.
+    EXPECT_LT(editor->Drawn3dCells(), 128);
+}
+
+TEST_F(TerrainEditorScreenshot, AnEffectAtHalfStrengthAndALatchedButton)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    ASSERT_EQ(Window().CreateTerrain(), 0);
+    auto* terrain = dynamic_cast<C3dHeightField*>(Doc().Selection().First());
+    ASSERT_NE(terrain, nullptr);
+    ASSERT_EQ(terrain->Resample(128), 0);
+    Edit();
+    // Mounds dragged 128 pixels: half of the full result.
+    ASSERT_EQ(Press("elev 2 mounds", 128), kErrNotHandled);
+    presettest::Settle({editor});
+    const shottest::CCapture half
+        = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "TheEditorWithHalfTheMounds");
+    ASSERT_TRUE(half.Ok()) << half.Why();
+    // A Space click hands smoothing to the brush and keeps its button lit.
+    px::HeadlessSetKeyDown(px::kKeySpace, true);
+    static_cast<void>(Press("elev smoothing"));
+    px::HeadlessSetKeyDown(px::kKeySpace, false);
+    EXPECT_EQ(static_cast<CElement*>(CTerrainEditor::LatchedEffectButton()), Find("elev smoothing"));
+    presettest::Settle({editor});
+    const shottest::CCapture latched
+        = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "TheEditorWithALatchedEffect");
+    ASSERT_TRUE(latched.Ok()) << latched.Why();
 }

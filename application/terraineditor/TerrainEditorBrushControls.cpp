@@ -1,0 +1,219 @@
+// The brush panel's controls: size, hardness and flow dragged sideways with the pointer hidden and held
+// at the press, and the level strip, on which the pointer travels with the drag and is held only at
+// the strip's ends.
+#include "application/terraineditor/TerrainEditor.h"
+
+#include "application/terraineditor/Image8.h"
+#include "application/ui/ElementHelpers.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImAcSaver.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/windowing/application/Appl.h"
+
+#include <algorithm>
+
+namespace {
+
+// A pixel of a size drag: a thirtieth of the whole range.
+constexpr float kSizePerPixel = 0.033333335f;
+constexpr float kSmallestSize = 0.01f;
+constexpr float kSizePictures = 10.0f;
+// Hardness and flow step once the pointer went further than this between two polls.
+constexpr int32_t kStepPixels = 5;
+constexpr double kHardest = 10.0;
+constexpr double kFlowStep = 0.1;
+constexpr uint32_t kLevelMarkerColor = 0xFF0000;
+constexpr uint32_t kLevelStripColor = 0x2A3038;
+
+// The picture an image element shows, and how many it has; false without a list.
+bool PictureOf(CImElement* element, uint32_t& index, uint32_t& count)
+{
+    CIxImage* list = element != nullptr ? element->IxImage() : nullptr;
+    if (list == nullptr || list->Entries() == 0)
+        return false;
+    index = list->Index();
+    count = list->Entries();
+    return true;
+}
+
+void ShowPicture(CImElement* element, uint32_t index)
+{
+    if (element->IxImage()->Index() == index)
+        return;
+    static_cast<void>(SetElementImageIndex(element, index, 1));
+    static_cast<void>(element->IxImage()->SetIndex(index));
+}
+
+} // namespace
+
+void CTerrainEditor::UpdateBrushRadius_()
+{
+    if (m_p2dImage != nullptr)
+        m_brushRadius = int32_t(double(m_p2dImage->TotalArea().Width()) * 0.5 * double(m_brush.Size()));
+}
+
+void CTerrainEditor::ShowBrushSize_()
+{
+    uint32_t index = 0;
+    uint32_t count = 0;
+    if (!PictureOf(m_pBrushSize, index, count))
+        return;
+    int32_t k = std::clamp(int32_t(m_brush.Size() * kSizePictures), 0, int32_t(count));
+    if (k != 0)
+        --k;
+    ShowPicture(m_pBrushSize, uint32_t(k));
+}
+
+int32_t CTerrainEditor::BrushSizeCallback(
+    CElement* self, CElement*& hit, const C2iVector& press, CPlatformData&)
+{
+    hit = self;
+    CAppl* appl = CAppl::Appl();
+    CTerrainEditor* editor = s_pInstance;
+    if (appl == nullptr || editor == nullptr)
+        return kErrNone;
+    const C2iVector anchor = self->LocalToPelixDesktop(press);
+    appl->HidePointer();
+    editor->m_bCircleAtCentre = 1;
+    static_cast<void>(editor->RefreshPreviews(false));
+    C2iVector point = anchor;
+    while (appl->TrackMouseDown(point) != 0) {
+        if (point == anchor) {
+            if (editor->m_bAutoRotate != 0)
+                static_cast<void>(editor->RefreshPreviews(true, false, false));
+            continue;
+        }
+        const float size = std::clamp(
+            editor->m_brush.Size() + float(point.x - anchor.x) * kSizePerPixel, kSmallestSize, 1.0f);
+        MovePointerTo(anchor.x, anchor.y);
+        point = anchor;
+        if (size == editor->m_brush.Size())
+            continue;
+        editor->m_brush.SetSize(size);
+        editor->ShowBrushSize_();
+        editor->UpdateBrushRadius_();
+        static_cast<void>(editor->RefreshPreviews(editor->m_bAutoRotate != 0));
+    }
+    editor->m_bCircleAtCentre = 0;
+    static_cast<void>(editor->RefreshPreviews(false));
+    appl->ShowPointer();
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::StepBrushPicture_(CImElement* control, const C2iVector& press, bool hardness)
+{
+    CAppl* appl = CAppl::Appl();
+    uint32_t index = 0;
+    uint32_t count = 0;
+    if (appl == nullptr || !PictureOf(control, index, count))
+        return kErrNone;
+    const C2iVector anchor = control->LocalToPelixDesktop(press);
+    appl->HidePointer();
+    C2iVector point = anchor;
+    while (appl->TrackMouseDown(point) != 0) {
+        const int32_t dx = point.x - anchor.x;
+        if (dx < -kStepPixels && index > 0)
+            ShowPicture(control, --index);
+        else if (dx > kStepPixels && index + 1 < count)
+            ShowPicture(control, ++index);
+        if (point != anchor) {
+            MovePointerTo(anchor.x, anchor.y);
+            point = anchor;
+        }
+        if (m_bAutoRotate != 0)
+            static_cast<void>(RefreshPreviews(true, false, false));
+    }
+    if (hardness)
+        m_brush.SetHardness(kHardest - double(index));
+    else
+        m_brush.SetFlow(double(index + 1) * kFlowStep);
+    appl->ShowPointer();
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::BrushHardnessCallback(
+    CElement* self, CElement*& hit, const C2iVector& press, CPlatformData&)
+{
+    return StepBrushCallback_(self, hit, press, true);
+}
+
+int32_t CTerrainEditor::BrushFlowCallback(
+    CElement* self, CElement*& hit, const C2iVector& press, CPlatformData&)
+{
+    return StepBrushCallback_(self, hit, press, false);
+}
+
+int32_t CTerrainEditor::StepBrushCallback_(
+    CElement* self, CElement*& hit, const C2iVector& press, bool hardness)
+{
+    hit = self;
+    return s_pInstance != nullptr
+        ? s_pInstance->StepBrushPicture_(dynamic_cast<CImElement*>(self), press, hardness)
+        : kErrNone;
+}
+
+int32_t CTerrainEditor::LevelControlCallback(
+    CElement* self, CElement*& hit, const C2iVector& press, CPlatformData&)
+{
+    hit = self;
+    CAppl* appl = CAppl::Appl();
+    CTerrainEditor* editor = s_pInstance;
+    if (appl == nullptr || editor == nullptr)
+        return kErrNone;
+    const CiRect strip = self->LocalLocation();
+    const int32_t h = strip.Height();
+    const bool hid = !appl->PointerHidden();
+    if (hid)
+        appl->HidePointer();
+    C2iVector point = self->LocalToPelixDesktop(press);
+    const int32_t pressX = point.x;
+    // Positions on the strip, 0 at its top.
+    const auto onStrip
+        = [&](const C2iVector& desktop) { return self->PelixDesktopToLocal(desktop).y - strip.top; };
+    const auto toDesktop
+        = [&](int32_t y) { return self->LocalToPelixDesktop(C2iVector(strip.left, strip.top + y)).y; };
+    int32_t previous = onStrip(point);
+    int32_t y = previous;
+    while (appl->TrackMouseDown(point) != 0) {
+        y = onStrip(point);
+        if (y != previous) {
+            if (y < 0 || y > h) {
+                y = std::clamp(y, 0, h);
+                MovePointerTo(point.x, toDesktop(y));
+            }
+            editor->m_brush.DragLevelPosition(h > 0 ? double(y) / double(h) : 0.0);
+            editor->m_brush.ShowBehavior(false);
+        }
+        if (editor->m_bAutoRotate != 0)
+            static_cast<void>(editor->RefreshPreviews(true, false, false));
+        previous = y;
+    }
+    editor->m_brush.SetLevelPosition(editor->m_brush.LevelPosition());
+    MovePointerTo(pressX, toDesktop(y));
+    if (hid)
+        appl->ShowPointer();
+    return kErrNone;
+}
+
+int32_t CTerrainEditor::LevelMarkerDrawCallback(CElement* self, uint32_t layer, CImage* image)
+{
+    CTerrainEditor* editor = s_pInstance;
+    CiRect area;
+    if (editor == nullptr || !PreviewArea_(self, layer, image, area))
+        return kErrNone;
+    const CiRect r = self->LocalLocation();
+    const int32_t top = r.top + int32_t(double(r.Height() - 4) * editor->m_brush.ShownLevel()) + 1;
+    const int32_t left = r.left + r.Width() / 2 - 1;
+    {
+        const CImAcSaver active(image, area);
+        if (!image->SetIVsRGB(kLevelStripColor))
+            return kErrMemory;
+    }
+    const CiRect marker = CiRect::Intersection(area, CiRect(top, left, top + 3, left + 3));
+    if (marker.Empty())
+        return kErrNone;
+    const CImAcSaver active(image, marker);
+    return image->SetIVsRGB(kLevelMarkerColor) ? kErrNone : kErrMemory;
+}
