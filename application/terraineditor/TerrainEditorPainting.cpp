@@ -151,7 +151,7 @@ int32_t CTerrainEditor::Stroke_(int32_t W)
         }
         if (erode) {
             const C2iVector cell = CellOf(point, n, W, false);
-            const SErosionStart start {cell.x, cell.y};
+            const SErosionStart start {int16_t(cell.x), int16_t(cell.y)};
             ErodeElevations(m_pWorkTerrain->Elevations(), n, &start, kStrokeErodeChannels, kStrokeErodeDepth,
                 BandLow16(), BandHigh16());
         } else {

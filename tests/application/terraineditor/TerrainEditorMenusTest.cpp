@@ -198,8 +198,9 @@ TEST_F(TerrainEditorMenus, TheFractalEffectGeneratesTheChosenKind)
         for (int32_t c = 0; c < kGrid; ++c) {
             const size_t i = size_t(r) * kGrid + size_t(c);
             const bool inside = c >= cells.left && c < cells.right && r >= cells.top && r < cells.bottom;
-            if (!inside)
+            if (!inside) {
                 EXPECT_EQ(result[i], work[i]) << r << ", " << c;
+            }
             changedInside += inside && result[i] != work[i] ? 1 : 0;
         }
     EXPECT_GT(changedInside, 0);
