@@ -10,17 +10,24 @@
 
 #include <set>
 
-class TerrainEditorScreenshot : public TerrainEditorTest { };
+class TerrainEditorScreenshot : public TerrainEditorTest {
+protected:
+    // A new terrain at 128 cells, opened in the editor.
+    void EditARelief()
+    {
+        ASSERT_EQ(Window().CreateTerrain(), 0);
+        auto* terrain = dynamic_cast<C3dHeightField*>(Doc().Selection().First());
+        ASSERT_NE(terrain, nullptr);
+        ASSERT_EQ(terrain->Resample(128), 0);
+        Edit();
+    }
+};
 
 TEST_F(TerrainEditorScreenshot, TheEditorOnARelief)
 {
     if (!shottest::Available())
         GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
-    ASSERT_EQ(Window().CreateTerrain(), 0);
-    auto* terrain = dynamic_cast<C3dHeightField*>(Doc().Selection().First());
-    ASSERT_NE(terrain, nullptr);
-    ASSERT_EQ(terrain->Resample(128), 0);
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(EditARelief());
     presettest::Settle({editor});
     const shottest::CCapture tinted = shottest::CaptureForTest();
     ASSERT_TRUE(tinted.Ok()) << tinted.Why();
@@ -64,11 +71,7 @@ TEST_F(TerrainEditorScreenshot, TheBrushCircleAndTheCropSquare)
 {
     if (!shottest::Available())
         GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
-    ASSERT_EQ(Window().CreateTerrain(), 0);
-    auto* terrain = dynamic_cast<C3dHeightField*>(Doc().Selection().First());
-    ASSERT_NE(terrain, nullptr);
-    ASSERT_EQ(terrain->Resample(128), 0);
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(EditARelief());
     CElement* preview = Find("2d preview");
     const CiRect r = preview->LocalLocation();
     const C2iVector centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -92,11 +95,7 @@ TEST_F(TerrainEditorScreenshot, AnEffectAtHalfStrengthAndALatchedButton)
 {
     if (!shottest::Available())
         GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
-    ASSERT_EQ(Window().CreateTerrain(), 0);
-    auto* terrain = dynamic_cast<C3dHeightField*>(Doc().Selection().First());
-    ASSERT_NE(terrain, nullptr);
-    ASSERT_EQ(terrain->Resample(128), 0);
-    Edit();
+    ASSERT_NO_FATAL_FAILURE(EditARelief());
     // Mounds dragged 128 pixels: half of the full result.
     ASSERT_EQ(Press("elev 2 mounds", 128), kErrNotHandled);
     presettest::Settle({editor});
