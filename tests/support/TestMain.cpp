@@ -22,6 +22,15 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libOSMesa.so\n";
 }
 
+// The sanitizer's own record of the dynamic thread-local blocks that __tls_get_addr hands out goes
+// stale once the X display's GL libraries unload, and the leak check at exit then reads a range that
+// is no longer there and dies (a screenshot test that passed fails). The leak check still scans each
+// thread's static TLS and the heap, from which glibc's blocks are reached.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 namespace {
 
 void BeforeStaticObjects(int, char**, char**)
