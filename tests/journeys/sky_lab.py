@@ -115,7 +115,11 @@ def page_controls(j, lab):
     j.wait_changed(check, unticked, 5, "a click ticks the disable check")
     j.click(*centre_of(check))
     j.wait_for(lambda: j.pixels(*check) == unticked, 5, "a second click unticks the disable check")
+    # The press waits for the lab to settle: a press right after the two clicks would make a triple click.
+    telmo.settle(j, lab)
     pad = centre_of(rect(lab, VISIBLE_PAD))
+    j.move(*pad)
+    j.wait_still(rect(lab, VISIBLE_PAD), quiet=0.3)
     held_drag(j, pad, (pad[0] + 40, pad[1] + 20), rect(lab, DISK_AND_GLOW_BARS),
               "dragging on the disk pad moves the disk and glow sliders")
     j.screenshot("pad-dragged")
