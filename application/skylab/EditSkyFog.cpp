@@ -3,6 +3,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/SkyAction.h"
 #include "application/editing/UndoManager.h"
+#include "application/editors/EditLight.h"
 #include "application/editors/SliderHelpers.h"
 #include "application/materiallab/DTE2.h"
 #include "application/materials/material/3dMaterial.h"
@@ -175,6 +176,14 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
             return r;
         static_cast<void>(element->SetUserData1(kFourWayPointer));
     }
+    for (int32_t i = 0; i < kPadCount; ++i) {
+        if (const int32_t r
+            = FindAndBindElement(Pads_()[i].name, element, ClickProc, &PointerShapeProc, nullptr);
+            r != kErrNone)
+            return r;
+        static_cast<void>(element->SetUserData1(kFourWayPointer));
+        AddCoverElement(element, kPadCover, &CEditLight::CoverDrawProc);
+    }
     SetupShading_();
     // The strip at the foot.
     if (const int32_t r = m_Controls.SetupAtFoot(this, resEnv, kStripTop); r != kErrNone)
@@ -326,6 +335,7 @@ void CEditSkyFog::RefreshAll()
     ShowSunAngles(false, false);
     static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, m_Settings.m_sunColor.Get(), false));
     ShowSunOrMoon(m_Settings.m_sunDirection.y > 0, false);
+    RefreshPads(false);
     for (int32_t page = 1; page <= kPages; ++page) {
         int32_t count = 0;
         const SField* table = FieldTable(page, count);
@@ -486,6 +496,11 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             ShowCheckMark(Find_(name), on == 0, true);
             on = on != 0 ? 0 : 1;
             UpdatePreview(true, true);
+            return kErrNotHandled;
+        }
+        if (const SPad* pad = m_CurrentTab == 1 ? FindPad_(name) : nullptr) {
+            if (FieldAllowed_(pad->needs))
+                DragItemPad(message.m_point1, Find_(pad->first), Find_(pad->second));
             return kErrNotHandled;
         }
         if (m_CurrentTab == 1 && (Is(name, "moon phase control") || Is(name, "celestial control"))) {

@@ -45,6 +45,8 @@ public:
     static constexpr double kDegreesPerRadian = 57.29577951308;
     static constexpr double kHorizontalEpsilon = 1e-10;
     static constexpr int32_t kFourWayPointer = 124;
+    static constexpr int32_t kPadCount = 5;
+    static constexpr const char* kPadCover = "cover";
 
     // How a field is stored.
     enum class EKind : uint8_t { kFloat, kInteger, kByte, kAzimuth, kAltitude };
@@ -129,6 +131,11 @@ public:
 
     // A check is ticked at opacity 1 and unticked at 0.
     static void ShowCheckMark(CElement* element, bool on, bool redraw);
+    // A label at full opacity when its control is usable, at half when not.
+    static void DimText(CElement* text, bool on, bool redraw);
+    // The five two-slider drag pads of page 1: active while their group is on, lightened otherwise,
+    // their labels dimmed with them.
+    void RefreshPads(bool redraw);
     // value := step x the whole number nearest value / step, halves away from zero.
     static void RoundToStep(float& value, float step);
 
@@ -184,6 +191,16 @@ private:
     CElement* Find_(const char* name) const;
     void BindFields_();
     bool FieldAllowed_(ENeeds needs) const;
+    // A drag pad: its group's switch and its two sliders, horizontal then vertical.
+    struct SPad {
+        const char* name;
+        const char* first;
+        const char* second;
+        ENeeds needs;
+    };
+    static const SPad* Pads_();
+    // Null for an element that is no pad.
+    static const SPad* FindPad_(const char* name);
     float* FloatField_(int32_t page, int32_t index);
     // The field's current value as a float.
     float FieldValue_(int32_t page, int32_t index) const;

@@ -17,6 +17,7 @@
 #include "framework/windowing/application/PointerGuards.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -572,6 +573,45 @@ void CEditSkyFog::DragItemPad(const C2iVector& press, CElement* first, CElement*
     appl->PointerHeart(false);
 }
 
+const CEditSkyFog::SPad* CEditSkyFog::Pads_()
+{
+    static const SPad kPads[kPadCount] = {
+        {"visible item", "disk i slider", "glow i slider", ENeeds::kVisible},
+        {"illusion item", "illusion s slider", "illusion a slider", ENeeds::kIllusion},
+        {"ring item", "ring a slider", "ring r slider", ENeeds::kRings},
+        {"stars item", "stars i slider", "stars a slider", ENeeds::kStars},
+        {"comets item", "comets i slider", "comets a slider", ENeeds::kComets},
+    };
+    return kPads;
+}
+
+const CEditSkyFog::SPad* CEditSkyFog::FindPad_(const char* name)
+{
+    for (int32_t i = 0; i < kPadCount; ++i)
+        if (std::strcmp(Pads_()[i].name, name) == 0)
+            return &Pads_()[i];
+    return nullptr;
+}
+
+void CEditSkyFog::RefreshPads(bool redraw)
+{
+    const SPad* pads = Pads_();
+    for (int32_t i = 0; i < kPadCount; ++i) {
+        CElement* pad = Find_(pads[i].name);
+        if (pad == nullptr)
+            continue;
+        const bool usable = FieldAllowed_(pads[i].needs);
+        static_cast<void>(usable ? pad->Activate(0) : pad->Deactivate(0));
+        if (CElement* cover = FindChildElement(pad, kPadCover))
+            static_cast<void>(usable ? cover->Hide(0) : cover->Show(0));
+        char label[48];
+        std::snprintf(label, sizeof label, "%s label", pads[i].name);
+        DimText(Find_(label), usable, redraw);
+        if (redraw)
+            static_cast<void>(pad->Invalidated(0));
+    }
+}
+
 // ---- Tab and pages ----
 
 int32_t CEditSkyFog::FocusFieldFrom(int32_t start, bool backward)
@@ -665,4 +705,14 @@ void CEditSkyFog::ShowCheckMark(CElement* element, bool on, bool redraw)
 {
     if (CImElement* check = CImElement::Cast(element))
         static_cast<void>(check->SetImOpacity(on ? 1.0f : 0.0f, redraw ? 1 : 0));
+}
+
+void CEditSkyFog::DimText(CElement* text, bool on, bool redraw)
+{
+    auto* label = dynamic_cast<CTxElement*>(text);
+    if (label == nullptr)
+        return;
+    static_cast<void>(label->SetTxOpacity(on ? 1.0f : 0.5f, 0));
+    if (redraw)
+        static_cast<void>(label->Invalidated(0));
 }

@@ -2,8 +2,9 @@
 """The sky lab: opened from the sky and fog palette's sky lab button, a value typed into the sun's
 azimuth read-out shows there, a drag along the shadow slider moves its bar, the third tab shows the
 atmosphere page and Tab there opens the value field on its first slider, where a typed value shows;
-a drag on the sun ball moves the sun. "ok" closes the lab and the palette's sun ball shows the new
-sun. Before that, in the first opening, a click on the empty first memory dot stores the lab's sky, a
+a drag on the sun ball moves the sun. On the first page the disable check ticks and unticks, a drag
+on the disk pad moves the disk and glow sliders and the sun colour's eyedropper sets the swatch.
+"ok" closes the lab and the palette's sun ball shows the new sun. Before that, in the first opening, a click on the empty first memory dot stores the lab's sky, a
 typed altitude is taken back by Control+Z and given again by a second Control+Z, and a click on the dot
 recalls the stored altitude; the preview options menu sets the normal quality. Opened again from the Scene menu, a changed altitude and "cancel" leave the palette as it was
 and the lab opened once more shows the sun of the "ok". The program still answers (its menu opens)
@@ -29,6 +30,11 @@ TAB_3 = (336, 19)
 PAGES = (0, 190, 600, 370)
 # The shadow slider, row 12 of page 1: its bar from x 130.
 SHADOW_BAR = (130, 190 + 8 + 12 * 26 + 3, 150, 12)
+# The disk pad of page 1 and the rows of the two sliders it drags (disk and glow, rows 6 and 7).
+VISIBLE_PAD = (350, 190 + 112, 44, 44)
+DISK_AND_GLOW_BARS = (130, 190 + 8 + 6 * 26, 200, 44)
+DISABLE_CHECK = (120, 141, 14, 14)
+SUN_PICKER = (40, 144, 24, 16)
 # The atmosphere page's first slider's number.
 FOG_DENSITY_TEXT = (130 + 154, 190 + 8, 46, 18)
 SKY_1_DOT = (476, 60, 12, 12)
@@ -96,6 +102,34 @@ def memory_dot_and_undo(j, lab):
     j.check(j.wait_still(altitude, quiet=0.3) == stored, "the recalled sky shows the stored altitude")
 
 
+def centre_of(r):
+    return (r[0] + r[2] // 2, r[1] + r[3] // 2)
+
+
+def page_controls(j, lab):
+    """The disable check ticks and unticks, the disk pad drags its two sliders, and the sun colour
+    swatch's eyedropper released over the third tab takes that colour."""
+    check = rect(lab, DISABLE_CHECK)
+    unticked = j.wait_still(check, quiet=0.3)
+    j.click(*centre_of(check))
+    j.wait_changed(check, unticked, 5, "a click ticks the disable check")
+    j.click(*centre_of(check))
+    j.wait_for(lambda: j.pixels(*check) == unticked, 5, "a second click unticks the disable check")
+    # The press waits for the lab to settle: a press right after the two clicks would make a triple click.
+    telmo.settle(j, lab)
+    pad = centre_of(rect(lab, VISIBLE_PAD))
+    j.move(*pad)
+    j.wait_still(rect(lab, VISIBLE_PAD), quiet=0.3)
+    held_drag(j, pad, (pad[0] + 40, pad[1] + 20), rect(lab, DISK_AND_GLOW_BARS),
+              "dragging on the disk pad moves the disk and glow sliders")
+    j.screenshot("pad-dragged")
+    swatch = rect(lab, SUN_PICKER)
+    held_drag(j, centre_of(swatch), at(lab, TAB_3), swatch,
+              "the sun colour's eyedropper over the third tab shows its colour in the swatch")
+    telmo.settle(j, lab)
+    j.screenshot("swatch-set")
+
+
 def sky_lab(j):
     sky = telmo.start_desktop(j)[PALETTE]
     # The sky and fog palette shares its place with the create palette: Control+3 shows it.
@@ -119,6 +153,7 @@ def sky_lab(j):
     y = bar[1] + bar[3] // 2
     held_drag(j, (bar[0] + 20, y), (bar[0] + 90, y), bar, "dragging along the shadow slider moves its bar")
     j.screenshot("slider-dragged")
+    page_controls(j, lab)
 
     pages = rect(lab, PAGES)
     first_page = j.wait_still(pages, quiet=0.3)

@@ -511,3 +511,66 @@ TEST_F(EditSkyFogLabTest, DraggingOnThePreviewTurnsItsCameraAndRestartsIt)
     px::HeadlessCursor(x, y);
     EXPECT_EQ(C2iVector(x, y), Desktop(Find("sky preview"), C2iVector(40, 40)));
 }
+
+TEST_F(EditSkyFogLabTest, TheDragPadsMoveTheirPairOnlyWhileTheirGroupIsOnAndAreLightenedWhenOff)
+{
+    const float documentIntensity = Current().m_starIntensity;
+    const int32_t documentCount = Current().m_starCount;
+    ASSERT_EQ(OpenLab(), kTaken);
+    for (const char* name : {"visible item", "illusion item", "ring item", "stars item", "comets item"}) {
+        CElement* pad = Find(name);
+        ASSERT_NE(pad, nullptr) << name;
+        EXPECT_NE(pad->TButton(), nullptr) << name;
+        EXPECT_EQ(pad->UserData1(), CEditSkyFog::kFourWayPointer) << name;
+    }
+    S().m_starsOn = 1;
+    S().m_starIntensity = 50;
+    S().m_starCount = 100;
+    lab->RefreshAll();
+    CElement* pad = Find("stars item");
+    auto* label = dynamic_cast<CTxElement*>(Find("stars item label"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(pad->Active(), 0);
+    EXPECT_EQ(label->TxOpacity(), 1.0f);
+    const CiRect r = pad->LocalToPelixDesktop(pad->LocalLocation());
+    const C2iVector origin = lab->Destination().TopLeft();
+    const auto shown = [&](int32_t x, int32_t y) {
+        EXPECT_TRUE(lab->Repaint(nullptr));
+        CArgbSurface* surface = px::WinSurface(lab->DestWindow());
+        return surface != nullptr ? surface->Pixel(r.left - origin.x + x, r.top - origin.y + y) & 0xFFFFFFu
+                                  : 0u;
+    };
+    const uint32_t centre = shown(22, 22);
+    const uint32_t corner = shown(2, 2);
+    // Right raises the intensity, up the count; both stay in the lab.
+    ASSERT_EQ(Drag(pad, C2iVector(10, 10), 7, -3), kTaken);
+    EXPECT_EQ(S().m_starIntensity, 57.0f);
+    EXPECT_EQ(S().m_starCount, 103);
+    EXPECT_EQ(Current().m_starIntensity, documentIntensity);
+    EXPECT_EQ(Current().m_starCount, documentCount);
+    // Stars off: the pad is lightened (each channel c / 2 + 127), its label at half, and it takes
+    // no drag.
+    S().m_starsOn = 0;
+    lab->RefreshPads(true);
+    EXPECT_EQ(pad->Active(), 0);
+    EXPECT_EQ(label->TxOpacity(), 0.5f);
+    const auto lightened = [](uint32_t c) { return ((c >> 1) & 0x7F7F7Fu) + 0x7F7F7Fu; };
+    EXPECT_EQ(shown(22, 22), lightened(centre)) << std::hex << centre;
+    EXPECT_EQ(shown(2, 2), lightened(corner)) << std::hex << corner;
+    CUIMessage message(CUIMessage::kCommand, "stars item", "", CEditSkyFog::kTree, 0);
+    message.m_point1 = Desktop(pad, C2iVector(10, 10));
+    {
+        sdltest::CScriptedInput input(m_clock += 1000);
+        const C2iVector at = message.m_point1;
+        input.Press(at.x, at.y).Hold(2).Move(at.x + 5, at.y - 5).Hold(4).Release().Begin();
+        EXPECT_EQ(lab->HandleUIMessage(message), kTaken);
+    }
+    EXPECT_EQ(S().m_starIntensity, 57.0f);
+    EXPECT_EQ(S().m_starCount, 103);
+    // On again: as before.
+    S().m_starsOn = 1;
+    lab->RefreshPads(true);
+    EXPECT_NE(pad->Active(), 0);
+    EXPECT_EQ(shown(22, 22), centre);
+    EXPECT_EQ(label->TxOpacity(), 1.0f);
+}
