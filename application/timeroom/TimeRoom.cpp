@@ -701,18 +701,24 @@ int32_t CTimeRoom::OkKeyProc(CElement* self, CElement*& hit, CPlatformData& data
     return taken != kErrNone ? taken : ImageButtonCancelKeyProc(self, hit, data);
 }
 
-int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms*, CCFEntryData*)
+int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
 {
     auto* room = reinterpret_cast<CTimeRoom*>(identity);
     if (room != g_pTimeRoom || room == nullptr || !room->Visible())
+        return kErrNone;
+    // While a window above the room takes the input, the room neither plays nor follows the pointer.
+    const CCFEntryParms none;
+    if (room->IsInputBlocked(parms != nullptr ? *parms : none))
         return kErrNone;
     if (room->m_bPlaying != 0 && room->m_pAnim != nullptr) {
         // Playback evaluates the scene as a time change with auto-key on does.
         z3dCAnimManager& clock = *room->m_pAnim;
         const bool autoKey = clock.AutoKey();
         clock.SetAutoKey(true);
-        room->PlaybackStep();
+        const int32_t played = room->PlaybackStep();
         clock.SetAutoKey(autoKey);
+        if (played != kErrNone)
+            return played;
     }
     // The elements' hover looks follow the pointer.
     CAppl* appl = CAppl::Appl();

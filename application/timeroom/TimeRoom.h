@@ -184,7 +184,8 @@ public:
     void RepositionRows();
     // The time (or the clock's current time when null) shown; markers, preview and curve follow.
     void UpdateAfterTimeChange(bool update, int32_t which, const double* time);
-    void PlaybackStep();
+    // One frame of the room's own playback; the first error of refreshing the rows.
+    [[nodiscard]] int32_t PlaybackStep();
     // The row elements of the timeline area in order.
     uint32_t RowCount() const;
     CElement* Row(uint32_t index) const;
@@ -382,7 +383,8 @@ extern CElement* g_pCurTimeDot;
 extern CElement* g_pHotMark;
 extern CElement* g_pScaleIndicatorArrow;
 
-// The room's heartbeat: playback while it plays, and the key-mark hover.
+// The room's heartbeat: nothing while the room refuses input (a window above it); else playback while
+// it plays (its error is returned) and the elements' hover.
 int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 // The hover of a key mark: the mark under the pointer becomes g_pHotMark.
 int32_t TimeRoomKeyMarkHover(CElement* self, const C2iVector& point);

@@ -672,24 +672,30 @@ void CTimeRoom::UpdateAfterTimeChange(bool update, int32_t which, const double* 
     }
 }
 
-void CTimeRoom::PlaybackStep()
+int32_t CTimeRoom::PlaybackStep()
 {
     if (m_bPlaying == 0 || m_pAnim == nullptr)
-        return;
+        return kErrNone;
     UpdatePreview(true, true);
     FollowTimeMarkers_(1);
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
     RedrawCurve(m_pSelCurve);
     bool changed = false;
-    if (RefreshTextureLinks(nullptr, changed) == kErrNone && changed)
-        static_cast<void>(RefreshRows(true, false, true));
+    if (const int32_t r = RefreshTextureLinks(nullptr, changed); r != kErrNone)
+        return r;
+    if (changed)
+        if (const int32_t r = RefreshRows(true, false, true); r != kErrNone)
+            return r;
     if (!m_pAnim->StepFrame() && m_pAnim->PlayMode() == 0) {
         m_bPlaying = 0;
         UpdatePreview(false, false);
         changed = false;
-        if (RefreshTextureLinks(&m_tlInfo, changed) == kErrNone && changed)
-            static_cast<void>(RefreshRows(true, false, true));
+        if (const int32_t r = RefreshTextureLinks(&m_tlInfo, changed); r != kErrNone)
+            return r;
+        if (changed)
+            return RefreshRows(true, false, true);
     }
+    return kErrNone;
 }
 
 int32_t CTimeRoom::DrawTrackBar(CElement* self, uint32_t layer, CImage* image)

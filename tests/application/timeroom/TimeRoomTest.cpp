@@ -9,6 +9,7 @@
 #include "application/palettes/TimePalette.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/EvaluationMode.h"
+#include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
@@ -357,9 +358,37 @@ TEST_F(TimeRoomTest, PlaybackStopsAtTheRangeEndOnceAndGoesOnInRepeat)
         double end = clock.RangeEndTime();
         static_cast<void>(clock.SetCurrentTime(&end, true));
         dialog->m_bPlaying = 1;
-        dialog->PlaybackStep();
+        EXPECT_EQ(dialog->PlaybackStep(), 0) << c.mode;
         EXPECT_EQ(dialog->m_bPlaying != 0, c.playing) << c.mode;
     }
+    dialog->m_bPlaying = 0;
+}
+
+TEST_F(TimeRoomTest, TheHeartbeatPlaysOnlyWhileNoWindowAboveTakesTheInput)
+{
+    Animated("ball", {0, 2});
+    z3dCAnimManager& clock = Doc().Clock();
+    const double duration = 5;
+    clock.ChangeDuration(&duration, false);
+    clock.SetRangeEndTime(duration);
+    Open();
+    clock.SetPlayMode(1);
+    double start = 0;
+    static_cast<void>(clock.SetCurrentTime(&start, true));
+    dialog->m_bPlaying = 1;
+    const auto beat = [&](const CCFEntryParms* parms) {
+        EXPECT_EQ(TimeRoomHeartbeat(intptr_t(dialog.get()), parms, nullptr), 0);
+        return clock.CurrentFrame();
+    };
+    const CCFEntryParms plain;
+    const CCFEntryParms refused(0, 1);
+    EXPECT_EQ(beat(&refused), 0u);
+    // A window entering modality above the room takes the input from it.
+    cf().SetModalityLevel(cf().ModalityLevel() + 1);
+    EXPECT_EQ(beat(&plain), 0u);
+    cf().SetModalityLevel(cf().ModalityLevel() - 1);
+    EXPECT_EQ(beat(&plain), 1u);
+    EXPECT_EQ(beat(nullptr), 2u);
     dialog->m_bPlaying = 0;
 }
 
