@@ -24,13 +24,14 @@ SCENE_LIBRARY_ICON = ("Create", (479, 68))
 TIME_ROOM_BUTTON = ("Time", (96, 16))
 
 
-def close_new_windows(j, known, what):
-    """Every window that appeared since known is closed with Escape, the pointer resting on it."""
+def close_new_windows(j, known, what, longer=True):
+    """Every window that appeared since known is closed with Escape, the pointer resting on it.
+    longer: a command that keeps the screen moving (a fly-around) gets no longer quiet."""
     whole = (0, 0, j.size[0], j.size[1])
     j.wait_still(whole, quiet=0.7, timeout=120, what="the screen settles after " + what)
     for attempt in range(4):
         new = [w for w in j.windows() if w.viewable and w.xid not in known]
-        if not new and attempt == 0:
+        if not new and attempt == 0 and longer:
             # On a busy machine a dialog may map after the screen stood still for a moment: a
             # longer quiet before counting none.
             j.wait_still(whole, quiet=2.0, timeout=120, what="the screen stays still after " + what)
@@ -114,7 +115,7 @@ def every_command(j):
                 j.wait_for(percent, 20, name + " starts a render")
                 j.wait_for(lambda: percent() is None, 600, "the render ends")
                 after_work = True
-            close_new_windows(j, known, name)
+            close_new_windows(j, known, name, name not in ENDED_BY_CLICK)
             if name in ENDED_BY_CLICK:
                 j.click(*telmo.view_rect(shown)[:2])
                 telmo.settle(j, shown[telmo.DOCUMENT])
