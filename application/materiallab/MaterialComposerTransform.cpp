@@ -366,9 +366,10 @@ int32_t CMaterialComposer::BindTransformControls_()
 int32_t CMaterialComposer::TransformControlPressed_(const CUIMessage& message)
 {
     for (int32_t control = 0; control < kTransformControls; ++control)
-        if (std::strcmp(message.m_name, kControlNames[control]) == 0 && m_transformControls[control] != nullptr)
-            return TrackTransformControl(
-                control, message.m_point2, m_transformControls[control]->LocalToPelixDesktop(message.m_point2));
+        if (std::strcmp(message.m_name, kControlNames[control]) == 0
+            && m_transformControls[control] != nullptr)
+            return TrackTransformControl(control, message.m_point2,
+                m_transformControls[control]->LocalToPelixDesktop(message.m_point2));
     return kErrNone;
 }
 
