@@ -742,7 +742,8 @@ TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnder
         CLabScript input;
         if (shift)
             input->Key(px::kKeyShift, true);
-        input->Press(at.x, at.y).Hold(1).Move(at.x + dx, at.y).Move(at.x + dx, at.y).Hold(2).Release();
+        // The press is read once more on its way to the control.
+        input->Press(at.x, at.y).Hold(2).Move(at.x + dx, at.y).Move(at.x + dx, at.y).Hold(2).Release();
         if (shift)
             input->Key(px::kKeyShift, false);
         input->Begin();
