@@ -572,6 +572,8 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
             static_cast<void>(m_pTransformPanel->Hide(1));
         return kErrNotHandled;
     }
+    if (Is(group, "proc edit"))
+        return TransformControlPressed_(message);
     if (Is(group, "objmatpresets") && Is(name, kTree))
         return PresetLibraryClosed_(message);
     if (Is(group, "dte") && Is(name, kTree))

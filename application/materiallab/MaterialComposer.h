@@ -355,6 +355,8 @@ private:
     // Kinds 2-4 of the panel's fields: the popup, a step, the key at the end.
     int32_t HandleTransformDrag_(const CUIMessage& message);
     int32_t TrayTabPressed_(const CUIMessage& message);
+    // Kind 1 of a control's press: its drag; 0 for another name of the panel.
+    int32_t TransformControlPressed_(const CUIMessage& message);
     // Stores a slider's quantity (the volume values through the material's volume settings).
     void StoreQuantity_(int32_t slider, double value);
 

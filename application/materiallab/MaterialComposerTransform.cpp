@@ -105,17 +105,6 @@ int32_t TransformControlRollover(CElement* self, const C2iVector& point)
     return kErrNone;
 }
 
-// A press on a control drags the zone under it while the button is held.
-int32_t TransformControlPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
-{
-    hit = self;
-    CMaterialComposer* lab = CMaterialComposer::Instance();
-    for (int32_t control = 0; lab != nullptr && control < CMaterialComposer::kTransformControls; ++control)
-        if (lab->TransformControl(control) == self)
-            return lab->TrackTransformControl(control, point, self->LocalToPelixDesktop(point));
-    return kErrNone;
-}
-
 } // namespace
 
 int32_t CMaterialComposer::TransformField(const char* name)
@@ -371,6 +360,16 @@ int32_t CMaterialComposer::BindTransformControls_()
         if (m_transformControls[control] == nullptr)
             return kErrNotFound;
     }
+    return kErrNone;
+}
+
+int32_t CMaterialComposer::TransformControlPressed_(const CUIMessage& message)
+{
+    for (int32_t control = 0; control < kTransformControls; ++control)
+        if (std::strcmp(message.m_name, kControlNames[control]) == 0
+            && m_transformControls[control] != nullptr)
+            return TrackTransformControl(control, message.m_point2,
+                m_transformControls[control]->LocalToPelixDesktop(message.m_point2));
     return kErrNone;
 }
 

@@ -10,7 +10,8 @@ one. "standard" switches the sliders to the standard set and back. A press on th
 cell fills tray A, Control on the fourth colour row's well blends trays A and B there and fills tray
 B; tray A's edit button opens the transform panel, where a value typed into "offset x"
 shows, a drag on its frame moves it and a drag down tray A's area below the trays changes the scale it
-shows; the panel's "ok" closes it; the lab's "ok" gives the terrain the texture with that offset,
+shows; the pointer over its scale control lights the zone under it and a drag along that zone steps
+the scale x shown; the panel's "ok" closes it; the lab's "ok" gives the terrain the texture with that offset,
 which the scene saved then holds. The program still answers (its menu opens) and quits."""
 
 import os
@@ -50,6 +51,9 @@ PANEL = (260, 200)
 PANEL_OFFSET_X = (75, 94)
 PANEL_SCALE_X = (75, 38)
 PANEL_OK = (221, 182)
+# The panel's scale control (32 x 20 at (4, 28) in its pixels) and a point of its "scale x" zone.
+PANEL_SCALE_CONTROL = (4, 28, 32, 20)
+PANEL_SCALE_X_ZONE = (4 + 12, 28 + 3)
 # A point of the panel's frame between its controls and "ok", and how far a drag there moves it.
 PANEL_FRAME = (20, 150)
 PANEL_MOVE = (40, 30)
@@ -126,6 +130,21 @@ def change_sliders(j, typed, drag):
     j.drag((diffuse[0] + drag[0], y), (diffuse[0] + drag[1], y))
     j.wait_changed(diffuse, before, 5, "dragging along the diffuse slider moves its bar")
     type_into(j, slider_text(j, 1), typed, "the ambient slider's number")
+
+
+def find_moved(j, rect, before, around, reach=12):
+    """Where the rectangle's pixels before show now, searched within reach of the top-left around
+    once the screen there is still: the new top-left, or None."""
+    x0, y0 = around[0] - reach, around[1] - reach
+    width, height = rect[2], rect[3]
+    span = width + 2 * reach
+    now = j.wait_still((x0, y0, span, height + 2 * reach), quiet=0.3)
+    rows = [before[r * width * 4:(r + 1) * width * 4] for r in range(height)]
+    for dy in range(2 * reach + 1):
+        for dx in range(2 * reach + 1):
+            if all(now[((dy + r) * span + dx) * 4:((dy + r) * span + dx + width) * 4] == rows[r] for r in range(height)):
+                return (x0 + dx, y0 + dy)
+    return None
 
 
 def count(data, value):
@@ -239,10 +258,16 @@ def material_lab(j):
     j.screenshot("lab-transform-panel")
     # Dragged by its frame the panel moves; a drag down tray A's open area lowers the scale the
     # panel shows.
+    control = (panel[0] + PANEL_SCALE_CONTROL[0], panel[1] + PANEL_SCALE_CONTROL[1]) + PANEL_SCALE_CONTROL[2:]
+    resting = j.pixels(*control)
     frame = (panel[0] + PANEL_FRAME[0], panel[1] + PANEL_FRAME[1])
     j.drag(frame, (frame[0] - PANEL_MOVE[0], frame[1] - PANEL_MOVE[1]))
     j.wait_changed(area, shown_panel, 5, "a drag on the panel's frame moves the panel")
-    panel = (panel[0] - PANEL_MOVE[0], panel[1] - PANEL_MOVE[1])
+    # A window manager may pass the press on after the first move: the panel is found where its
+    # scale control now shows.
+    moved = find_moved(j, control, resting, (control[0] - PANEL_MOVE[0], control[1] - PANEL_MOVE[1]))
+    j.check(moved is not None, "the panel's scale control shows near where the drag on the frame took it")
+    panel = (moved[0] - PANEL_SCALE_CONTROL[0], moved[1] - PANEL_SCALE_CONTROL[1])
     area = panel + PANEL
     shown_panel = j.wait_still(area, quiet=0.3)
     scale = (panel[0] + PANEL_SCALE_X[0] - 35, panel[1] + PANEL_SCALE_X[1] - 10, 70, 20)
@@ -251,6 +276,18 @@ def material_lab(j):
     j.drag(drag_area, (drag_area[0], drag_area[1] + 10))
     j.wait_changed(scale, before, 5, "a drag down tray A's area changes the scale the panel shows")
     j.screenshot("lab-scale-dragged")
+    # Under the pointer the scale control lights its "scale x" zone; dragged sideways there it
+    # steps the scale x the panel shows.
+    control = panel[0] + PANEL_SCALE_CONTROL[0], panel[1] + PANEL_SCALE_CONTROL[1], *PANEL_SCALE_CONTROL[2:]
+    resting = j.wait_still(control, quiet=0.3)
+    zone = (panel[0] + PANEL_SCALE_X_ZONE[0], panel[1] + PANEL_SCALE_X_ZONE[1])
+    j.move(*zone)
+    j.wait_changed(control, resting, 5, "the pointer over the scale control lights its scale x zone")
+    j.screenshot("lab-control-lit")
+    before = j.wait_still(scale, quiet=0.3)
+    j.drag(zone, (zone[0] + 20, zone[1]))
+    j.wait_changed(scale, before, 5, "a drag along the scale control's scale x zone changes the scale x shown")
+    j.screenshot("lab-control-dragged")
     field = (panel[0] + PANEL_OFFSET_X[0] - 35, panel[1] + PANEL_OFFSET_X[1] - 10, 70, 20)
     type_into(j, field, "250", "the panel's offset x")
     j.screenshot("lab-offset-typed")

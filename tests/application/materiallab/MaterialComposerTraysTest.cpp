@@ -732,7 +732,8 @@ TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnder
     CBaseTexture* texture = ShowPanel();
     ASSERT_NE(texture, nullptr);
     Doc().Clock().SetAutoKey(false);
-    // A press on the control at a point of its picture, moved sideways by dx, released.
+    // A press through the lab's window on the control at a point of its picture, moved sideways by
+    // dx, released.
     const auto drag = [&](int32_t control, const C2iVector& local, int32_t dx, bool shift) {
         CImElement* element = lab->TransformControl(control);
         const CiRect place = element->LocalLocation();
@@ -741,11 +742,12 @@ TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnder
         CLabScript input;
         if (shift)
             input->Key(px::kKeyShift, true);
-        input->Press(at.x, at.y).Hold(1).Move(at.x + dx, at.y).Move(at.x + dx, at.y).Hold(2).Release();
+        // The press is read once more on its way to the control.
+        input->Press(at.x, at.y).Hold(2).Move(at.x + dx, at.y).Move(at.x + dx, at.y).Hold(2).Release();
         if (shift)
             input->Key(px::kKeyShift, false);
         input->Begin();
-        return lab->TrackTransformControl(control, pressed, at);
+        return PressAt(at);
     };
     const auto reset = [&] {
         texture->SetScale({0.5, 0.5, 0.5});
