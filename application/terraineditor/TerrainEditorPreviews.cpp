@@ -152,7 +152,10 @@ int32_t CTerrainEditor::Drag3DPreview(C3dHeightField* terrain)
     bool changed = false;
     C2iVector point = anchor;
     int32_t code = kErrNone;
-    while (code == kErrNone && appl->TrackMouseDown(point) != 0) {
+    // The place the button came up at counts too: a quick drag may be over before its first look.
+    bool down = true;
+    while (code == kErrNone && down) {
+        down = appl->TrackMouseDown(point) != 0;
         const bool ctrl = appl->ControlDown() != 0;
         const bool shift = appl->ShiftDown() != 0;
         const bool alt = appl->OptionDown() != 0;

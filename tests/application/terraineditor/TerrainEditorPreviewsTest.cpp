@@ -271,6 +271,21 @@ TEST_F(TerrainEditorPreviews, TheThreeDViewIsDraggedWithItsModifiers)
     EXPECT_EQ(editor->Drawn3dCells(), 1024);
 }
 
+TEST_F(TerrainEditorPreviews, ADragOverBeforeItsFirstLookStillTurnsTheView)
+{
+    EditTerrain(1024);
+    const double heading = editor->View3d().m_heading;
+    const C2iVector at
+        = Find("3d preview")->LocalToPelixDesktop(Find("3d preview")->LocalLocation().TopLeft())
+        + C2iVector(100, 100);
+    // The press, the start's look at the pointer, then the move and the release both seen in the
+    // loop's first round.
+    sdltest::CScriptedInput script;
+    script.Press(at.x, at.y).Hold(1).Move(at.x + 10, at.y).Release().Begin();
+    EXPECT_EQ(editor->Drag3DPreview(nullptr), kErrNotHandled);
+    EXPECT_GT(editor->View3d().m_heading, heading);
+}
+
 TEST_F(TerrainEditorPreviews, StrokesPaintTheCellsUnderThePointer)
 {
     EditTerrain(64, 1000);
