@@ -669,8 +669,7 @@ int32_t CMaterialComposer::HandleKeyDown(CPlatformData* data)
 
 int32_t CMaterialComposer::HandleButtonDown(CPlatformData* data)
 {
-    if (CTextEditPopup* popup = CTextEditPopup::Instance(); popup != nullptr && popup->Visible() != 0)
-        static_cast<void>(popup->Close(true));
+    CommitTextEditPopup();
     return CUIHostCanvas::HandleButtonDown(data);
 }
 
