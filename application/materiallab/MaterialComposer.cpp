@@ -413,12 +413,7 @@ int32_t CMaterialComposer::Close(bool accepted)
     z3dCAnimManager* clock = Clock_();
     int32_t result = kErrNone;
     if (!accepted && clock != nullptr) {
-        if (clock->Duration() != m_openDuration)
-            clock->ChangeDuration(&m_openDuration, false);
-        if (clock->RangeStartTime() != m_openRangeStart)
-            clock->SetRangeStartTime(m_openRangeStart);
-        if (clock->RangeEndTime() != m_openRangeEnd)
-            clock->SetRangeEndTime(m_openRangeEnd);
+        CTimeControls::RestoreClockSpan(*clock, m_openDuration, m_openRangeStart, m_openRangeEnd);
     } else if (accepted) {
         result = Commit();
     }
@@ -674,8 +669,7 @@ int32_t CMaterialComposer::HandleKeyDown(CPlatformData* data)
 
 int32_t CMaterialComposer::HandleButtonDown(CPlatformData* data)
 {
-    if (CTextEditPopup* popup = CTextEditPopup::Instance(); popup != nullptr && popup->Visible() != 0)
-        static_cast<void>(popup->Close(true));
+    CommitTextEditPopup();
     return CUIHostCanvas::HandleButtonDown(data);
 }
 

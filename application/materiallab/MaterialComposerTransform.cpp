@@ -89,18 +89,26 @@ constexpr const char* kControlNames[CMaterialComposer::kTransformControls]
 constexpr int32_t kControlTracks[CMaterialComposer::kTransformControls]
     = {CBaseTexture::kTrackScale, CBaseTexture::kTrackRotation, CBaseTexture::kTrackOffset};
 
+// The alpha byte of the control's picture 0 at a point of its parent's space; false off the picture.
+bool ZoneUnder(CImElement* control, const C2iVector& point, uint32_t& zone)
+{
+    const CiRect place = control->LocalLocation();
+    uint32_t argb = 0;
+    if (!ImageEntryPixel(control, 0, C2iVector(point.x - place.left, point.y - place.top), argb))
+        return false;
+    zone = argb >> 24;
+    return true;
+}
+
 // A control lights the zone under the pointer (the entry of the zone's number) and shows its
 // rest picture elsewhere; over a pixel of no zone (alpha 255) it keeps its look.
 int32_t TransformControlRollover(CElement* self, const C2iVector& point)
 {
     CImElement* control = CImElement::Cast(self);
-    const CiRect place = self->LocalLocation();
-    uint32_t argb = 0;
-    if (!ImageEntryPixel(control, 0, C2iVector(point.x - place.left, point.y - place.top), argb)) {
+    uint32_t zone = 0;
+    if (!ZoneUnder(control, point, zone))
         ShowImageEntry(control, 0);
-        return kErrNone;
-    }
-    if (const uint32_t zone = argb >> 24; zone != 0xFF)
+    else if (zone != 0xFF)
         ShowImageEntry(control, zone);
     return kErrNone;
 }
@@ -383,12 +391,11 @@ int32_t CMaterialComposer::TrackTransformControl(
     if (element == nullptr || appl == nullptr || texture == nullptr)
         return kErrNone;
     const CPointerHider hidden;
-    const CiRect place = element->LocalLocation();
-    uint32_t argb = 0;
-    if (!ImageEntryPixel(element, 0, C2iVector(local.x - place.left, local.y - place.top), argb))
+    uint32_t alpha = 0;
+    if (!ZoneUnder(element, local, alpha))
         return kErrNone;
     // Alpha 0 and 255 are no zone: no drag.
-    const auto zone = int32_t(argb >> 24);
+    const auto zone = int32_t(alpha);
     const STransformZones& zones = kControlZones[control];
     if (zone == 0 || zone == 0xFF || zone >= int32_t(std::size(zones.fields))
         || zones.fields[zone][0] == kNoField)

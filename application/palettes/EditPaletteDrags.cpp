@@ -15,9 +15,6 @@
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
-#include "framework/imaging/ImNavigator.h"
-#include "framework/imaging/Image.h"
-#include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/application/PointerGuards.h"
@@ -130,18 +127,10 @@ int32_t RepositionCursor(int32_t region)
 
 int32_t CEditPalette::RegionAt(CElement* element, const C2iVector& local)
 {
-    CImElement* control = CImElement::Cast(element);
-    CIxImage* list = control != nullptr ? control->IxImage() : nullptr;
-    CImage* image = list != nullptr ? list->Image(0) : nullptr;
-    if (image == nullptr)
+    uint32_t argb = 0;
+    if (!ImageEntryPixel(CImElement::Cast(element), 0, local, argb))
         return 0;
-    const CiRect& area = image->ActiveArea();
-    if (local.x < 0 || local.y < 0 || local.x >= area.Width() || local.y >= area.Height())
-        return 0;
-    CImNavigator nav(image, nullptr, false, false);
-    if (!nav.IsValid())
-        return 0;
-    const int32_t alpha = int32_t(uint32_t(nav.Row(uint32_t(local.y))[local.x]) >> 24);
+    const auto alpha = int32_t(argb >> 24);
     return alpha == 0 || alpha == 255 ? 0 : alpha;
 }
 

@@ -12,7 +12,6 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
-#include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/IxText.h"
@@ -164,18 +163,8 @@ uint32_t CIconPalette::PressedImage(const CImElement* element)
 
 bool CIconPalette::IsOpaqueAt(CElement* element, const C2iVector& local)
 {
-    CImElement* icon = CImElement::Cast(element);
-    CIxImage* list = icon != nullptr ? icon->IxImage() : nullptr;
-    CImage* image = list != nullptr ? list->Image(0) : nullptr;
-    if (image == nullptr)
-        return false;
-    const CiRect& area = image->ActiveArea();
-    if (local.x < 0 || local.y < 0 || local.x >= area.Width() || local.y >= area.Height())
-        return false;
-    CImNavigator nav(image, nullptr, false, false);
-    if (!nav.IsValid())
-        return false;
-    return (uint32_t(nav.Row(uint32_t(local.y))[local.x]) >> 24) >= kOpaque;
+    uint32_t argb = 0;
+    return ImageEntryPixel(CImElement::Cast(element), 0, local, argb) && (argb >> 24) >= kOpaque;
 }
 
 // ---------------------------------------------------------------------------------------------

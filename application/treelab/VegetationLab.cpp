@@ -129,8 +129,7 @@ int32_t CVegetationLab::HandleUIMessage(const CUIMessage& message)
 
 int32_t CVegetationLab::HandleButtonDown(CPlatformData* data)
 {
-    if (CTextEditPopup* popup = CTextEditPopup::Instance(); popup != nullptr && popup->Visible() != 0)
-        static_cast<void>(popup->Close(true));
+    CommitTextEditPopup();
     return CUIHostCanvas::HandleButtonDown(data);
 }
 

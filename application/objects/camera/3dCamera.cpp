@@ -2,7 +2,6 @@
 
 #include "application/animation/engine/z3dCKeyframeT.h"
 #include "application/animation/engine/z3dCLerpEvalT.h"
-#include "application/animation/engine/z3dCQuatL.h"
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/location/z3dLocationTimeline.h"
 #include "application/math/RotationConversions.h"
@@ -304,12 +303,7 @@ int32_t C3dCamera::EvaluateAt(double time, bool& changed, int32_t track)
         auto* location = dynamic_cast<z3dLocationTimeline*>(list.TimelineAt(kTrackLocation));
         auto* path = dynamic_cast<C3dPath*>(Parent());
         if (location && evaluated(kTrackLocation)) {
-            z3dCQuatL along {rotation.x, rotation.y, rotation.z, rotation.w, 0, rotation.spins};
-            location->Segment().SetAtTime(time, along);
-            rotation.x = along.x;
-            rotation.y = along.y;
-            rotation.z = along.z;
-            rotation.w = along.w;
+            location->Segment().SetAtTime(time, rotation);
             turned = true;
         } else if (path && (Flags() & kFollowPath) != 0) {
             if (const int32_t code = path->OrientationAt(PathParameter(), rotation, false); code != kErrNone)
