@@ -358,11 +358,9 @@ void CEditSkyFog::RefreshAll()
     RefreshPerspective(false);
     static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_("atmos color fog"), s.m_fogColor.Get(), false));
     static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_("atmos color haze"), s.m_hazeColor.Get(), false));
-    if (HoElement() != nullptr && m_pContainers[0] != nullptr) {
-        const CiRect all = HoElement()->LocalLocation();
-        const CiRect page = m_pContainers[0]->Location();
-        static_cast<void>(HoElement()->Invalidated(CiRect(page.top, all.left, all.bottom, all.right), 0));
-    }
+    // The upper area's ball, read-outs and checks were drawn without redraw too.
+    if (HoElement() != nullptr)
+        static_cast<void>(HoElement()->Invalidated(0));
 }
 
 // ---- Messages ----

@@ -125,6 +125,8 @@ TEST_F(EditSkyFogScreenshot, TheCloudsPageWithBothLayersThenTheCelestialPageWith
 
     ASSERT_EQ(Send("tab 1"), kErrNotHandled);
     lab->Settings().m_starsOn = 1;
+    if (!CEditSkyFog::IsCheckOn(Find("celestial check")))
+        static_cast<void>(Send("celestial check"));
     lab->RefreshAll();
     const shottest::CCapture withStars = Capture("-stars");
     ASSERT_TRUE(withStars.Ok()) << withStars.Why();
