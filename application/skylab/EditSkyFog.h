@@ -276,6 +276,9 @@ private:
     // The slider showing its field of the page, or dimmed.
     void ShowOrDim_(int32_t page, int32_t index, bool on, bool redraw);
     void ShowShadows_(bool redraw);
+    // A page-1 group: its check, its label, its two sliders (first and first + 1) and its pad.
+    void RefreshGroup_(
+        const char* check, bool usable, bool labelOn, int32_t first, const char* pad, bool redraw);
     CElement* FindOnPage_(int32_t page, const char* name) const;
     // The colour messages of the six cloud swatches.
     void CloudColour_(const CUIMessage& message, int32_t layer, int32_t index);

@@ -194,46 +194,44 @@ void CEditSkyFog::RefreshVisibility(bool redraw)
     RefreshRings(redraw);
 }
 
+void CEditSkyFog::RefreshGroup_(
+    const char* check, bool usable, bool labelOn, int32_t first, const char* pad, bool redraw)
+{
+    ShowCheckMark(Find_(check), usable, redraw);
+    char label[48];
+    std::snprintf(label, sizeof label, "%s label", check);
+    DimText(Find_(label), labelOn, redraw);
+    ShowOrDim_(1, first, usable, redraw);
+    ShowOrDim_(1, first + 1, usable, redraw);
+    SetPadUsable_(pad, usable, redraw);
+}
+
 void CEditSkyFog::RefreshIllusion(bool redraw)
 {
-    const bool usable = m_Settings.m_celestialHidden == 0 && m_Settings.m_illusionOn != 0;
-    ShowCheckMark(Find_("illusion check"), usable, redraw);
-    DimText(Find_("illusion check label"), m_Settings.m_celestialHidden == 0, redraw);
-    ShowOrDim_(1, kCelestialIllusionA, usable, redraw);
-    ShowOrDim_(1, kCelestialIllusionS, usable, redraw);
-    SetPadUsable_("illusion item", usable, redraw);
+    const bool shown = m_Settings.m_celestialHidden == 0;
+    RefreshGroup_("illusion check", shown && m_Settings.m_illusionOn != 0, shown, kCelestialIllusionS,
+        "illusion item", redraw);
 }
 
 void CEditSkyFog::RefreshRings(bool redraw)
 {
-    const bool usable = m_Settings.m_celestialHidden == 0 && m_Settings.m_ringsOn != 0;
-    ShowCheckMark(Find_("rings check"), usable, redraw);
-    DimText(Find_("rings check label"), m_Settings.m_celestialHidden == 0, redraw);
+    const bool shown = m_Settings.m_celestialHidden == 0;
+    const bool usable = shown && m_Settings.m_ringsOn != 0;
+    RefreshGroup_("rings check", usable, shown, kCelestialRingA, "ring item", redraw);
     ShowCheckMark(Find_("secondary rings check"), usable && m_Settings.m_secondaryRingsOn != 0, redraw);
     DimText(Find_("secondary rings check label"), usable, redraw);
-    ShowOrDim_(1, kCelestialRingA, usable, redraw);
-    ShowOrDim_(1, kCelestialRingR, usable, redraw);
-    SetPadUsable_("ring item", usable, redraw);
 }
 
 void CEditSkyFog::RefreshStars(bool redraw)
 {
-    const bool usable = m_Settings.m_starsOn != 0 && m_CelestialOn;
-    ShowCheckMark(Find_("stars check"), usable, redraw);
-    DimText(Find_("stars check label"), m_CelestialOn, redraw);
-    ShowOrDim_(1, kCelestialStarIntensity, usable, redraw);
-    ShowOrDim_(1, kCelestialStarCount, usable, redraw);
-    SetPadUsable_("stars item", usable, redraw);
+    RefreshGroup_("stars check", m_Settings.m_starsOn != 0 && m_CelestialOn, m_CelestialOn,
+        kCelestialStarIntensity, "stars item", redraw);
 }
 
 void CEditSkyFog::RefreshComets(bool redraw)
 {
-    const bool usable = m_Settings.m_cometsOn != 0 && m_CelestialOn;
-    ShowCheckMark(Find_("comets check"), usable, redraw);
-    DimText(Find_("comets check label"), m_CelestialOn, redraw);
-    ShowOrDim_(1, kCelestialCometIntensity, usable, redraw);
-    ShowOrDim_(1, kCelestialCometCount, usable, redraw);
-    SetPadUsable_("comets item", usable, redraw);
+    RefreshGroup_("comets check", m_Settings.m_cometsOn != 0 && m_CelestialOn, m_CelestialOn,
+        kCelestialCometIntensity, "comets item", redraw);
 }
 
 void CEditSkyFog::RefreshMoonPhase(bool redraw)
