@@ -6,13 +6,16 @@
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/skyeditor/SkySession.h"
 #include "application/ui/Menu.h"
+#include "application/views/3dRaytracePreview.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
+#include "framework/windowing/application/Appl.h"
 #include "tests/application/skylab/EditSkyFogFixture.h"
+#include "tests/support/SdlEvents.h"
 
 #include <cstring>
 #include <vector>
@@ -36,6 +39,11 @@ uint32_t gSlowNow = 0;
 uint32_t SlowClock()
 {
     return gSlowNow += 20;
+}
+
+uint32_t FineClock()
+{
+    return gSlowNow += 10;
 }
 
 int64_t PastTheYear2038()
@@ -539,4 +547,45 @@ TEST_F(EditSkyFogPagesTest, TheAtmosphereGroupsAndTheirFields)
     static_cast<void>(Send("atmos check pers"));
     EXPECT_EQ(Find("atmos text pers r")->Active(), 0);
     EXPECT_EQ(Find("atmos slider pers g")->Active(), 0);
+}
+
+TEST_F(EditSkyFogPagesTest, TheCloudPreviewsGoFirstAndGiveWayToWaitingInput)
+{
+    ASSERT_EQ(lab->ShowPage(2), kTaken);
+    S().m_stratusOn = 1;
+    S().m_cumulusOn = 1;
+    lab->RefreshClouds(false);
+    CElement* previews[2] = {Find("cloud preview stratus"), Find("cloud preview cumulus")};
+    for (CElement* preview : previews) {
+        preview->SetUserData0(4);
+        preview->SetUserData1(0);
+    }
+    lab->UpdatePreview(false, false);
+    const C3dRaytracePreview& sky = lab->Preview().m_preview;
+    ASSERT_NE(sky.m_fPending, 0);
+    const auto skyState = [&sky] { return std::vector<uint32_t> {sky.m_nStep, sky.m_nRow, sky.m_nColumn}; };
+    const std::vector<uint32_t> started = skyState();
+    // A waiting key: the painting gives way within 6 ticks (and the slice under way) and leaves the
+    // key queued.
+    CTimer::SetClock(&FineClock);
+    sdltest::PushKey(lab->DestWindow(), SDLK_ESCAPE, true);
+    ASSERT_TRUE(CAppl::Appl()->InterruptionInQueue());
+    const uint32_t before = CTimer::Ticks();
+    EXPECT_EQ(lab->HeartbeatWork(), kErrNone);
+    EXPECT_LE(CTimer::Ticks() - before, 6u + 3u + 2u);
+    EXPECT_NE(previews[0]->UserData0(), 0);
+    px::Msg msg;
+    EXPECT_TRUE(px::PeekMsg(msg, px::kNoWindow, px::kWmKeyDown, px::kWmKeyDown, false));
+    CAppl::Appl()->FlushQueue();
+    // Nothing waiting: a heartbeat paints a pass of each preview, the sky preview waiting for them.
+    for (int32_t beat = 0; beat < 4 && (previews[0]->UserData0() != 0 || previews[1]->UserData0() != 0);
+         ++beat) {
+        EXPECT_EQ(lab->HeartbeatWork(), kErrNone);
+        EXPECT_EQ(skyState(), started) << beat;
+    }
+    EXPECT_EQ(previews[0]->UserData0(), 0);
+    EXPECT_EQ(previews[1]->UserData0(), 0);
+    // Then the sky preview advances.
+    static_cast<void>(lab->HeartbeatWork());
+    EXPECT_NE(skyState(), started);
 }
