@@ -589,3 +589,26 @@ TEST_F(EditSkyFogPagesTest, TheCloudPreviewsGoFirstAndGiveWayToWaitingInput)
     static_cast<void>(lab->HeartbeatWork());
     EXPECT_NE(skyState(), started);
 }
+
+TEST_F(EditSkyFogPagesTest, TheHeartbeatGivesTheElementsThePointer)
+{
+    S().m_celestialHidden = 0;
+    S().m_perspectiveOn = 1;
+    lab->RefreshAll();
+    CTimer::SetClock(&SlowClock);
+    const auto restAt = [this](const char* name) {
+        CElement* element = Find(name);
+        const CiRect r = element->LocalLocation();
+        const C2iVector at = Desktop(element, C2iVector(r.Width() / 2, r.Height() / 2));
+        px::HeadlessSetCursor(at.x, at.y);
+        EXPECT_EQ(CEditSkyFog::LabHeartbeat(intptr_t(lab), nullptr, nullptr), kErrNone);
+    };
+    // The pads show the four-way arrow, the celestial option the plain one.
+    restAt("visible item");
+    EXPECT_EQ(RememberedPointerKind(), CEditSkyFog::kFourWayPointer);
+    restAt("celestial option");
+    EXPECT_NE(RememberedPointerKind(), CEditSkyFog::kFourWayPointer);
+    ASSERT_EQ(lab->ShowPage(3), kTaken);
+    restAt("atmos slider pers g");
+    EXPECT_EQ(RememberedPointerKind(), CEditSkyFog::kSideWaysPointer);
+}
