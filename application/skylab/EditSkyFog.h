@@ -204,7 +204,8 @@ public:
     // The working settings given to the lab's sky and sun and the preview restarted; clearDot: the
     // palette's selected dot forgotten; takeSnapshot: the change becomes the one Ctrl+Z undoes.
     void UpdatePreview(bool clearDot, bool takeSnapshot);
-    // One slice of background work: one step of the preview; its answer.
+    // One slice of background work: on the clouds page a pass of each unfinished cloud preview
+    // (given up for waiting input), else one step of the preview; its answer.
     int32_t HeartbeatWork();
     // The preview rendered to its end; the first error of a pass.
     int32_t RenderPreviewToEnd();

@@ -425,8 +425,9 @@ TEST_F(EditSkyFogPagesTest, TheCloudPreviewPaintsCoarseThenFineInShortSlices)
         const int32_t answer = lab->RenderCloudPreviewRows(0);
         EXPECT_TRUE(answer == kErrNone || answer == kErrNotHandled);
         EXPECT_EQ(preview->UserData1() % 4, 0);
-        if (preview->UserData0() == 4)
+        if (preview->UserData0() == 4) {
             EXPECT_LE(preview->UserData1() - before, 4 * 4);
+        }
         ++calls;
     }
     EXPECT_GT(calls, 1);
@@ -539,8 +540,9 @@ TEST_F(EditSkyFogPagesTest, TheAtmosphereGroupsAndTheirFields)
         float value = 0;
         ASSERT_EQ(lab->FindField(c.field, element, value), kErrNone);
         EXPECT_EQ(value, c.stored) << c.field;
-        if (c.shown != nullptr)
+        if (c.shown != nullptr) {
             EXPECT_EQ(Text(element), c.shown) << c.field;
+        }
     }
     EXPECT_EQ(S().m_perspectiveColor[0], 12);
     // Perspective off: the read-outs are dimmed and their pads inactive.
