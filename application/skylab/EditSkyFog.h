@@ -281,6 +281,9 @@ private:
     void RefreshGroup_(
         const char* check, bool usable, bool labelOn, int32_t first, const char* pad, bool redraw);
     CElement* FindOnPage_(int32_t page, const char* name) const;
+    // A colour chosen on one of a page's two swatches stored in its field; the lab updated.
+    void TakeChosenColour_(
+        const CUIMessage& message, const char* first, CImVector& a, const char* second, CImVector& b);
     // The colour messages of the six cloud swatches.
     void CloudColour_(const CUIMessage& message, int32_t layer, int32_t index);
     // The texture's block copied into the working settings' mirror of the layer.

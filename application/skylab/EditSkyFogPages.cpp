@@ -161,6 +161,18 @@ int32_t CEditSkyFog::BindPageElements_()
     return kErrNone;
 }
 
+void CEditSkyFog::TakeChosenColour_(
+    const CUIMessage& message, const char* first, CImVector& a, const char* second, CImVector& b)
+{
+    CImVector* colour
+        = IsPageName(message.m_name, first) ? &a : (IsPageName(message.m_name, second) ? &b : nullptr);
+    if (colour == nullptr)
+        return;
+    *colour = CImVector(uint32_t(message.m_data[0]) & 0x00FFFFFF);
+    static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_(message.m_name), colour->Get(), true));
+    UpdatePreview(true, true);
+}
+
 // ---- Page 1 ----
 
 void CEditSkyFog::RefreshCelestialGroup(bool redraw)
@@ -260,14 +272,7 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
     const char* name = message.m_name;
     CSkySettings& s = m_Settings;
     if (message.m_kind == CUIMessage::kDragEnd) {
-        CImVector* colour = IsPageName(name, "ambient color")
-            ? &s.m_ambientColor
-            : (IsPageName(name, "sky dome color") ? &s.m_skyDomeColor : nullptr);
-        if (colour != nullptr) {
-            *colour = CImVector(uint32_t(message.m_data[0]) & 0x00FFFFFF);
-            static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_(name), colour->Get(), true));
-            UpdatePreview(true, true);
-        }
+        TakeChosenColour_(message, "ambient color", s.m_ambientColor, "sky dome color", s.m_skyDomeColor);
         return kErrNotHandled;
     }
     if (message.m_kind != CUIMessage::kCommand)
@@ -456,14 +461,7 @@ int32_t CEditSkyFog::HandleAtmospherePage(const CUIMessage& message)
     const char* name = message.m_name;
     CSkySettings& s = m_Settings;
     if (message.m_kind == CUIMessage::kDragEnd) {
-        CImVector* colour = IsPageName(name, "atmos color fog")
-            ? &s.m_fogColor
-            : (IsPageName(name, "atmos color haze") ? &s.m_hazeColor : nullptr);
-        if (colour != nullptr) {
-            *colour = CImVector(uint32_t(message.m_data[0]) & 0x00FFFFFF);
-            static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_(name), colour->Get(), true));
-            UpdatePreview(true, true);
-        }
+        TakeChosenColour_(message, "atmos color fog", s.m_fogColor, "atmos color haze", s.m_hazeColor);
         return kErrNotHandled;
     }
     if (message.m_kind != CUIMessage::kCommand)
