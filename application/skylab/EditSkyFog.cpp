@@ -28,6 +28,7 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -38,6 +39,7 @@
 namespace {
 
 constexpr int32_t kKeyTab = 9;
+constexpr uint32_t kElementBeatTicks = 1;
 // The strip lies at the lab's foot.
 constexpr int32_t kStripTop = 580;
 
@@ -181,9 +183,13 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
             = FindAndBindElement(Pads_()[i].name, element, ClickProc, &PointerShapeProc, nullptr);
             r != kErrNone)
             return r;
-        static_cast<void>(element->SetUserData1(kFourWayPointer));
-        AddCoverElement(element, kPadCover, &CEditLight::CoverDrawProc);
+        static_cast<void>(element->SetUserData1(Pads_()[i].pointer));
+        // The two-slider pads are lightened while their group is off.
+        if (Pads_()[i].second != nullptr)
+            AddCoverElement(element, kPadCover, &CEditLight::CoverDrawProc);
     }
+    if (const int32_t r = BindPageElements_(); r != kErrNone)
+        return r;
     SetupShading_();
     // The strip at the foot.
     if (const int32_t r = m_Controls.SetupAtFoot(this, resEnv, kStripTop); r != kErrNone)
@@ -267,6 +273,8 @@ void CEditSkyFog::Open(CSkySettings settings)
     }
     m_StratusChanged = false;
     m_CumulusChanged = false;
+    for (bool& running : m_CloudPickRunning)
+        running = false;
     RestartCloudPreview_(0);
     RestartCloudPreview_(1);
     m_Preview.m_fSceneCameraSet = 0;
@@ -327,30 +335,30 @@ void CEditSkyFog::CopyDotsFromPalette()
 
 void CEditSkyFog::RefreshAll()
 {
-    ShowCheckMark(m_pDisableCheck, m_Settings.m_sunDisabled == 1, false);
-    ShowCheckMark(m_pLinkToViewCheck, m_Settings.m_linkToView == 1, false);
+    const CSkySettings& s = m_Settings;
+    ShowCheckMark(m_pDisableCheck, s.m_sunDisabled == 1, false);
+    ShowCheckMark(m_pLinkToViewCheck, s.m_linkToView == 1, false);
     DrawSunLightControl(false);
-    DrawMoonPhaseControl(false);
-    DrawCelestialControl(false);
     ShowSunAngles(false, false);
-    static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, m_Settings.m_sunColor.Get(), false));
-    ShowSunOrMoon(m_Settings.m_sunDirection.y > 0, false);
-    RefreshPads(false);
-    for (int32_t page = 1; page <= kPages; ++page) {
-        int32_t count = 0;
-        const SField* table = FieldTable(page, count);
-        for (int32_t i = 0; i < count; ++i) {
-            CElement* field = m_Fields[page - 1][i];
-            if (field == nullptr || table[i].kind == EKind::kAzimuth || table[i].kind == EKind::kAltitude)
-                continue;
-            if (page == 1 && !FieldAllowed_(table[i].needs))
-                DisableControl(field, false);
-            else if (FindChildElement(field, "slider bar") != nullptr)
-                ShowSliderValue(field, FieldValue_(page, i), false);
-            else
-                ShowReadout_(field, FieldValue_(page, i), false);
-        }
-    }
+    static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, s.m_sunColor.Get(), false));
+    ShowSunOrMoon(s.m_sunDirection.y > 0, false);
+    RefreshCelestialGroup(false);
+    RefreshVisibility(false);
+    RefreshMoonPhase(false);
+    ShowShadows_(false);
+    static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_("ambient color"), s.m_ambientColor.Get(), false));
+    static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_("sky dome color"), s.m_skyDomeColor.Get(), false));
+    RefreshClouds(false);
+    ShowCheckMark(Find_("atmos check blend"), s.m_blendFogOn != 0 || s.m_blendHazeOn != 0, false);
+    RefreshRainbows(false);
+    RefreshVolumetric(false);
+    RefreshBlend(false);
+    RefreshFog(false);
+    RefreshHaze(false);
+    RefreshPerspective(false);
+    static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_("atmos color fog"), s.m_fogColor.Get(), false));
+    static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_("atmos color haze"), s.m_hazeColor.Get(), false));
+    // The upper area's ball, read-outs and checks were drawn without redraw too.
     if (HoElement() != nullptr)
         static_cast<void>(HoElement()->Invalidated(0));
 }
@@ -498,21 +506,11 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             UpdatePreview(true, true);
             return kErrNotHandled;
         }
-        if (const SPad* pad = m_CurrentTab == 1 ? FindPad_(name) : nullptr) {
-            if (FieldAllowed_(pad->needs))
-                DragItemPad(message.m_point1, Find_(pad->first), Find_(pad->second));
-            return kErrNotHandled;
-        }
-        if (m_CurrentTab == 1 && (Is(name, "moon phase control") || Is(name, "celestial control"))) {
-            const bool moon = Is(name, "moon phase control");
-            if (moon ? m_Settings.m_moonPhaseOn != 0 : m_CelestialOn) {
-                static_cast<void>(
-                    moon ? DragMoonPhaseControl(message.m_point2) : DragCelestialControl(message.m_point2));
-                UpdatePreview(true, true);
-            }
-            return CUIHostCanvas::HandleUIMessage(message);
-        }
     }
+    // The page shown takes everything else.
+    static_cast<void>(m_CurrentTab == 1 ? HandleCelestialPage(message)
+            : m_CurrentTab == 2         ? HandleCloudsPage(message)
+                                        : HandleAtmospherePage(message));
     return CUIHostCanvas::HandleUIMessage(message);
 }
 
@@ -593,6 +591,10 @@ void CEditSkyFog::Apply()
     } else {
         MoonPhaseAnglesFromDir();
     }
+    if (!IsCheckOn(Find_("atmos check blend"))) {
+        s.m_blendFogOn = 0;
+        s.m_blendHazeOn = 0;
+    }
     if (!m_CelestialOn) {
         s.m_starsOn = 0;
         s.m_cometsOn = 0;
@@ -670,5 +672,13 @@ int32_t CEditSkyFog::LabHeartbeat(intptr_t identity, const CCFEntryParms* parms,
     if (lab->IsInputBlocked(parms != nullptr ? *parms : none))
         return kErrNone;
     static_cast<void>(lab->HeartbeatWork());
+    // The elements' hover procedures follow the pointer at most once a tick.
+    const uint32_t now = CTimer::Ticks();
+    CAppl* appl = CAppl::Appl();
+    if (now - lab->m_LastElementBeat >= kElementBeatTicks && appl != nullptr && lab->HoElement() != nullptr) {
+        lab->m_LastElementBeat = now;
+        static_cast<void>(lab->HoElement()->Heartbeat(
+            lab->HoElement()->ParentToLocal(lab->PelixDesktopToLocal(appl->PointerLoc()))));
+    }
     return kErrNone;
 }

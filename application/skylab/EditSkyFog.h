@@ -45,13 +45,29 @@ public:
     static constexpr double kDegreesPerRadian = 57.29577951308;
     static constexpr double kHorizontalEpsilon = 1e-10;
     static constexpr int32_t kFourWayPointer = 124;
-    static constexpr int32_t kPadCount = 5;
+    static constexpr int32_t kSideWaysPointer = 112;
+    // The drag pads of pages 1 and 3.
+    static constexpr int32_t kPadCount = 13;
     static constexpr const char* kPadCover = "cover";
 
     // How a field is stored.
     enum class EKind : uint8_t { kFloat, kInteger, kByte, kAzimuth, kAltitude };
-    // The switch of settings a page-1 field needs; kNone: no switch.
-    enum class ENeeds : uint8_t { kNone, kStars, kComets, kMoonPhase, kVisible, kIllusion, kRings };
+    // The switch a page-1 field or a pad needs; kNone: no switch.
+    enum class ENeeds : uint8_t {
+        kNone,
+        kStars,
+        kComets,
+        kMoonPhase,
+        kVisible,
+        kIllusion,
+        kRings,
+        kRainbows,
+        kVolumetric,
+        kBlend,
+        kFog,
+        kHaze,
+        kPerspective
+    };
     struct SField {
         const char* name;
         EKind kind;
@@ -59,6 +75,9 @@ public:
         float high;
         ENeeds needs;
     };
+
+    // The seam through which the lab's menus are shown: true and the chosen 1-based position.
+    using FMenuTracker = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position);
 
     CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     ~CEditSkyFog() override;
@@ -131,11 +150,53 @@ public:
 
     // A check is ticked at opacity 1 and unticked at 0.
     static void ShowCheckMark(CElement* element, bool on, bool redraw);
+    static bool IsCheckOn(const CElement* element);
     // A label at full opacity when its control is usable, at half when not.
     static void DimText(CElement* text, bool on, bool redraw);
-    // The five two-slider drag pads of page 1: active while their group is on, lightened otherwise,
-    // their labels dimmed with them.
-    void RefreshPads(bool redraw);
+
+    // --- The pages: their handlers (26 always) and the routines that enable and dim their groups ---
+    int32_t HandleCelestialPage(const CUIMessage& message);
+    void RefreshCelestialGroup(bool redraw);
+    void RefreshVisibility(bool redraw);
+    void RefreshIllusion(bool redraw);
+    void RefreshRings(bool redraw);
+    void RefreshStars(bool redraw);
+    void RefreshComets(bool redraw);
+    void RefreshMoonPhase(bool redraw);
+    int32_t HandleCloudsPage(const CUIMessage& message);
+    void RefreshClouds(bool redraw);
+    int32_t HandleAtmospherePage(const CUIMessage& message);
+    void RefreshRainbows(bool redraw);
+    void RefreshVolumetric(bool redraw);
+    void RefreshBlend(bool redraw);
+    void RefreshFog(bool redraw);
+    void RefreshHaze(bool redraw);
+    void RefreshPerspective(bool redraw);
+    // The moon picture that position p (1-based) of the moon picture menu names: positions 3 and 10
+    // are separators.
+    static int32_t MoonPictureAt(int32_t position);
+    // The clock the random layout's seed reads (calendar seconds); null: the system's.
+    using FSeedClock = int64_t (*)();
+    static void SetSeedClock(FSeedClock clock);
+
+    // --- Cloud textures (layer 0 stratus, 1 cumulus) ---
+    // Each operation marks the layer changed and mirrors the texture into the working settings.
+    void ResetCloudTexture(int32_t layer);
+    // 1 when the texture or its preview cannot be used, else the answer of ShowCloudColors.
+    int32_t RandomizeCloudTexture(int32_t layer);
+    int32_t StepCloudTurbulence(bool up, int32_t layer);
+    int32_t StepCloudComplexity(bool up, int32_t layer);
+    // The layer's swatches shown while the texture gives colours, filled with its three colours.
+    int32_t ShowCloudColors(const C3dTexture& texture, int32_t layer, bool redraw);
+    // 26; the deep texture editor opens only on a procedural texture.
+    int32_t OpenCloudTextureEditor(int32_t layer);
+    // A batch of the layer's preview rows: 26 when it has nothing to do or ended a pass, 0 when it
+    // stopped for time, 1 for another layer number.
+    int32_t RenderCloudPreviewRows(int32_t layer);
+    // The drift direction follows the pointer round "cloud dir active": 0 right, 90 up.
+    void DragCloudDirection(const C2iVector& press);
+    void PlaceCloudDirectionKnob(float degrees);
+    C3dTexture& CloudTexture(int32_t layer) { return layer == 0 ? m_StratusTexture : m_CumulusTexture; }
     // value := step x the whole number nearest value / step, halves away from zero.
     static void RoundToStep(float& value, float step);
 
@@ -143,7 +204,8 @@ public:
     // The working settings given to the lab's sky and sun and the preview restarted; clearDot: the
     // palette's selected dot forgotten; takeSnapshot: the change becomes the one Ctrl+Z undoes.
     void UpdatePreview(bool clearDot, bool takeSnapshot);
-    // One slice of background work: one step of the preview; its answer.
+    // One slice of background work: on the clouds page a pass of each unfinished cloud preview
+    // (given up for waiting input), else one step of the preview; its answer.
     int32_t HeartbeatWork();
     // The preview rendered to its end; the first error of a pass.
     int32_t RenderPreviewToEnd();
@@ -156,9 +218,9 @@ public:
     // The strip's questions and orders (CTimeControls::kQuery*).
     int32_t TimeStripCommand(int32_t command);
     int32_t TimeStripChanged(double time, bool notify);
-    // The seam through which the options menu is shown: true and the chosen 1-based position.
-    using FMenuTracker = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position);
     static void SetMenuTracker(FMenuTracker tracker);
+    // The menu shown through the seam: true and the chosen 1-based position.
+    bool TrackMenu(CMenu& menu, const C2iVector& at, int32_t& position);
 
     // --- Memory dots and the one-step undo ---
     // Dot 1..5: cleared, recalled when filled, else the working sky stored in it; 0.
@@ -190,21 +252,42 @@ public:
 private:
     CElement* Find_(const char* name) const;
     void BindFields_();
+    // The pages' checks, buttons, swatches and cloud previews; 0 or 6 for a missing element.
+    int32_t BindPageElements_();
     bool FieldAllowed_(ENeeds needs) const;
-    // A drag pad: its group's switch and its two sliders, horizontal then vertical.
+    // A drag pad: its group's switch and its sliders, horizontal then vertical (null: none).
     struct SPad {
         const char* name;
         const char* first;
         const char* second;
         ENeeds needs;
+        int32_t pointer;
     };
     static const SPad* Pads_();
     // Null for an element that is no pad.
     static const SPad* FindPad_(const char* name);
+    // The page-2 handler's texture operations of a layer; false for another name.
+    bool CloudOperation_(const char* name, int32_t layer);
     float* FloatField_(int32_t page, int32_t index);
     // The field's current value as a float.
     float FieldValue_(int32_t page, int32_t index) const;
     void ShowReadout_(CElement* element, float value, bool redraw) const;
+    // A group's pad (and its label) usable or lightened and inactive.
+    void SetPadUsable_(const char* name, bool usable, bool redraw);
+    // The slider showing its field of the page, or dimmed.
+    void ShowOrDim_(int32_t page, int32_t index, bool on, bool redraw);
+    void ShowShadows_(bool redraw);
+    // A page-1 group: its check, its label, its two sliders (first and first + 1) and its pad.
+    void RefreshGroup_(
+        const char* check, bool usable, bool labelOn, int32_t first, const char* pad, bool redraw);
+    CElement* FindOnPage_(int32_t page, const char* name) const;
+    // A colour chosen on one of a page's two swatches stored in its field; the lab updated.
+    void TakeChosenColour_(
+        const CUIMessage& message, const char* first, CImVector& a, const char* second, CImVector& b);
+    // The colour messages of the six cloud swatches.
+    void CloudColour_(const CUIMessage& message, int32_t layer, int32_t index);
+    // The texture's block copied into the working settings' mirror of the layer.
+    void MirrorCloudTexture_(int32_t layer);
     void SunFromAzimuth_(float degrees);
     // Derived values that follow the settings where they differ from before.
     void RefreshDerived_(const CSkySettings& before);
@@ -260,6 +343,8 @@ private:
     bool m_StratusChanged = false;
     bool m_CumulusChanged = false;
     bool m_CelestialOn = false;
+    // Per cloud swatch (layer x 3 + colour): a pick begun with kind 2 and not yet ended by kind 4.
+    bool m_CloudPickRunning[6] = {};
     int32_t m_PresetChanges = 0;
 
     // The pickers.
@@ -291,4 +376,6 @@ private:
     double m_SavedDuration = 0;
     double m_SavedRangeStart = 0;
     double m_SavedRangeEnd = 0;
+    // When the elements' heartbeat last ran, in ticks.
+    uint32_t m_LastElementBeat = 0;
 };

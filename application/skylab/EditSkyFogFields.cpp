@@ -44,8 +44,8 @@ constexpr CEditSkyFog::SField kPage1[CEditSkyFog::kPage1Fields] = {
     {"altitude text", EKind::kAltitude, -90, 90, ENeeds::kNone},
 };
 constexpr CEditSkyFog::SField kPage2[CEditSkyFog::kPage2Fields] = {
-    {"cloud speed slider", EKind::kFloat, 0, 100, ENeeds::kNone},
-    {"cloud turb slider", EKind::kFloat, 0, 100, ENeeds::kNone},
+    {"cloud dir speed", EKind::kFloat, 0, 100, ENeeds::kNone},
+    {"cloud dir turbulence", EKind::kFloat, 0, 100, ENeeds::kNone},
     {"cloud cover slider", EKind::kFloat, 0, 100, ENeeds::kNone},
     {"cloud height slider", EKind::kFloat, 0, 100, ENeeds::kNone},
     {"cloud freq slider", EKind::kFloat, 0, 200, ENeeds::kNone},
@@ -170,6 +170,18 @@ bool CEditSkyFog::FieldAllowed_(ENeeds needs) const
         return s.m_illusionOn != 0;
     case ENeeds::kRings:
         return s.m_ringsOn != 0;
+    case ENeeds::kRainbows:
+        return s.m_rainbowsOn != 0;
+    case ENeeds::kVolumetric:
+        return s.m_volumetricOn != 0;
+    case ENeeds::kBlend:
+        return IsCheckOn(Find_("atmos check blend"));
+    case ENeeds::kFog:
+        return s.m_fogOn != 0;
+    case ENeeds::kHaze:
+        return s.m_hazeOn != 0;
+    case ENeeds::kPerspective:
+        return s.m_perspectiveOn != 0;
     case ENeeds::kNone:
         break;
     }
@@ -388,8 +400,9 @@ int32_t CEditSkyFog::SetFieldValue(CElement* element, float value, bool relative
         else
             ShowReadout_(element, FieldValue_(m_CurrentTab, i), true);
     }
+    // The perspective read-outs follow a drag of their pads, which took the snapshot.
     if (apply)
-        UpdatePreview(true, true);
+        UpdatePreview(true, !(m_CurrentTab == 3 && field.kind == EKind::kByte && i >= 6 && i <= 8));
     return kErrNone;
 }
 
@@ -576,11 +589,23 @@ void CEditSkyFog::DragItemPad(const C2iVector& press, CElement* first, CElement*
 const CEditSkyFog::SPad* CEditSkyFog::Pads_()
 {
     static const SPad kPads[kPadCount] = {
-        {"visible item", "disk i slider", "glow i slider", ENeeds::kVisible},
-        {"illusion item", "illusion s slider", "illusion a slider", ENeeds::kIllusion},
-        {"ring item", "ring a slider", "ring r slider", ENeeds::kRings},
-        {"stars item", "stars i slider", "stars a slider", ENeeds::kStars},
-        {"comets item", "comets i slider", "comets a slider", ENeeds::kComets},
+        {"visible item", "disk i slider", "glow i slider", ENeeds::kVisible, kFourWayPointer},
+        {"illusion item", "illusion s slider", "illusion a slider", ENeeds::kIllusion, kFourWayPointer},
+        {"ring item", "ring a slider", "ring r slider", ENeeds::kRings, kFourWayPointer},
+        {"stars item", "stars i slider", "stars a slider", ENeeds::kStars, kFourWayPointer},
+        {"comets item", "comets i slider", "comets a slider", ENeeds::kComets, kFourWayPointer},
+        {"atmos item rainbows", "atmos slider radius", "atmos slider opacity", ENeeds::kRainbows,
+            kFourWayPointer},
+        {"atmos item vol", "atmos slider density", "atmos slider quality", ENeeds::kVolumetric,
+            kSideWaysPointer},
+        {"atmos item blend", "atmos slider color", "atmos slider luminance", ENeeds::kBlend, kFourWayPointer},
+        {"atmos item fog", "atmos slider fog density", "atmos slider fog thick", ENeeds::kFog,
+            kFourWayPointer},
+        {"atmos item haze", "atmos slider haze density", "atmos slider haze thick", ENeeds::kHaze,
+            kFourWayPointer},
+        {"atmos slider pers r", "atmos text pers r", nullptr, ENeeds::kPerspective, kSideWaysPointer},
+        {"atmos slider pers g", "atmos text pers g", nullptr, ENeeds::kPerspective, kSideWaysPointer},
+        {"atmos slider pers b", "atmos text pers b", nullptr, ENeeds::kPerspective, kSideWaysPointer},
     };
     return kPads;
 }
@@ -588,28 +613,9 @@ const CEditSkyFog::SPad* CEditSkyFog::Pads_()
 const CEditSkyFog::SPad* CEditSkyFog::FindPad_(const char* name)
 {
     for (int32_t i = 0; i < kPadCount; ++i)
-        if (std::strcmp(Pads_()[i].name, name) == 0)
+        if (Is(Pads_()[i].name, name))
             return &Pads_()[i];
     return nullptr;
-}
-
-void CEditSkyFog::RefreshPads(bool redraw)
-{
-    const SPad* pads = Pads_();
-    for (int32_t i = 0; i < kPadCount; ++i) {
-        CElement* pad = Find_(pads[i].name);
-        if (pad == nullptr)
-            continue;
-        const bool usable = FieldAllowed_(pads[i].needs);
-        static_cast<void>(usable ? pad->Activate(0) : pad->Deactivate(0));
-        if (CElement* cover = FindChildElement(pad, kPadCover))
-            static_cast<void>(usable ? cover->Hide(0) : cover->Show(0));
-        char label[48];
-        std::snprintf(label, sizeof label, "%s label", pads[i].name);
-        DimText(Find_(label), usable, redraw);
-        if (redraw)
-            static_cast<void>(pad->Invalidated(0));
-    }
 }
 
 // ---- Tab and pages ----

@@ -20,6 +20,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
 
@@ -33,6 +34,8 @@ constexpr int32_t kPreviewOptionsMenu = 1221;
 // A restarted cloud preview paints from its coarsest pass.
 constexpr intptr_t kCloudFirstPass = 4;
 constexpr const char* kCloudPreviews[2] = {"cloud preview stratus", "cloud preview cumulus"};
+// While cloud previews are painted, waiting input is looked for at least this often.
+constexpr uint32_t kCloudInputTicks = 6;
 
 bool TrackLabMenu(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position)
 {
@@ -63,6 +66,11 @@ bool SameDirection(const C3dVector& a, const C3dVector& b)
 void CEditSkyFog::SetMenuTracker(FMenuTracker tracker)
 {
     s_labMenuTracker = tracker != nullptr ? tracker : &TrackLabMenu;
+}
+
+bool CEditSkyFog::TrackMenu(CMenu& menu, const C2iVector& at, int32_t& position)
+{
+    return s_labMenuTracker(menu, at, DestWindow(), position);
 }
 
 template<typename Fn> int32_t CEditSkyFog::ForBoth_(Fn fn)
@@ -132,6 +140,27 @@ void CEditSkyFog::UpdatePreview(bool clearDot, bool takeSnapshot)
 
 int32_t CEditSkyFog::HeartbeatWork()
 {
+    // The cloud previews of the clouds page go first; the sky preview waits until both are done.
+    if (m_pContainers[1] != nullptr && m_pContainers[1]->Visible() != 0) {
+        bool painting = false;
+        CTimer timer;
+        timer.RememberTicks();
+        for (int32_t layer = 0; layer < 2; ++layer) {
+            const CElement* preview = Find_(kCloudPreviews[layer]);
+            if (preview == nullptr || preview->UserData0() == 0)
+                continue;
+            painting = true;
+            while (RenderCloudPreviewRows(layer) == kErrNone) {
+                if (timer.DeltaTicks() <= kCloudInputTicks)
+                    continue;
+                if (CAppl* appl = CAppl::Appl(); appl != nullptr && appl->InterruptionInQueue())
+                    return kErrNone;
+                timer.RememberTicks();
+            }
+        }
+        if (painting)
+            return kErrNone;
+    }
     if (m_Preview.m_preview.m_fPending == 0)
         return kErrNone;
     const int32_t r
@@ -167,16 +196,15 @@ int32_t CEditSkyFog::PreviewOptionsMenu(const C2iVector& point)
     const bool groundShown = !m_Preview.IsGroundHidden();
     const auto mark = [menu](uint32_t command, bool on) {
         if (const int32_t at = menu->ItemPosition(command); at > 0)
-            static_cast<void>(menu->CheckItem(at, on, nullptr, false));
+            static_cast<void>(menu->CheckItem(at, on, nullptr, true));
     };
     mark(ground, groundShown);
     static_cast<void>(menu->EnableItem(ground, m_PreviewScene == 0));
     mark(FourCharCode(m_PreviewScene == 1 ? "rscn" : "rntr"), true);
     mark(m_PreviewQuality, true);
     int32_t position = 0;
-    const uint32_t command = s_labMenuTracker(*menu, point, DestWindow(), position)
-        ? menu->ItemCommand(uint32_t(position - 1))
-        : 0;
+    const uint32_t command
+        = TrackMenu(*menu, point, position) ? menu->ItemCommand(uint32_t(position - 1)) : 0;
     delete menu;
     bool changed = false;
     if (command == FourCharCode("prvq") || command == FourCharCode("nrmq")) {

@@ -3,7 +3,9 @@
 azimuth read-out shows there, a drag along the shadow slider moves its bar, the third tab shows the
 atmosphere page and Tab there opens the value field on its first slider, where a typed value shows;
 a drag on the sun ball moves the sun. On the first page the disable check ticks and unticks, a drag
-on the disk pad moves the disk and glow sliders and the sun colour's eyedropper sets the swatch.
+on the disk pad moves the disk and glow sliders, the sun colour's eyedropper sets the swatch and the
+moon phase check toggles. On the clouds page the stratus check covers and paints its preview, a value
+typed into the cloud cover's number shows there and randomize repaints the preview.
 "ok" closes the lab and the palette's sun ball shows the new sun. Before that, in the first opening, a click on the empty first memory dot stores the lab's sky, a
 typed altitude is taken back by Control+Z and given again by a second Control+Z, and a click on the dot
 recalls the stored altitude; the preview options menu sets the normal quality. Opened again from the Scene menu, a changed altitude and "cancel" leave the palette as it was
@@ -40,6 +42,15 @@ FOG_DENSITY_TEXT = (130 + 154, 190 + 8, 46, 18)
 SKY_1_DOT = (476, 60, 12, 12)
 PREVIEW = (300, 40, 160, 120)
 PREVIEW_OPTIONS = (339, 172)
+# A check of each page, the second tab, the stratus layer's preview, its randomize button and the
+# cloud cover slider's number.
+PHASE_CHECK = (474, 190 + 230, 14, 14)
+TAB_2 = (204, 19)
+STRATUS_CHECK = (350, 190 + 78, 14, 14)
+STRATUS_PREVIEW = (350, 190 + 8, 64, 64)
+STRATUS_RANDOMIZE = (350, 190 + 152, 58, 16)
+CLOUD_COVER_TEXT = (130 + 154, 190 + 60, 46, 18)
+FOG_CHECK = (344, 190 + 142, 14, 14)
 OK = (511, 580 + 39)
 CANCEL = (562, 580 + 39)
 
@@ -130,6 +141,41 @@ def page_controls(j, lab):
     j.screenshot("swatch-set")
 
 
+def toggle(j, lab, check, what):
+    r = rect(lab, check)
+    before = j.wait_still(r, quiet=0.3)
+    j.click(*centre_of(r))
+    j.wait_changed(r, before, 5, what)
+    telmo.settle(j, lab)
+
+
+def clouds_page(j, lab):
+    """The first page's phase check toggles; on the clouds page the stratus check turns the layer off
+    and on again, covering and painting its preview, a typed cloud cover shows in its number and
+    randomize repaints the preview."""
+    toggle(j, lab, PHASE_CHECK, "a click toggles the moon phase check")
+    pages = rect(lab, PAGES)
+    first_page = j.wait_still(pages, quiet=0.3)
+    j.click(*at(lab, TAB_2))
+    j.wait_changed(pages, first_page, 5, "the second tab shows the clouds page")
+    telmo.settle(j, lab)
+    # The default document's stratus layer is on: a click covers its preview, a second one paints it again.
+    preview = rect(lab, STRATUS_PREVIEW)
+    shown = j.wait_still(preview, quiet=0.5, what="the stratus preview finishes")
+    toggle(j, lab, STRATUS_CHECK, "a click unticks the stratus check")
+    covered = j.wait_still(preview, quiet=0.3)
+    j.check(covered != shown, "the unticked stratus layer's preview is covered")
+    toggle(j, lab, STRATUS_CHECK, "a second click ticks the stratus check again")
+    j.wait_changed(preview, covered, 10, "the stratus preview is uncovered and painted")
+    painted = j.wait_still(preview, quiet=0.5, what="the stratus preview finishes")
+    j.screenshot("clouds-page")
+    material_lab.type_into(j, rect(lab, CLOUD_COVER_TEXT), "64", "the cloud cover slider's number")
+    j.click(*centre_of(rect(lab, STRATUS_RANDOMIZE)))
+    j.wait_changed(preview, painted, 10, "randomize repaints the stratus preview")
+    j.wait_still(preview, quiet=0.5, what="the randomized preview finishes")
+    j.screenshot("clouds-randomized")
+
+
 def sky_lab(j):
     sky = telmo.start_desktop(j)[PALETTE]
     # The sky and fog palette shares its place with the create palette: Control+3 shows it.
@@ -154,6 +200,7 @@ def sky_lab(j):
     held_drag(j, (bar[0] + 20, y), (bar[0] + 90, y), bar, "dragging along the shadow slider moves its bar")
     j.screenshot("slider-dragged")
     page_controls(j, lab)
+    clouds_page(j, lab)
 
     pages = rect(lab, PAGES)
     first_page = j.wait_still(pages, quiet=0.3)
@@ -163,6 +210,7 @@ def sky_lab(j):
     fog = rect(lab, FOG_DENSITY_TEXT)
     j.screenshot("atmosphere-page")
     material_lab.type_into(j, fog, "42", "the fog density slider's number (opened by Tab)", lambda: j.key("Tab"))
+    toggle(j, lab, FOG_CHECK, "a click toggles the fog check")
 
     sun = rect(lab, SUN_BALL)
     centre = (sun[0] + sun[2] // 2, sun[1] + sun[3] // 2)

@@ -53,35 +53,38 @@ void CTexturePreview::AddCover()
 
 int32_t CTexturePreview::RenderSlice()
 {
-    if (m_element == nullptr)
-        return 1;
-    int32_t step = int32_t(m_element->UserData(CExObject::kUser0));
-    if (step == 0 || m_element->Visible() == 0)
+    return m_element != nullptr ? PaintRows(m_element, m_texture) : 1;
+}
+
+int32_t CTexturePreview::PaintRows(CImElement* element, C3dTexture& texture)
+{
+    int32_t step = int32_t(element->UserData(CExObject::kUser0));
+    if (step == 0 || element->Visible() == 0)
         return kErrNotHandled;
-    CImage* image = m_element->Image();
+    CImage* image = element->Image();
     if (image == nullptr)
         return kErrNotHandled;
     CImNavigator pixels(image, nullptr, true, true);
     if (!pixels.IsValid())
         return kErrMemory;
     const int32_t rows = image->TotalArea().Height();
-    const int32_t first = int32_t(m_element->UserData(CExObject::kUser1));
+    const int32_t first = int32_t(element->UserData(CExObject::kUser1));
     const uint32_t start = CTimer::Ticks();
     int32_t y = first;
     while (y < rows && CTimer::Ticks() - start <= kSliceTicks) {
-        m_texture.DrawPreview(pixels, y, step, kCombined, kFlat);
+        texture.DrawPreview(pixels, y, step, kCombined, kFlat);
         y += step;
     }
     const CiRect band(first, 0, std::min(y, rows), image->TotalArea().Width());
-    static_cast<void>(m_element->Invalidated(band, 1));
+    static_cast<void>(element->Invalidated(band, 1));
     if (y < rows) {
-        static_cast<void>(m_element->SetUserData(CExObject::kUser1, y));
+        static_cast<void>(element->SetUserData(CExObject::kUser1, y));
         return kErrNone;
     }
     // The pass is done: a full pass after the coarse one, then finished.
-    static_cast<void>(m_element->SetUserData(CExObject::kUser1, 0));
+    static_cast<void>(element->SetUserData(CExObject::kUser1, 0));
     step = step == kCoarseStep ? kFinePass : 0;
-    static_cast<void>(m_element->SetUserData(CExObject::kUser0, step));
+    static_cast<void>(element->SetUserData(CExObject::kUser0, step));
     return kErrNotHandled;
 }
 

@@ -32,6 +32,8 @@ public:
     // One slice of the pass: 1 without an element; 26 when the pass is done or the element hidden,
     // and when a pass ends (4 to 1, 1 to 0); else 0. 9 when the image cannot be held.
     int32_t RenderSlice();
+    // The same for any texture's preview element that keeps its pass in its user data 0 and 1.
+    static int32_t PaintRows(CImElement* element, C3dTexture& texture);
     // The cover's drawing: while it is inactive, every channel halved and raised by 127.
     static int32_t CoverRenderProc(CElement* cover, uint32_t layer, CImage* image);
 

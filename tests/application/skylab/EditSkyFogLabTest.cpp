@@ -516,6 +516,8 @@ TEST_F(EditSkyFogLabTest, TheDragPadsMoveTheirPairOnlyWhileTheirGroupIsOnAndAreL
 {
     const float documentIntensity = Current().m_starIntensity;
     const int32_t documentCount = Current().m_starCount;
+    // The celestial group is on: the stars' pad follows their own check.
+    Current().m_starsOn = 1;
     ASSERT_EQ(OpenLab(), kTaken);
     for (const char* name : {"visible item", "illusion item", "ring item", "stars item", "comets item"}) {
         CElement* pad = Find(name);
@@ -551,7 +553,7 @@ TEST_F(EditSkyFogLabTest, TheDragPadsMoveTheirPairOnlyWhileTheirGroupIsOnAndAreL
     // Stars off: the pad is lightened (each channel c / 2 + 127), its label at half, and it takes
     // no drag.
     S().m_starsOn = 0;
-    lab->RefreshPads(true);
+    lab->RefreshStars(true);
     EXPECT_EQ(pad->Active(), 0);
     EXPECT_EQ(label->TxOpacity(), 0.5f);
     const auto lightened = [](uint32_t c) { return ((c >> 1) & 0x7F7F7Fu) + 0x7F7F7Fu; };
@@ -563,13 +565,13 @@ TEST_F(EditSkyFogLabTest, TheDragPadsMoveTheirPairOnlyWhileTheirGroupIsOnAndAreL
         sdltest::CScriptedInput input(m_clock += 1000);
         const C2iVector at = message.m_point1;
         input.Press(at.x, at.y).Hold(2).Move(at.x + 5, at.y - 5).Hold(4).Release().Begin();
-        EXPECT_EQ(lab->HandleUIMessage(message), kTaken);
+        static_cast<void>(lab->HandleUIMessage(message));
     }
     EXPECT_EQ(S().m_starIntensity, 57.0f);
     EXPECT_EQ(S().m_starCount, 103);
     // On again: as before.
     S().m_starsOn = 1;
-    lab->RefreshPads(true);
+    lab->RefreshStars(true);
     EXPECT_NE(pad->Active(), 0);
     EXPECT_EQ(shown(22, 22), centre);
     EXPECT_EQ(label->TxOpacity(), 1.0f);

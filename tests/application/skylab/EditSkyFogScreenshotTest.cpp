@@ -93,3 +93,48 @@ TEST_F(EditSkyFogScreenshot, TheFinishedPreviewUnderASunsetThenTheSunBeforeAfter
     EXPECT_NE(Colours(undone, "sky preview"), low);
     EXPECT_NE(Colours(undone, "altitude text"), Colours(sunset, "altitude text"));
 }
+
+TEST_F(EditSkyFogScreenshot, TheCloudsPageWithBothLayersThenTheCelestialPageWithoutStars)
+{
+    ASSERT_EQ(OpenLab(), kErrNotHandled);
+    ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
+    ASSERT_EQ(Send("tab 2"), kErrNotHandled);
+    lab->Settings().m_stratusOn = 1;
+    lab->Settings().m_cumulusOn = 1;
+    lab->RefreshClouds(true);
+    // The cumulus preview finished; the stratus one half-way through its fine pass.
+    CElement* stratus = Find("cloud preview stratus");
+    CElement* cumulus = Find("cloud preview cumulus");
+    cumulus->SetUserData0(4);
+    cumulus->SetUserData1(0);
+    for (int32_t i = 0; i < 10000 && cumulus->UserData0() != 0; ++i)
+        static_cast<void>(lab->RenderCloudPreviewRows(1));
+    ASSERT_EQ(cumulus->UserData0(), 0);
+    stratus->SetUserData0(4);
+    stratus->SetUserData1(0);
+    const int32_t half = stratus->LocalLocation().Height() / 2;
+    for (int32_t i = 0; i < 10000 && !(stratus->UserData0() == 1 && stratus->UserData1() >= half); ++i)
+        static_cast<void>(lab->RenderCloudPreviewRows(0));
+    ASSERT_EQ(stratus->UserData0(), 1);
+    const shottest::CCapture clouds = Capture("");
+    ASSERT_TRUE(clouds.Ok()) << clouds.Why();
+    EXPECT_GE(Colours(clouds, "cloud preview cumulus").size(), 8u);
+    EXPECT_GE(Colours(clouds, "cloud preview stratus").size(), 4u);
+    EXPECT_GE(Colours(clouds, "cloud dir active").size(), 4u);
+    EXPECT_GE(Colours(clouds, "cloud freq slider").size(), 3u);
+
+    ASSERT_EQ(Send("tab 1"), kErrNotHandled);
+    lab->Settings().m_starsOn = 1;
+    if (!CEditSkyFog::IsCheckOn(Find("celestial check")))
+        static_cast<void>(Send("celestial check"));
+    lab->RefreshAll();
+    const shottest::CCapture withStars = Capture("-stars");
+    ASSERT_TRUE(withStars.Ok()) << withStars.Why();
+    lab->Settings().m_starsOn = 0;
+    lab->RefreshStars(true);
+    const shottest::CCapture withoutStars = Capture("-nostars");
+    ASSERT_TRUE(withoutStars.Ok()) << withoutStars.Why();
+    // The star sliders are dimmed: their bars and numbers are gone.
+    EXPECT_NE(Colours(withoutStars, "stars a slider"), Colours(withStars, "stars a slider"));
+    EXPECT_NE(Colours(withoutStars, "stars item"), Colours(withStars, "stars item"));
+}

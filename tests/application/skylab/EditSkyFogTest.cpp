@@ -278,7 +278,14 @@ TEST_F(EditSkyFogTest, ANegativeSliderKeepsItsSign)
 
 TEST_F(EditSkyFogTest, TabWalksTheActiveFieldsOfThePage)
 {
+    // Every group is on, so that the pages' sliders take part in the walk.
+    Current().m_starsOn = 1;
     ASSERT_EQ(OpenLab(), kTaken);
+    S().m_stratusOn = 1;
+    for (uint8_t* on : {&S().m_fogOn, &S().m_hazeOn, &S().m_rainbowsOn, &S().m_volumetricOn,
+             &S().m_blendFogOn, &S().m_perspectiveOn})
+        *on = 1;
+    lab->RefreshAll();
     ASSERT_EQ(Send("tab 2"), kTaken);
     EXPECT_EQ(lab->CurrentTab(), 2);
     EXPECT_EQ(Find("azimuth text")->UserData0(), 6);
@@ -287,15 +294,12 @@ TEST_F(EditSkyFogTest, TabWalksTheActiveFieldsOfThePage)
     static_cast<void>(Find("altitude text")->Deactivate(0));
     EXPECT_EQ(lab->FocusFieldFrom(7, false), kTaken);
     EXPECT_EQ(lab->CurrentField(2), 0);
-    EXPECT_STREQ(TextEditPopupTargetName(), "cloud speed slider");
+    EXPECT_STREQ(TextEditPopupTargetName(), "cloud dir speed");
     static_cast<void>(CTextEditPopup::Instance()->Close(false));
     static_cast<void>(Find("altitude text")->Activate(0));
     // Tab in the popup from the last field to 0, Shift from 0 to the last, on every page.
     const char* lastNames[] = {"altitude text", "altitude text", "altitude text"};
     const int32_t last[] = {14, 7, 16};
-    // Page 1 starts with the stars: their fields take part in the walk.
-    S().m_starsOn = 1;
-    lab->RefreshAll();
     for (int32_t page = 1; page <= 3; ++page) {
         char tab[8];
         std::snprintf(tab, sizeof tab, "tab %d", int(page));

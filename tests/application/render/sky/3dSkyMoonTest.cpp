@@ -131,7 +131,7 @@ TEST_F(MoonImages, AFailedLoadKeepsTheSharedPicture)
     CImage* picture = C3dSky::SharedMoonImage();
     ASSERT_NE(picture, nullptr);
     // A picture the file does not hold, a file that is no resource file, one cut short.
-    EXPECT_EQ(first.LoadMoonImages(7), 6);
+    EXPECT_EQ(first.LoadMoonImages(9), 6);
     const std::string garbage(3000, 'q');
     C3dSky::SetMoonImagePath(Scratch("garbage.dat", garbage).c_str());
     EXPECT_NE(first.LoadMoonImages(0), 0);
