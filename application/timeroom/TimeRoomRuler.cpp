@@ -41,9 +41,11 @@ void Redraw(CElement* element)
         static_cast<void>(element->Invalidated(0));
 }
 
-uint32_t ShownIndex(const CImElement* element)
+// Whether the element shows entry index of its image list.
+bool ShowsEntry(const CImElement* element, uint32_t index)
 {
-    return element != nullptr && element->IxImage() != nullptr ? element->IxImage()->Index() : 0;
+    return element != nullptr && element->IxImage() != nullptr && element->Image() != nullptr
+        && element->Image() == element->IxImage()->Image(index);
 }
 
 // One column of the ruler's colour, clipped.
@@ -332,7 +334,7 @@ int32_t CTimeRoom::MemoryDotHoverProc(CElement* self, const C2iVector& point)
         return kErrNone;
     // A dot that keeps a camera shows its stored look whatever the pointer does.
     const auto keeps
-        = [](const CImElement* element) { return element->UserData2() != 0 && ShownIndex(element) == 1; };
+        = [](const CImElement* element) { return element->UserData2() != 0 && ShowsEntry(element, 1); };
     const bool own = room->m_pOwnCamera != nullptr && room->m_pViewCamera == room->m_pOwnCamera;
     if (own && InsideOf(self, point)) {
         if (g_pHotCameraDot != self) {
