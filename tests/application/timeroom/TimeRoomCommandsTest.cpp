@@ -30,6 +30,7 @@ struct SRoomHeard {
 // The items' enabled states and texts of the last menu shown, and the item the test chooses.
 struct SMenuSeen {
     std::vector<bool> enabled;
+    std::vector<bool> checked;
     std::vector<std::string> texts;
 };
 SMenuSeen gMenuSeen;
@@ -43,6 +44,9 @@ int32_t AnswerRoomMenu(CMenu& menu, const C2iVector&, intptr_t)
     for (uint32_t i = 0; items != nullptr && i < menu.Count(); ++i) {
         gMenuSeen.enabled.push_back((items[i].m_flags & CMenuItem::kItemDisabled) == 0);
         gMenuSeen.texts.emplace_back(items[i].Text());
+        uint8_t mark = 0;
+        static_cast<void>(menu.ScrollingMenu().AccessChecked(0, int32_t(i + 1), mark));
+        gMenuSeen.checked.push_back(mark != 0);
     }
     return gMenuChoice;
 }
@@ -400,4 +404,37 @@ TEST_F(TimeRoomCommandTest, RowButtonsMenusAndTheCurveEntry)
     EXPECT_EQ(gMenuSeen.enabled.size(), 6u);
     EXPECT_EQ(parent->Timelines().TimelineAt(kTrack), nullptr);
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
+}
+
+TEST_F(TimeRoomCommandTest, TheMenusLoadAndTheOptionsMenuShowsAndFlipsTheSwitches)
+{
+    const struct {
+        int32_t number;
+        uint32_t items;
+    } menus[] = {{222, 12}, {223, 6}, {224, 6}};
+    for (const auto& m : menus) {
+        CMenu* menu = nullptr;
+        ASSERT_EQ(CMenu::CreateMenuFromRes(file, m.number, menu, dialog->DestWindow()), 0) << m.number;
+        EXPECT_EQ(menu->Count(), m.items) << m.number;
+        delete menu;
+    }
+    Animated("ball", {0, 1});
+    Open();
+    dialog->m_bHierarchy = 0;
+    dialog->m_bLivePreview = 0;
+    gMenuChoice = 1;
+    EXPECT_EQ(dialog->ShowOptionsMenu(C2iVector(10, 10)), kErrNone);
+    ASSERT_EQ(gMenuSeen.checked.size(), 12u);
+    const bool checks[] = {true, true, false, false, true, false, false};
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(gMenuSeen.checked[i], checks[i]) << i;
+    EXPECT_TRUE(gMenuSeen.enabled[9]);
+    EXPECT_FALSE(gMenuSeen.enabled[10]);
+    EXPECT_FALSE(gMenuSeen.enabled[11]);
+    EXPECT_EQ(dialog->m_bSelectedOnly, 0);
+    EXPECT_EQ(dialog->m_pRenderSelection->ImOpacity(), 0);
+    gMenuChoice = 7;
+    EXPECT_EQ(Send("render selection"), kErrNone);
+    EXPECT_EQ(dialog->m_bShareScale, 1);
+    EXPECT_FALSE(gMenuSeen.checked[0]);
 }
