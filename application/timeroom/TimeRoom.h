@@ -490,6 +490,8 @@ private:
     // The knob picture's height and the vertical range of its origin.
     int32_t KnobPictureHeight_() const;
     int32_t KnobRange_() const;
+    // The current time set (auto-key held), shown and settled; 26 or the settling's error.
+    [[nodiscard]] int32_t GoTo_(double seconds);
     // A frame step or key jump repeated while the button or the key is held.
     [[nodiscard]] int32_t RepeatStep_(int32_t direction);
     [[nodiscard]] int32_t RepeatJump_(int32_t direction);

@@ -10,6 +10,7 @@
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/MenuTracking.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -91,13 +92,7 @@ CTimeRoom::FMenuTracker CTimeRoom::MenuTracker_()
 
 CMenu* CTimeRoom::LoadMenu_(int32_t number, int32_t& code)
 {
-    CMenu* menu = nullptr;
-    code = CMenu::CreateMenuFromRes(ResEnv(), number, menu, DestWindow());
-    if (code != kErrNone) {
-        delete menu;
-        return nullptr;
-    }
-    return menu;
+    return LoadPopupMenu(ResEnv(), number, DestWindow(), code);
 }
 
 int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)

@@ -48,6 +48,23 @@ bool ShowsEntry(const CImElement* element, uint32_t index)
         && element->Image() == element->IxImage()->Image(index);
 }
 
+// The element made the hovered one: its pointer kind shown.
+void EnterHot(CElement* element)
+{
+    SetPointerKind(int32_t(element->UserData2()), 1);
+    g_pHotElement = element;
+}
+
+// The hovered element left: the arrow pointer back, the element redrawn.
+void LeaveHot(CElement* element)
+{
+    if (g_pHotElement != element)
+        return;
+    SetPointerKind(0, 1);
+    Redraw(element);
+    g_pHotElement = nullptr;
+}
+
 // One column of the ruler's colour, clipped.
 void FillColumn(CImage* image, const CiRect& clip, int32_t x, int32_t top, int32_t bottom, uint32_t colour)
 {
@@ -267,13 +284,10 @@ int32_t CTimeRoom::ButtonHoverProc(CElement* self, const C2iVector& point)
                 static_cast<void>(button->SetImOpacity(self->UserData1() != 0 ? 0.5f : 1.0f, 1));
                 static_cast<void>(button->SetImOpacity(0, 0));
             }
-            SetPointerKind(int32_t(self->UserData2()), 1);
-            g_pHotElement = self;
+            EnterHot(self);
         }
-    } else if (g_pHotElement == self) {
-        SetPointerKind(0, 1);
-        Redraw(self);
-        g_pHotElement = nullptr;
+    } else {
+        LeaveHot(self);
     }
     return kErrNone;
 }
@@ -290,16 +304,11 @@ int32_t CTimeRoom::ScaleButtonHoverProc(CElement* self, const C2iVector& point)
                 static_cast<void>(arrow->SetImOpacity(0.5f, 0));
             }
             static_cast<void>(SetElementImageIndex(arrow, 0, 0));
-            SetPointerKind(int32_t(self->UserData2()), 1);
-            g_pHotElement = self;
+            EnterHot(self);
         }
         return kErrNotHandled;
     }
-    if (g_pHotElement == self) {
-        SetPointerKind(0, 1);
-        Redraw(self);
-        g_pHotElement = nullptr;
-    }
+    LeaveHot(self);
     return kErrNone;
 }
 

@@ -104,28 +104,23 @@ int32_t CTimeRoom::Settle_(CTLInfoList* list)
     return changed ? RefreshRows(true, false, true) : kErrNone;
 }
 
-int32_t CTimeRoom::GoToRangeStart()
+int32_t CTimeRoom::GoTo_(double seconds)
 {
-    if (m_pAnim == nullptr)
-        return kErrNotHandled;
     const CAutoKeyHold hold(*m_pAnim);
-    const double start = m_pAnim->RangeStartTime();
-    static_cast<void>(m_pAnim->SetCurrentTime(&start, false));
+    static_cast<void>(m_pAnim->SetCurrentTime(&seconds, false));
     UpdateAfterTimeChange(true, 1, nullptr);
     const int32_t r = Settle_(&m_tlInfo);
     return r != kErrNone ? r : kErrNotHandled;
 }
 
+int32_t CTimeRoom::GoToRangeStart()
+{
+    return m_pAnim != nullptr ? GoTo_(m_pAnim->RangeStartTime()) : kErrNotHandled;
+}
+
 int32_t CTimeRoom::GoToEnd()
 {
-    if (m_pAnim == nullptr)
-        return kErrNotHandled;
-    const CAutoKeyHold hold(*m_pAnim);
-    const double end = m_pAnim->Duration();
-    static_cast<void>(m_pAnim->SetCurrentTime(&end, false));
-    UpdateAfterTimeChange(true, 1, nullptr);
-    const int32_t r = Settle_(&m_tlInfo);
-    return r != kErrNone ? r : kErrNotHandled;
+    return m_pAnim != nullptr ? GoTo_(m_pAnim->Duration()) : kErrNotHandled;
 }
 
 int32_t CTimeRoom::RepeatStep_(int32_t direction)

@@ -90,8 +90,9 @@ TEST_F(TimeRoomScreenshot, TheRulerInFramesWithTheRangeAndTheCurrentTimeThenZoom
     ASSERT_DOUBLE_EQ(clock.FrameRate(), 30);
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     for (const char* step : {"", " zoomed out"}) {
-        if (*step != 0)
+        if (*step != 0) {
             ASSERT_EQ(dialog->SetZoomPosition(dialog->m_indicatorW - dialog->m_indicatorArrowW, true), 0);
+        }
         shottest::Settle(*dialog);
         shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name + step);
         std::printf("screenshot: %s\n", shot.Path().c_str());
