@@ -15,6 +15,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuItemTable.h"
+#include "application/ui/MenuTracking.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -158,13 +159,7 @@ bool CTimePalette::TrackMenu_(CMenu& menu, CMenu* const* submenus, uint32_t coun
 
 CMenu* CTimePalette::LoadMenu_(int32_t number, int32_t& code)
 {
-    CMenu* menu = nullptr;
-    code = CMenu::CreateMenuFromRes(ResEnv(), number, menu, DestWindow());
-    if (code != kErrNone) {
-        delete menu;
-        return nullptr;
-    }
-    return menu;
+    return LoadPopupMenu(ResEnv(), number, DestWindow(), code);
 }
 
 float CTimePalette::LightElement_(CElement* container, const char* name, CElement*& element)

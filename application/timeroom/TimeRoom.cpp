@@ -189,7 +189,7 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
 
     m_pTimelineArea = bind(nullptr, "timeline area", TimelineAreaProc, nullptr, nullptr);
     CElement* bottom = bind(nullptr, "time room background bottom", nullptr, nullptr, nullptr);
-    bind(bottom, "ok", PressTrackProc, nullptr, OkKeyProc);
+    bind(bottom, "ok", PressTrackProc, ButtonHoverProc, OkKeyProc);
     for (uint32_t i = 0; i < kTimeDots && code == kErrNone; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "time dot %u", i);
@@ -201,15 +201,16 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
         }
     }
     m_pScrollBar = bind(nullptr, "scroll bar", nullptr, nullptr, nullptr);
-    m_pScrollUp = bind(m_pScrollBar, "scroll up", ClickProc, nullptr, nullptr);
-    m_pScrollDown = bind(m_pScrollBar, "scroll down", ClickProc, nullptr, nullptr);
+    m_pScrollUp = bind(m_pScrollBar, "scroll up", ClickProc, ButtonHoverProc, nullptr);
+    m_pScrollDown = bind(m_pScrollBar, "scroll down", ClickProc, ButtonHoverProc, nullptr);
     m_pScrollKnob = bind(m_pScrollBar, "scroll knob", ClickProc, nullptr, nullptr);
     m_pTopShadow = bind(nullptr, "top controls shadow", nullptr, nullptr, nullptr);
     m_pScrubberLine = bind(nullptr, "scrubber line", nullptr, nullptr, nullptr);
     m_pSmpte = text(bind(nullptr, "smpte", ClickProc, nullptr, nullptr));
     m_pCurTimelineText = text(bind(nullptr, "curtimelinetext", nullptr, nullptr, nullptr));
     m_pCurObjectText = text(bind(nullptr, "curobjecttext", nullptr, nullptr, nullptr));
-    m_pScaleIndicator = image(bind(nullptr, "scale indicator", OpaqueClickProc, nullptr, nullptr));
+    m_pScaleIndicator
+        = image(bind(nullptr, "scale indicator", OpaqueClickProc, ScaleIndicatorHoverProc, nullptr));
     g_pScaleIndicatorArrow = bind(m_pScaleIndicator, "scale indicator arrow", nullptr, nullptr, nullptr);
     if (code != kErrNone)
         return code;
@@ -222,10 +223,12 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     g_pScaleIndicatorArrow->SetUserData0(0);
 
     m_pScaleBar = bind(nullptr, "timescale bar", nullptr, nullptr, nullptr);
-    m_pScaleSelArrow
-        = image(bind(m_pScaleBar, "timescale selection arrow", OpaqueClickProc, nullptr, nullptr));
-    m_pScaleArrowLeft = image(bind(m_pScaleBar, "timescale arrow left", OpaqueClickProc, nullptr, nullptr));
-    m_pScaleArrowRight = image(bind(m_pScaleBar, "timescale arrow right", OpaqueClickProc, nullptr, nullptr));
+    m_pScaleSelArrow = image(
+        bind(m_pScaleBar, "timescale selection arrow", OpaqueClickProc, ScaleButtonHoverProc, nullptr));
+    m_pScaleArrowLeft
+        = image(bind(m_pScaleBar, "timescale arrow left", OpaqueClickProc, ScaleButtonHoverProc, nullptr));
+    m_pScaleArrowRight
+        = image(bind(m_pScaleBar, "timescale arrow right", OpaqueClickProc, ScaleButtonHoverProc, nullptr));
     m_pScaleImage = image(bind(m_pScaleBar, "timescale image", NotifyClickProc, SpaceHoverProc, nullptr));
     if (code != kErrNone)
         return code;
@@ -236,6 +239,7 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     static_cast<void>(m_pScaleArrowLeft->SetPriority(kTopPriority + 499, 0));
     static_cast<void>(m_pScaleArrowRight->SetPriority(kTopPriority + 499, 0));
     m_pScaleImage->SetUserData2(kRulerPointer);
+    static_cast<CElement*>(m_pScaleImage)->SetRender(&CTimeRoom::DrawRuler);
     for (CImElement* arrow : {m_pScaleSelArrow, m_pScaleArrowLeft, m_pScaleArrowRight}) {
         arrow->SetUserData2(kRulerArrowPointer);
         arrow->SetUserData0(0);
@@ -268,11 +272,11 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     m_pTopControls = bind(nullptr, "top controls", nullptr, nullptr, nullptr);
     m_pRenderPreviewEl = image(bind(m_pTopControls, "render preview", ClickProc, nullptr, nullptr));
     for (const char* name : {"zoom in", "zoom out", "fit in view"})
-        bind(m_pTopControls, name, PressTrackProc, nullptr, nullptr);
-    m_pPan = bind(m_pTopControls, "pan", OpaqueClickProc, nullptr, nullptr);
+        bind(m_pTopControls, name, PressTrackProc, ButtonHoverProc, nullptr);
+    m_pPan = bind(m_pTopControls, "pan", OpaqueClickProc, ButtonHoverProc, nullptr);
     if (m_pPan != nullptr)
         m_pPan->SetUserData2(kHandPointer);
-    m_pRenderSelection = image(bind(m_pTopControls, "render selection", ClickProc, nullptr, nullptr));
+    m_pRenderSelection = image(bind(m_pTopControls, "render selection", ClickProc, ButtonHoverProc, nullptr));
     bind(m_pTopControls, "velocity preset", ClickProc, nullptr, nullptr);
     if (code != kErrNone)
         return code;
@@ -309,7 +313,7 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kCameraDots && code == kErrNone; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "memory dot %u", i);
-        CImElement* dot = image(bind(m_pTopControls, name, ClickProc, nullptr, nullptr));
+        CImElement* dot = image(bind(m_pTopControls, name, ClickProc, MemoryDotHoverProc, nullptr));
         if (dot != nullptr) {
             dot->SetUserData2(1);
             dot->SetUserData0(intptr_t(i));
@@ -323,10 +327,10 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 1; i <= 8 && code == kErrNone; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "drawer %u", i);
-        bind(m_pDrawer, name, PressTrackProc, nullptr, nullptr);
+        bind(m_pDrawer, name, PressTrackProc, ButtonHoverProc, nullptr);
     }
-    bind(m_pDrawer, "drawer arrow left", ArrowTrackProc, nullptr, nullptr);
-    bind(m_pDrawer, "drawer arrow right", ArrowTrackProc, nullptr, nullptr);
+    bind(m_pDrawer, "drawer arrow left", ArrowTrackProc, ButtonHoverProc, nullptr);
+    bind(m_pDrawer, "drawer arrow right", ArrowTrackProc, ButtonHoverProc, nullptr);
     if (m_pDrawer != nullptr)
         m_pDrawer->SetUserData0(1);
     m_pDrawerScrubBar = bind(m_pDrawer, "drawer scrubber bar", nullptr, nullptr, nullptr);
@@ -449,26 +453,24 @@ void CTimeRoom::Open(CElement* opener)
     if (m_pSelInfo != nullptr)
         ClearCurveEntry_(true);
     C3dCamera* camera = document.StandardCamera(0);
+    // The camera's mark is noted before the preview's camera switch hides it.
+    if (camera != nullptr)
+        m_bCamWasMarked = (camera->Flags() & kCameraMark) != 0 ? 1 : 0;
     if (camera != nullptr && document.ActiveCamera() == camera) {
         document.SetActiveCamera(document.StandardCamera(C3dDocument::kDirector));
         m_bListCamera = 1;
-        m_pViewCamera = camera;
         m_bOwnCamera = 0;
     } else {
         m_bListCamera = 0;
         m_bOwnCamera = 1;
-        m_pViewCamera = m_pOwnCamera;
     }
-    if (m_pRenderPreviewEl != nullptr)
-        static_cast<void>(m_pRenderPreviewEl->SetImOpacity(m_bOwnCamera != 0 ? 0.0f : 1.0f, 0));
+    static_cast<void>(SetViewCamera(m_bOwnCamera == 0, false));
     if (m_bShareScale != 0)
         if (CTimePalette* palette = TimePalettePointer())
             m_secondsPerPixel = palette->SecondsPerPixel();
     m_framesPerPixel = float(m_secondsPerPixel * m_pAnim->FrameRate());
-    if (camera != nullptr) {
-        m_bCamWasMarked = (camera->Flags() & kCameraMark) != 0 ? 1 : 0;
+    if (camera != nullptr)
         static_cast<void>(camera->SetFlags(kCameraMark, false));
-    }
     SwapPreviewVisibility(false);
     static_cast<void>(RebuildTimelineList(false));
     EvaluationMode = (EvaluationMode & ~kEvaluateFast) | kEvaluateInRoom;
@@ -582,19 +584,6 @@ int32_t CTimeRoom::HandleUIMessage(const CUIMessage& message)
     if (SameText(message.m_name, kTree))
         return HandleElementMessage(message);
     return CUIHostCanvas::HandleUIMessage(message);
-}
-
-int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
-{
-    if (SameText(message.m_name, "ok"))
-        return Close(message);
-    if (SameText(message.m_name, kTree)) {
-        if (const int32_t r = RebuildTimelineList(true); r != kErrNone)
-            return r;
-        UpdateAfterTimeChange(true, 1, nullptr);
-        return kErrNotHandled;
-    }
-    return kErrNone;
 }
 
 // ---- Element procedures ----
@@ -728,14 +717,5 @@ int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntr
             = root->Heartbeat(root->ParentToLocal(room->PelixDesktopToLocal(appl->PointerLoc())));
             r != kErrNone && r != kErrNotHandled)
             appl->Tell(r);
-    return kErrNone;
-}
-
-int32_t TimeRoomKeyMarkHover(CElement* self, const C2iVector& point)
-{
-    if (PointInside(self, point))
-        g_pHotMark = self;
-    else if (g_pHotMark == self)
-        g_pHotMark = nullptr;
     return kErrNone;
 }

@@ -29,7 +29,9 @@ class C3dCamera;
 class C3dObject;
 class CDocWindow;
 class CImElement;
+class CImage;
 class CIxImage;
+class CMenu;
 class CTxElement;
 class CUIMessage;
 class z3dCAccelEngine;
@@ -135,8 +137,11 @@ public:
     // Only while visible: the room's own elements' kind-1 messages and "time room" from other windows
     // go to HandleElementMessage, the rest to the base.
     int32_t HandleUIMessage(const CUIMessage& message) override;
-    // The command dispatcher: "ok" closes the room, "time room" refreshes it; 0 for the others.
+    // The command dispatcher: 26 when a branch took the message, 0 when none names it, or the
+    // action's error.
     int32_t HandleElementMessage(const CUIMessage& message);
+    // The room's keys: 0 when not for the room, 26 when taken, an error, or the base's answer.
+    int32_t HandleKeyDown(CPlatformData* data) override;
     // Closing on "ok": 26, or the error of a step that keeps the room open.
     int32_t Close(const CUIMessage& message);
     // Rows made until as many as the timeline area holds at 20 pixels exist or one fails.
@@ -158,6 +163,73 @@ public:
     // The row of the name text made the curve entry (nothing when it is already); a timeline with
     // fewer than two keys only clears the curve entry.
     void SelectRow(CTxElement* text);
+    // The entry made the curve entry without touching its mark or the shown names.
+    void SelectEntry(CTLInfo* entry);
+    // The curve entry dropped (restyle: its name back to the plain style).
+    void ClearRowSelection(bool restyle);
+
+    // ---- Commands and keys ----
+    // The preview through the document camera (useDocument) or the own one; with refresh the rows too.
+    [[nodiscard]] int32_t SetViewCamera(bool useDocument, bool refresh);
+    // Popup menu 222 of "render selection" at the desktop point.
+    [[nodiscard]] int32_t ShowOptionsMenu(const C2iVector& at);
+    // Both zoom factors of the shown camera times factor, kept within [0.01, 100].
+    void ZoomPreview(double factor, double back);
+    // Every selected key of the selected timelines between the two interpolation flags.
+    void ToggleSelectedKeyFlags();
+    // The document's last action undone, or redone when it is undone already; 26.
+    [[nodiscard]] int32_t UndoOrRedo();
+    // The "time room" refresh another window asks for; with no time change only the preview.
+    [[nodiscard]] int32_t RefreshForTime(bool timeChanged);
+
+    // ---- Transport ----
+    [[nodiscard]] int32_t GoToRangeStart();
+    [[nodiscard]] int32_t GoToEnd();
+    [[nodiscard]] int32_t StepForward();
+    [[nodiscard]] int32_t StepBack();
+    void PreviousKeyIn(const CTLInfo& entry, double& time, bool deep) const;
+    void NextKeyIn(const CTLInfo& entry, double& time, bool deep) const;
+    [[nodiscard]] int32_t JumpToPreviousKey();
+    [[nodiscard]] int32_t JumpToNextKey();
+    // stopOnly: a stop only clears the playing switch (the keys).
+    [[nodiscard]] int32_t TogglePlay(bool stopOnly);
+    // A press on one of the ruler's three arrows, dragged with the pointer hidden.
+    [[nodiscard]] int32_t DragRulerArrow(const CUIMessage& message);
+
+    // ---- List scrolling and row commands ----
+    // A page towards the point of the scroll knob element.
+    [[nodiscard]] int32_t ScrollPageTowards(const C2iVector& point);
+    [[nodiscard]] int32_t DragScrollKnob(const C2iVector& point);
+    // One row up (-1) or down (1) while the button stays down.
+    [[nodiscard]] int32_t ScrollByRow(int32_t direction, CElement* button);
+    [[nodiscard]] int32_t ToggleRowHidden(const CUIMessage& message);
+    [[nodiscard]] int32_t ToggleRowGroup(const CUIMessage& message);
+    [[nodiscard]] int32_t RowTextCommand(const CUIMessage& message);
+    [[nodiscard]] int32_t ShowRowMenu(const C2iVector& at, CTLInfo* entry);
+    [[nodiscard]] int32_t ShowTimelineMenu(const C2iVector& at, CTLInfo* entry);
+    static void SetRepeatModeUnder(CTLInfo& entry, int32_t mode);
+    static void SetHiddenDeep(C3dObject* object, bool hidden);
+    static int32_t RowTextProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static int32_t RowTextClickProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+
+    // ---- Time-scale zoom, pan and the ruler ----
+    // The zoom from the slider's arrow position; with relayout the ruler and the rows follow.
+    [[nodiscard]] int32_t SetZoomPosition(int32_t x, bool relayout);
+    [[nodiscard]] int32_t DragZoomSlider(const C2iVector& point);
+    [[nodiscard]] int32_t PanDrag();
+    // The arrow's hot spot (fraction of its width) put on the time; follow scrolls to keep it in view.
+    void PlaceRulerArrow(CImElement* arrow, double time, bool follow, double fraction, bool redraw);
+    static int32_t DrawRuler(CElement* self, uint32_t layer, CImage* image);
+    static int32_t ButtonHoverProc(CElement* self, const C2iVector& point);
+    static int32_t ScaleButtonHoverProc(CElement* self, const C2iVector& point);
+    static int32_t ScaleIndicatorHoverProc(CElement* self, const C2iVector& point);
+    static int32_t MemoryDotHoverProc(CElement* self, const C2iVector& point);
+
+    // Shows a popup menu at a desktop point: the 1-based position chosen, 0 for none. Tests answer
+    // menus through their own tracker (null: the menu's own window).
+    using FMenuTracker = int32_t (*)(CMenu& menu, const C2iVector& at, intptr_t window);
+    static void SetMenuTracker(FMenuTracker tracker);
 
     // ---- Rows and key marks ----
     [[nodiscard]] int32_t AddRow();
@@ -186,12 +258,20 @@ public:
     void UpdateAfterTimeChange(bool update, int32_t which, const double* time);
     // One frame of the room's own playback; the first error of refreshing the rows.
     [[nodiscard]] int32_t PlaybackStep();
+    // The entry a row shows, or null.
+    static CTLInfo* RowEntry(CElement* row);
+    // A key mark's time in seconds, kept as a 32-bit float in user value 2.
+    static float KeyMarkTime(const CElement* mark);
     // The row elements of the timeline area in order.
     uint32_t RowCount() const;
     CElement* Row(uint32_t index) const;
 
-    // ---- What the room's later controls do (their commands are not built yet) ----
+    // The ruler's arrows at their times (which: 1 the current time, 2 the range start, 3 its end,
+    // kept in view) and the scrubber line under the current-time arrow.
     void UpdateTimeMarkers(bool place, int32_t which, bool redraw);
+    void PlaceScrollKnob();
+
+    // ---- What the room's later controls do (their commands are not built yet) ----
     void UpdatePreview(bool setTime, bool drawNow);
     // The own camera turned about the scene by a pointer movement.
     void OrbitPreviewCamera(const C2iVector& movement);
@@ -200,7 +280,13 @@ public:
     void ScrollPresets(int32_t by);
     [[nodiscard]] int32_t DeselectAllKeys();
     [[nodiscard]] int32_t AddSelectedTimeline(C3dAnimBase* object, z3dCTimelineBase* timeline);
-    void PlaceScrollKnob();
+    [[nodiscard]] int32_t DeleteSelectedKeys();
+    void TrackPreviewOrbit();
+    void TrackPreviewPan(const CUIMessage& message);
+    void FitPreviewCamera();
+    void RenderPreview();
+    [[nodiscard]] int32_t HandleCurvePress(const C2iVector& point);
+    [[nodiscard]] int32_t TimeDotCommand(uint32_t index, intptr_t option);
 
     // ---- Element procedures ----
     static int32_t PressTrackProc(
@@ -344,6 +430,29 @@ public:
     float SecondsPerPixel() const { return m_secondsPerPixel; }
 
 private:
+    // The clock's automatic key-framing switch held at 1 for the guard's life, put back on every
+    // way out.
+    class CAutoKeyHold {
+    public:
+        explicit CAutoKeyHold(z3dCAnimManager& clock);
+        CAutoKeyHold(const CAutoKeyHold&) = delete;
+        CAutoKeyHold& operator=(const CAutoKeyHold&) = delete;
+        ~CAutoKeyHold();
+
+    private:
+        z3dCAnimManager& m_clock;
+        bool m_saved;
+    };
+
+    // The pointer hidden for a drag, shown again and its shape restored on every way out.
+    class CHiddenPointer {
+    public:
+        CHiddenPointer();
+        CHiddenPointer(const CHiddenPointer&) = delete;
+        CHiddenPointer& operator=(const CHiddenPointer&) = delete;
+        ~CHiddenPointer();
+    };
+
     CDocWindow* Window_() const;
     // Items 0-2 of text list 1000: the preset folder and files.
     SVelocityPresetFiles PresetFiles_() const;
@@ -367,6 +476,25 @@ private:
     void FollowTimeMarkers_(int32_t which);
     // The canvas over the whole desktop.
     void FitToDesktop_();
+    // Settling after a time change: the texture links refreshed (list null: the rows' entries), the
+    // rows when they changed.
+    [[nodiscard]] int32_t Settle_(CTLInfoList* list);
+    // The row element that holds the message's element (its index in the class string's first byte).
+    CElement* MessageRow_(const CUIMessage& message) const;
+    // The menu of that number made; null with code set when it cannot be.
+    CMenu* LoadMenu_(int32_t number, int32_t& code);
+    // The tests' tracker, else the menu's own window.
+    static FMenuTracker MenuTracker_();
+    // Items 1-4 (repeat modes) and 6 (delete) of the row and timeline menus; 0 for the others.
+    [[nodiscard]] int32_t RowMenuChoice_(int32_t item, CTLInfo* entry, bool timelineOnly);
+    // The knob picture's height and the vertical range of its origin.
+    int32_t KnobPictureHeight_() const;
+    int32_t KnobRange_() const;
+    // The current time set (auto-key held), shown and settled; 26 or the settling's error.
+    [[nodiscard]] int32_t GoTo_(double seconds);
+    // A frame step or key jump repeated while the button or the key is held.
+    [[nodiscard]] int32_t RepeatStep_(int32_t direction);
+    [[nodiscard]] int32_t RepeatJump_(int32_t direction);
 
     float m_secondsPerPixel = 0.0045f;
 };

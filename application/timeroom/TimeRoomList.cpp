@@ -176,10 +176,8 @@ int32_t CTimeRoom::CTLInfo::AddTimelineChild(const CTLInfo& entry)
     CTLInfo& copy = (*m_pTimelines)[m_pTimelines->Count() - 1];
     CTimeRoom* room = g_pTimeRoom;
     if (room != nullptr && room->m_pSelInfo == nullptr && copy.m_pTimeline != nullptr
-        && (copy.m_pTimeline->EditorFlags() & 0x1) != 0 && copy.m_pTimeline->KeyCount() > 1) {
-        room->m_pSelInfo = &copy;
-        room->m_pSelCurve = copy.m_pTimeline->Curve();
-    }
+        && (copy.m_pTimeline->EditorFlags() & 0x1) != 0 && copy.m_pTimeline->KeyCount() > 1)
+        room->SelectEntry(&copy);
     return kErrNone;
 }
 

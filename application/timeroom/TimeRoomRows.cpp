@@ -10,6 +10,7 @@
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
@@ -66,15 +67,6 @@ CElement* ChildAt(CElement* element, uint32_t index)
     return child;
 }
 
-// A mark's time, kept as a 32-bit float in user value 2.
-float MarkTime(const CElement* mark)
-{
-    const auto bits = uint32_t(mark->UserData2());
-    float seconds = 0;
-    std::memcpy(&seconds, &bits, sizeof seconds);
-    return seconds;
-}
-
 void SetMarkTime(CElement* mark, float seconds)
 {
     uint32_t bits = 0;
@@ -90,17 +82,25 @@ bool RemoveFromTable(CDynTable<CElement*>& table, CElement* element)
     return false;
 }
 
-CTimeRoom::CTLInfo* RowEntry(CElement* row)
-{
-    return row != nullptr ? reinterpret_cast<CTimeRoom::CTLInfo*>(row->UserData0()) : nullptr;
-}
-
 double TimeScale(const z3dCAnimManager* clock)
 {
     return clock != nullptr && clock->TimeScale() > 0 ? clock->TimeScale() : 1.0;
 }
 
 } // namespace
+
+float CTimeRoom::KeyMarkTime(const CElement* mark)
+{
+    const auto bits = uint32_t(mark->UserData2());
+    float seconds = 0;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    return seconds;
+}
+
+CTimeRoom::CTLInfo* CTimeRoom::RowEntry(CElement* row)
+{
+    return row != nullptr ? reinterpret_cast<CTLInfo*>(row->UserData0()) : nullptr;
+}
 
 uint32_t CTimeRoom::RowCount() const
 {
@@ -193,8 +193,8 @@ int32_t CTimeRoom::ResortChangedRows()
         for (uint32_t j = 0; j < count; ++j)
             order.push_back(ChildAt(track, j));
         std::sort(order.begin(), order.end(), [](const CElement* a, const CElement* b) {
-            const double ta = MarkTime(a);
-            const double tb = MarkTime(b);
+            const double ta = KeyMarkTime(a);
+            const double tb = KeyMarkTime(b);
             return std::fabs(ta - tb) >= kSameTime && ta < tb;
         });
         // The descendants follow their priorities: time order made the priority order, and a find
@@ -428,9 +428,13 @@ int32_t CTimeRoom::SetupRow(CElement* row, CTLInfo* entry, int32_t index, bool n
     auto* name = dynamic_cast<CTxElement*>(RowPart_(row, kNamePart));
     if (track == nullptr || picture == nullptr || group == nullptr || name == nullptr)
         return kErrNotFound;
+    // The row commands find their row by the first byte of the message class.
+    const char rowClass[2] = {char(uint8_t(index)), 0};
     for (CElement* part : {static_cast<CElement*>(row), static_cast<CElement*>(name),
-             static_cast<CElement*>(picture), static_cast<CElement*>(group)})
+             static_cast<CElement*>(picture), static_cast<CElement*>(group)}) {
         part->SetUserData3(index);
+        static_cast<void>(part->SetClass(rowClass));
+    }
     for (CElement* part :
         {static_cast<CElement*>(track), static_cast<CElement*>(picture), static_cast<CElement*>(group)})
         static_cast<void>(part->Hide(0));
@@ -454,6 +458,14 @@ int32_t CTimeRoom::SetupRow(CElement* row, CTLInfo* entry, int32_t index, bool n
             ? dynamic_cast<const C3dObject*>(entry->m_pObject)
             : nullptr;
         GiveStyle(name, object != nullptr && object->IsSelected() ? m_bigBarFontHi : m_bigBarFont, 0);
+        // The show/hide button of a scene object: image 1 while it is hidden.
+        if (object != nullptr && object->ClassTag() != kClassSunLight) {
+            static_cast<void>(
+                SetElementImageIndex(picture, (object->Flags() & C3dObject::kHidden) != 0 ? 1 : 0, 0));
+            static_cast<void>(picture->Show(0));
+            if (!namesOnly)
+                static_cast<CElement*>(picture)->SetButton(&CTimeRoom::ToggleImageProc);
+        }
         if ((entry->m_flags & CTLInfo::kHasChildren) != 0) {
             static_cast<void>(
                 SetElementImageIndex(group, (entry->m_flags & CTLInfo::kChildrenOpen) != 0 ? 1 : 0, 0));
@@ -475,11 +487,11 @@ int32_t CTimeRoom::SetupRow(CElement* row, CTLInfo* entry, int32_t index, bool n
         row->SetButton(&CTimeRoom::RowProc);
         if (entry->m_pTimeline != nullptr) {
             SetRowNameStyle(entry->m_pTimeline, name, false);
-            name->SetButton(nullptr);
+            static_cast<CElement*>(name)->SetButton(&CTimeRoom::RowTextProc);
             if (const int32_t r = MakeKeyMarks(track, entry->m_pTimeline); r != kErrNone)
                 return r;
         } else {
-            name->SetButton(nullptr);
+            static_cast<CElement*>(name)->SetButton(&CTimeRoom::RowTextClickProc);
             header();
         }
     }
@@ -789,8 +801,6 @@ int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& poin
 
 // ---- The room's later controls: the least they do ----
 
-void CTimeRoom::UpdateTimeMarkers(bool, int32_t, bool) { }
-
 void CTimeRoom::UpdatePreview(bool, bool) { }
 
 void CTimeRoom::OrbitPreviewCamera(const C2iVector&) { }
@@ -815,4 +825,25 @@ int32_t CTimeRoom::AddSelectedTimeline(C3dAnimBase* object, z3dCTimelineBase* ti
     return m_selTimelines.Append(&pair) ? kErrNone : kErrMemory;
 }
 
-void CTimeRoom::PlaceScrollKnob() { }
+int32_t CTimeRoom::DeleteSelectedKeys()
+{
+    return kErrNone;
+}
+
+void CTimeRoom::TrackPreviewOrbit() { }
+
+void CTimeRoom::TrackPreviewPan(const CUIMessage&) { }
+
+void CTimeRoom::FitPreviewCamera() { }
+
+void CTimeRoom::RenderPreview() { }
+
+int32_t CTimeRoom::HandleCurvePress(const C2iVector&)
+{
+    return kErrNotHandled;
+}
+
+int32_t CTimeRoom::TimeDotCommand(uint32_t, intptr_t)
+{
+    return kErrNotHandled;
+}

@@ -1,6 +1,7 @@
 #include "application/ui/MenuTracking.h"
 
 #include "application/ui/Menu.h"
+#include "framework/foundation/ResultCodes.h"
 #include "platform/WindowSystem.h"
 
 bool TrackMenuAndSubmenus(CMenu& menu, CMenu* const* submenus, uint32_t submenuCount, const C2iVector& at,
@@ -20,4 +21,15 @@ bool TrackMenuAndSubmenus(CMenu& menu, CMenu* const* submenus, uint32_t submenuC
             chosen = submenus[i];
     position = key;
     return true;
+}
+
+CMenu* LoadPopupMenu(CResourceEnv* env, int32_t number, intptr_t window, int32_t& code)
+{
+    CMenu* menu = nullptr;
+    code = CMenu::CreateMenuFromRes(env, number, menu, window);
+    if (code != kErrNone) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
 }

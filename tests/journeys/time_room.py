@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """The time room over a scene with an animated sphere: the sphere moved at a later time is keyed
-there; Scene > Time Room... opens the room over the whole desktop with its controls centred on it,
+there and copied eighteen times; Scene > Time Room... opens the room over the whole desktop with its controls centred on it,
 its rows list the selected sphere with the extent bar of its keys, then the sky and the sun; a press
 on OK released beside it leaves the room open, a click on OK closes it and
 every window of the program shows again; the time palette's time room button opens it once more
 from its time page and Escape closes it; a third opening from the menu is closed with Control+N;
-the menus still answer and the program quits, asking about the changed scene."""
+in the room the transport is used by its buttons (play and stop, the range start) and keys (a frame
+forward and back, play and stop with P), the current-time arrow is dragged along the ruler, the
+zoom slider is dragged, every object and every timeline listed (Control+S, Control+Q) and the list
+paged down, a timeline row's menu opened with Shift+click and the options menu with its button, each
+closed with Escape; the menus still answer and the program quits, asking about the changed scene."""
 
 import journey
 import telmo
@@ -24,6 +28,15 @@ OK = (978, 752)
 ROWS = (0, 340, 1004, 340)
 # The tile of an object's extent bar.
 OBJECT_BAR = (0x2A, 0x4A, 0x78)
+# The time text, the ruler, the zoom slider's arrow, the transport's play and range-start buttons,
+# the options button and the first row's name, in the layout's pixels.
+SMPTE = (8, 308, 182, 18)
+RULER = (200, 306, 804, 30)
+SLIDER_ARROW = (27, 331)
+PLAY = (218, 700)
+RANGE_START = (98, 700)
+OPTIONS = (172, 268)
+FIRST_ROW_NAME = (70, 350)
 
 
 def animate_sphere(j, shown):
@@ -59,6 +72,18 @@ def animate_sphere(j, shown):
     j.wait_still(view)
 
 
+def duplicate_sphere(j, shown, copies):
+    """Copies of the selected, animated sphere (Control+D), enough to fill more rows than the room
+    shows."""
+    view = telmo.view_rect(shown)
+    before = j.wait_still(view)
+    j.move(view[0] + view[2] // 2, view[1] + 10)
+    for _ in range(copies):
+        j.key("ctrl+d")
+    j.wait_changed(view, before, 10, "Control+D copies the sphere")
+    j.wait_still(view, quiet=1.0)
+
+
 def new_window(j, known, what):
     room = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 15,
                       what + " opens the time room")
@@ -82,9 +107,104 @@ def gone(j, room):
     return not any(w.viewable and w.xid == room.xid for w in j.windows())
 
 
+def area(room, rect):
+    (x, y) = place(room, rect[:2])
+    return (x, y, rect[2], rect[3])
+
+
+def popup_and_escape(j, room, open_it, what):
+    """A popup menu opened over the room, looked at and closed with Escape; the room stays open."""
+    known = {w.xid for w in j.windows() if w.viewable}
+    open_it()
+    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 15,
+                      what + " opens")
+    telmo.settle(j, menu)
+    j.screenshot(what.replace(" ", "-"))
+    j.key("Escape")
+    j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 10, "Escape closes " + what)
+    j.check(not gone(j, room), "the room stays open after " + what)
+
+
+def use_the_room(j, room):
+    """The transport, the ruler, the zoom, the list and the menus of the open room."""
+    smpte = area(room, SMPTE)
+    ruler = area(room, RULER)
+    # Play by its button: the time runs; the button again stops it.
+    before = j.pixels(*smpte)
+    j.click(*place(room, PLAY))
+    j.wait_changed(smpte, before, 15, "play runs the time")
+    j.click(*place(room, PLAY))
+    j.wait_still(smpte, quiet=1.0, what="a second press on play stops it")
+    # The range start's button; then a frame forward and back by the period and comma keys.
+    before = j.pixels(*smpte)
+    j.click(*place(room, RANGE_START))
+    j.wait_changed(smpte, before, 10, "the range start's button moves the time")
+    at_start = j.wait_still(smpte)
+    j.move(*room.centre)
+    j.key("period")
+    j.wait_changed(smpte, at_start, 10, "the period key steps a frame forward")
+    j.key("comma")
+    j.wait_for(lambda: j.pixels(*smpte) == at_start, 10, "the comma key steps back to the start")
+    # P plays and stops.
+    j.key("p")
+    j.wait_changed(smpte, at_start, 15, "P plays")
+    j.key("p")
+    j.wait_still(smpte, quiet=1.0, what="P again stops")
+    j.click(*place(room, RANGE_START))
+    at_start = j.wait_still(smpte)
+    # The current-time arrow, at the start of the ruler, dragged to the right.
+    ruler_before = j.wait_still(ruler)
+    arrow = (ruler[0] + 5, ruler[1] + 8)
+    j.drag(arrow, (arrow[0] + 120, arrow[1]), steps=6)
+    j.wait_changed(smpte, at_start, 10, "dragging the ruler's arrow moves the time")
+    j.wait_changed(ruler, ruler_before, 10, "the arrow moves along the ruler")
+    # The zoom slider dragged: the ruler's frame numbers change.
+    ruler_before = j.wait_still(ruler)
+    slider = place(room, SLIDER_ARROW)
+    j.drag(slider, (slider[0] + 60, slider[1]), steps=6)
+    j.wait_changed(ruler, ruler_before, 10, "the zoom slider changes the ruler")
+    j.wait_still(ruler)
+    j.screenshot("zoomed")
+    # Back to the slider's left end, the finest scale.
+    zoomed = j.pixels(*ruler)
+    j.drag(slider, (slider[0] - 150, slider[1]), steps=6)
+    j.wait_changed(ruler, zoomed, 10, "the zoom slider dragged back changes the ruler again")
+    # Every object and every timeline listed, then paged down.
+    rows = (place(room, ROWS[:2])[0], place(room, ROWS[:2])[1], ROWS[2], ROWS[3])
+    j.move(*room.centre)
+    listed = j.wait_still(rows)
+    j.key("ctrl+s")
+    j.wait_changed(rows, listed, 10, "Control+S lists every animated object")
+    j.key("ctrl+q")
+    opened = j.wait_still(rows)
+    j.key("Next")
+    j.wait_changed(rows, opened, 10, "Page Down scrolls the list")
+    j.wait_still(rows)
+    j.key("Home")
+    j.wait_for(lambda: j.pixels(*rows) == opened, 10, "Home scrolls back to the top")
+    j.screenshot("listed")
+    # A timeline row's menu (Shift+click on its name) and the options menu, each closed by Escape.
+    name = place(room, (FIRST_ROW_NAME[0], FIRST_ROW_NAME[1] + 20))
+
+    def shift_click():
+        j.move(*name)
+        j.xdotool("keydown", "shift")
+        j.xdotool("click", 1)
+        j.xdotool("keyup", "shift")
+
+    popup_and_escape(j, room, shift_click, "the timeline menu")
+    popup_and_escape(j, room, lambda: j.click(*place(room, OPTIONS)), "the options menu")
+    # The list as it was: the selected objects, their timeline groups closed.
+    j.move(*room.centre)
+    j.key("ctrl+s")
+    j.key("ctrl+q")
+    j.wait_for(lambda: j.pixels(*rows) == listed, 10, "Control+S and Control+Q again list the sphere as before")
+
+
 def time_room(j):
     shown = telmo.start_desktop(j)
     animate_sphere(j, shown)
+    duplicate_sphere(j, shown, 18)
 
     known = telmo.choose_item(j, SCENE_MENU, ITEM)
     room = new_window(j, known, ITEM)
@@ -97,6 +217,7 @@ def time_room(j):
     margin = j.pixels(room.x, room.y + 40, left - room.x, 40)
     colours = {margin[i:i + 3] for i in range(0, len(margin), 4)}
     j.check(len(colours) == 1, "the margin left of the layout is one plain colour (%d colours)" % len(colours))
+    use_the_room(j, room)
 
     # OK pressed and released beside it leaves the room open; a click closes it.
     ok = place(room, OK)

@@ -73,3 +73,48 @@ TEST_F(TimeRoomScreenshot, RowsOfAnAnimatedSphereItsChildAndTheSky)
     EXPECT_EQ(uint32_t(Name(uint32_t(j))->TxStyle()->Color()), uint32_t(dialog->m_smallBarFontDim.Color()));
     EXPECT_GT(Name(uint32_t(j))->Location().left, Name(uint32_t(k))->Location().left);
 }
+
+TEST_F(TimeRoomScreenshot, TheRulerInFramesWithTheRangeAndTheCurrentTimeThenZoomedOut)
+{
+    Animated("sphere", {0, 1, 2, 3});
+    z3dCAnimManager& clock = Doc().Clock();
+    const double duration = 4;
+    const double now = 2;
+    ASSERT_EQ(clock.SetFrameRate(30), 0);
+    clock.SetDuration(&duration);
+    clock.SetRangeStartTime(1);
+    clock.SetRangeEndTime(3);
+    static_cast<void>(clock.SetCurrentTime(&now, false));
+    Open();
+    OpenAllGroups();
+    ASSERT_DOUBLE_EQ(clock.FrameRate(), 30);
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (const char* step : {"", " zoomed out"}) {
+        if (*step != 0) {
+            ASSERT_EQ(dialog->SetZoomPosition(dialog->m_indicatorW - dialog->m_indicatorArrowW, true), 0);
+        }
+        shottest::Settle(*dialog);
+        shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name + step);
+        std::printf("screenshot: %s\n", shot.Path().c_str());
+        ASSERT_TRUE(shot.Ok()) << shot.Why();
+        // The scrubber line's colour under the current-time arrow's centre, across the rows.
+        CElement* arrow = dialog->m_pScaleSelArrow;
+        ASSERT_NE(arrow->Visible(), 0);
+        const C2iVector centre = arrow->LocalToPelixDesktop(C2iVector(arrow->Location().Width() / 2, 0));
+        const C2iVector line = dialog->m_pScrubberLine->LocalToPelixDesktop(C2iVector(0, 0));
+        EXPECT_EQ(line.x, centre.x);
+        EXPECT_EQ(shot.Pixel(line.x, line.y), 0xFFFF4040u) << std::hex << shot.Pixel(line.x, line.y);
+        // The range arrows' centres lie left and right of it.
+        for (CElement* range : {static_cast<CElement*>(dialog->m_pScaleArrowLeft),
+                 static_cast<CElement*>(dialog->m_pScaleArrowRight)}) {
+            const int32_t x = range->LocalToPelixDesktop(C2iVector(range->Location().Width() / 2, 0)).x;
+            EXPECT_EQ(x < centre.x, range == dialog->m_pScaleArrowLeft) << x << " " << centre.x;
+        }
+        // The ruler's first tick, at time 0, in the ruler's colour on its bottom row.
+        CElement* ruler = dialog->m_pScaleImage;
+        const C2iVector tick = ruler->LocalToPelixDesktop(
+            C2iVector(dialog->m_selArrowHalf - 1, ruler->Location().Height() - 1));
+        EXPECT_EQ(shot.Pixel(tick.x, tick.y), uint32_t(dialog->m_scaleFont.Color().Get()))
+            << std::hex << shot.Pixel(tick.x, tick.y);
+    }
+}

@@ -6,6 +6,8 @@
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/text/FoStyle.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/editors/DamagedInterfaceFile.h"
 #include "tests/application/shell/PaletteManagerFixture.h"
 #include "tests/framework/spool/SpoolTestSupport.h"
@@ -78,4 +80,25 @@ TEST_F(TimeRoomSetUpTest, APresetSaveThatFailsIsToldAndTheRoomClosesAllTheSame)
     EXPECT_EQ(told.count, 1);
     EXPECT_FALSE(room->Visible());
     EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
+}
+
+TEST_F(TimeRoomSetUpTest, TheIconKeyStepsWithinAOneImageList)
+{
+    Make("0 shared id 2108\n1 shared id 2109\n2 shared id 2110\n3 shared id 2111\n4 shared id 2112\n"
+         "5 shared id 2113\n6 shared id 2114\n",
+        "0 shared id 2108\n");
+    ASSERT_TRUE(room->m_bValid);
+    ASSERT_EQ(room->EnsureSetUp(), kErrNone);
+    room->Open(nullptr);
+    ASSERT_TRUE(room->Visible());
+    for (const bool shift : {false, true}) {
+        px::HeadlessSetKeyDown(px::kKeyShift, shift);
+        CPlatformData key(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 'C', 0);
+        key.SetMessage0('C');
+        EXPECT_EQ(room->HandleKeyDown(&key), kErrNotHandled);
+        EXPECT_EQ(room->m_iconShift, 0u) << shift;
+    }
+    px::HeadlessSetKeyDown(px::kKeyShift, false);
+    static_cast<void>(room->HandleUIMessage(
+        CUIMessage(CUIMessage::kCommand, "ok", "", CTimeRoom::kTree, CUIMessage::kBroadcast)));
 }

@@ -1,0 +1,391 @@
+// The time room's time scale: the zoom slider with its fourth-power response, the pan drag, the
+// ruler's ticks and frame numbers, its three arrows and the scrubber line, and the hover looks of
+// the room's buttons, arrows, slider, key marks and memory dots.
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/timeroom/TimeRoom.h"
+#include "application/ui/ElementHelpers.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImAcSaver.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/IxImage.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/HeldKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The slider: seconds per pixel = kZoomRange t^4 + kZoomLeast over its positions t in [0, 1].
+constexpr float kZoomRange = 0.2f;
+constexpr float kZoomLeast = 0.002f;
+// The slider position an Option-click returns to.
+constexpr int32_t kZoomHome = 15;
+constexpr int32_t kTickHeight = 6;
+constexpr int32_t kLabelTop = 2;
+constexpr int32_t kKeyMarkPointer = 112;
+constexpr uint8_t kOpaque = 255;
+
+bool InsideOf(const CElement* element, const C2iVector& point)
+{
+    const CiRect r = element->LocalLocation();
+    return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+}
+
+void Redraw(CElement* element)
+{
+    if (element != nullptr)
+        static_cast<void>(element->Invalidated(0));
+}
+
+// Whether the element shows entry index of its image list.
+bool ShowsEntry(const CImElement* element, uint32_t index)
+{
+    return element != nullptr && element->IxImage() != nullptr && element->Image() != nullptr
+        && element->Image() == element->IxImage()->Image(index);
+}
+
+// The element made the hovered one: its pointer kind shown.
+void EnterHot(CElement* element)
+{
+    SetPointerKind(int32_t(element->UserData2()), 1);
+    g_pHotElement = element;
+}
+
+// The hovered element left: the arrow pointer back, the element redrawn.
+void LeaveHot(CElement* element)
+{
+    if (g_pHotElement != element)
+        return;
+    SetPointerKind(0, 1);
+    Redraw(element);
+    g_pHotElement = nullptr;
+}
+
+// One column of the ruler's colour, clipped.
+void FillColumn(CImage* image, const CiRect& clip, int32_t x, int32_t top, int32_t bottom, uint32_t colour)
+{
+    const CiRect r = CiRect::Intersection(CiRect(top, x, bottom, x + 1), clip);
+    if (r.Empty())
+        return;
+    const CImAcSaver keep(image, r);
+    static_cast<void>(image->SetIVs(colour));
+}
+
+} // namespace
+
+// ---- Zoom and pan ----
+
+int32_t CTimeRoom::SetZoomPosition(int32_t x, bool relayout)
+{
+    const int32_t range = std::max(1, m_indicatorW - m_indicatorArrowW);
+    x = std::clamp(x, 0, range);
+    const float t = float(x) / float(range);
+    m_secondsPerPixel = t * t * t * t * kZoomRange + kZoomLeast;
+    m_framesPerPixel = m_pAnim != nullptr ? float(m_secondsPerPixel * m_pAnim->FrameRate()) : 0;
+    if (relayout) {
+        UpdateTimeMarkers(true, 1, true);
+        Redraw(m_pScaleImage);
+        for (uint32_t k = 0; k < RowCount(); ++k) {
+            CElement* row = Row(k);
+            CImElement* track = nullptr;
+            if (row == nullptr || row->Visible() == 0)
+                break;
+            if (RowTrack(row, track) != kErrNone)
+                continue;
+            static_cast<void>(track->SetOrigin(C2iVector(m_scrollX, 0), 0));
+            if (const int32_t r = UpdateRowExtent(row, false, true); r != kErrNone)
+                return r;
+        }
+    }
+    if (g_pScaleIndicatorArrow != nullptr)
+        static_cast<void>(
+            g_pScaleIndicatorArrow->SetLocation(C2iVector(x, g_pScaleIndicatorArrow->Location().top), 1));
+    return kErrNone;
+}
+
+int32_t CTimeRoom::DragZoomSlider(const C2iVector&)
+{
+    auto* arrow = dynamic_cast<CImElement*>(g_pScaleIndicatorArrow);
+    CAppl* appl = CAppl::Appl();
+    if (arrow == nullptr || appl == nullptr)
+        return kErrNotHandled;
+    const CHiddenPointer hidden;
+    static_cast<void>(SetElementImageIndex(arrow, 1, 1));
+    if (CHeldKeys::Option()) {
+        const int32_t r = SetZoomPosition(kZoomHome, true);
+        static_cast<void>(SetElementImageIndex(arrow, 0, 1));
+        return r != kErrNone ? r : kErrNotHandled;
+    }
+    for (CDynTable<CElement*>* marks : {&m_keyMarks, &m_selKeyMarks})
+        for (uint32_t i = 0; i < marks->Count(); ++i)
+            static_cast<void>((*marks)[i]->Hide(0));
+    const C2iVector start = appl->PointerLoc();
+    C2iVector at = start;
+    while (appl->TrackMouseDown(at) != 0) {
+        const int32_t dx = at.x - start.x;
+        MovePointerTo(start.x, start.y);
+        at = start;
+        if (dx != 0)
+            if (const int32_t r = SetZoomPosition(arrow->Location().left + dx, true); r != kErrNone)
+                return r;
+    }
+    for (CDynTable<CElement*>* marks : {&m_keyMarks, &m_selKeyMarks})
+        for (uint32_t i = 0; i < marks->Count(); ++i) {
+            CElement* mark = (*marks)[i];
+            PlaceKeyMark(mark, KeyMarkTime(mark));
+            static_cast<void>(mark->Show(0));
+        }
+    if (m_pTimelineArea != nullptr)
+        Redraw(m_pTimelineArea);
+    static_cast<void>(SetElementImageIndex(arrow, 0, 1));
+    const CiRect at2 = arrow->LocalLocation();
+    const C2iVector centre
+        = arrow->LocalToPelixDesktop(C2iVector((at2.left + at2.right) / 2, (at2.top + at2.bottom) / 2));
+    MovePointerTo(centre.x, centre.y);
+    return kErrNotHandled;
+}
+
+int32_t CTimeRoom::PanDrag()
+{
+    CAppl* appl = CAppl::Appl();
+    if (appl == nullptr)
+        return kErrNone;
+    const CHiddenPointer hidden;
+    const C2iVector start = appl->PointerLoc();
+    C2iVector at = start;
+    while (appl->TrackMouseDown(at) != 0) {
+        const int32_t dx = at.x - start.x;
+        MovePointerTo(start.x, start.y);
+        at = start;
+        if (dx == 0)
+            continue;
+        m_scrollX = std::max(0, m_scrollX - dx);
+        Redraw(m_pScaleImage);
+        UpdateTimeMarkers(true, 0, true);
+        RepositionRows();
+    }
+    return kErrNone;
+}
+
+// ---- Arrows and the scrubber line ----
+
+void CTimeRoom::PlaceRulerArrow(CImElement* arrow, double time, bool follow, double fraction, bool redraw)
+{
+    if (arrow == nullptr)
+        return;
+    const CiRect at = arrow->Location();
+    const int32_t w = at.Width();
+    const auto h = int32_t(w * fraction);
+    const double l = time / m_secondsPerPixel;
+    auto c = int32_t(l + h - m_scrollX);
+    if (follow) {
+        if (w + c - h >= m_scaleRect.right) {
+            m_scrollX += w + c - h - m_scaleRect.right;
+            c = m_scaleRect.right + h - w;
+        } else if (c - h <= m_scaleRect.left) {
+            const int32_t shortfall = m_scaleRect.left - (c - h);
+            const int32_t scroll = std::max(0, m_scrollX - shortfall);
+            c += m_scrollX - scroll;
+            m_scrollX = scroll;
+        }
+    }
+    const int32_t left = c - h;
+    static_cast<void>(arrow->SetLocation(C2iVector(left, at.top), redraw ? 1 : 0));
+    if (follow || (left >= m_scaleRect.left && left + w <= m_scaleRect.right))
+        static_cast<void>(arrow->Show(redraw ? 1 : 0));
+    else
+        static_cast<void>(arrow->Hide(redraw ? 1 : 0));
+}
+
+void CTimeRoom::UpdateTimeMarkers(bool place, int32_t which, bool redraw)
+{
+    if (m_pAnim == nullptr || m_pScaleSelArrow == nullptr)
+        return;
+    if (place) {
+        PlaceRulerArrow(m_pScaleSelArrow, m_pAnim->CurrentTime(), which == 1, 0.5, redraw);
+        PlaceRulerArrow(m_pScaleArrowLeft, m_pAnim->RangeStartTime(), which == 2, 0.5, redraw);
+        PlaceRulerArrow(m_pScaleArrowRight, m_pAnim->RangeEndTime(), which == 3, 0.5, redraw);
+        if (which == 1 && g_pCurTimeDot != nullptr) {
+            auto* dot = dynamic_cast<CImElement*>(g_pCurTimeDot);
+            static_cast<void>(SetElementImageIndex(dot, 0, 1));
+            g_pCurTimeDot = nullptr;
+        }
+    }
+    if (m_pScrubberLine == nullptr || m_pScrubberLine->Parent() == nullptr)
+        return;
+    const CiRect arrow = m_pScaleSelArrow->LocalLocation();
+    const C2iVector centre = m_pScaleSelArrow->Translate(
+        C2iVector((arrow.left + arrow.right) / 2, arrow.top), m_pScrubberLine->Parent());
+    const CiRect line = m_pScrubberLine->Location();
+    static_cast<void>(m_pScrubberLine->SetLocation(C2iVector(centre.x - line.Width() / 2, line.top), 1));
+    if (m_pScaleSelArrow->Visible() != 0)
+        static_cast<void>(m_pScrubberLine->Show(1));
+    else
+        static_cast<void>(m_pScrubberLine->Hide(1));
+}
+
+// ---- The ruler ----
+
+int32_t CTimeRoom::DrawRuler(CElement* self, uint32_t layer, CImage* image)
+{
+    CTimeRoom* room = g_pTimeRoom;
+    const auto* ruler = dynamic_cast<const CImElement*>(self);
+    if (room == nullptr || room->m_pAnim == nullptr || image == nullptr || ruler == nullptr
+        || layer != ruler->ImLayer())
+        return kErrNone;
+    const CiRect area = self->LocalLocation();
+    const CiRect clip = CiRect::Intersection(area, image->LogicalActiveArea());
+    if (clip.Empty())
+        return kErrNone;
+    const CFoStyle& font = room->m_scaleFont;
+    const uint32_t colour = font.Color().Get();
+    const int32_t origin = room->m_selArrowHalf - 1;
+    const double step = room->m_pAnim->TimeStep(0) / double(room->m_secondsPerPixel);
+    if (!(step > 0))
+        return kErrNone;
+    auto first = int32_t(step - std::fmod(double(room->m_scrollX), step));
+    if (first == int32_t(step))
+        first = 0;
+    const double spacing = step < 1 ? step * 40 : step < 7 ? step * 10 : step;
+    for (int32_t k = 0;; ++k) {
+        const auto x = int32_t(origin + first + k * spacing);
+        if (x > area.Width() - 1)
+            break;
+        FillColumn(image, clip, area.left + x, area.bottom - kTickHeight, area.bottom, colour);
+        if (k % 2 != 0)
+            continue;
+        char text[16];
+        std::snprintf(text, sizeof text, "%d",
+            int32_t((x - origin + room->m_scrollX) * double(room->m_framesPerPixel) + 0.5));
+        const CiRect bounds = font.Bounds(text, C2Vector(0, 0), CIntlSupport::kSystem8Bit);
+        const int32_t left = area.left + x - bounds.Width() / 2 + 1;
+        const CImAcSaver keep(image, clip);
+        static_cast<void>(
+            font.Draw(text, C2Vector(float(left - bounds.left), float(area.top + kLabelTop - bounds.top)),
+                image, CIntlSupport::kSystem8Bit));
+    }
+    return kErrNone;
+}
+
+// ---- Hover looks ----
+
+int32_t CTimeRoom::ButtonHoverProc(CElement* self, const C2iVector& point)
+{
+    auto* button = dynamic_cast<CImElement*>(self);
+    if (InsideOf(self, point)) {
+        if (g_pHotElement != self) {
+            Redraw(g_pHotElement);
+            if (button != nullptr) {
+                // Drawn lit, then set back quietly: the lit look stays until the next redraw.
+                static_cast<void>(button->SetImOpacity(self->UserData1() != 0 ? 0.5f : 1.0f, 1));
+                static_cast<void>(button->SetImOpacity(0, 0));
+            }
+            EnterHot(self);
+        }
+    } else {
+        LeaveHot(self);
+    }
+    return kErrNone;
+}
+
+int32_t CTimeRoom::ScaleButtonHoverProc(CElement* self, const C2iVector& point)
+{
+    auto* arrow = dynamic_cast<CImElement*>(self);
+    if (arrow != nullptr && InsideOf(self, point) && arrow->TestOpacity(point, kOpaque)) {
+        if (g_pHotElement != self) {
+            Redraw(g_pHotElement);
+            static_cast<void>(SetElementImageIndex(arrow, 1, 0));
+            if (self->UserData1() != 0) {
+                static_cast<void>(arrow->SetImOpacity(1, 1));
+                static_cast<void>(arrow->SetImOpacity(0.5f, 0));
+            }
+            static_cast<void>(SetElementImageIndex(arrow, 0, 0));
+            EnterHot(self);
+        }
+        return kErrNotHandled;
+    }
+    LeaveHot(self);
+    return kErrNone;
+}
+
+int32_t CTimeRoom::ScaleIndicatorHoverProc(CElement* self, const C2iVector& point)
+{
+    auto* indicator = dynamic_cast<CImElement*>(self);
+    auto* arrow = dynamic_cast<CImElement*>(g_pScaleIndicatorArrow);
+    if (InsideOf(self, point)) {
+        if (g_pHotElement != self && indicator != nullptr && arrow != nullptr) {
+            Redraw(g_pHotElement);
+            static_cast<void>(SetElementImageIndex(indicator, 1, 1));
+            static_cast<void>(SetElementImageIndex(arrow, 1, 0));
+            static_cast<void>(arrow->SetImOpacity(0.5f, 1));
+            static_cast<void>(SetElementImageIndex(indicator, 0, 0));
+            static_cast<void>(SetElementImageIndex(arrow, 0, 0));
+            static_cast<void>(arrow->SetImOpacity(1, 0));
+            g_pHotElement = self;
+        }
+    } else if (g_pHotElement == self) {
+        Redraw(self);
+        Redraw(arrow);
+        g_pHotElement = nullptr;
+    }
+    return kErrNone;
+}
+
+int32_t CTimeRoom::MemoryDotHoverProc(CElement* self, const C2iVector& point)
+{
+    CTimeRoom* room = g_pTimeRoom;
+    auto* dot = dynamic_cast<CImElement*>(self);
+    if (room == nullptr || dot == nullptr)
+        return kErrNone;
+    // A dot that keeps a camera shows its stored look whatever the pointer does.
+    const auto keeps
+        = [](const CImElement* element) { return element->UserData2() != 0 && ShowsEntry(element, 1); };
+    const bool own = room->m_pOwnCamera != nullptr && room->m_pViewCamera == room->m_pOwnCamera;
+    if (own && InsideOf(self, point)) {
+        if (g_pHotCameraDot != self) {
+            if (auto* previous = dynamic_cast<CImElement*>(g_pHotCameraDot);
+                previous != nullptr && !keeps(previous))
+                static_cast<void>(previous->SetImOpacity(0, 1));
+            static_cast<void>(dot->SetImOpacity(1, 1));
+            g_pHotCameraDot = self;
+        }
+    } else if (g_pHotCameraDot == self) {
+        if (!keeps(dot))
+            static_cast<void>(dot->SetImOpacity(0, 1));
+        g_pHotCameraDot = nullptr;
+    }
+    return kErrNone;
+}
+
+int32_t TimeRoomKeyMarkHover(CElement* self, const C2iVector& point)
+{
+    auto* mark = dynamic_cast<CImElement*>(self);
+    const CElement* track = self->Parent();
+    const uint32_t pair = track != nullptr ? 2 * uint32_t(track->UserData2()) : 0;
+    if (InsideOf(self, point)) {
+        if (g_pHotMark != self) {
+            Redraw(g_pHotElement);
+            if (auto* previous = dynamic_cast<CImElement*>(g_pHotMark)) {
+                const CElement* previousTrack = previous->Parent();
+                const uint32_t previousPair
+                    = previousTrack != nullptr ? 2 * uint32_t(previousTrack->UserData2()) : 0;
+                static_cast<void>(
+                    SetElementImageIndex(previous, previousPair + (previous->UserData0() != 0 ? 1 : 0), 1));
+            }
+            static_cast<void>(SetElementImageIndex(mark, pair + 1, 1));
+            SetPointerKind(kKeyMarkPointer, 1);
+            g_pHotMark = self;
+        }
+        return kErrNotHandled;
+    }
+    if (g_pHotMark == self) {
+        static_cast<void>(SetElementImageIndex(mark, pair + (self->UserData0() != 0 ? 1 : 0), 1));
+        SetPointerKind(0, 1);
+        g_pHotMark = nullptr;
+    }
+    return kErrNone;
+}

@@ -1,0 +1,368 @@
+// The time room's transport: the current time to the range start or the end, frame steps and key
+// jumps repeated while held, play and stop, and the drags of the ruler's three arrows. Each holds
+// the clock's auto-key switch at 1 while it sets the time.
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/scene/elements/3dAnimBase.h"
+#include "application/timeroom/TimeRoom.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/UIMessage.h"
+#include "framework/elements/ImElement.h"
+#include "framework/elements/TxElement.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/HeldKeys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// A repeat waits more than this many ticks between steps.
+constexpr uint32_t kRepeatTicks = 10;
+constexpr uint32_t kCommaKey = 188;
+constexpr uint32_t kPeriodKey = 190;
+// Times closer than this are the same to a key jump.
+constexpr double kJumpTolerance = 0.0001;
+constexpr int32_t kArrowPriority = 0x40000000 + 499;
+constexpr int32_t kCurrentArrowPriority = 0x40000000 + 999;
+constexpr int32_t kLitPriority = 1000;
+
+bool KeyHeld(uint32_t key)
+{
+    CAppl* appl = CAppl::Appl();
+    return appl != nullptr && appl->IsKeyDown(key) != 0;
+}
+
+bool ButtonHeld()
+{
+    CAppl* appl = CAppl::Appl();
+    return appl != nullptr && appl->ButtonStillDown() != 0;
+}
+
+void FlushEvents()
+{
+    if (CAppl* appl = CAppl::Appl())
+        appl->FlushQueue();
+}
+
+// Paces a repeat: the first call answers true at once, later ones once more than the repeat time
+// has passed since the last true.
+class CRepeatPace {
+public:
+    bool Due()
+    {
+        const uint32_t now = CTimer::Ticks();
+        if (!m_first && now - m_last <= kRepeatTicks)
+            return false;
+        m_first = false;
+        m_last = now;
+        return true;
+    }
+
+private:
+    bool m_first = true;
+    uint32_t m_last = 0;
+};
+
+} // namespace
+
+CTimeRoom::CAutoKeyHold::CAutoKeyHold(z3dCAnimManager& clock)
+    : m_clock(clock)
+    , m_saved(clock.AutoKey())
+{
+    clock.SetAutoKey(true);
+}
+
+CTimeRoom::CAutoKeyHold::~CAutoKeyHold()
+{
+    m_clock.SetAutoKey(m_saved);
+}
+
+CTimeRoom::CHiddenPointer::CHiddenPointer()
+{
+    if (CAppl* appl = CAppl::Appl()) {
+        appl->HidePointer();
+        appl->PointerHeart(false);
+    }
+}
+
+CTimeRoom::CHiddenPointer::~CHiddenPointer()
+{
+    if (CAppl* appl = CAppl::Appl()) {
+        appl->ShowPointer();
+        appl->PointerHeart(false);
+    }
+}
+
+int32_t CTimeRoom::Settle_(CTLInfoList* list)
+{
+    bool changed = false;
+    if (const int32_t r = RefreshTextureLinks(list, changed); r != kErrNone)
+        return r;
+    return changed ? RefreshRows(true, false, true) : kErrNone;
+}
+
+int32_t CTimeRoom::GoTo_(double seconds)
+{
+    const CAutoKeyHold hold(*m_pAnim);
+    static_cast<void>(m_pAnim->SetCurrentTime(&seconds, false));
+    UpdateAfterTimeChange(true, 1, nullptr);
+    const int32_t r = Settle_(&m_tlInfo);
+    return r != kErrNone ? r : kErrNotHandled;
+}
+
+int32_t CTimeRoom::GoToRangeStart()
+{
+    return m_pAnim != nullptr ? GoTo_(m_pAnim->RangeStartTime()) : kErrNotHandled;
+}
+
+int32_t CTimeRoom::GoToEnd()
+{
+    return m_pAnim != nullptr ? GoTo_(m_pAnim->Duration()) : kErrNotHandled;
+}
+
+int32_t CTimeRoom::RepeatStep_(int32_t direction)
+{
+    if (m_pAnim == nullptr)
+        return kErrNotHandled;
+    const CAutoKeyHold hold(*m_pAnim);
+    CRepeatPace pace;
+    do {
+        if (!pace.Due())
+            continue;
+        const uint32_t frame = m_pAnim->CurrentFrame();
+        if (direction > 0 && frame + 1 <= m_pAnim->DurationFrame())
+            m_pAnim->SetCurrentFrame(int32_t(frame + 1));
+        else if (direction < 0 && frame > 0)
+            m_pAnim->SetCurrentFrame(int32_t(frame - 1));
+        UpdateAfterTimeChange(false, 1, nullptr);
+        if (const int32_t r = Settle_(nullptr); r != kErrNone)
+            return r;
+        // A press on the step-back button steps once; its key repeats.
+    } while (direction > 0 ? ButtonHeld() || KeyHeld(kPeriodKey) : KeyHeld(kCommaKey));
+    FlushEvents();
+    if (m_bLivePreview == 0)
+        UpdateAfterTimeChange(true, 1, nullptr);
+    const int32_t r = Settle_(direction > 0 ? &m_tlInfo : nullptr);
+    return r != kErrNone ? r : kErrNotHandled;
+}
+
+int32_t CTimeRoom::StepForward()
+{
+    return RepeatStep_(1);
+}
+
+int32_t CTimeRoom::StepBack()
+{
+    return RepeatStep_(-1);
+}
+
+void CTimeRoom::PreviousKeyIn(const CTLInfo& entry, double& time, bool deep) const
+{
+    entry.m_pObject->PreviousKeyTime(time, m_pAnim->CurrentScaledTime(), deep);
+    if (entry.m_pChildren != nullptr)
+        for (uint32_t i = 0; i < entry.m_pChildren->Count(); ++i)
+            PreviousKeyIn((*entry.m_pChildren)[i], time, deep);
+}
+
+void CTimeRoom::NextKeyIn(const CTLInfo& entry, double& time, bool deep) const
+{
+    entry.m_pObject->NextKeyTime(time, m_pAnim->CurrentScaledTime(), deep);
+    if (entry.m_pChildren != nullptr)
+        for (uint32_t i = 0; i < entry.m_pChildren->Count(); ++i)
+            NextKeyIn((*entry.m_pChildren)[i], time, deep);
+}
+
+int32_t CTimeRoom::RepeatJump_(int32_t direction)
+{
+    const CAutoKeyHold hold(*m_pAnim);
+    const uint32_t key = direction > 0 ? kPeriodKey : kCommaKey;
+    CRepeatPace pace;
+    do {
+        if (!pace.Due())
+            continue;
+        const double duration = m_pAnim->ScaledDuration();
+        double t = direction > 0 ? duration : -10.0;
+        for (uint32_t i = 0; i < m_tlInfo.Count(); ++i) {
+            if (direction > 0)
+                NextKeyIn(m_tlInfo[i], t, true);
+            else
+                PreviousKeyIn(m_tlInfo[i], t, true);
+        }
+        if (std::fabs(t - m_pAnim->CurrentScaledTime()) < kJumpTolerance)
+            continue;
+        t = std::clamp(t, 0.0, duration);
+        m_pAnim->SetCurrentScaledTime(&t, false);
+        UpdateAfterTimeChange(true, 1, nullptr);
+        if (const int32_t r = Settle_(nullptr); r != kErrNone)
+            return r;
+        if (m_pCurveArea != nullptr)
+            static_cast<void>(m_pCurveArea->Invalidated(0));
+    } while (ButtonHeld() || (CHeldKeys::Option() && KeyHeld(key)));
+    return Settle_(&m_tlInfo);
+}
+
+int32_t CTimeRoom::JumpToPreviousKey()
+{
+    if (m_pAnim == nullptr || std::fabs(m_pAnim->ScaledDuration()) < kJumpTolerance
+        || std::fabs(m_pAnim->CurrentScaledTime()) < kJumpTolerance)
+        return kErrNone;
+    return RepeatJump_(-1);
+}
+
+int32_t CTimeRoom::JumpToNextKey()
+{
+    if (m_pAnim == nullptr || std::fabs(m_pAnim->ScaledDuration()) < kJumpTolerance
+        || std::fabs(m_pAnim->ScaledDuration() - m_pAnim->CurrentScaledTime()) < kJumpTolerance)
+        return kErrNone;
+    return RepeatJump_(1);
+}
+
+int32_t CTimeRoom::TogglePlay(bool stopOnly)
+{
+    if (m_pAnim == nullptr)
+        return kErrNotHandled;
+    if (m_bPlaying != 0) {
+        m_bPlaying = 0;
+        if (stopOnly)
+            return kErrNotHandled;
+        UpdatePreview(false, false);
+        const int32_t r = Settle_(&m_tlInfo);
+        return r != kErrNone ? r : kErrNotHandled;
+    }
+    const auto rewind = [this] {
+        const double start = m_pAnim->RangeStartTime();
+        static_cast<void>(m_pAnim->SetCurrentTime(&start, false));
+        if (m_pScaleImage != nullptr)
+            static_cast<void>(m_pScaleImage->Invalidated(0));
+    };
+    const uint32_t frame = m_pAnim->CurrentFrame();
+    if (frame < m_pAnim->RangeStartFrame() || frame > m_pAnim->RangeEndFrame())
+        rewind();
+    else if (!m_pAnim->StepFrame() && m_pAnim->PlayMode() == 0)
+        rewind();
+    m_bPlaying = 1;
+    return kErrNotHandled;
+}
+
+int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
+{
+    if (m_pAnim == nullptr)
+        return kErrNotHandled;
+    const CHiddenPointer hidden;
+    const bool option = CHeldKeys::Option();
+    CImElement* arrow = nullptr;
+    int32_t mode = 1;
+    int32_t priority = kCurrentArrowPriority;
+    double shown = m_pAnim->CurrentTime();
+    if (std::strcmp(message.m_name, "timescale arrow left") == 0) {
+        arrow = m_pScaleArrowLeft;
+        if (option) {
+            m_pAnim->SetRangeStartTime(0);
+            PlaceRulerArrow(arrow, 0, false, 0.5, true);
+            return kErrNotHandled;
+        }
+        mode = 2;
+        priority = kArrowPriority;
+        shown = m_pAnim->RangeStartTime();
+    } else if (std::strcmp(message.m_name, "timescale arrow right") == 0) {
+        arrow = m_pScaleArrowRight;
+        if (option) {
+            m_pAnim->SetRangeEndTime(m_pAnim->Duration());
+            PlaceRulerArrow(arrow, m_pAnim->Duration(), false, 0.5, true);
+            return kErrNotHandled;
+        }
+        mode = 3;
+        priority = kArrowPriority;
+        shown = m_pAnim->RangeEndTime();
+    } else {
+        arrow = m_pScaleSelArrow;
+    }
+    if (arrow == nullptr)
+        return kErrNotHandled;
+    const bool follow = mode == 1;
+    static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->TimeText(&shown), 1, -1));
+    static_cast<void>(arrow->SetImOpacity(1, 1));
+    static_cast<void>(arrow->SetPriority(priority + kLitPriority, 1));
+    static_cast<void>(SetElementImageIndex(arrow, 1, 1));
+    const CAutoKeyHold hold(*m_pAnim);
+    CAppl* appl = CAppl::Appl();
+    const C2iVector start = appl != nullptr ? appl->PointerLoc() : C2iVector();
+    C2iVector at = start;
+    int32_t pixels = 0;
+    while (appl != nullptr && appl->TrackMouseDown(at) != 0) {
+        const int32_t dx = at.x - start.x;
+        MovePointerTo(start.x, start.y);
+        at = start;
+        if (dx == 0)
+            continue;
+        const bool frames = CHeldKeys::Shift() != (m_bSnapToFrames != 0);
+        int32_t steps = 0;
+        if (frames) {
+            pixels += dx;
+            steps = int32_t(float(pixels) * m_framesPerPixel);
+            if (steps != 0)
+                pixels = 0;
+        }
+        const double seconds = dx * double(m_secondsPerPixel);
+        if (mode == 1) {
+            if (!frames) {
+                const double t = std::max(0.0, m_pAnim->CurrentTime() + seconds);
+                static_cast<void>(m_pAnim->SetCurrentTime(&t, false));
+            } else if (steps != 0) {
+                const int32_t f = int32_t(m_pAnim->CurrentFrame()) + steps;
+                m_pAnim->SetCurrentFrame(f < 1 ? 0 : f);
+            }
+            UpdateAfterTimeChange(follow && m_bLivePreview != 0, 1, nullptr);
+            if (m_bLivePreview != 0)
+                if (const int32_t r = Settle_(nullptr); r != kErrNone)
+                    return r;
+        } else if (mode == 3) {
+            if (!frames) {
+                m_pAnim->SetRangeEndTime(std::clamp(
+                    m_pAnim->RangeEndTime() + seconds, m_pAnim->RangeStartTime(), m_pAnim->Duration()));
+            } else if (steps != 0) {
+                const int32_t f = std::clamp(int32_t(m_pAnim->RangeEndFrame()) + steps,
+                    int32_t(m_pAnim->RangeStartFrame()), int32_t(m_pAnim->DurationFrame()));
+                m_pAnim->SetRangeEndFrame(uint32_t(f));
+            }
+            const double end = m_pAnim->RangeEndTime();
+            UpdateAfterTimeChange(false, 3, &end);
+        } else {
+            if (!frames) {
+                m_pAnim->SetRangeStartTime(
+                    std::clamp(m_pAnim->RangeStartTime() + seconds, 0.0, m_pAnim->RangeEndTime()));
+            } else if (steps != 0) {
+                const int32_t f = std::clamp(
+                    int32_t(m_pAnim->RangeStartFrame()) + steps, 0, int32_t(m_pAnim->RangeEndFrame()));
+                m_pAnim->SetRangeStartFrame(uint32_t(f));
+            }
+            const double begin = m_pAnim->RangeStartTime();
+            UpdateAfterTimeChange(false, 2, &begin);
+        }
+        FlushEvents();
+    }
+    static_cast<void>(arrow->SetImOpacity(0.5f, 1));
+    static_cast<void>(arrow->SetPriority(priority, 1));
+    static_cast<void>(SetElementImageIndex(arrow, 0, 1));
+    const C2iVector pressed = arrow->LocalToPelixDesktop(message.m_point1);
+    MovePointerTo(pressed.x, pressed.y);
+    if (mode == 1 && m_bPlaying != 0) {
+        const double t
+            = std::clamp(m_pAnim->CurrentTime(), m_pAnim->RangeStartTime(), m_pAnim->RangeEndTime());
+        static_cast<void>(m_pAnim->SetCurrentTime(&t, false));
+    } else if (mode == 1) {
+        UpdatePreview(m_bLivePreview == 0, false);
+        if (m_bLivePreview == 0) {
+            RedrawCurve(m_pSelCurve);
+            if (m_pCurveArea != nullptr)
+                static_cast<void>(m_pCurveArea->Invalidated(0));
+        }
+    }
+    if (const int32_t r = Settle_(&m_tlInfo); r != kErrNone)
+        return r;
+    static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
+    return kErrNotHandled;
+}
