@@ -119,12 +119,17 @@ int32_t CEditPoly::SetUp()
 
 bool CEditPoly::Take(C3dObject&, CTelmo3dDocument& document)
 {
-    return SetSelection(document.Selection()) == kErrNone;
+    // Open already: it keeps what it edits.
+    return Visible() || SetSelection(document.Selection()) == kErrNone;
 }
 
 void CEditPoly::Open()
 {
-    EnterModality(0);
+    // A second opening raises no second level, which one closing could not take back.
+    if (Visible())
+        ToFront();
+    else
+        EnterModality(0);
 }
 
 CDocWindow* CEditPoly::Window_() const

@@ -85,6 +85,10 @@ CEditTori::~CEditTori()
 
 void CEditTori::DeletePreview_()
 {
+    if (m_torus && m_PreviewPicture)
+        static_cast<void>(m_torus->SetImage(nullptr, 1, 0, 1, 1, 0));
+    delete m_PreviewPicture;
+    m_PreviewPicture = nullptr;
     delete m_PreviewImage;
     m_PreviewImage = nullptr;
     m_PreviewDraw.reset();
@@ -106,10 +110,10 @@ CDocWindow* CEditTori::Window_() const
 
 int32_t CEditTori::SetupElements(CResourceEnv* resEnv)
 {
+    DeletePreview_();
     m_torusBackground = nullptr;
     m_torus = nullptr;
     m_sliderRadius = nullptr;
-    DeletePreview_();
     m_FirstPreview = true;
     if (const int32_t r = SetUpFrame(resEnv, kImageButtons, true); r != kErrNone)
         return r;
@@ -131,13 +135,23 @@ int32_t CEditTori::SetupElements(CResourceEnv* resEnv)
     if (!m_sliderRadius || !m_torusBackground || !m_torus)
         return kErrNotFound;
     static_cast<void>(m_torusBackground->SetImUseAlpha(1, 0));
-    static_cast<void>(m_torus->SetImRendReverse(1, 0));
     // Without a preview the dialog still edits the radii.
     static_cast<void>(SetupPreview(m_torus));
     const CiRect place = m_torus->Location();
     m_PreviewImage = CDocWindow::NewSpoolImage(C2iVector(place.Width(), place.Height()));
-    if (!m_PreviewImage)
+    m_PreviewPicture = CDocWindow::NewSpoolImage(C2iVector(place.Width(), place.Height()));
+    if (!m_PreviewImage || !m_PreviewPicture)
         return kErrMemory;
+    // The element's picture comes from the interface file and is read from it again whenever its
+    // memory was given up: the preview draws into a picture of its own, starting as a copy of it.
+    if (CImage* own = m_torus->Image()) {
+        CHolder from(own, false);
+        CHolder to(m_PreviewPicture, true);
+        if (!from.IsHeld() || !to.IsHeld())
+            return kErrMemory;
+        static_cast<void>(m_PreviewPicture->CopyIVs(own));
+    }
+    static_cast<void>(m_torus->SetImage(m_PreviewPicture, 1, 0, 1, 1, 0));
     static_cast<void>(m_torusBackground->SetUserData(CExObject::kUser2, intptr_t(m_PreviewImage)));
     CAppl* appl = CAppl::Appl();
     if (appl) {
@@ -184,9 +198,11 @@ int32_t CEditTori::SetupPreview(CImElement*)
         m_PreviewDraw->m_nSelectedSegments = look.m_nSelectedSegments;
     }
     m_PreviewDraw->m_pObjects = m_PreviewTable.get();
-    // A torus alone: no horizon, no ground shadow, no handles.
+    // A torus alone: no horizon, no ground shadow, no handles, and no fading into the distance,
+    // which would take its far side into the background.
     m_PreviewDraw->m_bGroundClip = false;
     m_PreviewDraw->m_bGroundShadows = false;
+    m_PreviewDraw->m_bDepthCue = false;
     m_PreviewDraw->m_bNoHandles = true;
     m_PreviewDraw->m_pCamera = m_PreviewCamera;
     return kErrNone;
@@ -247,6 +263,11 @@ bool CEditTori::Take(C3dObject& object, CTelmo3dDocument&)
 
 void CEditTori::Open()
 {
+    // A second opening raises no second level, which one closing could not take back.
+    if (Visible()) {
+        ToFront();
+        return;
+    }
     static_cast<void>(OpenEditor());
     EnterWithFocus(m_textRadius);
 }
@@ -525,7 +546,6 @@ int32_t CEditTori::UpdatePreview()
         m_PreviewImage->SetActiveArea(m_PreviewImage->TotalArea());
         if (m_FirstPreview) {
             static_cast<void>(m_PreviewImage->CopyIVs(picture));
-            static_cast<void>(m_torus->SetImRendReverse(0, 0));
             m_FirstPreview = false;
         } else {
             static_cast<void>(picture->CopyIVs(m_PreviewImage));

@@ -119,6 +119,8 @@ private:
     SRadii m_radii;
     SRadii m_loaded;
     CImage* m_PreviewImage = nullptr;
+    // What the "torus" element shows: the background with the wireframe drawn over it.
+    CImage* m_PreviewPicture = nullptr;
     std::unique_ptr<C3dObjectSpoolTable> m_PreviewTable;
     C3dTorus* m_PreviewTorus = nullptr;
     C3dCamera* m_PreviewCamera = nullptr;

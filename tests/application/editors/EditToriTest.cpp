@@ -144,7 +144,6 @@ TEST_F(EditToriTest, SetUpBindsTheElementsAndMakesThePreview)
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->ImUseAlpha(), 1);
     EXPECT_NE(background->UserData(CExObject::kUser2), 0);
-    EXPECT_EQ(dialog->TorusElement()->ImRendReverse(), 1);
     ASSERT_NE(dialog->PreviewTorus(), nullptr);
     ASSERT_NE(dialog->PreviewCamera(), nullptr);
     EXPECT_EQ(dialog->PreviewCamera()->FieldOfView(), CEditTori::kPreviewFieldOfView);
@@ -265,7 +264,6 @@ TEST_F(EditToriTest, ThePreviewIsDrawnOverItsBackgroundAndSpinsWithCapsLock)
     const std::vector<uint32_t> background = pixels();
     Beat();
     EXPECT_FALSE(dialog->FirstPreview());
-    EXPECT_EQ(dialog->TorusElement()->ImRendReverse(), 0);
     const std::vector<uint32_t> drawn = pixels();
     size_t changed = 0;
     for (size_t i = 0; i < drawn.size(); ++i)
