@@ -19,7 +19,6 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
@@ -374,12 +373,8 @@ int32_t CEditPoly::HandleKeyDown(CPlatformData* data)
 int32_t CEditPoly::HandleUIMessage(const CUIMessage& message)
 {
     if (IsOpenMessage(message)) {
-        if (const int32_t r = EnsureSetUp(); r != kErrNone)
+        if (const int32_t r = BeginMessageOpening(); r != kErrNone)
             return r;
-        if (Visible()) {
-            ToFront();
-            return kErrNotHandled;
-        }
         // Collected afresh: meshes of an earlier opening may be gone.
         CDocWindow* window = Window_();
         if (!window || SetSelection(window->Document().Selection()) != kErrNone) {
@@ -473,13 +468,8 @@ int32_t CEditPoly::AngleSliderFill(CElement* self, uint32_t layer, CImage* image
     const CiRect area = self->LocalLocation();
     const auto value = int32_t(self->UserData(kPolySliderValue));
     const int32_t filled = int32_t(double(value) / kMaxAngle * area.Height());
-    const auto fill = [image](const CiRect& part, uint32_t pixel) {
-        const CiRect clipped = CiRect::Intersection(part, image->LogicalActiveArea());
-        if (clipped.Empty())
-            return true;
-        const CImAcSaver keep(image, clipped);
-        return image->SetIVs(pixel);
-    };
+    const auto fill
+        = [image](const CiRect& part, uint32_t pixel) { return FillGridPart(image, part, pixel); };
     const bool painted = fill(area, slider->FillColor().Get())
         && fill(CiRect(area.bottom - filled, area.left, area.bottom, area.right), kSliderFill);
     return painted ? kErrNone : kErrMemory;

@@ -400,12 +400,8 @@ int32_t CEditTori::CommitTextField(const char* name)
 int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
 {
     if (IsOpenMessage(message)) {
-        if (const int32_t r = EnsureSetUp(); r != kErrNone)
+        if (const int32_t r = BeginMessageOpening(); r != kErrNone)
             return r;
-        if (Visible()) {
-            ToFront();
-            return kErrNotHandled;
-        }
         static_cast<void>(OpenEditor());
         EnterByMessage(0);
         return kErrNotHandled;
