@@ -69,6 +69,7 @@ int32_t CMeshAction::Undo()
         }
         if (const int32_t code = ApplyMesh(*mesh, m_before[i]); code != kErrNone)
             return code;
+        RestoreSettings_(*mesh, m_before[i].m_lAngle, m_before[i].m_nOption);
     }
     return 0;
 }
@@ -83,6 +84,17 @@ int32_t CMeshAction::Redo()
             continue;
         if (const int32_t code = ApplyMesh(*mesh, m_redoAfter); code != kErrNone)
             return code;
+        if (i < m_after.Count())
+            RestoreSettings_(*mesh, m_redoAfter.m_lAngle, m_after[i].m_nOption);
     }
     return 0;
+}
+
+void CMeshAction::RestoreSettings_(C3dObject& object, int32_t angle, uint8_t solid)
+{
+    if (object.ClassTag() != C3dTriangleMesh::kClassTag)
+        return;
+    auto& mesh = static_cast<C3dTriangleMesh&>(object);
+    mesh.SetSmoothingAngle(double(angle));
+    mesh.SetFlags2(C3dTriangleMesh::kClosed, solid != 0);
 }

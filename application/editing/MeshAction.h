@@ -1,5 +1,6 @@
 // The smoothing of triangle meshes before and after a mesh-editor change. Undo gives every mesh its
-// own state from before; redo gives every mesh the state after that the first mesh had.
+// own state from before (smoothing, angle and solid switch); redo gives every mesh the smoothing and
+// angle after that the first mesh had, and its own solid switch after.
 #pragma once
 
 #include "application/editing/UndoableAction.h"
@@ -14,7 +15,7 @@ class CMeshAction : public CUndoableAction {
 public:
     struct MeshData {
         int32_t m_lAngle = 0; // degrees
-        uint8_t m_nOption = 0; // the mesh editor's; not read here
+        uint8_t m_nOption = 0; // the solid switch
         uint8_t m_bPresent = 0;
         uint8_t m_bSmooth = 0;
     };
@@ -35,6 +36,9 @@ public:
     uint32_t Count() const { return m_objects.Count(); }
 
 private:
+    // A triangle mesh's smoothing angle and solid switch.
+    static void RestoreSettings_(C3dObject& mesh, int32_t angle, uint8_t solid);
+
     C3dObjectTable m_objects {CDynParms(0, 4)};
     CDynTable<MeshData> m_after {CDynParms(0, 32)};
     CDynTable<MeshData> m_before {CDynParms(0, 32)};

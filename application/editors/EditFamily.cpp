@@ -7,12 +7,12 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ColorPicker.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
-#include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/IntlSupport.h"
@@ -427,13 +427,8 @@ int32_t CEditFamily::RenderChiclet(CElement* self, uint32_t layer, CImage* image
     const CiRect area = self->LocalLocation();
     const uint32_t colour = kOpaque | (uint32_t(self->UserData(kColourDatum)) & 0xFFFFFFu);
     const uint32_t frame = kOpaque | (self->UserData(kSelectedDatum) != 0 ? kSelectedFrame : kPlainFrame);
-    const auto fill = [image](const CiRect& part, uint32_t pixel) {
-        const CiRect clipped = CiRect::Intersection(part, image->LogicalActiveArea());
-        if (clipped.Empty())
-            return true;
-        const CImAcSaver keep(image, clipped);
-        return image->SetIVs(pixel);
-    };
+    const auto fill
+        = [image](const CiRect& part, uint32_t pixel) { return FillGridPart(image, part, pixel); };
     const bool painted = fill(area, colour)
         && fill(CiRect(area.top, area.left, area.top + 1, area.right), frame)
         && fill(CiRect(area.bottom - 1, area.left, area.bottom, area.right), frame)

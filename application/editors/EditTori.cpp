@@ -1,13 +1,574 @@
 #include "application/editors/EditTori.h"
 
+#include "application/animation/engine/z3dCAnimManager.h"
+#include "application/dialogs/DialogSupport.h"
+#include "application/editing/TorusAction.h"
+#include "application/math/34Matrix.h"
+#include "application/objects/camera/3dCamera.h"
+#include "application/objects/primitives/3dTorus.h"
+#include "application/scene/elements/3dBaseSpoolTable.h"
+#include "application/scene/objects/3dObject.h"
+#include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/StandardProcs.h"
+#include "application/ui/TextEdit.h"
+#include "application/ui/UIMessage.h"
+#include "application/views/3dDraw.h"
+#include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
+#include "framework/foundation/Math.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
+#include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PlatformData.h"
+#include "framework/windowing/application/PointerGuards.h"
 
-CEditTori::CEditTori(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
-    : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
+#include <algorithm>
+#include <cmath>
+
+CEditTori* CEditTori::s_pTorusEditor = nullptr;
+bool CEditTori::s_MajorMode = false;
+bool CEditTori::s_LastSpace = false;
+bool CEditTori::s_Spin = false;
+
+namespace {
+
+constexpr const char* kToriFields[] = {CEditTori::kTextRadius};
+constexpr int32_t kToriInfoCode = 4;
+// The key code of Space for the key state.
+constexpr uint32_t kToriSpaceKey = 32;
+constexpr double kPreviewHeading = -0.7853981633973;
+// The preview torus: its size, its turn and the origin of the link frames.
+constexpr double kPreviewTubeRadius = 1;
+constexpr double kPreviewMajorRadius = 3;
+constexpr double kPreviewSize[3] = {4, 1, 4};
+constexpr double kPreviewTurn[3] = {-1.570796326795, -0.785398163, 0};
+constexpr double kPreviewLinkY = 1.2;
+constexpr double kPreviewCameraBack = 0.8;
+
+int32_t ToriUnits(double radius)
 {
+    return int32_t(radius * CEditTori::kUnitsPerRadius);
 }
 
-int32_t CEditTori::SetupElements(CResourceEnv*)
+void MoveCameraZ(C3dCamera& camera, double dz)
 {
+    C3dVector at;
+    camera.WorldPosition(at);
+    at.z += dz;
+    camera.SetPosition(at, true);
+    camera.Placement().Invalidate();
+    camera.SetFlags(C3dObject::kFrameBoxStale, true);
+}
+
+} // namespace
+
+CEditTori::CEditTori(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
+    : CEditorFrame(cmdFunction, resEnv, kTree)
+{
+    s_pTorusEditor = this;
+}
+
+CEditTori::~CEditTori()
+{
+    if (CAppl* appl = CAppl::Appl())
+        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    if (m_torusBackground)
+        static_cast<void>(m_torusBackground->SetUserData(CExObject::kUser2, 0));
+    DeletePreview_();
+    if (s_pTorusEditor == this)
+        s_pTorusEditor = nullptr;
+}
+
+void CEditTori::DeletePreview_()
+{
+    if (m_torus && m_PreviewPicture)
+        static_cast<void>(m_torus->SetImage(nullptr, 1, 0, 1, 1, 0));
+    delete m_PreviewPicture;
+    m_PreviewPicture = nullptr;
+    delete m_PreviewImage;
+    m_PreviewImage = nullptr;
+    m_PreviewDraw.reset();
+    if (m_PreviewTable) {
+        CHolder hold(m_PreviewTable.get(), true);
+        static_cast<void>(m_PreviewTable->DeleteAll());
+    }
+    m_PreviewTable.reset();
+    delete m_PreviewCamera;
+    m_PreviewCamera = nullptr;
+    delete m_PreviewTorus;
+    m_PreviewTorus = nullptr;
+}
+
+CDocWindow* CEditTori::Window_() const
+{
+    return m_givenWindow ? m_givenWindow : CurrentDocWindow();
+}
+
+int32_t CEditTori::SetupElements(CResourceEnv* resEnv)
+{
+    DeletePreview_();
+    m_torusBackground = nullptr;
+    m_torus = nullptr;
+    m_sliderRadius = nullptr;
+    m_FirstPreview = true;
+    if (const int32_t r = SetUpFrame(resEnv, kImageButtons, true); r != kErrNone)
+        return r;
+    CElement* found = nullptr;
+    if (const int32_t r = FindAndBindElement(kSliderRadius, found, ClickProc, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_sliderRadius = dynamic_cast<CImElement*>(found);
+    if (const int32_t r = SetUpTextFields(kToriFields, 1); r != kErrNone)
+        return r;
+    m_textRadius = Fields().Field(0);
+    if (const int32_t r = FindAndBindElement(kTorusBackground, found, nullptr, nullptr, nullptr);
+        r != kErrNone)
+        return r;
+    m_torusBackground = dynamic_cast<CImElement*>(found);
+    if (const int32_t r = FindAndBindElement(kTorus, found, TorusPickerProc, nullptr, nullptr); r != kErrNone)
+        return r;
+    m_torus = dynamic_cast<CImElement*>(found);
+    if (!m_sliderRadius || !m_torusBackground || !m_torus)
+        return kErrNotFound;
+    static_cast<void>(m_torusBackground->SetImUseAlpha(1, 0));
+    // Without a preview the dialog still edits the radii.
+    static_cast<void>(SetupPreview(m_torus));
+    const CiRect place = m_torus->Location();
+    m_PreviewImage = CDocWindow::NewSpoolImage(C2iVector(place.Width(), place.Height()));
+    m_PreviewPicture = CDocWindow::NewSpoolImage(C2iVector(place.Width(), place.Height()));
+    if (!m_PreviewImage || !m_PreviewPicture)
+        return kErrMemory;
+    // The element's picture comes from the interface file and is read from it again whenever its
+    // memory was given up: the preview draws into a picture of its own, starting as a copy of it.
+    if (CImage* own = m_torus->Image()) {
+        CHolder from(own, false);
+        CHolder to(m_PreviewPicture, true);
+        if (!from.IsHeld() || !to.IsHeld())
+            return kErrMemory;
+        static_cast<void>(m_PreviewPicture->CopyIVs(own));
+    }
+    static_cast<void>(m_torus->SetImage(m_PreviewPicture, 1, 0, 1, 1, 0));
+    static_cast<void>(m_torusBackground->SetUserData(CExObject::kUser2, intptr_t(m_PreviewImage)));
+    CAppl* appl = CAppl::Appl();
+    if (appl) {
+        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        if (!appl->SubscribeToHCF(intptr_t(this), &TorusEditorHeartbeat))
+            return kErrCreation;
+    }
     return kErrNone;
+}
+
+int32_t CEditTori::SetupPreview(CImElement*)
+{
+    auto table = std::make_unique<C3dObjectSpoolTable>();
+    if (!table->IsValid())
+        return kErrMemory;
+    m_PreviewTable = std::move(table);
+    m_PreviewCamera = static_cast<C3dCamera*>(C3dCamera::New());
+    if (!m_PreviewCamera)
+        return kErrMemory;
+    if (!m_PreviewCamera->IsValid()) {
+        delete m_PreviewCamera;
+        m_PreviewCamera = nullptr;
+        return kErrCreation;
+    }
+    m_PreviewCamera->SetDefaults();
+    SetupPreviewCamera();
+    if (const int32_t r = CreatePreviewTorus(m_PreviewTorus); r != kErrNone)
+        return r;
+    {
+        CHolder hold(m_PreviewTable.get(), true);
+        if (!hold.IsHeld())
+            return kErrMemory;
+        if (const int32_t r = m_PreviewTable->AddObject(m_PreviewTorus, false); r != kErrNone)
+            return r;
+    }
+    CDocWindow* window = Window_();
+    m_PreviewDraw = std::make_unique<C3dDraw>(window ? &window->Document() : nullptr);
+    if (window) {
+        // The window's look: its colours and its detail.
+        const C3dDraw& look = window->Draw();
+        m_PreviewDraw->m_colorHighlight = look.m_colorHighlight;
+        m_PreviewDraw->m_colorLine = look.m_colorLine;
+        m_PreviewDraw->m_nSegments = look.m_nSegments;
+        m_PreviewDraw->m_nSelectedSegments = look.m_nSelectedSegments;
+    }
+    m_PreviewDraw->m_pObjects = m_PreviewTable.get();
+    // A torus alone: no horizon, no ground shadow, no handles, and no fading into the distance,
+    // which would take its far side into the background.
+    m_PreviewDraw->m_bGroundClip = false;
+    m_PreviewDraw->m_bGroundShadows = false;
+    m_PreviewDraw->m_bDepthCue = false;
+    m_PreviewDraw->m_bNoHandles = true;
+    m_PreviewDraw->m_pCamera = m_PreviewCamera;
+    return kErrNone;
+}
+
+void CEditTori::SetupPreviewCamera()
+{
+    C3dCamera& camera = *m_PreviewCamera;
+    camera.SetFieldOfView(kPreviewFieldOfView);
+    camera.SetViewScale(1);
+    camera.SetAspectFactor(1);
+    camera.SetPan(0, 0);
+    camera.SetZoom(1, 1);
+    camera.ClearFlags();
+    camera.ClearFlags2();
+    camera.Placement().Reset();
+    camera.SetOrientationAngles(0, kPreviewHeading);
+    camera.UpdateOrientation();
+    camera.SetPosition(C3dVector(0, kPreviewCameraY, kPreviewCameraZ), true);
+    camera.Placement().Invalidate();
+    camera.SetFlags(C3dObject::kFrameBoxStale, true);
+}
+
+int32_t CEditTori::CreatePreviewTorus(C3dTorus*& torus)
+{
+    torus = static_cast<C3dTorus*>(C3dTorus::New());
+    if (!torus)
+        return kErrMemory;
+    if (!torus->IsValid()) {
+        delete torus;
+        torus = nullptr;
+        return kErrCreation;
+    }
+    torus->SetDefaults();
+    torus->SetRadii(kPreviewTubeRadius, kPreviewMajorRadius);
+    torus->SetTorusStale(true);
+    torus->SetSize(C3dVector(kPreviewSize[0], kPreviewSize[1], kPreviewSize[2]));
+    torus->SetRotation(C3dVector(kPreviewTurn[0], kPreviewTurn[1], kPreviewTurn[2]));
+    if (m_PreviewCamera) {
+        m_PreviewCamera->SetLinkPosition(C3dVector(0, kPreviewLinkY, 0), true);
+        MoveCameraZ(*m_PreviewCamera, -kPreviewCameraBack);
+    }
+    torus->SetLinkPosition(C3dVector(0, kPreviewLinkY, 0), false);
+    torus->SetFlags(1, true);
+    torus->SetFamily(0);
+    return kErrNone;
+}
+
+int32_t CEditTori::SetUp()
+{
+    return EnsureSetUp();
+}
+
+bool CEditTori::Take(C3dObject& object, CTelmo3dDocument&)
+{
+    return object.ClassTag() == kClassTorus;
+}
+
+void CEditTori::Open()
+{
+    // A second opening raises no second level, which one closing could not take back.
+    if (Visible()) {
+        ToFront();
+        return;
+    }
+    static_cast<void>(OpenEditor());
+    EnterWithFocus(m_textRadius);
+}
+
+int32_t CEditTori::OpenEditor()
+{
+    s_LastSpace = false;
+    return LoadOrApply(true);
+}
+
+void CEditTori::ShowUnits_(int32_t units)
+{
+    CTextEdit* edit = Edit(0);
+    WriteFieldValue(edit, units);
+    if (edit)
+        static_cast<void>(edit->Redraw(true));
+}
+
+void CEditTori::SetTubeUnits_(int32_t units)
+{
+    m_radii.tubeUnits = units;
+    m_radii.tube = units / kUnitsPerRadius;
+    m_radii.major = m_radii.outer - m_radii.tube;
+    // The field and the drags start from the major radius the tube left.
+    m_radii.majorUnits = ToriUnits(m_radii.major);
+}
+
+void CEditTori::SetMajorUnits_(int32_t units)
+{
+    m_radii.majorUnits = units;
+    m_radii.major = units / kUnitsPerRadius;
+    m_radii.outer = m_radii.major + m_radii.tube;
+    m_radii.outerUnits = ToriUnits(m_radii.outer);
+}
+
+int32_t CEditTori::LoadOrApply(bool load)
+{
+    CDocWindow* window = Window_();
+    C3dObjectTable* selected = window ? &window->Document().SelectedList() : nullptr;
+    if (load) {
+        s_MajorMode = false;
+        if (m_PreviewTorus)
+            m_PreviewTorus->SetRotation(C3dVector(CMath::pi_ * 0.5, CMath::pi_ * -0.25, 0));
+        for (uint32_t i = 0; selected && i < selected->Count(); ++i) {
+            auto* torus = dynamic_cast<C3dTorus*>((*selected)[i]);
+            if (!torus)
+                continue;
+            m_radii.major = torus->MajorRadius();
+            m_radii.tube = torus->MinorRadius();
+            m_radii.outer = m_radii.major + m_radii.tube;
+            m_radii.majorUnits = ToriUnits(m_radii.major);
+            m_radii.tubeUnits = ToriUnits(m_radii.tube);
+            m_radii.outerUnits = ToriUnits(m_radii.outer);
+            break;
+        }
+        if (m_PreviewTorus) {
+            m_PreviewTorus->SetRadii(m_radii.tube, m_radii.major);
+            m_PreviewTorus->SetTorusStale(true);
+        }
+        m_loaded = m_radii;
+        ShowUnits_(m_radii.tubeUnits);
+        if (!m_FirstPreview)
+            static_cast<void>(UpdatePreview());
+        return kErrNone;
+    }
+    if (!window)
+        return kErrNone;
+    CTelmo3dDocument& document = window->Document();
+    z3dCAnimManager& clock = document.Clock();
+    const bool keys = clock.AutoKey();
+    if (keys)
+        clock.ExtendDurationToCurrentTime();
+    const double time = clock.CurrentScaledTime();
+    auto action = std::make_unique<CTorusAction>();
+    bool found = false;
+    bool keyed = false;
+    for (uint32_t i = 0; i < selected->Count(); ++i) {
+        auto* torus = dynamic_cast<C3dTorus*>((*selected)[i]);
+        if (!torus)
+            continue;
+        found = true;
+        static_cast<void>(action->AddTorus(torus, true));
+        bool made = false;
+        if (m_radii.tube != m_loaded.tube) {
+            torus->SetRadii(m_radii.tube, torus->MajorRadius());
+            torus->SetTorusStale(true);
+            if (keys && torus->AddKey(time, made, C3dTorus::kTrackMinorRadius) == kErrNone && made)
+                keyed = true;
+        }
+        if (m_radii.major != m_loaded.major) {
+            torus->SetRadii(torus->MinorRadius(), m_radii.major);
+            torus->SetTorusStale(true);
+            if (keys && torus->AddKey(time, made, C3dTorus::kTrackMajorRadius) == kErrNone && made)
+                keyed = true;
+        }
+        torus->Notify(C3dObject::kNoticePlacement);
+    }
+    if (found) {
+        if (document.UndoRing().Push(action.get()) == kErrNone)
+            static_cast<void>(action.release());
+        if (selected->Count() > 0 && (*selected)[selected->Count() - 1])
+            (*selected)[selected->Count() - 1]->SetDisplayStale(true);
+    }
+    if (keyed)
+        static_cast<void>(window->PostAddedKey());
+    window->SetChanged(true, true);
+    window->PostObjInfoChanged(kToriInfoCode, true);
+    static_cast<void>(window->RedrawView(false));
+    return kErrNone;
+}
+
+int32_t CEditTori::Apply()
+{
+    return LoadOrApply(false);
+}
+
+int32_t CEditTori::CommitTextField(const char* name)
+{
+    if (!SameText(name, kTextRadius))
+        return kErrGeneric;
+    CTextEdit* edit = Edit(0);
+    if (s_MajorMode)
+        SetMajorUnits_(int32_t(ClampTypedValue(edit, m_radii.tubeUnits, kMaxMajorUnits)));
+    else
+        SetTubeUnits_(int32_t(ClampTypedValue(edit, 1, m_radii.outerUnits)));
+    static_cast<void>(UpdatePreview());
+    return kErrNone;
+}
+
+int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
+{
+    if (IsOpenMessage(message)) {
+        if (const int32_t r = BeginMessageOpening(); r != kErrNone)
+            return r;
+        static_cast<void>(OpenEditor());
+        EnterByMessage(0);
+        return kErrNotHandled;
+    }
+    if (Visible() && message.m_kind == CUIMessage::kDragStep && SameText(message.m_group, kTree)
+        && SameText(message.m_name, kTorus)) {
+        const auto value = int32_t(message.m_data[0]);
+        if (s_MajorMode)
+            SetMajorUnits_(value);
+        else
+            SetTubeUnits_(value);
+        ShowUnits_(value);
+        static_cast<void>(UpdatePreview());
+        return kErrNotHandled;
+    }
+    return CEditorFrame::HandleUIMessage(message);
+}
+
+int32_t CEditTori::HandleCommand(const CUIMessage& message)
+{
+    if (SameText(message.m_name, kTextRadius))
+        return kErrNotHandled;
+    if (!SameText(message.m_name, kSliderRadius) || !m_sliderRadius || !m_torus)
+        return kErrNone;
+    // A press on the strip drags the radius as a press on the preview would.
+    static_cast<void>(m_sliderRadius->SetImOpacity(1.0f, 1));
+    const C2iVector press
+        = m_torus->PelixDesktopToLocal(m_sliderRadius->LocalToPelixDesktop(message.m_point2));
+    CElement* hit = nullptr;
+    CPlatformData data;
+    static_cast<void>(TorusPickerProc(m_torus, hit, press, data));
+    static_cast<void>(m_sliderRadius->SetImOpacity(0.0f, 1));
+    return kErrNotHandled;
+}
+
+int32_t CEditTori::TorusEditorHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
+{
+    auto* editor = reinterpret_cast<CEditTori*>(identity);
+    CAppl* appl = CAppl::Appl();
+    if (!editor || editor != s_pTorusEditor || !editor->Visible() || !appl)
+        return kErrNone;
+    const CCFEntryParms none;
+    if (editor->IsInputBlocked(parms ? *parms : none))
+        return kErrNone;
+    s_Spin = appl->CapsLockDown() != 0;
+    const bool space = appl->IsKeyDown(kToriSpaceKey) != 0;
+    s_MajorMode = space;
+    if (space != s_LastSpace) {
+        s_LastSpace = space;
+        editor->ShowUnits_(space ? editor->m_radii.majorUnits : editor->m_radii.tubeUnits);
+        static_cast<void>(editor->UpdatePreview());
+    } else if (s_Spin || editor->m_FirstPreview) {
+        static_cast<void>(editor->UpdatePreview());
+    }
+    return kErrNone;
+}
+
+int32_t CEditTori::TorusPickerProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+{
+    hit = self;
+    CAppl* appl = CAppl::Appl();
+    CEditTori* editor = s_pTorusEditor;
+    if (!appl || !editor)
+        return kErrNone;
+    if (appl->ControlDown() == 0)
+        return TorusRadiusDrag(self, point);
+    const CPointerHider hidden;
+    const bool spin = s_Spin;
+    s_Spin = false;
+    const C2iVector press = self->LocalToPelixDesktop(point);
+    C2iVector at;
+    while (appl->TrackMouseDown(at)) {
+        const int32_t dx = at.x - press.x;
+        const int32_t dy = at.y - press.y;
+        if (dx == 0 && dy == 0)
+            continue;
+        if (appl->OptionDown() != 0) {
+            if (editor->m_PreviewCamera)
+                MoveCameraZ(*editor->m_PreviewCamera, dy * kZoomPerPixel);
+        } else if (C3dTorus* torus = editor->m_PreviewTorus) {
+            C34Matrix turn;
+            turn.SetFromEulerAngles(C3dVector(-dy * kTurnPerPixel, 0, dx * kTurnPerPixel));
+            C34Matrix& own = torus->Placement().OwnMatrix();
+            C34Matrix turned;
+            Matrix34Multiply(turn, own, turned);
+            own = turned;
+            torus->Placement().Invalidate();
+        }
+        MovePointerTo(press.x, press.y);
+        static_cast<void>(editor->UpdatePreview());
+    }
+    s_Spin = spin;
+    return kErrNone;
+}
+
+int32_t CEditTori::TorusRadiusDrag(CElement* self, const C2iVector& point)
+{
+    CAppl* appl = CAppl::Appl();
+    CEditTori* editor = s_pTorusEditor;
+    if (!appl || !editor)
+        return kErrNone;
+    const bool major = s_MajorMode;
+    int32_t value = major ? editor->m_radii.majorUnits : editor->m_radii.tubeUnits;
+    const int32_t low = major ? editor->m_radii.tubeUnits : 1;
+    const int32_t high = major ? kMaxMajorUnits : editor->m_radii.outerUnits;
+    const CPointerHider hidden;
+    const C2iVector press = self->LocalToPelixDesktop(point);
+    const auto send = [self](int32_t kind, int32_t units) {
+        CUIMessage message(kind, self, 0);
+        message.m_data[0] = units;
+        return self->Notification(message, self);
+    };
+    C2iVector at;
+    while (appl->TrackMouseDown(at)) {
+        if (at.x != press.x) {
+            value = std::clamp(value + (at.x - press.x), low, high);
+            MovePointerTo(press.x, press.y);
+        }
+        static_cast<void>(send(CUIMessage::kDragStep, value));
+    }
+    static_cast<void>(send(CUIMessage::kDragEnd, value));
+    return send(CUIMessage::kDragEnd, value);
+}
+
+int32_t CEditTori::UpdatePreview()
+{
+    if (!m_PreviewTorus || !m_torus || !m_PreviewDraw || !m_PreviewImage)
+        return kErrNone;
+    CImage* picture = m_torus->Image();
+    if (!picture)
+        return kErrMemory;
+    {
+        CHolder holdPicture(picture, true);
+        CHolder holdBackground(m_PreviewImage, true);
+        if (!holdPicture.IsHeld() || !holdBackground.IsHeld())
+            return kErrMemory;
+        picture->SetActiveArea(picture->TotalArea());
+        m_PreviewImage->SetActiveArea(m_PreviewImage->TotalArea());
+        if (m_FirstPreview) {
+            static_cast<void>(m_PreviewImage->CopyIVs(picture));
+            m_FirstPreview = false;
+        } else {
+            static_cast<void>(picture->CopyIVs(m_PreviewImage));
+        }
+    }
+    if (s_Spin) {
+        C3dVector angles;
+        m_PreviewTorus->LinkRotation(angles);
+        angles.z += kSpinStep;
+        m_PreviewTorus->SetRotation(angles);
+    }
+    m_PreviewTorus->SetRadii(m_radii.tube, m_radii.major);
+    m_PreviewTorus->SetTorusStale(true);
+    int32_t result = kErrNone;
+    {
+        CHolder hold(picture, true);
+        const CiRect all = picture->TotalArea();
+        CImNavigator navigator(picture, &all, true, true);
+        CHolder holdTable(m_PreviewTable.get(), true);
+        if (!hold.IsHeld() || !navigator.IsValid() || !holdTable.IsHeld())
+            return kErrMemory;
+        m_PreviewDraw->SetTarget(&navigator);
+        result = m_PreviewDraw->SetupView();
+        if (result == kErrNone)
+            result = m_PreviewDraw->DrawScene(false);
+        m_PreviewDraw->m_pNavigator = nullptr;
+    }
+    static_cast<void>(m_torus->ImChanged(0, 0, 1));
+    return result;
 }

@@ -229,6 +229,16 @@ bool CEditorFrame::IsOpenMessage(const CUIMessage& message) const
     return IsOpenRequest(message, m_root);
 }
 
+int32_t CEditorFrame::BeginMessageOpening()
+{
+    if (const int32_t r = EnsureSetUp(); r != kErrNone)
+        return r;
+    if (!Visible())
+        return kErrNone;
+    ToFront();
+    return kErrNotHandled;
+}
+
 bool CEditorFrame::IsClosingMessage(const CUIMessage& message) const
 {
     return Visible() && message.m_kind == CUIMessage::kCommand && SameText(message.m_group, m_root)

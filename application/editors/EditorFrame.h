@@ -100,6 +100,9 @@ protected:
     void CloseDialog();
     // A command named after the root from another group: another window asks the dialog to open.
     bool IsOpenMessage(const CUIMessage& message) const;
+    // The start of an opening by the open message: the set-up's error; 26 when the dialog is open
+    // already (it comes to the front, no second level is raised); 0 when the opening goes on.
+    int32_t BeginMessageOpening();
     // "ok" or "cancel" of the open dialog: the message that closes it.
     bool IsClosingMessage(const CUIMessage& message) const;
 

@@ -8,6 +8,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/WindowsEnv.h"
+#include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -420,6 +421,15 @@ std::unique_ptr<CArgbSurface> SurfaceFor(const CImage* image)
 }
 
 } // namespace
+
+bool FillGridPart(CImage* image, const CiRect& part, uint32_t pixel)
+{
+    const CiRect clipped = CiRect::Intersection(part, image->LogicalActiveArea());
+    if (clipped.Empty())
+        return true;
+    const CImAcSaver keep(image, clipped);
+    return image->SetIVs(pixel);
+}
 
 bool CopyDCToImage(CArgbSurface* dc, CImage* image, const C2iVector& point)
 {

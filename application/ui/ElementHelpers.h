@@ -96,3 +96,7 @@ bool CaptureScreenToImage(CImage* image, const C2iVector& point);
 // Draws the image's active area onto the desktop with its top-left at the point: into the program's
 // windows under it (px::DrawOnDesktop).
 bool BlitImageToScreen(CImage* image, const C2iVector& point);
+// The part of an element's drawing grid (logical coordinates) within its active area set to one
+// pixel value, the active area kept; true also when they do not meet, false when the pixels cannot
+// be written.
+bool FillGridPart(CImage* image, const CiRect& part, uint32_t pixel);

@@ -2,14 +2,20 @@
 // dialog after 1200 was typed into "rotate y", the family popup at the pointer over a sphere of
 // family 5, the attributes editor over two spheres of different names and x origins, and the camera
 // editor on the new document's scene camera and on its links page with a path parent, and the
-// gradient editor with three colour stops, the second selected. The captures
-// land in screenshots/ of the build folder; without a display the tests skip.
+// gradient editor with three colour stops, the second selected, the mesh editor's status line after
+// a smoothing, and the torus editor's wireframe preview at R = 3, r = 1 and its field with Space
+// held. The captures land in screenshots/ of the build folder; without a display the tests skip.
 #include "application/editors/Edit3dTrans.h"
 #include "application/editors/EditCamera.h"
 #include "application/editors/EditFamily.h"
 #include "application/editors/EditGradient.h"
 #include "application/editors/EditObjAttrs.h"
+#include "application/editors/EditPoly.h"
+#include "application/editors/EditTori.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/objects/primitives/3dTorus.h"
+#include "application/scene/document/Selection.h"
+#include "application/terrain/mesh/3dTriangleMesh.h"
 
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
@@ -19,6 +25,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/editors/EditorOnDocumentFixture.h"
 #include "tests/support/DrawnCapture.h"
 #include "tests/support/Screenshot.h"
@@ -49,6 +56,18 @@ int32_t Ink(CElement* element, const shottest::CCapture& shot)
         for (int32_t x = at.left + 2; x < at.right - 2; ++x)
             ink += Dark(shot.Pixel(x, y)) ? 1 : 0;
     return ink;
+}
+
+// Pixels inside the element whose colour differs from the colour just inside its top left corner.
+int32_t Marks(CElement* element, const shottest::CCapture& shot)
+{
+    const CiRect at = OnDesktop(element);
+    const uint32_t plain = shot.Pixel(at.left + 1, at.top + 1);
+    int32_t marks = 0;
+    for (int32_t y = at.top + 1; y < at.bottom - 1; ++y)
+        for (int32_t x = at.left + 1; x < at.right - 1; ++x)
+            marks += shot.Pixel(x, y) != plain ? 1 : 0;
+    return marks;
 }
 
 template<typename D> class EditorsScreenshot : public EditorOnDocumentTest<D> {
@@ -120,6 +139,22 @@ class GradientScreenshot : public EditorsScreenshot<CEditGradient> {
 protected:
     GradientScreenshot()
         : EditorsScreenshot("editgradient.dat")
+    {
+    }
+};
+
+class MeshEditorScreenshot : public EditorsScreenshot<CEditPoly> {
+protected:
+    MeshEditorScreenshot()
+        : EditorsScreenshot("editpoly.dat")
+    {
+    }
+};
+
+class TorusEditorScreenshot : public EditorsScreenshot<CEditTori> {
+protected:
+    TorusEditorScreenshot()
+        : EditorsScreenshot("edittori.dat")
     {
     }
 };
@@ -334,5 +369,57 @@ TEST_F(GradientScreenshot, ThreeColourDropsTheSecondSelected)
     EXPECT_GT(left >> 16 & 0xFF, 0xC0u) << std::hex << left;
     EXPECT_GT(middle >> 8 & 0xFF, 0xC0u) << std::hex << middle;
     EXPECT_GT(right & 0xFF, 0xC0u) << std::hex << right;
+    static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
+}
+
+TEST_F(MeshEditorScreenshot, TheStatusLineAfterASmoothing)
+{
+    C3dTriangleMesh* mesh = nullptr;
+    ASSERT_EQ(C3dTriangleMesh::CreateTriangleMesh(mesh, Doc().ObjectSystem()), 0);
+    ASSERT_EQ(mesh->BuildSphereShape(2), 0);
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    ASSERT_EQ(Doc().Selection().Add(mesh, true), 0);
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    ASSERT_EQ(dialog->SetSelection(Doc().Selection()), kErrNone);
+    dialog->Open();
+    ASSERT_EQ(dialog->HandleUIMessage(Own(CEditPoly::kSmooth)), kErrNone);
+    ASSERT_EQ(std::string(dialog->StatusLine()), "Smoothing done");
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const CiRect face = dialog->Destination();
+    EXPECT_EQ(shot.Pixel(face.left + 4, face.top + 4), 0xFFD4D8DEu);
+    // Text in the status line; the slider filled up to 85 of 180 degrees.
+    EXPECT_GT(Marks(FindChildElement(dialog->HoElement(), CEditPoly::kStatusText), shot), 40);
+    const CiRect slider = OnDesktop(FindChildElement(dialog->HoElement(), CEditPoly::kSlider));
+    EXPECT_EQ(shot.Pixel(slider.left + 5, slider.bottom - 2) & 0xFFFFFFu, CEditPoly::kSliderFill);
+    EXPECT_NE(shot.Pixel(slider.left + 5, slider.top + 2) & 0xFFFFFFu, CEditPoly::kSliderFill);
+    static_cast<void>(dialog->HandleUIMessage(Own("ok")));
+}
+
+TEST_F(TorusEditorScreenshot, TheWireframePreviewAndTheMajorRadiusWithSpace)
+{
+    auto* torus = static_cast<C3dTorus*>(C3dTorus::New());
+    ASSERT_NE(torus, nullptr);
+    ASSERT_EQ(Doc().ObjectSystem()->Register(torus), 0);
+    torus->SetDefaults();
+    torus->SetRadii(1, 3);
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    ASSERT_EQ(Doc().Selection().Add(torus, true), 0);
+    ASSERT_EQ(dialog->EnsureSetUp(), 0);
+    dialog->Open();
+    const CCFEntryParms beat;
+    ASSERT_EQ(CEditTori::TorusEditorHeartbeat(intptr_t(dialog.get()), &beat, nullptr), 0);
+    const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    // The wireframe over the background, the field at 256.
+    EXPECT_GT(Marks(dialog->TorusElement(), shot), 300);
+    EXPECT_EQ(TextOf(dialog->Edit(0)), "256");
+    px::HeadlessSetKeyDown(px::kKeySpace, true);
+    ASSERT_EQ(CEditTori::TorusEditorHeartbeat(intptr_t(dialog.get()), &beat, nullptr), 0);
+    EXPECT_EQ(TextOf(dialog->Edit(0)), "768");
+    const shottest::CCapture space = shottest::CaptureDrawn(*window, *dialog);
+    ASSERT_TRUE(space.Ok()) << space.Why();
+    EXPECT_GT(Marks(dialog->Fields().Field(0), space), 10);
+    px::HeadlessSetKeyDown(px::kKeySpace, false);
     static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
 }
