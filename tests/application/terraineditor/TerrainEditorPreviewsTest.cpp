@@ -581,3 +581,33 @@ TEST_F(TerrainEditorPreviews, ARestingStrokeRendersTheRayTracedPreviewNowAndThen
     EXPECT_EQ(soon, moved);
     EXPECT_NE(later, moved);
 }
+
+TEST_F(TerrainEditorPreviews, ARefreshErrorEndsTheSquaresDrag)
+{
+    EditTerrain(128);
+    ASSERT_EQ(editor->Set2dPreviewSize(2, true), 0);
+    if (!editor->LiveUpdate()) {
+        ASSERT_EQ(Choose3d("link"), 0);
+    }
+    static_cast<void>(Send("zoom area"));
+    ASSERT_TRUE(Find("crop item")->Visible());
+    SetSquare(CiRect(40, 40, 104, 104));
+    ASSERT_EQ(Find("2d preview")->SetUserData(CExObject::kUser3, crop::kMove), 0);
+    CUIMessage press(CUIMessage::kCommand, Find("2d preview"), C2iVector(0, 0), C2iVector(0, 0), 0);
+    bool handled = true;
+    int32_t code = 0;
+    size_t left = 0;
+    const C2iVector at = OnPreview(50, 50);
+    {
+        sdltest::CScriptedInput script;
+        // Mid-drag the working terrain loses its elevations: the next refresh cannot draw it.
+        script.Press(at.x, at.y).Hold(2).Run([&] { editor->WorkTerrain()->ElevationMem().Release(); });
+        script.Move(at.x + 8, at.y + 8).Hold(2).Move(at.x + 16, at.y + 16).Hold(50).Release().Begin();
+        code = editor->DragCrop(press, 512, handled);
+        left = script.Remaining();
+    }
+    // The drag ended with the error, long before the release, and counts as not handled.
+    EXPECT_EQ(code, kErrMemory);
+    EXPECT_FALSE(handled);
+    EXPECT_GT(left, 10u);
+}
