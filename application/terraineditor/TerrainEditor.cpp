@@ -11,6 +11,7 @@
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
+#include "application/shell/PrefsBlock.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terraineditor/Im8Creation.h"
 #include "application/terraineditor/Im8Parms.h"
@@ -993,9 +994,44 @@ int32_t CTerrainEditor::ExportObject()
     return code;
 }
 
-// ---- Later steps, kept minimal ----
+void CTerrainEditor::KeepSettings(uint8_t restore)
+{
+    // The flags word: auto-rotation, live update, the back panel, the plain background.
+    constexpr uint32_t kAutoRotateBit = 1;
+    constexpr uint32_t kLiveUpdateBit = 2;
+    constexpr uint32_t kBackPanelBit = 4;
+    constexpr uint32_t kPlainBackgroundBit = 8;
+    CPrefsBlock& prefs = PrefsBlock();
+    if (restore != 0 && prefs.restoreState == 1) {
+        m_bRendered3d = prefs.terrainInts[0] != 0 ? 1 : 0;
+        m_brush.SetSize(prefs.terrainFloats[0]);
+        m_brush.SetHardness(double(prefs.terrainFloats[1]));
+        m_brush.SetFlow(double(prefs.terrainFloats[2]));
+        float level = 0;
+        std::memcpy(&level, &prefs.terrainWords[0], sizeof level);
+        m_brush.SetLevelPosition(double(std::clamp(level, 0.0f, 1.0f)));
+        m_tab = uint8_t(std::clamp(prefs.terrainWords[1], 0, 2));
+        const uint32_t flags = prefs.terrainFlags;
+        m_bAutoRotate = (flags & kAutoRotateBit) != 0 ? 1 : 0;
+        m_bLiveUpdate = (flags & kLiveUpdateBit) != 0 ? 1 : 0;
+        m_bBackPanel = (flags & kBackPanelBit) != 0 ? 1 : 0;
+        m_bPlainBackground = (flags & kPlainBackgroundBit) != 0 ? 1 : 0;
+        return;
+    }
+    prefs.terrainInts[0] = m_bRendered3d;
+    prefs.terrainInts[1] = m_2dSizeIndex;
+    prefs.terrainInts[2] = m_3dSizeIndex;
+    prefs.terrainFloats[0] = m_brush.Size();
+    prefs.terrainFloats[1] = float(m_brush.Hardness());
+    prefs.terrainFloats[2] = float(m_brush.Flow());
+    const auto level = float(m_brush.LevelPosition());
+    std::memcpy(&prefs.terrainWords[0], &level, sizeof level);
+    prefs.terrainWords[1] = m_tab;
+    prefs.terrainFlags = (m_bAutoRotate != 0 ? kAutoRotateBit : 0) | (m_bLiveUpdate != 0 ? kLiveUpdateBit : 0)
+        | (m_bBackPanel != 0 ? kBackPanelBit : 0) | (m_bPlainBackground != 0 ? kPlainBackgroundBit : 0);
+}
 
-void CTerrainEditor::KeepSettings(uint8_t) { }
+// ---- Later steps, kept minimal ----
 
 int32_t CTerrainEditor::ColorMapChooser(const C2iVector&)
 {

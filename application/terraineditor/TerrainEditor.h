@@ -147,7 +147,9 @@ public:
     // neither Control held nor live update) at its own size and with shadows, else from 128 cells;
     // turned and tilted by the pixels of a drag first. The ray-traced preview starts again. 0 or 9.
     int32_t Refresh3DPreview(C3dHeightField* terrain, bool detail, int32_t headingPixels, int32_t tiltPixels);
-    // The kept settings read (restore 1) or stored (0).
+    // The settings kept between runs in the preferences block: with restore (and the block asking for
+    // restoring) the 3D mode, the brush, the tab and the preview switches taken from it; else those
+    // and the previews' sizes stored into it.
     void KeepSettings(uint8_t restore);
     // The user's panel layout: stored, restored (6 when there is none), or the preset for the screen.
     void SaveUserLayout();
@@ -331,6 +333,7 @@ public:
     CTimeControls& TimeControls() { return m_timeControls; }
     CTerrainBrush& Brush() { return m_brush; }
     CTerrain3dPreview& View3d() { return m_3dPreview; }
+    const CPreviewObject& LabPreview() const { return m_preview; }
     // The cells of the terrain the software 3D preview was last drawn from.
     int32_t Drawn3dCells() const { return m_drawn3dCells; }
     bool AutoRotate() const { return m_bAutoRotate != 0; }
@@ -394,6 +397,8 @@ private:
         const C2iVector& at, uint32_t& command, int32_t& size);
     void Check2dPanelItems_(CMenu& menu);
     void Check3dPanelItems_(CMenu& menu);
+    // The 2D panel takes presses over its back panel while that shows.
+    void Cover2dBackPanel_();
     // The crop square in 2D-preview pixels, and given to "crop item".
     CiRect CropSquare_() const;
     void SetCropSquare_(const CiRect& square);

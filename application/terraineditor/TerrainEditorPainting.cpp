@@ -12,6 +12,7 @@
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 
 #include <algorithm>
@@ -31,6 +32,9 @@ constexpr uint8_t kLockRising = 3;
 constexpr float kUnitLevel = 1.0f / 65535.0f;
 // The band image's width.
 constexpr int32_t kBracketWidth = 12;
+// While the pointer rests mid-stroke the ray-traced preview renders a pass this often.
+constexpr uint32_t kRestRedrawMs = 1250;
+constexpr uint32_t kRestRedrawPass = 10;
 
 uint8_t g_strokeLock = kLockHorizontal;
 bool g_eyedropper = false;
@@ -128,6 +132,7 @@ int32_t CTerrainEditor::Stroke_(int32_t W)
     bool first = true;
     bool decide = true;
     int32_t code = kErrNone;
+    uint32_t restStart = CTimer::MilliSeconds();
     while (code == kErrNone && appl->TrackMouseDown(tracked) != 0) {
         C2iVector point = PreviewPoint_(tracked);
         const bool live = appl->ControlDown() != 0 || m_bLiveUpdate != 0;
@@ -136,9 +141,17 @@ int32_t CTerrainEditor::Stroke_(int32_t W)
         if (first) {
             decide = true;
         } else if (point == last) {
-            // A resting pointer stamps nothing; the 3D preview may still follow.
-            if (live || m_bAutoRotate != 0 || appl->SpaceDown() != 0)
-                code = RefreshPreviews(true, false, false);
+            // A resting pointer stamps nothing; the 3D preview may still follow, the ray-traced one
+            // only now and then, it being slow.
+            if (live || m_bAutoRotate != 0 || appl->SpaceDown() != 0) {
+                if (m_bRendered3d == 0) {
+                    code = RefreshPreviews(true, false, false);
+                } else if (CTimer::MilliSeconds() - restStart >= kRestRedrawMs) {
+                    static_cast<void>(m_preview.DrawPreview(this, s_preview3dRect, kRestRedrawPass));
+                    static_cast<void>(m_p3dPreview->Invalidated(0));
+                    restStart = CTimer::MilliSeconds();
+                }
+            }
             continue;
         } else if (appl->ShiftDown() != 0) {
             ConstrainStroke(last, point, decide);

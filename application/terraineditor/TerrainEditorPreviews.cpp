@@ -51,6 +51,7 @@ uint32_t g_lastRotationTick = 0;
 bool g_rotationStarted = false;
 // Auto-rotation turns the way the last hand turn with Shift went.
 bool g_rotateForward = true;
+bool g_hoverErrorTold = false;
 
 } // namespace
 
@@ -223,6 +224,22 @@ int32_t CTerrainEditor::Heartbeat(intptr_t identity, const CCFEntryParms* parms,
         static_cast<void>(editor->m_preview.DrawPreview(editor, s_preview3dRect, kRenderedPass));
         static_cast<void>(editor->m_p3dPreview->Invalidated(0));
     }
+    // The hover callbacks follow the pointer over the window while no button is down; they show the
+    // brush circle, the crop square's handles and the pointer shapes.
+    if (CAppl* appl = CAppl::Appl(); appl != nullptr && code == kErrNone) {
+        CElement* root = editor->HoElement();
+        const C2iVector pointer = appl->PointerLoc();
+        const CiRect window = editor->Destination();
+        if (root != nullptr && appl->EitherButtonDown() == 0 && pointer.x >= window.left
+            && pointer.x < window.right && pointer.y >= window.top && pointer.y < window.bottom) {
+            // A failing hover would fail at every beat: its error is told once.
+            const int32_t r = root->Heartbeat(root->ParentToLocal(editor->PelixDesktopToLocal(pointer)));
+            const bool failed = r != kErrNone && r != kErrNotHandled;
+            if (failed && !g_hoverErrorTold)
+                appl->Tell(r);
+            g_hoverErrorTold = failed;
+        }
+    }
     // The brush circle goes once the pointer left the 2D preview.
     if (CAppl* appl = CAppl::Appl(); appl != nullptr && editor->m_bBrushShown != 0) {
         const C2iVector at = editor->PreviewPoint_(appl->PointerLoc());
@@ -285,7 +302,12 @@ int32_t CTerrainEditor::Set2dPreviewSize(int32_t index, bool refill)
     const int32_t b = k2dSides[m_2dSizeIndex];
     if (m_p2dImage == nullptr || !m_p2dImage->Resize(uint32_t(b), uint32_t(b), 0, false, false))
         return kErrMemory;
+    const int32_t oldSide = m_p2dPreview->Location().Height();
     ResizeInPanel(m_p2dPreview, m_p2dPanel, C2iVector(b, b));
+    // The back panel stays below the preview.
+    if (CElement* back = FindChildElement(m_p2dPanel, "Pnel 2d back panel"))
+        static_cast<void>(back->OffsetLocation(C2iVector(0, b - oldSide), 1));
+    Cover2dBackPanel_();
     s_preview2dRect = WindowRect_(m_p2dPreview);
     int32_t code = kErrNone;
     if (refill) {
@@ -337,7 +359,28 @@ int32_t CTerrainEditor::ToggleBackPanel()
     static_cast<void>(icon->IxImage()->SetIndex(shown));
     static_cast<void>(shown != 0 ? back->Show(1) : back->Hide(1));
     m_bBackPanel = uint8_t(shown);
+    Cover2dBackPanel_();
     return kErrNone;
+}
+
+void CTerrainEditor::Cover2dBackPanel_()
+{
+    const CElement* back = FindChildElement(m_p2dPanel, "Pnel 2d back panel");
+    if (back == nullptr)
+        return;
+    // The back panel hangs below the panel's own rectangle: the panel reaches out over it while it
+    // shows, so that presses there get to its controls.
+    C2iVector upper(0, 0);
+    C2iVector lower(0, 0);
+    const bool shown = back->Visible() != 0;
+    if (shown) {
+        const CiRect own = m_p2dPanel->LocalLocation();
+        const CiRect b = back->Location();
+        upper = C2iVector(std::min(b.left - own.left, 0), std::min(b.top - own.top, 0));
+        lower = C2iVector(std::max(b.right - own.right, 0), std::max(b.bottom - own.bottom, 0));
+    }
+    static_cast<void>(m_p2dPanel->SetPhDelta(upper, lower, 1));
+    m_p2dPanel->SetPhysicalHits(shown ? 1 : 0);
 }
 
 namespace {

@@ -5,7 +5,10 @@ buttons switch the elevation box between the elevation, pictures and filtering p
 destination preview shows the terrain in greys through the filter curve; a click on the elevation
 panel's invert button turns the terrain over in the 2D preview and Control+Z brings it back; the
 resolution popup's 16 x 16 choice coarsens it; a brush stroke across the 2D preview paints it and
-Control+Z takes the stroke back; a drag across the 3D preview turns the view; the 3D preview's panel
+Control+Z takes the stroke back; a drag across the 3D preview turns the view; a drag on the brush
+size shows another size; the 2D panel's state icon hides and shows its back panel, whose "zoom area"
+shows the crop square (the 3D preview then shows only its part), which is dragged by its edge, and
+whose "crop" stretches the square's part over the terrain, taken back by Control+Z; the 3D preview's panel
 is dragged by its border and the elevation box by its frame, each showing what it showed at its
 new place; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
 (one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
@@ -48,6 +51,19 @@ STROKE = ((90, 200), (230, 260))
 # A drag across the 3D preview turns the view.
 TURN_FROM = (500, 200)
 TURN_BY = (60, 0)
+# The brush size control, dragged sideways.
+BRUSH_SIZE = (66, 28)
+BRUSH_SIZE_RECT = (20, 20, 92, 16)
+BRUSH_SIZE_BY = 15
+# The 2D panel's state icon and its back panel below it with "zoom area" (the crop square shown or
+# hidden) and "crop"; the crop square's right edge at its middle (a press there moves the square),
+# and how far it is dragged.
+STATE_ICON = (310, 118)
+BACK_PANEL = (14, 394, 312, 280)
+ZOOM_AREA = (122, 403)
+CROP = (174, 403)
+SQUARE_EDGE = (168, 194)
+SQUARE_BY = (64, 64)
 
 
 def colours_in(j, r):
@@ -170,6 +186,20 @@ def terrain_editor(j):
     j.wait_still(preview, quiet=0.3)
     j.screenshot("resolution-16")
 
+    # The brush size control dragged to the right shows a larger size (the
+    # stroke below then changes whole cells).
+    size_rect = rect(editor, BRUSH_SIZE_RECT)
+    size_before = j.wait_still(size_rect, quiet=0.3)
+    j.move(*at(editor, BRUSH_SIZE))
+    j.xdotool("mousedown", 1)
+    j.wait_still(size_rect, quiet=0.3)
+    for i in range(1, 4):
+        j.move(*at(editor, (BRUSH_SIZE[0] + BRUSH_SIZE_BY * i // 3, BRUSH_SIZE[1])))
+    j.xdotool("mouseup", 1)
+    j.wait_changed(size_rect, size_before, 10, "a drag to the right on the brush size shows another size")
+    j.wait_still(size_rect, quiet=0.3)
+    j.screenshot("brush-size")
+
     # A stroke of the brush across the 2D preview paints the terrain; Control+Z takes it back.
     # The brush circle follows the pointer over the preview: the pictures compared are taken with the
     # pointer away from it.
@@ -199,8 +229,59 @@ def terrain_editor(j):
         j.move(*at(editor, (TURN_FROM[0] + TURN_BY[0] * i // 6, TURN_FROM[1] + TURN_BY[1] * i // 6)))
     j.xdotool("mouseup", 1)
     j.wait_changed(view_3d, unturned, 10, "a drag across the 3D preview turns the view")
-    j.wait_still(view_3d, quiet=0.5)
+    turned = j.wait_still(view_3d, quiet=0.5)
     j.screenshot("turned")
+
+    # The state icon hides the 2D panel's back panel and shows it again.
+    back = rect(editor, BACK_PANEL)
+    j.move(*away)
+    back_shown = j.wait_still(back, quiet=0.3)
+    j.click(*at(editor, STATE_ICON))
+    j.wait_changed(back, back_shown, 5, "the state icon hides the back panel")
+    j.wait_still(back, quiet=0.3)
+    j.click(*at(editor, STATE_ICON))
+    j.wait_for(lambda: j.pixels(*back) == back_shown, 10, "a second click on the state icon shows the back panel again")
+
+    # "zoom area" shows the crop square over the 2D preview and the 3D preview shows only its part.
+    j.move(*away)
+    whole = j.wait_still(square, quiet=0.3)
+    j.click(*at(editor, ZOOM_AREA))
+    j.move(*away)
+    j.wait_changed(square, whole, 10, "zoom area shows the crop square over the 2D preview")
+    j.wait_changed(view_3d, turned, 10, "with the crop square shown the 3D preview shows only its part")
+    framed = j.wait_still(square, quiet=0.5)
+    j.screenshot("crop-square")
+
+    # The square dragged by its right edge moves; "crop" stretches its part over the terrain and
+    # Control+Z takes the crop back.
+    # Held until the square shows at its new place, as a person does.
+    j.move(*at(editor, SQUARE_EDGE))
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mousedown", 1)
+    j.wait_still(square, quiet=0.3)
+    for i in range(1, 9):
+        j.move(*at(editor, (SQUARE_EDGE[0] + SQUARE_BY[0] * i // 8, SQUARE_EDGE[1] + SQUARE_BY[1] * i // 8)))
+    j.wait_changed(square, framed, 10, "the crop square dragged by its edge moves")
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mouseup", 1)
+    j.move(*away)
+    moved = j.wait_still(square, quiet=0.5)
+    j.screenshot("crop-square-moved")
+    j.click(*at(editor, CROP))
+    j.move(*away)
+    j.wait_changed(square, moved, 10, "crop stretches the square's part over the terrain")
+    j.wait_still(square, quiet=0.5)
+    j.screenshot("cropped")
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*square) == moved, 10, "Control+Z takes the crop back")
+    j.click(*at(editor, ZOOM_AREA))
+    j.move(*away)
+    j.wait_changed(square, moved, 10, "zoom area hides the crop square again")
+    j.wait_still(view_3d, quiet=0.5)
+    # The back panel hidden again leaves room beside the 2D panel.
+    back_now = j.wait_still(back, quiet=0.3)
+    j.click(*at(editor, STATE_ICON))
+    j.wait_changed(back, back_now, 5, "the state icon hides the back panel again")
 
     # The panels are dragged by their frames and show the same at their new places.
     for frame, shift, shown_rect, what in ((PANEL_3D_FRAME, PANEL_3D_SHIFT, PREVIEW_3D, "the 3D preview's panel"),

@@ -4,16 +4,19 @@
 // and fit.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
+#include "application/shell/PrefsBlock.h"
 #include "application/terraineditor/CropSquare.h"
 #include "application/terraineditor/ElevationResampling.h"
 #include "application/terraineditor/Image8.h"
 #include "application/ui/Menu.h"
+#include "application/views/3dRaytracePreview.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
 #include "tests/support/ScriptedInput.h"
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -191,6 +194,10 @@ TEST_F(TerrainEditorPreviews, TheTwoDPanelsSwitchesAndTheExport)
 TEST_F(TerrainEditorPreviews, TheFullQualityRedrawWaitsForARestAndAutoRotationTurns)
 {
     EditTerrain(1024);
+    // Live update keeps every redraw quick.
+    if (editor->LiveUpdate()) {
+        ASSERT_EQ(Choose3d("link"), 0);
+    }
     Beat(0);
     // A quick change draws from 128 cells; the full-quality redraw comes once, more than 10 ticks on.
     ASSERT_EQ(editor->RefreshPreviews(), 0);
@@ -237,6 +244,9 @@ TEST_F(TerrainEditorPreviews, TheFullQualityRedrawWaitsForARestAndAutoRotationTu
 TEST_F(TerrainEditorPreviews, TheThreeDViewIsDraggedWithItsModifiers)
 {
     EditTerrain(1024);
+    if (editor->LiveUpdate()) {
+        ASSERT_EQ(Choose3d("link"), 0);
+    }
     CTerrain3dPreview& view = editor->View3d();
     const C2iVector at
         = Find("3d preview")->LocalToPelixDesktop(Find("3d preview")->LocalLocation().TopLeft())
@@ -469,4 +479,135 @@ TEST_F(TerrainEditorPreviews, TheSquaresFrameAndItsDrag)
     CiRect square = Find("crop item")->Location();
     square.Offset(-Find("2d preview")->Location().left, -Find("2d preview")->Location().top);
     EXPECT_EQ(square, CiRect(40, 40, 100, 120));
+}
+
+TEST_F(TerrainEditorPreviews, TheBackPanelTakesPressesWhileItShows)
+{
+    EditTerrain(128);
+    CElement* back = Find("Pnel 2d back panel");
+    CElement* square = Find("crop item");
+    // The back panel hangs below the 2D panel; while it shows, a press on its "zoom area" gets there.
+    if (!back->Visible()) {
+        ASSERT_EQ(Press("panel state icon"), kErrNotHandled);
+    }
+    ASSERT_TRUE(back->Visible());
+    ASSERT_GT(back->Location().bottom, Find("Pnel 2d preview")->LocalLocation().bottom);
+    ASSERT_FALSE(square->Visible());
+    static_cast<void>(Press("zoom area"));
+    EXPECT_TRUE(square->Visible());
+    static_cast<void>(Press("zoom area"));
+    EXPECT_FALSE(square->Visible());
+    // A larger preview pushes it down with the panel's bottom; it still answers there.
+    const int32_t gap = back->Location().top - Find("2d preview")->Location().bottom;
+    ASSERT_EQ(editor->Set2dPreviewSize(2, true), 0);
+    EXPECT_EQ(back->Location().top - Find("2d preview")->Location().bottom, gap);
+    static_cast<void>(Press("zoom area"));
+    EXPECT_TRUE(square->Visible());
+    // Hidden, the place it had takes nothing.
+    ASSERT_EQ(Press("panel state icon"), kErrNotHandled);
+    ASSERT_FALSE(back->Visible());
+    static_cast<void>(Press("zoom area"));
+    EXPECT_TRUE(square->Visible());
+}
+
+TEST_F(TerrainEditorPreviews, TheSettingsAreKeptBetweenRuns)
+{
+    EditTerrain(32);
+    CPrefsBlock& prefs = PrefsBlock();
+    // The block's defaults: live update and the back panel on, the brush at 0.2, 1 and 0.6.
+    EXPECT_TRUE(editor->LiveUpdate());
+    EXPECT_FALSE(editor->AutoRotate());
+    EXPECT_TRUE(Find("Pnel 2d back panel")->Visible());
+    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.2f);
+    EXPECT_DOUBLE_EQ(editor->Brush().Flow(), double(0.6f));
+    // Stored: the brush, the tab, the switches and the sizes.
+    editor->Brush().SetSize(0.4f);
+    editor->Brush().SetFlow(0.25);
+    editor->Brush().SetLevelPosition(0.75);
+    ASSERT_EQ(Choose3d("auto"), 0);
+    ASSERT_EQ(Choose3d("link"), 0);
+    ASSERT_EQ(Choose3d("rend"), 0);
+    ASSERT_EQ(editor->Set3dPreviewSize(4, true), 0);
+    static_cast<void>(editor->ShowPicturesTab());
+    editor->KeepSettings(0);
+    EXPECT_EQ(prefs.terrainInts[0], 1);
+    EXPECT_EQ(prefs.terrainInts[2], 4);
+    EXPECT_FLOAT_EQ(prefs.terrainFloats[0], 0.4f);
+    EXPECT_FLOAT_EQ(prefs.terrainFloats[2], 0.25f);
+    EXPECT_EQ(prefs.terrainWords[1], 2);
+    EXPECT_EQ(prefs.terrainFlags, 0x5u);
+    // Read back over other values.
+    editor->Brush().SetSize(0.9f);
+    editor->Brush().SetLevelPosition(0.0);
+    ASSERT_EQ(Choose3d("auto"), 0);
+    ASSERT_EQ(Choose3d("flat"), 0);
+    editor->KeepSettings(1);
+    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.4f);
+    EXPECT_DOUBLE_EQ(editor->Brush().LevelPosition(), 0.75);
+    EXPECT_TRUE(editor->AutoRotate());
+    EXPECT_FALSE(editor->LiveUpdate());
+    EXPECT_TRUE(editor->Rendered3d());
+    EXPECT_EQ(editor->Tab(), 2);
+    // A block that asks for no restoring changes nothing.
+    prefs.restoreState = 0;
+    prefs.terrainFloats[0] = 0.1f;
+    editor->KeepSettings(1);
+    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.4f);
+}
+
+TEST_F(TerrainEditorPreviews, ARestingStrokeRendersTheRayTracedPreviewNowAndThen)
+{
+    EditTerrain(32);
+    ASSERT_EQ(editor->Set2dPreviewSize(2, true), 0);
+    if (!editor->LiveUpdate()) {
+        ASSERT_EQ(Choose3d("link"), 0);
+    }
+    ASSERT_EQ(Choose3d("rend"), 0);
+    ASSERT_TRUE(editor->Rendered3d());
+    const C3dRaytracePreview& traced = editor->LabPreview().m_preview;
+    const auto progress = [&] { return std::make_tuple(traced.m_nStep, traced.m_nRow, traced.m_nColumn); };
+    std::tuple<uint32_t, uint32_t, uint32_t> moved {};
+    std::tuple<uint32_t, uint32_t, uint32_t> soon {};
+    std::tuple<uint32_t, uint32_t, uint32_t> later {};
+    const C2iVector at = OnPreview(100, 100);
+    // The move restarts the render; resting under 1.25 s renders nothing, past it a pass.
+    ASSERT_EQ(Stroke(at,
+                  [&](sdltest::CScriptedInput& s) {
+                      s.Move(at.x + 20, at.y).Hold(2).Run([&] { moved = progress(); });
+                      s.Hold(300).Run([&] { soon = progress(); });
+                      s.Hold(3000).Run([&] { later = progress(); });
+                  }),
+        kErrNotHandled);
+    EXPECT_EQ(soon, moved);
+    EXPECT_NE(later, moved);
+}
+
+TEST_F(TerrainEditorPreviews, ARefreshErrorEndsTheSquaresDrag)
+{
+    EditTerrain(128);
+    ASSERT_EQ(editor->Set2dPreviewSize(2, true), 0);
+    if (!editor->LiveUpdate()) {
+        ASSERT_EQ(Choose3d("link"), 0);
+    }
+    static_cast<void>(Send("zoom area"));
+    ASSERT_TRUE(Find("crop item")->Visible());
+    SetSquare(CiRect(40, 40, 104, 104));
+    ASSERT_EQ(Find("2d preview")->SetUserData(CExObject::kUser3, crop::kMove), 0);
+    CUIMessage press(CUIMessage::kCommand, Find("2d preview"), C2iVector(0, 0), C2iVector(0, 0), 0);
+    bool handled = true;
+    int32_t code = 0;
+    size_t left = 0;
+    const C2iVector at = OnPreview(50, 50);
+    {
+        sdltest::CScriptedInput script;
+        // Mid-drag the working terrain loses its elevations: the next refresh cannot draw it.
+        script.Press(at.x, at.y).Hold(2).Run([&] { editor->WorkTerrain()->ElevationMem().Release(); });
+        script.Move(at.x + 8, at.y + 8).Hold(2).Move(at.x + 16, at.y + 16).Hold(50).Release().Begin();
+        code = editor->DragCrop(press, 512, handled);
+        left = script.Remaining();
+    }
+    // The drag ended with the error, long before the release, and counts as not handled.
+    EXPECT_EQ(code, kErrMemory);
+    EXPECT_FALSE(handled);
+    EXPECT_GT(left, 10u);
 }
