@@ -178,26 +178,9 @@ int32_t CEditSkyFog::PreviewOptionsMenu(const C2iVector& point)
         ? menu->ItemCommand(uint32_t(position - 1))
         : 0;
     delete menu;
-    bool changed = false;
-    if (command == FourCharCode("prvq") || command == FourCharCode("nrmq")) {
-        changed = command != m_PreviewQuality;
-        m_PreviewQuality = command;
-        const bool normal = command == FourCharCode("nrmq");
-        m_Preview.m_preview.m_fAntialias = normal ? 1 : 0;
-        m_Preview.m_preview.m_nStartStep = normal ? 1 : 4;
-    } else if (command == FourCharCode("rntr")) {
-        changed = m_PreviewScene == 1;
-        m_PreviewScene = 0;
-        static_cast<void>(m_Preview.BuildScene(false));
-    } else if (command == FourCharCode("rscn")) {
-        changed = m_PreviewScene == 0;
-        m_PreviewScene = 1;
-        static_cast<void>(m_Preview.UseDocumentScene(false));
-        if (z3dCAnimManager* clock = LabClock()) {
-            bool moved = false;
-            static_cast<void>(m_Preview.SetTime(clock->CurrentTime(), moved, false));
-        }
-    } else if (command == ground) {
+    const double now = LabClock() != nullptr ? LabClock()->CurrentTime() : 0;
+    bool changed = m_Preview.TakeOptionChoice(command, m_PreviewQuality, m_PreviewScene, now);
+    if (command == ground) {
         m_Preview.SetGroundHidden(groundShown);
         changed = true;
     }

@@ -1298,6 +1298,38 @@ int32_t CPreviewObject::Resize(const C2iVector& size)
     return m_preview.Prepare(size);
 }
 
+void CPreviewObject::SetQuality(uint32_t code)
+{
+    const bool normal = code == FourCharCode("nrmq");
+    m_preview.m_fAntialias = normal ? 1 : 0;
+    m_preview.m_nStartStep = normal ? 1 : 4;
+}
+
+bool CPreviewObject::TakeOptionChoice(uint32_t command, uint32_t& quality, int32_t& scene, double time)
+{
+    if (command == FourCharCode("prvq") || command == FourCharCode("nrmq")) {
+        const bool changed = command != quality;
+        quality = command;
+        SetQuality(command);
+        return changed;
+    }
+    if (command == FourCharCode("rntr")) {
+        const bool changed = scene == 1;
+        scene = 0;
+        static_cast<void>(BuildScene(false));
+        return changed;
+    }
+    if (command == FourCharCode("rscn")) {
+        const bool changed = scene == 0;
+        scene = 1;
+        static_cast<void>(UseDocumentScene(false));
+        bool moved = false;
+        static_cast<void>(SetTime(time, moved, false));
+        return changed;
+    }
+    return false;
+}
+
 int32_t CPreviewObject::SetTime(double time, bool& changed, bool updateSky)
 {
     if (updateSky) {

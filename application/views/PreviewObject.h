@@ -86,6 +86,14 @@ public:
     // 16 without an image, 0 unchanged or resized, 9.
     [[nodiscard]] int32_t Resize(const C2iVector& size);
     [[nodiscard]] int32_t SetTime(double time, bool& changed, bool updateSky);
+    // The ray-traced quality of the labs' options menus: "nrmq" anti-aliased from block size 1, any
+    // other code ("prvq") without, from block size 4.
+    void SetQuality(uint32_t code);
+    // A quality ("prvq", "nrmq") or scene ("rntr" the own scene, "rscn" the document's at time)
+    // choice of a lab's options menu carried out, quality and scene (1: the document's) kept; true
+    // when one of them changed. Other commands: false. The document's sky is never taken: it would
+    // keep the preview's sun after the preview is gone.
+    bool TakeOptionChoice(uint32_t command, uint32_t& quality, int32_t& scene, double time);
 
     // Scene choice.
     [[nodiscard]] int32_t BuildScene(bool withSky);
