@@ -6,7 +6,7 @@ picture with the eyedropper, the gradient choice uncovers the gradient row and i
 the gradient editor, closed with its OK. IMPORT loads a red-to-blue gradient file through the file
 dialog into the gradient bar. The third memory dot stores the values; after a drag of the intensity
 slider a click on it brings the bar back. The preview options menu sets the normal quality and the
-preview paints again; a short click on "add key" lights the strip's key light. The strip's OK closes
+preview paints again; at a later time a short click on "add key" lights the strip's key light. The strip's OK closes
 the editor; opened again, a drag and the strip's CANCEL close it too, the menus still answer and
 Control+Q asks about the changed scene."""
 
@@ -41,6 +41,9 @@ OK = (511, 364 + 39)
 CANCEL = (562, 364 + 39)
 ADD_KEY = (301, 364 + 39)
 KEY_LIGHT = (266, 364 + 31, 16, 16)
+# The scrubber at time 0, and a later time on the time line.
+SCRUBBER = (9, 364 + 12)
+LATER = (8 + 220, 364 + 12)
 # The gradient editor's ok, in its own pixels.
 GRADIENT_OK = (316, 211)
 
@@ -146,13 +149,17 @@ def dot_store_and_recall(j, editor):
 
 
 def preview_and_key(j, editor):
-    """The preview options menu's "Normal Quality" paints the preview again; "add key" keys."""
+    """The preview options menu's "Normal Quality" paints the preview again; at a later time (the
+    lights were keyed at 0 on opening with automatic keys) "add key" keys them."""
     preview = rect(editor, PREVIEW)
     painted = j.wait_still(preview, quiet=0.5, what="the light preview finishes")
     sky_fog_palette.choose_item(j, at(editor, LIGHT_OPTIONS), "the preview options menu", 0, 5)
     j.wait_for(lambda: j.pixels(*preview) != painted, 10, "the preview paints again in normal quality")
     j.wait_still(preview, quiet=0.5, what="the preview finishes in normal quality")
     light = rect(editor, KEY_LIGHT)
+    lit = j.wait_still(light, quiet=0.3)
+    j.drag(at(editor, SCRUBBER), at(editor, LATER))
+    j.wait_for(lambda: j.pixels(*light) != lit, 5, "dragged to a later time, the scrubber finds the key light off")
     dark = j.wait_still(light, quiet=0.3)
     j.click(*at(editor, ADD_KEY))
     j.wait_changed(light, dark, 5, "a short click on add key keys the light and lights the key light")
