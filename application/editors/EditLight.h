@@ -269,9 +269,8 @@ private:
     int32_t SetupPreviewElement_();
     // At closing: the preview back on its own scene, its picture grey.
     void ClosePreview_();
-    // The gel taken from the material lab or the presets: into every light, gel on, then keyed or
-    // applied.
-    void GelTaken_(const C3dMaterial* material);
+    // After a gel was given to the lights: gel on, then the lights keyed or the values applied.
+    void GelTaken_();
     void FollowTimeOrApply_();
     int32_t OpenGelEditor_(bool presets);
     int32_t OpenPictureGel_();

@@ -257,9 +257,8 @@ void CEditLight::FollowTimeOrApply_()
     UpdateGelButtons(true);
 }
 
-void CEditLight::GelTaken_(const C3dMaterial* material)
+void CEditLight::GelTaken_()
 {
-    ApplyToLights(true, material, true, true);
     m_Current.gelOn = 1;
     if (CImElement* button = CImElement::Cast(Find("use gel button")))
         static_cast<void>(button->SetImOpacity(1.0f, 1));
@@ -339,12 +338,7 @@ int32_t CEditLight::ApplyPictureGel()
             return copied;
         ApplyToLights(true, m_Current.material, true, true);
     }
-    m_Current.gelOn = 1;
-    if (CImElement* button = CImElement::Cast(Find("use gel button")))
-        static_cast<void>(button->SetImOpacity(1.0f, 1));
-    if (CElement* hider = Find("hider gel"))
-        static_cast<void>(hider->Hide(1));
-    FollowTimeOrApply_();
+    GelTaken_();
     return kTakenAnswer;
 }
 
@@ -361,7 +355,8 @@ int32_t CEditLight::HandleAnswer_(const CUIMessage& message)
             return kErrNone;
         static_cast<void>(m_Current.material->CopyFrom(*first->Material()));
         ApplyMaterialLook(m_Current.material);
-        GelTaken_(m_Current.material);
+        ApplyToLights(true, m_Current.material, true, true);
+        GelTaken_();
         return kErrNone;
     }
     if (!NameIs(name, kTree) || message.m_kind != CUIMessage::kCommand)
@@ -369,7 +364,8 @@ int32_t CEditLight::HandleAnswer_(const CUIMessage& message)
     if (NameIs(group, "objmatpresets")) {
         if (Visible() != 0 && message.Par0() == 0 && m_Current.material != nullptr) {
             ApplyMaterialLook(m_Current.material);
-            GelTaken_(m_Current.material);
+            ApplyToLights(true, m_Current.material, true, true);
+            GelTaken_();
         }
         return kTakenAnswer;
     }

@@ -19,6 +19,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuTracking.h"
+#include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
@@ -164,27 +165,15 @@ void CEditLight::ClosePreview_()
 
 int32_t CEditLight::PreviewPass()
 {
-    if (m_Preview.m_preview.m_fPending == 0)
-        return kErrNone;
     const int32_t r
-        = m_Preview.DrawPreview(nullptr, CiRect(0, 0, m_PreviewRect.Height(), m_PreviewRect.Width()), 2);
-    if (m_pPreviewElement != nullptr)
-        static_cast<void>(m_pPreviewElement->Invalidated(0));
+        = m_Preview.PaintPass(m_pPreviewElement, C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), 2);
     return r == kErrCancelled ? kErrNone : r;
 }
 
 int32_t CEditLight::RenderPreviewFully()
 {
     RestartPreview_();
-    while (m_Preview.m_preview.m_fPending != 0) {
-        const int32_t r
-            = m_Preview.DrawPreview(nullptr, CiRect(0, 0, m_PreviewRect.Height(), m_PreviewRect.Width()), 0);
-        if (m_pPreviewElement != nullptr)
-            static_cast<void>(m_pPreviewElement->Invalidated(0));
-        if (r != kErrNone && r != kErrCancelled)
-            return r;
-    }
-    return kErrNone;
+    return m_Preview.PaintToEnd(m_pPreviewElement, C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()));
 }
 
 int32_t CEditLight::LightPreviewHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)

@@ -132,27 +132,13 @@ void CEditSkyFog::UpdatePreview(bool clearDot, bool takeSnapshot)
 
 int32_t CEditSkyFog::HeartbeatWork()
 {
-    if (m_Preview.m_preview.m_fPending == 0)
-        return kErrNone;
-    const int32_t r
-        = m_Preview.DrawPreview(nullptr, CiRect(0, 0, m_PreviewRect.Height(), m_PreviewRect.Width()), 2);
-    if (m_pSkyPreview != nullptr)
-        static_cast<void>(m_pSkyPreview->Invalidated(0));
-    return r;
+    return m_Preview.PaintPass(m_pSkyPreview, C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), 2);
 }
 
 int32_t CEditSkyFog::RenderPreviewToEnd()
 {
     RestartRender_();
-    while (m_Preview.m_preview.m_fPending != 0) {
-        const int32_t r
-            = m_Preview.DrawPreview(nullptr, CiRect(0, 0, m_PreviewRect.Height(), m_PreviewRect.Width()), 0);
-        if (m_pSkyPreview != nullptr)
-            static_cast<void>(m_pSkyPreview->Invalidated(0));
-        if (r != kErrNone && r != kErrCancelled)
-            return r;
-    }
-    return kErrNone;
+    return m_Preview.PaintToEnd(m_pSkyPreview, C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()));
 }
 
 int32_t CEditSkyFog::PreviewOptionsMenu(const C2iVector& point)

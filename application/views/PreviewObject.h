@@ -28,6 +28,7 @@ class C3dSky;
 class C3dSunLight;
 class C3dTexture;
 class CCanvas;
+class CElement;
 class CImage;
 class CResourceEnv;
 class CiRect;
@@ -81,6 +82,12 @@ public:
     // 0, 24 interrupted or budget used up, 9.
     [[nodiscard]] int32_t DrawPreview(CCanvas* target, const CiRect& dest, uint32_t budget);
     [[nodiscard]] int32_t DrawWireframe(CCanvas* target, const CiRect& dest);
+    // A lab's drawing of its pending preview, whose image fills size: one pass (budget as
+    // DrawPreview), the element showing it invalidated. 0 when nothing was pending, else the pass's
+    // answer.
+    [[nodiscard]] int32_t PaintPass(CElement* shown, const C2iVector& size, uint32_t budget);
+    // Passes until the preview is complete; 0 or the first error of a pass (an interruption is none).
+    [[nodiscard]] int32_t PaintToEnd(CElement* shown, const C2iVector& size);
     // Turns, dollies or pans the camera while the button is down. 0 or a wireframe error.
     [[nodiscard]] int32_t DragCamera(const C2iVector& start, CCanvas* target, const CiRect& dest);
     // 16 without an image, 0 unchanged or resized, 9.

@@ -13,6 +13,7 @@
 #include "application/ui/Menu.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Platform.h"
@@ -22,6 +23,7 @@
 #include "tests/framework/foundation/ScratchFolder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
