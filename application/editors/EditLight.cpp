@@ -161,6 +161,10 @@ CEditLight::~CEditLight()
         static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
     if (m_pPreviewElement != nullptr)
         static_cast<void>(m_pPreviewElement->SetImage(nullptr, 0, 0, 0, 0, 0));
+    if (m_pGradientBar != nullptr)
+        if (CImElement* bar = CImElement::Cast(Find("gradient bar")))
+            static_cast<void>(bar->SetImage(nullptr, 0, 0, 0, 0, 0));
+    delete m_pGradientBar;
     ClearRestore_(false);
     delete m_pSwap;
 }

@@ -298,6 +298,8 @@ private:
     CPreviewObject m_Preview;
     CiRect m_PreviewRect;
     CImElement* m_pPreviewElement = nullptr;
+    // The gradient bar's own picture (owned): the resource's may be purged and read back plain.
+    CImage* m_pGradientBar = nullptr;
     bool m_FolderNotKept = false;
     bool m_AllRadial = false;
     CDynTable<SRestoreLightData> m_Restore {CDynParms(0, 32)};

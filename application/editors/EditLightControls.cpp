@@ -367,6 +367,13 @@ void CEditLight::PaintGradientBar_(bool redraw)
     CImElement* bar = CImElement::Cast(Find("gradient bar"));
     if (bar == nullptr || bar->Image() == nullptr)
         return;
+    if (m_pGradientBar == nullptr) {
+        const CiRect area = bar->Image()->TotalArea();
+        m_pGradientBar = NewImage(uint32_t(area.Width()), uint32_t(area.Height()));
+        if (m_pGradientBar == nullptr)
+            return;
+        static_cast<void>(SetElementImage(bar, m_pGradientBar, 0));
+    }
     static_cast<void>(bar->Image()->SetActiveArea(bar->Image()->TotalArea()));
     static_cast<void>(m_Current.gradient.DrawColorBar(bar->Image()));
     static_cast<void>(bar->ImChanged(0, 0, 0));
