@@ -24,7 +24,9 @@
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/HoElement.h"
+#include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowSystem.h"
 
@@ -154,6 +156,15 @@ CEditLight::~CEditLight()
         s_pEditLight = nullptr;
     for (CElement*& current : s_pRadio)
         current = nullptr;
+    s_pCurrentDot = nullptr;
+    if (CAppl* appl = CAppl::Appl())
+        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    if (m_pPreviewElement != nullptr)
+        static_cast<void>(m_pPreviewElement->SetImage(nullptr, 0, 0, 0, 0, 0));
+    if (m_pGradientBar != nullptr)
+        if (CImElement* bar = CImElement::Cast(Find("gradient bar")))
+            static_cast<void>(bar->SetImage(nullptr, 0, 0, 0, 0, 0));
+    delete m_pGradientBar;
     ClearRestore_(false);
     delete m_pSwap;
 }
@@ -166,6 +177,8 @@ int32_t CEditLight::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = m_Strip.SetupAtFoot(this, resEnv, kLightStripTop); r != kErrNone)
         return r;
     if (const int32_t r = BindControls_(); r != kErrNone)
+        return r;
+    if (const int32_t r = SetupPreviewElement_(); r != kErrNone)
         return r;
     m_Current.gradient.SetDefaults();
     return kErrNone;
@@ -202,6 +215,22 @@ int32_t CEditLight::Open_()
         delete m_pSwap;
         m_pSwap = nullptr;
     }
+    static_cast<void>(SetupPreview());
+    // The strip is shown the time before the editor listens to it: the values were just read at
+    // that time.
+    m_Strip.SetCallbacks(&StripCommandProc, nullptr);
+    static_cast<void>(m_Strip.ClearAnimated());
+    if (C3dLight* preview = PreviewLight())
+        static_cast<void>(
+            m_Strip.AddAnimated(preview, C3dLight::kChannelColor, preview->TimelineCount() - 1, 0));
+    g_pStripHost = this;
+    static_cast<void>(m_Strip.UpdateTimeDisplay(1, 0));
+    m_Strip.SetCallbacks(&StripCommandProc, &StripTimeChangedProc);
+    m_Strip.SetNanoPreview(1, m_PreviewRect, m_Preview.m_pImage, nullptr);
+    m_Strip.SetMovieValid(false);
+    static_cast<void>(m_Strip.UpdateIndicator(0));
+    static_cast<void>(m_Strip.UpdateRange());
+    UpdateGelButtons(false);
     static_cast<void>(CentreAt());
     EnterModality(0);
     return kErrNotHandled;
@@ -254,11 +283,6 @@ int32_t CEditLight::BeginEditing()
             // The softness applies after all: its slider and picture come out of their veil.
             RefreshControls();
         }
-    m_Strip.SetCallbacks(nullptr, nullptr);
-    g_pStripHost = this;
-    static_cast<void>(m_Strip.UpdateTimeDisplay(1, 0));
-    m_Strip.SetMovieValid(false);
-    static_cast<void>(m_Strip.ClearAnimated());
     if (clock.AutoKey()) {
         clock.ExtendDurationToCurrentTime();
         const double now = clock.CurrentScaledTime();
@@ -266,8 +290,6 @@ int32_t CEditLight::BeginEditing()
             bool changed = false;
             static_cast<void>(m_Restore[i].light->AddKey(now, changed, -1));
         }
-        static_cast<void>(m_Strip.UpdateIndicator(0));
-        static_cast<void>(m_Strip.UpdateRange());
     }
     return result;
 }
@@ -343,10 +365,12 @@ int32_t CEditLight::ReadLight(const C3dLight& light, SLightValues& values)
 
 // ---- Applying ----
 
-void CEditLight::ApplyToLights(bool materialMode, const C3dMaterial* material, bool keepPrevious, bool)
+void CEditLight::ApplyToLights(
+    bool materialMode, const C3dMaterial* material, bool keepPrevious, bool clearDot)
 {
-    for (uint32_t i = 0; i < m_Restore.Count(); ++i) {
-        C3dLight* light = m_Restore[i].light;
+    for (uint32_t i = 0; i <= m_Restore.Count(); ++i) {
+        // The preview light last.
+        C3dLight* light = i < m_Restore.Count() ? m_Restore[i].light : PreviewLight();
         if (light == nullptr || light->ClassTag() == C3dSunLight::kClassTag)
             continue;
         if (materialMode)
@@ -355,12 +379,15 @@ void CEditLight::ApplyToLights(bool materialMode, const C3dMaterial* material, b
             static_cast<void>(ApplyToLight(light));
         light->Notify(C3dObject::kNoticePlacement);
     }
+    if (clearDot)
+        ClearDotHighlight();
     if (CTelmo3dDocument* document = LightDocument(); document != nullptr && document->Clock().AutoKey()) {
         document->Clock().ExtendDurationToCurrentTime();
         static_cast<void>(m_Strip.UpdateIndicator(0));
         static_cast<void>(m_Strip.UpdateRange());
     }
     m_Strip.SetMovieValid(false);
+    RestartPreview_();
     if (keepPrevious) {
         if (m_pSwap == nullptr)
             m_pSwap = new (std::nothrow) SLightValues;
@@ -599,6 +626,8 @@ int32_t CEditLight::Close_(bool accepted)
         RestoreLights();
     ClearRestore_(handed);
     static_cast<void>(m_Strip.ClearAnimated());
+    m_Strip.SetNanoPreview(0, m_PreviewRect, nullptr, nullptr);
+    ClosePreview_();
     static_cast<void>(UpdateTimePalette());
     CDocWindow* window = CurrentDocWindow();
     CTelmo3dDocument* document = LightDocument();
@@ -649,12 +678,16 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
             }
             return kErrNotHandled;
         }
+        if (const int32_t r = HandleAnswer_(message); r != kErrNone)
+            return r;
         if (SameName(group, "objmatpresets") || SameName(group, "picttextures"))
             return kErrNone;
         return Open_();
     }
     if (Visible() == 0)
         return kErrNone;
+    if (const int32_t r = HandleAnswer_(message); r != kErrNone)
+        return r;
     if (SameName(group, kTree)) {
         if (message.m_kind == CUIMessage::kCommand)
             if (const int32_t r = HandleControlMessage_(message); r != kErrNone)

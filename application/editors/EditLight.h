@@ -7,19 +7,30 @@
 //
 // Numbers are typed through the shared typed-value popup and dragged on the sliders and picture
 // read-outs; the seven value controls are numbered 0-6 (user datum 0; user datum 2 the editor).
+//
+// Six dots reset the lights to the defaults (dot 0) or remember and recall whole settings for the
+// rest of the run (dots 1-5); the gradient comes from the gradient editor or a gradient file, the
+// gel from the material lab, the material presets or a library picture. A copy of the first light
+// lights a small ray-traced preview (its own scene or the document's), painted a pass per heartbeat;
+// the time strip keys, deletes and finds the lights' keys through StripCommand.
 #pragma once
 
 #include "application/labs/TimeControls.h"
 #include "application/materials/gradient/3dGradient.h"
 #include "application/ui/UIHostCanvas.h"
+#include "application/views/PreviewObject.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/iRect.h"
 
 #include <cstdint>
 
 class C3dLight;
 class C3dMaterial;
+class CCFEntryData;
+class CCFEntryParms;
 class CImage;
+class CMenu;
 class CImElement;
 class CTxElement;
 
@@ -85,6 +96,24 @@ public:
         // Reference counted; made with the record.
         C3dMaterial* material = nullptr;
     };
+    // One memory dot's slot: a whole set of values and whether it holds them.
+    class CLightDotItem : public CBaseObject {
+    public:
+        SLightValues m_Values;
+        uint8_t m_Filled = 0;
+    };
+    static constexpr int32_t kDotSlots = 6;
+    // The preview's options menu.
+    static constexpr int32_t kOptionsMenu = 1220;
+    static constexpr uint32_t kPreviewQuality = FourCharCode("prvq");
+    static constexpr uint32_t kNormalQuality = FourCharCode("nrmq");
+    // The mode word of a picture gel's two textured channels.
+    static constexpr uint32_t kPictureGelMode = 0x10000000;
+    // Shows a menu at a desktop point: the 1-based position chosen; false when nothing was. Tests
+    // answer the options menu through their own tracker (null: the menu's own tracking).
+    using FMenuTracker = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position);
+    static void SetMenuTracker(FMenuTracker tracker);
+
     // An edited light (a document object) and its restore copy, owned until handed to the undo
     // action; handed marks a copy the action took (it then owns it whatever AddLight answered).
     struct SRestoreLightData {
@@ -126,6 +155,60 @@ public:
     int32_t Commit(bool& handed);
     // "cancel": each light back from its copy, the clock's duration and range as they were.
     void RestoreLights();
+
+    // --- Memory dots, gradient files and gels (EditLightMemory.cpp) ---
+    // A dot's press; the shared current dot (image 2).
+    static int32_t MemoryDotProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    static CImElement* CurrentDot() { return s_pCurrentDot; }
+    // Dot 1-5 (slot number - 1): with clear the slot counts as empty; else a filled slot is
+    // recalled and applied, an empty one takes the current values. 26.
+    int32_t MemoryDotCommand(int32_t dot, bool clear);
+    // The preview light and every edited light other than a sun back to the light defaults, read
+    // back into the values and applied. 26.
+    int32_t ResetToDefaults();
+    // The gradient white at 0 to black at 1.
+    void ResetGradient();
+    // The current dot shown filled again; no dot is current.
+    static void ClearDotHighlight();
+    // A gradient file's first gradient becomes the gradient: 0 cancelled, 26 loaded, 2 for a file
+    // without a gradient, the reader's error; the gradient is kept on every failure.
+    int32_t ImportGradient();
+    // The library's current picture as the gel: 26, 15 without a material, 9, or the texture's error.
+    int32_t ApplyPictureGel();
+    // The gel buttons' looks from the preview light's gel: the picture button or the material button
+    // at image 2 while the gel is on, both at 0 while it is off.
+    void UpdateGelButtons(bool redraw);
+    const CLightDotItem& DotItem(int32_t slot) const { return m_Dots[slot]; }
+    // Whether the last import's folder could not be kept in the preferences.
+    bool FolderNotKept() const { return m_FolderNotKept; }
+
+    // --- Preview and time strip (EditLightPreview.cpp) ---
+    // The preview light made from the first selected light, in the scene the switch chooses.
+    int32_t SetupPreview();
+    // One pass of a pending preview drawn and shown; 0 or the pass's error.
+    int32_t PreviewPass();
+    // Passes until the preview is complete; 0 or the first pass error.
+    int32_t RenderPreviewFully();
+    // Menu 1220 at the desktop point: quality and scene. 0 or the menu's error.
+    int32_t RunOptionsMenu(const C2iVector& point);
+    // The preview light (and with the document scene the preview's scene) at time t, the values
+    // read back and shown.
+    int32_t EvaluateAt(double time, bool& changed);
+    int32_t StripTimeChanged(double time, bool restart);
+    // The strip's queries (CTimeControls::EQuery): 0, 26 or an error.
+    int32_t StripCommand(int32_t code);
+    // The source's softness timeline (channel 15, and 16 between cube and pyramid lights) replaces
+    // the target's when both keep it in the same kind of value; nothing for a radial light. 0 or the
+    // clone's error.
+    static int32_t CopySoftnessTimeline(const C3dLight& source, C3dLight& target);
+    static int32_t LightPreviewHeartbeat(intptr_t editor, const CCFEntryParms* parms, CCFEntryData* data);
+    static int32_t StripCommandProc(int32_t code);
+    static int32_t StripTimeChangedProc(const double* scaledTime, uint8_t redraw);
+    C3dLight* PreviewLight() const;
+    CPreviewObject& Preview() { return m_Preview; }
+    const CiRect& PreviewRect() const { return m_PreviewRect; }
+    uint32_t PreviewQuality() const { return m_PreviewQuality; }
+    CTimeControls& Strip() { return m_Strip; }
 
     // --- Controls (EditLightControls.cpp) ---
     void RefreshControls();
@@ -182,10 +265,23 @@ private:
     void PaintGradientBar_(bool redraw);
     void KeyChanged_(C3dLight& light, double time);
     void ClearRestore_(bool handed);
+    void RestartPreview_();
+    int32_t SetupPreviewElement_();
+    // At closing: the preview back on its own scene, its picture grey.
+    void ClosePreview_();
+    // After a gel was given to the lights: gel on, then the lights keyed or the values applied.
+    void GelTaken_();
+    void FollowTimeOrApply_();
+    int32_t OpenGelEditor_(bool presets);
+    int32_t OpenPictureGel_();
+    int32_t HandleAnswer_(const CUIMessage& message);
+    // The lights a strip command works on: the preview light, then the edited lights but suns.
+    template<typename Fn> void ForStripLights_(Fn fn);
 
     static CEditLight* s_pEditLight;
     // The current element of each radio group (1 visible mode, 2 colour kind, 3 falloff).
     static CElement* s_pRadio[3];
+    static CImElement* s_pCurrentDot;
 
     CTimeControls m_Strip;
     double m_SavedTime = 0;
@@ -197,7 +293,14 @@ private:
     SLightValues* m_pSwap = nullptr;
     CElement* m_Controls[kControls] = {};
     int32_t m_CurrentControl = 0;
-    uint32_t m_PreviewQuality = FourCharCode("prvq");
+    uint32_t m_PreviewQuality = kPreviewQuality;
+    CLightDotItem m_Dots[kDotSlots];
+    CPreviewObject m_Preview;
+    CiRect m_PreviewRect;
+    CImElement* m_pPreviewElement = nullptr;
+    // The gradient bar's own picture (owned): the resource's may be purged and read back plain.
+    CImage* m_pGradientBar = nullptr;
+    bool m_FolderNotKept = false;
     bool m_AllRadial = false;
     CDynTable<SRestoreLightData> m_Restore {CDynParms(0, 32)};
 };

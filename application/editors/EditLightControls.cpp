@@ -140,12 +140,20 @@ int32_t CEditLight::BindControls_()
         {"falloff ranged", &RadioButtonProc},
         {"light color", &ColourPickProc},
         {"ambient color", &ColourPickProc},
-        {"light options", &ImageButtonProc},
+        {"light options", &ClickProc},
     };
     for (const SBinding& binding : kBindings)
         if (const int32_t r = FindAndBindElement(binding.name, element, binding.proc, nullptr, nullptr);
             r != kErrNone)
             return r;
+    for (int32_t n = kDotSlots - 1; n >= 0; --n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "light %d dot", int(n));
+        if (const int32_t r = FindAndBindElement(name, element, &MemoryDotProc, nullptr, nullptr);
+            r != kErrNone)
+            return r;
+        static_cast<void>(element->SetUserData0(n));
+    }
     for (int32_t group = 0; group < 3; ++group)
         for (const char* name : kRadioNames[group])
             if (name != nullptr)
@@ -359,6 +367,13 @@ void CEditLight::PaintGradientBar_(bool redraw)
     CImElement* bar = CImElement::Cast(Find("gradient bar"));
     if (bar == nullptr || bar->Image() == nullptr)
         return;
+    if (m_pGradientBar == nullptr) {
+        const CiRect area = bar->Image()->TotalArea();
+        m_pGradientBar = NewImage(uint32_t(area.Width()), uint32_t(area.Height()));
+        if (m_pGradientBar == nullptr)
+            return;
+        static_cast<void>(SetElementImage(bar, m_pGradientBar, 0));
+    }
     static_cast<void>(bar->Image()->SetActiveArea(bar->Image()->TotalArea()));
     static_cast<void>(m_Current.gradient.DrawColorBar(bar->Image()));
     static_cast<void>(bar->ImChanged(0, 0, 0));
@@ -625,6 +640,36 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
             static_cast<void>(CmdFunction()->Broadcast(open));
         return kErrNotHandled;
     }
+    if (std::strncmp(name != nullptr ? name : "", "light ", 6) == 0 && name[6] >= '0' && name[6] <= '5'
+        && IsName(name + 7, " dot")) {
+        if (name[6] == '0')
+            return ResetToDefaults();
+        return MemoryDotCommand(int32_t(message.Value()), message.Data() != 0);
+    }
+    if (IsName(name, "import gradient button"))
+        return ImportGradient();
+    if (IsName(name, "texture gels") || IsName(name, "picttextures")) {
+        // The gel's sources answer only while the gel is on.
+        if (v.gelOn == 0)
+            return kErrNotHandled;
+        CAppl* appl = CAppl::Appl();
+        if (IsName(name, "picttextures"))
+            return OpenPictureGel_();
+        return OpenGelEditor_(appl != nullptr && appl->ShiftDown() != 0);
+    }
+    if (IsName(name, "light options")) {
+        const int32_t r = RunOptionsMenu(message.m_point1);
+        return r != kErrNone ? r : kErrNotHandled;
+    }
+    if (IsName(name, "light preview")) {
+        CAppl* appl = CAppl::Appl();
+        // Option with a ranged falloff is left to the window.
+        if (appl != nullptr && appl->OptionDown() != 0 && v.falloff == kFalloffRanged)
+            return kErrNone;
+        const int32_t r = m_Preview.DragCamera(message.m_point1, this, m_PreviewRect);
+        RestartPreview_();
+        return r != kErrNone ? r : kErrNotHandled;
+    }
     const bool on = message.Par0() != 0;
     if (IsName(name, "shadows button")) {
         v.shadowsOff = on ? 0 : 1;
@@ -637,6 +682,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         v.infinite = on ? 1 : 0;
     } else if (IsName(name, "use gel button")) {
         v.gelOn = on ? 1 : 0;
+        UpdateGelButtons(false);
         if (CElement* hider = Find("hider gel"))
             static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
     } else if (IsName(name, "surface button") || IsName(name, "volume button")) {

@@ -2,6 +2,7 @@
 
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/MemoryDotPress.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuTracking.h"
 #include "application/ui/ScrollingMenu.h"
@@ -150,10 +151,7 @@ uint32_t CIconPalette::ImageIndex(const CImElement* element)
 
 void CIconPalette::ShowImage(CImElement* element, uint32_t index)
 {
-    CIxImage* list = element != nullptr ? element->IxImage() : nullptr;
-    if (list == nullptr || index >= list->Entries() || list->SetIndex(index) != kErrNone)
-        return;
-    static_cast<void>(SetElementImageIndex(element, index, 1));
+    ShowListEntry(element, index);
 }
 
 uint32_t CIconPalette::PressedImage(const CImElement* element)

@@ -279,9 +279,7 @@ void CEditSkyFog::Open(CSkySettings settings)
     RestartCloudPreview_(1);
     m_Preview.m_fSceneCameraSet = 0;
     m_Preview.ForEachObject(m_PreviewMaterial);
-    const bool normal = m_PreviewQuality != FourCharCode("prvq");
-    m_Preview.m_preview.m_fAntialias = normal ? 1 : 0;
-    m_Preview.m_preview.m_nStartStep = normal ? 1 : 4;
+    m_Preview.SetQuality(m_PreviewQuality);
     if (m_LabSky != nullptr && sky != nullptr) {
         static_cast<void>(m_LabSky->CopyFrom(*sky));
         m_LabSky->SetTexture(&m_StratusTexture, 0, true);

@@ -161,27 +161,13 @@ int32_t CEditSkyFog::HeartbeatWork()
         if (painting)
             return kErrNone;
     }
-    if (m_Preview.m_preview.m_fPending == 0)
-        return kErrNone;
-    const int32_t r
-        = m_Preview.DrawPreview(nullptr, CiRect(0, 0, m_PreviewRect.Height(), m_PreviewRect.Width()), 2);
-    if (m_pSkyPreview != nullptr)
-        static_cast<void>(m_pSkyPreview->Invalidated(0));
-    return r;
+    return m_Preview.PaintPass(m_pSkyPreview, C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), 2);
 }
 
 int32_t CEditSkyFog::RenderPreviewToEnd()
 {
     RestartRender_();
-    while (m_Preview.m_preview.m_fPending != 0) {
-        const int32_t r
-            = m_Preview.DrawPreview(nullptr, CiRect(0, 0, m_PreviewRect.Height(), m_PreviewRect.Width()), 0);
-        if (m_pSkyPreview != nullptr)
-            static_cast<void>(m_pSkyPreview->Invalidated(0));
-        if (r != kErrNone && r != kErrCancelled)
-            return r;
-    }
-    return kErrNone;
+    return m_Preview.PaintToEnd(m_pSkyPreview, C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()));
 }
 
 int32_t CEditSkyFog::PreviewOptionsMenu(const C2iVector& point)
@@ -206,26 +192,9 @@ int32_t CEditSkyFog::PreviewOptionsMenu(const C2iVector& point)
     const uint32_t command
         = TrackMenu(*menu, point, position) ? menu->ItemCommand(uint32_t(position - 1)) : 0;
     delete menu;
-    bool changed = false;
-    if (command == FourCharCode("prvq") || command == FourCharCode("nrmq")) {
-        changed = command != m_PreviewQuality;
-        m_PreviewQuality = command;
-        const bool normal = command == FourCharCode("nrmq");
-        m_Preview.m_preview.m_fAntialias = normal ? 1 : 0;
-        m_Preview.m_preview.m_nStartStep = normal ? 1 : 4;
-    } else if (command == FourCharCode("rntr")) {
-        changed = m_PreviewScene == 1;
-        m_PreviewScene = 0;
-        static_cast<void>(m_Preview.BuildScene(false));
-    } else if (command == FourCharCode("rscn")) {
-        changed = m_PreviewScene == 0;
-        m_PreviewScene = 1;
-        static_cast<void>(m_Preview.UseDocumentScene(false));
-        if (z3dCAnimManager* clock = LabClock()) {
-            bool moved = false;
-            static_cast<void>(m_Preview.SetTime(clock->CurrentTime(), moved, false));
-        }
-    } else if (command == ground) {
+    const double now = LabClock() != nullptr ? LabClock()->CurrentTime() : 0;
+    bool changed = m_Preview.TakeOptionChoice(command, m_PreviewQuality, m_PreviewScene, now);
+    if (command == ground) {
         m_Preview.SetGroundHidden(groundShown);
         changed = true;
     }

@@ -11,6 +11,7 @@
 #include "application/skyeditor/SkySession.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/MemoryDotPress.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
@@ -217,28 +218,9 @@ int32_t CSkyFogPalette::SunMoonButtonProc(
 int32_t CSkyFogPalette::DotButtonProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
 {
     hit = self;
-    CImElement* dot = CImElement::Cast(self);
     // The sky lab's dots share the palette's selection.
     CSkyFogPalette* palette = SkyFogPalettePointer();
-    if (dot == nullptr || palette == nullptr)
-        return 0;
-    const auto n = int32_t(self->UserData(CExObject::kUser0));
-    const bool option = OptionHeld();
-    if (option) {
-        if (n == 0) {
-            PelixBeep_();
-            return 0;
-        }
-        ShowImage(dot, 0);
-        if (palette->m_pSelectedDot == dot)
-            palette->m_pSelectedDot = nullptr;
-    } else {
-        ShowImage(dot, 2);
-        if (palette->m_pSelectedDot != nullptr && palette->m_pSelectedDot != dot)
-            ShowImage(palette->m_pSelectedDot, 1);
-        palette->m_pSelectedDot = dot;
-    }
-    return Notify(self, CUIMessage::kCommand, n, option ? 1 : 0);
+    return palette != nullptr ? PressMemoryDot(self, palette->m_pSelectedDot) : 0;
 }
 
 int32_t CSkyFogPalette::ControlButtonProc(

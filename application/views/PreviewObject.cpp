@@ -23,6 +23,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/views/3dDraw.h"
+#include "framework/elements/Element.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
@@ -1296,6 +1297,56 @@ int32_t CPreviewObject::Resize(const C2iVector& size)
         m_pDraw->SetTarget(nullptr);
     }
     return m_preview.Prepare(size);
+}
+
+int32_t CPreviewObject::PaintPass(CElement* shown, const C2iVector& size, uint32_t budget)
+{
+    if (m_preview.m_fPending == 0)
+        return kErrNone;
+    const int32_t r = DrawPreview(nullptr, CiRect(0, 0, size.y, size.x), budget);
+    if (shown != nullptr)
+        static_cast<void>(shown->Invalidated(0));
+    return r;
+}
+
+int32_t CPreviewObject::PaintToEnd(CElement* shown, const C2iVector& size)
+{
+    while (m_preview.m_fPending != 0)
+        if (const int32_t r = PaintPass(shown, size, 0); r != kErrNone && r != kErrCancelled)
+            return r;
+    return kErrNone;
+}
+
+void CPreviewObject::SetQuality(uint32_t code)
+{
+    const bool normal = code == FourCharCode("nrmq");
+    m_preview.m_fAntialias = normal ? 1 : 0;
+    m_preview.m_nStartStep = normal ? 1 : 4;
+}
+
+bool CPreviewObject::TakeOptionChoice(uint32_t command, uint32_t& quality, int32_t& scene, double time)
+{
+    if (command == FourCharCode("prvq") || command == FourCharCode("nrmq")) {
+        const bool changed = command != quality;
+        quality = command;
+        SetQuality(command);
+        return changed;
+    }
+    if (command == FourCharCode("rntr")) {
+        const bool changed = scene == 1;
+        scene = 0;
+        static_cast<void>(BuildScene(false));
+        return changed;
+    }
+    if (command == FourCharCode("rscn")) {
+        const bool changed = scene == 0;
+        scene = 1;
+        static_cast<void>(UseDocumentScene(false));
+        bool moved = false;
+        static_cast<void>(SetTime(time, moved, false));
+        return changed;
+    }
+    return false;
 }
 
 int32_t CPreviewObject::SetTime(double time, bool& changed, bool updateSky)

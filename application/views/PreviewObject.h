@@ -28,6 +28,7 @@ class C3dSky;
 class C3dSunLight;
 class C3dTexture;
 class CCanvas;
+class CElement;
 class CImage;
 class CResourceEnv;
 class CiRect;
@@ -81,11 +82,25 @@ public:
     // 0, 24 interrupted or budget used up, 9.
     [[nodiscard]] int32_t DrawPreview(CCanvas* target, const CiRect& dest, uint32_t budget);
     [[nodiscard]] int32_t DrawWireframe(CCanvas* target, const CiRect& dest);
+    // A lab's drawing of its pending preview, whose image fills size: one pass (budget as
+    // DrawPreview), the element showing it invalidated. 0 when nothing was pending, else the pass's
+    // answer.
+    [[nodiscard]] int32_t PaintPass(CElement* shown, const C2iVector& size, uint32_t budget);
+    // Passes until the preview is complete; 0 or the first error of a pass (an interruption is none).
+    [[nodiscard]] int32_t PaintToEnd(CElement* shown, const C2iVector& size);
     // Turns, dollies or pans the camera while the button is down. 0 or a wireframe error.
     [[nodiscard]] int32_t DragCamera(const C2iVector& start, CCanvas* target, const CiRect& dest);
     // 16 without an image, 0 unchanged or resized, 9.
     [[nodiscard]] int32_t Resize(const C2iVector& size);
     [[nodiscard]] int32_t SetTime(double time, bool& changed, bool updateSky);
+    // The ray-traced quality of the labs' options menus: "nrmq" anti-aliased from block size 1, any
+    // other code ("prvq") without, from block size 4.
+    void SetQuality(uint32_t code);
+    // A quality ("prvq", "nrmq") or scene ("rntr" the own scene, "rscn" the document's at time)
+    // choice of a lab's options menu carried out, quality and scene (1: the document's) kept; true
+    // when one of them changed. Other commands: false. The document's sky is never taken: it would
+    // keep the preview's sun after the preview is gone.
+    bool TakeOptionChoice(uint32_t command, uint32_t& quality, int32_t& scene, double time);
 
     // Scene choice.
     [[nodiscard]] int32_t BuildScene(bool withSky);

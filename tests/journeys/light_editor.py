@@ -3,11 +3,18 @@
 Object) opens the editor over it. A drag along the intensity slider moves its bar, the shadows
 switch turns off and veils the shadow sliders, the light colour is picked off the intensity
 picture with the eyedropper, the gradient choice uncovers the gradient row and its EDIT button opens
-the gradient editor, closed with its OK. The strip's OK closes the editor; opened again, a drag and
-the strip's CANCEL close it too, the menus still answer and Control+Q asks about the changed
-scene."""
+the gradient editor, closed with its OK. IMPORT loads a red-to-blue gradient file through the file
+dialog into the gradient bar. The third memory dot stores the values; after a drag of the intensity
+slider a click on it brings the bar back. The preview options menu sets the normal quality and the
+preview paints again; at a later time a short click on "add key" lights the strip's key light. The strip's OK closes
+the editor; opened again, a drag and the strip's CANCEL close it too, the menus still answer and
+Control+Q asks about the changed scene."""
+
+import os
+import struct
 
 import journey
+import sky_fog_palette
 import telmo
 
 # The create palette's spotlight icon, in the palette's own pixels (its resource's location).
@@ -23,9 +30,20 @@ LIGHT_SWATCH = (56, 300, 24, 16)
 GRADIENT_BUTTON = (471, 19)
 GRADIENT_ROW = (330, 36, 250, 64)
 EDIT_GRADIENT = (370, 65)
-# The strip at the foot: its ok and cancel.
+IMPORT_GRADIENT = (456, 65)
+GRADIENT_BAR = (330, 36, 250, 14)
+# The third memory dot, the preview and its options button.
+DOT_3 = (537, 330, 12, 12)
+PREVIEW = (330, 224, 160, 120)
+LIGHT_OPTIONS = (537, 233)
+# The strip at the foot: its ok and cancel, "add key" and the key light.
 OK = (511, 364 + 39)
 CANCEL = (562, 364 + 39)
+ADD_KEY = (301, 364 + 39)
+KEY_LIGHT = (266, 364 + 31, 16, 16)
+# The scrubber at time 0, and a later time on the time line.
+SCRUBBER = (9, 364 + 12)
+LATER = (8 + 220, 364 + 12)
 # The gradient editor's ok, in its own pixels.
 GRADIENT_OK = (316, 211)
 
@@ -77,6 +95,77 @@ def click_changes(j, point, watched, what):
     return j.wait_still(watched, quiet=0.3)
 
 
+def gradient_file(path):
+    """A gradient file of one gradient, red at 0 to blue at 1, laid out byte by byte (big-endian)."""
+    def stop(position, rgb):
+        return struct.pack(">IIHHHHI", int(position * 4096), 50, 0,
+                           *[((rgb >> shift) & 0xFF) * 257 for shift in (16, 8, 0)], 0)
+    data = b"8BGR" + struct.pack(">HH", 3, 1) + bytes([3]) + b"red"
+    data += struct.pack(">H", 2) + stop(0, 0xFF0000) + stop(1, 0x0000FF)
+    data += struct.pack(">HIIH", 1, 0, 50, 255) + bytes(6)
+    with open(path, "wb") as out:
+        out.write(data)
+
+
+def import_gradient(j, editor):
+    """IMPORT: the file dialog opens, the typed path and Return load the file into the bar."""
+    path = os.path.join(j.work, "red-blue.grd")
+    gradient_file(path)
+    bar = rect(editor, GRADIENT_BAR)
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(*at(editor, IMPORT_GRADIENT))
+    dialog = new_window(j, known, lambda w: w.width > 300, "IMPORT opens the file dialog")
+    telmo.settle(j, dialog)
+    j.screenshot("gradient-file-dialog")
+    j.key(*["BackSpace"] * 40)
+    j.type(path)
+    j.key("Return")
+    gone(j, dialog, "the file dialog closes on Return")
+
+    def red_to_blue():
+        left = j.pixels(bar[0] + 2, bar[1] + bar[3] // 2, 1, 1)
+        right = j.pixels(bar[0] + bar[2] - 3, bar[1] + bar[3] // 2, 1, 1)
+        return left[2] > 200 and left[0] < 60 and right[0] > 200 and right[2] < 60
+    # Pixels arrive as BGRA.
+    j.wait_for(red_to_blue, 10, "the gradient bar shows the file's red-to-blue gradient")
+    j.screenshot("gradient-imported")
+
+
+def dot_store_and_recall(j, editor):
+    """The third dot stores the values; a drag changes the intensity; the dot brings the bar back."""
+    dot = rect(editor, DOT_3)
+    bar = rect(editor, INTENSITY_BAR)
+    stored = j.wait_still(bar, quiet=0.3)
+    empty = j.wait_still(dot, quiet=0.3)
+    j.click(dot[0] + dot[2] // 2, dot[1] + dot[3] // 2)
+    j.wait_changed(dot, empty, 5, "a click on the empty third dot stores the values and marks the dot")
+    y = bar[1] + bar[3] // 2
+    held_drag(j, (bar[0] + 150, y), (bar[0] + 60, y), bar, "dragging along the intensity slider moves its bar")
+    telmo.settle(j, editor)
+    j.check(j.pixels(*bar) != stored, "the bar shows the dragged intensity")
+    j.click(dot[0] + dot[2] // 2, dot[1] + dot[3] // 2)
+    j.wait_for(lambda: j.pixels(*bar) == stored, 5, "the third dot brings the stored intensity back")
+    j.screenshot("dot-recalled")
+
+
+def preview_and_key(j, editor):
+    """The preview options menu's "Normal Quality" paints the preview again; at a later time (the
+    lights were keyed at 0 on opening with automatic keys) "add key" keys them."""
+    preview = rect(editor, PREVIEW)
+    painted = j.wait_still(preview, quiet=0.5, what="the light preview finishes")
+    sky_fog_palette.choose_item(j, at(editor, LIGHT_OPTIONS), "the preview options menu", 0, 5)
+    j.wait_for(lambda: j.pixels(*preview) != painted, 10, "the preview paints again in normal quality")
+    j.wait_still(preview, quiet=0.5, what="the preview finishes in normal quality")
+    light = rect(editor, KEY_LIGHT)
+    lit = j.wait_still(light, quiet=0.3)
+    j.drag(at(editor, SCRUBBER), at(editor, LATER))
+    j.wait_for(lambda: j.pixels(*light) != lit, 5, "dragged to a later time, the scrubber finds the key light off")
+    dark = j.wait_still(light, quiet=0.3)
+    j.click(*at(editor, ADD_KEY))
+    j.wait_changed(light, dark, 5, "a short click on add key keys the light and lights the key light")
+    j.screenshot("keyed")
+
+
 def light_editor(j):
     shown = telmo.start_desktop(j)
     create = shown["Create"]
@@ -114,6 +203,9 @@ def light_editor(j):
     j.click(*at(gradient, GRADIENT_OK))
     gone(j, gradient, "the gradient editor's ok closes it")
     j.check(any(w.xid == editor.xid and w.viewable for w in j.windows()), "the light editor stays open")
+    import_gradient(j, editor)
+    dot_store_and_recall(j, editor)
+    preview_and_key(j, editor)
 
     j.click(*at(editor, OK))
     gone(j, editor, "the strip's ok closes the light editor")

@@ -88,12 +88,17 @@ int32_t C3dAnimBase::CopyTimelinesTo(C3dAnimBase& target) const
 
 int32_t C3dAnimBase::CopyTimelineRangeTo(C3dAnimBase& target, int32_t first, int32_t last) const
 {
-    if (m_timelines.Length() == 0) {
-        if (target.m_timelines.Length() != 0)
-            return target.m_timelines.Reset(true);
-        return kErrNone;
-    }
     const uint32_t length = target.m_timelines.Length();
+    if (m_timelines.Length() == 0) {
+        // Nothing to copy: only the range's timelines of the target go.
+        if (length == 0)
+            return kErrNone;
+        if (first <= 0 && last >= int32_t(length) - 1)
+            return target.m_timelines.Reset(true);
+        if (first < 0 || last < first)
+            return kErrParam;
+        return target.m_timelines.DeleteTimelines(first, std::min(last, int32_t(length) - 1));
+    }
     if (length != 0 && length != uint32_t(std::max(target.TimelineCount(), 0)))
         return kErrSize;
     if (const int32_t code = target.GrowList_(); code != kErrNone)

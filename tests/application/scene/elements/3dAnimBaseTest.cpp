@@ -133,10 +133,13 @@ TEST(C3dAnimBase, CopiedTimelinesDriveTheTargetsOwnValues)
     EXPECT_EQ(from.CopyTimelineRangeTo(ranged, 1, 3), kErrParam);
     EXPECT_EQ(from.CopyTimelineRangeTo(ranged, -1, 0), kErrParam);
 
-    // An element without timelines empties the target's list.
+    // An element without timelines empties the target's list, a range copy from it only the range.
     AnimElement none(3);
     ASSERT_EQ(none.CopyTimelinesTo(to), 0);
     EXPECT_EQ(to.Timelines().Length(), 0u);
+    ASSERT_EQ(none.CopyTimelineRangeTo(ranged, 1, 2), 0);
+    EXPECT_EQ(ranged.TimelineKeyCount(0), 1u);
+    EXPECT_EQ(ranged.Track(1), nullptr);
     ASSERT_EQ(none.CopyTimelineRangeTo(ranged, 0, 2), 0);
     EXPECT_EQ(ranged.Timelines().Length(), 0u);
 }
