@@ -8,6 +8,7 @@
 #include "application/terraineditor/Image8.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/Element.h"
+#include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/PnElement.h"
 #include "framework/foundation/ResultCodes.h"
