@@ -54,11 +54,19 @@ int32_t ToriUnits(double radius)
     return int32_t(radius * CEditTori::kUnitsPerRadius);
 }
 
+// The preview camera's line of sight: its heading turns its z axis about the vertical.
+C3dVector PreviewSight()
+{
+    return C3dVector(std::sin(kPreviewHeading), 0, std::cos(kPreviewHeading));
+}
+
+// Moves the preview camera by dz along its own z axis, its line of sight.
 void MoveCameraZ(C3dCamera& camera, double dz)
 {
     C3dVector at;
     camera.WorldPosition(at);
-    at.z += dz;
+    const C3dVector sight = PreviewSight();
+    at = C3dVector(at.x + sight.x * dz, at.y, at.z + sight.z * dz);
     camera.SetPosition(at, true);
     camera.Placement().Invalidate();
     camera.SetFlags(C3dObject::kFrameBoxStale, true);
@@ -221,7 +229,11 @@ void CEditTori::SetupPreviewCamera()
     camera.Placement().Reset();
     camera.SetOrientationAngles(0, kPreviewHeading);
     camera.UpdateOrientation();
-    camera.SetPosition(C3dVector(0, kPreviewCameraY, kPreviewCameraZ), true);
+    // The position is given in the camera's turned frame: kPreviewCameraZ back along its line of
+    // sight, so that it looks at the torus.
+    const C3dVector sight = PreviewSight();
+    camera.SetPosition(
+        C3dVector(sight.x * kPreviewCameraZ, kPreviewCameraY, sight.z * kPreviewCameraZ), true);
     camera.Placement().Invalidate();
     camera.SetFlags(C3dObject::kFrameBoxStale, true);
 }

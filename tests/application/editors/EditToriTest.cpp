@@ -22,6 +22,7 @@
 #include "tests/application/editors/EditorOnDocumentFixture.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
@@ -241,8 +242,11 @@ TEST_F(EditToriTest, DragsMoveTheRadiusTurnThePreviewAndMoveItsCamera)
     static_cast<void>(Drag(dialog->TorusElement(), 0, 10, 2 | 4));
     C3dVector moved;
     dialog->PreviewCamera()->WorldPosition(moved);
-    EXPECT_NEAR(moved.z, eye.z + 0.2, 1e-9);
-    EXPECT_EQ(moved.x, eye.x);
+    // Along the line of sight: 0.2 nearer the torus, still looking at it.
+    const C3dVector centre(0, 1.2, 0);
+    const auto across = [&centre](const C3dVector& p) { return std::hypot(p.x - centre.x, p.z - centre.z); };
+    EXPECT_NEAR(across(moved), across(eye) - 0.2, 1e-9);
+    EXPECT_NEAR(moved.x / moved.z, eye.x / eye.z, 1e-9);
 }
 
 TEST_F(EditToriTest, ThePreviewIsDrawnOverItsBackgroundAndSpinsWithCapsLock)
@@ -269,6 +273,17 @@ TEST_F(EditToriTest, ThePreviewIsDrawnOverItsBackgroundAndSpinsWithCapsLock)
     for (size_t i = 0; i < drawn.size(); ++i)
         changed += drawn[i] != background[i];
     EXPECT_GT(changed, 200u);
+    // The ring lies across the middle of the preview, wider than half of it.
+    const int32_t width = picture->TotalArea().Width();
+    int32_t left = width;
+    int32_t right = -1;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i] != background[i]) {
+            left = std::min(left, int32_t(i) % width);
+            right = std::max(right, int32_t(i) % width);
+        }
+    EXPECT_LT(left, width / 4);
+    EXPECT_GT(right, width * 3 / 4);
     // The corners stay background.
     EXPECT_EQ(drawn.front(), background.front());
     EXPECT_EQ(drawn.back(), background.back());
