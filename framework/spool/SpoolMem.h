@@ -97,7 +97,7 @@ public:
     {
         m_access = ++accesses;
         if (m_listMarks)
-            m_listMarks->orderStale = true;
+            SListMarks::Note(m_listMarks->orderStale, m_listMarks->touched, this);
     }
     static uint32_t NextAccess() { return accesses + 1; }
     bool CanBePurged() const { return m_holdCount == 0 && m_allocated && !m_purgeDisabled; }
@@ -141,12 +141,31 @@ public:
     bool IsConstructed() const { return m_constructed; }
     StorageProc StorageProcedure() const { return m_storageProc; }
     // What the spool system listing this block hears of it, so that its memory recovery can leave out
-    // the work that would change nothing: the block's stamp changed, or it may have become
-    // purgeable. Null when no system (or a second one) listens. That system's bookkeeping, not part
-    // of the block's state.
+    // the work that would change nothing: a block's stamp changed, or a block may have become
+    // purgeable. With each flag, the one block it was set for, or null when it was set for more
+    // (or for the whole list). Null when no system (or a second one) listens. That system's
+    // bookkeeping, not part of the block's state.
     struct SListMarks {
         bool orderStale = true;
         bool mayPurge = true;
+        const CSpoolMem* touched = nullptr;
+        const CSpoolMem* purgeable = nullptr;
+
+        static void Note(bool& flag, const CSpoolMem*& one, const CSpoolMem* block)
+        {
+            if (!flag) {
+                flag = true;
+                one = block;
+            } else if (one != block) {
+                one = nullptr;
+            }
+        }
+        // Anything may have changed.
+        void SetAll()
+        {
+            orderStale = mayPurge = true;
+            touched = purgeable = nullptr;
+        }
     };
     SListMarks* ListMarks() const { return m_listMarks; }
     void SetListMarks(SListMarks* marks) const { m_listMarks = marks; }
@@ -154,7 +173,7 @@ public:
     void MarkPurgeable() const
     {
         if (m_listMarks && CanBePurged())
-            m_listMarks->mayPurge = true;
+            SListMarks::Note(m_listMarks->mayPurge, m_listMarks->purgeable, this);
     }
 
 protected:
@@ -202,7 +221,7 @@ private:
     void MarkSwapped_() const
     {
         if (m_listMarks)
-            m_listMarks->orderStale = m_listMarks->mayPurge = true;
+            m_listMarks->SetAll();
     }
 
     uint32_t m_size = 0;

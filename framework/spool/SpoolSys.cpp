@@ -109,6 +109,7 @@ void CSpoolSys::SetSortBy(ESortBy sortBy)
     m_sortBy = sortBy;
     m_unsorted = true;
     m_marks.orderStale = true;
+    m_marks.touched = nullptr;
 }
 
 CCFEntry* CSpoolSys::SubToEntry(const CSubscriber* subscriber) const
@@ -129,14 +130,12 @@ bool CSpoolSys::SubscribeToSSCF(const CSubscriber* subscriber, CFProcedure proc,
     if (!m_subscribers->AddMember(&entry))
         return false;
     m_unsorted = true;
-    m_marks.orderStale = true;
-    m_marks.mayPurge = true;
-    if (!subscriber || proc != SSCFProc)
+    m_marks.SetAll();
+    // A second entry, or one that tells another system, is left to the whole work.
+    if (!subscriber || proc != SSCFProc || subscriber->ListMarks())
         m_tracked = false;
-    else if (!subscriber->ListMarks())
+    else
         subscriber->SetListMarks(&m_marks);
-    else if (subscriber->ListMarks() != &m_marks)
-        m_tracked = false;
     return true;
 }
 
@@ -145,7 +144,11 @@ bool CSpoolSys::RemoveFromSSCF(const CSubscriber* subscriber)
     const CCFEntry* entry = SubToEntry(subscriber);
     if (!entry || !m_subscribers->RemoveMember(entry))
         return false;
-    // A removal keeps the order; the mark goes with the subscriber's last entry.
+    // A removal keeps the order; the marks forget the subscriber with its last entry.
+    if (m_marks.touched == subscriber)
+        m_marks.touched = nullptr;
+    if (m_marks.purgeable == subscriber)
+        m_marks.purgeable = nullptr;
     if (subscriber && subscriber->ListMarks() == &m_marks && !SubToEntry(subscriber))
         subscriber->SetListMarks(nullptr);
     return true;
@@ -237,6 +240,40 @@ void CSpoolSys::SortByAccess_()
         entries[to++] = m_tail[uint32_t(m_moved[next]) - first];
 }
 
+uint32_t CSpoolSys::FindFromEnd_(const CSpoolMem* block) const
+{
+    const intptr_t identity = reinterpret_cast<intptr_t>(static_cast<const CSubscriber*>(block));
+    const CCFEntry* entries = m_subscribers->Entries();
+    uint32_t place = m_subscribers->Count();
+    while (place-- > 0) {
+        if (entries[place].Identity() == identity)
+            return place;
+    }
+    return m_subscribers->Count();
+}
+
+// The list was in order and one block was touched since: as the newest it goes last, the rest keep
+// their places. False when the block is not the newest (the clock wrapped) or not listed.
+bool CSpoolSys::MoveNewestToEnd_(const CSpoolMem* block)
+{
+    const uint32_t count = m_subscribers->Count();
+    const uint32_t place = FindFromEnd_(block);
+    if (place >= count)
+        return false;
+    CCFEntry* entries = m_subscribers->Entries();
+    const uint32_t last = place + 1 < count ? count - 1 : place - 1;
+    if (place + 1 < count || place > 0) {
+        const auto* other = reinterpret_cast<const CSubscriber*>(entries[last].Identity());
+        if (block->MostRecentAccess() < other->MostRecentAccess()
+            || (place + 1 < count && block->MostRecentAccess() == other->MostRecentAccess()))
+            return false;
+    }
+    const CCFEntry moved = entries[place];
+    std::copy(entries + place + 1, entries + count, entries + place);
+    entries[count - 1] = moved;
+    return true;
+}
+
 void CSpoolSys::Run_(EMessage message, size_t& counter)
 {
     if (!m_subscribers)
@@ -254,8 +291,11 @@ bool CSpoolSys::RecoverMem(size_t& need)
         if (m_sortBy == kSortByAccess) {
             // Unless a stamp changed or a subscriber came, the list is still in order.
             if (m_marks.orderStale || !m_tracked) {
+                const CSpoolMem* touched = m_tracked ? m_marks.touched : nullptr;
                 m_marks.orderStale = false;
-                SortByAccess_();
+                m_marks.touched = nullptr;
+                if (!touched || !MoveNewestToEnd_(touched))
+                    SortByAccess_();
             }
         } else if (m_sortBy == kSortByPriority && m_unsorted) {
             m_subscribers->Sort(PrioritySortP);
@@ -266,10 +306,19 @@ bool CSpoolSys::RecoverMem(size_t& need)
     // another would purge nothing.
     if (m_tracked && !m_marks.mayPurge)
         return true;
+    const CSpoolMem* purgeable = m_tracked ? m_marks.purgeable : nullptr;
     m_marks.mayPurge = false;
+    m_marks.purgeable = nullptr;
     const CCFEntryParms parms(0, kMsgRecover, reinterpret_cast<intptr_t>(&need));
+    // One block became purgeable since such a walk: a walk would purge that one alone.
+    if (purgeable) {
+        const uint32_t place = FindFromEnd_(purgeable);
+        if (place < m_subscribers->Count())
+            CCmFunction::Execute(&m_subscribers->Entries()[place], &parms);
+        return true;
+    }
     if (m_subscribers->Execute(&parms) != 0)
-        m_marks.mayPurge = true;
+        m_marks.SetAll();
     return true;
 }
 

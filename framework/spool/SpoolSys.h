@@ -100,6 +100,9 @@ protected:
 private:
     void Run_(EMessage message, size_t& counter);
     void SortByAccess_();
+    bool MoveNewestToEnd_(const CSpoolMem* block);
+    // The place of the block's last entry, or the count when it has none.
+    uint32_t FindFromEnd_(const CSpoolMem* block) const;
     // Lets go of the marks of the subscribers that point at this system.
     void ForgetListMarks_();
 

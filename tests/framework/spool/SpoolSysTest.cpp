@@ -132,6 +132,41 @@ TEST(SpoolSys, ManyBlocksGoOldestFirstOverRoundsOfTouchesAndRecoveries)
     blocks.clear();
 }
 
+// Recoveries that each need one block, with one block or a few touched in between: each takes the
+// least recently held. A purge writes the changed block first, which stamps it as the newest.
+TEST(SpoolSys, EachRecoveryTakesTheOldestWhateverWasTouchedSinceTheLast)
+{
+    constexpr int kCount = 6;
+    SOwnPoolEnv own(64 * 1024);
+    std::vector<std::unique_ptr<CSubscriber>> blocks;
+    std::vector<int> oldestFirst;
+    for (int i = 0; i < kCount; ++i) {
+        blocks.emplace_back(new CSubscriber(CSuCreation(&own.env, kBlock), CSuParms()));
+        ASSERT_TRUE(blocks.back()->Set('x'));
+        oldestFirst.push_back(i);
+    }
+    const auto stamped = [&](int i) {
+        oldestFirst.erase(std::find(oldestFirst.begin(), oldestFirst.end(), i));
+        oldestFirst.push_back(i);
+    };
+    const std::vector<std::vector<int>> between = {{}, {3}, {}, {}, {0}, {5, 5}, {}, {2, 4}, {}};
+    for (const std::vector<int>& touched : between) {
+        for (const int i : touched) {
+            blocks[i]->Touch();
+            stamped(i);
+        }
+        const int oldest = oldestFirst.front();
+        size_t need = 1;
+        ASSERT_TRUE(own.env.RecoverMem(need));
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_EQ(blocks[i]->IsAllocated(), i != oldest) << i;
+        stamped(oldest);
+        // Back in: the only block touched before the next recovery unless the round touches more.
+        ASSERT_TRUE(blocks[oldest]->Set('x'));
+    }
+    blocks.clear();
+}
+
 // After a recovery that purged every block it could, the next one still finds each block that has
 // become purgeable since, whichever way it became so.
 TEST(SpoolSys, ABlockThatBecomesPurgeableAfterAFullRecoveryIsTakenByTheNext)
