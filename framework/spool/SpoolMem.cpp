@@ -173,6 +173,7 @@ bool CSpoolMem::Allocate()
     if (!CMemBlock::IsValid())
         return false;
     m_allocated = true;
+    MarkPurgeable();
     return true;
 }
 
@@ -227,6 +228,7 @@ bool CSpoolMem::Release(bool changed, bool write)
     }
     if (m_holdCount)
         --m_holdCount;
+    MarkPurgeable();
     return result;
 }
 
@@ -430,6 +432,9 @@ bool CSpoolMem::Swap(CSpoolMem& other)
         std::swap(m_autoFree, other.m_autoFree);
         std::swap(m_purgeDisabled, other.m_purgeDisabled);
         std::swap(m_autoPreserve, other.m_autoPreserve);
+        // The stamps and states changed places after the holds told of them.
+        MarkSwapped_();
+        other.MarkSwapped_();
         return true;
     });
 }

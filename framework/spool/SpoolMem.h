@@ -93,7 +93,12 @@ public:
     void Detach(char*& data, size_t& size, CMemPool*& pool) { CMemBlock::Detach(data, size, pool); }
     void Attach(char* data, size_t size, CMemPool* pool) { CMemBlock::Attach(data, size, pool); }
 
-    void Touch() { m_access = ++accesses; }
+    void Touch()
+    {
+        m_access = ++accesses;
+        if (m_listMarks)
+            SListMarks::Note(m_listMarks->orderStale, m_listMarks->touched, this);
+    }
     static uint32_t NextAccess() { return accesses + 1; }
     bool CanBePurged() const { return m_holdCount == 0 && m_allocated && !m_purgeDisabled; }
     void RecomputeChecksum() { }
@@ -126,11 +131,50 @@ public:
     bool AutoFree() const { return m_autoFree; }
     void SetAutoFree(bool autoFree) { m_autoFree = autoFree; }
     bool PurgeDisabled() const { return m_purgeDisabled; }
-    void SetPurgeDisabled(bool disabled) { m_purgeDisabled = disabled; }
+    void SetPurgeDisabled(bool disabled)
+    {
+        m_purgeDisabled = disabled;
+        MarkPurgeable();
+    }
     bool AutoPreserve() const { return m_autoPreserve; }
     void SetAutoPreserve(bool autoPreserve) { m_autoPreserve = autoPreserve; }
     bool IsConstructed() const { return m_constructed; }
     StorageProc StorageProcedure() const { return m_storageProc; }
+    // What the spool system listing this block hears of it, so that its memory recovery can leave out
+    // the work that would change nothing: a block's stamp changed, or a block may have become
+    // purgeable. With each flag, the one block it was set for, or null when it was set for more
+    // (or for the whole list). Null when no system (or a second one) listens. That system's
+    // bookkeeping, not part of the block's state.
+    struct SListMarks {
+        bool orderStale = true;
+        bool mayPurge = true;
+        const CSpoolMem* touched = nullptr;
+        const CSpoolMem* purgeable = nullptr;
+
+        static void Note(bool& flag, const CSpoolMem*& one, const CSpoolMem* block)
+        {
+            if (!flag) {
+                flag = true;
+                one = block;
+            } else if (one != block) {
+                one = nullptr;
+            }
+        }
+        // Anything may have changed.
+        void SetAll()
+        {
+            orderStale = mayPurge = true;
+            touched = purgeable = nullptr;
+        }
+    };
+    SListMarks* ListMarks() const { return m_listMarks; }
+    void SetListMarks(SListMarks* marks) const { m_listMarks = marks; }
+    // Tells the listening system that this block may be purgeable now.
+    void MarkPurgeable() const
+    {
+        if (m_listMarks && CanBePurged())
+            SListMarks::Note(m_listMarks->mayPurge, m_listMarks->purgeable, this);
+    }
 
 protected:
     // Slot 1: takes logical-size bytes from the data pool; false when the pool gives nothing.
@@ -174,6 +218,11 @@ private:
     // Holds other for reading around fn and returns fn's answer; false with other's spool result in
     // lastError when it cannot be held.
     template<typename Fn> bool WithOther_(CSpoolMem& other, Fn fn);
+    void MarkSwapped_() const
+    {
+        if (m_listMarks)
+            m_listMarks->SetAll();
+    }
 
     uint32_t m_size = 0;
     CMemPool* m_dataPool = nullptr;
@@ -189,4 +238,5 @@ private:
     bool m_autoPreserve = false;
     bool m_constructed = false;
     StorageProc m_storageProc = nullptr;
+    mutable SListMarks* m_listMarks = nullptr;
 };

@@ -44,6 +44,8 @@ void CSpoolSys::Constructor_(CCmFile* storage, CMemPool* pool, const CDynParms& 
 {
     Destructor_();
     m_unsorted = false;
+    m_marks = CSpoolMem::SListMarks();
+    m_tracked = true;
     m_valid = false;
     m_joined = false;
     m_sortBy = sortBy;
@@ -83,8 +85,18 @@ void CSpoolSys::Destructor_()
     if (m_joined && CApplCore::appl_ && CApplCore::IsValid())
         CApplCore::appl_->MemRecoverCF().RemoveFromMRCF(reinterpret_cast<intptr_t>(this));
     m_joined = false;
+    ForgetListMarks_();
     delete m_subscribers;
     m_subscribers = nullptr;
+}
+
+void CSpoolSys::ForgetListMarks_()
+{
+    for (uint32_t i = 0; i < m_subscribers->Count(); ++i) {
+        const auto* subscriber = reinterpret_cast<const CSubscriber*>(m_subscribers->Entries()[i].Identity());
+        if (subscriber && subscriber->ListMarks() == &m_marks)
+            subscriber->SetListMarks(nullptr);
+    }
 }
 
 bool CSpoolSys::IsValid() const
@@ -96,6 +108,8 @@ void CSpoolSys::SetSortBy(ESortBy sortBy)
 {
     m_sortBy = sortBy;
     m_unsorted = true;
+    m_marks.orderStale = true;
+    m_marks.touched = nullptr;
 }
 
 CCFEntry* CSpoolSys::SubToEntry(const CSubscriber* subscriber) const
@@ -116,13 +130,28 @@ bool CSpoolSys::SubscribeToSSCF(const CSubscriber* subscriber, CFProcedure proc,
     if (!m_subscribers->AddMember(&entry))
         return false;
     m_unsorted = true;
+    m_marks.SetAll();
+    // A second entry, or one that tells another system, is left to the whole work.
+    if (!subscriber || proc != SSCFProc || subscriber->ListMarks())
+        m_tracked = false;
+    else
+        subscriber->SetListMarks(&m_marks);
     return true;
 }
 
 bool CSpoolSys::RemoveFromSSCF(const CSubscriber* subscriber)
 {
     const CCFEntry* entry = SubToEntry(subscriber);
-    return entry && m_subscribers->RemoveMember(entry);
+    if (!entry || !m_subscribers->RemoveMember(entry))
+        return false;
+    // A removal keeps the order; the marks forget the subscriber with its last entry.
+    if (m_marks.touched == subscriber)
+        m_marks.touched = nullptr;
+    if (m_marks.purgeable == subscriber)
+        m_marks.purgeable = nullptr;
+    if (subscriber && subscriber->ListMarks() == &m_marks && !SubToEntry(subscriber))
+        subscriber->SetListMarks(nullptr);
+    return true;
 }
 
 bool CSpoolSys::GetSSCFSubscriberPriority(const CSubscriber* subscriber, int32_t& priority) const
@@ -163,43 +192,86 @@ int CSpoolSys::AccessTimeSortP(const CCFEntry& a, const CCFEntry& b)
     return (x > y) - (x < y);
 }
 
-// As a stable sort by AccessTimeSortP would. Recovery runs on every allocation once the pool is
-// full, over every block of the system, and since the last run only the blocks touched or added
-// are out of place: the rest, an ordered run found from the end, stays, those few are sorted and
-// merged in. Ties go by place, so the result is the stable order.
+// As a stable sort by AccessTimeSortP would. Since the last order only the blocks touched or added
+// are out of place: the rest, a run whose stamps never rise going back from the end, stays. Each
+// block outside that run is newer than every block of the run before it, so the list changes only
+// from the first of them on: that tail is set aside and merged anew with the blocks that moved,
+// sorted by stamp. Ties go by place, so the result is the stable order.
 void CSpoolSys::SortByAccess_()
 {
     const uint32_t count = m_subscribers->Count();
     CCFEntry* entries = m_subscribers->Entries();
     // Access stamp above, place below: distinct keys in the stable order.
-    const auto key = [entries](uint32_t i) {
-        const CSubscriber* subscriber = reinterpret_cast<const CSubscriber*>(entries[i].Identity());
-        return uint64_t(subscriber->MostRecentAccess()) << 32 | i;
+    const auto key = [](const CCFEntry& entry, uint32_t place) {
+        return uint64_t(reinterpret_cast<const CSubscriber*>(entry.Identity())->MostRecentAccess()) << 32
+            | place;
     };
-    std::vector<uint64_t> kept;
-    std::vector<uint64_t> moved;
-    kept.reserve(count);
-    uint64_t least = UINT64_MAX;
+    m_moved.clear();
+    m_movedPlaces.clear();
+    uint32_t least = UINT32_MAX;
     for (uint32_t i = count; i-- > 0;) {
-        const uint64_t k = key(i);
-        if ((k >> 32) <= (least >> 32)) {
-            kept.push_back(k);
-            least = k;
+        const uint64_t k = key(entries[i], i);
+        if (uint32_t(k >> 32) <= least) {
+            least = uint32_t(k >> 32);
         } else {
-            moved.push_back(k);
+            m_moved.push_back(k);
+            m_movedPlaces.push_back(i);
         }
     }
-    if (moved.empty())
+    if (m_moved.empty())
         return;
-    std::reverse(kept.begin(), kept.end());
-    std::sort(moved.begin(), moved.end());
-    std::vector<uint64_t> order(count);
-    std::merge(kept.begin(), kept.end(), moved.begin(), moved.end(), order.begin());
-    std::vector<CCFEntry> sorted;
-    sorted.reserve(count);
-    for (const uint64_t k : order)
-        sorted.push_back(entries[uint32_t(k)]);
-    std::copy(sorted.begin(), sorted.end(), entries);
+    std::sort(m_moved.begin(), m_moved.end());
+    // The places came from the end: the first moved block is the last one found.
+    const uint32_t first = m_movedPlaces.back();
+    m_tail.assign(entries + first, entries + count);
+    uint32_t to = first;
+    size_t next = 0;
+    for (uint32_t i = first; i < count; ++i) {
+        if (!m_movedPlaces.empty() && m_movedPlaces.back() == i) {
+            m_movedPlaces.pop_back();
+            continue;
+        }
+        const uint64_t k = key(m_tail[i - first], i);
+        for (; next < m_moved.size() && m_moved[next] < k; ++next)
+            entries[to++] = m_tail[uint32_t(m_moved[next]) - first];
+        entries[to++] = m_tail[i - first];
+    }
+    for (; next < m_moved.size(); ++next)
+        entries[to++] = m_tail[uint32_t(m_moved[next]) - first];
+}
+
+uint32_t CSpoolSys::FindFromEnd_(const CSpoolMem* block) const
+{
+    const intptr_t identity = reinterpret_cast<intptr_t>(static_cast<const CSubscriber*>(block));
+    const CCFEntry* entries = m_subscribers->Entries();
+    uint32_t place = m_subscribers->Count();
+    while (place-- > 0) {
+        if (entries[place].Identity() == identity)
+            return place;
+    }
+    return m_subscribers->Count();
+}
+
+// The list was in order and one block was touched since: as the newest it goes last, the rest keep
+// their places. False when the block is not the newest (the clock wrapped) or not listed.
+bool CSpoolSys::MoveNewestToEnd_(const CSpoolMem* block)
+{
+    const uint32_t count = m_subscribers->Count();
+    const uint32_t place = FindFromEnd_(block);
+    if (place >= count)
+        return false;
+    CCFEntry* entries = m_subscribers->Entries();
+    const uint32_t last = place + 1 < count ? count - 1 : place - 1;
+    if (place + 1 < count || place > 0) {
+        const auto* other = reinterpret_cast<const CSubscriber*>(entries[last].Identity());
+        if (block->MostRecentAccess() < other->MostRecentAccess()
+            || (place + 1 < count && block->MostRecentAccess() == other->MostRecentAccess()))
+            return false;
+    }
+    const CCFEntry moved = entries[place];
+    std::copy(entries + place + 1, entries + count, entries + place);
+    entries[count - 1] = moved;
+    return true;
 }
 
 void CSpoolSys::Run_(EMessage message, size_t& counter)
@@ -217,13 +289,36 @@ bool CSpoolSys::RecoverMem(size_t& need)
     // A list being run cannot be reordered under its walker.
     if (m_subscribers->ScanDepth() == 0) {
         if (m_sortBy == kSortByAccess) {
-            SortByAccess_();
+            // Unless a stamp changed or a subscriber came, the list is still in order.
+            if (m_marks.orderStale || !m_tracked) {
+                const CSpoolMem* touched = m_tracked ? m_marks.touched : nullptr;
+                m_marks.orderStale = false;
+                m_marks.touched = nullptr;
+                if (!touched || !MoveNewestToEnd_(touched))
+                    SortByAccess_();
+            }
         } else if (m_sortBy == kSortByPriority && m_unsorted) {
             m_subscribers->Sort(PrioritySortP);
             m_unsorted = false;
         }
     }
-    Run_(kMsgRecover, need);
+    // A walk to the end of the list left nothing purgeable: until a subscriber tells otherwise,
+    // another would purge nothing.
+    if (m_tracked && !m_marks.mayPurge)
+        return true;
+    const CSpoolMem* purgeable = m_tracked ? m_marks.purgeable : nullptr;
+    m_marks.mayPurge = false;
+    m_marks.purgeable = nullptr;
+    const CCFEntryParms parms(0, kMsgRecover, reinterpret_cast<intptr_t>(&need));
+    // One block became purgeable since such a walk: a walk would purge that one alone.
+    if (purgeable) {
+        const uint32_t place = FindFromEnd_(purgeable);
+        if (place < m_subscribers->Count())
+            CCmFunction::Execute(&m_subscribers->Entries()[place], &parms);
+        return true;
+    }
+    if (m_subscribers->Execute(&parms) != 0)
+        m_marks.SetAll();
     return true;
 }
 
@@ -287,6 +382,8 @@ int32_t CSpoolSys::SSCFProc(intptr_t identity, const CCFEntryParms* parms, CCFEn
             *counter -= std::min<size_t>(subscriber->Size(), *counter);
             return *counter == 0 ? 1 : 0;
         }
+        // Still purgeable: the next recovery tries again.
+        subscriber->MarkPurgeable();
         if (PelixReportError_(subscriber->SmResult()))
             ReportFailure_(kErrMemory);
         return 0;

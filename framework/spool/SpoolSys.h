@@ -6,9 +6,11 @@
 #include "framework/foundation/BaseObject.h"
 #include "framework/foundation/CFEntry.h"
 #include "framework/foundation/DynParms.h"
+#include "framework/spool/SpoolMem.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class CCFEntryParms;
 class CCmFile;
@@ -98,6 +100,11 @@ protected:
 private:
     void Run_(EMessage message, size_t& counter);
     void SortByAccess_();
+    bool MoveNewestToEnd_(const CSpoolMem* block);
+    // The place of the block's last entry, or the count when it has none.
+    uint32_t FindFromEnd_(const CSpoolMem* block) const;
+    // Lets go of the marks of the subscribers that point at this system.
+    void ForgetListMarks_();
 
     static uint32_t s_lastFailureTick;
 
@@ -106,6 +113,19 @@ private:
     CCmFunction* m_subscribers = nullptr;
     ESortBy m_sortBy = kSortByAccess;
     bool m_unsorted = false;
+    // What the subscribers listed here tell: the list may have left the order by access (a
+    // subscriber was added, or one had its stamp changed), or one may have become purgeable since a
+    // recovery walk that left none. The recovery orders the list only in the first case and walks
+    // it only in the second.
+    CSpoolMem::SListMarks m_marks;
+    // False once a subscriber listed here tells another system, or has a procedure of its own: from
+    // then on every recovery orders and walks the whole list.
+    bool m_tracked = true;
+    // Room for SortByAccess_, kept from one recovery to the next: the keys and places of the blocks
+    // that move and the tail of the list they move in.
+    std::vector<uint64_t> m_moved;
+    std::vector<uint32_t> m_movedPlaces;
+    std::vector<CCFEntry> m_tail;
     bool m_valid = false;
     bool m_joined = false;
 };

@@ -8,6 +8,7 @@
 #include "tests/framework/spool/SpoolTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -129,6 +130,114 @@ TEST(SpoolSys, ManyBlocksGoOldestFirstOverRoundsOfTouchesAndRecoveries)
         }
     }
     blocks.clear();
+}
+
+// Recoveries that each need one block, with one block or a few touched in between: each takes the
+// least recently held. A purge writes the changed block first, which stamps it as the newest.
+TEST(SpoolSys, EachRecoveryTakesTheOldestWhateverWasTouchedSinceTheLast)
+{
+    constexpr int kCount = 6;
+    SOwnPoolEnv own(64 * 1024);
+    std::vector<std::unique_ptr<CSubscriber>> blocks;
+    std::vector<int> oldestFirst;
+    for (int i = 0; i < kCount; ++i) {
+        blocks.emplace_back(new CSubscriber(CSuCreation(&own.env, kBlock), CSuParms()));
+        ASSERT_TRUE(blocks.back()->Set('x'));
+        oldestFirst.push_back(i);
+    }
+    const auto stamped = [&](int i) {
+        oldestFirst.erase(std::find(oldestFirst.begin(), oldestFirst.end(), i));
+        oldestFirst.push_back(i);
+    };
+    const std::vector<std::vector<int>> between = {{}, {3}, {}, {}, {0}, {5, 5}, {}, {2, 4}, {}};
+    for (const std::vector<int>& touched : between) {
+        for (const int i : touched) {
+            blocks[i]->Touch();
+            stamped(i);
+        }
+        const int oldest = oldestFirst.front();
+        size_t need = 1;
+        ASSERT_TRUE(own.env.RecoverMem(need));
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_EQ(blocks[i]->IsAllocated(), i != oldest) << i;
+        stamped(oldest);
+        // Back in: the only block touched before the next recovery unless the round touches more.
+        ASSERT_TRUE(blocks[oldest]->Set('x'));
+    }
+    blocks.clear();
+}
+
+// After a recovery that purged every block it could, the next one still finds each block that has
+// become purgeable since, whichever way it became so.
+TEST(SpoolSys, ABlockThatBecomesPurgeableAfterAFullRecoveryIsTakenByTheNext)
+{
+    struct SWay {
+        const char* name;
+        // Keeps a from being purged by the first recovery; what it returns lets a be purged.
+        std::function<std::function<void()>(SThree&)> keep;
+    };
+    const std::vector<SWay> ways = {
+        {"released",
+            [](SThree& t) {
+                auto held = std::make_shared<CHolder>(t.a.get());
+                return std::function<void()>([held]() mutable { held.reset(); });
+            }},
+        {"purge enabled",
+            [](SThree& t) {
+                t.a->SetPurgeDisabled(true);
+                return std::function<void()>([&t] { t.a->SetPurgeDisabled(false); });
+            }},
+        {"subscribed with storage",
+            [](SThree& t) {
+                EXPECT_TRUE(t.a->Unsubscribe());
+                EXPECT_TRUE(t.a->Set('y'));
+                return std::function<void()>([&t] { EXPECT_TRUE(t.a->Subscribe(CSuParms())); });
+            }},
+    };
+    for (const SWay& way : ways) {
+        SCOPED_TRACE(way.name);
+        SThree three;
+        const std::function<void()> free = way.keep(three);
+        size_t freed = 0;
+        ASSERT_TRUE(three.env.RecoverAllMem(freed));
+        EXPECT_EQ(freed, 2u * kBlock);
+        ASSERT_TRUE(three.env.RecoverAllMem(freed));
+        EXPECT_EQ(freed, 0u);
+        free();
+        ASSERT_TRUE(three.env.RecoverAllMem(freed));
+        EXPECT_EQ(freed, kBlock);
+        EXPECT_FALSE(three.a->IsAllocated());
+    }
+}
+
+// A block listed by a second system tells only the first of its holds: the second still orders and
+// purges it as it should.
+TEST(SpoolSys, ASecondSystemListingABlockStillPurgesItOldestFirst)
+{
+    SThree three;
+    SOwnPoolEnv other(1 << 20);
+    for (const auto* sub : {&three.c, &three.a})
+        ASSERT_TRUE(other.env.SubscribeToSSCF(sub->get(), CSpoolSys::SSCFProc, 0));
+    size_t freed = 0;
+    ASSERT_TRUE(other.env.RecoverAllMem(freed));
+    EXPECT_EQ(freed, 2u * kBlock);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(three.c->Set('z'));
+        ASSERT_TRUE(three.a->Set('z'));
+        size_t need = 1;
+        ASSERT_TRUE(other.env.RecoverMem(need));
+        EXPECT_FALSE(three.c->IsAllocated());
+        EXPECT_TRUE(three.a->IsAllocated());
+        // The other way round.
+        ASSERT_TRUE(three.c->Set('z'));
+        need = 1;
+        ASSERT_TRUE(other.env.RecoverMem(need));
+        EXPECT_FALSE(three.a->IsAllocated());
+        EXPECT_TRUE(three.c->IsAllocated());
+        ASSERT_TRUE(other.env.RecoverAllMem(freed));
+    }
+    for (const auto* sub : {&three.c, &three.a})
+        ASSERT_TRUE(other.env.RemoveFromSSCF(sub->get()));
 }
 
 TEST(SpoolSys, RecoveryStopsOnceTheNeedIsMetAndNeverTakesHeldBlocks)
