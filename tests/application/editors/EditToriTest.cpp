@@ -7,6 +7,7 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/scene/document/Selection.h"
+#include "application/scene/geometry/ObjectGeometry.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/StandardProcs.h"
@@ -60,6 +61,8 @@ protected:
     void SetUp() override
     {
         EditorOnDocumentTest::SetUp();
+        // The program's shared wireframes, which the preview torus is drawn with.
+        ASSERT_EQ(CreateObjectGeometry(), kErrNone);
         CTimer::SetClock(&ToriClock);
         dialog->SetDocWindow(window.get());
         ASSERT_EQ(dialog->EnsureSetUp(), kErrNone);
@@ -78,6 +81,7 @@ protected:
         px::HeadlessSetKeyDown(px::kKeyLButton, false);
         window->SetObjectEditor(CDocWindow::kTorusEditor, nullptr);
         CTimer::SetClock(nullptr);
+        static_cast<void>(FreeObjectGeometry());
         EditorOnDocumentTest::TearDown();
     }
     void OpenEditor()
@@ -284,6 +288,14 @@ TEST_F(EditToriTest, ThePreviewIsDrawnOverItsBackgroundAndSpinsWithCapsLock)
         }
     EXPECT_LT(left, width / 4);
     EXPECT_GT(right, width * 3 / 4);
+    // Seen along its axis: the tube's lines cross the middle row, the hole stays background.
+    const int32_t height = picture->TotalArea().Height();
+    const size_t middle = size_t(height / 2) * size_t(width);
+    size_t tube = 0;
+    for (int32_t x = width / 10; x < width * 3 / 10; ++x)
+        tube += drawn[middle + size_t(x)] != background[middle + size_t(x)];
+    EXPECT_GT(tube, 3u);
+    EXPECT_EQ(drawn[middle + size_t(width / 2)], background[middle + size_t(width / 2)]);
     // The corners stay background.
     EXPECT_EQ(drawn.front(), background.front());
     EXPECT_EQ(drawn.back(), background.back());

@@ -15,6 +15,7 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/scene/document/Selection.h"
+#include "application/scene/geometry/ObjectGeometry.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 
 #include "application/shell/DocWindow.h"
@@ -156,6 +157,18 @@ protected:
     TorusEditorScreenshot()
         : EditorsScreenshot("edittori.dat")
     {
+    }
+    // The program's shared wireframes, which the preview torus is drawn with.
+    void SetUp() override
+    {
+        EditorsScreenshot::SetUp();
+        if (!IsSkipped())
+            ASSERT_EQ(CreateObjectGeometry(), kErrNone);
+    }
+    void TearDown() override
+    {
+        static_cast<void>(FreeObjectGeometry());
+        EditorsScreenshot::TearDown();
     }
 };
 
