@@ -430,20 +430,6 @@ public:
     float SecondsPerPixel() const { return m_secondsPerPixel; }
 
 private:
-    // The clock's automatic key-framing switch held at 1 for the guard's life, put back on every
-    // way out.
-    class CAutoKeyHold {
-    public:
-        explicit CAutoKeyHold(z3dCAnimManager& clock);
-        CAutoKeyHold(const CAutoKeyHold&) = delete;
-        CAutoKeyHold& operator=(const CAutoKeyHold&) = delete;
-        ~CAutoKeyHold();
-
-    private:
-        z3dCAnimManager& m_clock;
-        bool m_saved;
-    };
-
     // The pointer hidden for a drag, shown again and its shape restored on every way out.
     class CHiddenPointer {
     public:
