@@ -450,6 +450,9 @@ private:
     int32_t MakeOwnCamera_();
     // Entry n of the special names into name, else the fallback object's name; 6 is no error.
     int32_t ReadSpecialName_(uint32_t n, const C3dAnimBase* fallback, char* name);
+    // The row's name in the selected style, its timeline's curve in the curve editor, and the names
+    // shown over it; the curve entry is already the row's.
+    void MarkSelectedRow_(CTxElement* text, uint8_t update);
     // The curve entry's element and the row's name shown over the curve editor.
     void ShowCurveNames_(const CTxElement* text, uint8_t update);
     // The curve entry dropped: its name back to the plain style, the current texts hidden.
