@@ -789,8 +789,7 @@ int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& poin
         const C2iVector at = track->ParentToLocal(point);
         for (uint32_t i = 0; i < marks; ++i) {
             const CElement* mark = ChildAt(track, i);
-            const CiRect r = mark != nullptr ? mark->Location() : CiRect();
-            if (mark != nullptr && at.x >= r.left && at.x <= r.right && at.y >= r.top && at.y <= r.bottom)
+            if (mark != nullptr && mark->Location().Encloses(at))
                 return kErrNotHandled;
         }
         bool released = false;
