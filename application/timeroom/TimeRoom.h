@@ -430,15 +430,6 @@ public:
     float SecondsPerPixel() const { return m_secondsPerPixel; }
 
 private:
-    // The pointer hidden for a drag, shown again and its shape restored on every way out.
-    class CHiddenPointer {
-    public:
-        CHiddenPointer();
-        CHiddenPointer(const CHiddenPointer&) = delete;
-        CHiddenPointer& operator=(const CHiddenPointer&) = delete;
-        ~CHiddenPointer();
-    };
-
     CDocWindow* Window_() const;
     // Items 0-2 of text list 1000: the preset folder and files.
     SVelocityPresetFiles PresetFiles_() const;

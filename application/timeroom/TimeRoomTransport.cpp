@@ -13,6 +13,7 @@
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,22 +69,6 @@ private:
 };
 
 } // namespace
-
-CTimeRoom::CHiddenPointer::CHiddenPointer()
-{
-    if (CAppl* appl = CAppl::Appl()) {
-        appl->HidePointer();
-        appl->PointerHeart(false);
-    }
-}
-
-CTimeRoom::CHiddenPointer::~CHiddenPointer()
-{
-    if (CAppl* appl = CAppl::Appl()) {
-        appl->ShowPointer();
-        appl->PointerHeart(false);
-    }
-}
 
 int32_t CTimeRoom::Settle_(CTLInfoList* list)
 {
@@ -240,7 +225,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
 {
     if (m_pAnim == nullptr)
         return kErrNotHandled;
-    const CHiddenPointer hidden;
+    const CPointerHider hidden;
     const bool option = CHeldKeys::Option();
     CImElement* arrow = nullptr;
     int32_t mode = 1;
