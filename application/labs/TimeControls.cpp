@@ -142,15 +142,23 @@ void CTimeControls::ShowTime_()
 
 // ---- Set-up ----
 
-void CTimeControls::RestoreClockSpan(
+bool CTimeControls::RestoreClockSpan(
     z3dCAnimManager& clock, double duration, double rangeStart, double rangeEnd)
 {
-    if (clock.Duration() != duration)
+    bool changed = false;
+    if (clock.Duration() != duration) {
         clock.ChangeDuration(&duration, false);
-    if (clock.RangeStartTime() != rangeStart)
+        changed = true;
+    }
+    if (clock.RangeStartTime() != rangeStart) {
         clock.SetRangeStartTime(rangeStart);
-    if (clock.RangeEndTime() != rangeEnd)
+        changed = true;
+    }
+    if (clock.RangeEndTime() != rangeEnd) {
         clock.SetRangeEndTime(rangeEnd);
+        changed = true;
+    }
+    return changed;
 }
 
 int32_t CTimeControls::SetupAtFoot(CUIHostCanvas* lab, CResourceEnv* env, int32_t top)

@@ -110,8 +110,8 @@ public:
     // scale; 6 when the lab's tree has none.
     int32_t SetupAtFoot(CUIHostCanvas* lab, CResourceEnv* env, int32_t top);
     // A lab's "cancel": the clock's duration (not stretching the keys) and working range set back to
-    // the values saved at its opening where they differ.
-    static void RestoreClockSpan(z3dCAnimManager& clock, double duration, double rangeStart, double rangeEnd);
+    // the values saved at its opening where they differ; true when something was set back.
+    static bool RestoreClockSpan(z3dCAnimManager& clock, double duration, double rangeStart, double rangeEnd);
     void SetCallbacks(FQuery query, FTimeChanged timeChanged);
     // Every message first: 0 not taken, 26 taken, or an error. The time editor's "time controls"
     // and "update items" refresh a set-up strip even while its lab is hidden; any other message to

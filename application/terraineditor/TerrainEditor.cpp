@@ -841,18 +841,8 @@ void CTerrainEditor::RestoreClock_(bool cancelled)
     if (document == nullptr)
         return;
     z3dCAnimManager& clock = document->Clock();
-    bool changed = false;
-    if (cancelled) {
-        if (clock.Duration() != m_savedDuration) {
-            clock.ChangeDuration(&m_savedDuration, false);
-            changed = true;
-        }
-        if (clock.RangeStartTime() != m_savedRangeStart || clock.RangeEndTime() != m_savedRangeEnd) {
-            clock.SetRangeStartTime(m_savedRangeStart);
-            clock.SetRangeEndTime(m_savedRangeEnd);
-            changed = true;
-        }
-    }
+    bool changed = cancelled
+        && CTimeControls::RestoreClockSpan(clock, m_savedDuration, m_savedRangeStart, m_savedRangeEnd);
     if (clock.CurrentTime() != m_savedTime) {
         bool evaluated = false;
         static_cast<void>(document->EvaluateAt(evaluated));

@@ -176,7 +176,6 @@ public:
     int32_t Set2dPreviewSize(int32_t index, bool refill);
     int32_t Set3dPreviewSize(int32_t index, bool rebuild);
     int32_t PreviewSize2dIndex() const { return m_2dSizeIndex; }
-    int32_t PreviewSize3dIndex() const { return m_3dSizeIndex; }
     // The 2D panel's back panel shown or hidden with the state icon; 0.
     int32_t ToggleBackPanel();
     // The part of the terrain under the crop square stretched over the grid, or (fit) the whole

@@ -11,6 +11,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 
@@ -75,7 +76,7 @@ int32_t CTerrainEditor::BrushSizeCallback(
     if (appl == nullptr || editor == nullptr)
         return kErrNone;
     const C2iVector anchor = self->LocalToPelixDesktop(press);
-    appl->HidePointer();
+    const CPointerHider hidden;
     editor->m_bCircleAtCentre = 1;
     static_cast<void>(editor->RefreshPreviews(false));
     C2iVector point = anchor;
@@ -98,7 +99,6 @@ int32_t CTerrainEditor::BrushSizeCallback(
     }
     editor->m_bCircleAtCentre = 0;
     static_cast<void>(editor->RefreshPreviews(false));
-    appl->ShowPointer();
     return kErrNone;
 }
 
@@ -110,7 +110,7 @@ int32_t CTerrainEditor::StepBrushPicture_(CImElement* control, const C2iVector& 
     if (appl == nullptr || !PictureOf(control, index, count))
         return kErrNone;
     const C2iVector anchor = control->LocalToPelixDesktop(press);
-    appl->HidePointer();
+    const CPointerHider hidden;
     C2iVector point = anchor;
     while (appl->TrackMouseDown(point) != 0) {
         const int32_t dx = point.x - anchor.x;
@@ -129,7 +129,6 @@ int32_t CTerrainEditor::StepBrushPicture_(CImElement* control, const C2iVector& 
         m_brush.SetHardness(kHardest - double(index));
     else
         m_brush.SetFlow(double(index + 1) * kFlowStep);
-    appl->ShowPointer();
     return kErrNone;
 }
 
@@ -164,9 +163,7 @@ int32_t CTerrainEditor::LevelControlCallback(
         return kErrNone;
     const CiRect strip = self->LocalLocation();
     const int32_t h = strip.Height();
-    const bool hid = !appl->PointerHidden();
-    if (hid)
-        appl->HidePointer();
+    const CPointerHider hidden;
     C2iVector point = self->LocalToPelixDesktop(press);
     const int32_t pressX = point.x;
     // Positions on the strip, 0 at its top.
@@ -192,8 +189,6 @@ int32_t CTerrainEditor::LevelControlCallback(
     }
     editor->m_brush.SetLevelPosition(editor->m_brush.LevelPosition());
     MovePointerTo(pressX, toDesktop(y));
-    if (hid)
-        appl->ShowPointer();
     return kErrNone;
 }
 

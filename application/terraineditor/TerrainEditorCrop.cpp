@@ -28,9 +28,7 @@ int32_t CTerrainEditor::DragCrop(const CUIMessage& press, int32_t W, bool& handl
     CiRect good = CropSquare_();
     const C2iVector start = press.m_point1 - m_p2dPreview->LocalLocation().TopLeft();
     const C2iVector offset(start.x - good.left, start.y - good.top);
-    const bool hid = !appl->PointerHidden();
-    if (hid)
-        appl->HidePointer();
+    const CPointerHider hidden;
     C2iVector tracked = appl->PointerLoc();
     C2iVector last = PreviewPoint_(tracked);
     int32_t code = kErrNone;
@@ -62,8 +60,6 @@ int32_t CTerrainEditor::DragCrop(const CUIMessage& press, int32_t W, bool& handl
         const bool update = m_bAutoRotate != 0 || (moved && (appl->ControlDown() != 0 || m_bLiveUpdate != 0));
         code = RefreshPreviews(update, m_bLiveUpdate != 0, false);
     }
-    if (hid)
-        appl->ShowPointer();
     if (code != kErrNone)
         return code;
     MarkPreviewPending();

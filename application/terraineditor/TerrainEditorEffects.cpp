@@ -19,6 +19,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -198,32 +199,33 @@ int32_t CTerrainEditor::HandleEffect(const CUIMessage& message)
     C2iVector virtualPoint = point;
     int32_t amount = 0;
     bool stepped = false;
-    appl->HidePointer();
     int32_t code = kErrNone;
-    do {
-        if (m_fx.continuous != 0) {
-            code = ErodeStep();
-        } else if (point != click) {
-            amount += point.x - click.x;
-            virtualPoint.x += point.x - click.x;
-            virtualPoint.y += point.y - click.y;
-            code = DragEffect(amount, click, virtualPoint);
-            if (code == kErrNone && m_p2dImage != nullptr && !m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
-                code = kErrMemory;
-        } else {
-            continue;
-        }
-        if (code != kErrNone)
-            break;
-        // The 3D preview follows the drag only when asked to, and quickly.
-        static_cast<void>(
-            RefreshPreviews(m_bAutoRotate != 0 || appl->ControlDown() != 0 || m_bLiveUpdate != 0, false));
-        stepped = true;
+    {
+        const CPointerHider hidden;
+        do {
+            if (m_fx.continuous != 0) {
+                code = ErodeStep();
+            } else if (point != click) {
+                amount += point.x - click.x;
+                virtualPoint.x += point.x - click.x;
+                virtualPoint.y += point.y - click.y;
+                code = DragEffect(amount, click, virtualPoint);
+                if (code == kErrNone && m_p2dImage != nullptr && !m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
+                    code = kErrMemory;
+            } else {
+                continue;
+            }
+            if (code != kErrNone)
+                break;
+            // The 3D preview follows the drag only when asked to, and quickly.
+            static_cast<void>(
+                RefreshPreviews(m_bAutoRotate != 0 || appl->ControlDown() != 0 || m_bLiveUpdate != 0, false));
+            stepped = true;
+            MovePointerTo(click.x, click.y);
+            point = click;
+        } while (appl->TrackMouseDown(point) != 0);
         MovePointerTo(click.x, click.y);
-        point = click;
-    } while (appl->TrackMouseDown(point) != 0);
-    MovePointerTo(click.x, click.y);
-    appl->ShowPointer();
+    }
     if (code != kErrNone)
         return code;
     return FinishEffect(!stepped);

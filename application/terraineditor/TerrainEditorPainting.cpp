@@ -207,7 +207,7 @@ int32_t CTerrainEditor::Hover2dPreview(CElement* self, const C2iVector& point)
             return kErrNone;
         appl->ResetPointer();
         editor->m_brush.ShowBehavior(false);
-        g_optionShown = !g_optionShown;
+        g_optionShown = false;
         g_hovered = nullptr;
         editor->m_bBrushShown = 0;
         static_cast<void>(self->Invalidated(0));

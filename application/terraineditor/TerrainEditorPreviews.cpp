@@ -18,6 +18,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -149,7 +150,7 @@ int32_t CTerrainEditor::Drag3DPreview(C3dHeightField* terrain)
     if (appl == nullptr)
         return kErrNotHandled;
     const C2iVector anchor = appl->PointerLoc();
-    appl->HidePointer();
+    const CPointerHider hidden;
     uint32_t lastSpin = CTimer::Ticks();
     bool changed = false;
     C2iVector point = anchor;
@@ -202,7 +203,6 @@ int32_t CTerrainEditor::Drag3DPreview(C3dHeightField* terrain)
     }
     if (changed)
         MarkPreviewPending();
-    appl->ShowPointer();
     return code != kErrNone ? code : kErrNotHandled;
 }
 

@@ -2,6 +2,7 @@
 // messages and the element procedures its buttons share.
 #include "application/timeroom/TimeRoom.h"
 
+#include "application/animation/engine/AutoKeyOn.h"
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/presets/VelocityPresetFile.h"
@@ -701,12 +702,8 @@ int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntr
         return kErrNone;
     if (room->m_bPlaying != 0 && room->m_pAnim != nullptr) {
         // Playback evaluates the scene as a time change with auto-key on does.
-        z3dCAnimManager& clock = *room->m_pAnim;
-        const bool autoKey = clock.AutoKey();
-        clock.SetAutoKey(true);
-        const int32_t played = room->PlaybackStep();
-        clock.SetAutoKey(autoKey);
-        if (played != kErrNone)
+        const CAutoKeyOn hold(room->m_pAnim);
+        if (const int32_t played = room->PlaybackStep(); played != kErrNone)
             return played;
     }
     // The elements' hover looks follow the pointer.

@@ -430,29 +430,6 @@ public:
     float SecondsPerPixel() const { return m_secondsPerPixel; }
 
 private:
-    // The clock's automatic key-framing switch held at 1 for the guard's life, put back on every
-    // way out.
-    class CAutoKeyHold {
-    public:
-        explicit CAutoKeyHold(z3dCAnimManager& clock);
-        CAutoKeyHold(const CAutoKeyHold&) = delete;
-        CAutoKeyHold& operator=(const CAutoKeyHold&) = delete;
-        ~CAutoKeyHold();
-
-    private:
-        z3dCAnimManager& m_clock;
-        bool m_saved;
-    };
-
-    // The pointer hidden for a drag, shown again and its shape restored on every way out.
-    class CHiddenPointer {
-    public:
-        CHiddenPointer();
-        CHiddenPointer(const CHiddenPointer&) = delete;
-        CHiddenPointer& operator=(const CHiddenPointer&) = delete;
-        ~CHiddenPointer();
-    };
-
     CDocWindow* Window_() const;
     // Items 0-2 of text list 1000: the preset folder and files.
     SVelocityPresetFiles PresetFiles_() const;
@@ -464,6 +441,9 @@ private:
     int32_t MakeOwnCamera_();
     // Entry n of the special names into name, else the fallback object's name; 6 is no error.
     int32_t ReadSpecialName_(uint32_t n, const C3dAnimBase* fallback, char* name);
+    // The row's name in the selected style, its timeline's curve in the curve editor, and the names
+    // shown over it; the curve entry is already the row's.
+    void MarkSelectedRow_(CTxElement* text, uint8_t update);
     // The curve entry's element and the row's name shown over the curve editor.
     void ShowCurveNames_(const CTxElement* text, uint8_t update);
     // The curve entry dropped: its name back to the plain style, the current texts hidden.

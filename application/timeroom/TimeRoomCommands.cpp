@@ -1,5 +1,6 @@
 // The time room's commands: the dispatcher of its elements' messages, its keys, the options menu,
 // the switch between the document camera and the own camera, the preview zoom and undo.
+#include "application/animation/engine/AutoKeyOn.h"
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCKeyframeBase.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
@@ -207,7 +208,7 @@ int32_t CTimeRoom::RefreshForTime(bool timeChanged)
             static_cast<void>(m_pPreviewArea->Invalidated(0));
         return kErrNotHandled;
     }
-    const CAutoKeyHold hold(*m_pAnim);
+    const CAutoKeyOn hold(m_pAnim);
     UpdateTimeMarkers(true, 1, true);
     if (m_pScaleImage != nullptr)
         static_cast<void>(m_pScaleImage->Invalidated(0));

@@ -365,14 +365,19 @@ void CTimeRoom::SetRowNameStyle(z3dCTimelineBase* timeline, CTxElement* text, bo
         return;
     }
     if ((timeline->EditorFlags() & 1u) != 0 && m_pSelInfo != nullptr && m_pSelInfo->m_pTimeline == timeline) {
-        GiveStyle(text, m_smallBarFontSel, update);
-        m_pSelRowText = text;
-        m_pSelCurve = timeline->Curve();
-        ShowCurveNames_(text, update);
+        MarkSelectedRow_(text, update);
         return;
     }
     GiveStyle(text, m_smallBarFont, update);
     timeline->SetEditorFlags(timeline->EditorFlags() & ~1u);
+}
+
+void CTimeRoom::MarkSelectedRow_(CTxElement* text, uint8_t update)
+{
+    GiveStyle(text, m_smallBarFontSel, update);
+    m_pSelRowText = text;
+    m_pSelCurve = m_pSelInfo->m_pTimeline->Curve();
+    ShowCurveNames_(text, update);
 }
 
 void CTimeRoom::ShowCurveNames_(const CTxElement* text, uint8_t update)
@@ -405,12 +410,9 @@ void CTimeRoom::SelectRow(CTxElement* text)
     ClearCurveEntry_(true);
     if (entry->m_pTimeline->KeyCount() < 2)
         return;
-    GiveStyle(text, m_smallBarFontSel, 1);
     m_pSelInfo = entry;
-    m_pSelRowText = text;
     entry->m_pTimeline->SetEditorFlags(entry->m_pTimeline->EditorFlags() | 1u);
-    m_pSelCurve = entry->m_pTimeline->Curve();
-    ShowCurveNames_(text, 1);
+    MarkSelectedRow_(text, 1);
 }
 
 void CTimeRoom::ResetRowNameStyles()
@@ -787,8 +789,7 @@ int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& poin
         const C2iVector at = track->ParentToLocal(point);
         for (uint32_t i = 0; i < marks; ++i) {
             const CElement* mark = ChildAt(track, i);
-            const CiRect r = mark != nullptr ? mark->Location() : CiRect();
-            if (mark != nullptr && at.x >= r.left && at.x <= r.right && at.y >= r.top && at.y <= r.bottom)
+            if (mark != nullptr && mark->Location().Encloses(at))
                 return kErrNotHandled;
         }
         bool released = false;

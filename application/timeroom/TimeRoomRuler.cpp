@@ -12,6 +12,7 @@
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,7 @@ int32_t CTimeRoom::DragZoomSlider(const C2iVector&)
     CAppl* appl = CAppl::Appl();
     if (arrow == nullptr || appl == nullptr)
         return kErrNotHandled;
-    const CHiddenPointer hidden;
+    const CPointerHider hidden;
     static_cast<void>(SetElementImageIndex(arrow, 1, 1));
     if (CHeldKeys::Option()) {
         const int32_t r = SetZoomPosition(kZoomHome, true);
@@ -154,7 +155,7 @@ int32_t CTimeRoom::PanDrag()
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return kErrNone;
-    const CHiddenPointer hidden;
+    const CPointerHider hidden;
     const C2iVector start = appl->PointerLoc();
     C2iVector at = start;
     while (appl->TrackMouseDown(at) != 0) {

@@ -1,6 +1,7 @@
 // The time room's transport: the current time to the range start or the end, frame steps and key
 // jumps repeated while held, play and stop, and the drags of the ruler's three arrows. Each holds
 // the clock's auto-key switch at 1 while it sets the time.
+#include "application/animation/engine/AutoKeyOn.h"
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/scene/elements/3dAnimBase.h"
 #include "application/timeroom/TimeRoom.h"
@@ -12,6 +13,7 @@
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
+#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,34 +70,6 @@ private:
 
 } // namespace
 
-CTimeRoom::CAutoKeyHold::CAutoKeyHold(z3dCAnimManager& clock)
-    : m_clock(clock)
-    , m_saved(clock.AutoKey())
-{
-    clock.SetAutoKey(true);
-}
-
-CTimeRoom::CAutoKeyHold::~CAutoKeyHold()
-{
-    m_clock.SetAutoKey(m_saved);
-}
-
-CTimeRoom::CHiddenPointer::CHiddenPointer()
-{
-    if (CAppl* appl = CAppl::Appl()) {
-        appl->HidePointer();
-        appl->PointerHeart(false);
-    }
-}
-
-CTimeRoom::CHiddenPointer::~CHiddenPointer()
-{
-    if (CAppl* appl = CAppl::Appl()) {
-        appl->ShowPointer();
-        appl->PointerHeart(false);
-    }
-}
-
 int32_t CTimeRoom::Settle_(CTLInfoList* list)
 {
     bool changed = false;
@@ -106,7 +80,7 @@ int32_t CTimeRoom::Settle_(CTLInfoList* list)
 
 int32_t CTimeRoom::GoTo_(double seconds)
 {
-    const CAutoKeyHold hold(*m_pAnim);
+    const CAutoKeyOn hold(m_pAnim);
     static_cast<void>(m_pAnim->SetCurrentTime(&seconds, false));
     UpdateAfterTimeChange(true, 1, nullptr);
     const int32_t r = Settle_(&m_tlInfo);
@@ -127,7 +101,7 @@ int32_t CTimeRoom::RepeatStep_(int32_t direction)
 {
     if (m_pAnim == nullptr)
         return kErrNotHandled;
-    const CAutoKeyHold hold(*m_pAnim);
+    const CAutoKeyOn hold(m_pAnim);
     CRepeatPace pace;
     do {
         if (!pace.Due())
@@ -177,7 +151,7 @@ void CTimeRoom::NextKeyIn(const CTLInfo& entry, double& time, bool deep) const
 
 int32_t CTimeRoom::RepeatJump_(int32_t direction)
 {
-    const CAutoKeyHold hold(*m_pAnim);
+    const CAutoKeyOn hold(m_pAnim);
     const uint32_t key = direction > 0 ? kPeriodKey : kCommaKey;
     CRepeatPace pace;
     do {
@@ -251,7 +225,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
 {
     if (m_pAnim == nullptr)
         return kErrNotHandled;
-    const CHiddenPointer hidden;
+    const CPointerHider hidden;
     const bool option = CHeldKeys::Option();
     CImElement* arrow = nullptr;
     int32_t mode = 1;
@@ -287,7 +261,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     static_cast<void>(arrow->SetImOpacity(1, 1));
     static_cast<void>(arrow->SetPriority(priority + kLitPriority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 1, 1));
-    const CAutoKeyHold hold(*m_pAnim);
+    const CAutoKeyOn hold(m_pAnim);
     CAppl* appl = CAppl::Appl();
     const C2iVector start = appl != nullptr ? appl->PointerLoc() : C2iVector();
     C2iVector at = start;

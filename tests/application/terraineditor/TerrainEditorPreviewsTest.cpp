@@ -391,6 +391,28 @@ TEST_F(TerrainEditorPreviews, TheEyedropperTakesTheLevelUnderThePointer)
     EXPECT_EQ(editor->Brush().Level(), 65535);
 }
 
+TEST_F(TerrainEditorPreviews, OptionOverThePreviewShowsItsBehaviourAfterThePointerLeftAndCameBack)
+{
+    EditTerrain(64);
+    ASSERT_EQ(editor->Set2dPreviewSize(2, true), 0);
+    CElement* preview = Find("2d preview");
+    const C2iVector top = preview->LocalLocation().TopLeft();
+    editor->Brush().SetLevelPosition(0.25);
+    editor->Brush().SetBehavior(CTerrainBrush::kLevel);
+    // Each pass: over the preview without Option, out of it, back in with Option held; Option shows
+    // the level mirrored every time, whatever was shown when the pointer left.
+    for (int pass = 0; pass < 2; ++pass) {
+        px::HeadlessSetKeyDown(px::kKeyAlt, false);
+        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(10, 10)), kErrNotHandled);
+        EXPECT_DOUBLE_EQ(editor->Brush().ShownLevel(), 0.25);
+        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top - C2iVector(1, 1)), kErrNone);
+        px::HeadlessSetKeyDown(px::kKeyAlt, true);
+        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(12, 10)), kErrNotHandled);
+        EXPECT_DOUBLE_EQ(editor->Brush().ShownLevel(), 0.75) << pass;
+        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top - C2iVector(1, 1)), kErrNone);
+    }
+}
+
 TEST_F(TerrainEditorPreviews, CropAndFitThroughTheSquare)
 {
     EditTerrain(128);
