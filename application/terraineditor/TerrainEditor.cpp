@@ -544,7 +544,7 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
         } else if (Is(name, "3d preview")) {
             if (m_bRendered3d != 0)
                 return m_preview.DragCamera(message.m_point1, this, s_preview3dRect);
-            return Drag3DPreview(nullptr);
+            return Drag3DPreview(nullptr, message.m_point2);
         }
     } else if (Is(group, "Pnel 2d preview")) {
         if (Is(name, "panel popup menu"))

@@ -163,8 +163,9 @@ public:
     // A press on the 2D preview: a brush stroke, or a drag of the crop square.
     int32_t PaintOn2dPreview(const CUIMessage& press);
     // The software 3D preview of the terrain (null: the working terrain) turned, tilted, zoomed and
-    // flattened while the button is down; 26 or the refresh's error.
-    int32_t Drag3DPreview(C3dHeightField* terrain);
+    // flattened while the button is down, measured from the press's desktop point; 26 or the
+    // refresh's error.
+    int32_t Drag3DPreview(C3dHeightField* terrain, const C2iVector& pressed);
     // The menus of the 2D and 3D panels at a desktop point (TerrainEditorMenus.cpp): the panel's
     // switches and its preview's size. 0 or the menu's or the size's error.
     int32_t Do2dPanelMenu(const C2iVector& at);

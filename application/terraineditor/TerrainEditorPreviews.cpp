@@ -144,12 +144,14 @@ int32_t CTerrainEditor::Refresh3DPreview(
     return kErrNone;
 }
 
-int32_t CTerrainEditor::Drag3DPreview(C3dHeightField* terrain)
+int32_t CTerrainEditor::Drag3DPreview(C3dHeightField* terrain, const C2iVector& pressed)
 {
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return kErrNotHandled;
-    const C2iVector anchor = appl->PointerLoc();
+    // The drag is measured from where the button went down: when the program was busy, the pointer
+    // may have moved on, or the whole drag be over, before the press is handled.
+    const C2iVector anchor = pressed;
     const CPointerHider hidden;
     uint32_t lastSpin = CTimer::Ticks();
     bool changed = false;

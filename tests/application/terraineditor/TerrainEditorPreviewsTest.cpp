@@ -12,6 +12,7 @@
 #include "application/views/3dRaytracePreview.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/windowing/application/PlatformData.h"
+#include "platform/HeadlessInput.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
 #include "tests/support/ScriptedInput.h"
 
@@ -256,7 +257,7 @@ TEST_F(TerrainEditorPreviews, TheThreeDViewIsDraggedWithItsModifiers)
             px::HeadlessSetKeyDown(key, true);
         Drag(
             at, [&](sdltest::CScriptedInput& s) { s.Move(at.x + dx, at.y + dy).Hold(2); },
-            [&] { EXPECT_EQ(editor->Drag3DPreview(nullptr), kErrNotHandled); });
+            [&] { EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kErrNotHandled); });
         for (const uint32_t key : keys)
             px::HeadlessSetKeyDown(key, false);
     };
@@ -292,8 +293,13 @@ TEST_F(TerrainEditorPreviews, ADragOverBeforeItsFirstLookStillTurnsTheView)
     // loop's first round.
     sdltest::CScriptedInput script;
     script.Press(at.x, at.y).Hold(1).Move(at.x + 10, at.y).Release().Begin();
-    EXPECT_EQ(editor->Drag3DPreview(nullptr), kErrNotHandled);
+    EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kErrNotHandled);
     EXPECT_GT(editor->View3d().m_heading, heading);
+    // A drag over before the press is handled at all: the pointer already at its end, the button up.
+    const double turned = editor->View3d().m_heading;
+    px::HeadlessSetCursor(at.x + 10, at.y);
+    EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kErrNotHandled);
+    EXPECT_GT(editor->View3d().m_heading, turned);
 }
 
 TEST_F(TerrainEditorPreviews, StrokesPaintTheCellsUnderThePointer)
