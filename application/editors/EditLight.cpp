@@ -47,7 +47,6 @@ constexpr double kSoftnessFactor = 0.05;
 constexpr double kLightPercent = 0.01;
 constexpr double kGradientRangeFactor = 100.0 / 1024.0;
 constexpr double kFalloffFactor = 0.1;
-constexpr float kColourFactor = 0.003921569f;
 // The look values' material places.
 constexpr int32_t kVolumeValue = C3dMaterial::kDensity;
 constexpr int32_t kSurfaceValue = C3dMaterial::kTrans;
@@ -61,14 +60,6 @@ CTelmo3dDocument* LightDocument()
 {
     CDocWindow* window = CurrentDocWindow();
     return window != nullptr ? &window->Document() : nullptr;
-}
-
-C3dColor ColourOf(uint32_t rgb)
-{
-    C3dColor colour;
-    colour.SetFloat3(float((rgb >> 16) & 0xFF) * kColourFactor, float((rgb >> 8) & 0xFF) * kColourFactor,
-        float(rgb & 0xFF) * kColourFactor);
-    return colour;
 }
 
 bool IsRadial(const C3dLight& light)
@@ -456,7 +447,7 @@ int32_t CEditLight::ApplyToLight(C3dLight* light)
     for (const auto& option : options)
         static_cast<void>(light->SetFlags2(option.bit, option.on));
     light->m_Intensity = double(v.intensity) * kIntensityFactor;
-    light->m_Color = ColourOf(v.lightColor);
+    light->m_Color = RGB32ToColor(v.lightColor);
     int32_t result = kErrNone;
     if (v.gradientOn != 0) {
         if (light->m_Gradient == nullptr) {
@@ -476,7 +467,7 @@ int32_t CEditLight::ApplyToLight(C3dLight* light)
     light->m_Range = double(v.falloffRange) * kFalloffFactor;
     light->m_ShadowAmbience = double(v.shadowAmbience) * kLightPercent;
     light->m_Radius = double(v.softShadow) * kLightPercent;
-    light->m_ShadowColor = ColourOf(v.ambientColor);
+    light->m_ShadowColor = RGB32ToColor(v.ambientColor);
     const double softness = double(v.softness) * kSoftnessFactor;
     if (auto* cone = dynamic_cast<C3dConeLight*>(light))
         cone->m_EdgeFalloff = softness;
