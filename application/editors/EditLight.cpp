@@ -30,7 +30,6 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowSystem.h"
 
-#include <cstring>
 #include <new>
 
 CEditLight* CEditLight::s_pEditLight = nullptr;
@@ -50,11 +49,6 @@ constexpr double kFalloffFactor = 0.1;
 // The look values' material places.
 constexpr int32_t kVolumeValue = C3dMaterial::kDensity;
 constexpr int32_t kSurfaceValue = C3dMaterial::kTrans;
-
-bool SameName(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
 
 CTelmo3dDocument* LightDocument()
 {
@@ -652,14 +646,13 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
     if (Visible() != 0)
         if (const int32_t r = m_Strip.HandleMessage(message); r != kErrNone)
             return r;
-    if (Visible() != 0 && SameName(group, "time controls")
-        && (SameName(name, "ok") || SameName(name, "cancel")))
-        return Close_(SameName(name, "ok"));
-    if (Visible() != 0 && SameName(group, "text edit popup"))
+    if (Visible() != 0 && NameIs(group, "time controls") && (NameIs(name, "ok") || NameIs(name, "cancel")))
+        return Close_(NameIs(name, "ok"));
+    if (Visible() != 0 && NameIs(group, "text edit popup"))
         if (const int32_t r = HandleTyped_(message); r != kErrNone)
             return r;
     if (IsOpenRequest(message, kTree)) {
-        if (SameName(group, CEditGradient::kTree)) {
+        if (NameIs(group, CEditGradient::kTree)) {
             // The gradient editor's answer: its gradient, valid during the call.
             if (Visible() != 0 && message.Par0() != 0) {
                 static_cast<void>(
@@ -671,7 +664,7 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
         }
         if (const int32_t r = HandleAnswer_(message); r != kErrNone)
             return r;
-        if (SameName(group, "objmatpresets") || SameName(group, "picttextures"))
+        if (NameIs(group, "objmatpresets") || NameIs(group, "picttextures"))
             return kErrNone;
         return Open_();
     }
@@ -679,14 +672,14 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     if (const int32_t r = HandleAnswer_(message); r != kErrNone)
         return r;
-    if (SameName(group, kTree)) {
+    if (NameIs(group, kTree)) {
         if (message.m_kind == CUIMessage::kCommand)
             if (const int32_t r = HandleControlMessage_(message); r != kErrNone)
                 return r;
         if (message.m_kind == CUIMessage::kDragEnd
-            && (SameName(name, "light color") || SameName(name, "ambient color"))) {
+            && (NameIs(name, "light color") || NameIs(name, "ambient color"))) {
             const uint32_t colour = uint32_t(message.m_data[0]) & 0xFFFFFF;
-            const bool light = SameName(name, "light color");
+            const bool light = NameIs(name, "light color");
             (light ? m_Current.lightColor : m_Current.ambientColor) = colour;
             ApplyToLights(false, nullptr, true, true);
             SetSwatchColor(Find(name), colour, true);

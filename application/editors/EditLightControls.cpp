@@ -54,11 +54,6 @@ constexpr const char* kRadioNames[3][4] = {
     {"falloff none", "falloff linear", "falloff squared", "falloff ranged"},
 };
 
-bool IsName(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
-
 float ClampTo(float value, float low, float high)
 {
     if (!(value >= low))
@@ -208,7 +203,7 @@ int32_t CEditLight::ControlForName(const char* name, CElement*& control, float& 
     control = nullptr;
     value = 0;
     for (int32_t i = 0; i < kControls; ++i)
-        if (IsName(name, kLightControls[i].name) || (i == kGradientOffset && IsName(name, "offset button"))) {
+        if (NameIs(name, kLightControls[i].name) || (i == kGradientOffset && NameIs(name, "offset button"))) {
             control = m_Controls[i];
             value = ControlValue(i);
             return kErrNone;
@@ -241,8 +236,8 @@ void CEditLight::UpdateSlider(CElement* slider, float value, bool redraw)
 {
     if (slider == nullptr)
         return;
-    const float maximum = IsName(slider->Name(), "light intensity slider") ? 999.0f
-        : IsName(slider->Name(), "falloff slider")                         ? 9999.0f
+    const float maximum = NameIs(slider->Name(), "light intensity slider") ? 999.0f
+        : NameIs(slider->Name(), "falloff slider")                         ? 9999.0f
                                                                            : 100.0f;
     ShowSliderValue(slider, value, maximum, redraw);
 }
@@ -589,7 +584,7 @@ int32_t CEditLight::HandleTyped_(const CUIMessage& message)
     if (ControlForName(message.m_class, control, value) != kErrNone || control == nullptr)
         return kErrNone;
     const auto index = int32_t(control->UserData0());
-    if (IsName(message.m_name, "activate next te")) {
+    if (NameIs(message.m_name, "activate next te")) {
         int32_t next = index + (message.m_data[0] != 0 ? -1 : 1);
         next = next < 0 ? kControls - 1 : (next >= kControls ? 0 : next);
         m_CurrentControl = next;
@@ -606,7 +601,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
 {
     const char* name = message.m_name;
     SLightValues& v = m_Current;
-    if (IsName(message.m_class, "slider text")) {
+    if (NameIs(message.m_class, "slider text")) {
         CElement* control = nullptr;
         float value = 0;
         if (ControlForName(name, control, value) == kErrNone && control != nullptr)
@@ -614,25 +609,25 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         return kErrNotHandled;
     }
     const C2iVector start = message.m_point1;
-    if (IsName(name, "light intensity")) {
+    if (NameIs(name, "light intensity")) {
         DragAdjust(start, m_Controls[kIntensity], nullptr);
         return kErrNotHandled;
     }
-    if (IsName(name, "light softness")) {
+    if (NameIs(name, "light softness")) {
         if (!m_AllRadial)
             DragAdjust(start, m_Controls[kSoftness], nullptr);
         return kErrNotHandled;
     }
-    if (IsName(name, "shadows item")) {
+    if (NameIs(name, "shadows item")) {
         if (v.shadowsOff == 0)
             DragAdjust(start, m_Controls[kShadowAmbience], m_Controls[kSoftShadow]);
         return kErrNotHandled;
     }
-    if (IsName(name, "offset button")) {
+    if (NameIs(name, "offset button")) {
         DragAdjust(start, m_Controls[kGradientOffset], nullptr);
         return kErrNotHandled;
     }
-    if (IsName(name, "edit gradient button")) {
+    if (NameIs(name, "edit gradient button")) {
         CUIMessage open(CUIMessage::kCommand, CEditGradient::kTree, "", kTree, CUIMessage::kBroadcast);
         open.SetValue(1);
         open.SetPar0(reinterpret_cast<intptr_t>(&v.gradient));
@@ -641,27 +636,27 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         return kErrNotHandled;
     }
     if (std::strncmp(name != nullptr ? name : "", "light ", 6) == 0 && name[6] >= '0' && name[6] <= '5'
-        && IsName(name + 7, " dot")) {
+        && NameIs(name + 7, " dot")) {
         if (name[6] == '0')
             return ResetToDefaults();
         return MemoryDotCommand(int32_t(message.Value()), message.Data() != 0);
     }
-    if (IsName(name, "import gradient button"))
+    if (NameIs(name, "import gradient button"))
         return ImportGradient();
-    if (IsName(name, "texture gels") || IsName(name, "picttextures")) {
+    if (NameIs(name, "texture gels") || NameIs(name, "picttextures")) {
         // The gel's sources answer only while the gel is on.
         if (v.gelOn == 0)
             return kErrNotHandled;
         CAppl* appl = CAppl::Appl();
-        if (IsName(name, "picttextures"))
+        if (NameIs(name, "picttextures"))
             return OpenPictureGel_();
         return OpenGelEditor_(appl != nullptr && appl->ShiftDown() != 0);
     }
-    if (IsName(name, "light options")) {
+    if (NameIs(name, "light options")) {
         const int32_t r = RunOptionsMenu(message.m_point1);
         return r != kErrNone ? r : kErrNotHandled;
     }
-    if (IsName(name, "light preview")) {
+    if (NameIs(name, "light preview")) {
         CAppl* appl = CAppl::Appl();
         // Option with a ranged falloff is left to the window.
         if (appl != nullptr && appl->OptionDown() != 0 && v.falloff == kFalloffRanged)
@@ -671,31 +666,31 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         return r != kErrNone ? r : kErrNotHandled;
     }
     const bool on = message.Par0() != 0;
-    if (IsName(name, "shadows button")) {
+    if (NameIs(name, "shadows button")) {
         v.shadowsOff = on ? 0 : 1;
         SetShadowsShown_(true);
-    } else if (IsName(name, "visible button")) {
+    } else if (NameIs(name, "visible button")) {
         if (CElement* hider = Find("hider visibility"))
             static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
         v.visibleMode = !on ? 0 : (LookOn(Find("volume button")) ? kVisibleVolume : kVisibleSurface);
-    } else if (IsName(name, "infinite button")) {
+    } else if (NameIs(name, "infinite button")) {
         v.infinite = on ? 1 : 0;
-    } else if (IsName(name, "use gel button")) {
+    } else if (NameIs(name, "use gel button")) {
         v.gelOn = on ? 1 : 0;
         UpdateGelButtons(false);
         if (CElement* hider = Find("hider gel"))
             static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
-    } else if (IsName(name, "surface button") || IsName(name, "volume button")) {
-        v.visibleMode = IsName(name, "volume button") ? kVisibleVolume : kVisibleSurface;
-    } else if (IsName(name, "uniform button") || IsName(name, "gradient button")) {
-        v.gradientOn = IsName(name, "gradient button") ? 1 : 0;
+    } else if (NameIs(name, "surface button") || NameIs(name, "volume button")) {
+        v.visibleMode = NameIs(name, "volume button") ? kVisibleVolume : kVisibleSurface;
+    } else if (NameIs(name, "uniform button") || NameIs(name, "gradient button")) {
+        v.gradientOn = NameIs(name, "gradient button") ? 1 : 0;
         if (CElement* hider = Find("hider gradient"))
             static_cast<void>(v.gradientOn != 0 ? hider->Hide(1) : hider->Show(1));
     } else if (std::strncmp(name != nullptr ? name : "", "falloff ", 8) == 0
-        && !IsName(name, "falloff slider")) {
+        && !NameIs(name, "falloff slider")) {
         static const uint32_t kinds[4] = {kFalloffNone, kFalloffLinear, kFalloffSquared, kFalloffRanged};
         for (int32_t i = 0; i < 4; ++i)
-            if (IsName(name, kRadioNames[2][i]))
+            if (NameIs(name, kRadioNames[2][i]))
                 v.falloff = kinds[i];
         if (v.falloff == kFalloffRanged)
             UpdateSlider(m_Controls[kFalloffRange], v.falloffRange, true);

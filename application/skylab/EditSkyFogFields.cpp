@@ -73,11 +73,6 @@ constexpr CEditSkyFog::SField kPage3[CEditSkyFog::kPage3Fields] = {
     {"altitude text", EKind::kAltitude, -90, 90, ENeeds::kNone},
 };
 
-bool Is(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
-
 float Clamp(float value, float low, float high)
 {
     if (value < low || !(value == value))
@@ -291,8 +286,8 @@ int32_t CEditSkyFog::FindField(const char* name, CElement*& element, float& valu
     value = 0;
     if (name == nullptr)
         return kErrNotFound;
-    if (Is(name, "azimuth text") || Is(name, "altitude text")) {
-        const bool azimuth = Is(name, "azimuth text");
+    if (NameIs(name, "azimuth text") || NameIs(name, "altitude text")) {
+        const bool azimuth = NameIs(name, "azimuth text");
         element = azimuth ? static_cast<CElement*>(m_pAzimuthText) : m_pAltitudeText;
         value = azimuth ? m_SunAzimuth : m_SunAltitude;
         return kErrNone;
@@ -300,7 +295,7 @@ int32_t CEditSkyFog::FindField(const char* name, CElement*& element, float& valu
     int32_t count = 0;
     const SField* table = FieldTable(m_CurrentTab, count);
     for (int32_t i = 0; i < count; ++i)
-        if (Is(name, table[i].name)) {
+        if (NameIs(name, table[i].name)) {
             element = m_Fields[m_CurrentTab - 1][i];
             value = FieldValue_(m_CurrentTab, i);
             return kErrNone;
@@ -485,20 +480,20 @@ void CEditSkyFog::ShowSunOrMoon(bool sunUp, bool redraw)
 
 float CEditSkyFog::FullScale(const char* name)
 {
-    if (Is(name, "stars a slider"))
+    if (NameIs(name, "stars a slider"))
         return 15000;
-    if (Is(name, "comets a slider"))
+    if (NameIs(name, "comets a slider"))
         return 500;
-    if (Is(name, "cloud freq slider"))
+    if (NameIs(name, "cloud freq slider"))
         return 200;
-    if (Is(name, "cloud amp slider"))
+    if (NameIs(name, "cloud amp slider"))
         return 500;
     return 100;
 }
 
 float CEditSkyFog::DragStep(const char* name)
 {
-    return Is(name, "stars a slider") ? 10.0f : 1.0f;
+    return NameIs(name, "stars a slider") ? 10.0f : 1.0f;
 }
 
 void CEditSkyFog::ShowSliderValue(CElement* slider, float value, bool redraw) const
@@ -613,7 +608,7 @@ const CEditSkyFog::SPad* CEditSkyFog::Pads_()
 const CEditSkyFog::SPad* CEditSkyFog::FindPad_(const char* name)
 {
     for (int32_t i = 0; i < kPadCount; ++i)
-        if (Is(Pads_()[i].name, name))
+        if (NameIs(Pads_()[i].name, name))
             return &Pads_()[i];
     return nullptr;
 }
