@@ -66,12 +66,6 @@ CEditLight* EditorOf(const CElement* element)
     return reinterpret_cast<CEditLight*>(element->UserData(CExObject::kUser2));
 }
 
-bool InsideLocation(const CElement* element, const C2iVector& point)
-{
-    const CiRect at = element->Location();
-    return point.x >= at.left && point.x < at.right && point.y >= at.top && point.y < at.bottom;
-}
-
 void SetLook(CElement* element, bool on, bool redraw)
 {
     if (CImElement* image = CImElement::Cast(element))
@@ -432,7 +426,7 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
     CElement* back = FindChildElement(self, "slider bar back");
     CElement* track = back != nullptr ? back : bar;
     CAppl* appl = CAppl::Appl();
-    if (track != nullptr && appl != nullptr && InsideLocation(track, point)) {
+    if (track != nullptr && appl != nullptr && track->Location().InOpenR(point)) {
         const C2iVector press = data.PointerLoc();
         const float maximum = control == kIntensity ? 999.0f : control == kFalloffRange ? 9999.0f : 100.0f;
         float value
@@ -455,7 +449,7 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
         appl->PointerHeart(false);
         return kErrNone;
     }
-    if (text != nullptr && InsideLocation(text, point))
+    if (text != nullptr && text->Location().InOpenR(point))
         return SendFieldClick(self, point, data);
     return kErrNone;
 }

@@ -86,12 +86,6 @@ CEditSkyFog* LabOf(const CElement* element)
     return reinterpret_cast<CEditSkyFog*>(element->UserData(CExObject::kUser2));
 }
 
-bool Inside(const CElement* element, const C2iVector& point)
-{
-    const CiRect at = element->Location();
-    return point.x >= at.left && point.x < at.right && point.y >= at.top && point.y < at.bottom;
-}
-
 } // namespace
 
 const CEditSkyFog::SField* CEditSkyFog::FieldTable(int32_t page, int32_t& count)
@@ -511,7 +505,7 @@ int32_t CEditSkyFog::SliderButtonProc(
     CElement* back = FindChildElement(self, "slider bar back");
     CAppl* appl = CAppl::Appl();
     CElement* track = back != nullptr ? back : bar;
-    if (lab != nullptr && track != nullptr && appl != nullptr && Inside(track, point)) {
+    if (lab != nullptr && track != nullptr && appl != nullptr && track->Location().InOpenR(point)) {
         const C2iVector press = data.PointerLoc();
         const float fraction
             = (float(point.x - track->Location().left) + 0.5f) / float(track->PhLocation().Width());
@@ -548,7 +542,7 @@ int32_t CEditSkyFog::SliderButtonProc(
         return kErrNone;
     }
     CElement* text = FindChildElement(self, "slider text");
-    if (text != nullptr && Inside(text, point)) {
+    if (text != nullptr && text->Location().InOpenR(point)) {
         hit = self;
         return SendFieldClick(self, point, data);
     }
