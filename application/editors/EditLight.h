@@ -222,6 +222,7 @@ public:
     int32_t OpenTypedValue(int32_t index, bool backwards);
     void UpdateShadowsItem(bool redraw);
     void SetSwatchColor(CElement* element, uint32_t colour, bool redraw);
+    // The slider of a value control (its user datum 0 the control's index), on that control's scale.
     static void UpdateSlider(CElement* slider, float value, bool redraw);
     // A typed value kept to hundredths, halves away from zero.
     static float RoundTyped(float value);

@@ -230,10 +230,7 @@ void CEditLight::UpdateSlider(CElement* slider, float value, bool redraw)
 {
     if (slider == nullptr)
         return;
-    const float maximum = NameIs(slider->Name(), "light intensity slider") ? 999.0f
-        : NameIs(slider->Name(), "falloff slider")                         ? 9999.0f
-                                                                           : 100.0f;
-    ShowSliderValue(slider, value, maximum, redraw);
+    ShowSliderValue(slider, value, kLightControls[slider->UserData0()].high, redraw);
 }
 
 // The read-outs show hundredths when the value has a fraction.
@@ -428,9 +425,8 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
     CAppl* appl = CAppl::Appl();
     if (track != nullptr && appl != nullptr && track->Location().InOpenR(point)) {
         const C2iVector press = data.PointerLoc();
-        const float maximum = control == kIntensity ? 999.0f : control == kFalloffRange ? 9999.0f : 100.0f;
-        float value
-            = maximum * (float(point.x - track->Location().left) + 0.5f) / float(track->PhLocation().Width());
+        float value = kLightControls[control].high * (float(point.x - track->Location().left) + 0.5f)
+            / float(track->PhLocation().Width());
         if (editor->ControlValue(control) < 0)
             value = -value;
         {
