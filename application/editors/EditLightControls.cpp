@@ -61,6 +61,13 @@ float ClampTo(float value, float low, float high)
     return value > high ? high : value;
 }
 
+// The control after (or before) index, round the ends.
+int32_t NeighbourControl(int32_t index, bool backwards)
+{
+    const int32_t next = index + (backwards ? -1 : 1);
+    return next < 0 ? CEditLight::kControls - 1 : (next >= CEditLight::kControls ? 0 : next);
+}
+
 CEditLight* EditorOf(const CElement* element)
 {
     return reinterpret_cast<CEditLight*>(element->UserData(CExObject::kUser2));
@@ -551,18 +558,13 @@ int32_t CEditLight::OpenTypedValue(int32_t index, bool backwards)
         CElement* control = m_Controls[i];
         if (control != nullptr && control->Active() != 0) {
             m_CurrentControl = i;
+            // A slider's popup opens over its read-out.
             CElement* text = FindChildElement(control, "slider text");
-            if (text == nullptr) {
-                static_cast<void>(OpenTextEditPopup(control, double(ControlValue(i)), control->Name(), this));
-                return kErrNotHandled;
-            }
-            if (CTextEditPopup* popup = CTextEditPopup::Instance())
-                static_cast<void>(popup->EnsureSetUp());
-            static_cast<void>(OpenTextEditPopup(text, double(ControlValue(i)), control->Name(), this));
+            static_cast<void>(OpenTextEditPopup(
+                text != nullptr ? text : control, double(ControlValue(i)), control->Name(), this));
             return kErrNotHandled;
         }
-        i += backwards ? -1 : 1;
-        i = i < 0 ? kControls - 1 : (i >= kControls ? 0 : i);
+        i = NeighbourControl(i, backwards);
     } while (i != index);
     return kErrNone;
 }
@@ -575,10 +577,8 @@ int32_t CEditLight::HandleTyped_(const CUIMessage& message)
         return kErrNone;
     const auto index = int32_t(control->UserData0());
     if (NameIs(message.m_name, "activate next te")) {
-        int32_t next = index + (message.m_data[0] != 0 ? -1 : 1);
-        next = next < 0 ? kControls - 1 : (next >= kControls ? 0 : next);
-        m_CurrentControl = next;
-        static_cast<void>(OpenTypedValue(next, message.m_data[0] != 0));
+        const bool backwards = message.m_data[0] != 0;
+        static_cast<void>(OpenTypedValue(NeighbourControl(index, backwards), backwards));
         return kErrNotHandled;
     }
     SetControlValue(index, RoundTyped(float(TextEditPopupLastValue())), false, true);
