@@ -194,12 +194,7 @@ int32_t CEditLight::Open_()
         px::Beep();
         return kErrNotHandled;
     }
-    if (m_pSwap == nullptr)
-        m_pSwap = new (std::nothrow) SLightValues;
-    if (m_pSwap != nullptr && m_pSwap->Assign(m_Previous) != kErrNone) {
-        delete m_pSwap;
-        m_pSwap = nullptr;
-    }
+    KeepSwap_();
     static_cast<void>(SetupPreview());
     // The strip is shown the time before the editor listens to it: the values were just read at
     // that time.
@@ -373,15 +368,22 @@ void CEditLight::ApplyToLights(
     }
     m_Strip.SetMovieValid(false);
     RestartPreview_();
-    if (keepPrevious) {
-        if (m_pSwap == nullptr)
-            m_pSwap = new (std::nothrow) SLightValues;
-        if (m_pSwap != nullptr)
-            static_cast<void>(m_pSwap->Assign(m_Previous));
-    }
+    if (keepPrevious)
+        KeepSwap_();
     static_cast<void>(m_Previous.Assign(m_Current));
     if (CDocWindow* window = CurrentDocWindow())
         window->PostObjInfoChanged(4, true);
+}
+
+// The values before the last change, for the swap key; a copy that fails is not kept half made.
+void CEditLight::KeepSwap_()
+{
+    if (m_pSwap == nullptr)
+        m_pSwap = new (std::nothrow) SLightValues;
+    if (m_pSwap != nullptr && m_pSwap->Assign(m_Previous) != kErrNone) {
+        delete m_pSwap;
+        m_pSwap = nullptr;
+    }
 }
 
 void CEditLight::CopyMaterialToLight(C3dLight* light, const C3dMaterial* material)

@@ -267,6 +267,7 @@ private:
     void KeyChanged_(C3dLight& light, double time);
     void ClearRestore_(bool handed);
     void RestartPreview_();
+    void KeepSwap_();
     int32_t SetupPreviewElement_();
     // At closing: the preview back on its own scene, its picture grey.
     void ClosePreview_();
