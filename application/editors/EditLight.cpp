@@ -255,14 +255,13 @@ int32_t CEditLight::BeginEditing()
         return result;
     m_AllRadial = ReadLight(*m_Restore[0].light, m_Current) == 1;
     static_cast<void>(m_Previous.Assign(m_Current));
-    RefreshControls();
+    // One light that is not radial gives the softness after all: its slider and picture stay unveiled.
     for (uint32_t i = 1; i < m_Restore.Count() && m_AllRadial; ++i)
         if (!IsRadial(*m_Restore[i].light)) {
             static_cast<void>(ReadSoftness(*m_Restore[i].light, m_Current));
             m_AllRadial = false;
-            // The softness applies after all: its slider and picture come out of their veil.
-            RefreshControls();
         }
+    RefreshControls();
     if (clock.AutoKey()) {
         clock.ExtendDurationToCurrentTime();
         const double now = clock.CurrentScaledTime();
