@@ -236,8 +236,6 @@ public:
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t IgnorePressProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    // A veil's drawing while it is inactive: each channel c of what lies under it becomes c / 2 + 127.
-    static int32_t CoverDrawProc(CElement* cover, uint32_t layer, CImage* image);
 
     // --- State for the tests ---
     SLightValues& Values() { return m_Current; }

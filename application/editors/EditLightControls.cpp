@@ -19,7 +19,6 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
-#include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
@@ -83,15 +82,6 @@ bool LookOn(const CElement* element)
 {
     const CImElement* image = CImElement::Cast(const_cast<CElement*>(element));
     return image != nullptr && image->ImOpacity() != 0;
-}
-
-void ShowCover(CElement* element, bool veiled)
-{
-    if (element == nullptr)
-        return;
-    static_cast<void>(veiled ? element->Deactivate(0) : element->Activate(0));
-    if (CElement* cover = FindChildElement(element, kLightCover))
-        static_cast<void>(veiled ? cover->Show(0) : cover->Hide(0));
 }
 
 } // namespace
@@ -169,8 +159,8 @@ int32_t CEditLight::BindControls_()
     CElement* range = m_Controls[kGradientRange];
     const CiRect at = range->Location();
     static_cast<void>(range->SetLocation(CiRect(at.top, at.left - 10, at.bottom, at.right + 10), 0));
-    AddCoverElement(Find("light softness"), kLightCover, &CoverDrawProc);
-    AddCoverElement(Find("shadows item"), kLightCover, &CoverDrawProc);
+    AddCoverElement(Find("light softness"), kLightCover, &VeilCoverRender);
+    AddCoverElement(Find("shadows item"), kLightCover, &VeilCoverRender);
     return kErrNone;
 }
 
@@ -311,7 +301,7 @@ void CEditLight::UpdateShadowsItem(bool redraw)
     CElement* item = Find("shadows item");
     CImElement* patch = CImElement::Cast(Find("shadows item color"));
     const bool off = m_Current.shadowsOff != 0;
-    ShowCover(item, off);
+    VeilElement(item, kLightCover, off);
     if (patch != nullptr) {
         uint32_t colour = kVeiledShadow;
         float opacity = 1.0f;
@@ -385,7 +375,7 @@ void CEditLight::RefreshControls()
     UpdateSlider(m_Controls[kSoftness], ControlValue(kSoftness), false);
     if (m_AllRadial)
         DisableControl(m_Controls[kSoftness], false);
-    ShowCover(Find("light softness"), m_AllRadial);
+    VeilElement(Find("light softness"), kLightCover, m_AllRadial);
     SetSwatchColor(Find("light color"), v.lightColor, false);
     SetSwatchColor(Find("ambient color"), v.ambientColor, false);
     ShowButton_("shadows button", v.shadowsOff == 0, false);
@@ -496,26 +486,6 @@ int32_t CEditLight::RadioButtonProc(CElement* self, CElement*& hit, const C2iVec
     CUIMessage message(CUIMessage::kCommand, self, 0);
     message.SetValue(1);
     return self->Notification(message, self);
-}
-
-int32_t CEditLight::CoverDrawProc(CElement* cover, uint32_t layer, CImage* image)
-{
-    // Drawn in its element's layer, after the element, over the part of the band it covers.
-    const CImElement* under = cover != nullptr ? CImElement::Cast(cover->Parent()) : nullptr;
-    if (cover == nullptr || image == nullptr || cover->Active() != 0 || under == nullptr
-        || layer != under->ImLayer()
-        || CiRect::Intersection(cover->LocalLocation(), image->LogicalActiveArea()).Empty())
-        return kErrNone;
-    const CiRect grid = image->ActiveArea();
-    CImNavigator pixels(image, &grid, true, true);
-    if (!pixels.IsValid())
-        return kErrMemory;
-    for (int32_t y = 0; y < grid.Height(); ++y) {
-        CImVector* row = pixels.Row(uint32_t(y));
-        for (int32_t x = 0; x < grid.Width(); ++x)
-            row[x] = ((row[x].Get() >> 1) & 0x7F7F7F7Fu) + 0x7F7F7F7Fu;
-    }
-    return kErrNone;
 }
 
 int32_t CEditLight::IgnorePressProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)

@@ -3,7 +3,6 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/SkyAction.h"
 #include "application/editing/UndoManager.h"
-#include "application/editors/EditLight.h"
 #include "application/editors/SliderHelpers.h"
 #include "application/materiallab/DTE2.h"
 #include "application/materials/material/3dMaterial.h"
@@ -181,7 +180,7 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
         static_cast<void>(element->SetUserData1(Pads_()[i].pointer));
         // The two-slider pads are lightened while their group is off.
         if (Pads_()[i].second != nullptr)
-            AddCoverElement(element, kPadCover, &CEditLight::CoverDrawProc);
+            AddCoverElement(element, kPadCover, &VeilCoverRender);
     }
     if (const int32_t r = BindPageElements_(); r != kErrNone)
         return r;

@@ -95,9 +95,7 @@ void CEditSkyFog::SetPadUsable_(const char* name, bool usable, bool redraw)
     CElement* pad = Find_(name);
     if (pad == nullptr)
         return;
-    static_cast<void>(usable ? pad->Activate(0) : pad->Deactivate(0));
-    if (CElement* cover = FindChildElement(pad, kPadCover))
-        static_cast<void>(usable ? cover->Hide(0) : cover->Show(0));
+    VeilElement(pad, kPadCover, !usable);
     char label[48];
     std::snprintf(label, sizeof label, "%s label", name);
     DimText(Find_(label), usable, redraw);
