@@ -291,6 +291,8 @@ private:
     void SunFromAzimuth_(float degrees);
     // Derived values that follow the settings where they differ from before.
     void RefreshDerived_(const CSkySettings& before);
+    // The working settings become the applied ones and the lab's sky takes the preview's lights.
+    void SkyTakesSettings_();
     // A cloud layer's preview (0 stratus, 1 cumulus) painted again from its coarsest pass.
     void RestartCloudPreview_(int32_t layer);
     // The progressive preview started over; RestartPreview_ also tells the strip that its movie is

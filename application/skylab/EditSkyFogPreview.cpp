@@ -112,12 +112,17 @@ void CEditSkyFog::UpdatePreview(bool clearDot, bool takeSnapshot)
         static_cast<void>(m_Controls.UpdateIndicator(0));
         static_cast<void>(m_Controls.UpdateRange());
     }
+    SkyTakesSettings_();
+    RestartPreview_();
+}
+
+void CEditSkyFog::SkyTakesSettings_()
+{
     m_AppliedSettings.Assign(m_Settings);
     if (m_Preview.m_pSun != nullptr)
         m_Preview.m_pSun->SetName(CPreviewObject::kSunName);
     if (m_LabSky != nullptr)
         static_cast<void>(m_LabSky->Update(&m_Preview.m_lights, nullptr));
-    RestartPreview_();
 }
 
 int32_t CEditSkyFog::HeartbeatWork()
@@ -220,11 +225,7 @@ int32_t CEditSkyFog::SetTimeAndSync(double time, bool& changed)
         static_cast<void>(m_Preview.SetTime(time, changed, false));
     SyncFromSettings();
     RefreshAll();
-    m_AppliedSettings.Assign(m_Settings);
-    if (m_Preview.m_pSun != nullptr)
-        m_Preview.m_pSun->SetName(CPreviewObject::kSunName);
-    if (m_LabSky != nullptr)
-        static_cast<void>(m_LabSky->Update(&m_Preview.m_lights, nullptr));
+    SkyTakesSettings_();
     return kErrNone;
 }
 
@@ -357,11 +358,11 @@ int32_t CEditSkyFog::OpenPresets_()
 void CEditSkyFog::PresetApplied_()
 {
     ShowCheckMark(Find_("sky preview presets"), false, true);
-    if ((m_PresetChanges & 2) != 0)
+    if ((m_PresetChanges & CSkyFogPresets::kFirstCloudDiffers) != 0)
         RestartCloudPreview_(0);
-    if ((m_PresetChanges & 4) != 0)
+    if ((m_PresetChanges & CSkyFogPresets::kSecondCloudDiffers) != 0)
         RestartCloudPreview_(1);
-    if ((m_PresetChanges & 1) != 0)
+    if ((m_PresetChanges & CSkyFogPresets::kPresetCopied) != 0)
         SyncFromSettings();
     if (z3dCAnimManager* clock = CurrentWindowClock(); clock != nullptr && clock->AutoKey()) {
         clock->ExtendDurationToCurrentTime();
