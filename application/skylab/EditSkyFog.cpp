@@ -70,7 +70,6 @@ CEditSkyFog::CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
 {
     s_pSkyLab = this;
-    m_PreviewQuality = FourCharCode("prvq");
     // A sky that holds the lab's textures never deletes them.
     static_cast<void>(m_StratusTexture.AddReference());
     static_cast<void>(m_CumulusTexture.AddReference());

@@ -16,6 +16,7 @@
 #include "application/skylab/SphereShading.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/views/PreviewObject.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/iRect.h"
 
 #include <cstdint>
@@ -371,7 +372,7 @@ private:
     C3dSky* m_LabSky = nullptr; // owned
     C3dMaterial* m_PreviewMaterial = nullptr; // owned
     int32_t m_PreviewScene = 0;
-    uint32_t m_PreviewQuality = 0;
+    uint32_t m_PreviewQuality = FourCharCode("prvq");
     CSkyAction* m_SkyAction = nullptr; // owned until pushed
     CTimeControls m_Controls;
     double m_SavedTime = 0;
