@@ -30,7 +30,6 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowSystem.h"
 
-#include <cstring>
 #include <new>
 
 CEditLight* CEditLight::s_pEditLight = nullptr;
@@ -47,28 +46,14 @@ constexpr double kSoftnessFactor = 0.05;
 constexpr double kLightPercent = 0.01;
 constexpr double kGradientRangeFactor = 100.0 / 1024.0;
 constexpr double kFalloffFactor = 0.1;
-constexpr float kColourFactor = 0.003921569f;
 // The look values' material places.
 constexpr int32_t kVolumeValue = C3dMaterial::kDensity;
 constexpr int32_t kSurfaceValue = C3dMaterial::kTrans;
-
-bool SameName(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
 
 CTelmo3dDocument* LightDocument()
 {
     CDocWindow* window = CurrentDocWindow();
     return window != nullptr ? &window->Document() : nullptr;
-}
-
-C3dColor ColourOf(uint32_t rgb)
-{
-    C3dColor colour;
-    colour.SetFloat3(float((rgb >> 16) & 0xFF) * kColourFactor, float((rgb >> 8) & 0xFF) * kColourFactor,
-        float(rgb & 0xFF) * kColourFactor);
-    return colour;
 }
 
 bool IsRadial(const C3dLight& light)
@@ -209,12 +194,7 @@ int32_t CEditLight::Open_()
         px::Beep();
         return kErrNotHandled;
     }
-    if (m_pSwap == nullptr)
-        m_pSwap = new (std::nothrow) SLightValues;
-    if (m_pSwap != nullptr && m_pSwap->Assign(m_Previous) != kErrNone) {
-        delete m_pSwap;
-        m_pSwap = nullptr;
-    }
+    KeepSwap_();
     static_cast<void>(SetupPreview());
     // The strip is shown the time before the editor listens to it: the values were just read at
     // that time.
@@ -275,14 +255,13 @@ int32_t CEditLight::BeginEditing()
         return result;
     m_AllRadial = ReadLight(*m_Restore[0].light, m_Current) == 1;
     static_cast<void>(m_Previous.Assign(m_Current));
-    RefreshControls();
+    // One light that is not radial gives the softness after all: its slider and picture stay unveiled.
     for (uint32_t i = 1; i < m_Restore.Count() && m_AllRadial; ++i)
         if (!IsRadial(*m_Restore[i].light)) {
             static_cast<void>(ReadSoftness(*m_Restore[i].light, m_Current));
             m_AllRadial = false;
-            // The softness applies after all: its slider and picture come out of their veil.
-            RefreshControls();
         }
+    RefreshControls();
     if (clock.AutoKey()) {
         clock.ExtendDurationToCurrentTime();
         const double now = clock.CurrentScaledTime();
@@ -388,15 +367,22 @@ void CEditLight::ApplyToLights(
     }
     m_Strip.SetMovieValid(false);
     RestartPreview_();
-    if (keepPrevious) {
-        if (m_pSwap == nullptr)
-            m_pSwap = new (std::nothrow) SLightValues;
-        if (m_pSwap != nullptr)
-            static_cast<void>(m_pSwap->Assign(m_Previous));
-    }
+    if (keepPrevious)
+        KeepSwap_();
     static_cast<void>(m_Previous.Assign(m_Current));
     if (CDocWindow* window = CurrentDocWindow())
         window->PostObjInfoChanged(4, true);
+}
+
+// The values before the last change, for the swap key; a copy that fails is not kept half made.
+void CEditLight::KeepSwap_()
+{
+    if (m_pSwap == nullptr)
+        m_pSwap = new (std::nothrow) SLightValues;
+    if (m_pSwap != nullptr && m_pSwap->Assign(m_Previous) != kErrNone) {
+        delete m_pSwap;
+        m_pSwap = nullptr;
+    }
 }
 
 void CEditLight::CopyMaterialToLight(C3dLight* light, const C3dMaterial* material)
@@ -456,7 +442,7 @@ int32_t CEditLight::ApplyToLight(C3dLight* light)
     for (const auto& option : options)
         static_cast<void>(light->SetFlags2(option.bit, option.on));
     light->m_Intensity = double(v.intensity) * kIntensityFactor;
-    light->m_Color = ColourOf(v.lightColor);
+    light->m_Color = RGB32ToColor(v.lightColor);
     int32_t result = kErrNone;
     if (v.gradientOn != 0) {
         if (light->m_Gradient == nullptr) {
@@ -476,7 +462,7 @@ int32_t CEditLight::ApplyToLight(C3dLight* light)
     light->m_Range = double(v.falloffRange) * kFalloffFactor;
     light->m_ShadowAmbience = double(v.shadowAmbience) * kLightPercent;
     light->m_Radius = double(v.softShadow) * kLightPercent;
-    light->m_ShadowColor = ColourOf(v.ambientColor);
+    light->m_ShadowColor = RGB32ToColor(v.ambientColor);
     const double softness = double(v.softness) * kSoftnessFactor;
     if (auto* cone = dynamic_cast<C3dConeLight*>(light))
         cone->m_EdgeFalloff = softness;
@@ -661,14 +647,13 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
     if (Visible() != 0)
         if (const int32_t r = m_Strip.HandleMessage(message); r != kErrNone)
             return r;
-    if (Visible() != 0 && SameName(group, "time controls")
-        && (SameName(name, "ok") || SameName(name, "cancel")))
-        return Close_(SameName(name, "ok"));
-    if (Visible() != 0 && SameName(group, "text edit popup"))
+    if (Visible() != 0 && NameIs(group, "time controls") && (NameIs(name, "ok") || NameIs(name, "cancel")))
+        return Close_(NameIs(name, "ok"));
+    if (Visible() != 0 && NameIs(group, "text edit popup"))
         if (const int32_t r = HandleTyped_(message); r != kErrNone)
             return r;
     if (IsOpenRequest(message, kTree)) {
-        if (SameName(group, CEditGradient::kTree)) {
+        if (NameIs(group, CEditGradient::kTree)) {
             // The gradient editor's answer: its gradient, valid during the call.
             if (Visible() != 0 && message.Par0() != 0) {
                 static_cast<void>(
@@ -680,7 +665,7 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
         }
         if (const int32_t r = HandleAnswer_(message); r != kErrNone)
             return r;
-        if (SameName(group, "objmatpresets") || SameName(group, "picttextures"))
+        if (NameIs(group, "objmatpresets") || NameIs(group, "picttextures"))
             return kErrNone;
         return Open_();
     }
@@ -688,14 +673,14 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     if (const int32_t r = HandleAnswer_(message); r != kErrNone)
         return r;
-    if (SameName(group, kTree)) {
+    if (NameIs(group, kTree)) {
         if (message.m_kind == CUIMessage::kCommand)
             if (const int32_t r = HandleControlMessage_(message); r != kErrNone)
                 return r;
         if (message.m_kind == CUIMessage::kDragEnd
-            && (SameName(name, "light color") || SameName(name, "ambient color"))) {
+            && (NameIs(name, "light color") || NameIs(name, "ambient color"))) {
             const uint32_t colour = uint32_t(message.m_data[0]) & 0xFFFFFF;
-            const bool light = SameName(name, "light color");
+            const bool light = NameIs(name, "light color");
             (light ? m_Current.lightColor : m_Current.ambientColor) = colour;
             ApplyToLights(false, nullptr, true, true);
             SetSwatchColor(Find(name), colour, true);

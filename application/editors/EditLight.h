@@ -222,6 +222,7 @@ public:
     int32_t OpenTypedValue(int32_t index, bool backwards);
     void UpdateShadowsItem(bool redraw);
     void SetSwatchColor(CElement* element, uint32_t colour, bool redraw);
+    // The slider of a value control (its user datum 0 the control's index), on that control's scale.
     static void UpdateSlider(CElement* slider, float value, bool redraw);
     // A typed value kept to hundredths, halves away from zero.
     static float RoundTyped(float value);
@@ -235,8 +236,6 @@ public:
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t IgnorePressProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    // A veil's drawing while it is inactive: each channel c of what lies under it becomes c / 2 + 127.
-    static int32_t CoverDrawProc(CElement* cover, uint32_t layer, CImage* image);
 
     // --- State for the tests ---
     SLightValues& Values() { return m_Current; }
@@ -266,6 +265,7 @@ private:
     void KeyChanged_(C3dLight& light, double time);
     void ClearRestore_(bool handed);
     void RestartPreview_();
+    void KeepSwap_();
     int32_t SetupPreviewElement_();
     // At closing: the preview back on its own scene, its picture grey.
     void ClosePreview_();

@@ -19,7 +19,6 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
-#include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
@@ -54,11 +53,6 @@ constexpr const char* kRadioNames[3][4] = {
     {"falloff none", "falloff linear", "falloff squared", "falloff ranged"},
 };
 
-bool IsName(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
-
 float ClampTo(float value, float low, float high)
 {
     if (!(value >= low))
@@ -66,15 +60,16 @@ float ClampTo(float value, float low, float high)
     return value > high ? high : value;
 }
 
+// The control after (or before) index, round the ends.
+int32_t NeighbourControl(int32_t index, bool backwards)
+{
+    const int32_t next = index + (backwards ? -1 : 1);
+    return next < 0 ? CEditLight::kControls - 1 : (next >= CEditLight::kControls ? 0 : next);
+}
+
 CEditLight* EditorOf(const CElement* element)
 {
     return reinterpret_cast<CEditLight*>(element->UserData(CExObject::kUser2));
-}
-
-bool InsideLocation(const CElement* element, const C2iVector& point)
-{
-    const CiRect at = element->Location();
-    return point.x >= at.left && point.x < at.right && point.y >= at.top && point.y < at.bottom;
 }
 
 void SetLook(CElement* element, bool on, bool redraw)
@@ -87,15 +82,6 @@ bool LookOn(const CElement* element)
 {
     const CImElement* image = CImElement::Cast(const_cast<CElement*>(element));
     return image != nullptr && image->ImOpacity() != 0;
-}
-
-void ShowCover(CElement* element, bool veiled)
-{
-    if (element == nullptr)
-        return;
-    static_cast<void>(veiled ? element->Deactivate(0) : element->Activate(0));
-    if (CElement* cover = FindChildElement(element, kLightCover))
-        static_cast<void>(veiled ? cover->Show(0) : cover->Hide(0));
 }
 
 } // namespace
@@ -173,8 +159,8 @@ int32_t CEditLight::BindControls_()
     CElement* range = m_Controls[kGradientRange];
     const CiRect at = range->Location();
     static_cast<void>(range->SetLocation(CiRect(at.top, at.left - 10, at.bottom, at.right + 10), 0));
-    AddCoverElement(Find("light softness"), kLightCover, &CoverDrawProc);
-    AddCoverElement(Find("shadows item"), kLightCover, &CoverDrawProc);
+    AddCoverElement(Find("light softness"), kLightCover, &VeilCoverRender);
+    AddCoverElement(Find("shadows item"), kLightCover, &VeilCoverRender);
     return kErrNone;
 }
 
@@ -208,7 +194,7 @@ int32_t CEditLight::ControlForName(const char* name, CElement*& control, float& 
     control = nullptr;
     value = 0;
     for (int32_t i = 0; i < kControls; ++i)
-        if (IsName(name, kLightControls[i].name) || (i == kGradientOffset && IsName(name, "offset button"))) {
+        if (NameIs(name, kLightControls[i].name) || (i == kGradientOffset && NameIs(name, "offset button"))) {
             control = m_Controls[i];
             value = ControlValue(i);
             return kErrNone;
@@ -241,10 +227,7 @@ void CEditLight::UpdateSlider(CElement* slider, float value, bool redraw)
 {
     if (slider == nullptr)
         return;
-    const float maximum = IsName(slider->Name(), "light intensity slider") ? 999.0f
-        : IsName(slider->Name(), "falloff slider")                         ? 9999.0f
-                                                                           : 100.0f;
-    ShowSliderValue(slider, value, maximum, redraw);
+    ShowSliderValue(slider, value, kLightControls[slider->UserData0()].high, redraw);
 }
 
 // The read-outs show hundredths when the value has a fraction.
@@ -318,7 +301,7 @@ void CEditLight::UpdateShadowsItem(bool redraw)
     CElement* item = Find("shadows item");
     CImElement* patch = CImElement::Cast(Find("shadows item color"));
     const bool off = m_Current.shadowsOff != 0;
-    ShowCover(item, off);
+    VeilElement(item, kLightCover, off);
     if (patch != nullptr) {
         uint32_t colour = kVeiledShadow;
         float opacity = 1.0f;
@@ -392,7 +375,7 @@ void CEditLight::RefreshControls()
     UpdateSlider(m_Controls[kSoftness], ControlValue(kSoftness), false);
     if (m_AllRadial)
         DisableControl(m_Controls[kSoftness], false);
-    ShowCover(Find("light softness"), m_AllRadial);
+    VeilElement(Find("light softness"), kLightCover, m_AllRadial);
     SetSwatchColor(Find("light color"), v.lightColor, false);
     SetSwatchColor(Find("ambient color"), v.ambientColor, false);
     ShowButton_("shadows button", v.shadowsOff == 0, false);
@@ -437,11 +420,10 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
     CElement* back = FindChildElement(self, "slider bar back");
     CElement* track = back != nullptr ? back : bar;
     CAppl* appl = CAppl::Appl();
-    if (track != nullptr && appl != nullptr && InsideLocation(track, point)) {
+    if (track != nullptr && appl != nullptr && track->Location().InOpenR(point)) {
         const C2iVector press = data.PointerLoc();
-        const float maximum = control == kIntensity ? 999.0f : control == kFalloffRange ? 9999.0f : 100.0f;
-        float value
-            = maximum * (float(point.x - track->Location().left) + 0.5f) / float(track->PhLocation().Width());
+        float value = kLightControls[control].high * (float(point.x - track->Location().left) + 0.5f)
+            / float(track->PhLocation().Width());
         if (editor->ControlValue(control) < 0)
             value = -value;
         {
@@ -460,7 +442,7 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
         appl->PointerHeart(false);
         return kErrNone;
     }
-    if (text != nullptr && InsideLocation(text, point))
+    if (text != nullptr && text->Location().InOpenR(point))
         return SendFieldClick(self, point, data);
     return kErrNone;
 }
@@ -506,26 +488,6 @@ int32_t CEditLight::RadioButtonProc(CElement* self, CElement*& hit, const C2iVec
     return self->Notification(message, self);
 }
 
-int32_t CEditLight::CoverDrawProc(CElement* cover, uint32_t layer, CImage* image)
-{
-    // Drawn in its element's layer, after the element, over the part of the band it covers.
-    const CImElement* under = cover != nullptr ? CImElement::Cast(cover->Parent()) : nullptr;
-    if (cover == nullptr || image == nullptr || cover->Active() != 0 || under == nullptr
-        || layer != under->ImLayer()
-        || CiRect::Intersection(cover->LocalLocation(), image->LogicalActiveArea()).Empty())
-        return kErrNone;
-    const CiRect grid = image->ActiveArea();
-    CImNavigator pixels(image, &grid, true, true);
-    if (!pixels.IsValid())
-        return kErrMemory;
-    for (int32_t y = 0; y < grid.Height(); ++y) {
-        CImVector* row = pixels.Row(uint32_t(y));
-        for (int32_t x = 0; x < grid.Width(); ++x)
-            row[x] = ((row[x].Get() >> 1) & 0x7F7F7F7Fu) + 0x7F7F7F7Fu;
-    }
-    return kErrNone;
-}
-
 int32_t CEditLight::IgnorePressProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData&)
 {
     hit = self;
@@ -566,18 +528,13 @@ int32_t CEditLight::OpenTypedValue(int32_t index, bool backwards)
         CElement* control = m_Controls[i];
         if (control != nullptr && control->Active() != 0) {
             m_CurrentControl = i;
+            // A slider's popup opens over its read-out.
             CElement* text = FindChildElement(control, "slider text");
-            if (text == nullptr) {
-                static_cast<void>(OpenTextEditPopup(control, double(ControlValue(i)), control->Name(), this));
-                return kErrNotHandled;
-            }
-            if (CTextEditPopup* popup = CTextEditPopup::Instance())
-                static_cast<void>(popup->EnsureSetUp());
-            static_cast<void>(OpenTextEditPopup(text, double(ControlValue(i)), control->Name(), this));
+            static_cast<void>(OpenTextEditPopup(
+                text != nullptr ? text : control, double(ControlValue(i)), control->Name(), this));
             return kErrNotHandled;
         }
-        i += backwards ? -1 : 1;
-        i = i < 0 ? kControls - 1 : (i >= kControls ? 0 : i);
+        i = NeighbourControl(i, backwards);
     } while (i != index);
     return kErrNone;
 }
@@ -589,11 +546,9 @@ int32_t CEditLight::HandleTyped_(const CUIMessage& message)
     if (ControlForName(message.m_class, control, value) != kErrNone || control == nullptr)
         return kErrNone;
     const auto index = int32_t(control->UserData0());
-    if (IsName(message.m_name, "activate next te")) {
-        int32_t next = index + (message.m_data[0] != 0 ? -1 : 1);
-        next = next < 0 ? kControls - 1 : (next >= kControls ? 0 : next);
-        m_CurrentControl = next;
-        static_cast<void>(OpenTypedValue(next, message.m_data[0] != 0));
+    if (NameIs(message.m_name, "activate next te")) {
+        const bool backwards = message.m_data[0] != 0;
+        static_cast<void>(OpenTypedValue(NeighbourControl(index, backwards), backwards));
         return kErrNotHandled;
     }
     SetControlValue(index, RoundTyped(float(TextEditPopupLastValue())), false, true);
@@ -606,7 +561,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
 {
     const char* name = message.m_name;
     SLightValues& v = m_Current;
-    if (IsName(message.m_class, "slider text")) {
+    if (NameIs(message.m_class, "slider text")) {
         CElement* control = nullptr;
         float value = 0;
         if (ControlForName(name, control, value) == kErrNone && control != nullptr)
@@ -614,25 +569,25 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         return kErrNotHandled;
     }
     const C2iVector start = message.m_point1;
-    if (IsName(name, "light intensity")) {
+    if (NameIs(name, "light intensity")) {
         DragAdjust(start, m_Controls[kIntensity], nullptr);
         return kErrNotHandled;
     }
-    if (IsName(name, "light softness")) {
+    if (NameIs(name, "light softness")) {
         if (!m_AllRadial)
             DragAdjust(start, m_Controls[kSoftness], nullptr);
         return kErrNotHandled;
     }
-    if (IsName(name, "shadows item")) {
+    if (NameIs(name, "shadows item")) {
         if (v.shadowsOff == 0)
             DragAdjust(start, m_Controls[kShadowAmbience], m_Controls[kSoftShadow]);
         return kErrNotHandled;
     }
-    if (IsName(name, "offset button")) {
+    if (NameIs(name, "offset button")) {
         DragAdjust(start, m_Controls[kGradientOffset], nullptr);
         return kErrNotHandled;
     }
-    if (IsName(name, "edit gradient button")) {
+    if (NameIs(name, "edit gradient button")) {
         CUIMessage open(CUIMessage::kCommand, CEditGradient::kTree, "", kTree, CUIMessage::kBroadcast);
         open.SetValue(1);
         open.SetPar0(reinterpret_cast<intptr_t>(&v.gradient));
@@ -641,27 +596,27 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         return kErrNotHandled;
     }
     if (std::strncmp(name != nullptr ? name : "", "light ", 6) == 0 && name[6] >= '0' && name[6] <= '5'
-        && IsName(name + 7, " dot")) {
+        && NameIs(name + 7, " dot")) {
         if (name[6] == '0')
             return ResetToDefaults();
         return MemoryDotCommand(int32_t(message.Value()), message.Data() != 0);
     }
-    if (IsName(name, "import gradient button"))
+    if (NameIs(name, "import gradient button"))
         return ImportGradient();
-    if (IsName(name, "texture gels") || IsName(name, "picttextures")) {
+    if (NameIs(name, "texture gels") || NameIs(name, "picttextures")) {
         // The gel's sources answer only while the gel is on.
         if (v.gelOn == 0)
             return kErrNotHandled;
         CAppl* appl = CAppl::Appl();
-        if (IsName(name, "picttextures"))
+        if (NameIs(name, "picttextures"))
             return OpenPictureGel_();
         return OpenGelEditor_(appl != nullptr && appl->ShiftDown() != 0);
     }
-    if (IsName(name, "light options")) {
+    if (NameIs(name, "light options")) {
         const int32_t r = RunOptionsMenu(message.m_point1);
         return r != kErrNone ? r : kErrNotHandled;
     }
-    if (IsName(name, "light preview")) {
+    if (NameIs(name, "light preview")) {
         CAppl* appl = CAppl::Appl();
         // Option with a ranged falloff is left to the window.
         if (appl != nullptr && appl->OptionDown() != 0 && v.falloff == kFalloffRanged)
@@ -671,31 +626,31 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         return r != kErrNone ? r : kErrNotHandled;
     }
     const bool on = message.Par0() != 0;
-    if (IsName(name, "shadows button")) {
+    if (NameIs(name, "shadows button")) {
         v.shadowsOff = on ? 0 : 1;
         SetShadowsShown_(true);
-    } else if (IsName(name, "visible button")) {
+    } else if (NameIs(name, "visible button")) {
         if (CElement* hider = Find("hider visibility"))
             static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
         v.visibleMode = !on ? 0 : (LookOn(Find("volume button")) ? kVisibleVolume : kVisibleSurface);
-    } else if (IsName(name, "infinite button")) {
+    } else if (NameIs(name, "infinite button")) {
         v.infinite = on ? 1 : 0;
-    } else if (IsName(name, "use gel button")) {
+    } else if (NameIs(name, "use gel button")) {
         v.gelOn = on ? 1 : 0;
         UpdateGelButtons(false);
         if (CElement* hider = Find("hider gel"))
             static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
-    } else if (IsName(name, "surface button") || IsName(name, "volume button")) {
-        v.visibleMode = IsName(name, "volume button") ? kVisibleVolume : kVisibleSurface;
-    } else if (IsName(name, "uniform button") || IsName(name, "gradient button")) {
-        v.gradientOn = IsName(name, "gradient button") ? 1 : 0;
+    } else if (NameIs(name, "surface button") || NameIs(name, "volume button")) {
+        v.visibleMode = NameIs(name, "volume button") ? kVisibleVolume : kVisibleSurface;
+    } else if (NameIs(name, "uniform button") || NameIs(name, "gradient button")) {
+        v.gradientOn = NameIs(name, "gradient button") ? 1 : 0;
         if (CElement* hider = Find("hider gradient"))
             static_cast<void>(v.gradientOn != 0 ? hider->Hide(1) : hider->Show(1));
     } else if (std::strncmp(name != nullptr ? name : "", "falloff ", 8) == 0
-        && !IsName(name, "falloff slider")) {
+        && !NameIs(name, "falloff slider")) {
         static const uint32_t kinds[4] = {kFalloffNone, kFalloffLinear, kFalloffSquared, kFalloffRanged};
         for (int32_t i = 0; i < 4; ++i)
-            if (IsName(name, kRadioNames[2][i]))
+            if (NameIs(name, kRadioNames[2][i]))
                 v.falloff = kinds[i];
         if (v.falloff == kFalloffRanged)
             UpdateSlider(m_Controls[kFalloffRange], v.falloffRange, true);

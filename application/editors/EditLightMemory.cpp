@@ -52,11 +52,6 @@ constexpr uint32_t kEditorLightBits = C3dLight::kLightVisible | C3dLight::kFallo
     | C3dLight::kFalloffRanged | C3dLight::kFalloffSquared | kDefaultLightBits;
 constexpr uint32_t kTakenAnswer = kErrNotHandled;
 
-bool NameIs(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
-
 uint32_t ListIndex(const CImElement* element)
 {
     const CIxImage* list = element != nullptr ? element->IxImage() : nullptr;

@@ -69,8 +69,7 @@ void CTimeControls::ForgetLab_()
 
 z3dCAnimManager* CTimeControls::Clock_()
 {
-    CDocWindow* window = CurrentDocWindow();
-    return window != nullptr ? &window->Document().Clock() : nullptr;
+    return CurrentWindowClock();
 }
 
 CImElement* CTimeControls::AsImage_(CElement* element)

@@ -141,8 +141,7 @@ CDocWindow* CMaterialComposer::Window_()
 
 z3dCAnimManager* CMaterialComposer::Clock_()
 {
-    CDocWindow* window = Window_();
-    return window != nullptr ? &window->Document().Clock() : nullptr;
+    return CurrentWindowClock();
 }
 
 // ---- Set-up ----

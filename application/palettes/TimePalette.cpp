@@ -124,8 +124,7 @@ CDocWindow* CTimePalette::Window_() const
 
 z3dCAnimManager* CTimePalette::Clock_() const
 {
-    CDocWindow* window = Window_();
-    return window != nullptr ? &window->Document().Clock() : nullptr;
+    return CurrentWindowClock();
 }
 
 CElement* CTimePalette::Find(const char* name) const

@@ -448,11 +448,11 @@ int32_t CSkyFogPresets::CopyPresetTo(C3dSky& sky, C3dSunLight& sun, int32_t* fla
     if (const int32_t r = previewSun->DeleteAnimation(true); r != kErrNone)
         return r;
     if (flags) {
-        *flags |= 1;
+        *flags |= kPresetCopied;
         if (m_sky->CloudTexture(0) != sky.CloudTexture(0))
-            *flags |= 2;
+            *flags |= kFirstCloudDiffers;
         if (m_sky->CloudTexture(1) != sky.CloudTexture(1))
-            *flags |= 4;
+            *flags |= kSecondCloudDiffers;
     }
     if (const int32_t r = sky.CopyFrom(*m_sky); r != kErrNone)
         return r;

@@ -81,7 +81,11 @@ public:
     // The work sky and preview sun into the document's sky and sun light, keyed in automatic key
     // mode; 16 without a document window.
     int32_t ApplyToDocument();
-    // flags (null: none): 1, with 2 and 4 when the first or second cloud texture differs.
+    // The bits of the copy's flags: the preset copied, and which cloud texture differs.
+    static constexpr int32_t kPresetCopied = 1;
+    static constexpr int32_t kFirstCloudDiffers = 2;
+    static constexpr int32_t kSecondCloudDiffers = 4;
+    // flags (null: none): kPresetCopied, with the bits of the cloud textures that differ.
     int32_t CopyPresetTo(C3dSky& sky, C3dSunLight& sun, int32_t* flags);
     // False without a lab link; else the two messages sent and the preset copied into the lab.
     bool ApplyToSkyLab();

@@ -91,6 +91,11 @@ CTelmo3dDocument* CurrentWindowDocument()
     return s_document;
 }
 
+z3dCAnimManager* CurrentWindowClock()
+{
+    return s_document != nullptr ? &s_document->Clock() : nullptr;
+}
+
 CPaletteManager* CurrentPaletteManager()
 {
     return s_paletteManager;

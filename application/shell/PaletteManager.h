@@ -70,6 +70,7 @@ class CPlatformData;
 class CResourceEnv;
 class CSkySession;
 class CTelmo3dDocument;
+class z3dCAnimManager;
 
 class CPaletteManager : public CBaseObject {
 public:
@@ -459,6 +460,7 @@ private:
 
 // The palette manager made last, until it is deleted; null while there is none.
 CPaletteManager* CurrentPaletteManager();
-// The current document window and its document; null while there is none.
+// The current document window, its document and the document's clock; null while there is none.
 CDocWindow* CurrentDocWindow();
 CTelmo3dDocument* CurrentWindowDocument();
+z3dCAnimManager* CurrentWindowClock();

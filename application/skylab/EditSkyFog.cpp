@@ -3,7 +3,6 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/SkyAction.h"
 #include "application/editing/UndoManager.h"
-#include "application/editors/EditLight.h"
 #include "application/editors/SliderHelpers.h"
 #include "application/materiallab/DTE2.h"
 #include "application/materials/material/3dMaterial.h"
@@ -43,11 +42,6 @@ constexpr uint32_t kElementBeatTicks = 1;
 // The strip lies at the lab's foot.
 constexpr int32_t kStripTop = 580;
 
-bool Is(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
-
 CDocWindow* Window()
 {
     return CurrentDocWindow();
@@ -76,7 +70,6 @@ CEditSkyFog::CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
 {
     s_pSkyLab = this;
-    m_PreviewQuality = FourCharCode("prvq");
     // A sky that holds the lab's textures never deletes them.
     static_cast<void>(m_StratusTexture.AddReference());
     static_cast<void>(m_CumulusTexture.AddReference());
@@ -186,7 +179,7 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
         static_cast<void>(element->SetUserData1(Pads_()[i].pointer));
         // The two-slider pads are lightened while their group is off.
         if (Pads_()[i].second != nullptr)
-            AddCoverElement(element, kPadCover, &CEditLight::CoverDrawProc);
+            AddCoverElement(element, kPadCover, &VeilCoverRender);
     }
     if (const int32_t r = BindPageElements_(); r != kErrNone)
         return r;
@@ -369,26 +362,26 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     const char* group = message.m_group;
     const char* name = message.m_name;
-    if (Is(group, "time palette")) {
-        if (Is(name, "added key")) {
+    if (NameIs(group, "time palette")) {
+        if (NameIs(name, "added key")) {
             static_cast<void>(m_Controls.UpdateIndicator(0));
             static_cast<void>(m_Controls.UpdateRange());
         }
         return kErrNone;
     }
-    if (Is(group, CDTE2::kGroup) && Is(name, kTree)) {
+    if (NameIs(group, CDTE2::kGroup) && NameIs(name, kTree)) {
         if (message.m_data[1] == 0)
             TextureEdited_();
         return kErrNotHandled;
     }
     if (const int32_t r = m_Controls.HandleMessage(message); r != kErrNone)
         return r;
-    if (Is(group, "time controls") && (Is(name, "ok") || Is(name, "cancel")))
-        return Close(Is(name, "ok"));
-    if (Is(group, "text edit popup")) {
+    if (NameIs(group, "time controls") && (NameIs(name, "ok") || NameIs(name, "cancel")))
+        return Close(NameIs(name, "ok"));
+    if (NameIs(group, "text edit popup")) {
         CElement* field = nullptr;
         float value = 0;
-        if (Is(name, "activate next te")) {
+        if (NameIs(name, "activate next te")) {
             if (FindField(message.m_class, field, value) == kErrNone && field != nullptr) {
                 int32_t count = 0;
                 static_cast<void>(FieldTable(m_CurrentTab, count));
@@ -405,28 +398,28 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             return kErrNotHandled;
         }
     }
-    if (Is(group, CSkyFogPresets::kTree)) {
-        if (Is(name, "cancel")) {
+    if (NameIs(group, CSkyFogPresets::kTree)) {
+        if (NameIs(name, "cancel")) {
             ShowCheckMark(Find_("sky preview presets"), false, true);
             return kErrNone;
         }
-        if (Is(name, kTree)) {
+        if (NameIs(name, kTree)) {
             PresetApplied_();
             return kErrNotHandled;
         }
     }
-    if (!Is(group, kTree)) {
-        if (message.m_kind == CUIMessage::kCommand && Is(name, kTree)) {
+    if (!NameIs(group, kTree)) {
+        if (message.m_kind == CUIMessage::kCommand && NameIs(name, kTree)) {
             EnterModality(0);
             return kErrNotHandled;
         }
         return CUIHostCanvas::HandleUIMessage(message);
     }
-    if (Is(name, "record undo")) {
+    if (NameIs(name, "record undo")) {
         static_cast<void>(TakeUndoSnapshot());
         return kErrNotHandled;
     }
-    if (Is(name, "sun picker")
+    if (NameIs(name, "sun picker")
         && (message.m_kind == CUIMessage::kDragStep || message.m_kind == CUIMessage::kDragEnd)) {
         // The colour arrives in the first data word.
         const uint32_t colour = uint32_t(message.m_data[0]) & 0x00FFFFFF;
@@ -443,7 +436,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         return kErrNotHandled;
     }
     if (message.m_kind == CUIMessage::kCommand) {
-        if (Is(message.m_class, "slider text")) {
+        if (NameIs(message.m_class, "slider text")) {
             CElement* field = nullptr;
             float value = 0;
             if (FindField(name, field, value) == kErrNone && field != nullptr) {
@@ -453,9 +446,9 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             return kErrNotHandled;
         }
         for (int32_t i = 0; i < kPages; ++i)
-            if (m_pTabs[i] != nullptr && Is(name, m_pTabs[i]->Name()))
+            if (m_pTabs[i] != nullptr && NameIs(name, m_pTabs[i]->Name()))
                 return ShowPage(i + 1);
-        if (Is(name, "sky 0 dot")) {
+        if (NameIs(name, "sky 0 dot")) {
             // The reset loads the default cloud textures: the snapshot is taken before it.
             static_cast<void>(TakeUndoSnapshot());
             CSkyFogPalette::ResetSkyAndSun(m_Settings, m_LabSky, m_Preview.m_pSun);
@@ -466,29 +459,30 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             UpdatePreview(false, false);
             return kErrNotHandled;
         }
-        if (std::strncmp(name, "sky ", 4) == 0 && name[4] >= '1' && name[4] <= '5' && Is(name + 5, " dot")) {
+        if (std::strncmp(name, "sky ", 4) == 0 && name[4] >= '1' && name[4] <= '5'
+            && NameIs(name + 5, " dot")) {
             static_cast<void>(MemoryDotCommand(int32_t(message.Value()), message.Data() != 0));
             return kErrNotHandled;
         }
-        if (Is(name, "sky preview options")) {
+        if (NameIs(name, "sky preview options")) {
             CElement* button = Find_(name);
             ShowCheckMark(button, true, true);
             static_cast<void>(PreviewOptionsMenu(message.m_point1));
             ShowCheckMark(button, false, true);
             return kErrNotHandled;
         }
-        if (Is(name, "sky preview presets"))
+        if (NameIs(name, "sky preview presets"))
             return OpenPresets_();
-        if (Is(name, "sky preview")) {
+        if (NameIs(name, "sky preview")) {
             static_cast<void>(m_Preview.DragCamera(message.m_point1, this, m_PreviewRect));
             UpdatePreview(true, true);
             return kErrNotHandled;
         }
-        if (Is(name, "sun light control")) {
+        if (NameIs(name, "sun light control")) {
             static_cast<void>(DragSunLightControl(message.m_point2));
             return kErrNotHandled;
         }
-        if (Is(name, "sun / moon")) {
+        if (NameIs(name, "sun / moon")) {
             m_Settings.m_sunUp = m_Settings.m_sunUp != 0 ? 0 : 1;
             m_Settings.m_sunDirection = C3dVector(
                 -m_Settings.m_sunDirection.x, -m_Settings.m_sunDirection.y, -m_Settings.m_sunDirection.z);
@@ -497,8 +491,8 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             UpdatePreview(true, true);
             return kErrNotHandled;
         }
-        if (Is(name, "disable check") || Is(name, "link to view check")) {
-            uint8_t& on = Is(name, "disable check") ? m_Settings.m_sunDisabled : m_Settings.m_linkToView;
+        if (NameIs(name, "disable check") || NameIs(name, "link to view check")) {
+            uint8_t& on = NameIs(name, "disable check") ? m_Settings.m_sunDisabled : m_Settings.m_linkToView;
             ShowCheckMark(Find_(name), on == 0, true);
             on = on != 0 ? 0 : 1;
             UpdatePreview(true, true);

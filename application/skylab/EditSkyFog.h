@@ -16,6 +16,7 @@
 #include "application/skylab/SphereShading.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/views/PreviewObject.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/iRect.h"
 
 #include <cstdint>
@@ -291,6 +292,8 @@ private:
     void SunFromAzimuth_(float degrees);
     // Derived values that follow the settings where they differ from before.
     void RefreshDerived_(const CSkySettings& before);
+    // The working settings become the applied ones and the lab's sky takes the preview's lights.
+    void SkyTakesSettings_();
     // A cloud layer's preview (0 stratus, 1 cumulus) painted again from its coarsest pass.
     void RestartCloudPreview_(int32_t layer);
     // The progressive preview started over; RestartPreview_ also tells the strip that its movie is
@@ -369,7 +372,7 @@ private:
     C3dSky* m_LabSky = nullptr; // owned
     C3dMaterial* m_PreviewMaterial = nullptr; // owned
     int32_t m_PreviewScene = 0;
-    uint32_t m_PreviewQuality = 0;
+    uint32_t m_PreviewQuality = FourCharCode("prvq");
     CSkyAction* m_SkyAction = nullptr; // owned until pushed
     CTimeControls m_Controls;
     double m_SavedTime = 0;

@@ -35,11 +35,6 @@ constexpr float kFirstUseScale = 60.0f;
 constexpr float kTurbulenceStep = 20.0f;
 constexpr int32_t kTopOctave = 8;
 
-bool IsCloudName(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
-
 int32_t WithLowByte(int32_t high, int32_t low)
 {
     return int32_t(uint32_t(high) << 8) + low;
@@ -293,14 +288,14 @@ bool CEditSkyFog::CloudOperation_(const char* name, int32_t layer)
         return false;
     const char* op = name + 8;
     const bool on = (layer == 0 ? m_Settings.m_stratusOn : m_Settings.m_cumulusOn) != 0;
-    if (IsCloudName(op, "editor")) {
+    if (NameIs(op, "editor")) {
         if (on)
             static_cast<void>(OpenCloudTextureEditor(layer));
         return true;
     }
-    const bool known = IsCloudName(op, "plus turbulence") || IsCloudName(op, "minus turbulence")
-        || IsCloudName(op, "plus complexity") || IsCloudName(op, "minus complexity")
-        || IsCloudName(op, "randomize") || IsCloudName(op, "reset");
+    const bool known = NameIs(op, "plus turbulence") || NameIs(op, "minus turbulence")
+        || NameIs(op, "plus complexity") || NameIs(op, "minus complexity") || NameIs(op, "randomize")
+        || NameIs(op, "reset");
     if (!known)
         return false;
     if (!on)
@@ -310,7 +305,7 @@ bool CEditSkyFog::CloudOperation_(const char* name, int32_t layer)
         static_cast<void>(StepCloudTurbulence(op[0] == 'p', layer));
     else if (std::strstr(op, "complexity") != nullptr)
         static_cast<void>(StepCloudComplexity(op[0] == 'p', layer));
-    else if (IsCloudName(op, "randomize"))
+    else if (NameIs(op, "randomize"))
         static_cast<void>(RandomizeCloudTexture(layer));
     else
         ResetCloudTexture(layer);
@@ -370,7 +365,7 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
             for (int32_t layer = 0; layer < 2; ++layer) {
                 char swatch[32];
                 std::snprintf(swatch, sizeof swatch, "cloud color %d %s", int(i), kLayerWords[layer]);
-                if (IsCloudName(name, swatch)) {
+                if (NameIs(name, swatch)) {
                     CloudColour_(message, layer, i);
                     return kErrNotHandled;
                 }
@@ -380,13 +375,13 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
     if (message.m_kind != CUIMessage::kCommand || name == nullptr)
         return kErrNotHandled;
     const bool any = s.m_stratusOn != 0 || s.m_cumulusOn != 0;
-    uint8_t* option = IsCloudName(name, "cloud check shadows") ? &s.m_cloudShadowsOn
-        : IsCloudName(name, "cloud check link")                ? &s.m_cloudLinkOn
-        : IsCloudName(name, "cloud check fixed")               ? &s.m_cloudFixedOn
-        : IsCloudName(name, "cloud check sphere")              ? &s.m_cloudSphereOn
-                                                               : nullptr;
-    if (IsCloudName(name, "cloud check stratus") || IsCloudName(name, "cloud check cumulus")) {
-        uint8_t& layer = IsCloudName(name, "cloud check stratus") ? s.m_stratusOn : s.m_cumulusOn;
+    uint8_t* option = NameIs(name, "cloud check shadows") ? &s.m_cloudShadowsOn
+        : NameIs(name, "cloud check link")                ? &s.m_cloudLinkOn
+        : NameIs(name, "cloud check fixed")               ? &s.m_cloudFixedOn
+        : NameIs(name, "cloud check sphere")              ? &s.m_cloudSphereOn
+                                                          : nullptr;
+    if (NameIs(name, "cloud check stratus") || NameIs(name, "cloud check cumulus")) {
+        uint8_t& layer = NameIs(name, "cloud check stratus") ? s.m_stratusOn : s.m_cumulusOn;
         layer = layer != 0 ? 0 : 1;
         RefreshClouds(true);
         UpdatePreview(true, true);
@@ -396,7 +391,7 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
             *option = *option != 0 ? 0 : 1;
             UpdatePreview(true, true);
         }
-    } else if (IsCloudName(name, "cloud dir active")) {
+    } else if (NameIs(name, "cloud dir active")) {
         if (any) {
             s.m_cloudTurbulence = 0;
             s.m_cloudSpeed = 0;
@@ -405,7 +400,7 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
                     ShowSliderValue(slider, 0, true);
             UpdatePreview(true, true);
         }
-    } else if (IsCloudName(name, "cloud dir scrubber")) {
+    } else if (NameIs(name, "cloud dir scrubber")) {
         if (any) {
             // The drag is one change for Ctrl+Z.
             static_cast<void>(TakeUndoSnapshot());

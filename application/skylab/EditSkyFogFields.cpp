@@ -73,11 +73,6 @@ constexpr CEditSkyFog::SField kPage3[CEditSkyFog::kPage3Fields] = {
     {"altitude text", EKind::kAltitude, -90, 90, ENeeds::kNone},
 };
 
-bool Is(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
-
 float Clamp(float value, float low, float high)
 {
     if (value < low || !(value == value))
@@ -89,12 +84,6 @@ float Clamp(float value, float low, float high)
 CEditSkyFog* LabOf(const CElement* element)
 {
     return reinterpret_cast<CEditSkyFog*>(element->UserData(CExObject::kUser2));
-}
-
-bool Inside(const CElement* element, const C2iVector& point)
-{
-    const CiRect at = element->Location();
-    return point.x >= at.left && point.x < at.right && point.y >= at.top && point.y < at.bottom;
 }
 
 } // namespace
@@ -291,8 +280,8 @@ int32_t CEditSkyFog::FindField(const char* name, CElement*& element, float& valu
     value = 0;
     if (name == nullptr)
         return kErrNotFound;
-    if (Is(name, "azimuth text") || Is(name, "altitude text")) {
-        const bool azimuth = Is(name, "azimuth text");
+    if (NameIs(name, "azimuth text") || NameIs(name, "altitude text")) {
+        const bool azimuth = NameIs(name, "azimuth text");
         element = azimuth ? static_cast<CElement*>(m_pAzimuthText) : m_pAltitudeText;
         value = azimuth ? m_SunAzimuth : m_SunAltitude;
         return kErrNone;
@@ -300,7 +289,7 @@ int32_t CEditSkyFog::FindField(const char* name, CElement*& element, float& valu
     int32_t count = 0;
     const SField* table = FieldTable(m_CurrentTab, count);
     for (int32_t i = 0; i < count; ++i)
-        if (Is(name, table[i].name)) {
+        if (NameIs(name, table[i].name)) {
             element = m_Fields[m_CurrentTab - 1][i];
             value = FieldValue_(m_CurrentTab, i);
             return kErrNone;
@@ -485,20 +474,20 @@ void CEditSkyFog::ShowSunOrMoon(bool sunUp, bool redraw)
 
 float CEditSkyFog::FullScale(const char* name)
 {
-    if (Is(name, "stars a slider"))
+    if (NameIs(name, "stars a slider"))
         return 15000;
-    if (Is(name, "comets a slider"))
+    if (NameIs(name, "comets a slider"))
         return 500;
-    if (Is(name, "cloud freq slider"))
+    if (NameIs(name, "cloud freq slider"))
         return 200;
-    if (Is(name, "cloud amp slider"))
+    if (NameIs(name, "cloud amp slider"))
         return 500;
     return 100;
 }
 
 float CEditSkyFog::DragStep(const char* name)
 {
-    return Is(name, "stars a slider") ? 10.0f : 1.0f;
+    return NameIs(name, "stars a slider") ? 10.0f : 1.0f;
 }
 
 void CEditSkyFog::ShowSliderValue(CElement* slider, float value, bool redraw) const
@@ -516,7 +505,7 @@ int32_t CEditSkyFog::SliderButtonProc(
     CElement* back = FindChildElement(self, "slider bar back");
     CAppl* appl = CAppl::Appl();
     CElement* track = back != nullptr ? back : bar;
-    if (lab != nullptr && track != nullptr && appl != nullptr && Inside(track, point)) {
+    if (lab != nullptr && track != nullptr && appl != nullptr && track->Location().InOpenR(point)) {
         const C2iVector press = data.PointerLoc();
         const float fraction
             = (float(point.x - track->Location().left) + 0.5f) / float(track->PhLocation().Width());
@@ -553,7 +542,7 @@ int32_t CEditSkyFog::SliderButtonProc(
         return kErrNone;
     }
     CElement* text = FindChildElement(self, "slider text");
-    if (text != nullptr && Inside(text, point)) {
+    if (text != nullptr && text->Location().InOpenR(point)) {
         hit = self;
         return SendFieldClick(self, point, data);
     }
@@ -613,7 +602,7 @@ const CEditSkyFog::SPad* CEditSkyFog::Pads_()
 const CEditSkyFog::SPad* CEditSkyFog::FindPad_(const char* name)
 {
     for (int32_t i = 0; i < kPadCount; ++i)
-        if (Is(Pads_()[i].name, name))
+        if (NameIs(Pads_()[i].name, name))
             return &Pads_()[i];
     return nullptr;
 }

@@ -19,17 +19,11 @@
 #include "framework/windowing/application/Appl.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 namespace {
 
 constexpr int32_t kMoonPictureMenu = 1000;
-
-bool IsPageName(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
 
 int64_t SystemSeconds()
 {
@@ -101,9 +95,7 @@ void CEditSkyFog::SetPadUsable_(const char* name, bool usable, bool redraw)
     CElement* pad = Find_(name);
     if (pad == nullptr)
         return;
-    static_cast<void>(usable ? pad->Activate(0) : pad->Deactivate(0));
-    if (CElement* cover = FindChildElement(pad, kPadCover))
-        static_cast<void>(usable ? cover->Hide(0) : cover->Show(0));
+    VeilElement(pad, kPadCover, !usable);
     char label[48];
     std::snprintf(label, sizeof label, "%s label", name);
     DimText(Find_(label), usable, redraw);
@@ -164,8 +156,7 @@ int32_t CEditSkyFog::BindPageElements_()
 void CEditSkyFog::TakeChosenColour_(
     const CUIMessage& message, const char* first, CImVector& a, const char* second, CImVector& b)
 {
-    CImVector* colour
-        = IsPageName(message.m_name, first) ? &a : (IsPageName(message.m_name, second) ? &b : nullptr);
+    CImVector* colour = NameIs(message.m_name, first) ? &a : (NameIs(message.m_name, second) ? &b : nullptr);
     if (colour == nullptr)
         return;
     *colour = CImVector(uint32_t(message.m_data[0]) & 0x00FFFFFF);
@@ -278,22 +269,22 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
     if (message.m_kind != CUIMessage::kCommand)
         return kErrNotHandled;
     const bool shown = s.m_celestialHidden == 0;
-    if (IsPageName(name, "celestial check")) {
+    if (NameIs(name, "celestial check")) {
         m_CelestialOn = !m_CelestialOn;
         RefreshCelestialGroup(true);
-    } else if (IsPageName(name, "visible check")) {
+    } else if (NameIs(name, "visible check")) {
         s.m_celestialHidden = Flipped(s.m_celestialHidden);
         RefreshVisibility(true);
-    } else if (IsPageName(name, "illusion check") && shown) {
+    } else if (NameIs(name, "illusion check") && shown) {
         s.m_illusionOn = Flipped(s.m_illusionOn);
         RefreshIllusion(true);
-    } else if (IsPageName(name, "rings check") && shown) {
+    } else if (NameIs(name, "rings check") && shown) {
         s.m_ringsOn = Flipped(s.m_ringsOn);
         RefreshRings(true);
-    } else if (IsPageName(name, "secondary rings check") && shown && s.m_ringsOn != 0) {
+    } else if (NameIs(name, "secondary rings check") && shown && s.m_ringsOn != 0) {
         ShowCheckMark(Find_(name), s.m_secondaryRingsOn == 0, true);
         s.m_secondaryRingsOn = Flipped(s.m_secondaryRingsOn);
-    } else if (IsPageName(name, "moon image check")) {
+    } else if (NameIs(name, "moon image check")) {
         CAppl* appl = CAppl::Appl();
         if (appl != nullptr && appl->CommandDown() != 0 && SkyFogPalettePointer() != nullptr) {
             CMenu* menu = nullptr;
@@ -312,11 +303,11 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
         ShowCheckMark(Find_(name), s.m_moonImageOn == 0, true);
         s.m_moonImageOn = Flipped(s.m_moonImageOn);
         DrawMoonPhaseControl(true);
-    } else if (IsPageName(name, "phase check")) {
+    } else if (NameIs(name, "phase check")) {
         s.m_moonPhaseOn = Flipped(s.m_moonPhaseOn);
         RefreshMoonPhase(true);
-    } else if ((IsPageName(name, "random check") || IsPageName(name, "custom check")) && m_CelestialOn) {
-        const bool random = IsPageName(name, "random check");
+    } else if ((NameIs(name, "random check") || NameIs(name, "custom check")) && m_CelestialOn) {
+        const bool random = NameIs(name, "random check");
         CAppl* appl = CAppl::Appl();
         // Kept non-negative past 2038 too: a negative seed would pick the custom catalogue.
         s.m_celestialSeed = !random
@@ -324,20 +315,20 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
             : (appl != nullptr && appl->OptionDown() != 0 ? int32_t(s_seedClock() & 0x7FFFFFFF) : 0);
         ShowCheckMark(Find_("custom check"), !random, true);
         ShowCheckMark(Find_("random check"), random, true);
-    } else if (IsPageName(name, "stars check") && m_CelestialOn) {
+    } else if (NameIs(name, "stars check") && m_CelestialOn) {
         s.m_starsOn = Flipped(s.m_starsOn);
         if (s.m_starsOn != 0 && s.m_starCount == 0)
             s.m_starCount = 1;
         RefreshStars(true);
-    } else if (IsPageName(name, "comets check") && m_CelestialOn) {
+    } else if (NameIs(name, "comets check") && m_CelestialOn) {
         s.m_cometsOn = Flipped(s.m_cometsOn);
         if (s.m_cometsOn != 0 && s.m_cometCount == 0)
             s.m_cometCount = 1;
         RefreshComets(true);
-    } else if (IsPageName(name, "shadow check")) {
+    } else if (NameIs(name, "shadow check")) {
         s.m_shadowsOn = Flipped(s.m_shadowsOn);
         ShowShadows_(true);
-    } else if (IsPageName(name, "soft shadow check") && s.m_shadowsOn != 0) {
+    } else if (NameIs(name, "soft shadow check") && s.m_shadowsOn != 0) {
         s.m_softShadowOn = Flipped(s.m_softShadowOn);
         ShowCheckMark(Find_(name), s.m_softShadowOn != 0, true);
     } else if (const SPad* pad = FindPad_(name)) {
@@ -345,9 +336,9 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
         if (FieldAllowed_(pad->needs))
             DragItemPad(message.m_point1, Find_(pad->first), Find_(pad->second));
         return kErrNotHandled;
-    } else if (IsPageName(name, "moon phase control") && s.m_moonPhaseOn != 0) {
+    } else if (NameIs(name, "moon phase control") && s.m_moonPhaseOn != 0) {
         static_cast<void>(DragMoonPhaseControl(message.m_point2));
-    } else if (IsPageName(name, "celestial control") && IsCheckOn(Find_("celestial check"))) {
+    } else if (NameIs(name, "celestial control") && IsCheckOn(Find_("celestial check"))) {
         static_cast<void>(DragCelestialControl(message.m_point2));
     } else {
         // "celestial option", another name or a change its switch refuses.
@@ -467,30 +458,29 @@ int32_t CEditSkyFog::HandleAtmospherePage(const CUIMessage& message)
     if (message.m_kind != CUIMessage::kCommand)
         return kErrNotHandled;
     const bool blend = IsCheckOn(Find_("atmos check blend"));
-    if (IsPageName(name, "atmos check rainbows")) {
+    if (NameIs(name, "atmos check rainbows")) {
         s.m_rainbowsOn = Flipped(s.m_rainbowsOn);
         RefreshRainbows(true);
-    } else if (IsPageName(name, "atmos check secondary") && s.m_rainbowsOn != 0) {
+    } else if (NameIs(name, "atmos check secondary") && s.m_rainbowsOn != 0) {
         ShowCheckMark(Find_(name), s.m_secondaryRainbowOn == 0, true);
         s.m_secondaryRainbowOn = Flipped(s.m_secondaryRainbowOn);
-    } else if (IsPageName(name, "atmos check vol")) {
+    } else if (NameIs(name, "atmos check vol")) {
         s.m_volumetricOn = Flipped(s.m_volumetricOn);
         RefreshVolumetric(true);
-    } else if (IsPageName(name, "atmos check blend")) {
+    } else if (NameIs(name, "atmos check blend")) {
         ShowCheckMark(Find_(name), !blend, true);
         RefreshBlend(true);
-    } else if ((IsPageName(name, "atmos check blend fog") || IsPageName(name, "atmos check blend haze"))
-        && blend) {
-        uint8_t& flag = IsPageName(name, "atmos check blend fog") ? s.m_blendFogOn : s.m_blendHazeOn;
+    } else if ((NameIs(name, "atmos check blend fog") || NameIs(name, "atmos check blend haze")) && blend) {
+        uint8_t& flag = NameIs(name, "atmos check blend fog") ? s.m_blendFogOn : s.m_blendHazeOn;
         ShowCheckMark(Find_(name), flag == 0, true);
         flag = Flipped(flag);
-    } else if (IsPageName(name, "atmos check fog")) {
+    } else if (NameIs(name, "atmos check fog")) {
         s.m_fogOn = Flipped(s.m_fogOn);
         RefreshFog(true);
-    } else if (IsPageName(name, "atmos check haze")) {
+    } else if (NameIs(name, "atmos check haze")) {
         s.m_hazeOn = Flipped(s.m_hazeOn);
         RefreshHaze(true);
-    } else if (IsPageName(name, "atmos check pers")) {
+    } else if (NameIs(name, "atmos check pers")) {
         s.m_perspectiveOn = Flipped(s.m_perspectiveOn);
         RefreshPerspective(true);
     } else {

@@ -8,8 +8,6 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/SkyFogPresets.h"
 #include "application/render/sky/3dSky.h"
-#include "application/scene/document/Telmo3dDocument.h"
-#include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/skyeditor/SkySession.h"
 #include "application/skyeditor/SkySettingsTransfer.h"
@@ -44,22 +42,6 @@ bool TrackLabMenu(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& po
 }
 
 CEditSkyFog::FMenuTracker s_labMenuTracker = &TrackLabMenu;
-
-CDocWindow* LabWindow()
-{
-    return CurrentDocWindow();
-}
-
-z3dCAnimManager* LabClock()
-{
-    CDocWindow* window = LabWindow();
-    return window != nullptr ? &window->Document().Clock() : nullptr;
-}
-
-bool SameDirection(const C3dVector& a, const C3dVector& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
 
 } // namespace
 
@@ -120,7 +102,7 @@ void CEditSkyFog::UpdatePreview(bool clearDot, bool takeSnapshot)
     }
     if (takeSnapshot)
         static_cast<void>(TakeUndoSnapshot());
-    z3dCAnimManager* clock = LabClock();
+    z3dCAnimManager* clock = CurrentWindowClock();
     const bool keying = clock != nullptr && clock->AutoKey();
     if (m_LabSky != nullptr)
         static_cast<void>(
@@ -130,12 +112,17 @@ void CEditSkyFog::UpdatePreview(bool clearDot, bool takeSnapshot)
         static_cast<void>(m_Controls.UpdateIndicator(0));
         static_cast<void>(m_Controls.UpdateRange());
     }
+    SkyTakesSettings_();
+    RestartPreview_();
+}
+
+void CEditSkyFog::SkyTakesSettings_()
+{
     m_AppliedSettings.Assign(m_Settings);
     if (m_Preview.m_pSun != nullptr)
         m_Preview.m_pSun->SetName(CPreviewObject::kSunName);
     if (m_LabSky != nullptr)
         static_cast<void>(m_LabSky->Update(&m_Preview.m_lights, nullptr));
-    RestartPreview_();
 }
 
 int32_t CEditSkyFog::HeartbeatWork()
@@ -192,7 +179,7 @@ int32_t CEditSkyFog::PreviewOptionsMenu(const C2iVector& point)
     const uint32_t command
         = TrackMenu(*menu, point, position) ? menu->ItemCommand(uint32_t(position - 1)) : 0;
     delete menu;
-    const double now = LabClock() != nullptr ? LabClock()->CurrentTime() : 0;
+    const double now = CurrentWindowClock() != nullptr ? CurrentWindowClock()->CurrentTime() : 0;
     bool changed = m_Preview.TakeOptionChoice(command, m_PreviewQuality, m_PreviewScene, now);
     if (command == ground) {
         m_Preview.SetGroundHidden(groundShown);
@@ -212,7 +199,7 @@ void CEditSkyFog::RefreshDerived_(const CSkySettings& before)
         SSphereShading::BuildPhaseAlpha(s.m_phaseS, m_PhaseAlpha);
     if (s.m_moonPhaseAngle != before.m_moonPhaseAngle || s.m_moonPhaseTilt != before.m_moonPhaseTilt)
         MoonPhaseDirFromAngles(m_MoonPhaseDir);
-    if (!SameDirection(s.m_sunDirection, before.m_sunDirection)) {
+    if (s.m_sunDirection != before.m_sunDirection) {
         SunAzimuthFromDirection();
         SunAltitudeFromDirection();
     }
@@ -238,11 +225,7 @@ int32_t CEditSkyFog::SetTimeAndSync(double time, bool& changed)
         static_cast<void>(m_Preview.SetTime(time, changed, false));
     SyncFromSettings();
     RefreshAll();
-    m_AppliedSettings.Assign(m_Settings);
-    if (m_Preview.m_pSun != nullptr)
-        m_Preview.m_pSun->SetName(CPreviewObject::kSunName);
-    if (m_LabSky != nullptr)
-        static_cast<void>(m_LabSky->Update(&m_Preview.m_lights, nullptr));
+    SkyTakesSettings_();
     return kErrNone;
 }
 
@@ -257,7 +240,7 @@ int32_t CEditSkyFog::TimeStripChanged(double time, bool notify)
 
 int32_t CEditSkyFog::TimeStripCommand(int32_t command)
 {
-    z3dCAnimManager* clock = LabClock();
+    z3dCAnimManager* clock = CurrentWindowClock();
     if (clock == nullptr)
         return kErrNone;
     const double now = clock->CurrentTime();
@@ -346,7 +329,7 @@ int32_t CEditSkyFog::TimeQuery_(int32_t code)
 int32_t CEditSkyFog::TimeChanged_(const double* scaledTime, uint8_t redraw)
 {
     CEditSkyFog* lab = s_pSkyLab;
-    z3dCAnimManager* clock = LabClock();
+    z3dCAnimManager* clock = CurrentWindowClock();
     if (lab == nullptr || scaledTime == nullptr)
         return kErrNone;
     const double scale = clock != nullptr && clock->TimeScale() != 0 ? clock->TimeScale() : 1.0;
@@ -375,13 +358,13 @@ int32_t CEditSkyFog::OpenPresets_()
 void CEditSkyFog::PresetApplied_()
 {
     ShowCheckMark(Find_("sky preview presets"), false, true);
-    if ((m_PresetChanges & 2) != 0)
+    if ((m_PresetChanges & CSkyFogPresets::kFirstCloudDiffers) != 0)
         RestartCloudPreview_(0);
-    if ((m_PresetChanges & 4) != 0)
+    if ((m_PresetChanges & CSkyFogPresets::kSecondCloudDiffers) != 0)
         RestartCloudPreview_(1);
-    if ((m_PresetChanges & 1) != 0)
+    if ((m_PresetChanges & CSkyFogPresets::kPresetCopied) != 0)
         SyncFromSettings();
-    if (z3dCAnimManager* clock = LabClock(); clock != nullptr && clock->AutoKey()) {
+    if (z3dCAnimManager* clock = CurrentWindowClock(); clock != nullptr && clock->AutoKey()) {
         clock->ExtendDurationToCurrentTime();
         const double now = clock->CurrentTime();
         bool keyed = false;

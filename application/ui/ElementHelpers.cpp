@@ -157,6 +157,11 @@ int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& e
     return kErrNone;
 }
 
+bool NameIs(const char* text, const char* wanted)
+{
+    return text != nullptr && std::strcmp(text, wanted) == 0;
+}
+
 void AddCoverElement(CElement* element, const char* name, CElement::FRender render)
 {
     if (element == nullptr)
@@ -167,6 +172,35 @@ void AddCoverElement(CElement* element, const char* name, CElement::FRender rend
     static_cast<void>(cover->Hide(0));
     if (element->AddDescendent(cover, 0x3FFFFFFF, 0, nullptr, CExSysCreation()) != kErrNone)
         delete cover;
+}
+
+int32_t VeilCoverRender(CElement* cover, uint32_t layer, CImage* image)
+{
+    // Drawn in its element's layer, after the element, over the part of the band it covers.
+    const CImElement* under = cover != nullptr ? CImElement::Cast(cover->Parent()) : nullptr;
+    if (cover == nullptr || image == nullptr || cover->Active() != 0 || under == nullptr
+        || layer != under->ImLayer()
+        || CiRect::Intersection(cover->LocalLocation(), image->LogicalActiveArea()).Empty())
+        return kErrNone;
+    const CiRect grid = image->ActiveArea();
+    CImNavigator pixels(image, &grid, true, true);
+    if (!pixels.IsValid())
+        return kErrMemory;
+    for (int32_t y = 0; y < grid.Height(); ++y) {
+        CImVector* row = pixels.Row(uint32_t(y));
+        for (int32_t x = 0; x < grid.Width(); ++x)
+            row[x] = ((row[x].Get() >> 1) & 0x7F7F7F7Fu) + 0x7F7F7F7Fu;
+    }
+    return kErrNone;
+}
+
+void VeilElement(CElement* element, const char* cover, bool veiled)
+{
+    if (element == nullptr)
+        return;
+    static_cast<void>(veiled ? element->Deactivate(0) : element->Activate(0));
+    if (CElement* veil = FindChildElement(element, cover))
+        static_cast<void>(veiled ? veil->Show(0) : veil->Hide(0));
 }
 
 int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton button,

@@ -23,6 +23,8 @@ class CImElement;
 class CTxElement;
 
 // ---- Binding ----
+// Whether an element, group or message name (null for none) is the wanted one.
+bool NameIs(const char* text, const char* wanted);
 // The element of that name among the descendants of parent (depth first), or null.
 CElement* FindChildElement(CElement* parent, const char* name);
 // Sets the named descendant's button, heartbeat and key procedures (null clears one); 6 when there
@@ -34,6 +36,11 @@ int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& e
 // A cover over the element: a hidden, inactive child of that name and the element's size, drawn
 // last with the render procedure (which shows it while it is inactive).
 void AddCoverElement(CElement* element, const char* name, CElement::FRender render);
+// A veiling cover's render procedure: while the cover is inactive, each channel c of what lies under
+// it in its element's layer becomes c / 2 + 127.
+int32_t VeilCoverRender(CElement* cover, uint32_t layer, CImage* image);
+// Veiled: the element inactive and its cover of that name shown; otherwise active, the cover hidden.
+void VeilElement(CElement* element, const char* cover, bool veiled);
 
 // ---- Images and texts ----
 // A new image of the application's spool, or null when it cannot be made.
