@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer (g++) and
 # runs every test through CTest (also with a pool limit of 0), then builds the release program with
-# clang and runs every test case of it, beside the screenshot tests and the format and lint checks,
+# clang and runs every test of it, beside the screenshot tests and the format and lint checks,
 # and the journeys last. Each phase ends with a "phase" line: its minutes and the minutes so far.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -19,11 +19,12 @@ cmake --build --preset asan -j"$(nproc)"
 phase "sanitizer build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:handle_sigill=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE poolzero
+# Each test program runs in a few processes, not one per test case (see tests/CMakeLists.txt); a
+# failure's report names its test case.
+ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE case
 phase "sanitizer tests"
 # Again with a pool limit of 0: every allocation runs memory recovery and purges every unheld spool
-# block, so a pointer kept past Release shows up under AddressSanitizer. This run takes each test
-# program in a few processes instead of one per test case (see tests/CMakeLists.txt).
+# block, so a pointer kept past Release shows up under AddressSanitizer.
 T55_POOL_LIMIT_ZERO=1 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" -LE case
 phase "pool-limit-0 run"
 # Tests labelled "screenshot" once more on a virtual X display (they skip without one); their
@@ -44,7 +45,7 @@ phase "format and lint"
 cmake --preset release >/dev/null
 if cmake --build --preset release -j"$(nproc)"; then
     phase "release build"
-    ctest --test-dir build/release --output-on-failure -j"$(nproc)" -LE poolzero || status=1
+    ctest --test-dir build/release --output-on-failure -j"$(nproc)" -LE case || status=1
     phase "release tests"
 else
     status=1

@@ -38,6 +38,20 @@ void BeforeStaticObjects(int, char**, char**)
     StartupPages::GatherProgramPages();
 }
 
+// A test that quits stops the application object; the tests after it in the same process (a shard
+// runs many) find it running again, as each finds it in a process of its own.
+struct CRunningAgain : CAppl {
+    static void Restore()
+    {
+        if (CAppl* appl = CAppl::Appl())
+            (appl->*(&CRunningAgain::SetRunning_))(true);
+    }
+};
+
+class CRunAgainAfterEachTest : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { CRunningAgain::Restore(); }
+};
+
 } // namespace
 
 // Runs before any static object is made (after the sanitizer's own start).
@@ -74,8 +88,10 @@ int main(int argc, char** argv)
     }
     CPlatform* appl = new CPlatform;
     int result = 1;
-    if (appl && appl->Create(parms))
+    if (appl && appl->Create(parms)) {
+        testing::UnitTest::GetInstance()->listeners().Append(new CRunAgainAfterEachTest);
         result = RUN_ALL_TESTS();
+    }
     else
         std::fprintf(stderr, "application object could not be created\n");
     delete appl;
