@@ -157,24 +157,28 @@ bool CBSPTreeOptimizer::SearchFlat_(C3dRay& ray, bool hit)
     double exit[kFlatObjects];
     CSlabKernels::Intervals(
         m_flatBoxes, origin, inverse, ray.m_eNear, std::numeric_limits<double>::infinity(), entry, exit);
-    // The boxes the line meets before its nearest hit, by entry, and at one entry (a line from
-    // inside several boxes) the later inserted first, as a leaf of the walk lists them: the box
-    // test of the walk, each record tested once.
+    // The boxes the line meets before its nearest hit. A ray that any hit ends tries them as a leaf
+    // of the walk lists them, the later inserted first (the small objects before the terrain laid
+    // out first, whose walk is the dearest test); one that needs the nearest hit tries them by entry
+    // (at one entry the later inserted first) and stops at a box entered beyond the nearest hit.
     uint32_t order[kFlatObjects];
     uint32_t count = 0;
-    for (uint32_t i = 0; i < m_flatBoxes.count; ++i) {
+    const bool byEntry = ray.m_bAnyHit == 0;
+    for (uint32_t i = m_flatBoxes.count; i-- > 0;) {
         if (!(entry[i] <= exit[i] && entry[i] <= ray.m_eNearest))
             continue;
         uint32_t k = count++;
-        for (; k > 0 && entry[order[k - 1]] >= entry[i]; --k)
+        for (; byEntry && k > 0 && entry[order[k - 1]] > entry[i]; --k)
             order[k] = order[k - 1];
         order[k] = i;
     }
     for (uint32_t k = 0; k < count; ++k) {
         const uint32_t i = order[k];
-        // A hit found closer than a later box's entry ends the search.
-        if (!(entry[i] <= ray.m_eNearest))
-            break;
+        if (!(entry[i] <= ray.m_eNearest)) {
+            if (byEntry)
+                break;
+            continue;
+        }
         if (TestRecord(ray, m_bounded[i], false)) {
             hit = true;
             if (ray.m_bAnyHit != 0)
