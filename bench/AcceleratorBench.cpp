@@ -1,7 +1,8 @@
 // Rays per second through the three acceleration structures (plain list, BSP tree of depth 10 and
-// leaf size 5, grid) over 10, 1,000 and 100,000 spheres scattered in a cube whose side grows with
-// the count, rays from a seeded generator crossing the cube. "Accel/objects tested per ray" counts
-// the objects' intersection calls, "Grid/cells visited per ray" the grid cells walked.
+// leaf size 5, grid) over 10, 1,000 and 100,000 spheres (and the BSP tree over 10 and 16 searched as a
+// flat list of boxes, as it does up to CBSPTreeOptimizer::kFlatObjects, beside its walk) scattered in a cube
+// whose side grows with the count, rays from a seeded generator crossing the cube. "Accel/objects tested per
+// ray" counts the objects' intersection calls, "Grid/cells visited per ray" the grid cells walked.
 #include "application/objects/primitives/3dSphere.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
@@ -74,6 +75,8 @@ template<int kind> void Rays(benchmark::State& state)
         accel = std::make_unique<CNullOptimizer>();
     else if (kind == 1)
         accel = std::make_unique<CBSPTreeOptimizer>(10, 5);
+    else if (kind == 3)
+        accel = std::make_unique<CBSPTreeOptimizer>(10, 5, 0);
     else
         accel = std::make_unique<CGridOptimizer>(40, 40, 40);
     accel->Clear();
@@ -97,7 +100,8 @@ template<int kind> void Rays(benchmark::State& state)
 }
 
 BENCHMARK(Rays<0>)->Name("Accel/list rays")->Arg(10)->Arg(1000)->Arg(100000);
-BENCHMARK(Rays<1>)->Name("Accel/BSP rays")->Arg(10)->Arg(1000)->Arg(100000);
+BENCHMARK(Rays<1>)->Name("Accel/BSP rays")->Arg(10)->Arg(16)->Arg(1000)->Arg(100000);
+BENCHMARK(Rays<3>)->Name("Accel/BSP walk rays")->Arg(10)->Arg(16);
 BENCHMARK(Rays<2>)->Name("Accel/grid rays")->Arg(10)->Arg(1000)->Arg(100000);
 
 } // namespace

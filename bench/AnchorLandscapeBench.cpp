@@ -1,5 +1,5 @@
 // The anchor landscape of the shared benchmark folder built through the document API and rendered
-// with anti-aliasing on 1 and 8 workers: a 513 x 513 terrain read from its terrain.pgm (coloured by
+// with anti-aliasing on 1, 4 and 8 workers: a 513 x 513 terrain read from its terrain.pgm (coloured by
 // altitude), water, two spheres, a box, the sun, a sky with ground fog and the low camera, 640 x 480.
 // The harder variant resamples the terrain to 1025 x 1025, lowers the sun to 10 degrees, lets the
 // water reflect 30% and renders 1280 x 960. The lakeside (lakeside.pov beside this file for the peer) keeps
@@ -754,18 +754,18 @@ void LakesideBesidePovRay(benchmark::State& state)
     SideBySide(state, kLakeside);
 }
 
-// Each scene on one thread and on eight, each run timing itself.
-void OnOneAndEightThreads(benchmark::internal::Benchmark* bench)
+// Each scene on one thread, four (a machine shared with others) and eight, each run timing itself.
+void OnOneFourAndEightThreads(benchmark::internal::Benchmark* bench)
 {
-    bench->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+    bench->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
-BENCHMARK(AnchorTerrainRays)->Apply(OnOneAndEightThreads)->Repetitions(3);
-BENCHMARK(Anchor)->Apply(OnOneAndEightThreads)->Repetitions(3);
-BENCHMARK(Harder)->Apply(OnOneAndEightThreads)->Iterations(1)->Repetitions(3);
-BENCHMARK(Lakeside)->Apply(OnOneAndEightThreads)->Iterations(1)->Repetitions(3);
-BENCHMARK(LakesideBesidePovRay)->Apply(OnOneAndEightThreads)->Iterations(3);
-BENCHMARK(AnchorBesidePovRay)->Apply(OnOneAndEightThreads)->Iterations(3);
-BENCHMARK(HarderBesidePovRay)->Apply(OnOneAndEightThreads)->Iterations(1);
+BENCHMARK(AnchorTerrainRays)->Apply(OnOneFourAndEightThreads)->Repetitions(3);
+BENCHMARK(Anchor)->Apply(OnOneFourAndEightThreads)->Repetitions(3);
+BENCHMARK(Harder)->Apply(OnOneFourAndEightThreads)->Iterations(1)->Repetitions(3);
+BENCHMARK(Lakeside)->Apply(OnOneFourAndEightThreads)->Iterations(1)->Repetitions(3);
+BENCHMARK(LakesideBesidePovRay)->Apply(OnOneFourAndEightThreads)->Iterations(3);
+BENCHMARK(AnchorBesidePovRay)->Apply(OnOneFourAndEightThreads)->Iterations(3);
+BENCHMARK(HarderBesidePovRay)->Apply(OnOneFourAndEightThreads)->Iterations(1);
 
 } // namespace

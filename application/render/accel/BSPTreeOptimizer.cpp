@@ -2,12 +2,34 @@
 
 #include "application/render/3dRay.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/storage/SceneFactories.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
-CBSPTreeOptimizer::CBSPTreeOptimizer(uint32_t maxDepth, uint32_t leafSize)
+namespace {
+
+// Whether the flat list answers as the walk for the object: one whose every hit lies inside its box
+// is met by the walk in the stretch of a leaf that holds it, whichever leaf that is. Lights, spheres,
+// cubes and terrains are such; a torus is not (its answers on a landscape were seen to change with
+// the stretch it is asked in), nor are groups and metaballs, which resolve their members and
+// neighbours where the stretches meet.
+bool FlatListTakes(C3dObject& object)
+{
+    if (object.FamilyTag() == C3dObject::kFamLight)
+        return true;
+    const uint32_t tag = object.ClassTag();
+    return !object.IsGroup()
+        && (tag == kClassSphere || tag == kClassCube || tag == kClassHeightField || tag == kClassSymmetric);
+}
+
+} // namespace
+
+CBSPTreeOptimizer::CBSPTreeOptimizer(uint32_t maxDepth, uint32_t leafSize, uint32_t flatLimit)
     : m_nLeafSize(leafSize)
     , m_nMaxDepth(maxDepth)
+    , m_nFlatLimit(std::min(flatLimit, kFlatObjects))
 {
     m_pRoot.reset(new CBSPTreeNode(*this, 0, 0));
     m_fValid = m_pRoot ? 1 : 0;
@@ -29,6 +51,7 @@ bool CBSPTreeOptimizer::Clear()
     m_bounded.shrink_to_fit();
     m_rootIndices.clear();
     m_bRootBoxSet = false;
+    m_bFlat = false;
     m_fValid = m_pRoot ? 1 : 0;
     return m_pRoot != nullptr;
 }
@@ -100,7 +123,69 @@ bool CBSPTreeOptimizer::Build()
     const bool split = m_pRoot->Split();
     LinkMetaballs(m_bounded.data(), m_bounded.size());
     m_nFlags &= ~kNeedsBuild;
+    m_bFlat = m_bounded.size() <= m_nFlatLimit
+        && std::all_of(
+            m_bounded.begin(), m_bounded.end(), [](const auto& r) { return FlatListTakes(*r.object); });
+    if (m_bFlat) {
+        const size_t stride = (m_bounded.size() + CSlabKernels::kPadding - 1) / CSlabKernels::kPadding
+            * CSlabKernels::kPadding;
+        // Padding boxes lie nowhere (low above high), so no line meets them.
+        m_flatColumns.assign(6 * stride, 0);
+        for (int axis = 0; axis < 3; ++axis) {
+            double* lows = m_flatColumns.data() + size_t(axis) * stride;
+            double* highs = m_flatColumns.data() + size_t(3 + axis) * stride;
+            std::fill(lows, lows + stride, 1.0);
+            std::fill(highs, highs + stride, -1.0);
+            for (size_t i = 0; i < m_bounded.size(); ++i) {
+                lows[i] = AxisOf(m_bounded[i].box.min, axis);
+                highs[i] = AxisOf(m_bounded[i].box.max, axis);
+            }
+            m_flatBoxes.lows[axis] = lows;
+            m_flatBoxes.highs[axis] = highs;
+        }
+        m_flatBoxes.count = m_bounded.size();
+    }
     return split;
+}
+
+bool CBSPTreeOptimizer::SearchFlat_(C3dRay& ray, bool hit)
+{
+    const C3dVector& reciprocal = ray.BoxReciprocal();
+    const double origin[3] = {ray.m_origin.x, ray.m_origin.y, ray.m_origin.z};
+    const double inverse[3] = {reciprocal.x, reciprocal.y, reciprocal.z};
+    double entry[kFlatObjects];
+    double exit[kFlatObjects];
+    CSlabKernels::Intervals(
+        m_flatBoxes, origin, inverse, ray.m_eNear, std::numeric_limits<double>::infinity(), entry, exit);
+    // The boxes the line meets before its nearest hit. A ray that any hit ends tries them as a leaf
+    // of the walk lists them, the later inserted first (the small objects before the terrain laid
+    // out first, whose walk is the dearest test); one that needs the nearest hit tries them by entry
+    // (at one entry the later inserted first) and stops at a box entered beyond the nearest hit.
+    uint32_t order[kFlatObjects];
+    uint32_t count = 0;
+    const bool byEntry = ray.m_bAnyHit == 0;
+    for (uint32_t i = m_flatBoxes.count; i-- > 0;) {
+        if (!(entry[i] <= exit[i] && entry[i] <= ray.m_eNearest))
+            continue;
+        uint32_t k = count++;
+        for (; byEntry && k > 0 && entry[order[k - 1]] > entry[i]; --k)
+            order[k] = order[k - 1];
+        order[k] = i;
+    }
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint32_t i = order[k];
+        if (!(entry[i] <= ray.m_eNearest)) {
+            if (byEntry)
+                break;
+            continue;
+        }
+        if (TestRecord(ray, m_bounded[i], false)) {
+            hit = true;
+            if (ray.m_bAnyHit != 0)
+                return true;
+        }
+    }
+    return hit;
 }
 
 bool CBSPTreeOptimizer::Search(C3dRay& ray)
@@ -112,6 +197,8 @@ bool CBSPTreeOptimizer::Search(C3dRay& ray)
             if (ray.m_bAnyHit != 0)
                 return true;
         }
+    if (m_bFlat && m_fBoxTest != 0)
+        return SearchFlat_(ray, hit);
     double t0 = 0;
     double t1 = 0;
     if (!m_bRootBoxSet || !m_pRoot || !m_pRoot->m_box.RayInterval(ray, t0, t1))

@@ -18,10 +18,10 @@ protected:
     double Uniform(double lo, double hi) { return lo + (hi - lo) * m_random.Next() / 32767.0; }
 
     // n spheres, cubes and tori at random places in [-10, 10]^3 and one plane below them.
-    void RandomScene(int n)
+    void RandomScene(int n, int kinds = 3)
     {
         for (int i = 0; i < n; ++i)
-            m_movable.push_back(&AddRandom(i % 3));
+            m_movable.push_back(&AddRandom(i % kinds));
         Add<C3dPlane>(ScaledAt(0, -12, 0, 1, 1, 1));
     }
     C3dObject& AddRandom(int kind)
@@ -110,6 +110,85 @@ TEST_F(Accelerators, AgreeOnRandomScenes)
         }
         // The scene is dense enough that most rays hit something.
         EXPECT_GT(hits, 200);
+    }
+}
+
+// A scene of few spheres and cubes is searched as a flat list of boxes; the answers are the tree walk's
+// to the bit (object, distance, point and normals), for rays from outside, from inside the objects'
+// boxes and from their surfaces, nearest-hit and any-hit, on a tree of one leaf and on a split one.
+TEST_F(Accelerators, AFlatListAnswersAsTheTreeWalkBitForBit)
+{
+    RandomScene(11, 2);
+    for (const uint32_t leafSize : {5u, 1u}) {
+        SCOPED_TRACE(testing::Message() << "leaf size " << leafSize);
+        CBSPTreeOptimizer flat(5, leafSize);
+        CBSPTreeOptimizer tree(5, leafSize, 0);
+        Fill(flat);
+        Fill(tree);
+        ASSERT_TRUE(flat.m_bFlat);
+        ASSERT_FALSE(tree.m_bFlat);
+        const auto bits = [](const C3dVector& v) { return std::vector<double> {v.x, v.y, v.z}; };
+        int hits = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const int kind = i % 3;
+            // From far outside, from anywhere among the objects, or from a surface found before.
+            C3dVector origin = kind == 0 ? C3dVector(Uniform(-30, 30), Uniform(-30, 30), -30)
+                                         : C3dVector(Uniform(-11, 11), Uniform(-11, 11), Uniform(-11, 11));
+            C3dVector direction(Uniform(-1, 1), Uniform(-1, 1), kind == 0 ? 1 : Uniform(-1, 1));
+            direction.Normalize();
+            if (kind == 2) {
+                auto probe = Ray(origin, direction);
+                if (!tree.Query(*probe))
+                    continue;
+                origin = C3dVector::Add(probe->m_hitPoint, probe->m_geomNormal.MulScalar(0.0001));
+                direction = VectorDifference(
+                    direction, probe->m_geomNormal.MulScalar(2 * DotProduct(direction, probe->m_geomNormal)));
+            }
+            for (const uint8_t anyHit : {uint8_t(0), uint8_t(1)}) {
+                SCOPED_TRACE(testing::Message() << "ray " << i << (anyHit ? " any hit" : " nearest"));
+                auto a = Ray(origin, direction);
+                auto b = Ray(origin, direction);
+                a->m_bAnyHit = anyHit;
+                b->m_bAnyHit = anyHit;
+                const bool hitA = flat.Query(*a);
+                const bool hitB = tree.Query(*b);
+                ASSERT_EQ(hitA, hitB);
+                if (!hitA || anyHit)
+                    continue;
+                ++hits;
+                ASSERT_EQ(a->m_pHitObject, b->m_pHitObject);
+                ASSERT_EQ(a->m_eHitDistance, b->m_eHitDistance);
+                ASSERT_EQ(bits(a->m_hitPoint), bits(b->m_hitPoint));
+                ASSERT_EQ(bits(a->m_normal), bits(b->m_normal));
+                ASSERT_EQ(bits(a->m_geomNormal), bits(b->m_geomNormal));
+            }
+        }
+        EXPECT_GT(hits, 800);
+    }
+}
+
+// More bounded objects than the flat list takes keep the tree walk, and so does a torus among a few
+// (and a group, below).
+TEST_F(Accelerators, LargerScenesAndATorusKeepTheTreeWalk)
+{
+    struct SCase {
+        int plain; // spheres and cubes
+        bool torus;
+        bool flat;
+    };
+    const int most = int(CBSPTreeOptimizer::kFlatObjects);
+    for (const SCase c :
+        {SCase {most, false, true}, SCase {most + 1, false, false}, SCase {3, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.plain << (c.torus ? " and a torus" : ""));
+        m_table = std::make_unique<C3dObjectSpoolTable>();
+        m_objects.clear();
+        m_movable.clear();
+        RandomScene(c.plain, 2);
+        if (c.torus)
+            Add<C3dTorus>(ScaledAt(20, 0, 0, 1, 1, 1));
+        CBSPTreeOptimizer bsp(5, 5);
+        Fill(bsp);
+        EXPECT_EQ(bsp.m_bFlat, c.flat);
     }
 }
 
@@ -216,6 +295,7 @@ TEST_F(Accelerators, GroupCrossingTheSplitEndsBothChildrensLists)
     MarkBooleans();
     CBSPTreeOptimizer bsp(1, 1);
     Fill(bsp);
+    EXPECT_FALSE(bsp.m_bFlat);
     ASSERT_FALSE(bsp.m_pRoot->IsLeaf());
     const auto& l = bsp.m_pRoot->m_pLeft->m_records;
     const auto& r = bsp.m_pRoot->m_pRight->m_records;

@@ -1,6 +1,8 @@
 // Whole renders of landscapes with the terrain walked through its min/max pyramid give the bytes of
 // the same renders with the plain walk of every quad, the reference kept here: a terrain whose queries
-// walk as the views' pick rays do. Pictures on the main-thread pass and on 1, 2, 3 and 8 workers.
+// walk as the views' pick rays do. Pictures on the main-thread pass and on 1, 2, 3 and 8 workers. So
+// do the renders of these small scenes searched as the accelerator's flat list against its tree walk.
+#include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/render/passes/RenderPass.h"
 #include "application/render/threads/RenderImageThreaded.h"
 #include "application/terrain/heightfield/3dHeightField.h"
@@ -138,6 +140,34 @@ TEST_F(TerrainWalkIdentity, LightRaysStoppingAtTheirFirstHitRenderTheNearestHits
     m_objects.back()->Material()->ValueComponent(C3dMaterial::kTrans).a = 0.5f;
     ASSERT_TRUE(m_parm.UpdateLightRayStops());
     EXPECT_EQ(m_parm.m_bLightRaysStopAtFirstHit, 0);
+}
+
+// The accelerator's flat list of a small scene against its tree walk, the reference: with light rays
+// that stop at their first hit, and with a see-through box, whose light rays search for the nearest.
+TEST_F(TerrainWalkIdentity, TheFlatListRendersTheTreeWalksBytesOnEveryWorkerCount)
+{
+    for (const bool seeThrough : {false, true})
+        for (const SLandscape& land : {SLandscape {129, 0.18, 0.3, true}, SLandscape {64, 0.9, 0, false}}) {
+            Scene(land, false);
+            if (seeThrough) {
+                m_objects.back()->Material()->ValueComponent(C3dMaterial::kTrans).a = 0.5f;
+                ASSERT_TRUE(m_parm.UpdateLightRayStops());
+            }
+            auto* bsp = dynamic_cast<CBSPTreeOptimizer*>(m_parm.m_pAccel);
+            ASSERT_NE(bsp, nullptr);
+            ASSERT_TRUE(bsp->m_bFlat);
+            bsp->m_nFlatLimit = 0;
+            Build();
+            ASSERT_FALSE(bsp->m_bFlat);
+            const std::vector<uint32_t> reference = Render(0);
+            bsp->m_nFlatLimit = CBSPTreeOptimizer::kFlatObjects;
+            Build();
+            ASSERT_TRUE(bsp->m_bFlat);
+            SCOPED_TRACE(testing::Message() << "grid " << land.n << (seeThrough ? ", see-through box" : ""));
+            EXPECT_EQ(Render(0), reference) << "main-thread pass";
+            for (const uint32_t workers : {1u, 2u, 3u, 8u})
+                EXPECT_EQ(Render(workers), reference) << workers << " workers";
+        }
 }
 
 } // namespace
