@@ -20,7 +20,9 @@ def start_desktop(j, *args):
         shown = {w.title: w for w in j.windows() if w.viewable}
         return shown if DOCUMENT in shown and all(p in shown for p in PALETTES) else None
 
-    shown = j.wait_for(all_shown, 15, "the document window and the six palettes are shown")
+    # The splash's five seconds and the start of the sanitizer build, on two cores that are busy with
+    # other work: a start can take half a minute there.
+    shown = j.wait_for(all_shown, 40, "the document window and the six palettes are shown")
     j.log("windows: %s" % sorted(shown.values(), key=lambda w: w.title))
     # The first drawing ends when the document window's pixels stay the same for a moment.
     doc = shown[DOCUMENT]
