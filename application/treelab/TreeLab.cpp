@@ -3,6 +3,7 @@
 #include "application/editing/MaterialAction.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materials/material/3dMaterial.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/document/Telmo3dDocument.h"
@@ -255,9 +256,11 @@ void CTreeLab::Open(C3dTree* tree)
     tree->SetSize(C3dVector(extent.x * 0.75, extent.y * 0.75, extent.z * 0.75));
     tree->SetRotation(C3dVector(0, 0, 0));
     // 7.
+    // The document's camera lends its lens; its placement in the scene is no use on the stage.
     if (CTelmo3dDocument* document = Document_())
-        if (const C3dCamera* camera = document->ActiveCamera())
-            static_cast<void>(m_Preview.TakeCamera(*camera));
+        if (const C3dCamera* camera = document->ActiveCamera(); camera != nullptr && m_Preview.m_pCamera != nullptr)
+            if (m_Preview.TakeCamera(*camera) == kErrNone)
+                m_Preview.m_pCamera->Placement().Reset();
     static_cast<void>(m_Preview.SetObject(tree, false));
     static_cast<void>(m_Preview.ResetCamera(nullptr, m_PreviewRect));
     m_Preview.m_fInteractiveDraw = 1;

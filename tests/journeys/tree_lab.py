@@ -9,8 +9,9 @@ changed. The program still answers (its first menu opens) and quits."""
 import journey
 import telmo
 
-# The create palette's tree icon, in the palette's own pixels (its resource's location).
-TREE_ICON = (128, 40)
+# The create palette's tree icon, in the palette's own pixels (its resource's location): a point of
+# its crown, where the picture is opaque enough for the icon to take the press.
+TREE_ICON = (132, 31)
 # The tree lab's window and controls, in its own pixels (its resource's locations).
 LAB_SIZE = (1000, 720)
 PREVIEW = (520, 44, 464, 480)
@@ -20,6 +21,8 @@ LEAVES_TEXT = (350, 414)
 DOT_1 = (126, 580, 18, 18)
 CANCEL = (824, 690)
 OK = (936, 690)
+# Two views of one tree differ in fewer pixels than this (the selection's handles may be redrawn).
+SAME_VIEW = 100
 
 
 def at(lab, point):
@@ -44,6 +47,11 @@ def closed(j, lab, what):
     j.wait_for(lambda: not any(w.xid == lab.xid and w.viewable for w in j.windows()), 15, what)
 
 
+def differing(a, b):
+    """The pixels (four bytes each) in which two captures of one region differ."""
+    return sum(1 for i in range(0, min(len(a), len(b)), 4) if a[i:i + 3] != b[i:i + 3])
+
+
 def drag_bar(j, lab, bar, pixels):
     """A drag along a slider's bar from its first quarter by that many pixels."""
     track = rect(lab, bar)
@@ -57,7 +65,7 @@ def tree_lab(j):
     empty = j.wait_still(view, quiet=0.5)
     create = shown["Create"]
     with_tree = telmo.add_from_icon(j, (create.x + TREE_ICON[0], create.y + TREE_ICON[1]), view, empty, "tree")
-
+    j.screenshot("tree-added")
     lab = open_lab(j, "Control+T on the new tree opens the tree lab")
     preview = rect(lab, PREVIEW)
     grown = j.wait_still(preview, quiet=1.0, what="the wireframe preview shows the tree")
@@ -92,7 +100,7 @@ def tree_lab(j):
     j.click(*at(lab, CANCEL))
     closed(j, lab, "the cancel button closes the tree lab")
     telmo.settle(j, shown[telmo.DOCUMENT], quiet=1.0)
-    j.wait_for(lambda: telmo.alike(j.pixels(*view), with_tree), 15, "after cancel the tree is as it was")
+    j.wait_for(lambda: differing(j.pixels(*view), with_tree) < SAME_VIEW, 15, "after cancel the tree is as it was")
 
     # Reopened: a drag along the randomness slider and ok keep the regrown tree.
     lab = open_lab(j, "Control+T opens the tree lab again")
@@ -103,7 +111,7 @@ def tree_lab(j):
     j.wait_still(preview, quiet=1.0, what="the regrown tree is drawn")
     j.click(*at(lab, OK))
     closed(j, lab, "the ok button closes the tree lab")
-    j.wait_changed(view, with_tree, 15, "after ok the view shows the regrown tree")
+    j.wait_for(lambda: differing(j.pixels(*view), with_tree) >= SAME_VIEW, 15, "after ok the view shows the regrown tree")
     j.wait_still(view, quiet=1.0)
     j.screenshot("tree-lab-kept")
 
