@@ -3,8 +3,8 @@
 #include "application/editing/MaterialAction.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materials/material/3dMaterial.h"
-#include "application/objects/camera/3dCamera.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/geometry/3dBox.h"
@@ -14,7 +14,6 @@
 #include "application/terrain/tree/3dTree.h"
 #include "application/terrain/tree/3dTreeData.h"
 #include "application/ui/ElementHelpers.h"
-#include "framework/windowing/application/PointerGuards.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UIMessage.h"
@@ -26,6 +25,7 @@
 #include "framework/foundation/Timer.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
+#include "framework/windowing/application/PointerGuards.h"
 #include "platform/WindowSystem.h"
 
 #include <cstring>
@@ -113,28 +113,34 @@ int32_t CTreeLab::SetupElements(CResourceEnv* resEnv)
     // 5.
     CElement* ok = nullptr;
     CElement* cancel = nullptr;
-    if (const int32_t r = FindAndBindElement("ok", ok, &ImageButtonProc, &ButtonHoverProc, &ImageButtonReturnKeyProc);
+    if (const int32_t r
+        = FindAndBindElement("ok", ok, &ImageButtonProc, &ButtonHoverProc, &ImageButtonReturnKeyProc);
         r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement("cancel", cancel, &ImageButtonProc, &ButtonHoverProc, &ImageButtonCancelKeyProc);
+    if (const int32_t r
+        = FindAndBindElement("cancel", cancel, &ImageButtonProc, &ButtonHoverProc, &ImageButtonCancelKeyProc);
         r != kErrNone)
         return r;
     for (CElement* button : {ok, cancel})
         static_cast<void>(button->SetWanted(CElement::kWantsKey, 1));
     CElement* preview = nullptr;
-    if (const int32_t r = FindAndBindElement("tree preview", preview, &ClickProc, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = FindAndBindElement("tree preview", preview, &ClickProc, nullptr, nullptr);
+        r != kErrNone)
         return r;
     m_pPreviewImage = CImElement::Cast(preview);
     if (m_pPreviewImage == nullptr)
         return kErrNotFound;
-    static_cast<void>(FindAndBindElement("tree preview options", m_pPreviewOptions, &ClickProc, nullptr, nullptr));
-    static_cast<void>(FindAndBindElement("tree preview presets", m_pPreviewPresets, &ClickProc, nullptr, nullptr));
+    static_cast<void>(
+        FindAndBindElement("tree preview options", m_pPreviewOptions, &ClickProc, nullptr, nullptr));
+    static_cast<void>(
+        FindAndBindElement("tree preview presets", m_pPreviewPresets, &ClickProc, nullptr, nullptr));
     const CiRect at = m_pPreviewImage->LocalToPelixDesktop(m_pPreviewImage->LocalLocation());
     const C2iVector origin = HoElement()->LocalToPelixDesktop(C2iVector(0, 0));
     m_PreviewRect = CiRect(at.top - origin.y, at.left - origin.x, at.bottom - origin.y, at.right - origin.x);
     // 6.
     if (m_Preview.m_pImage == nullptr) {
-        if (const int32_t r = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), true, true);
+        if (const int32_t r
+            = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), true, true);
             r != kErrNone)
             return r;
         m_Preview.m_nShape = CPreviewObject::kCurrentObject;
@@ -258,7 +264,8 @@ void CTreeLab::Open(C3dTree* tree)
     // 7.
     // The document's camera lends its lens; its placement in the scene is no use on the stage.
     if (CTelmo3dDocument* document = Document_())
-        if (const C3dCamera* camera = document->ActiveCamera(); camera != nullptr && m_Preview.m_pCamera != nullptr)
+        if (const C3dCamera* camera = document->ActiveCamera();
+            camera != nullptr && m_Preview.m_pCamera != nullptr)
             if (m_Preview.TakeCamera(*camera) == kErrNone)
                 m_Preview.m_pCamera->Placement().Reset();
     static_cast<void>(m_Preview.SetObject(tree, false));
@@ -352,8 +359,8 @@ void CTreeLab::Beat()
             static_cast<void>(m_pTree->BuildCellGrid());
             m_CellGridPending = 0;
         }
-        static_cast<void>(
-            m_Preview.PaintPass(m_pPreviewImage, C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), 2));
+        static_cast<void>(m_Preview.PaintPass(
+            m_pPreviewImage, C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), 2));
     }
     // 5.
     if (CHoElement* root = HoElement())
@@ -615,7 +622,8 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
         return TakePicture_();
     if (const int32_t r = m_ControlsGroup.OnMessage(message); r == kErrNotHandled)
         return r;
-    if (IsName(message.m_group, "CMaterialComposer") && IsName(name, "update palettes") && m_pTree != nullptr) {
+    if (IsName(message.m_group, "CMaterialComposer") && IsName(name, "update palettes")
+        && m_pTree != nullptr) {
         m_pTree->Placement().CopyPlacementFrom(m_ComposerPlacement);
         m_pTree->SetLinkPosition(m_PreviewLinkPosition, false);
         ShowSwatches_();
@@ -657,7 +665,8 @@ int32_t CTreeLab::OpenComposer_(bool trunk)
     int32_t& source = trunk ? m_TrunkSource : m_LeafSource;
     if (source != kSourceMaterial) {
         source = kSourceMaterial;
-        Radio(trunk ? CTreeLabMapping::kTrunkMaterial : CTreeLabMapping::kLeafMaterial).AddStyle(CUIControl::kStyleSelected);
+        Radio(trunk ? CTreeLabMapping::kTrunkMaterial : CTreeLabMapping::kLeafMaterial)
+            .AddStyle(CUIControl::kStyleSelected);
         (trunk ? m_TrunkGroup : m_LeafGroup).Refresh();
     }
     m_ComposerPlacement.CopyPlacementFrom(m_pTree->Placement());

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "application/labs/TimeControls.h"
+#include "application/scene/objects/Transformation.h"
 #include "application/shell/ObjectEditor.h"
 #include "application/terrain/tree/3dTreeParms.h"
 #include "application/treelab/TreeLabMapping.h"
@@ -24,7 +25,6 @@
 #include "application/ui/controls/UIGroup.h"
 #include "application/ui/controls/UIMemoryDot.h"
 #include "application/ui/controls/UIRadioGroup.h"
-#include "application/scene/objects/Transformation.h"
 #include "application/views/PreviewObject.h"
 #include "framework/foundation/iRect.h"
 
@@ -159,7 +159,10 @@ public:
     CUIRadioGroup& TrunkSourceGroup() { return m_TrunkGroup; }
     CUIRadioGroup& LeafSourceGroup() { return m_LeafGroup; }
     CRadioButton& Radio(int32_t id);
-    CColorButton& Swatch(int32_t id) { return id == CTreeLabMapping::kTrunkSwatch ? m_TrunkSwatch : m_LeafSwatch; }
+    CColorButton& Swatch(int32_t id)
+    {
+        return id == CTreeLabMapping::kTrunkSwatch ? m_TrunkSwatch : m_LeafSwatch;
+    }
     CUIComboBox& LeafShapeCombo() { return m_LeafShapeCombo; }
     CUIComboBox& TreeShapeCombo() { return m_TreeShapeCombo; }
     C3dMaterial* TrunkMaterialCopy() const { return m_pTrunkMaterialCopy; }

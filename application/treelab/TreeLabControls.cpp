@@ -30,7 +30,8 @@ constexpr SSliderSpec kSliderSpecs[] = {{M::kDistribution, "distribution slider"
     {M::kGravity, "g intensity slider", 0, 100}, {M::kLeafSize, "scale slider", 1, 20},
     {M::kLeafCount, "nb leaves slider", 0, 20}, {M::kRandomness, "f intensity slider", 0, 100},
     {M::kStartAngle, "branchstartangle", 0, 180}, {M::kEndAngle, "branchendangle", 0, 180}};
-constexpr const char* kTrunkRadioNames[3] = {"trunck uniform radio", "trunck image radio", "trunck material radio"};
+constexpr const char* kTrunkRadioNames[3]
+    = {"trunck uniform radio", "trunck image radio", "trunck material radio"};
 constexpr const char* kLeafRadioNames[3] = {"leaf uniform radio", "leaf image radio", "leaf material radio"};
 constexpr const char* kFormationNames[M::kFormations]
     = {"stacked radio", "staggered radio", "spiral radio", "bunched radio", "coniferous radio"};
@@ -133,9 +134,9 @@ int32_t CTreeLab::AttachControls_(CResourceEnv* resEnv)
         m_ControlsGroup.AddControl(&slider);
     for (int32_t id = M::kDistribution; id <= M::kRandomness; ++id)
         m_ControlsGroup.AddControl(&Slider(id));
-    for (CUIControl* control : std::initializer_list<CUIControl*> {&m_TrunkSwatch, &m_LeafSwatch, &m_DotsGroup,
-             &m_LeafShapeCombo, &m_TreeShapeCombo, &m_TrunkGroup, &m_LeafGroup, &m_FormationGroup,
-             &Slider(M::kStartAngle), &Slider(M::kEndAngle)})
+    for (CUIControl* control : std::initializer_list<CUIControl*> {&m_TrunkSwatch, &m_LeafSwatch,
+             &m_DotsGroup, &m_LeafShapeCombo, &m_TreeShapeCombo, &m_TrunkGroup, &m_LeafGroup,
+             &m_FormationGroup, &Slider(M::kStartAngle), &Slider(M::kEndAngle)})
         m_ControlsGroup.AddControl(control);
     return kErrNone;
 }
@@ -420,7 +421,8 @@ int32_t CTreeLab::SwatchChanged_(bool trunk)
     if (source != kSourceUniform) {
         ResetKeepingColor(*material);
         source = kSourceUniform;
-        SelectRadio(trunk ? m_TrunkGroup : m_LeafGroup, trunk ? m_TrunkRadios : m_LeafRadios, 3, kSourceUniform);
+        SelectRadio(
+            trunk ? m_TrunkGroup : m_LeafGroup, trunk ? m_TrunkRadios : m_LeafRadios, 3, kSourceUniform);
     }
     CImVector colour;
     (trunk ? m_TrunkSwatch : m_LeafSwatch).Color(colour);

@@ -67,7 +67,8 @@ TEST(TreeLabMapping, CountsAreTruncatedAndPairsKeepTheOtherEnd)
     }
     // A control that writes no parameter leaves the set alone.
     const C3dTreeParms before = parms;
-    for (const int32_t id : std::initializer_list<int32_t> {M::kTrunkUniform, M::kTrunkSwatch, M::kDefaultDot, M::kLeafShapeCombo, 0})
+    for (const int32_t id : std::initializer_list<int32_t> {
+             M::kTrunkUniform, M::kTrunkSwatch, M::kDefaultDot, M::kLeafShapeCombo, 0})
         EXPECT_FALSE(M::ApplySliderValue(parms, id, 5, 5)) << id;
     EXPECT_EQ(parms.IsEqual(before), 1);
 }

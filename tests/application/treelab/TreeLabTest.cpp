@@ -2,12 +2,12 @@
 // memory dots, the editing run on the heartbeat (a held button, an unchanged set, a cancelled
 // generation), several selected trees, and what "ok" and "cancel" keep and give back.
 #include "application/materials/material/3dMaterial.h"
-#include "application/terrain/leaf/LeafShapeList.h"
-#include "application/ui/Menu.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/shell/DocWindow.h"
+#include "application/terrain/leaf/LeafShapeList.h"
 #include "application/terrain/tree/3dTreeData.h"
+#include "application/ui/Menu.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Platform.h"
@@ -43,15 +43,16 @@ bool Selected(CRadioButton& radio)
 
 TEST_F(TreeLabTest, TheResourceHoldsEveryNamedElementMenuAndText)
 {
-    const char* names[] = {"branches per segment", "segments slider", "trunk thickness slider",
-        "branch thickness slider", "distribution slider", "g intensity slider", "scale slider", "nb leaves slider",
-        "f intensity slider", "branchstartangle", "branchendangle", "stacked radio", "staggered radio",
-        "spiral radio", "bunched radio", "coniferous radio", "trunck uniform radio", "trunck image radio",
-        "trunck material radio", "leaf uniform radio", "leaf image radio", "leaf material radio",
-        "bt uniform color", "f uniform color", "def memory dot", "memory dot 1", "memory dot 2", "memory dot 3",
-        "memory dot 4", "memory dot 5", "memory dot 6", "shapecombo", "tree shape combo", "ok", "cancel",
-        "trunck image button", "trunck material button", "leaf image button", "leaf material button",
-        "tree preview", "tree preview options", "tree preview presets"};
+    const char* names[]
+        = {"branches per segment", "segments slider", "trunk thickness slider", "branch thickness slider",
+            "distribution slider", "g intensity slider", "scale slider", "nb leaves slider",
+            "f intensity slider", "branchstartangle", "branchendangle", "stacked radio", "staggered radio",
+            "spiral radio", "bunched radio", "coniferous radio", "trunck uniform radio", "trunck image radio",
+            "trunck material radio", "leaf uniform radio", "leaf image radio", "leaf material radio",
+            "bt uniform color", "f uniform color", "def memory dot", "memory dot 1", "memory dot 2",
+            "memory dot 3", "memory dot 4", "memory dot 5", "memory dot 6", "shapecombo", "tree shape combo",
+            "ok", "cancel", "trunck image button", "trunck material button", "leaf image button",
+            "leaf material button", "tree preview", "tree preview options", "tree preview presets"};
     for (const char* name : names)
         EXPECT_NE(Find(name), nullptr) << name;
     EXPECT_STREQ(lab->DefaultPresetText(), "Default Tree");
