@@ -641,21 +641,22 @@ int32_t CTreeLab::RunPreviewOptions_(const CUIMessage& message)
     static_cast<void>(m_Preview.RunPreviewMenu(ResEnv(), kPreviewMenu, DestWindow(), message.m_point1));
     if (options != nullptr)
         static_cast<void>(options->SetImOpacity(0, 1));
-    if (m_Preview.m_fRayTraced != 0 && before == 0) {
-        if (m_CellGridPending != 0 && m_pTree != nullptr) {
+    PreviewModeChosen(before);
+    return kErrNotHandled;
+}
+
+void CTreeLab::PreviewModeChosen(uint8_t before)
+{
+    if (m_Preview.m_fRayTraced != 0) {
+        if (before == 0 && m_CellGridPending != 0 && m_pTree != nullptr) {
             static_cast<void>(m_pTree->BuildCellGrid());
             m_CellGridPending = 0;
         }
         RestartPreview_();
-        InvalidatePreview_();
-    } else if (m_Preview.m_fRayTraced == 0) {
-        static_cast<void>(m_Preview.DrawWireframe(nullptr, m_PreviewRect));
-        InvalidatePreview_();
     } else {
-        RestartPreview_();
-        InvalidatePreview_();
+        static_cast<void>(m_Preview.DrawWireframe(nullptr, m_PreviewRect));
     }
-    return kErrNotHandled;
+    InvalidatePreview_();
 }
 
 int32_t CTreeLab::OpenComposer_(bool trunk)

@@ -1,4 +1,4 @@
-// The tree lab: the full-screen modal window in which the user shapes one procedurally grown tree of
+// The tree lab: the large modal window in which the user shapes one procedurally grown tree of
 // the document in place. Sliders, formation buttons, colour sources and swatches and seven memory
 // dots edit a working copy of the tree's shape parameters; each change is applied at the next
 // heartbeat without a pressed button (the tree regrown, the preview redrawn as a wireframe or
@@ -107,6 +107,9 @@ public:
     int32_t Accept();
     int32_t Cancel();
     void EndEditing();
+    // After the preview's options menu (ray tracing before it): ray-traced, the tree's pending cell
+    // grid built and the trace started again; else the wireframe drawn.
+    void PreviewModeChosen(uint8_t before);
 
     // --- Controls (TreeLabControls.cpp) ---
     // The change function of every control.
