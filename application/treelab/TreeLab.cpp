@@ -600,7 +600,9 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
         if (IsName(name, "tree preview")) {
             static_cast<void>(m_Preview.DrawWireframe(nullptr, m_PreviewRect));
             m_Preview.m_fInteractiveDraw = 0;
-            static_cast<void>(m_Preview.DragCamera(message.m_point1, nullptr, m_PreviewRect));
+            // Measured from where the button went down, which a busy lab may handle late.
+            const C2iVector pressed = m_pPreviewImage->LocalToPelixDesktop(message.m_point2);
+            static_cast<void>(m_Preview.DragCamera(pressed, nullptr, m_PreviewRect));
             m_Preview.m_fInteractiveDraw = 1;
             DrawPreview_();
             return kErrNotHandled;
