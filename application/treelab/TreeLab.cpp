@@ -13,6 +13,7 @@
 #include "application/terrain/leaf/LeafShapeList.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/terrain/tree/3dTreeData.h"
+#include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
@@ -28,6 +29,7 @@
 #include "framework/windowing/application/PointerGuards.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <cstring>
 
 CTreeLab* CTreeLab::s_pLab = nullptr;
@@ -100,6 +102,7 @@ int32_t CTreeLab::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
         return r;
     m_mainElement = HoElement();
+    FitToDesktop_();
     // 2.
     std::memset(m_DefaultPresetText, 0, sizeof m_DefaultPresetText);
     if (const CIxText texts(*resEnv, "default preset string", 0); texts.IsValid() && texts.Text(0) != nullptr)
@@ -190,8 +193,32 @@ bool CTreeLab::Take(C3dObject& object, CTelmo3dDocument& document)
 
 void CTreeLab::Open()
 {
-    static_cast<void>(CentreAt());
+    static_cast<void>(CoverDesktop(*this));
     EnterModality(0);
+}
+
+void CTreeLab::FitToDesktop_()
+{
+    CElement* root = HoElement();
+    const CiRect designed = root->Location();
+    static_cast<void>(CoverDesktop(*this));
+    const CiRect window = Destination();
+    // The controls keep their place at the top left; the preview takes what the desktop gives beyond
+    // the designed size, its options corner and the buttons following its right and bottom edges.
+    const C2iVector grow(
+        std::max(0, window.Width() - designed.Width()), std::max(0, window.Height() - designed.Height()));
+    static_cast<void>(root->SetLocation(CiRect(0, 0, std::max(window.Height(), designed.Height()),
+                                            std::max(window.Width(), designed.Width())),
+        0));
+    if (CElement* preview = FindChildElement(root, "tree preview")) {
+        const CiRect at = preview->Location();
+        static_cast<void>(
+            preview->SetLocation(CiRect(at.top, at.left, at.bottom + grow.y, at.right + grow.x), 0));
+    }
+    for (const auto& [name, shift] :
+        {std::pair {"tree preview options", C2iVector(grow.x, 0)}, {"cancel", grow}, {"ok", grow}})
+        if (CElement* element = FindChildElement(root, name))
+            static_cast<void>(element->SetLocation(element->Location().TopLeft() + shift, 0));
 }
 
 CTelmo3dDocument* CTreeLab::Document_() const

@@ -182,6 +182,8 @@ private:
     void DrawPreview_();
     void RestartPreview_();
     void InvalidatePreview_();
+    // The lab laid out over the desktop.
+    void FitToDesktop_();
     // A colour-source radio (ids 18-23) or a swatch (24, 25) used.
     int32_t ColorSourceChanged_(int32_t id);
     int32_t SwatchChanged_(bool trunk);

@@ -10,6 +10,7 @@
 #include "application/ui/Menu.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
+#include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/Platform.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/treelab/TreeLabFixture.h"
@@ -308,4 +309,34 @@ TEST_F(TreeLabTest, EditingASelectedTreeInTheDocumentWindowOpensTheLab)
     EXPECT_FALSE(lab->Visible());
     EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
     window->SetObjectEditor(CDocWindow::kTreeLab, nullptr);
+}
+
+TEST_F(TreeLabTest, TheLabCoversTheDesktopWithThePreviewTakingWhatTheLayoutLeaves)
+{
+    // The layout's size and the places it gives the preview and the buttons.
+    constexpr int32_t kWidth = 1000, kHeight = 720;
+    C3dTree* tree = NewTree();
+    ASSERT_NE(tree, nullptr);
+    OpenOn(tree);
+    const CiRect desktop = CAppl::Appl()->PelixDesktop();
+    ASSERT_GT(desktop.Width(), kWidth);
+    ASSERT_GT(desktop.Height(), kHeight);
+    const CiRect window = lab->Destination();
+    EXPECT_EQ(window, desktop);
+    const int32_t w = desktop.Width(), h = desktop.Height();
+    EXPECT_EQ(lab->HoElement()->Location(), CiRect(0, 0, h, w));
+    const CiRect preview(44, 520, h - 196, w - 16);
+    EXPECT_EQ(lab->PreviewRect(), preview);
+    ASSERT_NE(lab->Preview().m_pImage, nullptr);
+    EXPECT_EQ(lab->Preview().m_pImage->ActiveArea().Width(), preview.Width());
+    EXPECT_EQ(lab->Preview().m_pImage->ActiveArea().Height(), preview.Height());
+    const struct {
+        const char* name;
+        CiRect at;
+    } placed[] = {{"tree preview", preview}, {"tree preview options", CiRect(48, w - 88, 66, w - 20)},
+        {"tree preview presets", CiRect(48, 524, 66, 592)},
+        {"cancel", CiRect(h - 44, w - 224, h - 16, w - 128)}, {"ok", CiRect(h - 44, w - 112, h - 16, w - 16)},
+        {"memory dot 1", CiRect(580, 126, 598, 144)}};
+    for (const auto& [name, at] : placed)
+        EXPECT_EQ(Find(name)->Location(), at) << name;
 }
