@@ -464,6 +464,7 @@ void CPaletteManager::HandToWindow_(CDocWindow& window)
     window.SetObjectEditor(CDocWindow::kMeshEditor, m_pEditPoly);
     window.SetObjectEditor(CDocWindow::kTerrainEditor, m_pTerrainEditor);
     window.SetObjectEditor(CDocWindow::kTorusEditor, m_pEditTori);
+    window.SetObjectEditor(CDocWindow::kTreeLab, m_pTreeLab);
     window.SetRenderReport(m_pReportRender);
     window.SetNanoEditor(m_pNanoEditor);
     window.SetMenuBar(&m_menuBar);
@@ -768,6 +769,7 @@ int32_t CPaletteManager::DestroyPalettes()
         m_pDocWindow->SetObjectEditor(CDocWindow::kMeshEditor, nullptr);
         m_pDocWindow->SetObjectEditor(CDocWindow::kTerrainEditor, nullptr);
         m_pDocWindow->SetObjectEditor(CDocWindow::kTorusEditor, nullptr);
+        m_pDocWindow->SetObjectEditor(CDocWindow::kTreeLab, nullptr);
         m_pDocWindow->SetRenderReport(nullptr);
         m_pDocWindow->SetNanoEditor(nullptr);
     }
