@@ -53,26 +53,37 @@ bool CTreeLabMapping::ApplySliderValue(C3dTreeParms& parms, int32_t id, float va
     }
 }
 
+namespace {
+
+// The sliders show whole numbers and drop a fraction: a typed 80 stored as 0.8 comes back as 79.99
+// and must show 80 again.
+float Whole(double value)
+{
+    return float(std::round(value));
+}
+
+} // namespace
+
 CTreeLabMapping::SValues CTreeLabMapping::LoadValues(const C3dTreeParms& parms)
 {
     SValues v;
     v.branchesPerSegment = float(parms.m_MaxBranchesPerSegment);
     v.branchesPerSegmentSecond = float(parms.m_MinBranchesPerSegment);
-    v.distribution = float(parms.m_SegmentDistribution * 10);
+    v.distribution = Whole(parms.m_SegmentDistribution * 10.0);
     v.segments = float(parms.m_MaxSegments);
     v.segmentsSecond = float(parms.m_MinSegments);
-    v.trunkThicknessSecond = float(parms.m_BranchEndWidth * 1000);
-    v.trunkThickness = float(parms.m_BranchStartWidth * 1000);
-    v.branchThicknessSecond = float(parms.m_MinBranchingWidth * 100);
-    v.branchThickness = float(parms.m_MaxBranchingWidth * 100);
-    v.leafSize = float(parms.m_LeafSize * 100);
-    v.randomness = float(parms.m_Randomness * 100);
-    v.startAngle = float(parms.m_MinBranchAngle / double(kSinglePi) * 180);
-    v.endAngle = float(parms.m_MaxBranchAngle / double(kSinglePi) * 180);
+    v.trunkThicknessSecond = Whole(parms.m_BranchEndWidth * 1000.0);
+    v.trunkThickness = Whole(parms.m_BranchStartWidth * 1000.0);
+    v.branchThicknessSecond = Whole(parms.m_MinBranchingWidth * 100.0);
+    v.branchThickness = Whole(parms.m_MaxBranchingWidth * 100.0);
+    v.leafSize = Whole(parms.m_LeafSize * 100.0);
+    v.randomness = Whole(parms.m_Randomness * 100.0);
+    v.startAngle = Whole(parms.m_MinBranchAngle / double(kSinglePi) * 180);
+    v.endAngle = Whole(parms.m_MaxBranchAngle / double(kSinglePi) * 180);
     const int32_t formation = parms.m_LeafFormation - kFirstFormation;
     v.formation = formation >= 0 && formation < kFormations ? formation : -1;
     v.leafCount = float(parms.m_LeavesPerTwig);
-    v.gravity = float(parms.m_Gravity * 100);
+    v.gravity = Whole(parms.m_Gravity * 100.0);
     return v;
 }
 

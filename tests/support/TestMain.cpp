@@ -91,8 +91,7 @@ int main(int argc, char** argv)
     if (appl && appl->Create(parms)) {
         testing::UnitTest::GetInstance()->listeners().Append(new CRunAgainAfterEachTest);
         result = RUN_ALL_TESTS();
-    }
-    else
+    } else
         std::fprintf(stderr, "application object could not be created\n");
     delete appl;
     CMemPool::Terminate();

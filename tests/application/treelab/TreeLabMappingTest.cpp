@@ -112,6 +112,39 @@ TEST(TreeLabMapping, LoadingShowsEachParameterOnItsSlider)
     }
 }
 
+TEST(TreeLabMapping, AWholeValueTypedComesBackAsItselfOnReopening)
+{
+    // Each slider's value through the tree's parameter and back: 80 stored as 0.8 once showed 79.
+    const auto shown = [](const M::SValues& v, int32_t id) {
+        switch (id) {
+        case M::kTrunkThickness:
+            return v.trunkThickness;
+        case M::kBranchThickness:
+            return v.branchThickness;
+        case M::kDistribution:
+            return v.distribution;
+        case M::kGravity:
+            return v.gravity;
+        case M::kLeafSize:
+            return v.leafSize;
+        case M::kRandomness:
+            return v.randomness;
+        case M::kStartAngle:
+            return v.startAngle;
+        default:
+            return v.endAngle;
+        }
+    };
+    for (const int32_t id : {M::kTrunkThickness, M::kBranchThickness, M::kDistribution, M::kGravity,
+             M::kLeafSize, M::kRandomness, M::kStartAngle, M::kEndAngle})
+        for (int32_t value = 1; value <= 100; ++value) {
+            C3dTreeParms parms;
+            parms.SetBranchAngles(0, double(kSinglePi));
+            ASSERT_TRUE(M::ApplySliderValue(parms, id, float(value), 1));
+            EXPECT_EQ(shown(M::LoadValues(parms), id), float(value)) << id << " " << value;
+        }
+}
+
 TEST(TreeLabMapping, SwatchGivesChannelZeroAndAFifthOfItInChannelOne)
 {
     const struct {
