@@ -139,7 +139,7 @@ TEST(TreeLabMapping, AWholeValueTypedComesBackAsItselfOnReopening)
              M::kLeafSize, M::kRandomness, M::kStartAngle, M::kEndAngle})
         for (int32_t value = 1; value <= 100; ++value) {
             C3dTreeParms parms;
-            parms.SetBranchAngles(0, double(kSinglePi));
+            parms.SetBranchAngles(0, double(M::kSinglePi));
             ASSERT_TRUE(M::ApplySliderValue(parms, id, float(value), 1));
             EXPECT_EQ(shown(M::LoadValues(parms), id), float(value)) << id << " " << value;
         }
