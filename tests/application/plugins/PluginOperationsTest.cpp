@@ -12,9 +12,11 @@
 #include "application/dialogs/PersisFile.h"
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/PluginProgress.h"
+#include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/shell/TelmoApp.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
+#include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/IOProgress.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
@@ -633,6 +635,63 @@ TEST_F(PluginOperations, TheTerrainIsExportedWithItsElevationsHeld)
     const std::vector<int32_t> selectors = Selectors("objects");
     EXPECT_NE(std::find(selectors.begin(), selectors.end(), QV_SEL_BEFORE_EXPORT), selectors.end());
     EXPECT_EQ(ExportTerrainWithPlugins(nullptr, folder.c_str()), kErrNotFound);
+}
+
+TEST_F(PluginOperations, TheTerrainEditorExportsItsWorkingCopyAsTheEditedTerrain)
+{
+    Add("objects.qvb");
+    objectRecords_ = true;
+    const std::string previousFolder = CDocWindow::PluginFolder();
+    CDocWindow::SetPluginFolder(folder.c_str());
+    auto terrain = MakeTerrain(4);
+    ASSERT_NE(terrain, nullptr);
+    terrain->SetName("hills");
+    terrain->SetLinkPosition(C3dVector(5, 0, 0), false);
+    C3dMaterial* material = C3dMaterial::CreateDefault();
+    ASSERT_NE(material, nullptr);
+    material->ColorComponent(0).a[0] = 0.5f;
+    terrain->SetMaterial(material);
+    const std::string file = std::string(T55_BINARY_DIR) + "/bin/data/terraineditor.dat";
+    CResourceEnv resources(CFileSp(file.c_str()), CFile::kPermRead);
+    ASSERT_TRUE(resources.IsValid()) << file;
+    auto made = std::make_unique<CTerrainEditor>(&Cf(), &resources);
+    CTerrainEditor* editor = made.get();
+    ASSERT_EQ(editor->SetUp(), kErrNone);
+    ASSERT_EQ(editor->Open(terrain.get()), kErrNone);
+    // The working copy differs from the edited terrain: the plug-in sees the copy's samples.
+    C3dHeightField* work = editor->WorkTerrain();
+    ASSERT_EQ(work->MakeElevationsPrivate(), kErrNone);
+    {
+        C3dHeightField::CMemHolder hold(*work, true);
+        work->Elevations()[1] = 4321;
+    }
+    uint16_t second = 0;
+    int32_t columns = 0;
+    std::string name;
+    // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
+    onCall_ = [&](const SOpsCall& call, void* record) {
+        if (call.selector != QV_SEL_WRITE)
+            return;
+        const auto* object = static_cast<const QVObjectExportRecord*>(record);
+        const auto* grid = static_cast<const QVTerrainDescriptor*>(object->geometry);
+        columns = grid->columns;
+        second = static_cast<const uint16_t*>(grid->elevations)[1];
+        name = object->name;
+        EXPECT_EQ(object->kind, kPluginKindTerrain);
+        EXPECT_EQ(grid->largestElevation, 0xFFFF);
+        EXPECT_EQ(object->matrix[9], 5.0f);
+        EXPECT_FLOAT_EQ(object->material.value[5], 0.5f);
+    };
+    dialog_.answer = out + "hills";
+    ASSERT_EQ(editor->ExportObject(), kErrNone);
+    EXPECT_EQ(columns, 4);
+    EXPECT_EQ(second, 4321);
+    EXPECT_EQ(name, "hills");
+    EXPECT_EQ(Read(out + "hills.msh"), "part 3 of 1 hills\n");
+    // The material was lent for the export only.
+    EXPECT_EQ(work->Material(), nullptr);
+    EXPECT_EQ(terrain->Material(), material);
+    CDocWindow::SetPluginFolder(previousFolder.c_str());
 }
 
 TEST_F(PluginOperations, AnEscapeStopsAChannelBakeUnderTheProgressDisplay)
