@@ -702,7 +702,8 @@ int32_t CTerrainEditor::ShowFilteringTab()
 
 bool CTerrainEditor::DrawFilterPreviews_()
 {
-    if (m_p2dImage == nullptr || m_pFilterDestImage == nullptr || !m_pFilterDestImage->Resample(m_p2dImage, 1))
+    if (m_p2dImage == nullptr || m_pFilterDestImage == nullptr
+        || !m_pFilterDestImage->Resample(m_p2dImage, 1))
         return false;
     return DrawCurvePicture_() && ShowCurveInPreview() == kErrNone;
 }

@@ -80,12 +80,14 @@ int32_t CTerrainEditor::LoadColorMap(int32_t choice)
         if (!hold.IsHeld() || strips->TotalRows() < kColorMapEntries)
             return kErrMemory;
         for (uint32_t i = 0; i < kColorMapEntries; ++i)
-            s_colorTable[i] = CImVector(*strips->At(uint32_t(kStripSpacing * choice + kStripColourColumn), i));
+            s_colorTable[i]
+                = CImVector(*strips->At(uint32_t(kStripSpacing * choice + kStripColourColumn), i));
         // The strip runs from high elevations at its top to low ones at its bottom.
         std::reverse(&s_colorTable[1], &s_colorTable[kColorMapEntries - 1]);
     } else {
         return kErrGeneric;
     }
+    m_colorMapChoice = choice;
     return RebuildColors(true, Visible()) ? kErrNone : kErrGeneric;
 }
 
@@ -194,7 +196,8 @@ int32_t CTerrainEditor::ColorMapChooser(const C2iVector& at)
     static_cast<void>(m_pGradientsPanel->Show(1));
     static_cast<void>(MarkStrip_(strip, true));
     // The strips follow the pointer's sideways moves from the press, the pointer held there.
-    const C2iVector pressed = m_pColorMapIcon->LocalToPelixDesktop(at + m_pColorMapIcon->LocalLocation().TopLeft());
+    const C2iVector pressed
+        = m_pColorMapIcon->LocalToPelixDesktop(at + m_pColorMapIcon->LocalLocation().TopLeft());
     int32_t code = kErrNone;
     {
         const CPointerHider hidden;
@@ -332,7 +335,8 @@ int32_t CTerrainEditor::DragBand_(CElement* self, const C2iVector& pressed, bool
                 m_bandLow = low;
             }
         }
-        const bool update = ((appl->ControlDown() != 0 || m_bLiveUpdate != 0) && dy != 0) || m_bAutoRotate != 0;
+        const bool update
+            = ((appl->ControlDown() != 0 || m_bLiveUpdate != 0) && dy != 0) || m_bAutoRotate != 0;
         if (!RebuildColors(update, true))
             return kErrGeneric;
     }
@@ -341,7 +345,8 @@ int32_t CTerrainEditor::DragBand_(CElement* self, const C2iVector& pressed, bool
     return kErrNone;
 }
 
-int32_t CTerrainEditor::BracketAreaCallback(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
+int32_t CTerrainEditor::BracketAreaCallback(
+    CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     hit = self;
     CTerrainEditor* editor = s_pInstance;

@@ -71,9 +71,11 @@ bool CTerrainEditor::DrawCurveSegment_(CImage* picture, const C2iVector& from, c
     if (!hold.IsHeld())
         return false;
     for (int32_t x = xmin; x < xmax && x < CTerrainLUT::kEntries; ++x) {
-        const double t = rightwards ? double(x - xmin) / double(xmax - xmin) : double(xmax - x) / double(xmax - xmin);
+        const double t
+            = rightwards ? double(x - xmin) / double(xmax - xmin) : double(xmax - x) / double(xmax - xmin);
         const double s = 1.0 - t;
-        const int32_t row = std::clamp(int32_t(downwards ? double(y1) - d * s : double(y0) + d * s), 0, H - 1);
+        const int32_t row
+            = std::clamp(int32_t(downwards ? double(y1) - d * s : double(y0) + d * s), 0, H - 1);
         m_lut.SetEntry(x, uint16_t((H - 1 - row) * kCurveRowStep));
         const CImVector& colour = m_p2dImage->PaletteEntry(uint8_t(std::min(2 * (H - 1 - row), 255)));
         for (const int32_t grey : {2 * x, 2 * x + 1})
@@ -130,8 +132,8 @@ int32_t CTerrainEditor::PreviewFilterIn3d_(const CUIMessage& press)
             if (!work.IsHeld() || !m_pWorkTerrain->CopyElevationsTo(*m_pResultTerrain, nullptr))
                 return kErrMemory;
         }
-        if (const int32_t code = m_lut.Apply(m_pResultTerrain->Elevations(), m_pResultTerrain->GridSize(),
-                BandLow16(), BandHigh16());
+        if (const int32_t code = m_lut.Apply(
+                m_pResultTerrain->Elevations(), m_pResultTerrain->GridSize(), BandLow16(), BandHigh16());
             code != kErrNone)
             return code;
     }
@@ -206,7 +208,8 @@ int32_t CTerrainEditor::ApplyCurve_()
             m_pFilteredImage = nullptr;
             if (const int32_t code = m_pResultTerrain->SetFromImage(picture.get(), 0); code != kErrNone)
                 return code;
-        } else if (const int32_t code = m_pResultTerrain->CopyFrom(*m_pWorkTerrain, false); code != kErrNone) {
+        } else if (const int32_t code = m_pResultTerrain->CopyFrom(*m_pWorkTerrain, false);
+                   code != kErrNone) {
             return code;
         }
         const CiRect preview = m_p2dPreview->Location();
@@ -216,12 +219,13 @@ int32_t CTerrainEditor::ApplyCurve_()
             const C3dHeightField::CMemHolder work(*m_pWorkTerrain);
             if (!result.IsHeld() || !work.IsHeld())
                 return kErrMemory;
-            if (const int32_t code = m_lut.Apply(m_pResultTerrain->Elevations(), m_pResultTerrain->GridSize(),
-                    BandLow16(), BandHigh16());
+            if (const int32_t code = m_lut.Apply(
+                    m_pResultTerrain->Elevations(), m_pResultTerrain->GridSize(), BandLow16(), BandHigh16());
                 code != kErrNone)
                 return code;
-            BlendIntoCrop(m_pResultTerrain->Elevations(), m_pWorkTerrain->Elevations(), m_pResultTerrain->GridSize(),
-                rect, m_bandOn != 0 ? m_bandLow : 0.0, m_bandOn != 0 ? m_bandHigh : 1.0);
+            BlendIntoCrop(m_pResultTerrain->Elevations(), m_pWorkTerrain->Elevations(),
+                m_pResultTerrain->GridSize(), rect, m_bandOn != 0 ? m_bandLow : 0.0,
+                m_bandOn != 0 ? m_bandHigh : 1.0);
         }
         if (const int32_t code = m_pWorkTerrain->CopyFrom(*m_pResultTerrain, false); code != kErrNone)
             return code;
@@ -235,8 +239,8 @@ int32_t CTerrainEditor::ApplyCurve_()
         const C3dHeightField::CMemHolder work(*m_pWorkTerrain, true);
         if (!work.IsHeld())
             return kErrMemory;
-        if (const int32_t code = m_lut.Apply(m_pWorkTerrain->Elevations(), m_pWorkTerrain->GridSize(),
-                BandLow16(), BandHigh16());
+        if (const int32_t code = m_lut.Apply(
+                m_pWorkTerrain->Elevations(), m_pWorkTerrain->GridSize(), BandLow16(), BandHigh16());
             code != kErrNone)
             return code;
     }
@@ -344,7 +348,8 @@ int32_t CTerrainEditor::FilterDestDrawCallback(CElement* self, uint32_t, CImage*
 int32_t CTerrainEditor::RunFilterPlugin()
 {
     char name[256] = {};
-    if (const int32_t code = CImageIO_PSHost::GetPSHost_Filter_Name(name, int32_t(sizeof name)); code != kErrNone)
+    if (const int32_t code = CImageIO_PSHost::GetPSHost_Filter_Name(name, int32_t(sizeof name));
+        code != kErrNone)
         return code;
     if (name[0] == '\0')
         return kErrNone;

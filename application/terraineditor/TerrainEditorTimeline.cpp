@@ -190,9 +190,10 @@ int32_t CTerrainEditor::ButtonFadeStep(CImElement* button, int32_t offset, bool 
         s_rolloverAmount = 0;
         s_rolloverStep = kFadeStep;
     }
-    auto copy = std::make_unique<CImage>(
-        CImCreation(spool, plain->UnitsPerRow(), plain->TotalRows()), CImParms());
-    if (!copy->IsValid() || !copy->CopyIVs(plain) || !copy->BlendIVsRGB(uint32_t(s_rolloverAmount), plain, lit))
+    auto copy
+        = std::make_unique<CImage>(CImCreation(spool, plain->UnitsPerRow(), plain->TotalRows()), CImParms());
+    if (!copy->IsValid() || !copy->CopyIVs(plain)
+        || !copy->BlendIVsRGB(uint32_t(s_rolloverAmount), plain, lit))
         return kErrMemory;
     const uint8_t useAlpha = button->ImUseAlpha();
     if (ignoreAlpha)

@@ -118,7 +118,8 @@ bool MakeRamp(const std::string& table, const std::string& name, const std::stri
     return PngWrite(output, pixels, why);
 }
 
-bool MakeStrips(const std::string& table, const std::string& name, const std::string& output, std::string& why)
+bool MakeStrips(
+    const std::string& table, const std::string& name, const std::string& output, std::string& why)
 {
     STableLine head;
     if (!ReadNamedLine(table, "strips", name, head, why))
@@ -129,7 +130,8 @@ bool MakeStrips(const std::string& table, const std::string& name, const std::st
     double height = 0;
     uint32_t ground = 0;
     if (!TableWords(head, 6, why) || !Side(head, 1, count, why) || !Side(head, 2, width, why)
-        || !Side(head, 3, spacing, why) || !Side(head, 4, height, why) || !TableColour(head, 5, ground, why)) {
+        || !Side(head, 3, spacing, why) || !Side(head, 4, height, why)
+        || !TableColour(head, 5, ground, why)) {
         why = At(table, head) + why;
         return false;
     }

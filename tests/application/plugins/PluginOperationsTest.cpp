@@ -583,25 +583,34 @@ std::unique_ptr<C3dHeightField> MakeTerrain(int32_t n)
     return terrain;
 }
 
+// "hills" of 4 cells at x 5 with a default material of transparency 0.5 (the terrain owns it).
+std::unique_ptr<C3dHeightField> MakeHills(C3dMaterial*& material)
+{
+    auto terrain = MakeTerrain(4);
+    material = C3dMaterial::CreateDefault();
+    if (terrain == nullptr || material == nullptr)
+        return nullptr;
+    terrain->SetName("hills");
+    terrain->SetLinkPosition(C3dVector(5, 0, 0), false);
+    material->ColorComponent(0).a[0] = 0.5f;
+    terrain->SetMaterial(material);
+    return terrain;
+}
+
 } // namespace
 
 TEST_F(PluginOperations, TheTerrainIsExportedWithItsElevationsHeld)
 {
     Add("objects.qvb");
     objectRecords_ = true;
-    auto terrain = MakeTerrain(4);
-    ASSERT_NE(terrain, nullptr);
-    terrain->SetName("hills");
-    terrain->SetLinkPosition(C3dVector(5, 0, 0), false);
     // A material whose transparency colour (map 3) is textured.
-    C3dMaterial* material = C3dMaterial::CreateDefault();
-    ASSERT_NE(material, nullptr);
-    material->ColorComponent(0).a[0] = 0.5f;
+    C3dMaterial* material = nullptr;
+    auto terrain = MakeHills(material);
+    ASSERT_NE(terrain, nullptr);
     const double shading[5]
         = {1.25, material->Edge(), material->Sharpness(), material->Quality(), material->DerivedTerms()[0]};
     material->SetShadingParameters(shading);
     material->SetChannelTexture(C3dTexture::CreateDefault(), 4, 0);
-    terrain->SetMaterial(material);
     int32_t columns = 0;
     uint16_t second = 0;
     // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
@@ -643,14 +652,9 @@ TEST_F(PluginOperations, TheTerrainEditorExportsItsWorkingCopyAsTheEditedTerrain
     objectRecords_ = true;
     const std::string previousFolder = CDocWindow::PluginFolder();
     CDocWindow::SetPluginFolder(folder.c_str());
-    auto terrain = MakeTerrain(4);
+    C3dMaterial* material = nullptr;
+    auto terrain = MakeHills(material);
     ASSERT_NE(terrain, nullptr);
-    terrain->SetName("hills");
-    terrain->SetLinkPosition(C3dVector(5, 0, 0), false);
-    C3dMaterial* material = C3dMaterial::CreateDefault();
-    ASSERT_NE(material, nullptr);
-    material->ColorComponent(0).a[0] = 0.5f;
-    terrain->SetMaterial(material);
     const std::string file = std::string(T55_BINARY_DIR) + "/bin/data/terraineditor.dat";
     CResourceEnv resources(CFileSp(file.c_str()), CFile::kPermRead);
     ASSERT_TRUE(resources.IsValid()) << file;
@@ -665,28 +669,29 @@ TEST_F(PluginOperations, TheTerrainEditorExportsItsWorkingCopyAsTheEditedTerrain
         C3dHeightField::CMemHolder hold(*work, true);
         work->Elevations()[1] = 4321;
     }
-    uint16_t second = 0;
-    int32_t columns = 0;
+    // What the plug-in's write sees: the record's name, place and material, the grid's samples.
     std::string name;
+    std::vector<float> seen;
+    std::vector<uint16_t> samples;
     // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
     onCall_ = [&](const SOpsCall& call, void* record) {
-        if (call.selector != QV_SEL_WRITE)
+        const auto* object
+            = call.selector == QV_SEL_WRITE ? static_cast<QVObjectExportRecord*>(record) : nullptr;
+        if (object == nullptr || object->kind != kPluginKindTerrain)
             return;
-        const auto* object = static_cast<const QVObjectExportRecord*>(record);
-        const auto* grid = static_cast<const QVTerrainDescriptor*>(object->geometry);
-        columns = grid->columns;
-        second = static_cast<const uint16_t*>(grid->elevations)[1];
         name = object->name;
-        EXPECT_EQ(object->kind, kPluginKindTerrain);
-        EXPECT_EQ(grid->largestElevation, 0xFFFF);
-        EXPECT_EQ(object->matrix[9], 5.0f);
-        EXPECT_FLOAT_EQ(object->material.value[5], 0.5f);
+        seen = {object->matrix[9], object->material.value[5]};
+        const auto& grid = *static_cast<const QVTerrainDescriptor*>(object->geometry);
+        const auto* first = static_cast<const uint16_t*>(grid.elevations);
+        if (grid.largestElevation == 0xFFFF)
+            samples.assign(first, first + grid.columns * grid.columns);
     };
     dialog_.answer = out + "hills";
     ASSERT_EQ(editor->ExportObject(), kErrNone);
-    EXPECT_EQ(columns, 4);
-    EXPECT_EQ(second, 4321);
+    ASSERT_EQ(samples.size(), 16u);
+    EXPECT_EQ(samples[1], 4321);
     EXPECT_EQ(name, "hills");
+    EXPECT_EQ(seen, (std::vector<float> {5.0f, 0.5f}));
     EXPECT_EQ(Read(out + "hills.msh"), "part 3 of 1 hills\n");
     // The material was lent for the export only.
     EXPECT_EQ(work->Material(), nullptr);

@@ -25,7 +25,8 @@ protected:
         static_cast<void>(Find("2d preview")->Invalidated(0));
         const CiRect r = Find("2d preview")->LocalLocation();
         const C2iVector centre
-            = Find("2d preview")->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            = Find("2d preview")
+                  ->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
         const C2iVector inWindow = editor->HoElement()->PelixDesktopToLocal(centre);
         return Shown(inWindow.x, inWindow.y);
     }
@@ -62,8 +63,9 @@ TEST_F(TerrainEditorColors, ThePreviewShowsTheMapTurnedByTheOffsetAndShadedOutsi
         int32_t grey;
         uint32_t entry;
     };
-    for (const SCase& c : {SCase {0.0, 1.0, 0, 200, 201}, SCase {0.0, 1.0, 5, 0, 253}, SCase {0.0, 1.0, 5, 10, 6},
-             SCase {0.5, 1.0, 0, 126, 127}, SCase {0.0, 1.0, 0, 0, 1}, SCase {0.0, 1.0, 0, 255, 256}}) {
+    for (const SCase& c :
+        {SCase {0.0, 1.0, 0, 200, 201}, SCase {0.0, 1.0, 5, 0, 253}, SCase {0.0, 1.0, 5, 10, 6},
+            SCase {0.5, 1.0, 0, 126, 127}, SCase {0.0, 1.0, 0, 0, 1}, SCase {0.0, 1.0, 0, 255, 256}}) {
         editor->SetBand(c.low, c.high);
         CTerrainEditor::SetColorOffset(c.offset);
         ASSERT_TRUE(editor->RebuildColors(true, true));

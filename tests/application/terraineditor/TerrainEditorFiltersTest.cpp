@@ -51,7 +51,8 @@ protected:
         const C2iVector end = picture->LocalToPelixDesktop(origin + to);
         sdltest::CScriptedInput script;
         script.Press(press.x, press.y).Hold(2).Move(end.x, end.y).Hold(2).Release().Begin();
-        return editor->HandleFilterMessage(CUIMessage(CUIMessage::kCommand, picture, origin + from, press, 0));
+        return editor->HandleFilterMessage(
+            CUIMessage(CUIMessage::kCommand, picture, origin + from, press, 0));
     }
 };
 
@@ -90,7 +91,8 @@ TEST_F(TerrainEditorFilters, TheCurveIsDrawnBetweenThePointsOfADrag)
 TEST_F(TerrainEditorFilters, ResetThenApplyChangesNothingAsOneStep)
 {
     // The identity curve keeps the grid's ends; the curve's steps lie between.
-    const Grid checks = GridOf(kGrid, [](int32_t r, int32_t c) { return uint16_t((r + c) % 2 == 0 ? 0 : 65535); });
+    const Grid checks
+        = GridOf(kGrid, [](int32_t r, int32_t c) { return uint16_t((r + c) % 2 == 0 ? 0 : 65535); });
     SetWork(checks);
     ASSERT_EQ(DrawCurve({0, 0}, {127, 0}), kErrNone);
     ASSERT_EQ(Filter("filter reset"), kErrNone);
@@ -132,9 +134,8 @@ TEST_F(TerrainEditorFilters, ApplyKeepsTheBandTheCropSquareAndTakesAPendingPictu
     // The falling ramp turns the middle of the range over.
     ASSERT_EQ(Filter("filter 1"), kErrNone);
     editor->SetBand(0.25, 0.75);
-    const Grid mixed = GridOf(kGrid, [](int32_t r, int32_t) {
-        return uint16_t(r < 10 ? 10000 : (r < 20 ? 30000 : 60000));
-    });
+    const Grid mixed = GridOf(
+        kGrid, [](int32_t r, int32_t) { return uint16_t(r < 10 ? 10000 : (r < 20 ? 30000 : 60000)); });
     SetWork(mixed);
     ASSERT_EQ(Filter("filter apply"), kErrNone);
     const Grid banded = Work();
