@@ -6,6 +6,7 @@
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/shell/PrefsBlock.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
