@@ -517,7 +517,7 @@ private:
     // elevation key after a change; 26 or the first error.
     int32_t AfterChange_(bool brushCopies);
     // When the document records keys: the duration reaches the current time and the working terrain's
-    // track is keyed there, the strip refreshed. 0 or the first error.
+    // track alone is keyed there, the strip's range and key light redrawn. 0 or the first error.
     int32_t RecordKey_(int32_t track);
     // The working terrain's colour table has no keys yet.
     bool HasNoColorKeys_() const;

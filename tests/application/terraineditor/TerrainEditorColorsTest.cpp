@@ -132,8 +132,7 @@ TEST_F(TerrainEditorColors, TheBracketsKeepTheirGapAndTheBandItsWidth)
         EXPECT_DOUBLE_EQ(editor->BandLow(), 0.0);
         EXPECT_DOUBLE_EQ(editor->BandHigh(), 1.0);
         EXPECT_EQ(KeyedAt(C3dHeightField::kTrackClipMin), t == 1.0) << t;
-        if (t == 2.0)
-            EXPECT_FALSE(KeyedAt(C3dHeightField::kTrackClipMax));
+        EXPECT_FALSE(KeyedAt(C3dHeightField::kTrackClipMax)) << t;
     }
     Clock().SetAutoKey(false);
 
