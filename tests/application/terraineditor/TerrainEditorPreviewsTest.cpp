@@ -585,13 +585,17 @@ TEST_F(TerrainEditorPreviews, TheSettingsAreKeptBetweenRuns)
     EXPECT_FLOAT_EQ(prefs.terrainFloats[2], 0.25f);
     EXPECT_EQ(prefs.terrainWords[1], 2);
     EXPECT_EQ(prefs.terrainFlags, 0x5u);
-    // Read back over other values.
-    editor->Brush().SetSize(0.9f);
-    editor->Brush().SetLevelPosition(0.0);
-    ASSERT_EQ(Choose3d("auto"), 0);
-    ASSERT_EQ(Choose3d("flat"), 0);
-    editor->KeepSettings(1);
-    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.4f);
+    // The next run: the editor destroyed, which stores the block (with the size changed since), and
+    // made again, which reads it.
+    editor->Brush().SetSize(0.45f);
+    static_cast<void>(Send("cancel"));
+    Restart();
+    editor = manager->TerrainEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->SetUp(), 0);
+    EditTerrain(32);
+    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.45f);
+    EXPECT_DOUBLE_EQ(editor->Brush().Flow(), double(0.25f));
     EXPECT_DOUBLE_EQ(editor->Brush().LevelPosition(), 0.75);
     EXPECT_TRUE(editor->AutoRotate());
     EXPECT_FALSE(editor->LiveUpdate());
@@ -601,7 +605,7 @@ TEST_F(TerrainEditorPreviews, TheSettingsAreKeptBetweenRuns)
     prefs.restoreState = 0;
     prefs.terrainFloats[0] = 0.1f;
     editor->KeepSettings(1);
-    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.4f);
+    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.45f);
 }
 
 TEST_F(TerrainEditorPreviews, ARestingStrokeRendersTheRayTracedPreviewNowAndThen)
