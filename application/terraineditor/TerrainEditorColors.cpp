@@ -203,7 +203,10 @@ int32_t CTerrainEditor::ColorMapChooser(const C2iVector& at)
         const CPointerHider hidden;
         int32_t position = kStripSpacing * strip;
         C2iVector point = pressed;
-        while (appl->TrackMouseDown(point) != 0) {
+        // The pointer's place at the release counts too: a busy program may see the press only then.
+        bool down = true;
+        while (down) {
+            down = appl->TrackMouseDown(point) != 0;
             if (point.x != pressed.x) {
                 position += point.x - pressed.x;
                 int32_t picked = position / kStripSpacing;

@@ -173,6 +173,13 @@ TEST_F(TerrainEditorColors, TheChooserPicksStripsFromItsAccumulatedPosition)
     ASSERT_EQ(editor->ColorMapChoice(), 3);
     ASSERT_EQ(press(C2iVector(2, 2), {400, -20}), 0);
     EXPECT_EQ(editor->ColorMapChoice(), 12);
+    // A drag over before the press is handled: the pointer already at its end, the button up.
+    const C2iVector corner = icon->LocalToPelixDesktop(origin + C2iVector(2, 2));
+    px::HeadlessSetCursor(corner.x - 18 * 2, corner.y);
+    ASSERT_EQ(editor->ColorMapChooser(C2iVector(2, 2)), 0);
+    EXPECT_EQ(editor->ColorMapChoice(), 10);
+    ASSERT_EQ(press(C2iVector(2, 2), {18 * 2}), 0);
+    ASSERT_EQ(editor->ColorMapChoice(), 12);
     // The strip's colours, bottom up, are the map.
     CImVector strip12[256];
     ASSERT_EQ(editor->WorkTerrain()->ColorTable(strip12), 0);
