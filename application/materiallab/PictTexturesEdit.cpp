@@ -8,7 +8,6 @@
 #include "application/files/FileBytes.h"
 #include "application/files/imio/ImIO.h"
 #include "application/files/imio/ImageIO_PSHost.h"
-#include "application/files/imio/ImageQ_External.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/presets/DeletePreset.h"
@@ -46,21 +45,8 @@ constexpr uint32_t kSlots[3] = {CPersisFile::kSlotPictureLibraryImage, CPersisFi
 // the result; 0 when it ran. A wrapper that cannot be made runs nothing.
 int32_t RunHostFilter(CImage* source, CImage* result)
 {
-    CImageQ_External* in = nullptr;
-    CImageQ_External* out = nullptr;
-    int32_t ran = kErrMemory;
-    if (CImageQ_External::Construct_CImageQ(in, source, 0, nullptr, nullptr) == kErrNone
-        && CImageQ_External::Construct_CImageQ(out, result, 0, nullptr, nullptr) == kErrNone) {
-        char name[256] = {};
-        float resolution = 72.0f;
-        int32_t depth = 24;
-        ran = CImageIO_PSHost::PSHost_Filter_Name(name, 255, in, out, resolution, depth, nullptr);
-    }
-    static_cast<void>(CImageQ_External::HandOverMainImage_CImageQ(in));
-    static_cast<void>(CImageQ_External::HandOverMainImage_CImageQ(out));
-    CImageQ_External::Destruct_CImageQ(in);
-    CImageQ_External::Destruct_CImageQ(out);
-    return ran;
+    const char name[256] = {};
+    return CImageIO_PSHost::RunFilter(name, source, result);
 }
 
 CPictTextures::FFilter s_filter = &RunHostFilter;

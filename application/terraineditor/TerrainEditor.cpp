@@ -53,17 +53,6 @@ CImElement* AsImage(CElement* element)
     return CImElement::Cast(element);
 }
 
-// The image an element shows through its list, or its own image. The editor draws into it, so its
-// pixels are kept from memory recovery, which would bring back the resource's picture.
-CImage* ElementImage(CElement* element)
-{
-    CImElement* shown = AsImage(element);
-    CImage* image = shown != nullptr ? shown->Image() : nullptr;
-    if (image != nullptr)
-        image->SetPurgeDisabled(true);
-    return image;
-}
-
 // The brush controls' pictures: ten steps over each value.
 constexpr double kBrushSteps = 10.0;
 
@@ -153,6 +142,7 @@ CTerrainEditor::~CTerrainEditor()
     delete m_pBracketImage;
     delete m_pFilteredImage;
     ReleaseBackground();
+    s_pHovered = nullptr;
     if (s_pInstance == this)
         s_pInstance = nullptr;
 }
@@ -162,6 +152,17 @@ void CTerrainEditor::DeleteTerrain_(C3dHeightField*& terrain)
     if (terrain != nullptr)
         DisposeSceneObject(terrain);
     terrain = nullptr;
+}
+
+CImage* CTerrainEditor::ElementImage_(CElement* element)
+{
+    CImElement* shown = AsImage(element);
+    CImage* image = shown != nullptr ? shown->Image() : nullptr;
+    // The editor draws into it, so its pixels are kept from memory recovery, which would bring back
+    // the resource's picture.
+    if (image != nullptr)
+        image->SetPurgeDisabled(true);
+    return image;
 }
 
 CElement* CTerrainEditor::Find_(const char* name) const
@@ -299,8 +300,11 @@ int32_t CTerrainEditor::SetupPanels_()
     m_pColorMapIcon = AsImage(FindChildElement(backPanel, "color map icon"));
     m_pFilterPlugins = AsImage(FindChildElement(m_pFilteringPanel, "filter plugins"));
     CElement* gradientsPanel = FindChildElement(backPanel, "gradients panel");
+    m_pGradientsPanel = gradientsPanel;
+    m_pGradients = gradientsPanel != nullptr ? FindChildElement(gradientsPanel, "gradients") : nullptr;
+    m_pBracketArea = FindChildElement(backPanel, "bracket area");
     if (m_pElevNewOptions == nullptr || m_pColorMapIcon == nullptr || m_pFilterPlugins == nullptr
-        || gradientsPanel == nullptr)
+        || m_pGradients == nullptr || m_pBracketArea == nullptr)
         return kErrNotFound;
     m_pFilterSrc = FindChildElement(m_pFilteringPanel, "filter src image");
     m_pFilterDest = FindChildElement(m_pFilteringPanel, "filter dest image");
@@ -356,8 +360,7 @@ int32_t CTerrainEditor::SetupPanels_()
                 static_cast<void>(SetElementImageIndex(behaviorIcon, uint32_t(image), 1));
         },
         [level = m_pLevelControl](double) { static_cast<void>(level->Invalidated(0)); });
-    if (CElement* brackets = FindChildElement(backPanel, "bracket area"))
-        brackets->SetRender(&BracketAreaDrawCallback);
+    m_pBracketArea->SetRender(&BracketAreaDrawCallback);
     m_pFilterDest->SetRender(&FilterDestDrawCallback);
     static_cast<void>(m_p2dPreview->SetUserData(CExObject::kUser2, kPointerPaint));
     m_p3dPreview->Show(0);
@@ -540,7 +543,9 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
         } else if (Is(name, "zoom area")) {
             ToggleCropSquare_();
         } else if (Is(name, "color map icon")) {
-            return WithNextImage_(m_pColorMapIcon, [&] { return ColorMapChooser(message.m_point1); });
+            return Taken_(WithNextImage_(m_pColorMapIcon, [&] {
+                return ColorMapChooser(message.m_point1 - m_pColorMapIcon->LocalLocation().TopLeft());
+            }));
         } else if (Is(name, "3d preview")) {
             if (m_bRendered3d != 0)
                 return m_preview.DragCamera(message.m_point1, this, s_preview3dRect);
@@ -612,18 +617,6 @@ void CTerrainEditor::PostExport_()
 int32_t CTerrainEditor::Taken_(int32_t code)
 {
     return code != kErrNone ? code : kErrNotHandled;
-}
-
-template<typename FRun> int32_t CTerrainEditor::WithNextImage_(CImElement* button, FRun run)
-{
-    CIxImage* list = button != nullptr ? button->IxImage() : nullptr;
-    const uint32_t own = list != nullptr ? list->Index() : 0;
-    if (list != nullptr)
-        static_cast<void>(SetElementImageIndex(button, own + 1, 1));
-    const int32_t code = run();
-    if (list != nullptr)
-        static_cast<void>(SetElementImageIndex(button, own, 1));
-    return code;
 }
 
 void CTerrainEditor::ToggleCropSquare_()
@@ -709,25 +702,10 @@ int32_t CTerrainEditor::ShowFilteringTab()
 
 bool CTerrainEditor::DrawFilterPreviews_()
 {
-    CImage* curve = ElementImage(m_pFilterSrc);
-    CImage* shown = ElementImage(m_pFilterDest);
-    if (curve == nullptr || shown == nullptr || m_p2dImage == nullptr || m_pFilterDestImage == nullptr
-        || !m_lut.DrawCurve(curve, s_colorTable, m_colorMapChoice)
+    if (m_p2dImage == nullptr || m_pFilterDestImage == nullptr
         || !m_pFilterDestImage->Resample(m_p2dImage, 1))
         return false;
-    // Each grey shows the colour of the curve's value for it: two greys to a curve entry.
-    for (int32_t i = 0; i < CTerrainLUT::kEntries; ++i) {
-        const CImVector& colour = s_colorTable[1 + m_lut.Entry(i) / 256];
-        for (const int32_t grey : {2 * i, 2 * i + 1})
-            if (m_pFilterDestImage->SetPaletteEntry(grey, colour, false) != kErrNone)
-                return false;
-    }
-    if ((m_pFilterDestImage->PlatformReady() && !m_pFilterDestImage->UpdatePlatformColors())
-        || !m_pFilterDestImage->CopyToImage(shown))
-        return false;
-    static_cast<void>(m_pFilterSrc->Invalidated(0));
-    static_cast<void>(m_pFilterDest->Invalidated(0));
-    return true;
+    return DrawCurvePicture_() && ShowCurveInPreview() == kErrNone;
 }
 
 int32_t CTerrainEditor::ShowPicturesTab()
@@ -744,7 +722,7 @@ int32_t CTerrainEditor::ShowPicturesTab()
 
 int32_t CTerrainEditor::CopyTerrainToSource_(C3dHeightField* terrain, CElement* element)
 {
-    CImage* image = ElementImage(element);
+    CImage* image = ElementImage_(element);
     if (image == nullptr)
         return kErrNotFound;
     return terrain->CopyToImage(image, true);
@@ -777,7 +755,7 @@ int32_t CTerrainEditor::UpdateSource_(int32_t source)
         return CopyTerrainToSource_(m_pEditedTerrain, element);
     default: {
         DeleteTerrain_(kept);
-        CImage* image = ElementImage(shown);
+        CImage* image = ElementImage_(shown);
         const uint32_t grey = uint32_t(kind) & 0xFF;
         if (image == nullptr || !image->SetIVsRGB((grey << 16) | (grey << 8) | grey))
             return kErrMemory;
@@ -798,9 +776,9 @@ int32_t CTerrainEditor::UpdatePictureSources(int32_t which, uint8_t redraw)
     }
     if (which != 2 && !redraw)
         return kErrNone;
-    CImage* dest = ElementImage(m_pPictureDest);
-    CImage* first = ElementImage(m_pSource0);
-    CImage* second = ElementImage(m_pSource1);
+    CImage* dest = ElementImage_(m_pPictureDest);
+    CImage* first = ElementImage_(m_pSource0);
+    CImage* second = ElementImage_(m_pSource1);
     if (dest == nullptr || first == nullptr || second == nullptr)
         return kErrNotFound;
     if (!dest->BlendIVsRGB(uint32_t(m_pictureBlend), first, second))
@@ -1023,55 +1001,8 @@ void CTerrainEditor::KeepSettings(uint8_t restore)
 
 // ---- Later steps, kept minimal ----
 
-int32_t CTerrainEditor::ColorMapChooser(const C2iVector&)
-{
-    return kErrNotHandled;
-}
-
-int32_t CTerrainEditor::HandleFilterMessage(const CUIMessage&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::RunFilterPlugin()
-{
-    return kErrNone;
-}
-
 int32_t CTerrainEditor::HandlePicturesTab(const CUIMessage&)
 {
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::ButtonRolloverHover(CElement*, const C2iVector&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::BracketAreaCallback(CElement*, CElement*&, const C2iVector&, CPlatformData&)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::BracketAreaDrawCallback(CElement*, uint32_t, CImage*)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::FilterDestDrawCallback(CElement*, uint32_t, CImage*)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::TimeLineRequestCallback(int32_t)
-{
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::TimeEvaluateCallback(const double*, uint8_t)
-{
-    // The strip moved the clock: an undo after it keeps the time it returns to.
-    s_editCounterAtClockMove = s_editCounter;
     return kErrNone;
 }
 
@@ -1084,16 +1015,6 @@ int32_t CTerrainEditor::LoadUserLayout()
 
 int32_t CTerrainEditor::LoadLayoutPreset()
 {
-    return kErrNone;
-}
-
-int32_t CTerrainEditor::LoadColorMap(int32_t)
-{
-    // Until the built-in maps come, every choice shows the elevations as greys.
-    for (uint32_t i = 0; i < kColorMapEntries; ++i) {
-        const uint32_t grey = uint32_t(std::clamp(int32_t(i) - 1, 0, 255));
-        s_colorTable[i] = CImVector(0xFF000000u | (grey << 16) | (grey << 8) | grey);
-    }
     return kErrNone;
 }
 

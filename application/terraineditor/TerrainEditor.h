@@ -14,8 +14,10 @@
 #include "application/terraineditor/Terrain3dPreview.h"
 #include "application/terraineditor/TerrainBrush.h"
 #include "application/terraineditor/TerrainLUT.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/views/PreviewObject.h"
+#include "framework/elements/ImElement.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImVector.h"
@@ -30,7 +32,6 @@ class CCFEntryData;
 class CCFEntryParms;
 class CImage;
 class CImage8;
-class CImElement;
 class CMenu;
 class CPnElement;
 class CRand15;
@@ -157,8 +158,16 @@ public:
     int32_t LoadLayoutPreset();
     // Panels that stick out of the window go back to their default places.
     void KeepPanelsOnCanvas();
-    // The colour map of a choice into the editor-wide table; 0 or an error.
+    // --- Colour maps and the band (TerrainEditorColors.cpp) ---
+    // The colour map of a choice (a strip of "gradients", or the edited terrain's own table) into the
+    // editor-wide table, and the colours rebuilt; 0, 1 for another choice or a failed rebuild, 9.
     int32_t LoadColorMap(int32_t choice);
+    // The bar of the bracket area and every preview's palette from the table, the band and the offset;
+    // with refresh the previews redrawn (the 3D one with update3d). False when a picture or palette
+    // cannot be had or a refresh fails.
+    bool RebuildColors(bool update3d, bool refresh);
+    // The working terrain's offset, table and band at the time, shown. 0 or the first error.
+    int32_t ShowChannelsAt(double time);
     // The tools the dispatch reaches; each answers 0 or 26 when it took the message, or an error.
     // A press on the 2D preview: a brush stroke, or a drag of the crop square.
     int32_t PaintOn2dPreview(const CUIMessage& press);
@@ -194,7 +203,9 @@ public:
     static C2iVector CellOf(const C2iVector& point, int32_t n, int32_t W, bool flip);
     // The crop square's dotted frame, inverted over what is under it.
     static int32_t CropSquareDrawCallback(CElement* self, uint32_t layer, CImage* image);
-    // The colour map chosen by a drag from the icon.
+    // A press on the colour-map icon at a point of the icon: its centre picks the grey map, elsewhere
+    // a sideways drag picks a strip of "gradients"; the map is written into the working terrain and
+    // keyed. 0 or the first error.
     int32_t ColorMapChooser(const C2iVector& at);
     // The new terrain's kind, its random options and tile steps; Shift sets the options together.
     int32_t NewOptionsMenu(const C2iVector& at);
@@ -219,9 +230,15 @@ public:
     uint32_t NewMode() const { return m_newMode; }
     bool NewOption(int32_t index) const { return m_newOptions[index] != 0; }
     int32_t BlendMode() const { return m_blendMode; }
-    // The filtering tab's controls and its filter plug-ins; the pictures tab's controls.
+    // The filtering tab's controls by name (the curve, its destination, reset, smooth, apply, options
+    // and the presets "filter 0" .. "filter 8"); 0 or the first error. Its filter plug-ins: a picture
+    // left pending for the next apply; 0 when nothing was chosen.
     int32_t HandleFilterMessage(const CUIMessage& message);
     int32_t RunFilterPlugin();
+    // The destination's palette from the curve and the 2D preview's colours, and its redraw; 0 or 1.
+    int32_t ShowCurveInPreview();
+    // The options menu's profiles over the whole terrain as one undoable step, keyed; 0 or the error.
+    int32_t FilterOptionsMenu(const C2iVector& at);
     int32_t HandlePicturesTab(const CUIMessage& message);
 
     // --- Elevation effects (TerrainEditorEffects.cpp) ---
@@ -305,9 +322,21 @@ public:
     // until another effect button is pressed.
     static int32_t EffectButtonCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    // The strip's questions about the terrain's keys, and its time changes.
+    // The strip's questions about the terrain's keys, and its time changes (TerrainEditorTimeline.cpp,
+    // TerrainEditorColors.cpp).
     static int32_t TimeLineRequestCallback(int32_t request);
     static int32_t TimeEvaluateCallback(const double* scaledTime, uint8_t redraw);
+    // A request of the strip about channels 7 .. 11: keys added (the colour table's only with the
+    // terrain's own), deleted (Shift: every timeline), the next or previous key, the time changed or
+    // its change finished, a key at the current time (26). 0, 26 or the first error.
+    int32_t HandleTimeLineRequest(int32_t request);
+    // Item index of "errors and warning" shown to the user; 0, or 1 without that item.
+    int32_t ShowWarning(uint32_t index) const;
+    // One step of a button's pulse towards its picture offset places on (the blend shown on the
+    // element, ignoreAlpha without its alpha). 0; 6 without the pictures; 9.
+    static int32_t ButtonFadeStep(CImElement* button, int32_t offset, bool ignoreAlpha);
+    // The pulse's blend of the highlighted picture, 0 .. 256.
+    static int32_t RolloverAmount() { return s_rolloverAmount; }
     // The 3D panel dragged; its preview's window rectangle follows it.
     static int32_t Drag3dPanelCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
@@ -332,6 +361,12 @@ public:
     static CTelmo3dDocument* Document();
     CTimeControls& TimeControls() { return m_timeControls; }
     CTerrainBrush& Brush() { return m_brush; }
+    const CTerrainLUT& Curve() const { return m_lut; }
+    static const CImVector& ColorTableEntry(uint32_t index) { return s_colorTable[index]; }
+    // The picture the next filter apply takes as the terrain (left by the filter plug-ins and the
+    // pictures tab); the editor owns it.
+    CImage* FilteredPicture() const { return m_pFilteredImage; }
+    void SetFilteredPicture(CImage* picture);
     CTerrain3dPreview& View3d() { return m_3dPreview; }
     const CPreviewObject& LabPreview() const { return m_preview; }
     // The cells of the terrain the software 3D preview was last drawn from.
@@ -404,8 +439,9 @@ private:
     void SetCropSquare_(const CiRect& square);
     // A desktop point in 2D-preview pixels.
     C2iVector PreviewPoint_(const C2iVector& desktop) const;
-    // The brush stroke of a press: stamps (or erosion) along the pointer until the release.
-    int32_t Stroke_(int32_t W);
+    // The brush stroke of a press at a desktop point: stamps (or erosion) from there along the pointer
+    // until the release.
+    int32_t Stroke_(int32_t W, const C2iVector& pressed);
     // Space over the 2D preview: the brush's level taken from the terrain at the point.
     int32_t Eyedropper_(const C2iVector& at, bool option);
     // The steps of ApplyCrop between its begin step and its key.
@@ -422,6 +458,37 @@ private:
     void ShowTabPanel_(CElement* shown);
     // The filtering tab's curve and its destination: the 2D image seen through the curve.
     bool DrawFilterPreviews_();
+    // The strip chooser's mark on strip k of "gradients", or its removal.
+    bool MarkStrip_(int32_t strip, bool mark);
+    // The colour map into the working terrain's table, keyed. 0 or the error.
+    int32_t TakeColorMap_();
+    // The band into the working terrain where it differs, each limit keyed; 0 or the first error.
+    int32_t StoreBand_();
+    // The bracket area's colour strip dragged up and down for the offset (Alt: reset), and its band:
+    // a bracket or the whole band dragged (Alt: the whole range). 0 or 1.
+    int32_t DragColorOffset_(CElement* self, const C2iVector& pressed, bool alt);
+    int32_t DragBand_(CElement* self, const C2iVector& pressed, bool alt);
+    // The image an element shows through its list, or its own image, kept from memory recovery (which
+    // would bring back the resource's picture) as the editor draws into it.
+    static CImage* ElementImage_(CElement* element);
+    // --- The filtering tab (TerrainEditorFilters.cpp) ---
+    // A desktop point in the curve picture's pixels.
+    C2iVector CurvePoint_(const C2iVector& desktop) const;
+    // The curve's columns between two picture points on the straight line from one to the other (the
+    // larger x left out), with the destination's palette and the picture's bars; false when a palette
+    // cannot be refreshed or the picture held.
+    bool DrawCurveSegment_(CImage* picture, const C2iVector& from, const C2iVector& to);
+    // The curve drawn by a press on its picture until the release. 0, 1 or a refresh's error.
+    int32_t DrawCurveByHand_(const CUIMessage& press);
+    // The filtered terrain on 128 cells in the 3D preview, turned while the button is held; the view's
+    // zoom and height scale come back. 0 or the first error.
+    int32_t PreviewFilterIn3d_(const CUIMessage& press);
+    // The curve picture drawn in the 2D preview's colours; false when it cannot be.
+    bool DrawCurvePicture_();
+    // "filter smooth": smoothed once, then again as long as the button is held.
+    int32_t SmoothCurveWhileHeld_();
+    // "filter apply": the curve applied within the band (and the crop square) as one undoable step.
+    int32_t ApplyCurve_();
     // One source of the pictures tab, by its kind.
     int32_t UpdateSource_(int32_t source);
     // The terrain's elevations as greys into a source element's image.
@@ -450,7 +517,7 @@ private:
     // elevation key after a change; 26 or the first error.
     int32_t AfterChange_(bool brushCopies);
     // When the document records keys: the duration reaches the current time and the working terrain's
-    // track is keyed there, the strip refreshed. 0 or the first error.
+    // track alone is keyed there, the strip's range and key light redrawn. 0 or the first error.
     int32_t RecordKey_(int32_t track);
     // The working terrain's colour table has no keys yet.
     bool HasNoColorKeys_() const;
@@ -467,6 +534,8 @@ private:
     int32_t ChooseOne_(int32_t number, int32_t marked, const C2iVector& at, int32_t& position) const;
     // Posted to the document window and refreshed at once.
     static void RefreshTimePalette_();
+    // The pulsing button shows its own picture again and is forgotten.
+    static void ForgetRollover_();
     // The lab preview lets go of the working terrain.
     void EmptyLabPreview_();
     void ReportError_(int32_t code) const;
@@ -497,6 +566,14 @@ private:
     static inline uint32_t s_editCounter = 0;
     static inline uint32_t s_editCounterAtClockMove = 0;
     static inline CImElement* s_pLatchedEffect = nullptr;
+    // The pulsing button, its list's index, the blend and its step, the ticks of the entry and the
+    // last step.
+    static inline CImElement* s_pHovered = nullptr;
+    static inline uint32_t s_hoveredIndex = 0;
+    static inline int32_t s_rolloverAmount = 0;
+    static inline int32_t s_rolloverStep = 20;
+    static inline uint32_t s_rolloverEntered = 0;
+    static inline uint32_t s_rolloverStepped = 0;
     // The current colour map; entries 1 .. 256 are the table a terrain is given.
     static inline CImVector s_colorTable[kColorMapEntries] = {};
 
@@ -583,6 +660,9 @@ private:
     CElement* m_pSource1 = nullptr;
     CElement* m_pPictureDest = nullptr;
     CElement* m_pLevelControl = nullptr;
+    CElement* m_pGradientsPanel = nullptr;
+    CElement* m_pGradients = nullptr;
+    CElement* m_pBracketArea = nullptr;
     CIxImage m_brackets;
     CIxImage m_ramps;
     CPnElement* m_p2dPanel = nullptr;
@@ -603,3 +683,15 @@ private:
     CImElement* m_pColorMapIcon = nullptr;
     CElement* m_pCropItem = nullptr;
 };
+
+template<typename FRun> inline int32_t CTerrainEditor::WithNextImage_(CImElement* button, FRun run)
+{
+    CIxImage* list = button != nullptr ? button->IxImage() : nullptr;
+    const uint32_t own = list != nullptr ? list->Index() : 0;
+    if (list != nullptr)
+        static_cast<void>(SetElementImageIndex(button, own + 1, 1));
+    const int32_t code = run();
+    if (list != nullptr)
+        static_cast<void>(SetElementImageIndex(button, own, 1));
+    return code;
+}

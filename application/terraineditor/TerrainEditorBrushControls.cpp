@@ -80,7 +80,10 @@ int32_t CTerrainEditor::BrushSizeCallback(
     editor->m_bCircleAtCentre = 1;
     static_cast<void>(editor->RefreshPreviews(false));
     C2iVector point = anchor;
-    while (appl->TrackMouseDown(point) != 0) {
+    // The pointer's place at the release counts too: a busy program may see the press only then.
+    bool down = true;
+    while (down) {
+        down = appl->TrackMouseDown(point) != 0;
         if (point == anchor) {
             if (editor->m_bAutoRotate != 0)
                 static_cast<void>(editor->RefreshPreviews(true, false, false));
@@ -112,7 +115,9 @@ int32_t CTerrainEditor::StepBrushPicture_(CImElement* control, const C2iVector& 
     const C2iVector anchor = control->LocalToPelixDesktop(press);
     const CPointerHider hidden;
     C2iVector point = anchor;
-    while (appl->TrackMouseDown(point) != 0) {
+    bool down = true;
+    while (down) {
+        down = appl->TrackMouseDown(point) != 0;
         const int32_t dx = point.x - anchor.x;
         if (dx < -kStepPixels && index > 0)
             ShowPicture(control, --index);
@@ -173,7 +178,9 @@ int32_t CTerrainEditor::LevelControlCallback(
         = [&](int32_t y) { return self->LocalToPelixDesktop(C2iVector(strip.left, strip.top + y)).y; };
     int32_t previous = onStrip(point);
     int32_t y = previous;
-    while (appl->TrackMouseDown(point) != 0) {
+    bool down = true;
+    while (down) {
+        down = appl->TrackMouseDown(point) != 0;
         y = onStrip(point);
         if (y != previous) {
             if (y < 0 || y > h) {

@@ -510,7 +510,10 @@ int32_t CTerrainEditor::RecordKey_(int32_t track)
     if (const int32_t code = m_pWorkTerrain->AddKey(clock->CurrentScaledTime(), changed, track);
         code != kErrNone)
         return code;
-    return m_timeControls.Refresh();
+    // Only the strip's range and light are redrawn: its refresh would key every channel through the
+    // add-key request.
+    static_cast<void>(m_timeControls.UpdateRange());
+    return m_timeControls.UpdateIndicator(1);
 }
 
 bool CTerrainEditor::HasNoColorKeys_() const

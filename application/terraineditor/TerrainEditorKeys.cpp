@@ -12,7 +12,6 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/Image.h"
-#include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/application/PointerGuards.h"
@@ -76,6 +75,24 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
     if (!ctrl)
         return PassKeyOn_(data);
     switch (letter) {
+    case 'A': {
+        m_bandLow = 0.0;
+        m_bandHigh = 1.0;
+        static_cast<void>(m_pBracketArea->Invalidated(0));
+        if (!RebuildColors(true, false))
+            return kErrNone;
+        if (const int32_t code = StoreBand_(); code != kErrNone)
+            return code;
+        return AfterChange_(false);
+    }
+    case 'F':
+        // The colour map upside down, written into the terrain as every change of the map is.
+        std::reverse(&s_colorTable[1], &s_colorTable[kColorMapEntries - 1]);
+        if (!RebuildColors(true, false))
+            return kErrGeneric;
+        if (const int32_t code = TakeColorMap_(); code != kErrNone)
+            return code;
+        return AfterChange_(false);
     case 'B':
         m_bPlainBackground = m_bPlainBackground != 0 ? 0 : 1;
         SetupBackground();
@@ -175,9 +192,7 @@ int32_t CTerrainEditor::Paste_(bool ownSize)
         return kErrCreation;
     const std::unique_ptr<CImage> picture(clipboard.PasteImage());
     if (!picture) {
-        const CIxText texts(*ResEnv(), "errors and warning", 0);
-        if (CAppl* appl = CAppl::Appl(); appl != nullptr && texts.IsValid() && texts.Text(0) != nullptr)
-            appl->NotifyError(texts.Text(0));
+        static_cast<void>(ShowWarning(0));
         return kErrNotHandled;
     }
     if (!picture->IsValid())

@@ -79,6 +79,8 @@ int32_t CTerrainEditor::Open(C3dHeightField* terrain)
 
     m_hasColorTable = terrain->HasColorTable() ? 1 : 0;
     s_colorOffset = m_hasColorTable != 0 ? terrain->m_GradientShift : 0;
+    // The working terrain carries the offset the editor shows, as it carries the band.
+    m_pWorkTerrain->m_GradientShift = s_colorOffset;
     m_colorMapChoice = m_hasColorTable != 0 ? kOwnColorTable : kDefaultColorMap;
     m_bandLow = std::clamp(terrain->m_ClipMin, 0.0, 1.0);
     m_bandHigh = std::clamp(terrain->m_ClipMax, 0.0, 1.0);

@@ -104,7 +104,7 @@ int32_t CTerrainEditor::PaintOn2dPreview(const CUIMessage& press)
         appl->HidePointer();
     int32_t code = BeginUndoableStep();
     if (code == kErrNone)
-        code = Stroke_(W);
+        code = Stroke_(W, press.m_point2);
     if (code == kErrNone)
         code = RecordKey_(C3dHeightField::kTrackElevations);
     if (code == kErrNone && m_bAutoRotate == 0)
@@ -115,7 +115,7 @@ int32_t CTerrainEditor::PaintOn2dPreview(const CUIMessage& press)
     return code != kErrNone ? code : kErrNotHandled;
 }
 
-int32_t CTerrainEditor::Stroke_(int32_t W)
+int32_t CTerrainEditor::Stroke_(int32_t W, const C2iVector& pressed)
 {
     CAppl* appl = CAppl::Appl();
     const C3dHeightField::CMemHolder hold(*m_pWorkTerrain, true);
@@ -126,14 +126,20 @@ int32_t CTerrainEditor::Stroke_(int32_t W)
     if (!erode && m_brush.Radius() == 0 && !m_brush.PrepareStamp(n))
         return kErrMemory;
     const bool wraps = m_brushWraps != 0;
-    C2iVector tracked = appl->PointerLoc();
+    // The stroke starts where the button went down: a busy program handles the press late, when the
+    // pointer has moved on or the stroke is over. Its first stamp is there; the place the button came
+    // up at is painted to as well.
+    C2iVector tracked = pressed;
     C2iVector last = PreviewPoint_(tracked);
     C2iVector previousCell;
     bool first = true;
     bool decide = true;
+    bool down = true;
     int32_t code = kErrNone;
     uint32_t restStart = CTimer::MilliSeconds();
-    while (code == kErrNone && appl->TrackMouseDown(tracked) != 0) {
+    while (code == kErrNone && down) {
+        if (!first)
+            down = appl->TrackMouseDown(tracked) != 0;
         C2iVector point = PreviewPoint_(tracked);
         const bool live = appl->ControlDown() != 0 || m_bLiveUpdate != 0;
         const bool option = appl->OptionDown() != 0;

@@ -4,7 +4,10 @@ with its panels on the tinted background and the terrain standing in its 3D prev
 buttons switch the elevation box between the elevation, pictures and filtering panels, whose
 destination preview shows the terrain in greys through the filter curve; a click on the elevation
 panel's invert button turns the terrain over in the 2D preview and Control+Z brings it back; the
-resolution popup's 16 x 16 choice coarsens it; a brush stroke across the 2D preview paints it and
+resolution popup's 16 x 16 choice coarsens it; on the filtering tab a level line drawn across the
+curve's picture shows in the destination at once, "filter apply" puts it into the terrain (taken back
+by Control+Z) and a preset curve shows; a drag from the colour-map icon picks a coloured map and the
+band's high bracket dragged down shades the highest elevations; a brush stroke across the 2D preview paints it and
 Control+Z takes the stroke back; a drag across the 3D preview turns the view; a drag on the brush
 size shows another size; the 2D panel's state icon hides and shows its back panel, whose "zoom area"
 shows the crop square (the 3D preview then shows only its part), which is dragged by its edge, and
@@ -45,6 +48,18 @@ PANEL_3D_SHIFT = (200, 0)
 ELEVATION_FRAME = (342, 480)
 ELEVATION_SHIFT = (-100, 20)
 FILTER_DEST = (488, 450, 128, 128)
+# The filtering panel's curve picture (its left column and its middle row), "filter apply" and the
+# S-shaped preset "filter 4".
+CURVE_FROM = (352, 514)
+CURVE_TO = (480, 514)
+FILTER_APPLY = (680, 572)
+FILTER_S_CURVE = (486, 596)
+# The back panel's colour-map icon (a press away from its centre opens the strips) and the band's
+# high bracket, dragged down.
+COLOR_MAP_ICON = (250, 401)
+COLOR_MAP_BY = -60
+HIGH_BRACKET = (44, 424)
+HIGH_BRACKET_BY = 70
 # The 2D preview's own square and a stroke across it.
 PREVIEW_2D_SQUARE = (42, 130, 256, 256)
 STROKE = ((90, 200), (230, 260))
@@ -150,6 +165,57 @@ def terrain_editor(j):
     seen = colours_in(j, rect(editor, FILTER_DEST))
     j.check(len(seen) > 8 and all(c[0] == c[1] == c[2] for c in seen),
             "the filtering tab's destination shows the terrain in greys (%d greys)" % len(seen))
+
+    # A level line drawn across the curve's picture maps every elevation to one: the destination
+    # shows a single colour at once; "filter apply" flattens the terrain in the 2D preview and
+    # Control+Z brings it back. The S-shaped preset then changes the destination again.
+    dest = rect(editor, FILTER_DEST)
+    preview_2d = rect(editor, PREVIEW_2D)
+    j.move(*at(editor, CURVE_FROM))
+    j.xdotool("mousedown", 1)
+    for i in range(1, 9):
+        j.move(*at(editor, (CURVE_FROM[0] + (CURVE_TO[0] - CURVE_FROM[0]) * i // 8, CURVE_FROM[1])))
+    j.xdotool("mouseup", 1)
+    j.wait_for(lambda: len(colours_in(j, dest)) <= 2, 10,
+               "a level line drawn across the curve shows the destination in one colour")
+    j.wait_still(dest, quiet=0.3)
+    j.screenshot("curve-drawn")
+    unfiltered = j.wait_still(preview_2d, quiet=0.3)
+    j.click(*at(editor, FILTER_APPLY))
+    j.wait_changed(preview_2d, unfiltered, 10, "filter apply puts the curve into the terrain")
+    j.wait_still(preview_2d, quiet=0.3)
+    j.screenshot("curve-applied")
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*preview_2d) == unfiltered, 10, "Control+Z takes the apply back")
+    levelled = j.wait_still(dest, quiet=0.3)
+    j.click(*at(editor, FILTER_S_CURVE))
+    j.wait_changed(dest, levelled, 10, "the S-shaped preset shows in the destination")
+    j.wait_still(dest, quiet=0.3)
+
+    # A drag to the left from the colour-map icon shows the strips and picks a coloured map: the 2D
+    # preview shows the terrain in colour.
+    greys = j.wait_still(preview_2d, quiet=0.3)
+    j.move(*at(editor, COLOR_MAP_ICON))
+    j.xdotool("mousedown", 1)
+    for i in range(1, 7):
+        j.move(*at(editor, (COLOR_MAP_ICON[0] + COLOR_MAP_BY * i // 6, COLOR_MAP_ICON[1])))
+    j.screenshot("colour-strips")
+    j.xdotool("mouseup", 1)
+    j.wait_changed(preview_2d, greys, 10, "a drag from the colour-map icon picks another map")
+    coloured = j.wait_still(preview_2d, quiet=0.3)
+    j.check(any(not (c[0] == c[1] == c[2]) for c in colours_in(j, preview_2d)),
+            "the 2D preview shows the terrain in colour")
+    j.screenshot("colour-map")
+
+    # The band's high bracket dragged down: the highest elevations show shaded outside the band.
+    j.move(*at(editor, HIGH_BRACKET))
+    j.xdotool("mousedown", 1)
+    for i in range(1, 8):
+        j.move(*at(editor, (HIGH_BRACKET[0], HIGH_BRACKET[1] + HIGH_BRACKET_BY * i // 7)))
+    j.xdotool("mouseup", 1)
+    j.wait_changed(preview_2d, coloured, 10, "the high bracket dragged down shades the highest elevations")
+    j.wait_still(preview_2d, quiet=0.3)
+    j.screenshot("band")
     j.click(*at(editor, FILTER_ELEVATION_TAB))
     j.wait_changed(box, filtering, 5, "the elevation tab button shows the elevation panel again")
     j.wait_still(box, quiet=0.3)

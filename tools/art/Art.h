@@ -52,6 +52,11 @@ void EndPlates();
 // theme's ground colour, as a PNG.
 bool MakeSheet(const std::string& theme, uint32_t scale, const std::string& output,
     const std::vector<std::string>& folders, std::string& why);
+// The curve picture (a "ramp" line) or the strips picture (a "strips" line and its "strip" lines) of
+// that name in the table of gradients as a PNG.
+bool MakeRamp(const std::string& table, const std::string& name, const std::string& output, std::string& why);
+bool MakeStrips(
+    const std::string& table, const std::string& name, const std::string& output, std::string& why);
 // The shaded panel of that name in the table of panels as a PNG.
 bool MakePanel(
     const std::string& table, const std::string& name, const std::string& output, std::string& why);

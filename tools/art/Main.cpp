@@ -5,6 +5,8 @@
 //   t55art chart <width> <height> <output.png>     the colour chart of the colour picker
 //   t55art shadow <table> <name> <output.png>...   palette drop shadow pictures
 //   t55art panel <table> <name> <output.png>...    shaded panels of a table of panels
+//   t55art ramp <table> <name> <output.png>...     curves of a table of gradients
+//   t55art strips <table> <name> <output.png>...   colour strips of a table of gradients
 //   t55art cursors <table> <output.cpp>            the program's cursor module from a table of cursors
 //   t55art plate <table> <theme> <glyphs> <font> <name> <output.png>...
 //                                                  plates with pictograms of a table of plates
@@ -31,6 +33,8 @@ constexpr const char* kUsage = "usage: t55art frame <table> <index> <output.png>
                                "       t55art button <table> <name> <output.png>...\n"
                                "       t55art chart <width> <height> <output.png>\n"
                                "       t55art panel <table> <name> <output.png>...\n"
+                               "       t55art ramp <table> <name> <output.png>...\n"
+                               "       t55art strips <table> <name> <output.png>...\n"
                                "       t55art cursors <table> <output.cpp>\n"
                                "       t55art plate <table> <theme> <glyphs> <font> <name> <output.png>...\n"
                                "       t55art sheet <theme> <scale> <output.png> <folder>...\n";
@@ -49,6 +53,8 @@ TableMaker* FindTableMaker(const char* kind)
         {"shadow", &MakeShadow},
         {"button", &MakeButton},
         {"panel", &MakePanel},
+        {"ramp", &MakeRamp},
+        {"strips", &MakeStrips},
     };
     for (const auto& maker : kMakers) {
         if (std::strcmp(kind, maker.kind) == 0)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CImage;
 class CImageQ_External;
 
 class CImageIO_PSHost {
@@ -15,4 +16,7 @@ public:
     [[nodiscard]] static int32_t PSHost_Filter_Name(const char* name, int32_t length,
         CImageQ_External* source, CImageQ_External* destination, float& resolution, int32_t& depth,
         void* extra);
+    // The named filter run from source into result through the library's wrappers (resolution 72,
+    // depth 24); the filter's result, 9 when a wrapper cannot be made.
+    [[nodiscard]] static int32_t RunFilter(const char* name, CImage* source, CImage* result);
 };

@@ -12,9 +12,11 @@
 #include "application/dialogs/PersisFile.h"
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/PluginProgress.h"
+#include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/shell/TelmoApp.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
+#include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/IOProgress.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
@@ -581,25 +583,34 @@ std::unique_ptr<C3dHeightField> MakeTerrain(int32_t n)
     return terrain;
 }
 
+// "hills" of 4 cells at x 5 with a default material of transparency 0.5 (the terrain owns it).
+std::unique_ptr<C3dHeightField> MakeHills(C3dMaterial*& material)
+{
+    auto terrain = MakeTerrain(4);
+    material = C3dMaterial::CreateDefault();
+    if (terrain == nullptr || material == nullptr)
+        return nullptr;
+    terrain->SetName("hills");
+    terrain->SetLinkPosition(C3dVector(5, 0, 0), false);
+    material->ColorComponent(0).a[0] = 0.5f;
+    terrain->SetMaterial(material);
+    return terrain;
+}
+
 } // namespace
 
 TEST_F(PluginOperations, TheTerrainIsExportedWithItsElevationsHeld)
 {
     Add("objects.qvb");
     objectRecords_ = true;
-    auto terrain = MakeTerrain(4);
-    ASSERT_NE(terrain, nullptr);
-    terrain->SetName("hills");
-    terrain->SetLinkPosition(C3dVector(5, 0, 0), false);
     // A material whose transparency colour (map 3) is textured.
-    C3dMaterial* material = C3dMaterial::CreateDefault();
-    ASSERT_NE(material, nullptr);
-    material->ColorComponent(0).a[0] = 0.5f;
+    C3dMaterial* material = nullptr;
+    auto terrain = MakeHills(material);
+    ASSERT_NE(terrain, nullptr);
     const double shading[5]
         = {1.25, material->Edge(), material->Sharpness(), material->Quality(), material->DerivedTerms()[0]};
     material->SetShadingParameters(shading);
     material->SetChannelTexture(C3dTexture::CreateDefault(), 4, 0);
-    terrain->SetMaterial(material);
     int32_t columns = 0;
     uint16_t second = 0;
     // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
@@ -633,6 +644,59 @@ TEST_F(PluginOperations, TheTerrainIsExportedWithItsElevationsHeld)
     const std::vector<int32_t> selectors = Selectors("objects");
     EXPECT_NE(std::find(selectors.begin(), selectors.end(), QV_SEL_BEFORE_EXPORT), selectors.end());
     EXPECT_EQ(ExportTerrainWithPlugins(nullptr, folder.c_str()), kErrNotFound);
+}
+
+TEST_F(PluginOperations, TheTerrainEditorExportsItsWorkingCopyAsTheEditedTerrain)
+{
+    Add("objects.qvb");
+    objectRecords_ = true;
+    const std::string previousFolder = CDocWindow::PluginFolder();
+    CDocWindow::SetPluginFolder(folder.c_str());
+    C3dMaterial* material = nullptr;
+    auto terrain = MakeHills(material);
+    ASSERT_NE(terrain, nullptr);
+    const std::string file = std::string(T55_BINARY_DIR) + "/bin/data/terraineditor.dat";
+    CResourceEnv resources(CFileSp(file.c_str()), CFile::kPermRead);
+    ASSERT_TRUE(resources.IsValid()) << file;
+    auto made = std::make_unique<CTerrainEditor>(&Cf(), &resources);
+    CTerrainEditor* editor = made.get();
+    ASSERT_EQ(editor->SetUp(), kErrNone);
+    ASSERT_EQ(editor->Open(terrain.get()), kErrNone);
+    // The working copy differs from the edited terrain: the plug-in sees the copy's samples.
+    C3dHeightField* work = editor->WorkTerrain();
+    ASSERT_EQ(work->MakeElevationsPrivate(), kErrNone);
+    {
+        C3dHeightField::CMemHolder hold(*work, true);
+        work->Elevations()[1] = 4321;
+    }
+    // What the plug-in's write sees: the record's name, place and material, the grid's samples.
+    std::string name;
+    std::vector<float> seen;
+    std::vector<uint16_t> samples;
+    // cppcheck-suppress danglingLifetime ; TearDown clears the handler before the locals go
+    onCall_ = [&](const SOpsCall& call, void* record) {
+        const auto* object
+            = call.selector == QV_SEL_WRITE ? static_cast<QVObjectExportRecord*>(record) : nullptr;
+        if (object == nullptr || object->kind != kPluginKindTerrain)
+            return;
+        name = object->name;
+        seen = {object->matrix[9], object->material.value[5]};
+        const auto& grid = *static_cast<const QVTerrainDescriptor*>(object->geometry);
+        const auto* first = static_cast<const uint16_t*>(grid.elevations);
+        if (grid.largestElevation == 0xFFFF)
+            samples.assign(first, first + grid.columns * grid.columns);
+    };
+    dialog_.answer = out + "hills";
+    ASSERT_EQ(editor->ExportObject(), kErrNone);
+    ASSERT_EQ(samples.size(), 16u);
+    EXPECT_EQ(samples[1], 4321);
+    EXPECT_EQ(name, "hills");
+    EXPECT_EQ(seen, (std::vector<float> {5.0f, 0.5f}));
+    EXPECT_EQ(Read(out + "hills.msh"), "part 3 of 1 hills\n");
+    // The material was lent for the export only.
+    EXPECT_EQ(work->Material(), nullptr);
+    EXPECT_EQ(terrain->Material(), material);
+    CDocWindow::SetPluginFolder(previousFolder.c_str());
 }
 
 TEST_F(PluginOperations, AnEscapeStopsAChannelBakeUnderTheProgressDisplay)

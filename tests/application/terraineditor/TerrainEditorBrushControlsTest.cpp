@@ -69,6 +69,13 @@ TEST_F(TerrainEditorBrushControls, TheSizeFollowsThePixelsOfTheDrag)
         EXPECT_EQ(CAppl::Appl()->PointerLoc(), at);
         EXPECT_FALSE(CAppl::Appl()->PointerHidden());
     }
+    // A drag over before the press is handled: the pointer already at its end, the button up.
+    editor->Brush().SetSize(0.2f);
+    px::HeadlessSetCursor(at.x + 15, at.y);
+    CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+    data.SetPointerLoc(at);
+    ASSERT_EQ(editor->HandleButtonDown(&data), kErrNotHandled);
+    EXPECT_NEAR(editor->Brush().Size(), 0.7f, 1e-6);
 }
 
 TEST_F(TerrainEditorBrushControls, HardnessAndFlowStepAfterMoreThanFivePixels)

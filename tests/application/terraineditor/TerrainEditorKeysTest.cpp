@@ -3,6 +3,7 @@
 // the preset window sizes.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
+#include "application/animation/engine/z3dCTimelineList.h"
 #include "application/ui/Clipboard.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -155,4 +156,42 @@ TEST_F(TerrainEditorKeys, PasteKeepsTheGridOrTakesThePicturesOwn)
     ASSERT_EQ(Key('C'), kErrNone);
     EXPECT_TRUE(CClipboard(editor->DestWindow()).HasImage());
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorKeys, ControlAResetsTheBandAndControlFTurnsTheMapOver)
+{
+    NewTerrain();
+    Edit();
+    Clock().SetAutoKey(true);
+    // Control+A: the whole range, written into the terrain and keyed where it changed.
+    editor->SetBand(0.3, 0.7);
+    editor->WorkTerrain()->m_ClipMin = 0.3;
+    editor->WorkTerrain()->m_ClipMax = 0.7;
+    ASSERT_EQ(Key('A'), kErrNotHandled);
+    EXPECT_DOUBLE_EQ(editor->BandLow(), 0.0);
+    EXPECT_DOUBLE_EQ(editor->BandHigh(), 1.0);
+    EXPECT_DOUBLE_EQ(editor->WorkTerrain()->m_ClipMin, 0.0);
+    EXPECT_DOUBLE_EQ(editor->WorkTerrain()->m_ClipMax, 1.0);
+    const double now = Clock().CurrentScaledTime();
+    EXPECT_TRUE(editor->WorkTerrain()->Timelines().HasKeyAtInRange(
+        now, C3dHeightField::kTrackClipMin, C3dHeightField::kTrackClipMin));
+    // Control+F: entries 1 .. 256 end for end, the guards kept; the terrain takes the map, keyed.
+    std::vector<uint32_t> before;
+    for (uint32_t i = 0; i < CTerrainEditor::kColorMapEntries; ++i)
+        before.push_back(CTerrainEditor::ColorTableEntry(i).Get());
+    ASSERT_EQ(Key('F'), kErrNotHandled);
+    EXPECT_EQ(CTerrainEditor::ColorTableEntry(0).Get(), before[0]);
+    EXPECT_EQ(CTerrainEditor::ColorTableEntry(257).Get(), before[257]);
+    for (uint32_t i = 1; i <= 256; ++i)
+        ASSERT_EQ(CTerrainEditor::ColorTableEntry(i).Get(), before[257 - i]) << i;
+    CImVector table[256];
+    ASSERT_EQ(editor->WorkTerrain()->ColorTable(table), 0);
+    EXPECT_EQ(table[0].Get(), before[256]);
+    EXPECT_TRUE(editor->WorkTerrain()->Timelines().HasKeyAtInRange(
+        now, C3dHeightField::kTrackGradient, C3dHeightField::kTrackGradient));
+    Clock().SetAutoKey(false);
+    // Twice is the map as it was.
+    ASSERT_EQ(Key('f'), kErrNotHandled);
+    for (uint32_t i = 0; i < CTerrainEditor::kColorMapEntries; ++i)
+        ASSERT_EQ(CTerrainEditor::ColorTableEntry(i).Get(), before[i]) << i;
 }

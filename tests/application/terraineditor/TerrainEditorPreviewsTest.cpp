@@ -29,12 +29,12 @@ uint32_t PreviewClock()
 
 // The next menu answered with a position, from the submenu or not.
 int32_t g_position = 0;
-bool g_fromSubmenu = false;
+bool g_previewFromSubmenu = false;
 uint32_t g_command = 0;
 bool ChooseItem(CMenu& menu, const C2iVector&, intptr_t, int32_t& position, bool& fromSubmenu)
 {
     position = g_command != 0 ? menu.ItemPosition(g_command) : g_position;
-    fromSubmenu = g_fromSubmenu;
+    fromSubmenu = g_previewFromSubmenu;
     return position != 0;
 }
 
@@ -47,7 +47,7 @@ protected:
         TerrainEditorTest::SetUp();
         CTerrainEditor::SetMenuTracker(&ChooseItem);
         g_position = 0;
-        g_fromSubmenu = false;
+        g_previewFromSubmenu = false;
         g_command = 0;
     }
     void TearDown() override
@@ -133,7 +133,7 @@ TEST_F(TerrainEditorPreviews, TheSizeSubmenusSizeThePreviewsAndKeepTheSquare)
     CElement* preview2d = Find("2d preview");
     const CiRect panel = Find("Pnel 2d preview")->Location();
     const int32_t side = preview2d->Location().Width();
-    g_fromSubmenu = true;
+    g_previewFromSubmenu = true;
     // The submenu's eighth position is the first size.
     g_position = 8;
     ASSERT_EQ(editor->Do2dPanelMenu(C2iVector(100, 100)), 0);
@@ -351,6 +351,27 @@ TEST_F(TerrainEditorPreviews, StrokesPaintTheCellsUnderThePointer)
     EXPECT_EQ(ElevationsOf(*editor->WorkTerrain()), FlatGrid(64, 0));
 }
 
+TEST_F(TerrainEditorPreviews, AStrokeHandledLateStartsWhereTheButtonWentDown)
+{
+    EditTerrain(64, 1000);
+    ASSERT_EQ(editor->Set2dPreviewSize(2, true), 0);
+    editor->Brush().SetLevelPosition(0.0);
+    editor->Brush().SetSize(0.05f);
+    // The whole stroke is over before its press is handled: pressed at the top, released at the
+    // bottom, the pointer there and the button up.
+    const C2iVector top = OnPreview(256, 0);
+    const C2iVector bottom = OnPreview(256, 511);
+    px::HeadlessSetCursor(bottom.x, bottom.y);
+    CElement* preview = Find("2d preview");
+    ASSERT_EQ(editor->PaintOn2dPreview(
+                  CUIMessage(CUIMessage::kCommand, preview, preview->PelixDesktopToLocal(top), top, 0)),
+        kErrNotHandled);
+    const Grid work = ElevationsOf(*editor->WorkTerrain());
+    // The top row of the preview is the terrain's last; the segment runs down column 32.
+    for (const int32_t row : {63, 32, 8})
+        EXPECT_NE(work[size_t(row) * 64 + 32], 1000) << row;
+}
+
 TEST_F(TerrainEditorPreviews, ShiftLocksTheStrokeByItsFirstMove)
 {
     struct SCase {
@@ -564,13 +585,17 @@ TEST_F(TerrainEditorPreviews, TheSettingsAreKeptBetweenRuns)
     EXPECT_FLOAT_EQ(prefs.terrainFloats[2], 0.25f);
     EXPECT_EQ(prefs.terrainWords[1], 2);
     EXPECT_EQ(prefs.terrainFlags, 0x5u);
-    // Read back over other values.
-    editor->Brush().SetSize(0.9f);
-    editor->Brush().SetLevelPosition(0.0);
-    ASSERT_EQ(Choose3d("auto"), 0);
-    ASSERT_EQ(Choose3d("flat"), 0);
-    editor->KeepSettings(1);
-    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.4f);
+    // The next run: the editor destroyed, which stores the block (with the size changed since), and
+    // made again, which reads it.
+    editor->Brush().SetSize(0.45f);
+    static_cast<void>(Send("cancel"));
+    Restart();
+    editor = manager->TerrainEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->SetUp(), 0);
+    EditTerrain(32);
+    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.45f);
+    EXPECT_DOUBLE_EQ(editor->Brush().Flow(), double(0.25f));
     EXPECT_DOUBLE_EQ(editor->Brush().LevelPosition(), 0.75);
     EXPECT_TRUE(editor->AutoRotate());
     EXPECT_FALSE(editor->LiveUpdate());
@@ -580,7 +605,7 @@ TEST_F(TerrainEditorPreviews, TheSettingsAreKeptBetweenRuns)
     prefs.restoreState = 0;
     prefs.terrainFloats[0] = 0.1f;
     editor->KeepSettings(1);
-    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.4f);
+    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.45f);
 }
 
 TEST_F(TerrainEditorPreviews, ARestingStrokeRendersTheRayTracedPreviewNowAndThen)

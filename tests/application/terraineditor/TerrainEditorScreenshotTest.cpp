@@ -112,3 +112,33 @@ TEST_F(TerrainEditorScreenshot, AnEffectAtHalfStrengthAndALatchedButton)
         = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "TheEditorWithALatchedEffect");
     ASSERT_TRUE(latched.Ok()) << latched.Why();
 }
+
+TEST_F(TerrainEditorScreenshot, TheFilteringTabWithAnSCurveAMapAndTheBand)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    ASSERT_NO_FATAL_FAILURE(EditARelief());
+    ASSERT_EQ(Send("elev filtering tab", "elevation panel"), kErrNotHandled);
+    // The S-shaped preset, the fourth colour map, the band on 0.2 .. 0.8.
+    ASSERT_EQ(
+        editor->HandleFilterMessage(CUIMessage(CUIMessage::kCommand, "filter 4", "", "filtering panel", 0)),
+        0);
+    ASSERT_EQ(editor->LoadColorMap(3), 0);
+    editor->SetBand(0.2, 0.8);
+    ASSERT_TRUE(editor->RebuildColors(true, true));
+    static_cast<void>(Find("bracket area")->Invalidated(0));
+    presettest::Settle({editor});
+    const shottest::CCapture shot
+        = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "TheFilteringTabWithAnSCurve");
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    // The destination shows the relief in the map's colours, not in greys.
+    CElement* dest = Find("filter dest image");
+    const CiRect r = dest->LocalToPelixDesktop(dest->LocalLocation());
+    bool coloured = false;
+    for (int32_t y = r.top; y < r.bottom; y += 8)
+        for (int32_t x = r.left; x < r.right; x += 8) {
+            const uint32_t c = shot.Pixel(x, y);
+            coloured = coloured || (c >> 16 & 0xFF) != (c & 0xFF);
+        }
+    EXPECT_TRUE(coloured);
+}

@@ -32,20 +32,35 @@ TEST_F(TerrainEditorTest, TheBuiltFileHoldsWhatTheSetUpBinds)
             "filter elevation tab", "filter pictures tab", "filter src image", "filter dest image",
             "filter smooth", "filter plugins", "filter options", "pictures panel", "pictures elevation tab",
             "pictures filtering tab", "pictures load src0", "pictures load src1", "image src0", "image src1",
-            "image dest", "pictures blend", "Pnel Timeline", "panel time controls", "time controls"})
+            "image dest", "pictures blend", "Pnel Timeline", "panel time controls", "time controls",
+            "filter reset", "filter apply", "filter 0", "filter 8"})
         EXPECT_NE(Find(name), nullptr) << name;
     CResourceEnv& env = *this->env;
     const CIxImage brackets(env, "brackets", CIxImage::kNoIndex);
     const CIxImage ramps(env, "ramps", CIxImage::kNoIndex);
     EXPECT_TRUE(brackets.IsValid());
+    EXPECT_EQ(brackets.Entries(), 4u);
     ASSERT_TRUE(ramps.IsValid());
     EXPECT_EQ(ramps.Entries(), 9u);
+    // The ramps are 128-pixel curves; the strips picture holds fifteen strips of 258 rows.
+    for (uint32_t k = 0; k < ramps.Entries(); ++k)
+        EXPECT_EQ(ramps.Image(k)->UnitsPerRow(), 128u) << k;
+    const auto* gradients = CImElement::Cast(Find("gradients"));
+    ASSERT_NE(gradients, nullptr);
+    ASSERT_NE(gradients->Image(), nullptr);
+    EXPECT_EQ(gradients->Image()->TotalRows(), 258u);
+    EXPECT_GE(gradients->Image()->UnitsPerRow(), 18u * 14u + 12u);
+    // "ok" and "cancel" pulse towards their third picture.
+    for (const char* name : {"ok", "cancel"})
+        EXPECT_EQ(CImElement::Cast(Find(name))->IxImage()->Entries(), 3u) << name;
     EXPECT_TRUE(CIxColor(env, "background tint", 0).IsValid());
     EXPECT_TRUE(CIxColor(env, 0, 0).IsValid());
     const CIxText name(env, "time controls menu name", 0);
     ASSERT_TRUE(name.IsValid());
     EXPECT_STREQ(name.Text(0), "Terrain");
-    EXPECT_TRUE(CIxText(env, "errors and warning", 0).IsValid());
+    const CIxText warnings(env, "errors and warning", 0);
+    ASSERT_TRUE(warnings.IsValid());
+    EXPECT_GE(warnings.Entries(), 3u);
     // The effect buttons, and the popup menus with the codes the editor reads at their positions.
     for (const char* name : {"elev new", "elev invert", "elev erode", "elev eroded", "elev fractal",
              "elev raise lower", "elev sharpening", "elev smoothing", "elev gaussian edges",
@@ -61,7 +76,8 @@ TEST_F(TerrainEditorTest, TheBuiltFileHoldsWhatTheSetUpBinds)
         uint32_t command;
     } items[] = {{400, 6, FourCharCode("rs06")}, {402, 2, FourCharCode("bb01")},
         {404, 5, FourCharCode("bm05")}, {405, 3, FourCharCode("ownc")}, {407, 1, FourCharCode("blek")},
-        {407, 8, FourCharCode("whit")}, {408, 1, FourCharCode("cm00")}, {408, 27, FourCharCode("cm26")}};
+        {407, 8, FourCharCode("whit")}, {408, 1, FourCharCode("cm00")}, {408, 27, FourCharCode("cm26")},
+        {401, 1, FourCharCode("fp01")}, {401, 4, FourCharCode("fp04")}};
     for (const auto& item : items) {
         CMenu* menu = nullptr;
         ASSERT_EQ(CMenu::CreateMenuFromRes(&env, item.menu, menu, 0), 0) << item.menu;
