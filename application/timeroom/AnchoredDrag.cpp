@@ -17,9 +17,10 @@ bool CAnchoredDrag::Step(C2iVector& moved)
         return false;
     }
     C2iVector at = m_pressed;
+    // The place is read before the button: a place read after a button still down could already
+    // be one the pointer reached after the release.
     m_down = appl->TrackMouseDown(at) != 0;
-    // Read again after the button: a movement that came with it is not lost to the putting back.
-    moved = appl->PointerLoc() - m_pressed;
+    moved = at - m_pressed;
     if (moved.x != 0 || moved.y != 0)
         MovePointerTo(m_pressed.x, m_pressed.y);
     return true;

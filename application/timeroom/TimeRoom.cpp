@@ -23,6 +23,7 @@
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/CoElement.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
@@ -324,6 +325,9 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     if (m_pPreviewArea != nullptr) {
         m_pPreviewArea->SetUserData2(kHandPointer);
         m_pPreviewArea->SetRender(&CTimeRoom::DrawPreviewArea);
+        // The area's own fill would cover the picture, which it draws first.
+        if (auto* area = dynamic_cast<CCoElement*>(m_pPreviewArea))
+            static_cast<void>(area->SetSolidFill(0, 0));
     }
     m_pDrawer = bind(nullptr, "drawer", nullptr, nullptr, nullptr);
     for (uint32_t i = 1; i <= 8 && code == kErrNone; ++i) {

@@ -26,10 +26,11 @@ void ShowDot(CImElement* dot, uint32_t index, float opacity)
     static_cast<void>(dot->SetImOpacity(opacity, 1));
 }
 
-// The dot's click (kind 1) with the press point and what it did.
-int32_t SendDotClick(CElement* self, const C2iVector& point, int32_t value, intptr_t what)
+// The dot's click (kind 1) to the room alone, with the press point and what it did. Broadcast, the
+// time palette would take a camera dot's click for one of its own memory dots of that name.
+int32_t SendDotClick(CElement* self, const C2iVector& point, intptr_t what)
 {
-    CUIMessage message(CUIMessage::kCommand, self, point, self->LocalToPelixDesktop(point), value);
+    CUIMessage message(CUIMessage::kCommand, self, point, self->LocalToPelixDesktop(point), 0);
     message.SetPar0(what);
     return self->Notification(message, self);
 }
@@ -65,7 +66,7 @@ int32_t CTimeRoom::CameraDotProc(CElement* self, CElement*& hit, const C2iVector
         static_cast<void>(dot->SetImOpacity(1, 1));
         g_pHotCameraDot = self;
     }
-    return SendDotClick(self, point, 1, kDotStored);
+    return SendDotClick(self, point, kDotStored);
 }
 
 int32_t CTimeRoom::StoreCamera(uint32_t index)
@@ -131,7 +132,7 @@ int32_t CTimeRoom::TimeDotProc(CElement* self, CElement*& hit, const C2iVector& 
         ShowDot(dot, 1, 1);
         g_pCurTimeDot = self;
     }
-    return SendDotClick(self, point, 0, what);
+    return SendDotClick(self, point, what);
 }
 
 int32_t CTimeRoom::TimeDotCommand(uint32_t index, intptr_t option)

@@ -117,27 +117,20 @@ int32_t CTimeRoom::SwapPreviewVisibility(bool restore)
     CDocWindow* window = Window_();
     if (window == nullptr)
         return kErrNone;
-    C3dObjectSpoolTable& table = window->Document().ObjectTable();
-    const CHolder hold(&table);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    for (uint32_t i = 0; i < table.Count(); ++i) {
-        C3dObject* object = TableObjectAt(table, i);
-        if (object == nullptr)
-            continue;
+    return ForEachTableObject(&window->Document().ObjectTable(), [restore](C3dObject* object) {
         if (restore) {
             if ((object->AnimFlags() & kRoomSwapped) != 0)
                 SwapHidden(*object);
-            continue;
+            return kErrNone;
         }
         // Hidden in the scene stays hidden, unless only the window hides it for now or it is a camera.
         if ((object->Flags() & C3dObject::kHidden) != 0 && (object->Flags() & C3dObject::kInvisible) == 0
             && !object->IsOfFamily(C3dBase::kFamCamera))
-            continue;
+            return kErrNone;
         object->SetAnimFlags(kRoomSwapped, true);
         SwapHidden(*object);
-    }
-    return kErrNone;
+        return kErrNone;
+    });
 }
 
 void CTimeRoom::OrbitPreviewCamera(const C2iVector& movement)
@@ -226,24 +219,22 @@ int32_t CTimeRoom::FitPreviewCamera()
     if (m_pOwnCamera == nullptr || window == nullptr)
         return kErrNone;
     C3dDocument& document = window->Document();
-    C3dObjectSpoolTable& table = document.ObjectTable();
-    const CHolder hold(&table);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    ResetOwnCamera_();
     const C3dObject* current = document.ActiveCamera();
     C3dBox box;
     box.SetEmpty();
-    for (uint32_t i = 0; i < table.Count(); ++i) {
-        C3dObject* object = TableObjectAt(table, i);
-        if (object == nullptr || object == m_pOwnCamera
-            || (object->IsOfFamily(C3dBase::kFamCamera) && object != current)
-            || object->ClassTag() == kClassSunLight)
-            continue;
-        C3dVector at;
-        object->WorldPosition(at);
-        ExtendBoxToPoint(box, at);
-    }
+    if (const int32_t r = ForEachTableObject(&document.ObjectTable(),
+            [&](C3dObject* object) {
+                if (object == m_pOwnCamera || (object->IsOfFamily(C3dBase::kFamCamera) && object != current)
+                    || object->ClassTag() == kClassSunLight)
+                    return kErrNone;
+                C3dVector at;
+                object->WorldPosition(at);
+                ExtendBoxToPoint(box, at);
+                return kErrNone;
+            });
+        r != kErrNone)
+        return r;
+    ResetOwnCamera_();
     // An empty box has no centre: the camera looks at the origin instead.
     const C3dVector centre = box.IsEmpty() ? C3dVector(0, 0, 0) : box.Centre();
     if (const int32_t r = m_pOwnCamera->AimAt(centre, true); r != kErrNone)

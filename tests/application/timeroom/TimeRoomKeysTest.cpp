@@ -63,8 +63,8 @@ protected:
         return element->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
     // A press on the mark through its row with the keys held, then the pointer moved by each step
-    // from the press (the drag puts it back after each look, three readings), released: the row's
-    // answer.
+    // from the press (the drag puts it back after each look; a look reads the pointer, then the
+    // button, so moves lie two looks apart), released: the row's answer.
     int32_t PressMark(CElement* mark, std::initializer_list<int32_t> steps,
         std::initializer_list<uint32_t> keys, std::function<void()> midway = nullptr)
     {

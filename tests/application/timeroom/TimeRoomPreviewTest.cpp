@@ -3,12 +3,15 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/timeroom/TimeRoomFixture.h"
 #include "tests/support/ScriptedInput.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -92,6 +95,19 @@ TEST_F(TimeRoomPreviewTest, TheOwnCameraOrbitsPansAndFitsAndTheDocumentCameraIsL
     EXPECT_EQ(OwnCamera().PanX(), 0);
     EXPECT_EQ(OwnCamera().ZoomX(), 1);
     EXPECT_TRUE(std::isfinite(OwnCamera().Heading()));
+    // The wireframe drawn: the picture holds more than the background.
+    ASSERT_EQ(dialog->UpdatePreview(true, true), 0);
+    ASSERT_NE(dialog->m_previewImage, nullptr);
+    {
+        const CiRect all = dialog->m_previewImage->TotalArea();
+        const CImNavigator nav(dialog->m_previewImage.get(), &all);
+        ASSERT_TRUE(nav.IsValid());
+        std::set<uint32_t> colours;
+        for (int32_t y = 0; y < all.Height(); y += 2)
+            for (int32_t x = 0; x < all.Width(); x += 2)
+                colours.insert(nav.Row(uint32_t(y))[x].Get());
+        EXPECT_GT(colours.size(), 2u);
+    }
     // Orbit: 10 pixels across turn the heading by 0.1.
     const double heading = OwnCamera().Heading();
     EXPECT_EQ(Drag("preview screen area", 10, 0), kErrNotHandled);
@@ -155,8 +171,12 @@ TEST_F(TimeRoomPreviewTest, TheRoomKeepsItsOwnHiddenStatesAndPutsTheScenesBack)
 TEST_F(TimeRoomPreviewTest, CameraDotsStoreRecallAndClear)
 {
     Open();
-    // Stored: the dot lit, the camera kept.
+    // Stored: the dot lit, the camera kept; nothing else in the room or the palettes moves.
+    const float scale = dialog->SecondsPerPixel();
+    const int32_t slider = g_pScaleIndicatorArrow->Location().left;
     EXPECT_EQ(PressDot("memory dot 2", false), 0);
+    EXPECT_EQ(dialog->SecondsPerPixel(), scale);
+    EXPECT_EQ(g_pScaleIndicatorArrow->Location().left, slider);
     EXPECT_TRUE(Lit(Find("memory dot 2")));
     ASSERT_GT(dialog->m_cameras.Count(), 2u);
     ASSERT_NE(dialog->m_cameras[2], nullptr);
