@@ -299,9 +299,12 @@ public:
     // The own camera back home, aimed at the middle of the objects' places (the origin without
     // any); 9 when the object table cannot be held.
     int32_t FitPreviewCamera();
+    // The scene ray-traced through m_pViewCamera into the room's picture, its terrains prepared first
+    // and the camera's zoom left as it was. 9 when the object table, a terrain's elevations or the
+    // picture cannot be had, else a terrain's or the render's first error.
+    [[nodiscard]] int32_t RenderPreview();
     void RedrawCurve(z3dCAccelEngine* curve);
     void ScrollPresets(int32_t by);
-    void RenderPreview();
     [[nodiscard]] int32_t HandleCurvePress(const C2iVector& point);
 
     // ---- Key selection and editing ----
@@ -394,7 +397,7 @@ public:
     uint32_t m_iconShift = 0;
     C3dCamera* m_pOwnCamera = nullptr; // owned
     C3dAnimBase* m_pViewCamera = nullptr;
-    // The wireframe preview's picture, made at the first drawing.
+    // The preview's picture, made at the first drawing or render.
     std::unique_ptr<CImage> m_previewImage;
     C3dRaytracePreview m_preview;
     C3dRaytraceParm m_rtParm {1, 1, 6, C3dRaytraceParm::kBspTree};
@@ -529,6 +532,9 @@ private:
     // Every selected key of every pair recorded in the action (detached copies or not).
     [[nodiscard]] int32_t RecordSelectedKeys_(CDeleteMarkerAction& action, bool detach);
     CDocWindow* Window_() const;
+    // The preview's picture, made the size of "preview screen area" at its first use; null when it
+    // cannot be made.
+    CImage* PreviewImage_();
     // Items 0-2 of text list 1000: the preset folder and files.
     SVelocityPresetFiles PresetFiles_() const;
     // The row's descendant at index, or null.

@@ -111,8 +111,8 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
         return r == kErrNone ? kErrNotHandled : r;
     }
     if (Named(message, "drawer 8")) {
-        RenderPreview();
-        return kErrNotHandled;
+        const int32_t r = RenderPreview();
+        return r == kErrNone ? kErrNotHandled : r;
     }
     if (Named(message, "timescale selection arrow") || Named(message, "timescale arrow left")
         || Named(message, "timescale arrow right"))

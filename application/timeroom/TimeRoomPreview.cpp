@@ -2,6 +2,7 @@
 // overview camera into the room's picture of "preview screen area", the room's own hidden state of
 // every object swapped in while it is open, and the own camera's orbit, pan and fit.
 #include "application/objects/camera/3dCamera.h"
+#include "application/render/sky/3dSky.h"
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/geometry/3dBox.h"
@@ -37,6 +38,9 @@ constexpr double kOwnHeading = -0.7853981633973;
 constexpr double kOwnFieldOfView = 1.0471973419189453;
 constexpr double kOwnHeight = 3;
 constexpr double kOwnDistance = 14.1421;
+// The ray-traced preview's option word, and the document's post-gamma bit it takes over.
+constexpr uint32_t kRenderOptions = 0x3BF;
+constexpr uint32_t kPostGamma = 0x80000;
 
 // The object's hidden bit and its room-hidden bit exchanged.
 void SwapHidden(C3dObject& object)
@@ -70,12 +74,8 @@ int32_t CTimeRoom::DrawPreview(bool now)
     CDocWindow* window = Window_();
     if (window == nullptr || m_pPreviewArea == nullptr)
         return kErrNone;
-    const CiRect place = m_pPreviewArea->LocalLocation();
-    if (m_previewImage == nullptr) {
-        m_previewImage.reset(CDocWindow::NewSpoolImage(C2iVector(place.Width(), place.Height())));
-        if (m_previewImage == nullptr)
-            return kErrMemory;
-    }
+    if (PreviewImage_() == nullptr)
+        return kErrMemory;
     int32_t result = kErrNone;
     {
         CHolder hold(m_previewImage.get(), true);
@@ -95,6 +95,76 @@ int32_t CTimeRoom::DrawPreview(bool now)
         draw.m_pNavigator = nullptr;
     }
     static_cast<void>(m_pPreviewArea->Invalidated(now ? 1 : 0));
+    return result;
+}
+
+CImage* CTimeRoom::PreviewImage_()
+{
+    if (m_previewImage == nullptr && m_pPreviewArea != nullptr) {
+        const CiRect place = m_pPreviewArea->LocalLocation();
+        m_previewImage.reset(CDocWindow::NewSpoolImage(C2iVector(place.Width(), place.Height())));
+    }
+    return m_previewImage.get();
+}
+
+int32_t CTimeRoom::RenderPreview()
+{
+    CDocWindow* window = Window_();
+    auto* camera = dynamic_cast<C3dCamera*>(m_pViewCamera);
+    if (window == nullptr || camera == nullptr || m_pPreviewArea == nullptr)
+        return kErrNone;
+    CTelmo3dDocument& document = window->Document();
+    m_preview.SetRaytraceParm(&m_rtParm);
+    const CHolder objects(&document.ObjectTable());
+    if (!objects.IsHeld())
+        return kErrMemory;
+    if (const int32_t code = document.RebuildTerrainGrids(); code != kErrNone)
+        return code;
+    CImage* image = PreviewImage_();
+    if (image == nullptr)
+        return kErrMemory;
+    const CiRect all = image->TotalArea();
+    const C2iVector size(all.Width(), all.Height());
+    m_rasterParm.m_pImage = image;
+    m_rasterParm.m_pCanvas = this;
+    m_rtParm.m_pRaster = &m_rasterParm;
+    m_preview.m_env.m_nFlags = kRenderOptions | (document.EnvParms().m_nFlags & kPostGamma);
+    C3dSky* sky = document.Sky();
+    m_preview.m_env.m_pSky = sky;
+    // The view frame at zoom 1: the picture shows the camera's whole view.
+    C3dVector position;
+    camera->WorldPosition(position);
+    const double zoomX = camera->ZoomX();
+    const double zoomY = camera->ZoomY();
+    camera->SetZoom(1, 1);
+    C3dVector eye, right, up, forward;
+    double focal = 0;
+    C2Vector view, pan;
+    camera->ComputeViewFrame(eye, right, up, forward, focal, view, pan, size);
+    camera->SetZoom(zoomX, zoomY);
+    const double aspect = size.y != 0 ? double(size.x) / size.y : 1.0;
+    m_preview.m_viewgrid.SetFrame(
+        {right, up, forward, position}, focal, view, pan, camera->Flags2(), aspect * camera->AspectFactor());
+    m_rtParm.m_pObjects = &document.ObjectTable();
+    m_rtParm.m_pLights = &document.LightTable();
+    m_rtParm.SetCameraMatrix(*camera);
+    if (sky != nullptr) {
+        static_cast<void>(sky->Update(&document.LightTable(), &m_rtParm.m_view));
+        m_preview.m_env.m_ambientColor = sky->m_Derived.AmbientColorNow;
+        m_preview.m_env.m_eAmbientIntensity = sky->m_Derived.AmbientIntensityNow;
+        m_preview.m_env.m_eShadowIntensity = sky->m_Derived.ShadowIntensityNow;
+    }
+    m_preview.Restart(1);
+    if (const int32_t code = m_preview.Prepare(size); code != kErrNone)
+        return code;
+    if (!m_preview.ResetShadowCache())
+        return kErrMemory;
+    const CiRect dest = m_pPreviewArea->LocalLocation();
+    int32_t result = kErrNone;
+    while (m_preview.m_fPending != 0 && result == kErrNone)
+        result = m_preview.RenderPass(dest, false);
+    m_rtParm.m_pRaster = nullptr;
+    static_cast<void>(m_pPreviewArea->Invalidated(1));
     return result;
 }
 

@@ -838,8 +838,6 @@ void CTimeRoom::RedrawCurve(z3dCAccelEngine*) { }
 
 void CTimeRoom::ScrollPresets(int32_t) { }
 
-void CTimeRoom::RenderPreview() { }
-
 int32_t CTimeRoom::HandleCurvePress(const C2iVector&)
 {
     return kErrNotHandled;

@@ -2,6 +2,9 @@
 // the room's own hidden states, the camera dots and the time dots, and Escape on "ok".
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/terrain/heightfield/3dHeightField.h"
+#include "application/terrain/heightfield/Telmo3dHeightField.h"
+#include "application/views/3dRaytracePreview.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -12,6 +15,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -134,6 +138,55 @@ TEST_F(TimeRoomPreviewTest, TheOwnCameraOrbitsPansAndFitsAndTheDocumentCameraIsL
     EXPECT_EQ(camera->Heading(), docHeading);
     EXPECT_EQ(camera->PanX(), docPan);
     EXPECT_EQ(Place(OwnCamera()).z, ownZ);
+}
+
+TEST_F(TimeRoomPreviewTest, TheRayTracedPreviewPreparesOnlyPlainTerrainsAndKeepsTheZoom)
+{
+    Animate();
+    // A plain terrain, one hidden from the render and one outside the scene bounds.
+    const SHFLimits untouched {1, 2};
+    std::vector<C3dHeightField*> terrains;
+    for (const uint32_t skipped : {0u, 0x1u, 0x400000u}) {
+        auto* terrain = static_cast<C3dHeightField*>(CTelmo3dHeightField::New());
+        ASSERT_NE(terrain, nullptr);
+        ASSERT_EQ(Doc().ObjectSystem()->Register(terrain), 0);
+        terrain->SetDefaults();
+        ASSERT_EQ(terrain->SetGridSize(16), kErrNone);
+        static_cast<void>(terrain->SetFlags2(skipped, true));
+        terrains.push_back(terrain);
+    }
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    Open();
+    for (C3dHeightField* terrain : terrains)
+        terrain->Tracer().SetLimits(untouched);
+    C3dCamera& camera = OwnCamera();
+    camera.SetZoom(2, 3);
+    ASSERT_EQ(Send("drawer 8"), kErrNotHandled);
+    EXPECT_EQ(camera.ZoomX(), 2);
+    EXPECT_EQ(camera.ZoomY(), 3);
+    const SHFLimits prepared = terrains[0]->Tracer().Limits();
+    EXPECT_EQ(prepared.low, terrains[0]->m_ClipMin * 65535);
+    EXPECT_EQ(prepared.high, terrains[0]->m_ClipMax * 65535);
+    for (size_t i = 1; i < terrains.size(); ++i) {
+        EXPECT_EQ(terrains[i]->Tracer().Limits().low, untouched.low) << i;
+        EXPECT_EQ(terrains[i]->Tracer().Limits().high, untouched.high) << i;
+    }
+    // Every pixel of the picture traced, and the picture more than one colour.
+    EXPECT_EQ(dialog->m_preview.m_fPending, 0);
+    ASSERT_NE(dialog->m_previewImage, nullptr);
+    const CiRect all = dialog->m_previewImage->TotalArea();
+    const CImNavigator nav(dialog->m_previewImage.get(), &all);
+    ASSERT_TRUE(nav.IsValid());
+    std::set<uint32_t> colours;
+    uint32_t untraced = 0;
+    for (int32_t y = 0; y < all.Height(); ++y)
+        for (int32_t x = 0; x < all.Width(); ++x) {
+            const uint32_t pixel = nav.Row(uint32_t(y))[x].Get();
+            untraced += (pixel & C3dRaytracePreview::kTraced) == 0 ? 1 : 0;
+            colours.insert(pixel & 0xFFFFFF);
+        }
+    EXPECT_EQ(untraced, 0u);
+    EXPECT_GT(colours.size(), 2u);
 }
 
 TEST_F(TimeRoomPreviewTest, AFitWithoutObjectsStaysFinite)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(TimeRoomScreenshot, TheRulerInFramesWithTheRangeAndTheCurrentTimeThenZoom
     }
 }
 
-TEST_F(TimeRoomScreenshot, ThreeKeysSelectedTheBandMidDragAndTheOwnCamerasWireframe)
+TEST_F(TimeRoomScreenshot, ThreeKeysSelectedTheBandMidDragAndTheOwnCamerasWireframeThenRayTraced)
 {
     C3dObject* ball = Animated("sphere", {0, 1, 2, 3});
     Animated("other", {0.5, 1.5});
@@ -174,12 +175,28 @@ TEST_F(TimeRoomScreenshot, ThreeKeysSelectedTheBandMidDragAndTheOwnCamerasWirefr
     ASSERT_TRUE(shot.Ok()) << shot.Why();
     CElement* preview = Find("preview screen area");
     ASSERT_NE(preview, nullptr);
-    std::set<uint32_t> colours;
     const CiRect area = preview->LocalLocation();
-    for (int32_t y = area.top; y < area.bottom; y += 3)
-        for (int32_t x = area.left; x < area.right; x += 3) {
-            const C2iVector p = preview->LocalToPelixDesktop(C2iVector(x, y));
-            colours.insert(shot.Pixel(p.x, p.y));
-        }
-    EXPECT_GT(colours.size(), 2u);
+    const auto sample = [&](const shottest::CCapture& from) {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = area.top; y < area.bottom; y += 3)
+            for (int32_t x = area.left; x < area.right; x += 3) {
+                const C2iVector p = preview->LocalToPelixDesktop(C2iVector(x, y));
+                pixels.push_back(from.Pixel(p.x, p.y));
+            }
+        return pixels;
+    };
+    const std::vector<uint32_t> wireframe = sample(shot);
+    EXPECT_GT(std::set<uint32_t>(wireframe.begin(), wireframe.end()).size(), 2u);
+    // The same view ray-traced: a shaded picture in place of the lines.
+    ASSERT_EQ(dialog->HandleElementMessage(Own("drawer 8")), kErrNotHandled);
+    shottest::Settle(*dialog);
+    shottest::CCapture rendered(std::string(T55_BINARY_DIR) + "/screenshots", name + " ray-traced");
+    std::printf("screenshot: %s\n", rendered.Path().c_str());
+    ASSERT_TRUE(rendered.Ok()) << rendered.Why();
+    const std::vector<uint32_t> traced = sample(rendered);
+    EXPECT_GT(std::set<uint32_t>(traced.begin(), traced.end()).size(), 8u);
+    size_t changed = 0;
+    for (size_t i = 0; i < traced.size(); ++i)
+        changed += traced[i] != wireframe[i] ? 1 : 0;
+    EXPECT_GT(changed, traced.size() / 2);
 }
