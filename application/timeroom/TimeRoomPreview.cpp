@@ -1,6 +1,6 @@
-// The time room's wireframe preview: the scene drawn through the document camera or the room's own
-// overview camera into the room's picture of "preview screen area", the room's own hidden state of
-// every object swapped in while it is open, and the own camera's orbit, pan and fit.
+// The time room's preview: the scene drawn as a wireframe or ray-traced through the document camera
+// or the room's own overview camera into the room's picture of "preview screen area", the room's own
+// hidden state of every object swapped in while it is open, and the own camera's orbit, pan and fit.
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/TableObjects.h"
@@ -159,7 +159,8 @@ int32_t CTimeRoom::RenderPreview()
         return code;
     if (!m_preview.ResetShadowCache())
         return kErrMemory;
-    const CiRect dest = m_pPreviewArea->LocalLocation();
+    // The rows are shown on the room's canvas as they are done, where the area lies in it.
+    const CiRect dest = CDocWindow::InWindow(*m_pPreviewArea);
     int32_t result = kErrNone;
     while (m_preview.m_fPending != 0 && result == kErrNone)
         result = m_preview.RenderPass(dest, false);

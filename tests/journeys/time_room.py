@@ -10,7 +10,8 @@ forward and back, play and stop with P), the current-time arrow is dragged along
 zoom slider is dragged, every object and every timeline listed (Control+S, Control+Q) and the list
 paged down, a timeline row's menu opened with Shift+click and the options menu with its button, each
 closed with Escape; a key's mark dragged along its track and the move undone with Control+Z, the
-preview showing the scene, a camera memory dot lit by a click; the menus still answer and the program quits, asking about the changed scene."""
+preview showing the scene, a camera memory dot lit by a click, the preview ray-traced by the
+drawer's button; the menus still answer and the program quits, asking about the changed scene."""
 
 import journey
 import telmo
@@ -43,6 +44,7 @@ FIRST_ROW_NAME = (70, 350)
 PREVIEW = (10, 10, 320, 240)
 MEMORY_DOT = (190, 284, 10, 10)
 RENDER_PREVIEW = (22, 268)
+RAY_TRACE = (338, 700)
 SECOND_TRACK = (200, 362, 804, 16)
 FIRST_MARK = (203, 370)
 
@@ -265,6 +267,24 @@ def keys_and_preview(j, room):
     j.screenshot("memory-dot")
 
 
+def ray_traced_preview(j, room):
+    """The drawer's ray-trace button renders the preview: a shaded picture of many colours in place
+    of the wireframe's few, and nothing drawn outside its area."""
+    preview = area(room, PREVIEW)
+    left, top = place(room, (0, 0))
+    margin = (room.x, room.y, left - room.x, top - room.y)
+    j.move(*room.centre)
+    wireframe = j.wait_still(preview)
+    plain = j.pixels(*margin)
+    j.click(*place(room, RAY_TRACE))
+    j.wait_changed(preview, wireframe, 60, "the ray-trace button renders the preview")
+    traced = j.wait_still(preview)
+    colours = {traced[i:i + 3] for i in range(0, len(traced), 4)}
+    j.check(len(colours) > 50, "the preview shows the scene ray-traced (%d colours)" % len(colours))
+    j.check(j.pixels(*margin) == plain, "the room's margin above and left of the layout is as it was")
+    j.screenshot("ray-traced")
+
+
 def time_room(j):
     shown = telmo.start_desktop(j)
     animate_sphere(j, shown)
@@ -283,6 +303,7 @@ def time_room(j):
     j.check(len(colours) == 1, "the margin left of the layout is one plain colour (%d colours)" % len(colours))
     use_the_room(j, room)
     keys_and_preview(j, room)
+    ray_traced_preview(j, room)
 
     # OK pressed and released beside it leaves the room open; a click closes it.
     ok = place(room, OK)
