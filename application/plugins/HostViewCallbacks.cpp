@@ -10,7 +10,6 @@
 #include "application/render/sky/3dSky.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
-#include "application/terrain/heightfield/3dHeightField.h"
 #include "application/views/3dDraw.h"
 #include "application/views/3dRaytracePreview.h"
 #include "framework/foundation/ResultCodes.h"
@@ -28,8 +27,6 @@ using namespace hostcb;
 
 namespace {
 
-// Terrains that are hidden from the render or outside the scene bounds keep their cell grid.
-constexpr uint32_t kTerrainSkipped = 0x1 | 0x400000;
 // The environment bits a preview never uses: anti-aliasing, dithering and accumulation.
 constexpr uint32_t kPreviewEnvCleared = 0x7FC00;
 // The preview's ray-depth limit unless the plug-in gives one.
@@ -45,22 +42,6 @@ int32_t Picture(const QVPictureRecord* record, C3dCImage*& picture)
     if (record == nullptr || !IsListPicture(record->picture))
         return QV_RESULT_FAILED;
     picture = static_cast<C3dCImage*>(record->picture);
-    return QV_RESULT_OK;
-}
-
-// The document's plain terrains rebuild their cell grids for a render.
-int32_t RebuildTerrains(C3dObjectSpoolTable& table)
-{
-    for (uint32_t i = 0; i < table.Count(); ++i) {
-        auto* object = static_cast<C3dObject*>(table.Entries()[i]);
-        if (object == nullptr || object->ClassTag() != C3dHeightField::kClassPlain
-            || (object->Flags2() & kTerrainSkipped) != 0)
-            continue;
-        auto& terrain = static_cast<C3dHeightField&>(*object);
-        C3dHeightField::CMemHolder hold(terrain);
-        if (!hold.IsHeld() || terrain.RebuildCellGrid(true, terrain.m_ClipMin, terrain.m_ClipMax) != kErrNone)
-            return QV_RESULT_MEMORY;
-    }
     return QV_RESULT_OK;
 }
 
@@ -134,8 +115,8 @@ int32_t RenderScenePreview(void* document, const QVPictureRecord* record, int32_
     CHolder objects(&scene.ObjectTable());
     if (!objects.IsHeld())
         return QV_RESULT_MEMORY;
-    if (const int32_t code = RebuildTerrains(scene.ObjectTable()); code != QV_RESULT_OK)
-        return code;
+    if (scene.RebuildTerrainGrids() != kErrNone)
+        return QV_RESULT_MEMORY;
     const C2iVector size(int32_t(picture->UnitsPerRow()), int32_t(picture->TotalRows()));
     C3dRaytraceParm parm {1, 1, kPreviewDepth, C3dRaytraceParm::kBspTree};
     if (depth > 0)

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kWhitePage = 0x00FFFFFF;
 constexpr size_t kFilterBytes = 1024;
 
 void Report(int32_t code)
@@ -292,7 +292,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
         }
         if (image == nullptr
             || !image->Resize(uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0, false, false)
-            || !image->ResetActiveArea() || !image->SetIVs(kWhite))
+            || !image->ResetActiveArea() || !image->SetIVs(kWhitePage))
             result = kErrMemory;
     }
     if (result == kErrNone) {

@@ -12,6 +12,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/Marquee.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
@@ -30,14 +31,12 @@
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <vector>
 
 namespace {
 
 constexpr int32_t kTaken = kErrNotHandled;
 constexpr int32_t kManipCancelled = 24;
 constexpr uint32_t kKeyF5 = 116;
-constexpr uint32_t kMarqueeWhite = 0xFFFFFFFFu;
 
 CAppl* Appl()
 {
@@ -59,66 +58,6 @@ void Flush()
     if (Appl() != nullptr)
         Appl()->FlushQueue();
 }
-
-// The marquee over a saved copy of the pixels it is drawn on: every other pixel of its outline white,
-// taken away by putting the copy back. Drawn on the window's surface, clipped to the area.
-class CMarquee {
-public:
-    explicit CMarquee(const CiRect& clip)
-        : m_clip(clip)
-    {
-    }
-    void Draw(CArgbSurface* dc, const CiRect& rect)
-    {
-        Erase(dc);
-        if (dc == nullptr)
-            return;
-        m_rect = rect;
-        ForOutline(dc, [this](int32_t x, int32_t y, uint32_t& pixel) {
-            m_saved.push_back(pixel);
-            if (((x + y) & 1) == 0)
-                pixel = kMarqueeWhite;
-        });
-        m_drawn = true;
-    }
-    void Erase(CArgbSurface* dc)
-    {
-        if (!m_drawn || dc == nullptr)
-            return;
-        size_t i = 0;
-        ForOutline(dc, [this, &i](int32_t, int32_t, uint32_t& pixel) { pixel = m_saved[i++]; });
-        m_saved.clear();
-        m_drawn = false;
-    }
-
-private:
-    // Each pixel of the outline once: the top and bottom rows, then the columns between them.
-    template<typename Visit> void ForOutline(CArgbSurface* dc, Visit visit)
-    {
-        const CiRect clip = CiRect::Intersection(m_clip, CiRect(0, 0, dc->Height(), dc->Width()));
-        const int32_t right = m_rect.right - 1;
-        const int32_t bottom = m_rect.bottom - 1;
-        auto at = [&](int32_t x, int32_t y) {
-            if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
-                visit(x, y, dc->Row(y)[x]);
-        };
-        for (int32_t x = m_rect.left; x <= right; ++x) {
-            at(x, m_rect.top);
-            if (bottom != m_rect.top)
-                at(x, bottom);
-        }
-        for (int32_t y = m_rect.top + 1; y < bottom; ++y) {
-            at(m_rect.left, y);
-            if (right != m_rect.left)
-                at(right, y);
-        }
-    }
-
-    CiRect m_clip;
-    CiRect m_rect;
-    std::vector<uint32_t> m_saved;
-    bool m_drawn = false;
-};
 
 CiRect Ordered(const C2iVector& a, const C2iVector& b)
 {

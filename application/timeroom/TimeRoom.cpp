@@ -23,6 +23,7 @@
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "framework/elements/CoElement.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
@@ -39,7 +40,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <numbers>
 
 CTimeRoom* g_pTimeRoom = nullptr;
 CElement* g_pHotElement = nullptr;
@@ -59,19 +59,17 @@ constexpr uint32_t kRulerArrowPointer = 112;
 constexpr uint32_t kHandPointer = 124;
 constexpr uint32_t kSpaceKey = 0x20;
 constexpr int32_t kTopPriority = 0x40000000;
-// The own camera's place and view.
-constexpr double kOwnCameraFieldOfView = 1.0471973;
-constexpr double kOwnCameraDistance = 14.1421;
 
 int32_t Send(CElement* element, CUIMessage& message)
 {
     return element != nullptr ? element->Notification(message, element) : kErrNone;
 }
 
-// A click message (kind 1) of the element with the press and the current point.
+// A click message (kind 1) of the element with the press in its coordinates and on the desktop, where
+// the element's drags are measured from.
 int32_t SendClick(CElement* self, const C2iVector& press, int32_t value)
 {
-    CUIMessage message(CUIMessage::kCommand, self, press, self->PointerLoc(), value);
+    CUIMessage message(CUIMessage::kCommand, self, press, self->LocalToPelixDesktop(press), value);
     return Send(self, message);
 }
 
@@ -120,6 +118,8 @@ CTimeRoom::~CTimeRoom()
 {
     g_pHotMark = nullptr;
     g_pHotElement = nullptr;
+    g_pHotCameraDot = nullptr;
+    g_pCurTimeDot = nullptr;
     if (CAppl* appl = CAppl::Appl())
         static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
     for (CDynTable<CElement*>* marks : {&m_selKeyMarks, &m_keyMarks})
@@ -194,7 +194,7 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kTimeDots && code == kErrNone; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "time dot %u", i);
-        m_timeDots[i] = image(bind(bottom, name, ClickProc, nullptr, nullptr));
+        m_timeDots[i] = image(bind(bottom, name, TimeDotProc, nullptr, nullptr));
         if (m_timeDots[i] != nullptr) {
             m_timeDots[i]->SetUserData2(1);
             m_timeDots[i]->SetUserData0(intptr_t(i));
@@ -314,16 +314,21 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kCameraDots && code == kErrNone; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "memory dot %u", i);
-        CImElement* dot = image(bind(m_pTopControls, name, ClickProc, MemoryDotHoverProc, nullptr));
+        CImElement* dot = image(bind(m_pTopControls, name, CameraDotProc, MemoryDotHoverProc, nullptr));
         if (dot != nullptr) {
             dot->SetUserData2(1);
             dot->SetUserData0(intptr_t(i));
             static_cast<void>(dot->SetImOpacity(0, 1));
         }
     }
-    m_pPreviewArea = bind(m_pTopControls, "preview screen area", ClickProc, nullptr, nullptr);
-    if (m_pPreviewArea != nullptr)
+    m_pPreviewArea = bind(m_pTopControls, "preview screen area", NotifyClickProc, nullptr, nullptr);
+    if (m_pPreviewArea != nullptr) {
         m_pPreviewArea->SetUserData2(kHandPointer);
+        m_pPreviewArea->SetRender(&CTimeRoom::DrawPreviewArea);
+        // The area's own fill would cover the picture, which it draws first.
+        if (auto* area = dynamic_cast<CCoElement*>(m_pPreviewArea))
+            static_cast<void>(area->SetSolidFill(0, 0));
+    }
     m_pDrawer = bind(nullptr, "drawer", nullptr, nullptr, nullptr);
     for (uint32_t i = 1; i <= 8 && code == kErrNone; ++i) {
         char name[32];
@@ -376,17 +381,9 @@ int32_t CTimeRoom::MakeOwnCamera_()
     static_cast<void>(camera.SetFlags2(0x1 | 0x400000 | 0x4000, true));
     static_cast<void>(camera.SetFlags2(0x8000 | 0x10000, false));
     static_cast<void>(camera.SetFlags(0x2000 | 0x20000 | 0x8000000, true));
-    camera.Placement().Reset();
-    camera.SetOrientationAngles(-std::numbers::pi / 4, 0);
     camera.SetBank(0);
-    camera.UpdateOrientation();
-    camera.SetPosition(C3dVector(0, 3, -kOwnCameraDistance), true);
-    static_cast<void>(camera.SetFlags(0x80000000u, true));
-    camera.SetFieldOfView(kOwnCameraFieldOfView);
-    camera.SetViewScale(1);
+    ResetOwnCamera_();
     camera.SetSavedViewScale(1);
-    camera.SetZoom(1, 1);
-    camera.SetPan(0, 0);
     return kErrNone;
 }
 

@@ -27,6 +27,7 @@
 class C3dAnimBase;
 class C3dCamera;
 class C3dObject;
+class CDeleteMarkerAction;
 class CDocWindow;
 class CImElement;
 class CImage;
@@ -48,6 +49,8 @@ public:
     static constexpr int32_t kMarkImages = 1000;
     static constexpr int32_t kIconImages = 905;
     static constexpr int32_t kRowPitch = 20;
+    // Key marks and keys this close in time compare equal.
+    static constexpr double kSameMarkTime = 0.0001;
     static constexpr uint32_t kTimeDots = 7;
     static constexpr uint32_t kCameraDots = 8;
     static constexpr uint32_t kPresetSlots = 8;
@@ -193,7 +196,8 @@ public:
     [[nodiscard]] int32_t JumpToNextKey();
     // stopOnly: a stop only clears the playing switch (the keys).
     [[nodiscard]] int32_t TogglePlay(bool stopOnly);
-    // A press on one of the ruler's three arrows, dragged with the pointer hidden.
+    // A press on one of the ruler's three arrows (the press's desktop point in m_point2), dragged
+    // with the pointer hidden.
     [[nodiscard]] int32_t DragRulerArrow(const CUIMessage& message);
 
     // ---- List scrolling and row commands ----
@@ -216,8 +220,9 @@ public:
     // ---- Time-scale zoom, pan and the ruler ----
     // The zoom from the slider's arrow position; with relayout the ruler and the rows follow.
     [[nodiscard]] int32_t SetZoomPosition(int32_t x, bool relayout);
-    [[nodiscard]] int32_t DragZoomSlider(const C2iVector& point);
-    [[nodiscard]] int32_t PanDrag();
+    // The drags measured from the press's desktop point.
+    [[nodiscard]] int32_t DragZoomSlider(const C2iVector& pressed);
+    [[nodiscard]] int32_t PanDrag(const C2iVector& pressed);
     // The arrow's hot spot (fraction of its width) put on the time; follow scrolls to keep it in view.
     void PlaceRulerArrow(CImElement* arrow, double time, bool follow, double fraction, bool redraw);
     static int32_t DrawRuler(CElement* self, uint32_t layer, CImage* image);
@@ -271,22 +276,88 @@ public:
     void UpdateTimeMarkers(bool place, int32_t which, bool redraw);
     void PlaceScrollKnob();
 
-    // ---- What the room's later controls do (their commands are not built yet) ----
-    void UpdatePreview(bool setTime, bool drawNow);
-    // The own camera turned about the scene by a pointer movement.
+    // ---- The preview ----
+    // Nothing while the room is hidden; with setTime the document evaluated at the clock's time, then
+    // the preview drawn (now: at once, as while playing). 9 when the object table cannot be held, or
+    // the evaluation's or the drawing's error.
+    int32_t UpdatePreview(bool setTime, bool drawNow);
+    // The scene through m_pViewCamera into the room's picture of "preview screen area"; the
+    // drawing's result, 9 when the picture cannot be had.
+    int32_t DrawPreview(bool now);
+    // The render procedure of "preview screen area": the room's picture.
+    static int32_t DrawPreviewArea(CElement* self, uint32_t layer, CImage* image);
+    // Opening: every object not hidden in the scene (or hidden only by the window for now, or a
+    // camera) shows its room state; restore puts every swapped object's scene state back. 9 when
+    // the object table cannot be held.
+    int32_t SwapPreviewVisibility(bool restore);
+    // The own camera turned (or, with Control, moved over the ground) by a pointer movement.
     void OrbitPreviewCamera(const C2iVector& movement);
-    void SwapPreviewVisibility(bool restore);
+    // The drags of the own camera from the press's desktop point (the pan's in m_point2): orbit and
+    // pan, Alt setting the pan back to 0; the first error.
+    int32_t TrackPreviewOrbit(const C2iVector& pressed);
+    int32_t TrackPreviewPan(const CUIMessage& message);
+    // The own camera back home, aimed at the middle of the objects' places (the origin without
+    // any); 9 when the object table cannot be held.
+    int32_t FitPreviewCamera();
+    // The scene ray-traced through m_pViewCamera into the room's picture, its terrains prepared first
+    // and the camera's zoom left as it was. 9 when the object table, a terrain's elevations or the
+    // picture cannot be had, else a terrain's or the render's first error.
+    [[nodiscard]] int32_t RenderPreview();
     void RedrawCurve(z3dCAccelEngine* curve);
     void ScrollPresets(int32_t by);
-    [[nodiscard]] int32_t DeselectAllKeys();
-    [[nodiscard]] int32_t AddSelectedTimeline(C3dAnimBase* object, z3dCTimelineBase* timeline);
-    [[nodiscard]] int32_t DeleteSelectedKeys();
-    void TrackPreviewOrbit();
-    void TrackPreviewPan(const CUIMessage& message);
-    void FitPreviewCamera();
-    void RenderPreview();
     [[nodiscard]] int32_t HandleCurvePress(const C2iVector& point);
+
+    // ---- Key selection and editing ----
+    // The pair listed unless its timeline is; 9 when the table cannot grow. The key undo step calls
+    // it for every timeline it touches.
+    [[nodiscard]] int32_t AddSelectedTimeline(C3dAnimBase* object, z3dCTimelineBase* timeline);
+    // One mark selected or deselected; withKey: its key in the timeline too, and the pairs kept
+    // (6 when a pair to drop is not listed). 9 when a table cannot grow.
+    [[nodiscard]] int32_t SelectKeyMark(CElement* mark, bool withKey);
+    [[nodiscard]] int32_t DeselectKeyMark(CElement* mark, bool withKey);
+    [[nodiscard]] int32_t DeselectAllKeys();
+    // The unselected marks whose centres lie strictly inside the desktop rectangle selected.
+    [[nodiscard]] int32_t SelectKeyMarksInRect(const CiRect& rect);
+    // The band from the desktop start to the pointer while the button is held, drawn over a saved
+    // copy of the room's pixels; true when its rectangle (desktop) is at least one pixel each way.
+    bool TrackRubberBand(const C2iVector& start, CiRect& rect);
+    // The drag of a pressed mark (point in its coordinates; the modifiers of data as at the press):
+    // moved, stretched with Alt over several marks, copied with Ctrl, snapping inverted by Shift;
+    // 26 or the first error.
+    [[nodiscard]] int32_t DragKeyMark(CElement* mark, const C2iVector& point, CPlatformData& data);
+    // The selected keys in time order into m_selKeys; 9 when the table cannot grow.
+    [[nodiscard]] int32_t CollectSelectedKeys();
+    // The selection moved by delta seconds, starting with the pressed mark at markIndex.
+    [[nodiscard]] int32_t MoveSelectedKeys(double delta, uint32_t markIndex);
+    // The pressed entry of m_selKeys moved by delta seconds, the keys between the first and the last
+    // mapped linearly; a side whose end has the pressed key's time keeps its keys.
+    [[nodiscard]] int32_t StretchSelectedKeys(double delta, uint32_t entryIndex);
+    // The selected keys deleted as one undoable step; a timeline left without keys goes, the list
+    // is made again and the curve editor emptied.
+    [[nodiscard]] int32_t DeleteSelectedKeys();
+    // Whether the element shows entry index of its image list.
+    static bool ShowsEntry(const CImElement* element, uint32_t index);
+    // The mark's picture of its state and its track's icon.
+    static void SetKeyMarkImage(CElement* mark, bool redraw);
+    // The value moved to the nearest multiple of the step (half a step away from zero); a step or a
+    // remainder below 1e-10 leaves it.
+    static double SnapToStep(double value, double step);
+
+    // ---- Memory dots ----
+    // A camera dot's press while the own camera is shown: a set dot recalls its camera (cleared
+    // with Option, the camera kept), an unset one stores the own camera (left unset when that fails).
+    static int32_t CameraDotProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // The own camera copied into slot index, made when empty; 9 when it cannot be made.
+    [[nodiscard]] int32_t StoreCamera(uint32_t index);
+    // The slot's camera copied into the own camera; an empty slot does nothing.
+    [[nodiscard]] int32_t RecallCamera(uint32_t index);
+    // A time dot's press: stores, recalls, or with Option clears (an empty dot stays as it is); the
+    // click tells which in its first extra word.
+    static int32_t TimeDotProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    // "time dot %d" with what its press did: 0 store the current time, 1 clear, 2 recall; 26.
     [[nodiscard]] int32_t TimeDotCommand(uint32_t index, intptr_t option);
+    // The current time set to memory index (while playing kept within the working range).
+    [[nodiscard]] int32_t RecallTime(uint32_t index);
 
     // ---- Element procedures ----
     static int32_t PressTrackProc(
@@ -324,9 +395,10 @@ public:
     uint8_t m_bLivePreview = 1;
     float m_framesPerPixel = 0;
     uint32_t m_iconShift = 0;
-    CLineRaster m_lineRaster;
     C3dCamera* m_pOwnCamera = nullptr; // owned
     C3dAnimBase* m_pViewCamera = nullptr;
+    // The preview's picture, made at the first drawing or render.
+    std::unique_ptr<CImage> m_previewImage;
     C3dRaytracePreview m_preview;
     C3dRaytraceParm m_rtParm {1, 1, 6, C3dRaytraceParm::kBspTree};
     C3dRasterParm m_rasterParm;
@@ -430,7 +502,39 @@ public:
     float SecondsPerPixel() const { return m_secondsPerPixel; }
 
 private:
+    // The element's descendants: how many, and the one at index or null.
+    static uint32_t ChildCount_(CElement* element);
+    static CElement* ChildAt_(CElement* element, uint32_t index);
+    // The element taken out of the table; false when it is not there.
+    static bool TakeOut_(CDynTable<CElement*>& table, CElement* element);
+    // The clock's time scale, 1 without a clock.
+    double TimeScale_() const;
+    // Marks by time, those within 0.0001 s of each other equal.
+    static bool MarkBefore_(const CElement* a, const CElement* b);
+    // The entry of the row whose track holds the mark, or null.
+    static CTLInfo* MarkEntry_(const CElement* mark);
+    // The document window's next render starts afresh.
+    void MarkRenderStale_() const;
+    void ShowMarkTime_(double seconds);
+    // m_selKeyMarks in time order (marks 0.0001 s apart in no particular order).
+    void SortSelectedMarks_();
+    // Shift held now differs from the snapping switch.
+    bool Snapping_() const;
+    // One frame in seconds, 0 without a clock.
+    double FrameStep_() const;
+    // The mark at its new time, its old and new places redrawn, its row to be re-sorted.
+    void MoveMark_(CElement* mark, double seconds);
+    // The view scrolled when a selected mark left the part in view, the rows' extents brought along.
+    [[nodiscard]] int32_t FollowMovedMarks_();
+    // The copy step of a drag: the selected keys duplicated, the copies selected with marks of their
+    // own; pressed becomes its copy.
+    [[nodiscard]] int32_t CopySelectedMarks_(CElement*& pressed);
+    // Every selected key of every pair recorded in the action (detached copies or not).
+    [[nodiscard]] int32_t RecordSelectedKeys_(CDeleteMarkerAction& action, bool detach);
     CDocWindow* Window_() const;
+    // The preview's picture, made the size of "preview screen area" at its first use; null when it
+    // cannot be made.
+    CImage* PreviewImage_();
     // Items 0-2 of text list 1000: the preset folder and files.
     SVelocityPresetFiles PresetFiles_() const;
     // The row's descendant at index, or null.
@@ -439,6 +543,8 @@ private:
     uint32_t IconCount_() const;
     // The own camera made and placed; 9 when it cannot be made.
     int32_t MakeOwnCamera_();
+    // The own camera's placement and view values as made.
+    void ResetOwnCamera_();
     // Entry n of the special names into name, else the fallback object's name; 6 is no error.
     int32_t ReadSpecialName_(uint32_t n, const C3dAnimBase* fallback, char* name);
     // The row's name in the selected style, its timeline's curve in the curve editor, and the names

@@ -111,8 +111,8 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
         return r == kErrNone ? kErrNotHandled : r;
     }
     if (Named(message, "drawer 8")) {
-        RenderPreview();
-        return kErrNotHandled;
+        const int32_t r = RenderPreview();
+        return r == kErrNone ? kErrNotHandled : r;
     }
     if (Named(message, "timescale selection arrow") || Named(message, "timescale arrow left")
         || Named(message, "timescale arrow right"))
@@ -124,7 +124,7 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
     if (Named(message, "scroll knob"))
         return DragScrollKnob(message.m_point2);
     if (Named(message, "scale indicator"))
-        return DragZoomSlider(message.m_point1);
+        return DragZoomSlider(message.m_point2);
     if (Named(message, "bar show/hide"))
         return ToggleRowHidden(message);
     if (Named(message, "bar arrow"))
@@ -162,9 +162,8 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
     }
     const bool own = m_bOwnCamera != 0;
     if (Named(message, "preview screen area")) {
-        if (own)
-            TrackPreviewOrbit();
-        return kErrNotHandled;
+        const int32_t r = own ? TrackPreviewOrbit(message.m_point2) : kErrNone;
+        return r != kErrNone ? r : kErrNotHandled;
     }
     if (Named(message, "zoom in") || Named(message, "zoom out")) {
         if (own)
@@ -173,14 +172,12 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
         return kErrNotHandled;
     }
     if (Named(message, "fit in view")) {
-        if (own)
-            FitPreviewCamera();
-        return kErrNotHandled;
+        const int32_t r = own ? FitPreviewCamera() : kErrNone;
+        return r != kErrNone ? r : kErrNotHandled;
     }
     if (Named(message, "pan")) {
-        if (own)
-            TrackPreviewPan(message);
-        return kErrNotHandled;
+        const int32_t r = own ? TrackPreviewPan(message) : kErrNone;
+        return r != kErrNone ? r : kErrNotHandled;
     }
     if (Named(message, "curve area"))
         return HandleCurvePress(message.m_point1);
@@ -191,7 +188,7 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
     if (Named(message, "render selection"))
         return ShowOptionsMenu(message.m_point1);
     if (Named(message, "timescale image"))
-        return PanDrag();
+        return PanDrag(message.m_point2);
     for (uint32_t i = 0; i < kTimeDots; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "time dot %u", i);

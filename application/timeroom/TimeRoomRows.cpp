@@ -45,10 +45,17 @@ constexpr uint32_t kNamePart = 4;
 constexpr int32_t kFirstPriority = 20;
 // A press held no longer than this many ticks is a click.
 constexpr uint32_t kClickTicks = 10;
-// Marks within this many seconds of each other compare equal.
-constexpr double kSameTime = 0.0001;
 
-uint32_t ChildCount(CElement* element)
+void SetMarkTime(CElement* mark, float seconds)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    mark->SetUserData2(intptr_t(bits));
+}
+
+} // namespace
+
+uint32_t CTimeRoom::ChildCount_(CElement* element)
 {
     CElSystem* system = element != nullptr ? element->Descendency() : nullptr;
     if (system == nullptr)
@@ -58,7 +65,7 @@ uint32_t ChildCount(CElement* element)
     return count;
 }
 
-CElement* ChildAt(CElement* element, uint32_t index)
+CElement* CTimeRoom::ChildAt_(CElement* element, uint32_t index)
 {
     CElSystem* system = element != nullptr ? element->Descendency() : nullptr;
     CElement* child = nullptr;
@@ -67,14 +74,7 @@ CElement* ChildAt(CElement* element, uint32_t index)
     return child;
 }
 
-void SetMarkTime(CElement* mark, float seconds)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &seconds, sizeof bits);
-    mark->SetUserData2(intptr_t(bits));
-}
-
-bool RemoveFromTable(CDynTable<CElement*>& table, CElement* element)
+bool CTimeRoom::TakeOut_(CDynTable<CElement*>& table, CElement* element)
 {
     for (uint32_t i = 0; i < table.Count(); ++i)
         if (table[i] == element)
@@ -82,12 +82,17 @@ bool RemoveFromTable(CDynTable<CElement*>& table, CElement* element)
     return false;
 }
 
-double TimeScale(const z3dCAnimManager* clock)
+double CTimeRoom::TimeScale_() const
 {
-    return clock != nullptr && clock->TimeScale() > 0 ? clock->TimeScale() : 1.0;
+    return m_pAnim != nullptr && m_pAnim->TimeScale() > 0 ? m_pAnim->TimeScale() : 1.0;
 }
 
-} // namespace
+bool CTimeRoom::MarkBefore_(const CElement* a, const CElement* b)
+{
+    const double ta = KeyMarkTime(a);
+    const double tb = KeyMarkTime(b);
+    return std::fabs(ta - tb) >= kSameMarkTime && ta < tb;
+}
 
 float CTimeRoom::KeyMarkTime(const CElement* mark)
 {
@@ -104,17 +109,17 @@ CTimeRoom::CTLInfo* CTimeRoom::RowEntry(CElement* row)
 
 uint32_t CTimeRoom::RowCount() const
 {
-    return ChildCount(m_pTimelineArea);
+    return ChildCount_(m_pTimelineArea);
 }
 
 CElement* CTimeRoom::Row(uint32_t index) const
 {
-    return ChildAt(m_pTimelineArea, index);
+    return ChildAt_(m_pTimelineArea, index);
 }
 
 CElement* CTimeRoom::RowPart_(CElement* row, uint32_t index)
 {
-    return ChildAt(row, index);
+    return ChildAt_(row, index);
 }
 
 // ---- Rows ----
@@ -186,17 +191,13 @@ int32_t CTimeRoom::ResortChangedRows()
             continue;
         row->SetUserData1(0);
         CElSystem* marks = track->Descendency();
-        const uint32_t count = ChildCount(track);
+        const uint32_t count = ChildCount_(track);
         if (marks == nullptr || count < 2)
             continue;
         std::vector<CElement*> order;
         for (uint32_t j = 0; j < count; ++j)
-            order.push_back(ChildAt(track, j));
-        std::sort(order.begin(), order.end(), [](const CElement* a, const CElement* b) {
-            const double ta = KeyMarkTime(a);
-            const double tb = KeyMarkTime(b);
-            return std::fabs(ta - tb) >= kSameTime && ta < tb;
-        });
+            order.push_back(ChildAt_(track, j));
+        std::sort(order.begin(), order.end(), &CTimeRoom::MarkBefore_);
         // The descendants follow their priorities: time order made the priority order, and a find
         // puts the table in that order.
         for (uint32_t j = 0; j < count; ++j) {
@@ -255,7 +256,7 @@ void CTimeRoom::KeySpan_(const CTLInfo& entry, int32_t& start, int32_t& end) con
     } else {
         entry.m_pObject->AnimationExtent(first, last);
     }
-    const double scale = TimeScale(m_pAnim);
+    const double scale = TimeScale_();
     start = first == DBL_MAX ? INT32_MAX : int32_t(first / scale / m_secondsPerPixel + 0.5);
     end = int32_t(last / scale / m_secondsPerPixel + 2.5);
 }
@@ -288,7 +289,7 @@ int32_t CTimeRoom::GetKeyMark(CElement* track, CImElement*& mark, bool selected)
     }
     static_cast<void>(track->Hide(0));
     if (const int32_t r = track->AddDescendent(
-            mark, kFirstPriority + int32_t(ChildCount(track)), 0, nullptr, CExSysCreation());
+            mark, kFirstPriority + int32_t(ChildCount_(track)), 0, nullptr, CExSysCreation());
         r != kErrNone) {
         delete mark;
         mark = nullptr;
@@ -312,10 +313,10 @@ int32_t CTimeRoom::ReleaseKeyMark(CElement* mark)
         if (const int32_t r = track->DestroyDescendent(mark, 0, 0); r != kErrNone)
             return r;
     if (mark->UserData0() != 0) {
-        static_cast<void>(RemoveFromTable(m_selKeyMarks, mark));
+        static_cast<void>(TakeOut_(m_selKeyMarks, mark));
         mark->SetUserData0(0);
     } else {
-        static_cast<void>(RemoveFromTable(m_keyMarks, mark));
+        static_cast<void>(TakeOut_(m_keyMarks, mark));
     }
     auto* spare = static_cast<CImElement*>(mark);
     return m_spareKeyMarks.Append(&spare) ? kErrNone : kErrMemory;
@@ -323,7 +324,7 @@ int32_t CTimeRoom::ReleaseKeyMark(CElement* mark)
 
 int32_t CTimeRoom::MakeKeyMarks(CElement* track, z3dCTimelineBase* timeline)
 {
-    const double scale = TimeScale(m_pAnim);
+    const double scale = TimeScale_();
     for (uint32_t i = 0; i < timeline->KeyCount(); ++i) {
         const z3dCKeyframeBase& key = timeline->Key(i);
         CImElement* mark = nullptr;
@@ -341,8 +342,8 @@ int32_t CTimeRoom::MakeKeyMarks(CElement* track, z3dCTimelineBase* timeline)
 
 int32_t CTimeRoom::EmptyTrack(CElement* track)
 {
-    for (uint32_t i = ChildCount(track); i-- > 0;)
-        if (CElement* mark = ChildAt(track, i))
+    for (uint32_t i = ChildCount_(track); i-- > 0;)
+        if (CElement* mark = ChildAt_(track, i))
             if (const int32_t r = ReleaseKeyMark(mark); r != kErrNone)
                 return r;
     return track->DestroyDescendents();
@@ -557,12 +558,14 @@ int32_t CTimeRoom::RebuildKeyMarks(bool redraw)
     m_selKeyMarks.RemoveAll();
     g_pHotMark = nullptr;
     if (m_bListStale == 0)
-        for (uint32_t i = 0; i < m_selTimelines.Count(); ++i) {
+        for (uint32_t i = m_selTimelines.Count(); i-- > 0;) {
             const STlEntry pair = m_selTimelines[i];
             if (pair.m_pTimeline->KeyCount() == 0) {
+                // The timeline goes, and with it its pair.
                 const int32_t index = pair.m_pObject->Timelines().IndexOf(pair.m_pTimeline);
                 if (index >= 0)
                     static_cast<void>(pair.m_pObject->Timelines().DeleteIfEmpty(index));
+                static_cast<void>(m_selTimelines.RemoveAt(i));
                 m_bListStale = 1;
                 continue;
             }
@@ -631,11 +634,11 @@ int32_t CTimeRoom::UpdateTimeRange(bool redraw)
         int32_t pixelStart = 0;
         int32_t pixelEnd = 0;
         KeySpan_(*entry, pixelStart, pixelEnd);
-        const uint32_t marks = ChildCount(track);
+        const uint32_t marks = ChildCount_(track);
         if (marks != 0) {
-            if (CElement* first = ChildAt(track, 0); first != nullptr && first->Visible() != 0)
+            if (CElement* first = ChildAt_(track, 0); first != nullptr && first->Visible() != 0)
                 pixelStart = std::min(pixelStart, first->Location().left);
-            if (CElement* last = ChildAt(track, marks - 1); last != nullptr && last->Visible() != 0)
+            if (CElement* last = ChildAt_(track, marks - 1); last != nullptr && last->Visible() != 0)
                 pixelEnd = std::max(pixelEnd, last->Location().right);
         }
         if (const int32_t r = SetTrackExtent(track, pixelStart, pixelEnd, true, redraw); r != kErrNone)
@@ -757,94 +760,85 @@ int32_t DeselectForClick(CTimeRoom& room, bool& released)
     return kErrNone;
 }
 
+bool SpaceHeld()
+{
+    CAppl* appl = CAppl::Appl();
+    return appl != nullptr && appl->SpaceDown() != 0;
+}
+
+// A rubber band from the desktop point, and the marks inside it selected: 26 or the selection's error.
+int32_t BandSelect(CTimeRoom& room, const C2iVector& start)
+{
+    CiRect band;
+    if (!room.TrackRubberBand(start, band))
+        return kErrNotHandled;
+    const int32_t r = room.SelectKeyMarksInRect(band);
+    return r != kErrNone ? r : kErrNotHandled;
+}
+
 } // namespace
 
-int32_t CTimeRoom::TimelineAreaProc(CElement*, CElement*&, const C2iVector&, CPlatformData&)
+int32_t CTimeRoom::TimelineAreaProc(CElement* self, CElement*&, const C2iVector& point, CPlatformData&)
 {
     CTimeRoom* room = g_pTimeRoom;
     if (room == nullptr)
         return kErrNone;
+    const C2iVector pressed = self->LocalToPelixDesktop(point);
+    if (SpaceHeld()) {
+        const int32_t r = room->PanDrag(pressed);
+        return r != kErrNone ? r : kErrNotHandled;
+    }
     bool released = false;
     if (const int32_t r = DeselectForClick(*room, released); r != kErrNone)
         return r;
-    return released ? kErrNone : kErrNotHandled;
+    return released ? kErrNone : BandSelect(*room, pressed);
 }
 
-int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     CTimeRoom* room = g_pTimeRoom;
     if (room == nullptr)
         return kErrNone;
+    const C2iVector pressed = self->LocalToPelixDesktop(point);
+    if (SpaceHeld()) {
+        const int32_t r = room->PanDrag(pressed);
+        return r != kErrNone ? r : kErrNotHandled;
+    }
     CTLInfo* entry = RowEntry(self);
     CImElement* track = nullptr;
     if (entry == nullptr || entry->m_pTimeline == nullptr || room->RowTrack(self, track) != kErrNone) {
         hit = nullptr;
-        return kErrNotHandled;
+        return BandSelect(*room, pressed);
     }
-    const uint32_t marks = ChildCount(track);
+    const uint32_t marks = ChildCount_(track);
     if (marks != 0) {
         // A press on a track with keys shows its timeline in the curve editor.
         room->SelectRow(dynamic_cast<CTxElement*>(RowPart_(self, kNamePart)));
         room->RedrawCurve(room->m_pSelCurve);
         const C2iVector at = track->ParentToLocal(point);
         for (uint32_t i = 0; i < marks; ++i) {
-            const CElement* mark = ChildAt(track, i);
+            CElement* mark = ChildAt_(track, i);
             if (mark != nullptr && mark->Location().Encloses(at))
-                return kErrNotHandled;
+                return room->DragKeyMark(mark, mark->ParentToLocal(at), data);
         }
+        hit = self;
         bool released = false;
         if (const int32_t r = DeselectForClick(*room, released); r != kErrNone)
             return r;
+        if (released)
+            return kErrNotHandled;
     }
     hit = self;
-    return kErrNotHandled;
+    return BandSelect(*room, pressed);
 }
 
 // ---- The room's later controls: the least they do ----
-
-void CTimeRoom::UpdatePreview(bool, bool) { }
-
-void CTimeRoom::OrbitPreviewCamera(const C2iVector&) { }
-
-void CTimeRoom::SwapPreviewVisibility(bool) { }
 
 void CTimeRoom::RedrawCurve(z3dCAccelEngine*) { }
 
 void CTimeRoom::ScrollPresets(int32_t) { }
 
-int32_t CTimeRoom::DeselectAllKeys()
-{
-    return kErrNone;
-}
-
-int32_t CTimeRoom::AddSelectedTimeline(C3dAnimBase* object, z3dCTimelineBase* timeline)
-{
-    for (uint32_t i = 0; i < m_selTimelines.Count(); ++i)
-        if (m_selTimelines[i].m_pObject == object && m_selTimelines[i].m_pTimeline == timeline)
-            return kErrNone;
-    const STlEntry pair {object, timeline};
-    return m_selTimelines.Append(&pair) ? kErrNone : kErrMemory;
-}
-
-int32_t CTimeRoom::DeleteSelectedKeys()
-{
-    return kErrNone;
-}
-
-void CTimeRoom::TrackPreviewOrbit() { }
-
-void CTimeRoom::TrackPreviewPan(const CUIMessage&) { }
-
-void CTimeRoom::FitPreviewCamera() { }
-
-void CTimeRoom::RenderPreview() { }
-
 int32_t CTimeRoom::HandleCurvePress(const C2iVector&)
-{
-    return kErrNotHandled;
-}
-
-int32_t CTimeRoom::TimeDotCommand(uint32_t, intptr_t)
 {
     return kErrNotHandled;
 }

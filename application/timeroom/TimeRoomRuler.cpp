@@ -3,6 +3,7 @@
 // the room's buttons, arrows, slider, key marks and memory dots.
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/objects/camera/3dCamera.h"
+#include "application/timeroom/AnchoredDrag.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/ImElement.h"
@@ -42,13 +43,6 @@ void Redraw(CElement* element)
         static_cast<void>(element->Invalidated(0));
 }
 
-// Whether the element shows entry index of its image list.
-bool ShowsEntry(const CImElement* element, uint32_t index)
-{
-    return element != nullptr && element->IxImage() != nullptr && element->Image() != nullptr
-        && element->Image() == element->IxImage()->Image(index);
-}
-
 // The element made the hovered one: its pointer kind shown.
 void EnterHot(CElement* element)
 {
@@ -80,6 +74,12 @@ void FillColumn(CImage* image, const CiRect& clip, int32_t x, int32_t top, int32
 
 // ---- Zoom and pan ----
 
+bool CTimeRoom::ShowsEntry(const CImElement* element, uint32_t index)
+{
+    return element != nullptr && element->IxImage() != nullptr && element->Image() != nullptr
+        && element->Image() == element->IxImage()->Image(index);
+}
+
 int32_t CTimeRoom::SetZoomPosition(int32_t x, bool relayout)
 {
     const int32_t range = std::max(1, m_indicatorW - m_indicatorArrowW);
@@ -108,7 +108,7 @@ int32_t CTimeRoom::SetZoomPosition(int32_t x, bool relayout)
     return kErrNone;
 }
 
-int32_t CTimeRoom::DragZoomSlider(const C2iVector&)
+int32_t CTimeRoom::DragZoomSlider(const C2iVector& pressed)
 {
     auto* arrow = dynamic_cast<CImElement*>(g_pScaleIndicatorArrow);
     CAppl* appl = CAppl::Appl();
@@ -124,16 +124,11 @@ int32_t CTimeRoom::DragZoomSlider(const C2iVector&)
     for (CDynTable<CElement*>* marks : {&m_keyMarks, &m_selKeyMarks})
         for (uint32_t i = 0; i < marks->Count(); ++i)
             static_cast<void>((*marks)[i]->Hide(0));
-    const C2iVector start = appl->PointerLoc();
-    C2iVector at = start;
-    while (appl->TrackMouseDown(at) != 0) {
-        const int32_t dx = at.x - start.x;
-        MovePointerTo(start.x, start.y);
-        at = start;
-        if (dx != 0)
-            if (const int32_t r = SetZoomPosition(arrow->Location().left + dx, true); r != kErrNone)
+    CAnchoredDrag drag(pressed);
+    for (C2iVector moved; drag.Step(moved);)
+        if (moved.x != 0)
+            if (const int32_t r = SetZoomPosition(arrow->Location().left + moved.x, true); r != kErrNone)
                 return r;
-    }
     for (CDynTable<CElement*>* marks : {&m_keyMarks, &m_selKeyMarks})
         for (uint32_t i = 0; i < marks->Count(); ++i) {
             CElement* mark = (*marks)[i];
@@ -150,21 +145,14 @@ int32_t CTimeRoom::DragZoomSlider(const C2iVector&)
     return kErrNotHandled;
 }
 
-int32_t CTimeRoom::PanDrag()
+int32_t CTimeRoom::PanDrag(const C2iVector& pressed)
 {
-    CAppl* appl = CAppl::Appl();
-    if (appl == nullptr)
-        return kErrNone;
     const CPointerHider hidden;
-    const C2iVector start = appl->PointerLoc();
-    C2iVector at = start;
-    while (appl->TrackMouseDown(at) != 0) {
-        const int32_t dx = at.x - start.x;
-        MovePointerTo(start.x, start.y);
-        at = start;
-        if (dx == 0)
+    CAnchoredDrag drag(pressed);
+    for (C2iVector moved; drag.Step(moved);) {
+        if (moved.x == 0)
             continue;
-        m_scrollX = std::max(0, m_scrollX - dx);
+        m_scrollX = std::max(0, m_scrollX - moved.x);
         Redraw(m_pScaleImage);
         UpdateTimeMarkers(true, 0, true);
         RepositionRows();

@@ -4,6 +4,7 @@
 #include "application/animation/engine/AutoKeyOn.h"
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/scene/elements/3dAnimBase.h"
+#include "application/timeroom/AnchoredDrag.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIMessage.h"
@@ -262,14 +263,10 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     static_cast<void>(arrow->SetPriority(priority + kLitPriority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 1, 1));
     const CAutoKeyOn hold(m_pAnim);
-    CAppl* appl = CAppl::Appl();
-    const C2iVector start = appl != nullptr ? appl->PointerLoc() : C2iVector();
-    C2iVector at = start;
+    CAnchoredDrag drag(message.m_point2);
     int32_t pixels = 0;
-    while (appl != nullptr && appl->TrackMouseDown(at) != 0) {
-        const int32_t dx = at.x - start.x;
-        MovePointerTo(start.x, start.y);
-        at = start;
+    for (C2iVector moved; drag.Step(moved);) {
+        const int32_t dx = moved.x;
         if (dx == 0)
             continue;
         const bool frames = CHeldKeys::Shift() != (m_bSnapToFrames != 0);

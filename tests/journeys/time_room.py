@@ -9,7 +9,9 @@ in the room the transport is used by its buttons (play and stop, the range start
 forward and back, play and stop with P), the current-time arrow is dragged along the ruler, the
 zoom slider is dragged, every object and every timeline listed (Control+S, Control+Q) and the list
 paged down, a timeline row's menu opened with Shift+click and the options menu with its button, each
-closed with Escape; the menus still answer and the program quits, asking about the changed scene."""
+closed with Escape; a key's mark dragged along its track and the move undone with Control+Z, the
+preview showing the scene, a camera memory dot lit by a click, the preview ray-traced by the
+drawer's button; the menus still answer and the program quits, asking about the changed scene."""
 
 import journey
 import telmo
@@ -37,6 +39,14 @@ PLAY = (218, 700)
 RANGE_START = (98, 700)
 OPTIONS = (172, 268)
 FIRST_ROW_NAME = (70, 350)
+# The wireframe preview, the first camera memory dot, the own-camera switch, and the second row's
+# track (the first timeline once the groups are open) with the mark of its key at time 0.
+PREVIEW = (10, 10, 320, 240)
+MEMORY_DOT = (190, 284, 10, 10)
+RENDER_PREVIEW = (22, 268)
+RAY_TRACE = (338, 700)
+SECOND_TRACK = (200, 362, 804, 16)
+FIRST_MARK = (203, 370)
 
 
 def animate_sphere(j, shown):
@@ -143,8 +153,11 @@ def use_the_room(j, room):
     j.move(*room.centre)
     j.key("period")
     j.wait_changed(smpte, at_start, 10, "the period key steps a frame forward")
+    # A key that comes while a step is still being drawn is dropped with the step's queue.
+    telmo.settle(j, room, quiet=1.0)
     j.key("comma")
     j.wait_for(lambda: j.pixels(*smpte) == at_start, 10, "the comma key steps back to the start")
+    telmo.settle(j, room, quiet=1.0)
     # P plays and stops.
     j.key("p")
     j.wait_changed(smpte, at_start, 15, "P plays")
@@ -169,6 +182,8 @@ def use_the_room(j, room):
     zoomed = j.pixels(*ruler)
     j.drag(slider, (slider[0] - 150, slider[1]), steps=6)
     j.wait_changed(ruler, zoomed, 10, "the zoom slider dragged back changes the ruler again")
+    # The drag ends before the pointer goes on: a pointer moved while it still runs would zoom.
+    telmo.settle(j, room, quiet=1.0)
     # Every object and every timeline listed, then paged down.
     rows = (place(room, ROWS[:2])[0], place(room, ROWS[:2])[1], ROWS[2], ROWS[3])
     j.move(*room.centre)
@@ -201,6 +216,75 @@ def use_the_room(j, room):
     j.wait_for(lambda: j.pixels(*rows) == listed, 10, "Control+S and Control+Q again list the sphere as before")
 
 
+def keys_and_preview(j, room):
+    """A key dragged along its track and the move undone; the preview drawn; a memory dot lit by a
+    click, staying lit with the pointer gone (Option-click, which clears it, is a window manager's
+    drag here)."""
+    preview = j.pixels(*area(room, PREVIEW))
+    colours = {preview[i:i + 3] for i in range(0, len(preview), 4)}
+    j.check(len(colours) > 1, "the preview shows the scene's wireframe (%d colours)" % len(colours))
+    j.screenshot("preview")
+    rows = area(room, ROWS)
+    j.move(*room.centre)
+    closed = j.wait_still(rows)
+    j.key("ctrl+q")
+    j.wait_changed(rows, closed, 10, "Control+Q opens the timeline groups")
+    track = area(room, SECOND_TRACK)
+    before = j.wait_still(track)
+    mark = place(room, FIRST_MARK)
+    j.drag(mark, (mark[0] + 60, mark[1]), steps=6)
+    j.wait_changed(track, before, 10, "the key's mark moves along its track")
+    j.wait_still(track)
+    j.screenshot("key-moved")
+    j.move(*room.centre)
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*track) == before, 10, "Control+Z puts the key back")
+    j.key("ctrl+q")
+    j.wait_for(lambda: j.pixels(*rows) == closed, 10, "Control+Q closes the timeline groups again")
+    # The dot keeps the own camera; through the document camera the dots do nothing, so the switch
+    # is pressed when the first click leaves the dot dark.
+    dot = area(room, MEMORY_DOT)
+    centre = (dot[0] + dot[2] // 2, dot[1] + dot[3] // 2)
+    away = (centre[0] + 100, centre[1] + 60)
+
+    def lit_by_click():
+        j.move(*away)
+        dark = j.wait_still(dot)
+        j.click(*centre)
+        j.move(*away)
+        try:
+            j.wait_changed(dot, dark, 5, "a click lights the memory dot")
+            return dark
+        except journey.JourneyFailure:
+            return None
+
+    dark = lit_by_click()
+    if dark is None:
+        j.log("the preview showed the document camera; switching to the own camera")
+        j.click(*place(room, RENDER_PREVIEW))
+        dark = lit_by_click()
+    j.check(dark is not None, "a click lights the memory dot")
+    j.screenshot("memory-dot")
+
+
+def ray_traced_preview(j, room):
+    """The drawer's ray-trace button renders the preview: a shaded picture of many colours in place
+    of the wireframe's few, and nothing drawn outside its area."""
+    preview = area(room, PREVIEW)
+    left, top = place(room, (0, 0))
+    margin = (room.x, room.y, left - room.x, top - room.y)
+    j.move(*room.centre)
+    wireframe = j.wait_still(preview)
+    plain = j.pixels(*margin)
+    j.click(*place(room, RAY_TRACE))
+    j.wait_changed(preview, wireframe, 60, "the ray-trace button renders the preview")
+    traced = j.wait_still(preview)
+    colours = {traced[i:i + 3] for i in range(0, len(traced), 4)}
+    j.check(len(colours) > 50, "the preview shows the scene ray-traced (%d colours)" % len(colours))
+    j.check(j.pixels(*margin) == plain, "the room's margin above and left of the layout is as it was")
+    j.screenshot("ray-traced")
+
+
 def time_room(j):
     shown = telmo.start_desktop(j)
     animate_sphere(j, shown)
@@ -218,6 +302,8 @@ def time_room(j):
     colours = {margin[i:i + 3] for i in range(0, len(margin), 4)}
     j.check(len(colours) == 1, "the margin left of the layout is one plain colour (%d colours)" % len(colours))
     use_the_room(j, room)
+    keys_and_preview(j, room)
+    ray_traced_preview(j, room)
 
     # OK pressed and released beside it leaves the room open; a click closes it.
     ok = place(room, OK)

@@ -305,6 +305,10 @@ public:
     // The view grid from the active camera for the render size of the document settings; 1
     // without an active camera.
     [[nodiscard]] virtual int32_t UpdateViewFromCamera();
+    // Every plain terrain not hidden from the render (0x1) nor outside the scene bounds (0x400000) of
+    // the held object table rebuilds its cell grid between its elevation limits, for a render. 9 when
+    // a terrain's elevations cannot be held, else the first rebuild's error.
+    [[nodiscard]] int32_t RebuildTerrainGrids();
     // The render defaults: mode word 0xC23BF, quality 1, optimisation 1, 4 and 8 samples.
     virtual void ResetRenderSettings();
     // Once per document: the object system, current document, render set-up, a 540 x 405 render

@@ -13,6 +13,7 @@
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/2Vector.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/ApplCore.h"
@@ -56,6 +57,8 @@ constexpr uint32_t kFlatSet2 = 0x1 | 0x400000 | 0x8000;
 constexpr uint32_t kFlatClear2 = 0x4000 | 0x10000;
 // The perspective and director cameras' second word after it was cleared.
 constexpr uint32_t kViewSet2 = 0x1 | 0x400000 | 0x4000;
+// Terrains hidden from the render or outside the scene bounds keep their cell grids.
+constexpr uint32_t kTerrainSkipped = 0x1 | 0x400000;
 constexpr uint32_t kPerspectiveSet = 0x10000 | 0x40 | 0x8000000 | 0x100000 | 0x80000000;
 constexpr uint32_t kDirectorSet = 0x4 | 0x2000 | 0x20000 | 0x8000000 | 0x80000000;
 
@@ -261,6 +264,24 @@ int32_t C3dDocument::ResetCamera(uint32_t index)
         SetViewValues(*camera, perspective ? kPerspectiveFieldOfView : kDirectorFieldOfView, 1.0, 1.0);
     }
     camera->Notify(C3dObject::kNoticePlacement);
+    return kErrNone;
+}
+
+int32_t C3dDocument::RebuildTerrainGrids()
+{
+    for (uint32_t i = 0; i < m_objectTable.Count(); ++i) {
+        auto* object = static_cast<C3dObject*>(m_objectTable.Entries()[i]);
+        if (object == nullptr || object->ClassTag() != C3dHeightField::kClassPlain
+            || (object->Flags2() & kTerrainSkipped) != 0)
+            continue;
+        auto& terrain = static_cast<C3dHeightField&>(*object);
+        C3dHeightField::CMemHolder hold(terrain);
+        if (!hold.IsHeld())
+            return kErrMemory;
+        if (const int32_t code = terrain.RebuildCellGrid(true, terrain.m_ClipMin, terrain.m_ClipMax);
+            code != kErrNone)
+            return code;
+    }
     return kErrNone;
 }
 

@@ -21,12 +21,6 @@
 
 namespace {
 
-struct SRoomHeard {
-    std::string name;
-    std::string group;
-    int32_t value;
-};
-
 // The items' enabled states and texts of the last menu shown, and the item the test chooses.
 struct SMenuSeen {
     std::vector<bool> enabled;
@@ -51,28 +45,20 @@ int32_t AnswerRoomMenu(CMenu& menu, const C2iVector&, intptr_t)
     return gMenuChoice;
 }
 
-class TimeRoomCommandTest : public TimeRoomTest {
+class TimeRoomCommandTest : public TimeRoomHearingTest {
 protected:
     void SetUp() override
     {
-        TimeRoomTest::SetUp();
+        TimeRoomHearingTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(cf().AddTarget(intptr_t(this), Record));
         CTimeRoom::SetMenuTracker(&AnswerRoomMenu);
         gMenuChoice = 0;
     }
     void TearDown() override
     {
         CTimeRoom::SetMenuTracker(nullptr);
-        cf().RemoveTarget(intptr_t(this));
-        TimeRoomTest::TearDown();
-    }
-    static int32_t Record(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
-    {
-        const auto& m = static_cast<const CUIMessage&>(*parms);
-        reinterpret_cast<TimeRoomCommandTest*>(self)->told.push_back({m.m_name, m.m_group, m.m_flags});
-        return 0;
+        TimeRoomHearingTest::TearDown();
     }
     z3dCAnimManager& Clock() { return Doc().Clock(); }
     void SetTime(double t) { static_cast<void>(Clock().SetCurrentTime(&t, false)); }
@@ -80,13 +66,6 @@ protected:
     {
         Clock().SetDuration(&seconds);
         Clock().SetRangeEndTime(seconds);
-    }
-    // A key pressed and released in the room's window, dispatched as the program does.
-    void Key(SDL_Keycode key)
-    {
-        sdltest::PushKey(dialog->DestWindow(), key, true);
-        sdltest::PushKey(dialog->DestWindow(), key, false);
-        CPlatform::Appl()->Dispatch();
     }
     // A key-down straight to the room's handler: its answer.
     int32_t KeyDown(uint32_t code)
@@ -96,7 +75,6 @@ protected:
         return dialog->HandleKeyDown(&data);
     }
     int32_t Send(const char* name) { return dialog->HandleElementMessage(Own(name)); }
-    std::vector<SRoomHeard> told;
 };
 
 } // namespace
@@ -126,8 +104,8 @@ TEST_F(TimeRoomCommandTest, TheDispatcherRunsTheBranchOfTheName)
         told.clear();
         EXPECT_EQ(Send(name), kErrNotHandled);
         bool heard = false;
-        for (const SRoomHeard& h : told)
-            heard |= h.name == "edit time" && h.group == "drawer 1" && h.value == 1;
+        for (const SHeard& h : told)
+            heard |= h.name == "edit time" && h.group == "drawer 1" && h.flags == 1;
         EXPECT_TRUE(heard) << name;
     }
 }
@@ -285,7 +263,7 @@ TEST_F(TimeRoomCommandTest, TheRangeArrowsStopAtTheOtherEndAndTheDuration)
         for (int i = 1; i <= 8; ++i)
             script.Move(at.x + dx * i / 8, at.y);
         script.Hold(2).Release().Begin();
-        CUIMessage message(CUIMessage::kCommand, arrow, C2iVector(3, 3), C2iVector(3, 3), 0);
+        CUIMessage message(CUIMessage::kCommand, arrow, C2iVector(3, 3), at, 0);
         EXPECT_EQ(dialog->DragRulerArrow(message), kErrNotHandled);
         EXPECT_FALSE(appl->PointerHidden());
     };

@@ -13,6 +13,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/windowing/application/Platform.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/shell/PaletteManagerFixture.h"
 #include "tests/support/SdlEvents.h"
@@ -53,6 +54,13 @@ protected:
     static CUIMessage Own(const char* name)
     {
         return CUIMessage(CUIMessage::kCommand, name, "", CTimeRoom::kTree, CUIMessage::kBroadcast);
+    }
+    // A key pressed and released in the room's window, dispatched as the program does.
+    void Key(SDL_Keycode key)
+    {
+        sdltest::PushKey(dialog->DestWindow(), key, true);
+        sdltest::PushKey(dialog->DestWindow(), key, false);
+        CPlatform::Appl()->Dispatch();
     }
     // A sphere of size 1 at the origin, named, in the scene.
     C3dObject* AddSphere()
@@ -140,4 +148,40 @@ protected:
     CDocWindow* window = nullptr;
     CResourceEnv* file = nullptr;
     std::unique_ptr<CTimeRoom> dialog;
+};
+
+// The same, with every message the command function hands out heard.
+class TimeRoomHearingTest : public TimeRoomTest {
+protected:
+    struct SHeard {
+        std::string name;
+        std::string group;
+        int32_t flags;
+    };
+    void SetUp() override
+    {
+        TimeRoomTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(cf().AddTarget(intptr_t(this), Record));
+    }
+    void TearDown() override
+    {
+        cf().RemoveTarget(intptr_t(this));
+        TimeRoomTest::TearDown();
+    }
+    static int32_t Record(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
+    {
+        const auto& m = static_cast<const CUIMessage&>(*parms);
+        reinterpret_cast<TimeRoomHearingTest*>(self)->told.push_back({m.m_name, m.m_group, m.m_flags});
+        return 0;
+    }
+    bool Told(const char* name, const char* group) const
+    {
+        for (const SHeard& h : told)
+            if (h.name == name && h.group == group)
+                return true;
+        return false;
+    }
+    std::vector<SHeard> told;
 };

@@ -29,14 +29,17 @@ protected:
         Doc().Clock().SetRangeEndTime(duration);
         Open();
     }
-    // A press on the element at its local point, the pointer then moved by dx in steps, released.
-    static void Drag(CElement* element, const C2iVector& local, int32_t dx, sdltest::CScriptedInput& script)
+    // A press on the element at its local point, the pointer then moved by dx in steps, released;
+    // the press's desktop point.
+    static C2iVector Drag(
+        CElement* element, const C2iVector& local, int32_t dx, sdltest::CScriptedInput& script)
     {
         const C2iVector at = element->LocalToPelixDesktop(local);
         script.Press(at.x, at.y).Hold(2);
         for (int i = 1; i <= 8; ++i)
             script.Move(at.x + dx * i / 8, at.y);
         script.Hold(2).Release().Begin();
+        return at;
     }
     // The ruler drawn alone into an image of its size: the bottom row's tick columns and whether
     // the label band holds ink near each column.
@@ -117,8 +120,8 @@ TEST_F(TimeRoomRulerTest, AZoomDragPutsEveryMarkAtItsTimeAndANegativeTimeAtZero)
     std::memcpy(&bits, &negative, sizeof bits);
     mark->SetUserData2(intptr_t(bits));
     sdltest::CScriptedInput script;
-    Drag(dialog->m_pScaleIndicator, C2iVector(2, 2), 40, script);
-    EXPECT_EQ(dialog->DragZoomSlider(C2iVector(2, 2)), kErrNotHandled);
+    const C2iVector pressed = Drag(dialog->m_pScaleIndicator, C2iVector(2, 2), 40, script);
+    EXPECT_EQ(dialog->DragZoomSlider(pressed), kErrNotHandled);
     EXPECT_EQ(CTimeRoom::KeyMarkTime(mark), 0.0f);
     EXPECT_EQ(mark->Location().left, 0);
     EXPECT_NE(mark->Visible(), 0);
@@ -133,8 +136,8 @@ TEST_F(TimeRoomRulerTest, PanningStopsAtTheStartAndAFollowedArrowEndsAtTheRightE
     dialog->m_scrollX = 30;
     {
         sdltest::CScriptedInput script;
-        Drag(dialog->m_pScaleImage, C2iVector(100, 10), 400, script);
-        EXPECT_EQ(dialog->PanDrag(), 0);
+        const C2iVector pressed = Drag(dialog->m_pScaleImage, C2iVector(100, 10), 400, script);
+        EXPECT_EQ(dialog->PanDrag(pressed), 0);
     }
     EXPECT_EQ(dialog->m_scrollX, 0);
     EXPECT_FALSE(CAppl::Appl()->PointerHidden());
@@ -159,6 +162,32 @@ TEST_F(TimeRoomRulerTest, PanningStopsAtTheStartAndAFollowedArrowEndsAtTheRightE
         C2iVector((arrow.left + arrow.right) / 2, 0), dialog->m_pScrubberLine->Parent());
     const CiRect line = dialog->m_pScrubberLine->Location();
     EXPECT_EQ(line.left + line.Width() / 2, centre.x);
+}
+
+TEST_F(TimeRoomRulerTest, ADragOverBeforeItsPressIsHandledStillCountsFromThePress)
+{
+    // A busy program handles the press late: the pointer has gone on by 30 pixels and the button is
+    // up already. Each drag still moves by the whole way from where the button went down.
+    const auto over = [](CElement* element, const C2iVector& local) {
+        const C2iVector at = element->LocalToPelixDesktop(local);
+        px::HeadlessSetCursor(at.x + 30, at.y);
+        return at;
+    };
+    const int32_t before = g_pScaleIndicatorArrow->Location().left;
+    EXPECT_EQ(dialog->DragZoomSlider(over(dialog->m_pScaleIndicator, C2iVector(2, 2))), kErrNotHandled);
+    EXPECT_EQ(g_pScaleIndicatorArrow->Location().left, before + 30);
+    dialog->m_scrollX = 50;
+    EXPECT_EQ(dialog->PanDrag(over(dialog->m_pScaleImage, C2iVector(100, 10))), 0);
+    EXPECT_EQ(dialog->m_scrollX, 20);
+    const double start = 0;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&start, false));
+    dialog->m_bSnapToFrames = 0;
+    dialog->UpdateTimeMarkers(true, 0, false);
+    CImElement* arrow = dialog->m_pScaleSelArrow;
+    const C2iVector pressed = over(arrow, C2iVector(3, 3));
+    EXPECT_EQ(dialog->DragRulerArrow(CUIMessage(CUIMessage::kCommand, arrow, C2iVector(3, 3), pressed, 0)),
+        kErrNotHandled);
+    EXPECT_NEAR(Doc().Clock().CurrentTime(), 30 * double(dialog->SecondsPerPixel()), 1e-6);
 }
 
 TEST_F(TimeRoomRulerTest, TheRulerTicksAndLabelsByTheStepInPixels)

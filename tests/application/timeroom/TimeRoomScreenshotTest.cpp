@@ -1,12 +1,18 @@
 // The time room on a real display over a document with an animated sphere, a linked child with one
-// key and the sky, every group open, saved for a person to look at.
+// key and the sky, every group open; keys selected under a rubber band; the own camera's wireframe;
+// saved for a person to look at.
+#include "application/objects/camera/3dCamera.h"
 #include "tests/application/timeroom/TimeRoomFixture.h"
 #include "tests/support/CanvasSettle.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedInput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,4 +123,80 @@ TEST_F(TimeRoomScreenshot, TheRulerInFramesWithTheRangeAndTheCurrentTimeThenZoom
         EXPECT_EQ(shot.Pixel(tick.x, tick.y), uint32_t(dialog->m_scaleFont.Color().Get()))
             << std::hex << shot.Pixel(tick.x, tick.y);
     }
+}
+
+TEST_F(TimeRoomScreenshot, ThreeKeysSelectedTheBandMidDragAndTheOwnCamerasWireframeThenRayTraced)
+{
+    C3dObject* ball = Animated("sphere", {0, 1, 2, 3});
+    Animated("other", {0.5, 1.5});
+    Open();
+    OpenAllGroups();
+    const int32_t k = RowOf(ball->Timelines().TimelineAt(kTrack));
+    ASSERT_GE(k, 0);
+    CImElement* track = Track(uint32_t(k));
+    ASSERT_EQ(Children(track), 4u);
+    for (uint32_t i = 1; i < 4; ++i)
+        ASSERT_EQ(dialog->SelectKeyMark(Child(track, i), true), 0);
+    shottest::Settle(*dialog);
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto centre = [](CElement* element) {
+        const CiRect r = element->LocalLocation();
+        return element->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    // The band from above the first mark to below the second, shot while the button is held.
+    const C2iVector from = centre(Child(track, 0)) - C2iVector(12, 12);
+    const C2iVector to = centre(Child(track, 1)) + C2iVector(12, 12);
+    uint32_t corner = 0;
+    uint32_t unselected = 0;
+    uint32_t selected = 0;
+    {
+        sdltest::CScriptedInput script;
+        script.Press(from.x, from.y).Move(to.x, to.y).Hold(2).Run([&] {
+            shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name + " band");
+            std::printf("screenshot: %s\n", shot.Path().c_str());
+            // Every other pixel of the outline is white: the corner or the one beside it.
+            corner = std::max(shot.Pixel(from.x, from.y), shot.Pixel(from.x + 1, from.y));
+            unselected = shot.Pixel(centre(Child(track, 0)).x, centre(Child(track, 0)).y);
+            selected = shot.Pixel(centre(Child(track, 2)).x, centre(Child(track, 2)).y);
+        });
+        script.Hold(2).Release().Begin();
+        CiRect band;
+        EXPECT_TRUE(dialog->TrackRubberBand(from, band));
+    }
+    EXPECT_EQ(corner, 0xFFFFFFFFu) << std::hex << corner;
+    EXPECT_NE(selected, unselected) << std::hex << selected;
+    // The own camera fitted: its wireframe over the preview's background.
+    ASSERT_EQ(dialog->m_pViewCamera, dialog->m_pOwnCamera);
+    ASSERT_EQ(dialog->FitPreviewCamera(), 0);
+    ASSERT_EQ(dialog->UpdatePreview(true, true), 0);
+    shottest::Settle(*dialog);
+    shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name + " preview");
+    std::printf("screenshot: %s\n", shot.Path().c_str());
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    CElement* preview = Find("preview screen area");
+    ASSERT_NE(preview, nullptr);
+    const CiRect area = preview->LocalLocation();
+    const auto sample = [&](const shottest::CCapture& from) {
+        std::vector<uint32_t> pixels;
+        for (int32_t y = area.top; y < area.bottom; y += 3)
+            for (int32_t x = area.left; x < area.right; x += 3) {
+                const C2iVector p = preview->LocalToPelixDesktop(C2iVector(x, y));
+                pixels.push_back(from.Pixel(p.x, p.y));
+            }
+        return pixels;
+    };
+    const std::vector<uint32_t> wireframe = sample(shot);
+    EXPECT_GT(std::set<uint32_t>(wireframe.begin(), wireframe.end()).size(), 2u);
+    // The same view ray-traced: a shaded picture in place of the lines.
+    ASSERT_EQ(dialog->HandleElementMessage(Own("drawer 8")), kErrNotHandled);
+    shottest::Settle(*dialog);
+    shottest::CCapture rendered(std::string(T55_BINARY_DIR) + "/screenshots", name + " ray-traced");
+    std::printf("screenshot: %s\n", rendered.Path().c_str());
+    ASSERT_TRUE(rendered.Ok()) << rendered.Why();
+    const std::vector<uint32_t> traced = sample(rendered);
+    EXPECT_GT(std::set<uint32_t>(traced.begin(), traced.end()).size(), 8u);
+    size_t changed = 0;
+    for (size_t i = 0; i < traced.size(); ++i)
+        changed += traced[i] != wireframe[i] ? 1 : 0;
+    EXPECT_GT(changed, traced.size() / 2);
 }

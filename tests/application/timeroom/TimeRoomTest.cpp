@@ -25,41 +25,7 @@
 namespace {
 
 using CTLInfo = CTimeRoom::CTLInfo;
-
-struct SHeard {
-    std::string name;
-    std::string group;
-};
-
-class TimeRoomRoomTest : public TimeRoomTest {
-protected:
-    void SetUp() override
-    {
-        TimeRoomTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(cf().AddTarget(intptr_t(this), Record));
-    }
-    void TearDown() override
-    {
-        cf().RemoveTarget(intptr_t(this));
-        TimeRoomTest::TearDown();
-    }
-    static int32_t Record(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
-    {
-        const auto& m = static_cast<const CUIMessage&>(*parms);
-        reinterpret_cast<TimeRoomRoomTest*>(self)->told.push_back({m.m_name, m.m_group});
-        return 0;
-    }
-    bool Told(const char* name, const char* group) const
-    {
-        for (const SHeard& h : told)
-            if (h.name == name && h.group == group)
-                return true;
-        return false;
-    }
-    std::vector<SHeard> told;
-};
+using TimeRoomRoomTest = TimeRoomHearingTest;
 
 } // namespace
 
@@ -665,6 +631,14 @@ TEST_F(TimeRoomRoomTest, ControlNOnOkClosesTheRoomAsAClickDoes)
     px::HeadlessSetKeyDown(px::kKeyControl, true);
     static_cast<void>(CTimeRoom::OkKeyProc(ok, hit, key));
     px::HeadlessSetKeyDown(px::kKeyControl, false);
+    EXPECT_FALSE(dialog->Visible());
+    EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
+    // Escape closes it the same way.
+    Open();
+    told.clear();
+    CPlatformData escape(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 27, 0);
+    escape.SetMessage0(27);
+    static_cast<void>(CTimeRoom::OkKeyProc(ok, hit, escape));
     EXPECT_FALSE(dialog->Visible());
     EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
 }
