@@ -87,6 +87,9 @@ CDTE2::~CDTE2()
     if (m_dragPreview != nullptr)
         static_cast<void>(m_dragPreview->SetImage(nullptr, 0, 0, 0, 0, 0));
     delete m_blendMenu;
+    delete m_filterMenu;
+    delete m_fractalMenu;
+    delete m_functionMenu;
     delete m_pendingAction;
     if (gEditor == this)
         gEditor = nullptr;
