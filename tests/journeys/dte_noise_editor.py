@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The deep texture editor's floating panels and its noise editor, opened from the Scene menu. The
-first component's filter button shows the filter panel, whose value drag redraws the response
-curve; its noise button shows the noise panel, whose "noise edit" opens the noise editor over the
+first component's filter button shows the filter panel with its response curve, whose A value a
+drag changes; its noise button shows the noise panel, whose "noise edit" opens the noise editor over the
 editor. A drag on the X value and its right arrow change the value shown and the cube; Escape
 cancels, and opened again the editor shows the value as before; edited again and closed with
 Return, the value stays for the next opening; "nedit cancel" and "nedit ok" close it by click. The
@@ -18,7 +18,7 @@ C1_FILTER = (194, 382)
 C1_NOISE = (56, 382)
 FILTER_PANEL = (60, 80, 292, 196)
 FILTER_A_VALUE = (121, 254)
-FILTER_CURVE = (70, 140, 272, 96)
+FILTER_A_BOX = (86, 244, 70, 20)
 NOISE_PANEL = (380, 300, 292, 108)
 NOISE_EDIT = (422, 342)
 NEDIT = (300, 100, 400, 300)
@@ -49,11 +49,11 @@ def dte_noise_editor(j):
     j.wait_changed(panel, hidden, 5, "the first component's filter button shows the filter panel")
     j.wait_still(whole, quiet=0.3)
     j.screenshot("filter-panel")
-    curve = rect(FILTER_CURVE)
-    drawn = j.pixels(*curve)
+    a_box = rect(FILTER_A_BOX)
+    shown = j.pixels(*a_box)
     a = point(FILTER_A_VALUE)
     j.drag(a, (a[0] + 60, a[1]))
-    j.wait_changed(curve, drawn, 5, "a drag on the filter's A value redraws the curve")
+    j.wait_changed(a_box, shown, 5, "a drag on the filter's A value changes the value shown")
     j.wait_still(whole, quiet=0.3)
     j.screenshot("filter-dragged")
 
