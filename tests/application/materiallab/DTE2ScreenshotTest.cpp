@@ -117,10 +117,13 @@ TEST_F(DTE2Screenshot, TheFilterPanelsCurveUnderTheNoiseEditorsExactCube)
         = Find("nedit background")->LocalToPelixDesktop(Find("nedit background")->LocalLocation());
     int32_t inked = 0;
     for (int32_t y = place.top; y < place.bottom; ++y)
-        for (int32_t x = place.left; x < place.right; ++x)
-            if (!over.InOpenR(C2iVector(x, y)) && (shot.Pixel(x, y) & 0xFF) > 0x80
-                && (shot.Pixel(x, y) >> 16 & 0xFF) < 0x40)
+        for (int32_t x = place.left; x < place.right; ++x) {
+            const uint32_t p = shot.Pixel(x, y);
+            const uint32_t red = p >> 16 & 0xFF;
+            const uint32_t green = p >> 8 & 0xFF;
+            if (!over.InOpenR(C2iVector(x, y)) && red < 0x40 && green > 0x60 && green >= (p & 0xFF))
                 ++inked;
+        }
     EXPECT_GT(inked, 20);
     ASSERT_EQ(Send("nedit cancel", "dte nedit"), 26);
     ASSERT_EQ(Send("cancel", "dte"), 26);
