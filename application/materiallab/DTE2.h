@@ -18,6 +18,7 @@
 #include "framework/foundation/2iVector.h"
 
 #include <cstdint>
+#include <functional>
 
 class CDocWindow;
 class CImage;
@@ -406,6 +407,14 @@ private:
     int32_t DragNoiseEditor_(CElement* element, const C2iVector& press, bool direction);
     int32_t DragNoiseValue_(CElement* element, const C2iVector& press);
     int32_t RepeatNoiseEditorArrow_(CElement* element, const CPlatformData& data);
+    // A drag measured from the press point: every reading hands the offset from it to reading, puts
+    // the pointer back there and advances the previews; the pointer is hidden meanwhile and back at
+    // the press point at the end.
+    void TrackFromPress_(const C2iVector& press, const std::function<void(int32_t dx, int32_t dy)>& reading);
+    // A panel's target set (0 filter, 1 noise, 2 phase), the panel shown when asked.
+    void SelectTarget_(int32_t panel, int32_t target, bool show);
+    // Every pixel of the cube from its row and column.
+    void PaintCube_(bool redraw, const std::function<uint32_t(int32_t row, int32_t column)>& pixel);
     // The drags of the filter panel, the scrubbers and the panels' arrows.
     int32_t DragFilterValue_(CElement* element, const C2iVector& press);
     int32_t DragFilterCurve_(const C2iVector& press);

@@ -515,7 +515,7 @@ void CDTE2::EqualizeNoiseValues(int32_t axis)
 
 // ---- The cube ----
 
-void CDTE2::DrawNoiseCubeExact(bool redraw)
+void CDTE2::PaintCube_(bool redraw, const std::function<uint32_t(int32_t row, int32_t column)>& pixel)
 {
     CImElement* element = CImElement::Cast(InPanel_(kEditorPanel, "nedit preview"));
     CImage* image = element != nullptr ? element->Image() : nullptr;
@@ -523,6 +523,21 @@ void CDTE2::DrawNoiseCubeExact(bool redraw)
         return;
     CImNavigator pixels(image, nullptr, true, true);
     if (!pixels.IsValid())
+        return;
+    const CiRect all = image->TotalArea();
+    for (int32_t row = 0; row < all.Height(); ++row) {
+        CImVector* line = pixels.Row(uint32_t(row));
+        for (int32_t column = 0; column < all.Width(); ++column)
+            line[column] = CImVector(0xFF000000u | pixel(row, column) * 0x010101u);
+    }
+    static_cast<void>(element->ImChanged(0, 0, redraw ? 1 : 0));
+    if (redraw)
+        static_cast<void>(element->Invalidated(1));
+}
+
+void CDTE2::DrawNoiseCubeExact(bool redraw)
+{
+    if (m_edited.code == nullptr)
         return;
     const int32_t code = *m_edited.code;
     STextureNoise bound;
@@ -532,36 +547,23 @@ void CDTE2::DrawNoiseCubeExact(bool redraw)
         bound);
     const SCubeMatrix m = CubeMatrix(m_edited.scales, *m_edited.angles[0], *m_edited.angles[1], kExactScale);
     static constexpr double kFactors[3] = {160.0, 100.0, 255.0};
-    const CiRect all = image->TotalArea();
-    for (int32_t row = 0; row < all.Height(); ++row) {
-        CImVector* line = pixels.Row(uint32_t(row));
-        for (int32_t column = 0; column < all.Width(); ++column) {
-            int32_t at[3];
-            const int32_t face = CubeFace(row, column, at);
-            double p[3];
-            for (int32_t k = 0; k < 3; ++k)
-                p[k] = m.m[k][0] * at[0] + m.m[k][1] * at[1] + m.m[k][2] * at[2];
-            const double sample = bound.m_Mode != nullptr
-                ? bound.m_Mode(bound.m_Basis, p, bound.m_Dimension, bound.m_Octaves)
-                : 0.5;
-            const double scaled = sample * kFactors[face];
-            const uint32_t grey = uint32_t(std::clamp(scaled == scaled ? int32_t(scaled) : 0, 0, 255));
-            line[column] = CImVector(0xFF000000u | grey * 0x010101u);
-        }
-    }
-    static_cast<void>(element->ImChanged(0, 0, redraw ? 1 : 0));
-    if (redraw)
-        static_cast<void>(element->Invalidated(1));
+    PaintCube_(redraw, [&](int32_t row, int32_t column) {
+        int32_t at[3];
+        const int32_t face = CubeFace(row, column, at);
+        double p[3];
+        for (int32_t k = 0; k < 3; ++k)
+            p[k] = m.m[k][0] * at[0] + m.m[k][1] * at[1] + m.m[k][2] * at[2];
+        const double sample = bound.m_Mode != nullptr
+            ? bound.m_Mode(bound.m_Basis, p, bound.m_Dimension, bound.m_Octaves)
+            : 0.5;
+        const double scaled = sample * kFactors[face];
+        return uint32_t(std::clamp(scaled == scaled ? int32_t(scaled) : 0, 0, 255));
+    });
 }
 
 void CDTE2::DrawNoiseCubeFast(bool redraw)
 {
-    CImElement* element = CImElement::Cast(InPanel_(kEditorPanel, "nedit preview"));
-    CImage* image = element != nullptr ? element->Image() : nullptr;
-    if (image == nullptr || m_edited.code == nullptr)
-        return;
-    CImNavigator pixels(image, nullptr, true, true);
-    if (!pixels.IsValid())
+    if (m_edited.code == nullptr)
         return;
     const SCubeMatrix real
         = CubeMatrix(m_edited.scales, *m_edited.angles[0], *m_edited.angles[1], kFastScale);
@@ -571,24 +573,16 @@ void CDTE2::DrawNoiseCubeFast(bool redraw)
             m[r][c] = int64_t(std::clamp(std::trunc(real.m[r][c]), -1.0e9, 1.0e9));
     const int32_t dimension = *m_edited.code & 3;
     static constexpr int32_t kFactors[3] = {16, 10, 25};
-    const CiRect all = image->TotalArea();
-    for (int32_t row = 0; row < all.Height(); ++row) {
-        CImVector* line = pixels.Row(uint32_t(row));
-        for (int32_t column = 0; column < all.Width(); ++column) {
-            int32_t at[3];
-            const int32_t face = CubeFace(row, column, at);
-            int32_t band = 0;
-            for (int32_t k = 0; k <= std::min(dimension, 2); ++k) {
-                const int64_t v = m[k][0] * at[0] + m[k][1] * at[1] + m[k][2] * at[2];
-                band = std::max(band, StripeOf(int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX))));
-            }
-            const uint32_t grey = uint32_t(std::clamp(band * kFactors[face], 0, 255));
-            line[column] = CImVector(0xFF000000u | grey * 0x010101u);
+    PaintCube_(redraw, [&](int32_t row, int32_t column) {
+        int32_t at[3];
+        const int32_t face = CubeFace(row, column, at);
+        int32_t band = 0;
+        for (int32_t k = 0; k <= std::min(dimension, 2); ++k) {
+            const int64_t v = m[k][0] * at[0] + m[k][1] * at[1] + m[k][2] * at[2];
+            band = std::max(band, StripeOf(int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX))));
         }
-    }
-    static_cast<void>(element->ImChanged(0, 0, redraw ? 1 : 0));
-    if (redraw)
-        static_cast<void>(element->Invalidated(1));
+        return uint32_t(std::clamp(band * kFactors[face], 0, 255));
+    });
 }
 
 // ---- Messages ----
@@ -631,38 +625,21 @@ int32_t CDTE2::DragNoiseEditor_(CElement* element, const C2iVector& press, bool 
     CImElement* image = CImElement::Cast(element);
     const float opacity = image != nullptr ? image->ImOpacity() : 1.0f;
     SetEditorOpacity(element, 1.0f, 1);
-    const CPointerHider hidden;
-    C2iVector at = press;
-    bool down = true;
-    while (down) {
-        down = appl->TrackMouseDown(at) != 0;
-        int32_t dx = at.x - press.x;
-        int32_t dy = at.y - press.y;
-        if (dx != 0 || dy != 0)
-            MovePointerTo(press.x, press.y);
-        at = press;
-        bool changed = false;
-        if (direction) {
-            if (appl->ShiftDown())
-                dx = dy = std::min(dx, dy);
-            if (dx != 0 || dy != 0) {
-                ChangeDirection(dx, dy, true);
-                changed = true;
-            }
-        } else if (dx != 0) {
+    TrackFromPress_(press, [&](int32_t dx, int32_t dy) {
+        if (direction && appl->ShiftDown())
+            dx = dy = std::min(dx, dy);
+        if (direction ? dx == 0 && dy == 0 : dx == 0)
+            return;
+        if (direction)
+            ChangeDirection(dx, dy, true);
+        else
             ChangeFrequency(dx, true);
-            changed = true;
-        }
-        if (changed) {
-            if (appl->OptionDown())
-                DrawNoiseCubeExact(true);
-            else
-                DrawNoiseCubeFast(true);
-        }
-        AdvancePreviews();
-        UpdateNow();
-    }
-    MovePointerTo(press.x, press.y);
+        // Fast stripes while dragging, unless Option asks for the exact cube.
+        if (appl->OptionDown())
+            DrawNoiseCubeExact(true);
+        else
+            DrawNoiseCubeFast(true);
+    });
     SetEditorOpacity(element, opacity, 1);
     DrawNoiseCubeExact(true);
     return kErrNotHandled;
@@ -670,26 +647,14 @@ int32_t CDTE2::DragNoiseEditor_(CElement* element, const C2iVector& press, bool 
 
 int32_t CDTE2::DragNoiseValue_(CElement* element, const C2iVector& press)
 {
-    CAppl* appl = CAppl::Appl();
-    if (appl == nullptr || m_edited.code == nullptr)
+    if (m_edited.code == nullptr)
         return kErrNotHandled;
     const int32_t axis = int32_t(element->UserData(CExObject::kUser0));
     SaveUndo_();
-    const CPointerHider hidden;
-    C2iVector at = press;
-    bool down = true;
-    while (down) {
-        down = appl->TrackMouseDown(at) != 0;
-        const int32_t dx = at.x - press.x;
-        if (dx != 0 || at.y != press.y)
-            MovePointerTo(press.x, press.y);
-        at = press;
+    TrackFromPress_(press, [&](int32_t dx, int32_t) {
         if (dx != 0)
             ChangeNoiseValue(axis, dx);
-        AdvancePreviews();
-        UpdateNow();
-    }
-    MovePointerTo(press.x, press.y);
+    });
     return kErrNotHandled;
 }
 

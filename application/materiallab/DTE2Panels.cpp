@@ -140,37 +140,34 @@ void LightTargets(CElement* panel, const char* kind, CImElement* const (&buttons
 
 } // namespace
 
+void CDTE2::SelectTarget_(int32_t panel, int32_t target, bool show)
+{
+    if (m_panels[panel] == nullptr)
+        return;
+    m_panels[panel]->SetUserData(CExObject::kUser0, std::clamp(target, 0, kTextureTarget));
+    if (show)
+        static_cast<void>(m_panels[panel]->Show(1));
+    if (panel == kFilterPanel)
+        ShowFilterPanel();
+    else if (panel == kNoisePanel)
+        ShowNoisePanel();
+    else
+        ShowPhasePanel();
+}
+
 void CDTE2::SelectFilterTarget(int32_t target, bool show)
 {
-    if (m_panels[kFilterPanel] == nullptr)
-        return;
-    target = std::clamp(target, 0, kTextureTarget);
-    m_panels[kFilterPanel]->SetUserData(CExObject::kUser0, target);
-    if (show)
-        static_cast<void>(m_panels[kFilterPanel]->Show(1));
-    ShowFilterPanel();
+    SelectTarget_(kFilterPanel, target, show);
 }
 
 void CDTE2::SelectNoiseTarget(int32_t target, bool show)
 {
-    if (m_panels[kNoisePanel] == nullptr)
-        return;
-    target = std::clamp(target, 0, kTextureTarget);
-    m_panels[kNoisePanel]->SetUserData(CExObject::kUser0, target);
-    if (show)
-        static_cast<void>(m_panels[kNoisePanel]->Show(1));
-    ShowNoisePanel();
+    SelectTarget_(kNoisePanel, target, show);
 }
 
 void CDTE2::SelectPhaseTarget(int32_t target, bool show)
 {
-    if (m_panels[kPhasePanel] == nullptr)
-        return;
-    target = std::clamp(target, 0, kTextureTarget);
-    m_panels[kPhasePanel]->SetUserData(CExObject::kUser0, target);
-    if (show)
-        static_cast<void>(m_panels[kPhasePanel]->Show(1));
-    ShowPhasePanel();
+    SelectTarget_(kPhasePanel, target, show);
 }
 
 // ---- The filter panel ----
@@ -549,34 +546,44 @@ int32_t CDTE2::HandlePhaseMessage(const CUIMessage& message)
 
 // ---- Drags, scrubbers and arrows ----
 
-int32_t CDTE2::DragFilterValue_(CElement* element, const C2iVector& press)
+void CDTE2::TrackFromPress_(
+    const C2iVector& press, const std::function<void(int32_t dx, int32_t dy)>& reading)
 {
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
-        return kErrNotHandled;
-    SaveUndo_();
+        return;
     const CPointerHider hidden;
-    int32_t previous = 0;
-    int32_t speed = 0;
     C2iVector at = press;
+    // The place the button came up at counts too: a quick drag may be over before its first look.
     bool down = true;
     while (down) {
         down = appl->TrackMouseDown(at) != 0;
-        const int32_t d = at.x - press.x;
-        if (at.x != press.x || at.y != press.y)
+        const int32_t dx = at.x - press.x;
+        const int32_t dy = at.y - press.y;
+        if (dx != 0 || dy != 0)
             MovePointerTo(press.x, press.y);
         at = press;
-        if (d == 0) {
-            previous = 0;
-        } else {
-            speed += previous - d;
-            ChangeFilterValue(element, d, speed, true);
-            previous = d;
-        }
+        reading(dx, dy);
         AdvancePreviews();
         UpdateNow();
     }
     MovePointerTo(press.x, press.y);
+}
+
+int32_t CDTE2::DragFilterValue_(CElement* element, const C2iVector& press)
+{
+    SaveUndo_();
+    int32_t previous = 0;
+    int32_t speed = 0;
+    TrackFromPress_(press, [&](int32_t d, int32_t) {
+        if (d == 0) {
+            previous = 0;
+            return;
+        }
+        speed += previous - d;
+        ChangeFilterValue(element, d, speed, true);
+        previous = d;
+    });
     return kErrNotHandled;
 }
 
@@ -588,17 +595,8 @@ int32_t CDTE2::DragFilterCurve_(const C2iVector& press)
     if (appl == nullptr)
         return kErrNotHandled;
     SaveUndo_();
-    const CPointerHider hidden;
     C2iVector previous(0, 0);
-    C2iVector at = press;
-    bool down = true;
-    while (down) {
-        down = appl->TrackMouseDown(at) != 0;
-        int32_t dx = at.x - press.x;
-        int32_t dy = at.y - press.y;
-        if (dx != 0 || dy != 0)
-            MovePointerTo(press.x, press.y);
-        at = press;
+    TrackFromPress_(press, [&](int32_t dx, int32_t dy) {
         if (appl->ShiftDown())
             dx = 0;
         if (appl->ControlDown())
@@ -608,10 +606,7 @@ int32_t CDTE2::DragFilterCurve_(const C2iVector& press)
         if (dy != 0)
             ChangeFilterValue(bValue, -dy, previous.y - dy, true);
         previous = C2iVector(dx, dy);
-        AdvancePreviews();
-        UpdateNow();
-    }
-    MovePointerTo(press.x, press.y);
+    });
     return kErrNotHandled;
 }
 
