@@ -411,6 +411,8 @@ private:
     // the pointer back there and advances the previews; the pointer is hidden meanwhile and back at
     // the press point at the end.
     void TrackFromPress_(const C2iVector& press, const std::function<void(int32_t dx, int32_t dy)>& reading);
+    // "filter comp1" .. "phase comp4": the panel's target, then the other two panels'.
+    bool TargetFromMessage_(const char* name, int32_t panel);
     // A panel's target set (0 filter, 1 noise, 2 phase), the panel shown when asked.
     void SelectTarget_(int32_t panel, int32_t target, bool show);
     // Every pixel of the cube from its row and column.

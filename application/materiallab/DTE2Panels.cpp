@@ -487,16 +487,26 @@ void CDTE2::StepPhase(int32_t step, bool apply)
 
 // ---- Messages ----
 
+bool CDTE2::TargetFromMessage_(const char* name, int32_t panel)
+{
+    static const char* const kKinds[3] = {"filter", "noise", "phase"};
+    const int32_t target = PanelTargetOf(name, kKinds[panel]);
+    if (target < 0)
+        return false;
+    // The pressed panel is shown; the other two take the target and show with Option.
+    const bool option = CAppl::Appl() != nullptr && CAppl::Appl()->OptionDown();
+    for (const int32_t each : {panel, (panel + 1) % 3, (panel + 2) % 3})
+        SelectTarget_(each, target, each == panel || option);
+    if (panel != kFilterPanel && NoiseEditorOpen())
+        OpenEditorOn_(panel == kNoisePanel);
+    return true;
+}
+
 int32_t CDTE2::HandleFilterMessage(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    if (const int32_t target = PanelTargetOf(name, "filter"); target >= 0) {
-        SelectFilterTarget(target, true);
-        const bool option = CAppl::Appl() != nullptr && CAppl::Appl()->OptionDown();
-        SelectNoiseTarget(target, option);
-        SelectPhaseTarget(target, option);
+    if (TargetFromMessage_(name, kFilterPanel))
         return kErrNotHandled;
-    }
     if (NameIs(name, "filter list"))
         return ChooseFilter(message.m_point1);
     if (NameIs(name, "filter reset")) {
@@ -508,40 +518,22 @@ int32_t CDTE2::HandleFilterMessage(const CUIMessage& message)
 
 int32_t CDTE2::HandleNoiseMessage(const CUIMessage& message)
 {
-    const char* name = message.m_name;
-    if (const int32_t target = PanelTargetOf(name, "noise"); target >= 0) {
-        SelectNoiseTarget(target, true);
-        const bool option = CAppl::Appl() != nullptr && CAppl::Appl()->OptionDown();
-        SelectFilterTarget(target, option);
-        SelectPhaseTarget(target, option);
-        if (NoiseEditorOpen())
-            OpenNoiseEditor();
+    if (TargetFromMessage_(message.m_name, kNoisePanel))
         return kErrNotHandled;
-    }
-    if (NameIs(name, "noise edit")) {
-        OpenNoiseEditor();
-        return kErrNotHandled;
-    }
-    return kErrNone;
+    if (!NameIs(message.m_name, "noise edit"))
+        return kErrNone;
+    OpenNoiseEditor();
+    return kErrNotHandled;
 }
 
 int32_t CDTE2::HandlePhaseMessage(const CUIMessage& message)
 {
-    const char* name = message.m_name;
-    if (const int32_t target = PanelTargetOf(name, "phase"); target >= 0) {
-        SelectPhaseTarget(target, true);
-        const bool option = CAppl::Appl() != nullptr && CAppl::Appl()->OptionDown();
-        SelectFilterTarget(target, option);
-        SelectNoiseTarget(target, option);
-        if (NoiseEditorOpen())
-            OpenPhaseEditor();
+    if (TargetFromMessage_(message.m_name, kPhasePanel))
         return kErrNotHandled;
-    }
-    if (NameIs(name, "phase edit")) {
-        OpenPhaseEditor();
-        return kErrNotHandled;
-    }
-    return kErrNone;
+    if (!NameIs(message.m_name, "phase edit"))
+        return kErrNone;
+    OpenPhaseEditor();
+    return kErrNotHandled;
 }
 
 // ---- Drags, scrubbers and arrows ----

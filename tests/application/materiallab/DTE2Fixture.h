@@ -137,6 +137,16 @@ protected:
         data.SetPointerLoc(at);
         return editor->HandleButtonDown(&data);
     }
+    // The press procedure of an element run for a press at a desktop point; the scripted input
+    // begun before.
+    int32_t PressOn(const char* name, const C2iVector& at)
+    {
+        CElement* element = Find(name);
+        CElement* hit = nullptr;
+        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+        data.SetPointerLoc(at);
+        return element->TButton()(element, hit, element->PelixDesktopToLocal(at), data);
+    }
     // A click (press, a few readings, release) at the middle of an element.
     int32_t Click(const char* name)
     {

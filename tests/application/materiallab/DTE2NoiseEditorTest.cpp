@@ -31,14 +31,6 @@ protected:
         ASSERT_EQ(Send("noise edit", "dte noise"), 26);
         ASSERT_TRUE(editor->NoiseEditorOpen());
     }
-    int32_t PressOn(const char* name, const C2iVector& at)
-    {
-        CElement* element = Find(name);
-        CElement* hit = nullptr;
-        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
-        data.SetPointerLoc(at);
-        return element->TButton()(element, hit, element->PelixDesktopToLocal(at), data);
-    }
     uint32_t CubePixel(int32_t row, int32_t column) const
     {
         const CImNavigator pixels(Image("nedit preview")->Image());

@@ -31,15 +31,6 @@ protected:
         px::HeadlessSetKeyDown(px::kKeyControl, false);
         DTE2Test::TearDown();
     }
-    // The press procedure of an element run at a desktop point, the scripted input begun before.
-    int32_t PressOn(const char* name, const C2iVector& at)
-    {
-        CElement* element = Find(name);
-        CElement* hit = nullptr;
-        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
-        data.SetPointerLoc(at);
-        return element->TButton()(element, hit, element->PelixDesktopToLocal(at), data);
-    }
     std::string Shown(const char* name) const
     {
         const char* text = Text(name) != nullptr ? Text(name)->TxString() : nullptr;
