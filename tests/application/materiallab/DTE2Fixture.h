@@ -12,6 +12,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
@@ -109,6 +110,12 @@ protected:
         return true;
     }
 
+    // The text of a menu's item (counted from 0), the menu held meanwhile.
+    static std::string ItemText(CMenu* menu, int32_t index)
+    {
+        const CHolder hold(menu);
+        return menu->Entries()[index].Text();
+    }
     CElement* Find(const char* name) const { return FindChildElement(editor->HoElement(), name); }
     CImElement* Image(const char* name) const { return dynamic_cast<CImElement*>(Find(name)); }
     CTxElement* Text(const char* name) const { return dynamic_cast<CTxElement*>(Find(name)); }

@@ -61,7 +61,7 @@ TEST_F(DTE2NoiseEditorTest, TheCodeIsBuiltFromDimensionFunctionOctavesAndFractal
         ASSERT_EQ(Send("nedit noise mode", "dte nedit"), 26);
         EXPECT_EQ((Component(0).noiseCode >> 8) / 10, c.type) << c.item;
         EXPECT_STREQ(
-            Text("nedit noise mode")->TxString(), editor->FractalMenu()->Entries()[c.item - 1].Text());
+            Text("nedit noise mode")->TxString(), ItemText(editor->FractalMenu(), c.item - 1).c_str());
     }
     EXPECT_EQ(gMenuItems, 13u);
     // Shift on the last function type wraps to 0, without a menu.
@@ -77,7 +77,7 @@ TEST_F(DTE2NoiseEditorTest, TheCodeIsBuiltFromDimensionFunctionOctavesAndFractal
     gPosition = 7;
     ASSERT_EQ(Send("nedit noise type", "dte nedit"), 26);
     EXPECT_EQ((Component(0).noiseCode >> 2) & 63, 6);
-    EXPECT_STREQ(Text("nedit noise type")->TxString(), editor->FunctionMenu()->Entries()[6].Text());
+    EXPECT_STREQ(Text("nedit noise type")->TxString(), ItemText(editor->FunctionMenu(), 6).c_str());
 }
 
 TEST_F(DTE2NoiseEditorTest, AnOctaveDragStaysWithinItsRangeAndAClickStepsOnlyTheDerivedCount)

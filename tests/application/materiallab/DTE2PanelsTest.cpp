@@ -66,7 +66,7 @@ TEST_F(DTE2PanelsTest, FilterResetKeepsTheTypeAndTheMenuStoresTheChosenType)
     ASSERT_EQ(Send("filter list", "dte filter"), 26);
     EXPECT_EQ(filter.type, 3);
     EXPECT_EQ(gMenuItems, 14u);
-    EXPECT_EQ(Shown("filter list"), std::string(editor->FilterMenu()->Entries()[3].Text()));
+    EXPECT_EQ(Shown("filter list"), ItemText(editor->FilterMenu(), 3));
     gPosition = 0;
     ASSERT_EQ(Send("filter list", "dte filter"), 26);
     EXPECT_EQ(filter.type, 3);
