@@ -353,7 +353,9 @@ int32_t CDTE2::OnHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEnt
     if (editor == nullptr || editor != gEditor)
         return kErrNone;
     const CCFEntryParms none;
-    if (editor->IsInputBlocked(parms != nullptr ? *parms : none))
+    // A closed editor renders nothing: its look at the queue would drop other windows' mouse
+    // messages.
+    if (!editor->Visible() || editor->IsInputBlocked(parms != nullptr ? *parms : none))
         return kErrNone;
     editor->RenderPreviewsInBackground();
     CAppl* appl = CAppl::Appl();
