@@ -87,6 +87,9 @@ CDTE2::~CDTE2()
     if (m_dragPreview != nullptr)
         static_cast<void>(m_dragPreview->SetImage(nullptr, 0, 0, 0, 0, 0));
     delete m_blendMenu;
+    delete m_filterMenu;
+    delete m_fractalMenu;
+    delete m_functionMenu;
     delete m_pendingAction;
     if (gEditor == this)
         gEditor = nullptr;
@@ -350,7 +353,9 @@ int32_t CDTE2::OnHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEnt
     if (editor == nullptr || editor != gEditor)
         return kErrNone;
     const CCFEntryParms none;
-    if (editor->IsInputBlocked(parms != nullptr ? *parms : none))
+    // A closed editor renders nothing: its look at the queue would drop other windows' mouse
+    // messages.
+    if (!editor->Visible() || editor->IsInputBlocked(parms != nullptr ? *parms : none))
         return kErrNone;
     editor->RenderPreviewsInBackground();
     CAppl* appl = CAppl::Appl();

@@ -7,9 +7,9 @@
 // opening, reached through Instance() from its construction to its destruction. Main thread only.
 //
 // The window, its keys and its messages live in DTE2.cpp, the element bindings in DTE2Setup.cpp,
-// the components panel in DTE2Components.cpp, the application to materials in DTE2Apply.cpp. The
-// filter, noise and phase panels, the noise editor and the texture previews (DTE2Panels.cpp) keep
-// their least behaviour for now: restarting a preview marks its step and row, the rest does nothing.
+// the components panel in DTE2Components.cpp, the application to materials in DTE2Apply.cpp, the
+// filter, noise and phase panels in DTE2Panels.cpp, the noise editor in DTE2NoiseEditor.cpp and the
+// progressive texture previews in DTE2Previews.cpp.
 #pragma once
 
 #include "application/materials/texture/3dTexture.h"
@@ -18,6 +18,7 @@
 #include "framework/foundation/2iVector.h"
 
 #include <cstdint>
+#include <functional>
 
 class CDocWindow;
 class CImage;
@@ -36,6 +37,11 @@ public:
     static constexpr const char* kGroup = "dte";
     static constexpr int32_t kBlendMenu = 1002;
     static constexpr int32_t kColorModeMenu = 1004;
+    static constexpr int32_t kFractalMenu = 1001;
+    static constexpr int32_t kFilterMenu = 1003;
+    static constexpr int32_t kFunctionMenu = 1005;
+    // Heartbeat result of a preview slice that ended its pass, and of a full preview that ended.
+    static constexpr int32_t kPassEnded = 26;
     // Targets: components 0 to 2, then the texture's own settings.
     static constexpr int32_t kComponents = 3;
     static constexpr int32_t kTextureTarget = 3;
@@ -173,7 +179,7 @@ public:
     // A new texture from the maker; null when none can be made.
     static C3dTexture* MakeTexture();
 
-    // ---- The filter, noise and phase panels, the noise editor and the previews (DTE2Panels.cpp) ----
+    // ---- The filter, noise and phase panels (DTE2Panels.cpp) ----
     // A panel's target (0 to 3), shown when asked; its values shown.
     void SelectFilterTarget(int32_t target, bool show);
     void SelectNoiseTarget(int32_t target, bool show);
@@ -181,31 +187,108 @@ public:
     void ShowFilterPanel();
     void ShowNoisePanel();
     void ShowPhasePanel();
+    // Menu 1003 at the desktop point; a choice sets the target's filter type. 26.
+    int32_t ChooseFilter(const C2iVector& at);
+    // The name of the filter's type in "filter list".
+    void ShowFilterName(const STextureFilter& filter, bool redraw);
+    // C 2, A 1, B 0; the type stays.
+    void ResetFilter();
+    // One value of the target's filter changed by a drag of amount pixels at speed (the sum of the
+    // readings' changes): "filter A value" or "filter B value" by amount / max(1, 5000 div |speed|)
+    // limited to -1 .. 1, "filter C value" by whole pixels.
+    void ChangeFilterValue(CElement* element, int32_t amount, int32_t speed, bool apply);
+    // The target filter's response to two periods of the sine pattern in "filter preview".
+    void DrawFilterCurve(bool redraw);
+    // The three scales shifted by pixels x 1.42 (the texture target: all three components').
+    void OffsetNoise(int32_t pixels, bool apply);
+    // The three scales stepped (the texture target: all three components', the step within
+    // -1000 .. 1000); the scrubber placed for the step.
+    void StepNoise(int32_t step, bool apply);
+    void PlaceNoiseScrubber(int32_t offset, bool redraw);
+    // The phase value (0 .. 1000) from the scrubber's place, pixels from the pin's left edge.
+    void SetPhaseFromScrubber(int32_t pixels, bool apply);
+    void StepPhase(int32_t step, bool apply);
+    void PlacePhaseScrubber(float value, bool redraw);
     // The scrubbers' travels, from their pins.
     void MeasureScrubbers();
-    // The messages of the panels ("dte filter", "dte noise", "dte phase") and of the noise editor
-    // ("dte nedit"). 26.
+    int32_t NoiseTravel() const { return m_noiseTravel; }
+    int32_t PhaseTravel() const { return m_phaseTravel; }
+    // The messages of the panels ("dte filter", "dte noise", "dte phase"). 26 for a handled one.
     int32_t HandleFilterMessage(const CUIMessage& message);
     int32_t HandleNoiseMessage(const CUIMessage& message);
     int32_t HandlePhaseMessage(const CUIMessage& message);
+    // The panel's target: 0 filter, 1 noise, 2 phase.
+    int32_t PanelTarget(int32_t panel) const;
+    // The filter, the noise settings and the phase settings of a target (the texture has no noise).
+    STextureFilter& TargetFilter(int32_t target);
+    STextureNoiseSettings& TargetPhase(int32_t target);
+
+    // ---- The noise editor (DTE2NoiseEditor.cpp) ----
+    // Opens on the noise of the noise panel's target (not for the texture) or on the phase of the
+    // phase panel's target; the record and its derived block are backed up.
+    void OpenNoiseEditor();
+    void OpenPhaseEditor();
+    // "nedit ok": the edits stay. "nedit cancel": the record and its derived block as at opening.
+    void CloseNoiseEditor();
+    void CancelNoiseEditor();
+    // "nedit reset": the record as at opening, the editor stays open.
+    void ResetNoiseEditor();
     int32_t HandleNoiseEditorMessage(const CUIMessage& message);
     bool NoiseEditorOpen() const;
     // The noise editor's controls and its exact cube from the record it edits.
     void RefreshNoiseEditor();
     // A press the phase panel took while the noise editor is open: the editor follows the phase.
     void FollowPhaseInNoiseEditor();
+    void SetDimension(int32_t dimension, bool apply);
+    // Menu 1005 at the point (Shift: the next type without the menu). 26.
+    int32_t ChooseFunctionType(const C2iVector& at);
+    // Menu 1001 at the point (Shift: the next type); items 10 and 11 are types 10 and 9. 26.
+    int32_t ChooseFractalType(const C2iVector& at);
+    // A press on "nedit octaves" at the desktop point: a drag after 10 ticks sets 0 .. 8 octaves by
+    // five pixels each; a click steps the derived count alone. 26.
+    int32_t DragOctaves(const C2iVector& press);
+    void ChangeFrequency(int32_t amount, bool apply);
+    void ChangeDirection(int32_t dx, int32_t dy, bool apply);
+    // Value axis (0 X, 1 Y, 2 Z, 3 XY, 4 YZ) grown by amount: scales without limit, angles as whole
+    // degrees within -360 .. 360.
+    void ChangeNoiseValue(int32_t axis, int32_t amount);
+    // Option on a value: its sisters take it (X, Y, Z among themselves, XY and YZ).
+    void EqualizeNoiseValues(int32_t axis);
+    void ShowNoiseValue(int32_t axis, bool apply);
+    void ShowFunctionType(int32_t type, bool redraw);
+    void ShowFractalType(int32_t type, bool redraw);
+    void DrawNoiseCubeExact(bool redraw);
+    void DrawNoiseCubeFast(bool redraw);
+    // The edited record's derived data recomputed.
+    void UpdateEditedDerivedData();
+    // The edited record's code, and its derived block (null while closed).
+    int32_t EditedCode() const { return m_edited.code != nullptr ? *m_edited.code : 0; }
+    const STextureNoise* EditedDerived() const { return m_edited.derived; }
+    // The noise code of dimension, function type, octaves and fractal type.
+    static int32_t NoiseCode(int32_t dimension, int32_t function, int32_t octaves, int32_t fractal);
+    // The band value of a fast-cube coordinate: the stripe table at floor(v / 4096) mod 8.
+    static int32_t StripeOf(int32_t v);
+
+    // ---- The texture previews (DTE2Previews.cpp) ----
     // Preview i (0 to 3; 3 the combined texture) starts over with the preview start step, or with
     // the given step.
     void RestartPreview(int32_t preview);
     void RestartPreview(int32_t preview, int32_t step);
     void RestartAllPreviews();
+    // The next rows of one preview for about 3 ticks; kPassEnded when its pass ended, else 0.
+    int32_t RenderPreviewSlice(int32_t preview);
     // Every preview that is not complete: to completion with synchronous previews, else one slice.
     void AdvancePreviews();
-    // The heartbeat's share of the rendering.
+    // The heartbeat's share of the rendering: every preview through its pass, unless a key or
+    // button press waits.
     void RenderPreviewsInBackground();
     // 0 sphere, 1 cube, 2 flat.
     void SetPreviewShape(int32_t choice);
+    // The component (3: the combined texture) over the editor's area (Space: the whole window)
+    // until a key or button press or another program; 26, 9 when the picture cannot be made.
     int32_t ShowFullPreview(int32_t preview);
+    // The target texture's animation played frame by frame in the preview; time and settings back
+    // afterwards. 26; 0 without a target texture.
     int32_t PlayAnimationPreview(int32_t preview);
     // The press procedures of the panels' drags, arrows and scrubbers and of the noise editor's.
     static int32_t OnFilterValuePress(
@@ -236,6 +319,9 @@ public:
     const CMaterialAction* PendingAction() const { return m_pendingAction; }
     CElement* Hovered() const { return m_hovered; }
     CMenu* BlendMenu() const { return m_blendMenu; }
+    CMenu* FilterMenu() const { return m_filterMenu; }
+    CMenu* FractalMenu() const { return m_fractalMenu; }
+    CMenu* FunctionMenu() const { return m_functionMenu; }
     CElement* Background() const { return m_background; }
     // The floating panels: 0 filter, 1 noise, 2 phase, 3 noise editor.
     CElement* FloatingPanel(int32_t i) const { return i >= 0 && i < 4 ? m_panels[i] : nullptr; }
@@ -295,6 +381,48 @@ private:
     int32_t& BlendMode_(int32_t which);
     // The help line of the hovered element in "status text".
     void ShowStatus_();
+    // The element of that name in floating panel i (0 filter, 1 noise, 2 phase, 3 noise editor).
+    CElement* InPanel_(int32_t panel, const char* name) const;
+    CTxElement* PanelText_(int32_t panel, const char* name) const;
+    // A text element's text set to text and centred (the noise editor's: centred, at the top).
+    void ShowText_(int32_t panel, const char* name, const char* text, bool redraw);
+    // After a change of one target: its preview and the combined one restart, the texture updates.
+    void TargetChanged_(int32_t target);
+    // The noise editor's record: the code, the two angles, the three scales, and for a phase the
+    // phase value; its derived block.
+    struct SEditedRecord {
+        int32_t* code = nullptr;
+        float* amount = nullptr;
+        float* angles[2] = {};
+        float* scales = nullptr;
+        STextureNoise* derived = nullptr;
+    };
+    SEditedRecord RecordOf_(int32_t target, bool noise);
+    void OpenEditorOn_(bool noise);
+    void RestoreEditedBackup_();
+    float& EditedValue_(int32_t axis);
+    // The editor's code rebuilt with the derived dimension and octaves.
+    void RebuildEditedCode_(int32_t function, int32_t fractal);
+    // The noise editor's drags of "nedit freq" and "nedit direction", and its arrows.
+    int32_t DragNoiseEditor_(CElement* element, const C2iVector& press, bool direction);
+    int32_t DragNoiseValue_(CElement* element, const C2iVector& press);
+    int32_t RepeatNoiseEditorArrow_(CElement* element, const CPlatformData& data);
+    // A drag measured from the press point: every reading hands the offset from it to reading, puts
+    // the pointer back there and advances the previews; the pointer is hidden meanwhile and back at
+    // the press point at the end.
+    void TrackFromPress_(const C2iVector& press, const std::function<void(int32_t dx, int32_t dy)>& reading);
+    // "filter comp1" .. "phase comp4": the panel's target, then the other two panels'.
+    bool TargetFromMessage_(const char* name, int32_t panel);
+    // A panel's target set (0 filter, 1 noise, 2 phase), the panel shown when asked.
+    void SelectTarget_(int32_t panel, int32_t target, bool show);
+    // Every pixel of the cube from its row and column.
+    void PaintCube_(bool redraw, const std::function<uint32_t(int32_t row, int32_t column)>& pixel);
+    // The drags of the filter panel, the scrubbers and the panels' arrows.
+    int32_t DragFilterValue_(CElement* element, const C2iVector& press);
+    int32_t DragFilterCurve_(const C2iVector& press);
+    int32_t DragNoiseScrubber_(CElement* scrubber, const C2iVector& press);
+    int32_t DragPhaseScrubber_(CElement* scrubber, const C2iVector& press);
+    int32_t RepeatArrow_(CElement* arrow, bool noise, int32_t direction);
     // "ok" and "cancel".
     int32_t Finish_(bool cancelled);
 
@@ -311,6 +439,20 @@ private:
     int32_t m_previewShape = kShapeSphere;
     uint8_t m_presetChosen = 0;
     CMenu* m_blendMenu = nullptr;
+    CMenu* m_filterMenu = nullptr;
+    CMenu* m_fractalMenu = nullptr;
+    CMenu* m_functionMenu = nullptr;
+    // The scrubbers' travels in pixels, measured at set-up.
+    int32_t m_noiseTravel = 0;
+    int32_t m_phaseTravel = 0;
+    // The noise editor's record, the backups taken when it opened, the dimension it shows.
+    SEditedRecord m_edited;
+    int32_t m_backupCode = 0;
+    float m_backupAmount = 0;
+    float m_backupAngles[2] = {};
+    float m_backupScales[3] = {};
+    STextureNoise m_backupDerived;
+    int32_t m_dimensionShown = 0;
     CDocWindow* m_docWindow = nullptr;
     CObjMatPresets* m_presets = nullptr;
     uint32_t m_lastBeat = 0;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -256,7 +257,7 @@ struct SDTE2Procs {
 
     // A floating panel follows the pointer from a press where its picture is opaque, kept inside
     // the window, which covers the desktop.
-    static int32_t PanelDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
+    static int32_t PanelDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)
     {
         CImElement* panel = CImElement::Cast(self);
         CAppl* appl = CAppl::Appl();
@@ -266,7 +267,8 @@ struct SDTE2Procs {
         const CElement* parent = self->Parent();
         const CiRect bounds = parent != nullptr ? parent->LocalLocation() : self->Location();
         const CiRect start = self->Location();
-        const C2iVector from = PointerNow();
+        // Measured from where the button went down, however late the press is handled.
+        const C2iVector from = data.PointerLoc();
         C2iVector at = from;
         while (appl->TrackMouseDown(at)) {
             int32_t left = start.left + at.x - from.x;
@@ -560,11 +562,21 @@ int32_t CDTE2::SetupElements(CResourceEnv* resEnv)
         if (scrubber != nullptr)
             scrubber->SetPhysicalHits(1);
 
-    delete m_blendMenu;
-    m_blendMenu = nullptr;
-    if (const int32_t r = CMenu::CreateMenuFromRes(resEnv, kBlendMenu, m_blendMenu, DestWindow());
-        r != kErrNone)
-        return r;
+    // The shape the file shows lit, the last lit one winning.
+    static const char* const kShapes[3] = {"sphere preview", "cube preview", "flat preview"};
+    for (int32_t i = 0; i < 3; ++i)
+        if (const CImElement* shape = image(kShapes[i]); shape != nullptr && shape->ImOpacity() != 0.0f)
+            m_previewShape = kShapeSphere - i;
+
+    for (const auto& [id, menu] : {std::pair<int32_t, CMenu**>(kBlendMenu, &m_blendMenu),
+             std::pair<int32_t, CMenu**>(kFilterMenu, &m_filterMenu),
+             std::pair<int32_t, CMenu**>(kFractalMenu, &m_fractalMenu),
+             std::pair<int32_t, CMenu**>(kFunctionMenu, &m_functionMenu)}) {
+        delete *menu;
+        *menu = nullptr;
+        if (const int32_t r = CMenu::CreateMenuFromRes(resEnv, id, *menu, DestWindow()); r != kErrNone)
+            return r;
+    }
     if (CAppl* appl = CAppl::Appl()) {
         static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
         if (!appl->SubscribeToHCF(intptr_t(this), &OnHeartbeat))

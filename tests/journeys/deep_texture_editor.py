@@ -104,4 +104,5 @@ def deep_texture_editor(j):
     telmo.quit_without_saving(j, "the unsaved render")
 
 
-journey.run(deep_texture_editor)
+if __name__ == "__main__":
+    journey.run(deep_texture_editor)

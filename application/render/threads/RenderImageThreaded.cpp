@@ -704,16 +704,16 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     parm.m_resume[0] = parm.m_resume[1] = parm.m_resume[2] = 0;
 
     if (!inlineAntiAlias && antiAlias) {
-        RenderNotifyEnd();
-        RenderNotifyStart();
         char message[64];
         if (const int32_t code = AntiAliasMessage(message, sizeof message); code != kErrNone) {
             RenderNotifyEnd();
             return code;
         }
         m.antiAliasMessage = message;
-        // The pass counts its own percentage from 0.
+        // The pass counts its own percentage from 0, told at once: the progress never lapses between the
+        // passes, so nobody takes the render for ended while it still answers a press by stopping.
         RenderPercent = 0;
+        RenderNotifyProgress(true);
         if (!CopyImage(*raster->m_pImage, copyImage, copyNav)) {
             RenderNotifyEnd();
             return kErrMemory;

@@ -12,6 +12,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/spool/Holder.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
@@ -109,6 +110,12 @@ protected:
         return true;
     }
 
+    // The text of a menu's item (counted from 0), the menu held meanwhile.
+    static std::string ItemText(CMenu* menu, int32_t index)
+    {
+        const CHolder hold(menu);
+        return menu->Entries()[index].Text();
+    }
     CElement* Find(const char* name) const { return FindChildElement(editor->HoElement(), name); }
     CImElement* Image(const char* name) const { return dynamic_cast<CImElement*>(Find(name)); }
     CTxElement* Text(const char* name) const { return dynamic_cast<CTxElement*>(Find(name)); }
@@ -136,6 +143,16 @@ protected:
         CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
         data.SetPointerLoc(at);
         return editor->HandleButtonDown(&data);
+    }
+    // The press procedure of an element run for a press at a desktop point; the scripted input
+    // begun before.
+    int32_t PressOn(const char* name, const C2iVector& at)
+    {
+        CElement* element = Find(name);
+        CElement* hit = nullptr;
+        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+        data.SetPointerLoc(at);
+        return element->TButton()(element, hit, element->PelixDesktopToLocal(at), data);
     }
     // A click (press, a few readings, release) at the middle of an element.
     int32_t Click(const char* name)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -254,6 +255,23 @@ TEST_F(RenderImageThreaded_, PauseRenderFromAnotherThreadPausesAndResumeEndsWith
     }
     // Nothing to pause once no render runs.
     EXPECT_FALSE(PauseRender());
+}
+
+// The render's announcements in order: S start, P pixel progress, A anti-aliasing progress, E end.
+std::string gTold;
+
+TEST_F(RenderImageThreaded_, TheProgressDoesNotLapseBetweenThePixelsAndTheAntiAliasing)
+{
+    const SRenderHooks fixture = InstallRenderHooks({&Poll, [] { gTold += 'S'; },
+        [](bool antiAliasing) { gTold += antiAliasing ? 'A' : 'P'; }, [] { gTold += 'E'; }});
+    gTold.clear();
+    Fresh();
+    EXPECT_EQ(Render(true, Whole(), 2), kErrNone);
+    InstallRenderHooks(fixture);
+    ASSERT_FALSE(gTold.empty());
+    EXPECT_EQ(gTold.find('S', 1), std::string::npos) << gTold;
+    EXPECT_NE(gTold.find('A'), std::string::npos) << gTold;
+    EXPECT_GT(gTold.find('E'), gTold.find_last_of("PA")) << gTold;
 }
 
 } // namespace
