@@ -703,6 +703,8 @@ int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntr
         if (const int32_t played = room->PlaybackStep(); played != kErrNone)
             return played;
     }
+    if (const int32_t rendered = room->ContinuePreviewRender(); rendered != kErrNone)
+        return rendered;
     // The elements' hover looks follow the pointer.
     CAppl* appl = CAppl::Appl();
     CElement* root = room->HoElement();

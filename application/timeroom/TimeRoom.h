@@ -303,6 +303,9 @@ public:
     // and the camera's zoom left as it was. 9 when the object table, a terrain's elevations or the
     // picture cannot be had, else a terrain's or the render's first error.
     [[nodiscard]] int32_t RenderPreview();
+    // The ray trace goes on where a waiting press stopped it (the heartbeat's step); 0 while it runs
+    // or has ended, else its error, which ends it.
+    [[nodiscard]] int32_t ContinuePreviewRender();
     void RedrawCurve(z3dCAccelEngine* curve);
     void ScrollPresets(int32_t by);
     [[nodiscard]] int32_t HandleCurvePress(const C2iVector& point);
@@ -391,6 +394,8 @@ public:
     uint8_t m_bCamWasMarked = 0;
     uint8_t m_bListCamera = 0;
     uint8_t m_bPlaying = 0;
+    // A ray trace of the preview is under way (stopped by a waiting press, or going on).
+    bool m_bRendering = false;
     uint8_t m_bSnapToFrames = 1;
     uint8_t m_bLivePreview = 1;
     float m_framesPerPixel = 0;

@@ -76,6 +76,9 @@ int32_t CTimeRoom::DrawPreview(bool now)
         return kErrNone;
     if (PreviewImage_() == nullptr)
         return kErrMemory;
+    // The wireframe takes the picture over from a ray trace under way.
+    m_bRendering = false;
+    m_rtParm.m_pRaster = nullptr;
     int32_t result = kErrNone;
     {
         CHolder hold(m_previewImage.get(), true);
@@ -159,14 +162,23 @@ int32_t CTimeRoom::RenderPreview()
         return code;
     if (!m_preview.ResetShadowCache())
         return kErrMemory;
-    // The rows are shown on the room's canvas as they are done, where the area lies in it.
-    const CiRect dest = CDocWindow::InWindow(*m_pPreviewArea);
-    int32_t result = kErrNone;
-    while (m_preview.m_fPending != 0 && result == kErrNone)
-        result = m_preview.RenderPass(dest, false);
-    m_rtParm.m_pRaster = nullptr;
+    m_bRendering = true;
+    return ContinuePreviewRender();
+}
+
+int32_t CTimeRoom::ContinuePreviewRender()
+{
+    if (!m_bRendering || m_pPreviewArea == nullptr)
+        return kErrNone;
+    // The rows are shown on the room's canvas as they are done, where the area lies in it. A press
+    // that waits stops the pass, so that the room answers it; the heartbeat then goes on.
+    const int32_t result = m_preview.RenderPass(CDocWindow::InWindow(*m_pPreviewArea), true);
     static_cast<void>(m_pPreviewArea->Invalidated(1));
-    return result;
+    if (result == kErrCancelled && m_preview.m_fPending != 0)
+        return kErrNone;
+    m_bRendering = false;
+    m_rtParm.m_pRaster = nullptr;
+    return result == kErrCancelled ? kErrNone : result;
 }
 
 int32_t CTimeRoom::DrawPreviewArea(CElement* self, uint32_t layer, CImage* image)
