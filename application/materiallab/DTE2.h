@@ -461,6 +461,9 @@ private:
     CElement* m_background = nullptr;
     CElement* m_panels[4] = {};
     CElement* m_scrubbers[2] = {};
+    // Lights the panel's target among its own four and the main area's buttons (member button of the
+    // slots); the target, or -1 without the panel.
+    int32_t LightPanelTargets_(int32_t panel, const char* kind, CImElement* SSlot::*button);
     SSlot m_slots[kComponents + 1];
     CImElement* m_highlights[kComponents] = {};
     CTxElement* m_blendTexts[2] = {};

@@ -124,21 +124,22 @@ STextureNoiseSettings& CDTE2::TargetPhase(int32_t target)
 
 // ---- Targets ----
 
-namespace {
-
-// The panel's four target elements and the main area's four buttons of its kind: the target's lit.
-void LightTargets(CElement* panel, const char* kind, CImElement* const (&buttons)[4], int32_t target)
+int32_t CDTE2::LightPanelTargets_(int32_t panel, const char* kind, CImElement* SSlot::*button)
 {
-    for (int32_t i = 0; i <= CDTE2::kTextureTarget; ++i) {
+    CElement* element = m_panels[panel];
+    if (element == nullptr)
+        return -1;
+    // The panel's four target elements and the main area's four buttons of its kind: the target's lit.
+    const int32_t target = PanelTarget(panel);
+    for (int32_t i = 0; i <= kTextureTarget; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "%s comp%d", kind, int(i + 1));
-        SetPanelOpacity(FindChildElement(panel, name), i == target ? 1.0f : 0.0f, 1);
-        if (buttons[i] != nullptr)
-            static_cast<void>(buttons[i]->SetImOpacity(i == target ? 1.0f : 0.0f, 1));
+        SetPanelOpacity(FindChildElement(element, name), i == target ? 1.0f : 0.0f, 1);
+        if (CImElement* lit = m_slots[i].*button; lit != nullptr)
+            static_cast<void>(lit->SetImOpacity(i == target ? 1.0f : 0.0f, 1));
     }
+    return target;
 }
-
-} // namespace
 
 void CDTE2::SelectTarget_(int32_t panel, int32_t target, bool show)
 {
@@ -174,14 +175,10 @@ void CDTE2::SelectPhaseTarget(int32_t target, bool show)
 
 void CDTE2::ShowFilterPanel()
 {
-    CElement* panel = m_panels[kFilterPanel];
-    if (panel == nullptr)
+    const int32_t target = LightPanelTargets_(kFilterPanel, "filter", &SSlot::filter);
+    if (target < 0)
         return;
-    const int32_t target = PanelTarget(kFilterPanel);
-    CImElement* buttons[4] = {};
-    for (int32_t i = 0; i <= kTextureTarget; ++i)
-        buttons[i] = m_slots[i].filter;
-    LightTargets(panel, "filter", buttons, target);
+    CElement* panel = m_panels[kFilterPanel];
     const STextureFilter& filter = TargetFilter(target);
     char text[32];
     FormatFloat(text, filter.a);
@@ -320,14 +317,10 @@ void CDTE2::DrawFilterCurve(bool redraw)
 
 void CDTE2::ShowNoisePanel()
 {
-    CElement* panel = m_panels[kNoisePanel];
-    if (panel == nullptr)
+    const int32_t target = LightPanelTargets_(kNoisePanel, "noise", &SSlot::noise);
+    if (target < 0)
         return;
-    const int32_t target = PanelTarget(kNoisePanel);
-    CImElement* buttons[4] = {};
-    for (int32_t i = 0; i <= kTextureTarget; ++i)
-        buttons[i] = m_slots[i].noise;
-    LightTargets(panel, "noise", buttons, target);
+    CElement* panel = m_panels[kNoisePanel];
     const CTextureComponent* component = Component_(target);
     const bool editable = component != nullptr && ((component->noiseCode >> 2) & 63) != 0;
     SetPanelOpacity(InPanel_(kNoisePanel, "noise edit"), editable ? kEditShown : 0.0f, 0);
@@ -420,14 +413,10 @@ void CDTE2::StepNoise(int32_t step, bool apply)
 
 void CDTE2::ShowPhasePanel()
 {
-    CElement* panel = m_panels[kPhasePanel];
-    if (panel == nullptr)
+    const int32_t target = LightPanelTargets_(kPhasePanel, "phase", &SSlot::phase);
+    if (target < 0)
         return;
-    const int32_t target = PanelTarget(kPhasePanel);
-    CImElement* buttons[4] = {};
-    for (int32_t i = 0; i <= kTextureTarget; ++i)
-        buttons[i] = m_slots[i].phase;
-    LightTargets(panel, "phase", buttons, target);
+    CElement* panel = m_panels[kPhasePanel];
     const STextureNoiseSettings& phase = TargetPhase(target);
     SetPanelOpacity(
         InPanel_(kPhasePanel, "phase edit"), ((phase.m_Code >> 2) & 63) != 0 ? kEditShown : 0.0f, 0);

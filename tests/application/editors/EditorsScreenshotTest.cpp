@@ -162,8 +162,9 @@ protected:
     void SetUp() override
     {
         EditorsScreenshot::SetUp();
-        if (!IsSkipped())
+        if (!IsSkipped()) {
             ASSERT_EQ(CreateObjectGeometry(), kErrNone);
+        }
     }
     void TearDown() override
     {

@@ -259,8 +259,9 @@ TEST_F(DTE2PanelsTest, ANoiseArrowHeldWithShiftStepsTenEveryHundredthAndOneOnceS
         EXPECT_EQ(step, seen[i].shift ? 10.0f : 1.0f) << i;
         (seen[i].shift ? tens : ones) += 1;
         // Every 0.01 s at the soonest.
-        if (lastStep != 0)
+        if (lastStep != 0) {
             EXPECT_GE(seen[i].ms - lastStep, 10u) << i;
+        }
         lastStep = seen[i].ms;
     }
     EXPECT_GT(tens, 0);
