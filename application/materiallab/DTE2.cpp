@@ -568,9 +568,9 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
     if (Is(group, "dte filter"))
         return HandleFilterMessage(message);
     if (Is(group, "dte noise"))
-        return HandleNoiseMessage(message);
+        return HandleEditPanelMessage(message, false);
     if (Is(group, "dte phase"))
-        return HandlePhaseMessage(message);
+        return HandleEditPanelMessage(message, true);
     if (Is(group, "dte nedit"))
         return HandleNoiseEditorMessage(message);
     return kErrNone;

@@ -215,8 +215,8 @@ public:
     int32_t PhaseTravel() const { return m_phaseTravel; }
     // The messages of the panels ("dte filter", "dte noise", "dte phase"). 26 for a handled one.
     int32_t HandleFilterMessage(const CUIMessage& message);
-    int32_t HandleNoiseMessage(const CUIMessage& message);
-    int32_t HandlePhaseMessage(const CUIMessage& message);
+    // The noise or the phase panel's message: a target chosen, or its edit button opening its editor.
+    int32_t HandleEditPanelMessage(const CUIMessage& message, bool phase);
     // The panel's target: 0 filter, 1 noise, 2 phase.
     int32_t PanelTarget(int32_t panel) const;
     // The filter, the noise settings and the phase settings of a target (the texture has no noise).

@@ -505,23 +505,16 @@ int32_t CDTE2::HandleFilterMessage(const CUIMessage& message)
     return kErrNone;
 }
 
-int32_t CDTE2::HandleNoiseMessage(const CUIMessage& message)
+int32_t CDTE2::HandleEditPanelMessage(const CUIMessage& message, bool phase)
 {
-    if (TargetFromMessage_(message.m_name, kNoisePanel))
+    if (TargetFromMessage_(message.m_name, phase ? kPhasePanel : kNoisePanel))
         return kErrNotHandled;
-    if (!NameIs(message.m_name, "noise edit"))
+    if (!NameIs(message.m_name, phase ? "phase edit" : "noise edit"))
         return kErrNone;
-    OpenNoiseEditor();
-    return kErrNotHandled;
-}
-
-int32_t CDTE2::HandlePhaseMessage(const CUIMessage& message)
-{
-    if (TargetFromMessage_(message.m_name, kPhasePanel))
-        return kErrNotHandled;
-    if (!NameIs(message.m_name, "phase edit"))
-        return kErrNone;
-    OpenPhaseEditor();
+    if (phase)
+        OpenPhaseEditor();
+    else
+        OpenNoiseEditor();
     return kErrNotHandled;
 }
 
