@@ -24,11 +24,6 @@ namespace {
 constexpr uint32_t kNarm = 'n' << 24 | 'a' << 16 | 'r' << 8 | 'm';
 constexpr uint32_t kQuit = 'q' << 24 | 'u' << 16 | 'i' << 8 | 't';
 
-// The application runs again after a test's quit stopped it.
-struct CRunAgain : CAppl {
-    static void Restore() { (CAppl::Appl()->*(&CRunAgain::SetRunning_))(true); }
-};
-
 class NetPaletteRoutes : public NetPalettesTest {
 protected:
     void SetUp() override
@@ -48,7 +43,6 @@ protected:
     {
         static_cast<void>(palettes->DestroyPalettes());
         palettes.reset();
-        CRunAgain::Restore();
         m_pictures.reset();
         NetPalettesTest::TearDown();
     }

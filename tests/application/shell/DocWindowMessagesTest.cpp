@@ -67,12 +67,6 @@ int32_t AnswerWithChosen(const SFileDialogRequest&, CFileSp& chosen)
     chosen = gChosen;
     return kErrNone;
 }
-// Runs the application again after a test stopped it, so that the tests after it in the same process
-// find it running.
-struct CRunningAgain : CAppl {
-    static void Restore() { (CAppl::Appl()->*(&CRunningAgain::SetRunning_))(true); }
-};
-
 int32_t gAsked = 0;
 int32_t AnswerCancelCounting(const SFileDialogRequest&, CFileSp&)
 {
@@ -425,7 +419,6 @@ TEST_F(DocWindowMessagesTest, SaveWithTheUntitledBitAsksAndACancelForgetsTheQuit
     window->SetFlags(CDocWindow::kFlagChanged | CDocWindow::kFlagQuitPending);
     EXPECT_EQ(Command("dont save", "save changes"), 0);
     EXPECT_FALSE(CAppl::Appl()->IsRunning());
-    CRunningAgain::Restore();
 }
 
 TEST_F(DocWindowMessagesTest, AnOpenWaitsForTheAnswerAndDontSaveCarriesItOut)

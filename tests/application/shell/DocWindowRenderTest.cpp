@@ -330,8 +330,12 @@ TEST_F(DocWindowRenderTest, AnInterruptedRenderKeepsItsPlaceAndTheNextRequestFin
     EXPECT_EQ(Beat(), kErrCancelled);
     // The request is gone; the resume state says where to go on.
     EXPECT_EQ(win->RenderFlags() & CDocWindow::kRenderPending, 0u);
-    EXPECT_NE(Parms().m_nRenderState, C3dRaytraceParm::kStateFinished);
-    EXPECT_NE(Parms().m_nRenderState, C3dRaytraceParm::kStateRestart);
+    // Stopped in the first pass (one processor, whose polls come sooner), the state is the first
+    // pass's block size, as a fresh start's is, but with a place to go on from.
+    const C3dRaytraceParm& stopped = Parms();
+    EXPECT_NE(stopped.m_nRenderState, C3dRaytraceParm::kStateFinished);
+    EXPECT_TRUE(stopped.m_nRenderState != C3dRaytraceParm::kStateRestart || stopped.m_resume[1] != 0
+        || stopped.m_resume[2] != 0);
     EXPECT_NE(win->Flags() & CDocWindow::kFlagChanged, 0u);
 
     gPollsLeft = -1;
