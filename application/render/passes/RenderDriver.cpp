@@ -284,7 +284,6 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
 
     const uint32_t flags = EnvFlags(parm);
     if ((flags & C3dEnvParm::kAntiAlias) != 0) {
-        RenderNotifyEnd();
         const int32_t result = AntiAliasPass(true, parm, *worker, nav, eye, area, source, destination,
             progress, false, (flags & C3dEnvParm::kRenderGamma) != 0);
         if (result != 0) {

@@ -7,6 +7,9 @@
 namespace {
 
 SRenderHooks s_hooks;
+// Between a start told and its end: a pass that goes on from another (the anti-aliasing after the
+// pixels) tells no second start, so the application never sees the render end between them.
+bool s_started = false;
 
 } // namespace
 
@@ -26,6 +29,9 @@ bool RenderAbortRequested()
 
 void RenderNotifyStart()
 {
+    if (s_started)
+        return;
+    s_started = true;
     if (s_hooks.start != nullptr)
         s_hooks.start();
 }
@@ -38,6 +44,9 @@ void RenderNotifyProgress(bool antiAliasing)
 
 void RenderNotifyEnd()
 {
+    if (!s_started)
+        return;
+    s_started = false;
     if (s_hooks.end != nullptr)
         s_hooks.end();
 }

@@ -21,6 +21,8 @@ SRenderHooks InstallRenderHooks(const SRenderHooks& hooks);
 
 // True when the abort-poll hook is installed and answers true.
 bool RenderAbortRequested();
+// Told once per render: a start while one is told and not ended yet is not told again, nor an end
+// without a start.
 void RenderNotifyStart();
 // Callers store the percentage in RenderPercent first.
 void RenderNotifyProgress(bool antiAliasing);

@@ -327,8 +327,6 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     parm.m_resume[0] = parm.m_resume[1] = parm.m_resume[2] = 0;
 
     if (!s.inlineAntiAlias && antiAlias) {
-        RenderNotifyEnd();
-        RenderNotifyStart();
         const int32_t code
             = AntiAliasPass(progressive, parm, worker, nav, call.Eye(), clipped, source, destination,
                 progress, (s.flags & C3dEnvParm::kDithered) != 0, (s.flags & C3dEnvParm::kRenderGamma) != 0);

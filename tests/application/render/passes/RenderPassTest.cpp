@@ -1,6 +1,7 @@
 #include "application/render/passes/RenderPass.h"
 
 #include "application/render/3dRaytraceParm.h"
+#include "application/render/RenderStats.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
@@ -282,6 +283,46 @@ TEST_F(RenderPassTest, AProgressiveRenderReportsItsProgressAndTheTimeLeft)
             }
         EXPECT_EQ(last, 100) << part;
     }
+}
+
+namespace {
+
+// The one-thread pass's announcements in order: S start, P pixel progress, A anti-aliasing progress,
+// E end.
+std::string gAnnounced;
+const CRenderStats* gAntiAliasing = nullptr;
+
+} // namespace
+
+TEST_F(RenderPassTest, TheProgressDoesNotLapseBetweenThePixelsAndTheAntiAliasing)
+{
+    Scene();
+    SetAntiAlias(true);
+    Fresh();
+    gAnnounced.clear();
+    InstallRenderHooks({&Poll, [] { gAnnounced += 'S'; },
+        [](bool antiAliasing) { gAnnounced += antiAliasing ? 'A' : 'P'; }, [] { gAnnounced += 'E'; }});
+    ASSERT_EQ(Render(true, Whole()), kErrNone);
+    // One start, both passes' progress, and the end only after the last of it.
+    EXPECT_EQ(gAnnounced.front(), 'S') << gAnnounced;
+    EXPECT_EQ(gAnnounced.find('S', 1), std::string::npos) << gAnnounced;
+    EXPECT_NE(gAnnounced.find('P'), std::string::npos) << gAnnounced;
+    EXPECT_NE(gAnnounced.find('A'), std::string::npos) << gAnnounced;
+    EXPECT_EQ(gAnnounced.find('E'), gAnnounced.size() - 1) << gAnnounced;
+
+    // An interrupted anti-aliasing pass ends the render once; the next render starts afresh.
+    Fresh();
+    gAnnounced.clear();
+    gAntiAliasing = &m_parm.m_stats;
+    InstallRenderHooks({[] { return gAntiAliasing->m_nAntiAliased > 0; }, [] { gAnnounced += 'S'; }, nullptr,
+        [] { gAnnounced += 'E'; }});
+    EXPECT_EQ(Render(true, Whole()), kErrCancelled);
+    EXPECT_GT(m_parm.m_stats.m_nAntiAliased, 0u);
+    EXPECT_EQ(gAnnounced, "SE");
+    gAnnounced.clear();
+    Fresh();
+    ASSERT_EQ(Render(true, Whole()), kErrCancelled);
+    EXPECT_EQ(gAnnounced, "SE");
 }
 
 TEST_F(RenderPassTest, FillBlockFillsOnlyUnrenderedPixelsAndInvertRectUndoesItself)
