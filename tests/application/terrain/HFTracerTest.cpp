@@ -1,6 +1,7 @@
 #include "framework/foundation/Rand15.h"
 #include "tests/application/terrain/TerrainFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -141,6 +142,17 @@ TEST_F(HFTracerTest, PyramidRisesFromTwoByTwoQuadsToOneCell)
             const CHFTracer::SLevel& level = tracer.Level(i);
             EXPECT_EQ(level.cellSize, 2 << i) << row.n;
             EXPECT_EQ(level.cellsPerSide, (row.n - 2) / level.cellSize + 1) << row.n;
+            // Every cell: the lowest and highest corners of the quads it covers, clipped to the grid.
+            const int32_t size = level.cellSize;
+            int32_t wrong = 0;
+            for (int32_t cz = 0; cz < level.cellsPerSide; ++cz)
+                for (int32_t cx = 0; cx < level.cellsPerSide; ++cx) {
+                    const SCellRange& cell = level.cells[cx + cz * level.cellsPerSide];
+                    const int32_t lastColumn = std::min((cx + 1) * size, row.n - 1);
+                    const int32_t lastRow = std::min((cz + 1) * size, row.n - 1);
+                    wrong += cell.low != 30 * cx * size + cz * size || cell.high != 30 * lastColumn + lastRow;
+                }
+            EXPECT_EQ(wrong, 0) << row.n << " level " << i;
         }
         const SCellRange& top = tracer.Level(row.levels - 1).cells[0];
         EXPECT_EQ(top.low, 0) << row.n;
