@@ -368,6 +368,9 @@ private:
     const SRayMemo* FindMemo_(const C3dRay& ray) const;
     void ReportHit_(
         C3dRay& ray, double t, const C3dVector& geomNormal, const C3dVector& normal, const C3dVector& point);
+    // A light ray whose hit here this terrain's material stops: its shading takes the distance,
+    // the object and the point, and reads no normal.
+    bool StopsLightRay_(const C3dRay& ray) const;
     // Fetches the elevation pointer for a query; true with held set when the query took a hold.
     bool FetchElevations_(bool& held);
     void ReleaseFetched_(bool held);

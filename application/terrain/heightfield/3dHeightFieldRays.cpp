@@ -282,8 +282,10 @@ void C3dHeightField::ReportHit_(
     ray.m_pHitObject = this;
     ray.m_pHitMember = nullptr;
     ray.m_pShadingObject = nullptr;
-    ToWorldNormal_(geomNormal, ray.m_geomNormal);
-    ToWorldNormal_(m_Smooth ? normal : geomNormal, ray.m_normal);
+    if (!StopsLightRay_(ray)) {
+        ToWorldNormal_(geomNormal, ray.m_geomNormal);
+        ToWorldNormal_(m_Smooth ? normal : geomNormal, ray.m_normal);
+    }
     ray.m_objPoint = point;
     m_placement.WorldMatrix().TransformPoint(point, ray.m_hitPoint);
     if (ray.m_bWantSurface) {
@@ -296,6 +298,12 @@ void C3dHeightField::ReportHit_(
     }
     if (ray.m_pStats != nullptr)
         ++ray.m_pStats->m_nRayHits;
+}
+
+bool C3dHeightField::StopsLightRay_(const C3dRay& ray) const
+{
+    const C3dMaterial* material = Material();
+    return ray.m_bLightRay != 0 && ray.m_bPickRay == 0 && material != nullptr && material->StopsLightRays();
 }
 
 bool C3dHeightField::Intersect(C3dRay& ray)
@@ -352,6 +360,7 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     // mode finds a crossing exactly when the nearest one lies before it.
     state.anyHit = anyHit ? 1 : 0;
     state.hitLimit = ray.m_eNearest;
+    state.flatHit = StopsLightRay_(ray) ? 1 : 0;
     state.parallelLight = ray.m_bParallelLight;
     const double nearDistance = std::max(entry, ray.m_eNear);
     state.cellsVisited = 0;

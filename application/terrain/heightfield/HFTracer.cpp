@@ -626,7 +626,7 @@ bool CHFTracer::TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const
     }
     if (taken < 0 || s.allCrossings)
         return false;
-    if (!s.anyHit)
+    if (!s.anyHit && !s.flatHit)
         Finish_(s, c, r, false);
     return true;
 }
@@ -679,7 +679,7 @@ bool CHFTracer::TestQuadSymmetric_(SHFTraceState& s, int32_t c, int32_t r) const
     }
     if (taken < 0 || s.allCrossings)
         return false;
-    if (!s.anyHit)
+    if (!s.anyHit && !s.flatHit)
         Finish_(s, c, r, taken >= 2);
     return true;
 }

@@ -42,6 +42,9 @@ struct SHFTraceState {
     uint8_t allCrossings = 0; // every crossing of the line goes to crossings, nothing is returned
     uint8_t anyHit = 0; // the first crossing found is the hit, with its distance only
     double hitLimit = std::numeric_limits<double>::infinity(); // any-hit mode: only crossings before it
+    // The nearest hit without its shading normal and surface parameters: the normal stays the flat
+    // one (for a light ray that the surface stops, whose shading reads neither).
+    uint8_t flatHit = 0;
     // The ray runs toward a parallel light, whose direction many rays share: the walk keeps a table
     // of the heights that direction must clear and ends where the ray clears them.
     uint8_t parallelLight = 0;

@@ -1,6 +1,8 @@
+#include "application/materials/material/3dMaterial.h"
 #include "framework/foundation/Rand15.h"
 #include "tests/application/terrain/TerrainFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -141,6 +143,17 @@ TEST_F(HFTracerTest, PyramidRisesFromTwoByTwoQuadsToOneCell)
             const CHFTracer::SLevel& level = tracer.Level(i);
             EXPECT_EQ(level.cellSize, 2 << i) << row.n;
             EXPECT_EQ(level.cellsPerSide, (row.n - 2) / level.cellSize + 1) << row.n;
+            // Every cell: the lowest and highest corners of the quads it covers, clipped to the grid.
+            const int32_t size = level.cellSize;
+            int32_t wrong = 0;
+            for (int32_t cz = 0; cz < level.cellsPerSide; ++cz)
+                for (int32_t cx = 0; cx < level.cellsPerSide; ++cx) {
+                    const SCellRange& cell = level.cells[cx + cz * level.cellsPerSide];
+                    const int32_t lastColumn = std::min((cx + 1) * size, row.n - 1);
+                    const int32_t lastRow = std::min((cz + 1) * size, row.n - 1);
+                    wrong += cell.low != 30 * cx * size + cz * size || cell.high != 30 * lastColumn + lastRow;
+                }
+            EXPECT_EQ(wrong, 0) << row.n << " level " << i;
         }
         const SCellRange& top = tracer.Level(row.levels - 1).cells[0];
         EXPECT_EQ(top.low, 0) << row.n;
@@ -633,6 +646,63 @@ TEST_F(HFTracerTest, AnyHitLightRaysAgreeWithTheNearestHitQuery)
         }
         EXPECT_GT(hits, 20) << n;
         EXPECT_GT(misses, 20) << n;
+    }
+}
+
+// A light ray that the terrain's material stops gets the hit of the same ray cast from the camera,
+// bit for bit: whether it hits, the distance, the point and the object (its shading reads no
+// normal). With a material that lets light through, the light ray gets the normals as well.
+TEST_F(HFTracerTest, LightRaysTheSurfaceStopsFindTheCameraRaysHit)
+{
+    CRand15 rand(7019);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    for (const auto& [n, symmetric] : {std::pair {17, false}, std::pair {64, true}, std::pair {513, false}}) {
+        const double clipMin = symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
+        auto terrain = MakeTerrain(n, symmetric, RandomLand(uint32_t(n) * 31), clipMin);
+        C3dMaterial* material = C3dMaterial::CreateDefault();
+        ASSERT_NE(material, nullptr);
+        terrain->SetMaterial(material);
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        for (const bool stops : {true, false}) {
+            material->ValueComponent(C3dMaterial::kTrans).a = stops ? 0.0f : 0.5f;
+            ASSERT_EQ(material->StopsLightRays(), stops);
+            int32_t hits = 0;
+            for (int32_t i = 0; i < 200; ++i) {
+                C3dVector o(uniform(-8, n + 8), uniform(46000, 70000), uniform(-8, n + 8));
+                C3dVector d(uniform(-1, 1), uniform(-1, 0.2) * 8000, uniform(-1, 1));
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                const C3dVector foot(uniform(0, n - 1), 0, uniform(0, n - 1));
+                if (i % 2 == 0 && tracer.SurfaceAt(foot.x, foot.z, height, flat, smooth, limits)) {
+                    // From just over the surface towards a light, low or high.
+                    o = {foot.x, height + 0.01, foot.z};
+                    d = {uniform(-1, 1), uniform(0.02, 1.5) * 3000, uniform(-1, 1)};
+                }
+                const C3dVector object(o.x - n / 2, o.y - (symmetric ? 0 : 32767.5), o.z - n / 2);
+                auto camera = MakeRay(object, d);
+                const bool found = terrain->Intersect(*camera);
+                auto light = MakeRay(object, d);
+                light->m_bLightRay = 1;
+                ASSERT_EQ(terrain->Intersect(*light), found) << "n " << n << " ray " << i;
+                if (!found)
+                    continue;
+                ++hits;
+                EXPECT_EQ(light->m_eHitDistance, camera->m_eHitDistance) << "n " << n << " ray " << i;
+                EXPECT_EQ(light->m_pHitObject, terrain.get());
+                const auto same = [](const C3dVector& a, const C3dVector& b) {
+                    return a.x == b.x && a.y == b.y && a.z == b.z;
+                };
+                EXPECT_TRUE(same(light->m_hitPoint, camera->m_hitPoint)) << "n " << n << " ray " << i;
+                if (!stops) {
+                    EXPECT_TRUE(same(light->m_normal, camera->m_normal)) << "n " << n << " ray " << i;
+                    EXPECT_TRUE(same(light->m_geomNormal, camera->m_geomNormal)) << "n " << n << " ray " << i;
+                }
+            }
+            EXPECT_GT(hits, 15) << n;
+        }
     }
 }
 
