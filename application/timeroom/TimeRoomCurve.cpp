@@ -199,6 +199,9 @@ CImage* CTimeRoom::CurveImage_()
 {
     if (m_curveImage == nullptr && m_pCurveArea != nullptr) {
         const C2iVector size = CurveSize_();
+        // The view divides by the area's size.
+        if (size.x <= 0 || size.y <= 0)
+            return nullptr;
         m_curveImage.reset(CDocWindow::NewSpoolImage(size));
         if (m_curveImage != nullptr)
             static_cast<void>(m_pCurveArea->SetImage(m_curveImage.get(), 1, 0, 1, 1, 0));

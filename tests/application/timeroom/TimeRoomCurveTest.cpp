@@ -160,6 +160,22 @@ TEST_F(TimeRoomCurveTest, DraggedPointsKeepTheEndTimesAndFollowPastTheirNeighbou
     EXPECT_FALSE(CAppl::Appl()->PointerHidden());
 }
 
+TEST_F(TimeRoomCurveTest, AnAreaWithoutAPictureAnswers9WithTheClockAndThePointerAsTheyWere)
+{
+    Doc().Clock().SetAutoKey(false);
+    ASSERT_EQ(area->SetImage(nullptr, 1, 0, 1, 1, 0), 0);
+    dialog->m_curveImage.reset();
+    const CiRect place = area->Location();
+    ASSERT_EQ(area->SetLocation(CiRect(place.top, place.left, place.top, place.left), 0), 0);
+    EXPECT_EQ(dialog->HandleCurvePress(C2iVector(100, 50), area->LocalToPelixDesktop(C2iVector(100, 50))),
+        kErrMemory);
+    EXPECT_FALSE(Doc().Clock().AutoKey());
+    EXPECT_FALSE(CAppl::Appl()->PointerHidden());
+    ASSERT_EQ(area->SetLocation(place, 0), 0);
+    EXPECT_EQ(dialog->RedrawCurve(Curve()), 0);
+    EXPECT_NE(dialog->m_curveImage, nullptr);
+}
+
 TEST_F(TimeRoomCurveTest, ZoomBoxHistoryAndPan)
 {
     const C2iVector at(180, 100);
