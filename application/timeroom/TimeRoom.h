@@ -631,8 +631,8 @@ private:
     [[nodiscard]] int32_t RepeatStep_(int32_t direction);
     [[nodiscard]] int32_t RepeatJump_(int32_t direction);
     // The curve editor's parts: the area's size, the edited timeline, the area's picture (made the
-    // area's size at the first use; null when it cannot be), the view reset, the curve, the marker
-    // and the range the scales count over.
+    // area's size at the first use; null when it cannot be), the view reset, the curve and the
+    // marker.
     C2iVector CurveSize_() const;
     z3dCTimelineBase* CurveTimeline_() const;
     CImage* CurveImage_();
@@ -640,7 +640,8 @@ private:
     void DrawCurveContent_(CImNavigator& pixels, z3dCTimelineBase& timeline, z3dCAccelEngine* curve);
     void DrawCurveSegments_(CImNavigator& pixels, z3dCAccelEngine& curve);
     void DrawTimeMarker_(CImNavigator& pixels, z3dCTimelineBase& timeline, z3dCAccelEngine* curve);
-    void CurveScaleRange_(float& start, float& duration) const;
+    // One scale's picture: its ticks and the edited timeline's seconds.
+    void DrawCurveScale_(bool top);
     // The first control point within reach of the pixel, -1 for none.
     int32_t CurvePointAt_(const C2iVector& point) const;
     // The press's drags from its desktop point: a point (keeping the offset from its pixel), the pan

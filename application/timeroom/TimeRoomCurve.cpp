@@ -343,58 +343,51 @@ void CTimeRoom::DrawTimeMarker_(CImNavigator& pixels, z3dCTimelineBase& timeline
         }
 }
 
-void CTimeRoom::CurveScaleRange_(float& start, float& duration) const
+void CTimeRoom::DrawCurveScaleTop()
 {
-    start = 0;
-    duration = 0;
+    DrawCurveScale_(true);
+}
+
+void CTimeRoom::DrawCurveScaleRight()
+{
+    DrawCurveScale_(false);
+}
+
+void CTimeRoom::DrawCurveScale_(bool top)
+{
+    CImElement* element = top ? m_pCurveScaleTop : m_pCurveScaleRight;
+    CImage* image = ScaleCanvas(element, top ? m_curveTopImage : m_curveRightImage);
+    if (image == nullptr)
+        return;
+    const CiRect all = image->TotalArea();
+    const uint32_t colour = OpaqueOf(m_curveScaleFont.Color());
+    float start = 0;
+    float duration = 0;
     if (z3dCTimelineBase* timeline = CurveTimeline_()) {
         const double scale = TimeScale_();
         start = float(timeline->StartTime() / scale);
         duration = float((timeline->EndTime() - timeline->StartTime()) / scale);
     }
-}
-
-void CTimeRoom::DrawCurveScaleTop()
-{
-    CImage* image = ScaleCanvas(m_pCurveScaleTop, m_curveTopImage);
-    if (image == nullptr)
-        return;
-    const CiRect all = image->TotalArea();
-    const uint32_t colour = OpaqueOf(m_curveScaleFont.Color());
-    float start = 0;
-    float duration = 0;
-    CurveScaleRange_(start, duration);
     int32_t k = 0;
-    for (float x = kTopTickStart; x <= float(all.Width() - 1); x += kTopTickStep, ++k) {
-        const auto column = int32_t(x);
-        FillRect(image, CiRect(all.bottom - kTickLengths[k % 4], column, all.bottom, column + 1), colour);
+    if (top) {
+        // Ticks up from the bottom edge, labels along the top.
+        for (float x = kTopTickStart; x <= float(all.Width() - 1); x += kTopTickStep, ++k) {
+            const auto column = int32_t(x);
+            FillRect(image, CiRect(all.bottom - kTickLengths[k % 4], column, all.bottom, column + 1), colour);
+        }
+        for (float x = 1; x < float(all.Width()); x += kTopLabelStep)
+            Label(m_curveScaleFont, image, start + (x - 1) * duration / kTopLabelSpan, x, 1);
+    } else {
+        // Ticks out of the left edge, labels beside them, counting upwards.
+        for (float y = std::min(kRightTickStart, float(all.Height() - 1)); y >= 0; y -= kRightTickStep, ++k) {
+            const auto row = int32_t(y);
+            FillRect(image, CiRect(row, 0, row + 1, kTickLengths[k % 4]), colour);
+        }
+        const auto height = float(all.Height());
+        for (float y = height - 8; y >= 0; y -= kRightLabelStep)
+            Label(m_curveScaleFont, image, start + (height - y - 8) * duration / kRightLabelSpan, 6, y - 3);
     }
-    for (float x = 1; x < float(all.Width()); x += kTopLabelStep)
-        Label(m_curveScaleFont, image, start + (x - 1) * duration / kTopLabelSpan, x, 1);
-    if (m_pCurveScaleTop != nullptr)
-        static_cast<void>(m_pCurveScaleTop->ImChanged(0, 0, Visible() ? 1 : 0));
-}
-
-void CTimeRoom::DrawCurveScaleRight()
-{
-    CImage* image = ScaleCanvas(m_pCurveScaleRight, m_curveRightImage);
-    if (image == nullptr)
-        return;
-    const CiRect all = image->TotalArea();
-    const uint32_t colour = OpaqueOf(m_curveScaleFont.Color());
-    float start = 0;
-    float duration = 0;
-    CurveScaleRange_(start, duration);
-    int32_t k = 0;
-    for (float y = std::min(kRightTickStart, float(all.Height() - 1)); y >= 0; y -= kRightTickStep, ++k) {
-        const auto row = int32_t(y);
-        FillRect(image, CiRect(row, 0, row + 1, kTickLengths[k % 4]), colour);
-    }
-    const auto height = float(all.Height());
-    for (float y = height - 8; y >= 0; y -= kRightLabelStep)
-        Label(m_curveScaleFont, image, start + (height - y - 8) * duration / kRightLabelSpan, 6, y - 3);
-    if (m_pCurveScaleRight != nullptr)
-        static_cast<void>(m_pCurveScaleRight->ImChanged(0, 0, Visible() ? 1 : 0));
+    static_cast<void>(element->ImChanged(0, 0, Visible() ? 1 : 0));
 }
 
 // ---- The pointer ----

@@ -228,6 +228,16 @@ def use_the_room(j, room):
     j.wait_for(lambda: j.pixels(*rows) == listed, 10, "Control+S and Control+Q again list the sphere as before")
 
 
+def open_groups(j, room):
+    """Control+Q opens the timeline groups: the rows' area and how it looked with them closed."""
+    rows = area(room, ROWS)
+    j.move(*room.centre)
+    closed = j.wait_still(rows)
+    j.key("ctrl+q")
+    j.wait_changed(rows, closed, 10, "Control+Q opens the timeline groups")
+    return rows, closed
+
+
 def keys_and_preview(j, room):
     """A key dragged along its track and the move undone; the preview drawn; a memory dot lit by a
     click, staying lit with the pointer gone (Option-click, which clears it, is a window manager's
@@ -236,11 +246,7 @@ def keys_and_preview(j, room):
     colours = {preview[i:i + 3] for i in range(0, len(preview), 4)}
     j.check(len(colours) > 1, "the preview shows the scene's wireframe (%d colours)" % len(colours))
     j.screenshot("preview")
-    rows = area(room, ROWS)
-    j.move(*room.centre)
-    closed = j.wait_still(rows)
-    j.key("ctrl+q")
-    j.wait_changed(rows, closed, 10, "Control+Q opens the timeline groups")
+    rows, closed = open_groups(j, room)
     track = area(room, SECOND_TRACK)
     before = j.wait_still(track)
     mark = place(room, FIRST_MARK)
@@ -291,12 +297,8 @@ def curve_and_presets(j, room):
     """The sphere's timeline shown in the curve editor by a press on its track; a point added in the
     middle of its curve and dragged up; the bent curve stored into the first free preset slot; the
     "ease out" preset applied; the strip stepped on by its scroll button."""
-    rows = area(room, ROWS)
     curve = area(room, CURVE)
-    j.move(*room.centre)
-    closed = j.wait_still(rows)
-    j.key("ctrl+q")
-    j.wait_changed(rows, closed, 10, "Control+Q opens the timeline groups")
+    rows, closed = open_groups(j, room)
     track = area(room, SECOND_TRACK)
     j.click(track[0] + 500, track[1] + track[3] // 2)
 

@@ -32,14 +32,7 @@ protected:
         TimeRoomTest::SetUp();
         if (HasFatalFailure())
             return;
-        ball = Animated("ball", {0, 1, 2, 4});
-        double duration = 10;
-        Doc().Clock().SetDuration(&duration);
-        Open();
-        ASSERT_NO_FATAL_FAILURE(OpenAllGroups());
-        const int32_t k = RowOf(Timeline());
-        ASSERT_GE(k, 0);
-        dialog->SelectRow(Name(uint32_t(k)));
+        ball = OpenOnSelectedTimeline("ball", {0, 1, 2, 4});
         ASSERT_NE(dialog->m_pSelInfo, nullptr);
         area = dialog->m_pCurveArea;
         ASSERT_NE(area, nullptr);
@@ -158,6 +151,26 @@ TEST_F(TimeRoomCurveTest, DraggedPointsKeepTheEndTimesAndFollowPastTheirNeighbou
     EXPECT_NEAR(Curve()->Point(2).time, moved.x, 0.005);
     EXPECT_FALSE(Doc().Clock().AutoKey());
     EXPECT_FALSE(CAppl::Appl()->PointerHidden());
+}
+
+TEST_F(TimeRoomCurveTest, APointDraggedPastTheEdgeOfAZoomedViewScrollsIt)
+{
+    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kErrNotHandled);
+    // Not zoomed: the view stays wherever the pointer goes.
+    EXPECT_EQ(Press(PixelOf(0.5f, 0.5f), {{200, 0}}), kErrNotHandled);
+    EXPECT_FLOAT_EQ(dialog->m_curveCentreX, 0.5f);
+    // Zoomed in on the middle point, then the point dragged 40 pixels past the right edge.
+    ASSERT_EQ(Press(PixelOf(Curve()->Point(1).time, Curve()->Point(1).value), {}, {px::kKeyControl}),
+        kErrNotHandled);
+    ASSERT_EQ(Curve()->PointCount(), 2u);
+    ASSERT_EQ(Press(C2iVector(128, 60), {{64, 0}}), kErrNotHandled);
+    ASSERT_EQ(dialog->m_zoomHistory.Count(), 1u);
+    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kErrNotHandled);
+    ASSERT_EQ(Curve()->PointCount(), 3u);
+    const float centre = dialog->m_curveCentreX;
+    const C2iVector from = PixelOf(Curve()->Point(1).time, Curve()->Point(1).value);
+    EXPECT_EQ(Press(from, {{CTimeRoom::kCurveWidth - 1 - from.x + 40, 0}}), kErrNotHandled);
+    EXPECT_NEAR(dialog->m_curveCentreX, centre + 40 * 0.002f, 1e-5);
 }
 
 TEST_F(TimeRoomCurveTest, AnAreaWithoutAPictureAnswers9WithTheClockAndThePointerAsTheyWere)

@@ -31,12 +31,7 @@ protected:
         files = {names.Text(0), names.Text(1), names.Text(2)};
         RemoveUserFile();
         ASSERT_EQ(dialog->ScrollPresets(1), 0);
-        ball = Animated("ball", {0, 1, 2, 4});
-        Open();
-        ASSERT_NO_FATAL_FAILURE(OpenAllGroups());
-        const int32_t k = RowOf(Timeline());
-        ASSERT_GE(k, 0);
-        dialog->SelectRow(Name(uint32_t(k)));
+        ball = OpenOnSelectedTimeline("ball", {0, 1, 2, 4});
         ASSERT_NE(dialog->m_pSelInfo, nullptr);
     }
     void TearDown() override

@@ -219,16 +219,11 @@ TEST_F(TimeRoomScreenshot, TheEaseInCurveWithHandlesAndThePresetStripWithAUserPr
     };
     removeUserFile();
     ASSERT_EQ(dialog->ScrollPresets(1), 0);
-    C3dObject* ball = Animated("sphere", {0, 1, 2, 5});
     const double now = 2;
     static_cast<void>(Doc().Clock().SetCurrentTime(&now, false));
-    Open();
-    OpenAllGroups();
-    z3dCTimelineBase* timeline = ball->Timelines().TimelineAt(kTrack);
-    const int32_t k = RowOf(timeline);
-    ASSERT_GE(k, 0);
-    dialog->SelectRow(Name(uint32_t(k)));
+    C3dObject* ball = OpenOnSelectedTimeline("sphere", {0, 1, 2, 5});
     ASSERT_NE(dialog->m_pSelInfo, nullptr);
+    z3dCTimelineBase* timeline = ball->Timelines().TimelineAt(kTrack);
     // A user preset of a curve that runs ahead and waits, stored into the free slot; then ease in.
     auto* curve = new z3dCAccelEngine;
     ASSERT_EQ(curve->Reset(), 0);
@@ -242,16 +237,16 @@ TEST_F(TimeRoomScreenshot, TheEaseInCurveWithHandlesAndThePresetStripWithAUserPr
     ASSERT_NE(timeline->Curve(), nullptr);
     dialog->m_bShowHandles = 1;
     ASSERT_EQ(dialog->RedrawCurve(dialog->m_pSelCurve), 0);
+    const auto colour = [&](uint32_t i) { return 0xFF000000u | dialog->m_curveColors[i].Get(); };
     shottest::Settle(*dialog);
-    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);
+    shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+        testing::UnitTest::GetInstance()->current_test_info()->name());
     std::printf("screenshot: %s\n", shot.Path().c_str());
     ASSERT_TRUE(shot.Ok()) << shot.Why();
     const auto pixel = [&](const CElement* element, int32_t x, int32_t y) {
         const C2iVector p = element->LocalToPelixDesktop(C2iVector(x, y));
         return shot.Pixel(p.x, p.y);
     };
-    const auto colour = [&](uint32_t i) { return 0xFF000000u | dialog->m_curveColors[i].Get(); };
     // The time cross at 40 % of the keys' span, its arrowhead on the top edge.
     const C2Vector cross = dialog->CurveToPixels(0.4f, 0);
     CElement* area = dialog->m_pCurveArea;
