@@ -456,10 +456,13 @@ public:
     float m_curveCentreX = 0.5f;
     // Measured downwards, in units of 1 - y.
     float m_curveCentreY = 0.5f;
-    // The views to go back to, pushed and popped together.
-    CDynTable<float> m_zoomHistory {CDynParms(0, 16)};
-    CDynTable<float> m_centreXHistory {CDynParms(0, 16)};
-    CDynTable<float> m_centreYHistory {CDynParms(0, 16)};
+    // The views to go back to: each zoom with its centre, pushed and popped as one.
+    struct SCurveView {
+        float m_zoom = 0.98f;
+        float m_centreX = 0.5f;
+        float m_centreY = 0.5f;
+    };
+    CDynTable<SCurveView> m_viewHistory {CDynParms(0, 16)};
     CLineRaster m_lineRaster;
     // The pictures of "curve area" and its scales, shown by the elements, made at the first drawing.
     std::unique_ptr<CImage> m_curveImage;

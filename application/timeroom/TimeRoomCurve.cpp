@@ -483,8 +483,7 @@ int32_t CTimeRoom::HandleCurvePress(const C2iVector& point, const C2iVector& pre
             timeline->SetCurve(nullptr, false);
             m_pSelCurve = nullptr;
             ResetCurveView_();
-            for (CDynTable<float>* stack : {&m_centreXHistory, &m_centreYHistory, &m_zoomHistory})
-                stack->RemoveAll();
+            m_viewHistory.RemoveAll();
         } else {
             m_bShowHandles = m_bShowHandles != 0 ? 0 : 1;
         }
@@ -525,15 +524,15 @@ int32_t CTimeRoom::HandleCurvePress(const C2iVector& point, const C2iVector& pre
         return DragCurvePoint_(index, point, C2iVector(), pressed);
     }
     if (shift) {
-        const uint32_t n = m_zoomHistory.Count();
+        const uint32_t n = m_viewHistory.Count();
         if (n == 0) {
             ResetCurveView_();
         } else {
-            m_curveZoom = m_zoomHistory[n - 1];
-            m_curveCentreX = m_centreXHistory[n - 1];
-            m_curveCentreY = m_centreYHistory[n - 1];
-            for (CDynTable<float>* stack : {&m_centreXHistory, &m_centreYHistory, &m_zoomHistory})
-                stack->RemoveAt(n - 1);
+            const SCurveView& back = m_viewHistory[n - 1];
+            m_curveZoom = back.m_zoom;
+            m_curveCentreX = back.m_centreX;
+            m_curveCentreY = back.m_centreY;
+            m_viewHistory.RemoveAt(n - 1);
         }
         return RedrawCurve(m_pSelCurve);
     }
@@ -559,7 +558,7 @@ int32_t CTimeRoom::DragCurvePoint_(
             continue;
         at = at + moved;
         // Zoomed in, a pointer past an edge scrolls the view and stays at the edge.
-        if (m_zoomHistory.Count() != 0) {
+        if (m_viewHistory.Count() != 0) {
             const int32_t beyondX = at.x < 0 ? at.x : at.x > size.x - 1 ? at.x - (size.x - 1) : 0;
             const int32_t beyondY = at.y < 0 ? at.y : at.y > size.y - 1 ? at.y - (size.y - 1) : 0;
             m_curveCentreX += float(beyondX) * kEdgeScroll;
@@ -639,13 +638,8 @@ int32_t CTimeRoom::ZoomCurveBox_(const C2iVector& point, const C2iVector& presse
         return code;
     }
     if (width >= kLeastZoomBox && height >= kLeastZoomBox) {
-        const uint32_t depth = m_zoomHistory.Count();
-        if (!m_centreXHistory.Append(&m_curveCentreX) || !m_centreYHistory.Append(&m_curveCentreY)
-            || !m_zoomHistory.Append(&m_curveZoom)) {
-            // The three stacks stay the same depth.
-            for (CDynTable<float>* stack : {&m_centreXHistory, &m_centreYHistory, &m_zoomHistory})
-                if (stack->Count() > depth)
-                    stack->RemoveAt(depth, stack->Count() - depth);
+        const SCurveView view {m_curveZoom, m_curveCentreX, m_curveCentreY};
+        if (!m_viewHistory.Append(&view)) {
             static_cast<void>(RedrawCurve(m_pSelCurve));
             return kErrMemory;
         }

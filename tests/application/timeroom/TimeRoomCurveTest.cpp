@@ -164,7 +164,7 @@ TEST_F(TimeRoomCurveTest, APointDraggedPastTheEdgeOfAZoomedViewScrollsIt)
         kErrNotHandled);
     ASSERT_EQ(Curve()->PointCount(), 2u);
     ASSERT_EQ(Press(C2iVector(128, 60), {{64, 0}}), kErrNotHandled);
-    ASSERT_EQ(dialog->m_zoomHistory.Count(), 1u);
+    ASSERT_EQ(dialog->m_viewHistory.Count(), 1u);
     ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kErrNotHandled);
     ASSERT_EQ(Curve()->PointCount(), 3u);
     const float centre = dialog->m_curveCentreX;
@@ -195,13 +195,13 @@ TEST_F(TimeRoomCurveTest, ZoomBoxHistoryAndPan)
     // Narrower than 3 pixels: nothing.
     EXPECT_EQ(Press(at, {{2, 0}}), kErrNotHandled);
     EXPECT_FLOAT_EQ(dialog->m_curveZoom, 0.98f);
-    EXPECT_EQ(dialog->m_zoomHistory.Count(), 0u);
+    EXPECT_EQ(dialog->m_viewHistory.Count(), 0u);
     // 64 wide: the old view pushed, the press the new centre, the box's width filling the area.
     const C2Vector centre = dialog->PixelsToCurve(at, false);
     EXPECT_EQ(Press(at, {{30, 0}, {34, 5}}), kErrNotHandled);
     EXPECT_EQ(dialog->m_bZoomBoxShown, 0);
-    ASSERT_EQ(dialog->m_zoomHistory.Count(), 1u);
-    EXPECT_FLOAT_EQ(dialog->m_zoomHistory[0], 0.98f);
+    ASSERT_EQ(dialog->m_viewHistory.Count(), 1u);
+    EXPECT_FLOAT_EQ(dialog->m_viewHistory[0].m_zoom, 0.98f);
     EXPECT_FLOAT_EQ(dialog->m_curveZoom, 0.98f * 256 / 64);
     EXPECT_FLOAT_EQ(dialog->m_curveCentreX, centre.x);
     EXPECT_FLOAT_EQ(dialog->m_curveCentreY, 1 - centre.y);
@@ -216,17 +216,16 @@ TEST_F(TimeRoomCurveTest, ZoomBoxHistoryAndPan)
     EXPECT_EQ(Press(at, {}, {px::kKeyShift}), kErrNotHandled);
     EXPECT_FLOAT_EQ(dialog->m_curveZoom, 0.98f);
     EXPECT_FLOAT_EQ(dialog->m_curveCentreX, 0.5f);
-    EXPECT_EQ(dialog->m_zoomHistory.Count(), 0u);
+    EXPECT_EQ(dialog->m_viewHistory.Count(), 0u);
     dialog->m_curveCentreX = 0.2f;
     EXPECT_EQ(Press(at, {}, {px::kKeyShift}), kErrNotHandled);
     EXPECT_FLOAT_EQ(dialog->m_curveCentreX, 0.5f);
     // Alt+Shift takes the curve away and the view and its history back home.
     EXPECT_EQ(Press(at, {{64, 0}}), kErrNotHandled);
-    ASSERT_EQ(dialog->m_zoomHistory.Count(), 1u);
+    ASSERT_EQ(dialog->m_viewHistory.Count(), 1u);
     EXPECT_EQ(Press(at, {}, {px::kKeyAlt, px::kKeyShift}), kErrNotHandled);
     EXPECT_EQ(Curve(), nullptr);
-    EXPECT_EQ(dialog->m_zoomHistory.Count(), 0u);
-    EXPECT_EQ(dialog->m_centreXHistory.Count(), 0u);
+    EXPECT_EQ(dialog->m_viewHistory.Count(), 0u);
     EXPECT_FLOAT_EQ(dialog->m_curveZoom, 0.98f);
 }
 

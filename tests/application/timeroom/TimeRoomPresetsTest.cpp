@@ -108,10 +108,8 @@ TEST_F(TimeRoomPresetsTest, TheStripShowsTheIdentityTheFactoryPresetsAndAFreeSlo
 TEST_F(TimeRoomPresetsTest, AUsedSlotAppliesACopyAndTheIdentityLeavesNoCurve)
 {
     dialog->m_curveZoom = 3;
-    const float pushed = 1.5f;
-    ASSERT_TRUE(dialog->m_zoomHistory.Append(&pushed));
-    ASSERT_TRUE(dialog->m_centreXHistory.Append(&pushed));
-    ASSERT_TRUE(dialog->m_centreYHistory.Append(&pushed));
+    const CTimeRoom::SCurveView pushed {1.5f, 0.25f, 0.25f};
+    ASSERT_TRUE(dialog->m_viewHistory.Append(&pushed));
     EXPECT_EQ(Press(1), kErrNone);
     z3dCAccelEngine* applied = Timeline()->Curve();
     ASSERT_NE(applied, nullptr);
@@ -121,7 +119,7 @@ TEST_F(TimeRoomPresetsTest, AUsedSlotAppliesACopyAndTheIdentityLeavesNoCurve)
     EXPECT_EQ(applied->Point(1).value, Entry(1).curve->Point(1).value);
     // The view goes home, its history stays.
     EXPECT_FLOAT_EQ(dialog->m_curveZoom, 0.98f);
-    EXPECT_EQ(dialog->m_zoomHistory.Count(), 1u);
+    EXPECT_EQ(dialog->m_viewHistory.Count(), 1u);
     EXPECT_EQ(Press(0), kErrNone);
     EXPECT_EQ(Timeline()->Curve(), nullptr);
     EXPECT_EQ(dialog->m_pSelCurve, nullptr);
