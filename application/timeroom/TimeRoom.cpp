@@ -133,6 +133,12 @@ CTimeRoom::~CTimeRoom()
     }
     if (IsSetUp() != 0)
         static_cast<void>(m_presets.SavePresets(PresetFiles_()));
+    // The elements outlive the pictures they show.
+    for (uint32_t i = 0; i < m_presetSlots.Count(); ++i)
+        static_cast<void>(m_presetSlots[i]->SetImage(nullptr, 1, 0, 1, 1, 0));
+    for (CImElement* element : {m_pCurveArea, m_pCurveScaleTop, m_pCurveScaleRight})
+        if (element != nullptr)
+            static_cast<void>(element->SetImage(nullptr, 1, 0, 1, 1, 0));
     delete m_pOwnCamera;
     for (uint32_t i = 0; i < m_cameras.Count(); ++i)
         delete m_cameras[i];
@@ -278,7 +284,7 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     if (m_pPan != nullptr)
         m_pPan->SetUserData2(kHandPointer);
     m_pRenderSelection = image(bind(m_pTopControls, "render selection", ClickProc, ButtonHoverProc, nullptr));
-    bind(m_pTopControls, "velocity preset", ClickProc, nullptr, nullptr);
+    m_pPresetScroll = image(bind(m_pTopControls, "velocity preset", ClickProc, nullptr, nullptr));
     if (code != kErrNone)
         return code;
     {
@@ -291,19 +297,19 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kPresetSlots && code == kErrNone; ++i) {
         char name[40];
         std::snprintf(name, sizeof name, "%s%u", "velocity preset", i);
-        CImElement* slot = image(bind(m_pTopControls, name, ClickProc, nullptr, nullptr));
+        CImElement* slot = image(bind(m_pTopControls, name, PresetSlotProc, nullptr, nullptr));
         if (slot == nullptr)
             break;
-        slot->SetUserData0(intptr_t(i));
         if (!m_presetSlots.Append(&slot))
             return kErrMemory;
     }
     if (code != kErrNone)
         return code;
-    // A preset file that cannot be read leaves the built-in presets.
-    static_cast<void>(m_presets.BuildPresets(PresetFiles_(), true));
+    // Preset files that cannot be read leave the presets read so far; the user's file is then kept
+    // as it is at the next save.
+    static_cast<void>(LoadPresetList_());
     m_firstPresetSlot = -1;
-    ScrollPresets(0);
+    static_cast<void>(ScrollPresets(0));
     m_pCurveArea = image(bind(m_pTopControls, "curve area", OpaqueClickProc, nullptr, nullptr));
     m_pCurveScaleTop = image(bind(m_pTopControls, "curve scale area top", nullptr, nullptr, nullptr));
     m_pCurveScaleRight = image(bind(m_pTopControls, "curve scale area right", nullptr, nullptr, nullptr));
@@ -705,6 +711,7 @@ int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntr
     }
     if (const int32_t rendered = room->ContinuePreviewRender(); rendered != kErrNone)
         return rendered;
+    room->UpdateCurvePointer();
     // The elements' hover looks follow the pointer.
     CAppl* appl = CAppl::Appl();
     CElement* root = room->HoElement();

@@ -15,6 +15,7 @@
 #include "application/ui/UIHostCanvas.h"
 #include "application/views/3dRaytracePreview.h"
 #include "application/views/LineRaster.h"
+#include "framework/foundation/2Vector.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/Rect.h"
@@ -30,6 +31,7 @@ class C3dObject;
 class CDeleteMarkerAction;
 class CDocWindow;
 class CImElement;
+class CImNavigator;
 class CImage;
 class CIxImage;
 class CMenu;
@@ -306,9 +308,38 @@ public:
     // The ray trace goes on where a waiting press stopped it (the heartbeat's step); 0 while it runs
     // or has ended, else its error, which ends it.
     [[nodiscard]] int32_t ContinuePreviewRender();
-    void RedrawCurve(z3dCAccelEngine* curve);
-    void ScrollPresets(int32_t by);
-    [[nodiscard]] int32_t HandleCurvePress(const C2iVector& point);
+
+    // ---- The velocity curve editor ----
+    // "curve area" drawn for the selected timeline and curve (null: the identity) and put on
+    // screen with both scales; 9 when the area's picture cannot be had.
+    int32_t RedrawCurve(z3dCAccelEngine* curve);
+    // The scales' ticks and the selected timeline's times in seconds over their own backgrounds; they
+    // do not follow the zoom.
+    void DrawCurveScaleTop();
+    void DrawCurveScaleRight();
+    // Whether the pixel of the area lies on the curve (the identity without one).
+    bool IsOnCurve(const C2iVector& point);
+    // The pointer over the area (the heartbeat's): a point's, the curve's or the keys' shape.
+    void UpdateCurvePointer();
+    // A press in the area at point (its pixels), pressed the press's desktop point: points added,
+    // moved, removed and converted, the view panned, zoomed into a box and back; 0, 9 or the first
+    // error of a drag.
+    [[nodiscard]] int32_t HandleCurvePress(const C2iVector& point, const C2iVector& pressed);
+    // The view transform: curve coordinates to the area's pixels and back (clamped to 0..1).
+    C2Vector CurveToPixels(float x, float y) const;
+    C2Vector PixelsToCurve(const C2iVector& pixel, bool clamp) const;
+
+    // ---- The velocity presets ----
+    // The scroll button's press (mode 1 with Alt: the list loaded again as saved): the strip steps
+    // on while the button is held; the reload's error.
+    [[nodiscard]] int32_t ScrollPresets(int32_t mode);
+    // A slot's press: a preset applied to the selected timeline, with alt a user preset deleted, or
+    // the curve being edited stored into a free slot; 0, 9 or the list's error.
+    [[nodiscard]] int32_t PressPresetSlot(uint32_t slot, bool alt);
+    // The entry's thumbnail drawn; 9 without one.
+    [[nodiscard]] int32_t DrawPresetThumbnail(const CAccelPreset& entry);
+    static int32_t PresetSlotProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 
     // ---- Key selection and editing ----
     // The pair listed unless its timeline is; 9 when the table cannot grow. The key undo step calls
@@ -423,7 +454,23 @@ public:
     C2iVector m_zoomBoxBottomRight;
     float m_curveZoom = 0.98f;
     float m_curveCentreX = 0.5f;
+    // Measured downwards, in units of 1 - y.
     float m_curveCentreY = 0.5f;
+    // The views to go back to: each zoom with its centre, pushed and popped as one.
+    struct SCurveView {
+        float m_zoom = 0.98f;
+        float m_centreX = 0.5f;
+        float m_centreY = 0.5f;
+    };
+    CDynTable<SCurveView> m_viewHistory {CDynParms(0, 16)};
+    CLineRaster m_lineRaster;
+    // The pictures of "curve area" and its scales, shown by the elements, made at the first drawing.
+    std::unique_ptr<CImage> m_curveImage;
+    std::unique_ptr<CImage> m_curveTopImage;
+    std::unique_ptr<CImage> m_curveRightImage;
+    // The pointer shape the curve area showed last, 0 for none.
+    int32_t m_curvePointer = 0;
+    CImElement* m_pPresetScroll = nullptr;
     CImElement* m_pRenderPreviewEl = nullptr;
     CElement* m_pTopControls = nullptr;
     CElement* m_pTopShadow = nullptr;
@@ -586,6 +633,37 @@ private:
     // A frame step or key jump repeated while the button or the key is held.
     [[nodiscard]] int32_t RepeatStep_(int32_t direction);
     [[nodiscard]] int32_t RepeatJump_(int32_t direction);
+    // The curve editor's parts: the area's size, the edited timeline, the area's picture (made the
+    // area's size at the first use; null when it cannot be), the view reset, the curve and the
+    // marker.
+    C2iVector CurveSize_() const;
+    z3dCTimelineBase* CurveTimeline_() const;
+    CImage* CurveImage_();
+    void ResetCurveView_();
+    void DrawCurveContent_(CImNavigator& pixels, z3dCTimelineBase& timeline, z3dCAccelEngine* curve);
+    void DrawCurveSegments_(CImNavigator& pixels, z3dCAccelEngine& curve);
+    void DrawTimeMarker_(CImNavigator& pixels, z3dCTimelineBase& timeline, z3dCAccelEngine* curve);
+    // One scale's picture: its ticks and the edited timeline's seconds.
+    void DrawCurveScale_(bool top);
+    // The first control point within reach of the pixel, -1 for none.
+    int32_t CurvePointAt_(const C2iVector& point) const;
+    // The press's drags from its desktop point: a point (keeping the offset from its pixel), the pan
+    // and the zoom box.
+    [[nodiscard]] int32_t DragCurvePoint_(
+        int32_t index, const C2iVector& point, const C2iVector& offset, const C2iVector& pressed);
+    [[nodiscard]] int32_t PanCurveView_(const C2iVector& pressed);
+    [[nodiscard]] int32_t ZoomCurveBox_(const C2iVector& point, const C2iVector& pressed);
+    // The strip's parts: the slots' size, the thumbnails of every used entry, a slot's picture (null:
+    // nothing), the slots emptied or filled from m_firstPresetSlot, the list loaded with its
+    // thumbnails, and a slot's delete and store.
+    C2iVector PresetSlotSize_() const;
+    [[nodiscard]] int32_t MakePresetThumbnails_();
+    void ShowInPresetSlot_(uint32_t slot, CImage* picture);
+    void EmptyPresetSlots_();
+    void RefillPresetSlots_();
+    [[nodiscard]] int32_t LoadPresetList_();
+    [[nodiscard]] int32_t DeletePresetIn_(uint32_t slot, uint32_t index);
+    [[nodiscard]] int32_t StorePresetIn_(uint32_t slot, uint32_t index);
 
     float m_secondsPerPixel = 0.0045f;
 };

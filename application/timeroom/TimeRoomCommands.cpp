@@ -180,11 +180,9 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
         return r != kErrNone ? r : kErrNotHandled;
     }
     if (Named(message, "curve area"))
-        return HandleCurvePress(message.m_point1);
-    if (Named(message, "velocity preset")) {
-        ScrollPresets(CHeldKeys::Control() ? 2 : OptionHeld() ? 1 : 0);
-        return kErrNotHandled;
-    }
+        return FirstError(HandleCurvePress(message.m_point1, message.m_point2), kErrNotHandled);
+    if (Named(message, "velocity preset"))
+        return FirstError(ScrollPresets(CHeldKeys::Control() ? 2 : OptionHeld() ? 1 : 0), kErrNotHandled);
     if (Named(message, "render selection"))
         return ShowOptionsMenu(message.m_point1);
     if (Named(message, "timescale image"))

@@ -831,14 +831,3 @@ int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& poin
     hit = self;
     return BandSelect(*room, pressed);
 }
-
-// ---- The room's later controls: the least they do ----
-
-void CTimeRoom::RedrawCurve(z3dCAccelEngine*) { }
-
-void CTimeRoom::ScrollPresets(int32_t) { }
-
-int32_t CTimeRoom::HandleCurvePress(const C2iVector&)
-{
-    return kErrNotHandled;
-}

@@ -5,13 +5,13 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/scene/elements/3dAnimBase.h"
 #include "application/timeroom/AnchoredDrag.h"
+#include "application/timeroom/RepeatPace.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
 #include "framework/windowing/application/PointerGuards.h"
@@ -22,8 +22,6 @@
 
 namespace {
 
-// A repeat waits more than this many ticks between steps.
-constexpr uint32_t kRepeatTicks = 10;
 constexpr uint32_t kCommaKey = 188;
 constexpr uint32_t kPeriodKey = 190;
 // Times closer than this are the same to a key jump.
@@ -49,25 +47,6 @@ void FlushEvents()
     if (CAppl* appl = CAppl::Appl())
         appl->FlushQueue();
 }
-
-// Paces a repeat: the first call answers true at once, later ones once more than the repeat time
-// has passed since the last true.
-class CRepeatPace {
-public:
-    bool Due()
-    {
-        const uint32_t now = CTimer::Ticks();
-        if (!m_first && now - m_last <= kRepeatTicks)
-            return false;
-        m_first = false;
-        m_last = now;
-        return true;
-    }
-
-private:
-    bool m_first = true;
-    uint32_t m_last = 0;
-};
 
 } // namespace
 

@@ -10,8 +10,11 @@ forward and back, play and stop with P), the current-time arrow is dragged along
 zoom slider is dragged, every object and every timeline listed (Control+S, Control+Q) and the list
 paged down, a timeline row's menu opened with Shift+click and the options menu with its button, each
 closed with Escape; a key's mark dragged along its track and the move undone with Control+Z, the
-preview showing the scene, a camera memory dot lit by a click, the preview ray-traced by the
-drawer's button; the menus still answer and the program quits, asking about the changed scene."""
+preview showing the scene, a camera memory dot lit by a click; the sphere's timeline shown in the
+velocity curve editor by a press on its track, a point added on the curve and dragged, the curve
+stored into a free preset slot, a factory preset applied and the preset strip stepped on by its
+scroll button; the preview ray-traced by the drawer's button; the menus still answer and the
+program quits, asking about the changed scene."""
 
 import journey
 import telmo
@@ -47,6 +50,15 @@ RENDER_PREVIEW = (22, 268)
 RAY_TRACE = (338, 700)
 SECOND_TRACK = (200, 362, 804, 16)
 FIRST_MARK = (203, 370)
+# The velocity curve editor's area, the first preset slot (the others 30 pixels apart below it) and
+# the strip's scroll button.
+CURVE = (420, 40, 256, 144)
+FIRST_SLOT = (350, 40, 54, 28)
+SLOT_PITCH = 30
+PRESET_SCROLL = (377, 22)
+# The first free slot after the identity and the four factory presets, and the "ease out" preset's.
+FREE_SLOT = 5
+EASE_OUT_SLOT = 2
 
 
 def animate_sphere(j, shown):
@@ -216,6 +228,16 @@ def use_the_room(j, room):
     j.wait_for(lambda: j.pixels(*rows) == listed, 10, "Control+S and Control+Q again list the sphere as before")
 
 
+def open_groups(j, room):
+    """Control+Q opens the timeline groups: the rows' area and how it looked with them closed."""
+    rows = area(room, ROWS)
+    j.move(*room.centre)
+    closed = j.wait_still(rows)
+    j.key("ctrl+q")
+    j.wait_changed(rows, closed, 10, "Control+Q opens the timeline groups")
+    return rows, closed
+
+
 def keys_and_preview(j, room):
     """A key dragged along its track and the move undone; the preview drawn; a memory dot lit by a
     click, staying lit with the pointer gone (Option-click, which clears it, is a window manager's
@@ -224,11 +246,7 @@ def keys_and_preview(j, room):
     colours = {preview[i:i + 3] for i in range(0, len(preview), 4)}
     j.check(len(colours) > 1, "the preview shows the scene's wireframe (%d colours)" % len(colours))
     j.screenshot("preview")
-    rows = area(room, ROWS)
-    j.move(*room.centre)
-    closed = j.wait_still(rows)
-    j.key("ctrl+q")
-    j.wait_changed(rows, closed, 10, "Control+Q opens the timeline groups")
+    rows, closed = open_groups(j, room)
     track = area(room, SECOND_TRACK)
     before = j.wait_still(track)
     mark = place(room, FIRST_MARK)
@@ -267,6 +285,56 @@ def keys_and_preview(j, room):
     j.screenshot("memory-dot")
 
 
+def slot_area(room, i):
+    return area(room, (FIRST_SLOT[0], FIRST_SLOT[1] + SLOT_PITCH * i, FIRST_SLOT[2], FIRST_SLOT[3]))
+
+
+def centre_of(rect):
+    return (rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
+
+
+def curve_and_presets(j, room):
+    """The sphere's timeline shown in the curve editor by a press on its track; a point added in the
+    middle of its curve and dragged up; the bent curve stored into the first free preset slot; the
+    "ease out" preset applied; the strip stepped on by its scroll button."""
+    curve = area(room, CURVE)
+    rows, closed = open_groups(j, room)
+    track = area(room, SECOND_TRACK)
+    j.click(track[0] + 500, track[1] + track[3] // 2)
+
+    def colours():
+        shown = j.pixels(*curve)
+        return len({shown[i:i + 3] for i in range(0, len(shown), 4)})
+
+    # The key drag before may have shown it already.
+    j.wait_for(lambda: colours() > 2, 10, "a press on the sphere's track shows its curve, keys and time")
+    identity = j.wait_still(curve)
+    middle = (curve[0] + curve[2] // 2, curve[1] + curve[3] // 2)
+    j.drag(middle, (middle[0], middle[1] - 40), steps=6)
+    j.wait_changed(curve, identity, 10, "a point added on the curve and dragged up bends it")
+    bent = j.wait_still(curve)
+    j.screenshot("curve-bent")
+    free = slot_area(room, FREE_SLOT)
+    empty = j.wait_still(free)
+    j.click(*centre_of(free))
+    j.wait_changed(free, empty, 10, "a press on a free slot stores the curve there")
+    stored = j.wait_still(free)
+    j.check(j.pixels(*curve) == bent, "storing leaves the curve as it was")
+    j.click(*centre_of(slot_area(room, EASE_OUT_SLOT)))
+    j.wait_changed(curve, bent, 10, "a press on the ease-out slot puts its curve on the timeline")
+    j.wait_still(curve)
+    j.screenshot("preset-applied")
+    strip = area(room, (FIRST_SLOT[0], FIRST_SLOT[1], FIRST_SLOT[2], SLOT_PITCH * 8))
+    before = j.wait_still(strip)
+    j.click(*place(room, PRESET_SCROLL))
+    j.wait_changed(strip, before, 10, "the scroll button steps the preset strip on")
+    j.wait_still(strip)
+    j.check(j.pixels(*slot_area(room, FREE_SLOT - 1)) == stored, "the stored preset moved up one slot")
+    j.move(*room.centre)
+    j.key("ctrl+q")
+    j.wait_for(lambda: j.pixels(*rows) == closed, 10, "Control+Q closes the timeline groups again")
+
+
 def ray_traced_preview(j, room):
     """The drawer's ray-trace button renders the preview: a shaded picture of many colours in place
     of the wireframe's few, and nothing drawn outside its area."""
@@ -303,6 +371,7 @@ def time_room(j):
     j.check(len(colours) == 1, "the margin left of the layout is one plain colour (%d colours)" % len(colours))
     use_the_room(j, room)
     keys_and_preview(j, room)
+    curve_and_presets(j, room)
     ray_traced_preview(j, room)
 
     # OK pressed and released beside it leaves the room open; a click closes it.

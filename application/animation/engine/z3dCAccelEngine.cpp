@@ -213,6 +213,15 @@ int32_t z3dCAccelEngine::MovePoint(int32_t& index, double time, double value)
     return 0;
 }
 
+int32_t z3dCAccelEngine::RemovePoint(uint32_t index)
+{
+    if (index >= m_points.Count())
+        return kErrParam;
+    m_points.RemoveAt(index);
+    m_current = -1;
+    return 0;
+}
+
 int32_t z3dCAccelEngine::PrepareSegment(int32_t a)
 {
     const int32_t n = int32_t(m_points.Count());

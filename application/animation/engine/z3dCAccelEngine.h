@@ -59,6 +59,9 @@ public:
     // Gives point index a new time and value and moves it to keep the times in order; point 0 never
     // moves, so a point moved earlier stops at 1. index receives the new position.
     int32_t MovePoint(int32_t& index, double time, double value);
+    // Takes point index out of the curve and forgets the current segment. 16 for an index outside
+    // the table.
+    [[nodiscard]] int32_t RemovePoint(uint32_t index);
     // Makes the segment from point index to index + 1 current; 0 <= index < PointCount() - 1, other
     // indices leave the cache as it is.
     int32_t PrepareSegment(int32_t index);

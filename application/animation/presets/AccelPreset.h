@@ -18,6 +18,9 @@ public:
     bool IsBuiltIn() const { return (flags & kBuiltIn) != 0; }
     // Deletes curve and thumbnail and clears kUsed.
     void Clear();
+    // A picture of the size in the application's spool memory, made only when the entry has none;
+    // 9 when it cannot be made.
+    [[nodiscard]] int32_t MakeThumbnail(int32_t width, int32_t height);
 
     // None means the identity.
     z3dCAccelEngine* curve = nullptr;

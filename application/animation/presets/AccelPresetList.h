@@ -27,6 +27,8 @@ public:
     uint32_t Count() const { return m_presets.Count(); }
     // index < Count().
     const CAccelPreset& Entry(uint32_t index) const { return m_presets[index]; }
+    // The entry's thumbnail is the caller's to make and draw.
+    CAccelPreset& Entry(uint32_t index) { return m_presets[index]; }
     bool HasFreeEntry() const;
 
     // Clears and removes every entry.

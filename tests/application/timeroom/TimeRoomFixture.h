@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TimeRoomTest : public PaletteManagerTest {
@@ -137,6 +138,20 @@ protected:
                 return int32_t(k);
         }
         return -1;
+    }
+    // The object keyed at the times, the room opened with every group open and the row of the
+    // object's timeline selected (shown in the curve editor).
+    C3dObject* OpenOnSelectedTimeline(const char* name, std::vector<double> times)
+    {
+        C3dObject* object = Animated(name, std::move(times));
+        Open();
+        OpenAllGroups();
+        const int32_t k = RowOf(object->Timelines().TimelineAt(kTrack));
+        EXPECT_GE(k, 0);
+        if (k >= 0)
+            dialog->SelectRow(Name(uint32_t(k)));
+        EXPECT_NE(dialog->m_pSelInfo, nullptr);
+        return object;
     }
     // Every timeline group opened and the rows laid out again.
     void OpenAllGroups()

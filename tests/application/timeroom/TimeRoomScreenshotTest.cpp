@@ -1,7 +1,13 @@
 // The time room on a real display over a document with an animated sphere, a linked child with one
 // key and the sky, every group open; keys selected under a rubber band; the own camera's wireframe;
-// saved for a person to look at.
+// the velocity curve editor with its preset strip; saved for a person to look at.
+#include "application/animation/engine/z3dCAccelEngine.h"
+#include "application/animation/presets/VelocityPresetFile.h"
 #include "application/objects/camera/3dCamera.h"
+#include "framework/foundation/File.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/spool/IxText.h"
 #include "tests/application/timeroom/TimeRoomFixture.h"
 #include "tests/support/CanvasSettle.h"
 #include "tests/support/Screenshot.h"
@@ -199,4 +205,66 @@ TEST_F(TimeRoomScreenshot, ThreeKeysSelectedTheBandMidDragAndTheOwnCamerasWirefr
     for (size_t i = 0; i < traced.size(); ++i)
         changed += traced[i] != wireframe[i] ? 1 : 0;
     EXPECT_GT(changed, traced.size() / 2);
+}
+
+TEST_F(TimeRoomScreenshot, TheEaseInCurveWithHandlesAndThePresetStripWithAUserPreset)
+{
+    const CIxText names(*file, 1000, CIxText::kNoIndex);
+    ASSERT_TRUE(names.IsValid());
+    const SVelocityPresetFiles files {names.Text(0), names.Text(1), names.Text(2)};
+    const auto removeUserFile = [&files] {
+        CFileSp spec;
+        if (ResolveVelocityPresetFile(files, false, spec) == kErrNone)
+            static_cast<void>(CFile(spec).Delete());
+    };
+    removeUserFile();
+    ASSERT_EQ(dialog->ScrollPresets(1), 0);
+    const double now = 2;
+    static_cast<void>(Doc().Clock().SetCurrentTime(&now, false));
+    C3dObject* ball = OpenOnSelectedTimeline("sphere", {0, 1, 2, 5});
+    ASSERT_NE(dialog->m_pSelInfo, nullptr);
+    z3dCTimelineBase* timeline = ball->Timelines().TimelineAt(kTrack);
+    // A user preset of a curve that runs ahead and waits, stored into the free slot; then ease in.
+    auto* curve = new z3dCAccelEngine;
+    ASSERT_EQ(curve->Reset(), 0);
+    ASSERT_EQ(curve->InsertPoint(0.3, 0.7), 0);
+    ASSERT_EQ(curve->InsertPoint(0.7, 0.75), 0);
+    timeline->SetCurve(curve, true);
+    dialog->m_pSelCurve = curve;
+    ASSERT_EQ(dialog->PressPresetSlot(5, false), 0);
+    ASSERT_TRUE(dialog->m_presets.Entry(5).IsUsed());
+    ASSERT_EQ(dialog->PressPresetSlot(1, false), 0);
+    ASSERT_NE(timeline->Curve(), nullptr);
+    dialog->m_bShowHandles = 1;
+    ASSERT_EQ(dialog->RedrawCurve(dialog->m_pSelCurve), 0);
+    const auto colour = [&](uint32_t i) { return 0xFF000000u | dialog->m_curveColors[i].Get(); };
+    shottest::Settle(*dialog);
+    shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots",
+        testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::printf("screenshot: %s\n", shot.Path().c_str());
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const auto pixel = [&](const CElement* element, int32_t x, int32_t y) {
+        const C2iVector p = element->LocalToPelixDesktop(C2iVector(x, y));
+        return shot.Pixel(p.x, p.y);
+    };
+    // The time cross at 40 % of the keys' span, its arrowhead on the top edge.
+    const C2Vector cross = dialog->CurveToPixels(0.4f, 0);
+    CElement* area = dialog->m_pCurveArea;
+    EXPECT_EQ(pixel(area, int32_t(cross.x), 10), colour(3)) << std::hex << pixel(area, int32_t(cross.x), 10);
+    EXPECT_EQ(pixel(area, int32_t(cross.x), 2), colour(4)) << std::hex << pixel(area, int32_t(cross.x), 2);
+    // The identity's built-in mark, a factory preset's, and the user preset's.
+    CElement* identity = dialog->m_presetSlots[0];
+    const int32_t h = identity->LocalLocation().Height();
+    EXPECT_EQ(pixel(identity, 1, h - 2), colour(6)) << std::hex << pixel(identity, 1, h - 2);
+    EXPECT_EQ(pixel(dialog->m_presetSlots[1], 1, h - 2), colour(6));
+    EXPECT_EQ(pixel(dialog->m_presetSlots[5], 1, h - 2), colour(5));
+    // The top scale labelled: ink of its font above the ticks.
+    CElement* top = dialog->m_pCurveScaleTop;
+    const uint32_t background = pixel(top, 100, 3);
+    bool inked = false;
+    for (int32_t x = 40; x < 60 && !inked; ++x)
+        for (int32_t y = 0; y < 10; ++y)
+            inked = inked || pixel(top, x, y) != background;
+    EXPECT_TRUE(inked);
+    removeUserFile();
 }

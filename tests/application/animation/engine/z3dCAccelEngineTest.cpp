@@ -1,4 +1,5 @@
 #include "application/animation/engine/z3dCAccelEngine.h"
+#include "framework/foundation/ResultCodes.h"
 #include "tests/application/animation/TimelineFixtures.h"
 
 #include <cmath>
@@ -76,6 +77,23 @@ TEST(z3dCAccelEngine, PointsKeepTheirOrder)
     EXPECT_EQ(curve.PointIndexAtOrAfter(0.5, exact), 1);
     EXPECT_EQ(curve.PointIndexAt(1, exact), 1);
     EXPECT_TRUE(exact);
+}
+
+TEST(z3dCAccelEngine, RemovePointTakesOnePointOut)
+{
+    CurvedTrack track;
+    ASSERT_EQ(track.curve->InsertPoint(0.25, 0.6), 0);
+    ASSERT_EQ(track.curve->InsertPoint(0.75, 0.9), 0);
+    track.Remap(0.3);
+    ASSERT_EQ(track.curve->CurrentSegment(), 1);
+    ASSERT_EQ(track.curve->RemovePoint(1), 0);
+    ASSERT_EQ(track.curve->PointCount(), 3u);
+    EXPECT_FLOAT_EQ(track.curve->Point(1).time, 0.75f);
+    // The cached segment was the removed point's: the next remap prepares the new one.
+    EXPECT_EQ(track.curve->CurrentSegment(), -1);
+    EXPECT_NEAR(track.Remap(0.75), 2 + 0.9 * 4, 1e-5);
+    EXPECT_EQ(track.curve->RemovePoint(3), kErrParam);
+    EXPECT_EQ(track.curve->PointCount(), 3u);
 }
 
 TEST(z3dCAccelEngine, DegenerateCurvesGiveFiniteTimes)
