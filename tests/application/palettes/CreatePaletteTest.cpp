@@ -249,6 +249,36 @@ TEST_F(CreatePaletteTest, OnlyOpaquePixelsOfAnIconTakeAClick)
     EXPECT_EQ(CIconPalette::ImageIndex(Image("sphere")), 0u);
 }
 
+// The tree's crown and trunk are solid enough for the hit test: a click at the icon's centre lands.
+TEST_F(CreatePaletteTest, TheTreeIconTakesAClickAtItsCentre)
+{
+    CElement* tree = Find("tree");
+    ASSERT_NE(tree, nullptr);
+    CImage* picture = Image("tree")->IxImage()->Image(0);
+    ASSERT_NE(picture, nullptr);
+    const CiRect& area = picture->ActiveArea();
+    int32_t opaque = 0;
+    {
+        CImNavigator nav(picture, nullptr, false, false);
+        ASSERT_TRUE(nav.IsValid());
+        for (int32_t y = 0; y < area.Height(); ++y)
+            for (int32_t x = 0; x < area.Width(); ++x)
+                opaque += uint32_t(nav.Row(uint32_t(y))[x]) >> 24 >= CIconPalette::kOpaque ? 1 : 0;
+    }
+    EXPECT_GE(opaque, area.Width() * area.Height() / 6);
+    const C2iVector centre(area.Width() / 2, area.Height() / 2);
+    const C2iVector at = Desktop(tree, centre);
+    {
+        sdltest::CScriptedInput input;
+        input.Press(at.x, at.y).Hold(3).Release().Begin();
+        static_cast<void>(PressAt(tree, centre));
+    }
+    const auto got = Heard("tree");
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, CUIMessage::kCommand);
+    EXPECT_EQ(got[0].group, "create palette");
+}
+
 // A quick click: the pointer is on the next icon before the press is handled. The icon under the
 // press acts, not the one under the pointer.
 TEST_F(CreatePaletteTest, TheIconUnderThePressActsWhereverThePointerIsWhenItIsHandled)
