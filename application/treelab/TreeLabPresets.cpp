@@ -252,6 +252,8 @@ bool CTreeLab::ApplyLeafPreset(CPresetFile& preset)
         else if (block.GetType() == kCurveBlock)
             static_cast<void>(ReadBranchCurveBlock(static_cast<CVectorListBlock&>(block)));
     });
+    // The swatches show the materials as they are now.
+    ShowSwatches_();
     // 4.
     char name[CPresetHeader::kDescriptionSize];
     PresetName(preset, name);
@@ -280,6 +282,7 @@ void CTreeLab::ApplyTreeShapePreset(CPresetFile& preset)
         else if (block.GetType() == kCurveBlock)
             static_cast<void>(ReadBranchCurveBlock(static_cast<CVectorListBlock&>(block)));
     });
+    ShowSwatches_();
     // 3.
     char name[CPresetHeader::kDescriptionSize];
     PresetName(preset, name);

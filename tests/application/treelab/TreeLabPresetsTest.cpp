@@ -8,6 +8,7 @@
 #include "application/presets/TreePreset.h"
 #include "application/presets/TreePresetBlocks.h"
 #include "application/presets/VectorListBlock.h"
+#include "application/render/sky/SkySettings.h"
 #include "application/terrain/leaf/LeafShapeList.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/treelab/InstalledTreePresets.h"
@@ -296,6 +297,11 @@ TEST_F(TreeLabPresetsTest, AnInstalledLeafGivesTheWorkingSetACopyWithItsMeshMate
     EXPECT_EQ(int32_t(now->m_Spare3), P::Key(IndexOf("Weeping Willow")));
     EXPECT_STREQ(lab->Working().m_LeafName, "Weeping Willow.lps");
     EXPECT_EQ(ColourOf(tree->LeafMaterial()), 0x8AAA4Au);
+    CImVector swatch;
+    lab->Swatch(CTreeLabMapping::kLeafSwatch).Color(swatch);
+    EXPECT_EQ(swatch.Get() & 0xFFFFFF,
+        ColorToRGB32(tree->LeafMaterial()->ColorComponent(0).a[0],
+            tree->LeafMaterial()->ColorComponent(0).a[1], tree->LeafMaterial()->ColorComponent(0).a[2]));
     C3dVector p[4];
     lab->Working().BranchCurve(p[0], p[1], p[2], p[3]);
     EXPECT_TRUE(p[1] == C3dVector(0.98, 0.3, 0));
@@ -325,6 +331,11 @@ TEST_F(TreeLabPresetsTest, ATreeShapeTakesMaterialAndCurveButNeverTheLeafMesh)
     EXPECT_EQ(lab->Working().m_ShapeVersion, 500);
     EXPECT_STREQ(lab->Working().m_ShapeName, "Birch.tps");
     EXPECT_EQ(ColourOf(tree->Material()), 0xE6E2D8u);
+    CImVector swatch;
+    lab->Swatch(CTreeLabMapping::kTrunkSwatch).Color(swatch);
+    EXPECT_EQ(swatch.Get() & 0xFFFFFF,
+        ColorToRGB32(tree->Material()->ColorComponent(0).a[0], tree->Material()->ColorComponent(0).a[1],
+            tree->Material()->ColorComponent(0).a[2]));
     EXPECT_EQ(Shown(lab->TreeShapeCombo()), "Birch");
     // A file of its own with a mesh block: the mesh is dropped, the header names the shape.
     const std::string path = scratch / "Windswept.tps";
