@@ -233,8 +233,12 @@ private:
     int32_t OpenComposer_(bool trunk);
     int32_t RunPreviewOptions_(const CUIMessage& message);
     void ShowSwatches_();
-    // The open-file dialog for a preset of the kind (CInstalledTreePresets::EKind) at a raised
-    // modality; false when cancelled.
+    // The choice of a combo for the kind of preset (CInstalledTreePresets::EKind), the installed one
+    // of a file name opened, and an open file read as that kind.
+    int32_t ChoosePreset_(int32_t kind, int32_t code);
+    bool OpenInstalled_(int32_t kind, const std::string& fileName);
+    bool ReadPreset_(int32_t kind, CFile& file);
+    // The open-file dialog for a preset of the kind at a raised modality; false when cancelled.
     bool AskForPreset_(int32_t kind, CFileSp& chosen);
     // The combo back to the entry of key, or cleared showing text when there is none.
     static void ComboBack_(CUIComboBox& combo, int32_t key, const std::string& text);

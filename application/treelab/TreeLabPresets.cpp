@@ -93,60 +93,44 @@ template<typename Take> void TakeBlocks(CPresetFile& preset, Take take)
 
 int32_t CTreeLab::ChooseLeafShape(int32_t code)
 {
-    CUIComboBox& combo = m_LeafShapeCombo;
+    return ChoosePreset_(P::kLeaves, code);
+}
+
+int32_t CTreeLab::ChooseTreeShape(int32_t code)
+{
+    return ChoosePreset_(P::kTreeShapes, code);
+}
+
+int32_t CTreeLab::ChoosePreset_(int32_t kind, int32_t code)
+{
+    const bool leaves = kind == P::kLeaves;
+    CUIComboBox& combo = leaves ? m_LeafShapeCombo : m_TreeShapeCombo;
+    char* held = leaves ? m_Working.m_LeafName : m_Working.m_ShapeName;
+    const size_t size = leaves ? C3dTreeParms::kLeafNameSize : C3dTreeParms::kShapeNameSize;
     if (code == CUIControl::kOptionClicked) {
         CFileSp chosen;
-        if (!AskForPreset_(P::kLeaves, chosen))
+        if (!AskForPreset_(kind, chosen))
             return kErrNone;
         CFile file(chosen);
         if (const int32_t r = file.Open(CFile::kPermRead); r != kErrNone) {
             TellUser(r);
             return kErrNone;
         }
-        if (ReadLeafPreset(file)) {
-            CopyName(m_Working.m_LeafName, C3dTreeParms::kLeafNameSize, FileNameOf(chosen.Name()));
+        // A tree shape is named by its reading; a leaf by the chosen file.
+        if (ReadPreset_(kind, file) && leaves) {
+            CopyName(held, size, FileNameOf(chosen.Name()));
             MarkChanged(1, 0);
         }
         static_cast<void>(file.Close());
         return kErrNone;
     }
-    const int32_t previous = P::KeyOf(P::kLeaves, m_Working.m_LeafName);
+    const int32_t previous = P::KeyOf(P::EKind(kind), held);
     const std::string text = combo.OtherText() != nullptr ? combo.OtherText() : "";
-    const std::string name = P::FileName(P::kLeaves, combo.SelectedCommand());
+    const std::string name = P::FileName(P::EKind(kind), combo.SelectedCommand());
     if (name.empty())
         return kErrNone;
-    if (OpenInstalledLeafPreset(name)) {
-        CopyName(m_Working.m_LeafName, C3dTreeParms::kLeafNameSize, name.c_str());
-        MarkChanged(1, 0);
-    } else {
-        ComboBack_(combo, previous, text);
-    }
-    return kErrNone;
-}
-
-int32_t CTreeLab::ChooseTreeShape(int32_t code)
-{
-    CUIComboBox& combo = m_TreeShapeCombo;
-    if (code == CUIControl::kOptionClicked) {
-        CFileSp chosen;
-        if (!AskForPreset_(P::kTreeShapes, chosen))
-            return kErrNone;
-        CFile file(chosen);
-        if (const int32_t r = file.Open(CFile::kPermRead); r != kErrNone) {
-            TellUser(r);
-            return kErrNone;
-        }
-        static_cast<void>(ReadTreeShapePreset(file));
-        static_cast<void>(file.Close());
-        return kErrNone;
-    }
-    const int32_t previous = P::KeyOf(P::kTreeShapes, m_Working.m_ShapeName);
-    const std::string text = combo.OtherText() != nullptr ? combo.OtherText() : "";
-    const std::string name = P::FileName(P::kTreeShapes, combo.SelectedCommand());
-    if (name.empty())
-        return kErrNone;
-    if (OpenInstalledTreeShape(name)) {
-        CopyName(m_Working.m_ShapeName, C3dTreeParms::kShapeNameSize, name.c_str());
+    if (OpenInstalled_(kind, name)) {
+        CopyName(held, size, name.c_str());
         MarkChanged(1, 0);
     } else {
         ComboBack_(combo, previous, text);
@@ -184,25 +168,18 @@ void CTreeLab::ComboBack_(CUIComboBox& combo, int32_t key, const std::string& te
 
 bool CTreeLab::OpenInstalledLeafPreset(const std::string& fileName)
 {
-    CFileSp spec;
-    if (P::Locate(P::kLeaves, fileName, spec) != kErrNone) {
-        TellUser(kErrInvalidPath);
-        return false;
-    }
-    CFile file(spec);
-    if (file.Open(CFile::kPermRead) != kErrNone) {
-        TellUser(kErrFileNotFound);
-        return false;
-    }
-    const bool read = ReadLeafPreset(file);
-    static_cast<void>(file.Close());
-    return read;
+    return OpenInstalled_(P::kLeaves, fileName);
 }
 
 bool CTreeLab::OpenInstalledTreeShape(const std::string& fileName)
 {
+    return OpenInstalled_(P::kTreeShapes, fileName);
+}
+
+bool CTreeLab::OpenInstalled_(int32_t kind, const std::string& fileName)
+{
     CFileSp spec;
-    if (P::Locate(P::kTreeShapes, fileName, spec) != kErrNone) {
+    if (P::Locate(P::EKind(kind), fileName, spec) != kErrNone) {
         TellUser(kErrInvalidPath);
         return false;
     }
@@ -211,9 +188,14 @@ bool CTreeLab::OpenInstalledTreeShape(const std::string& fileName)
         TellUser(kErrFileNotFound);
         return false;
     }
-    const bool read = ReadTreeShapePreset(file);
+    const bool read = ReadPreset_(kind, file);
     static_cast<void>(file.Close());
     return read;
+}
+
+bool CTreeLab::ReadPreset_(int32_t kind, CFile& file)
+{
+    return kind == P::kLeaves ? ReadLeafPreset(file) : ReadTreeShapePreset(file);
 }
 
 bool CTreeLab::ReadLeafPreset(CFile& file)
