@@ -238,6 +238,10 @@ private:
     int32_t ChoosePreset_(int32_t kind, int32_t code);
     bool OpenInstalled_(int32_t kind, const std::string& fileName);
     bool ReadPreset_(int32_t kind, CFile& file);
+    // The preset's blocks taken in order: a mesh into leaves (dropped without), a material into the
+    // leaf material (the trunk's without leaves), a curve into the working set. The header's
+    // description into name (at least 200 bytes) and the combo, empty for an installed preset.
+    void TakePresetBlocks_(CPresetFile& preset, CLeafShapeList* leaves, CUIComboBox& combo, char* name);
     // The open-file dialog for a preset of the kind at a raised modality; false when cancelled.
     bool AskForPreset_(int32_t kind, CFileSp& chosen);
     // The combo back to the entry of key, or cleared showing text when there is none.

@@ -59,14 +59,6 @@ bool IsInstalled(const CPresetFile& preset)
     return preset.Version() == P::kInstalledVersion && (preset.Flags() & P::kInstalledFlag) != 0;
 }
 
-// The header's description, or nothing for an installed preset.
-void PresetName(const CPresetFile& preset, char (&buffer)[CPresetHeader::kDescriptionSize])
-{
-    buffer[0] = 0;
-    if (!IsInstalled(preset))
-        static_cast<void>(preset.GetDescription(buffer));
-}
-
 // The preset of an open file; false, told to the user, when it does not read.
 bool ReadWhole(CPresetFile& preset, CFile& file)
 {
@@ -225,24 +217,9 @@ bool CTreeLab::ApplyLeafPreset(CPresetFile& preset)
         return false;
     static_cast<void>(m_Working.SetLeafShapeList(list));
     static_cast<void>(list->Release());
-    // 3.
-    TakeBlocks(preset, [this, list](CPresetBlock& block) {
-        if (block.GetType() == kMeshBlock)
-            static_cast<void>(ReadLeafMeshBlock(static_cast<CMeshBlock&>(block), *list));
-        else if (block.GetType() == kMaterialBlock)
-            static_cast<void>(ReadMaterialBlock(static_cast<CDataBlock&>(block), PartMaterial_(false)));
-        else if (block.GetType() == kCurveBlock)
-            static_cast<void>(ReadBranchCurveBlock(static_cast<CVectorListBlock&>(block)));
-    });
-    // The swatches show the materials as they are now.
-    ShowSwatches_();
-    // 4.
+    // 3, 4.
     char name[CPresetHeader::kDescriptionSize];
-    PresetName(preset, name);
-    if (!IsInstalled(preset)) {
-        m_LeafShapeCombo.SetOtherText(name);
-        m_LeafShapeCombo.Refresh();
-    }
+    TakePresetBlocks_(preset, list, m_LeafShapeCombo, name);
     // 5.
     MarkChanged(0, 1);
     // 6.
@@ -257,27 +234,36 @@ void CTreeLab::ApplyTreeShapePreset(CPresetFile& preset)
 {
     // 1.
     SaveUndoCopy();
-    // 2.
-    TakeBlocks(preset, [this](CPresetBlock& block) {
-        if (block.GetType() == kMaterialBlock)
-            static_cast<void>(ReadMaterialBlock(static_cast<CDataBlock&>(block), PartMaterial_(true)));
-        else if (block.GetType() == kCurveBlock)
-            static_cast<void>(ReadBranchCurveBlock(static_cast<CVectorListBlock&>(block)));
-    });
-    ShowSwatches_();
-    // 3.
+    // 2, 3.
     char name[CPresetHeader::kDescriptionSize];
-    PresetName(preset, name);
-    if (!IsInstalled(preset)) {
-        m_TreeShapeCombo.SetOtherText(name);
-        m_TreeShapeCombo.Refresh();
-    }
+    TakePresetBlocks_(preset, nullptr, m_TreeShapeCombo, name);
     // 4.
     MarkChanged(1, 0);
     // 5.
     CopyName(m_Working.m_ShapeName, C3dTreeParms::kShapeNameSize, name);
     m_Working.m_ShapeIndex = m_TreeShapeCombo.SelectedCommand();
     m_Working.m_ShapeVersion = preset.Version();
+}
+
+void CTreeLab::TakePresetBlocks_(CPresetFile& preset, CLeafShapeList* leaves, CUIComboBox& combo, char* name)
+{
+    TakeBlocks(preset, [this, leaves](CPresetBlock& block) {
+        if (block.GetType() == kMeshBlock && leaves != nullptr)
+            static_cast<void>(ReadLeafMeshBlock(static_cast<CMeshBlock&>(block), *leaves));
+        else if (block.GetType() == kMaterialBlock)
+            static_cast<void>(
+                ReadMaterialBlock(static_cast<CDataBlock&>(block), PartMaterial_(leaves == nullptr)));
+        else if (block.GetType() == kCurveBlock)
+            static_cast<void>(ReadBranchCurveBlock(static_cast<CVectorListBlock&>(block)));
+    });
+    // The swatches show the materials as they are now.
+    ShowSwatches_();
+    name[0] = 0;
+    if (!IsInstalled(preset)) {
+        static_cast<void>(preset.GetDescription(name));
+        combo.SetOtherText(name);
+        combo.Refresh();
+    }
 }
 
 bool CTreeLab::ReadLeafMeshBlock(CMeshBlock& block, CLeafShapeList& list)
