@@ -56,8 +56,9 @@ bool WriteOpen(CPresetFile& preset, CFile& file)
     return written && file.Flush() == kErrNone;
 }
 
-// The preset into the existing file at spec, closed afterwards; false when any step fails.
-bool WriteInto(CPresetFile& preset, const CFileSp& spec)
+} // namespace
+
+bool WritePresetInto(CPresetFile& preset, const CFileSp& spec)
 {
     CFile file(spec);
     if (file.Open(CFile::kPermReadWrite) != kErrNone)
@@ -65,6 +66,8 @@ bool WriteInto(CPresetFile& preset, const CFileSp& spec)
     const bool written = WriteOpen(preset, file);
     return file.Close() == kErrNone && written;
 }
+
+namespace {
 
 // The blocks of tree in preset; false when there is nothing to store.
 bool FillPreset(CPresetFile& preset, C3dTree& tree)
@@ -105,9 +108,9 @@ void ApplyBlock(CPresetBlock& block, C3dTree& tree, bool restoreSeed)
     }
 }
 
-// The blocks of the open file, from its start, into preset: 0; -36 when the file is no preset; 1 when
-// memory runs out.
-int32_t ReadOpen(CPresetFile& preset, CFile& file)
+} // namespace
+
+int32_t ReadPresetFrom(CPresetFile& preset, CFile& file)
 {
     if (file.SetFilePos(CFile::kPosFromStart, 0) != kErrNone || !Bind(preset, file))
         return kFailed;
@@ -125,7 +128,9 @@ int32_t ReadOpen(CPresetFile& preset, CFile& file)
     return read ? kErrNone : kErrDamagedMedia;
 }
 
-// After ReadOpen gave code: every block of preset applied to tree in file order, or a file that is no
+namespace {
+
+// After ReadPresetFrom gave code: every block of preset applied to tree in file order, or a file that is no
 // preset told to the user; code.
 int32_t Finish(int32_t code, CPresetFile& preset, C3dTree& tree, bool restoreSeed)
 {
@@ -177,7 +182,7 @@ int32_t WriteTreePreset(const CFileSp& target, C3dTree* tree)
     CFileSp temporary;
     bool written = CFileSp::MakeTemporarySpecSimilarTo(target, temporary) == kErrNone;
     if (written) {
-        written = WriteInto(preset, temporary) && CFile::Exchange(temporary, target) == kErrNone;
+        written = WritePresetInto(preset, temporary) && CFile::Exchange(temporary, target) == kErrNone;
         // After the exchange the temporary name holds the former contents.
         static_cast<void>(CFile(temporary).Delete());
     }
@@ -202,7 +207,7 @@ int32_t ReadTreePreset(const CFileSp& source, C3dTree* tree, bool restoreSeed)
     if (const int32_t code = file.Open(CFile::kPermRead); code != kErrNone)
         return code;
     CPresetFile preset;
-    const int32_t code = ReadOpen(preset, file);
+    const int32_t code = ReadPresetFrom(preset, file);
     static_cast<void>(file.Close());
     return Finish(code, preset, *tree, restoreSeed);
 }
@@ -212,5 +217,5 @@ int32_t ReadTreePreset(CFile& file, C3dTree* tree, bool restoreSeed)
     if (!tree || !file.IsOpen())
         return kFailed;
     CPresetFile preset;
-    return Finish(ReadOpen(preset, file), preset, *tree, restoreSeed);
+    return Finish(ReadPresetFrom(preset, file), preset, *tree, restoreSeed);
 }

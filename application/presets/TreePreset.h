@@ -9,6 +9,7 @@
 class C3dTree;
 class CFile;
 class CFileSp;
+class CPresetFile;
 
 inline constexpr const char* kTreePresetDescription = "Telmo Tree Preset";
 inline constexpr int32_t kTreePresetVersion = 500;
@@ -33,3 +34,9 @@ int32_t ReadTreePreset(const CFileSp& source, C3dTree* tree, bool restoreSeed);
 // The same from the start of a file open for reading (on disk or on an image), which stays open; 1
 // also for a closed file.
 int32_t ReadTreePreset(CFile& file, C3dTree* tree, bool restoreSeed);
+
+// Any preset into the existing file at spec, closed afterwards; false when any step fails.
+bool WritePresetInto(CPresetFile& preset, const CFileSp& spec);
+// The blocks of the open file, from its start, into preset, the stream released again: 0; -36 when
+// the file is no preset (not told); 1 when memory runs out.
+int32_t ReadPresetFrom(CPresetFile& preset, CFile& file);

@@ -54,7 +54,9 @@ template<typename Block> int32_t AddMaterialBlock(CPresetFile& file, const C3dMa
     });
 }
 
-int32_t ApplyMaterialBlock(CDataBlock& block, C3dMaterial& material)
+} // namespace
+
+int32_t MaterialFromBlock(CDataBlock& block, C3dMaterial& material)
 {
     const uint32_t size = block.GetDataSize();
     std::vector<char> bytes(size);
@@ -62,6 +64,8 @@ int32_t ApplyMaterialBlock(CDataBlock& block, C3dMaterial& material)
         return kFailed;
     return MaterialFromResourceBytes(bytes.data(), size, material) == kErrNone ? kErrNone : kFailed;
 }
+
+namespace {
 
 bool IndexFits(int32_t index, uint32_t count, bool noneAllowed)
 {
@@ -78,9 +82,9 @@ template<typename Get, typename Remove> bool TakeThree(int32_t (&out)[3], Get ge
     return true;
 }
 
-// A mesh of the block's tables and faces, drained from the block; 1 for a malformed face, 9 without
-// memory, else the preparation's code.
-int32_t MeshFromBlock(CMeshBlock& block, C3dTriangleMesh& mesh)
+} // namespace
+
+int32_t LeafMeshFromBlock(CMeshBlock& block, C3dTriangleMesh& mesh)
 {
     // The tables take the block's counts at once instead of growing step by step.
     if (!mesh.Reserve(block.VertexCount(), block.NormalCount(), block.TexCoordCount(), block.FaceCount()))
@@ -142,8 +146,6 @@ int32_t MeshFromBlock(CMeshBlock& block, C3dTriangleMesh& mesh)
     return kErrNone;
 }
 
-} // namespace
-
 int32_t AddTreeMaterialBlock(CPresetFile* file, const C3dMaterial* material)
 {
     if (!file || !material)
@@ -190,11 +192,16 @@ int32_t AddTreeParmsBlock(CPresetFile* file, const C3dTree* tree)
 int32_t AddBranchCurveBlock(CPresetFile* file, const C3dTree* tree)
 {
     const C3dTreeParms* parms = tree ? tree->TreeParms() : nullptr;
-    if (!file || !parms)
+    return parms ? AddCurveBlock(file, *parms) : kFailed;
+}
+
+int32_t AddCurveBlock(CPresetFile* file, const C3dTreeParms& parms)
+{
+    if (!file)
         return kFailed;
-    return AddFilled<CVectorListBlock>(*file, [parms](CVectorListBlock& block) {
+    return AddFilled<CVectorListBlock>(*file, [&parms](CVectorListBlock& block) {
         C3dVector points[4];
-        parms->BranchCurve(points[0], points[1], points[2], points[3]);
+        parms.BranchCurve(points[0], points[1], points[2], points[3]);
         for (const C3dVector& p : points)
             if (!block.AddVector(p.x, p.y, p.z))
                 return false;
@@ -204,7 +211,11 @@ int32_t AddBranchCurveBlock(CPresetFile* file, const C3dTree* tree)
 
 int32_t AddLeafMeshBlock(CPresetFile* file, const C3dTree* tree)
 {
-    const C3dTriangleMesh* mesh = tree ? FirstLeafMesh(*tree) : nullptr;
+    return AddMeshBlock(file, tree ? FirstLeafMesh(*tree) : nullptr);
+}
+
+int32_t AddMeshBlock(CPresetFile* file, const C3dTriangleMesh* mesh)
+{
     if (!file || !mesh)
         return kFailed;
     return AddFilled<CMeshBlock>(*file, [mesh](CMeshBlock& block) {
@@ -247,12 +258,19 @@ int32_t AddLeafMaterialBlock(CPresetFile* file, const C3dTree* tree)
     return AddMaterialBlock<CLeafMaterialBlock>(*file, *tree->LeafMaterial());
 }
 
+int32_t AddMaterialDataBlock(CPresetFile* file, const C3dMaterial* material)
+{
+    if (!file || !material)
+        return kFailed;
+    return AddMaterialBlock<CDataBlock>(*file, *material);
+}
+
 int32_t ApplyTreeMaterialBlock(CMaterialBlock* block, C3dTree* tree)
 {
     if (!block || !tree || !tree->Material())
         return kFailed;
     try {
-        return ApplyMaterialBlock(*block, *tree->Material());
+        return MaterialFromBlock(*block, *tree->Material());
     } catch (const std::exception&) {
         return kFailed;
     }
@@ -308,7 +326,7 @@ int32_t ApplyLeafMeshBlock(CMeshBlock* block, C3dTree* tree)
     if (!mesh || !mesh->IsValid())
         return kFailed;
     try {
-        if (MeshFromBlock(*block, *mesh) != kErrNone)
+        if (LeafMeshFromBlock(*block, *mesh) != kErrNone)
             return kFailed;
     } catch (const std::exception&) {
         return kFailed;
@@ -340,7 +358,7 @@ int32_t ApplyLeafMaterialBlock(CLeafMaterialBlock* block, C3dTree* tree)
     if (!block || !tree || !FirstLeafMesh(*tree) || !tree->LeafMaterial())
         return kFailed;
     try {
-        return ApplyMaterialBlock(*block, *tree->LeafMaterial());
+        return MaterialFromBlock(*block, *tree->LeafMaterial());
     } catch (const std::exception&) {
         return kFailed;
     }

@@ -29,10 +29,17 @@
 #include "framework/foundation/iRect.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class C3dMaterial;
 class C3dTree;
+class CDataBlock;
+class CFile;
+class CFileSp;
+class CMeshBlock;
+class CPresetFile;
+class CVectorListBlock;
 class C3dTreeData;
 class CCFEntryData;
 class CCFEntryParms;
@@ -118,12 +125,42 @@ public:
     // The controls show the set; both colour sources become "material".
     void LoadControls(const C3dTreeParms& parms);
     void BuildDefaultSet();
-    // The preset combos show the working set's leaf shape list and tree shape.
+
+    // --- Leaf and tree-shape presets (TreeLabPresets.cpp) ---
+    // The combos show the working set's leaf shape list and tree shape: an installed preset as its
+    // entry, anything else by its name ("Default" as the default preset text).
     void ShowLeafShapeName();
     void ShowTreeShapeName();
-    // The leaf shape and tree shape combos: presets come with their own files.
+    // The change functions of "shapecombo" and "tree shape combo": an Option-click opens a preset
+    // file the user picks, a choice from the list the installed preset of its key (a failure puts
+    // the combo back to what it showed). 0.
     int32_t ChooseLeafShape(int32_t code);
     int32_t ChooseTreeShape(int32_t code);
+    // The installed preset of that file name read and applied: false, told to the user (-120 when no
+    // path can be formed, -43 when it cannot be opened, -36 when it is no preset), when it was not.
+    bool OpenInstalledLeafPreset(const std::string& fileName);
+    bool OpenInstalledTreeShape(const std::string& fileName);
+    // The whole preset of an open file read and applied; false, told, when it does not read.
+    bool ReadLeafPreset(CFile& file);
+    bool ReadTreeShapePreset(CFile& file);
+    // The read preset's blocks taken in order: a leaf preset's mesh into a copy of the working leaf
+    // shape list (whatever shared the old list keeps it), its material into the leaf material and
+    // its curve into the working set; a tree shape's material into the trunk material and its curve
+    // (mesh blocks dropped). The header names the preset unless it is an installed one. A leaf
+    // preset whose list cannot be copied applies nothing (false).
+    bool ApplyLeafPreset(CPresetFile& preset);
+    void ApplyTreeShapePreset(CPresetFile& preset);
+    // The list's meshes replaced by the one mesh of the block; false, the list as it was, when the
+    // block makes no mesh (a face index outside its table among others).
+    static bool ReadLeafMeshBlock(CMeshBlock& block, CLeafShapeList& list);
+    // The material's bytes into material (none: nothing); false when they do not read.
+    static bool ReadMaterialBlock(CDataBlock& block, C3dMaterial* material);
+    // Four control points (missing ones zero) as the working set's branch curve, unless the curve
+    // leaves the unit square; false then.
+    bool ReadBranchCurveBlock(CVectorListBlock& block);
+    // A deep copy of source holding one reference; false for a null argument or a mesh that cannot
+    // be made.
+    static bool CopyLeafShapeList(const CLeafShapeList* source, CLeafShapeList** copy);
     // The two material resets of a colour source: to the defaults keeping channel 0's colour, or
     // keeping the picture texture of channel 0's slot 0.
     static void ResetKeepingColor(C3dMaterial& material);
@@ -196,6 +233,19 @@ private:
     int32_t OpenComposer_(bool trunk);
     int32_t RunPreviewOptions_(const CUIMessage& message);
     void ShowSwatches_();
+    // The choice of a combo for the kind of preset (CInstalledTreePresets::EKind), the installed one
+    // of a file name opened, and an open file read as that kind.
+    int32_t ChoosePreset_(int32_t kind, int32_t code);
+    bool OpenInstalled_(int32_t kind, const std::string& fileName);
+    bool ReadPreset_(int32_t kind, CFile& file);
+    // The preset's blocks taken in order: a mesh into leaves (dropped without), a material into the
+    // leaf material (the trunk's without leaves), a curve into the working set. The header's
+    // description into name (at least 200 bytes) and the combo, empty for an installed preset.
+    void TakePresetBlocks_(CPresetFile& preset, CLeafShapeList* leaves, CUIComboBox& combo, char* name);
+    // The open-file dialog for a preset of the kind at a raised modality; false when cancelled.
+    bool AskForPreset_(int32_t kind, CFileSp& chosen);
+    // The combo back to the entry of key, or cleared showing text when there is none.
+    static void ComboBack_(CUIComboBox& combo, int32_t key, const std::string& text);
     // Every control attached to its element, with its range and group.
     int32_t AttachControls_(CResourceEnv* resEnv);
     // The further selected trees share the edited tree's body, each remembered at its first change.

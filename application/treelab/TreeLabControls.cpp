@@ -237,26 +237,6 @@ void CTreeLab::ShowSwatches_()
     }
 }
 
-void CTreeLab::ShowLeafShapeName()
-{
-    static_cast<void>(m_LeafShapeCombo.Clear());
-}
-
-void CTreeLab::ShowTreeShapeName()
-{
-    static_cast<void>(m_TreeShapeCombo.Clear());
-}
-
-int32_t CTreeLab::ChooseLeafShape(int32_t)
-{
-    return kErrNone;
-}
-
-int32_t CTreeLab::ChooseTreeShape(int32_t)
-{
-    return kErrNone;
-}
-
 void CTreeLab::BuildDefaultSet()
 {
     C3dTreeParms& set = m_MemorySets[0];

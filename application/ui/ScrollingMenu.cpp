@@ -747,9 +747,12 @@ void CScrollingMenu::Scroll_(int32_t rows)
             for (int32_t y = height - 1; y >= shift; --y)
                 m_memoryDC->BitBlt(0, y, m_contentWidth, 1, *m_memoryDC, 0, y - shift);
         const int32_t uncovered = std::abs(change);
+        // The end row that moved with the rest (an arrow, or the entry under it) is painted again
+        // where it landed.
+        const int32_t movedEnd = change > 0 ? m_visibleRows - uncovered : 1 + uncovered;
         for (int32_t r = 1; r <= m_visibleRows; ++r)
             if (r == 1 || r == m_visibleRows || (change > 0 ? r > m_visibleRows - uncovered : r <= uncovered)
-                || r == 2 || r == m_visibleRows - 1)
+                || r == 2 || r == m_visibleRows - 1 || r == movedEnd)
                 PaintRow_(r, false);
         Present_();
     } else {

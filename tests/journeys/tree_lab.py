@@ -1,19 +1,21 @@
 #!/usr/bin/python3
-"""The tree lab, opened with Control+T (Edit Object) on a tree added from the create palette. A drag
-along its gravity slider regrows the tree in the wireframe preview once the button is up; a value
-typed into the leaves slider's value regrows it again; a click on memory dot 1 lights it (the
-working set stored). Its cancel button closes it with the tree in the view as it was; reopened, a
-drag along the randomness slider and its ok button keep the regrown tree, which the view then shows
-changed. The lab covers the desktop: its controls keep their places at its top left, the preview takes
+"""The tree lab, opened with Control+T (Edit Object) on a tree added from the create palette with a
+click at the tree icon's centre. A drag along its gravity slider regrows the tree in the wireframe
+preview once the button is up; a value typed into the leaves slider's value regrows it again; a
+click on memory dot 1 lights it (the working set stored). An entry clicked in the tree shape combo's
+list and one in the leaf shape combo's list each show in their combo and regrow the tree. Its
+cancel button closes it with the tree in the view as it was; reopened, a drag along the randomness
+slider, a tree shape clicked in its combo and its ok button keep the regrown tree, which the view
+then shows changed. The lab covers the desktop: its controls keep their places at its top left, the preview takes
 the rest and the buttons follow the preview's bottom right corner. The program still answers (its
 first menu opens) and quits."""
 
 import journey
 import telmo
 
-# The create palette's tree icon, in the palette's own pixels (its resource's location): a point of
-# its crown, where the picture is opaque enough for the icon to take the press.
-TREE_ICON = (132, 31)
+# The create palette's tree icon, in the palette's own pixels (its resource's location): its centre,
+# on the crown, where the picture is opaque enough for the icon to take the press.
+TREE_ICON = (128, 40)
 # The tree lab's controls, in its own pixels (its resource's locations), and the size it is laid out
 # for. The preview keeps its top left corner and its margins to the window's right and bottom edges;
 # the buttons are placed from the window's bottom right corner.
@@ -24,6 +26,8 @@ GRAVITY_BAR = (192, 302, 130, 12)
 RANDOMNESS_BAR = (192, 328, 130, 12)
 LEAVES_TEXT = (350, 414)
 DOT_1 = (126, 580, 18, 18)
+LEAF_COMBO = (110, 486, 130, 20)
+TREE_SHAPE_COMBO = (340, 486, 130, 20)
 CANCEL_FROM_CORNER = (176, 30)
 OK_FROM_CORNER = (64, 30)
 # Two views of one tree differ in fewer pixels than this (the selection's handles may be redrawn).
@@ -73,6 +77,27 @@ def drag_bar(j, lab, bar, pixels):
     j.drag(start, (start[0] + pixels, start[1]))
 
 
+def choose_from_combo(j, lab, combo, row, preview, before, what):
+    """A click on the combo opens its list; a click on its text row chooses that entry: the combo
+    shows it and the tree regrows in the preview. The settled preview."""
+    box = rect(lab, combo)
+    shown = j.wait_still(box, quiet=0.3)
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(box[0] + box[2] // 2, box[1] + box[3] // 2)
+    menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 15,
+                      "a click on the %s opens its list" % what)
+    telmo.settle(j, menu, quiet=0.3)
+    j.screenshot("tree-lab-%s-list" % what.replace(" ", "-"))
+    rows = telmo.item_rows(j, menu)
+    j.check(len(rows) > row, "the %s's list shows its entries (%d rows)" % (what, len(rows)))
+    j.click(menu.x + 40, rows[row][0])
+    j.wait_for(lambda: not any(w.xid == menu.xid and w.viewable for w in j.windows()), 15,
+               "the %s's list closes after the click" % what)
+    j.wait_changed(box, shown, 15, "the %s shows the chosen entry" % what)
+    j.wait_changed(preview, before, 30, "the chosen %s entry regrows the tree" % what)
+    return j.wait_still(preview, quiet=1.0, what="the tree regrown from the %s entry is drawn" % what)
+
+
 def tree_lab(j):
     shown = telmo.start_desktop(j)
     view = telmo.view_rect(shown)
@@ -110,6 +135,11 @@ def tree_lab(j):
     j.check(j.wait_still(preview, quiet=0.5) == typed, "storing a memory set leaves the tree as it is")
     j.screenshot("tree-lab-memory")
 
+    # An entry of each shape combo, chosen by clicks: the tree regrows with its curve and leaves.
+    shaped = choose_from_combo(j, lab, TREE_SHAPE_COMBO, 3, preview, typed, "tree shape combo")
+    choose_from_combo(j, lab, LEAF_COMBO, 5, preview, shaped, "leaf shape combo")
+    j.screenshot("tree-lab-presets")
+
     # Cancel: the lab closes and the tree in the view is as it was.
     j.click(*from_corner(lab, CANCEL_FROM_CORNER))
     closed(j, lab, "the cancel button closes the tree lab")
@@ -122,7 +152,8 @@ def tree_lab(j):
     grown = j.wait_still(preview, quiet=1.0, what="the preview shows the tree again")
     drag_bar(j, lab, RANDOMNESS_BAR, -25)
     j.wait_changed(preview, grown, 30, "the randomness drag regrows the tree")
-    j.wait_still(preview, quiet=1.0, what="the regrown tree is drawn")
+    dragged = j.wait_still(preview, quiet=1.0, what="the regrown tree is drawn")
+    choose_from_combo(j, lab, TREE_SHAPE_COMBO, 6, preview, dragged, "tree shape combo")
     j.click(*from_corner(lab, OK_FROM_CORNER))
     closed(j, lab, "the ok button closes the tree lab")
     j.wait_for(lambda: differing(j.pixels(*view), with_tree) >= SAME_VIEW, 15, "after ok the view shows the regrown tree")

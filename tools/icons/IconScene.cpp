@@ -23,6 +23,7 @@
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
+#include "application/terrain/tree/3dTreeParms.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/Random.h"
@@ -43,6 +44,12 @@ const C3dVector kOnItsSide(0, 0, kQuarterTurn);
 // The second flag word's stone bit and the generated kinds' seed.
 constexpr uint32_t kStoneMesh = 0x40000;
 constexpr uint32_t kGeneratedSeed = 5501;
+// The icon tree's trunk and twig widths, leaf size and leaves per twig.
+constexpr double kIconTrunkWidth = 0.6;
+constexpr double kIconTwigWidth = 0.14;
+constexpr double kIconLeafSize = 0.3;
+constexpr int32_t kIconLeavesPerTwig = 12;
+constexpr float kIconLeafGreen[3] = {0.25f, 0.8f, 0.1f};
 constexpr double kLatticeLowLimit = 0.03;
 
 // The first material of a preset file of the data folder, or a default material.
@@ -243,14 +250,31 @@ bool TreeIcon(CTelmo3dDocument& doc, const std::string& data, SIconScene& scene)
     tree->SetMaterial(PresetMaterial(data, "TrunkMaterials.dat"));
     CRand15::gs.Seed(kGeneratedSeed);
     CRandom::gs = CRndSeed(kGeneratedSeed);
-    if (tree->Generate(nullptr) != kErrNone)
+    if (tree->Generate(nullptr) != kErrNone || tree->TreeParms() == nullptr)
         return false;
-    tree->SetLeafMaterial(PresetMaterial(data, "LeafMaterials.dat"));
+    // At 24 pixels the default tree's thin twigs and small leaves come out as a haze that takes no
+    // click: the icon's tree has a stout trunk and a crown of large, dense leaves.
+    C3dTreeParms parms(*tree->TreeParms());
+    parms.m_BranchStartWidth = kIconTrunkWidth;
+    parms.m_BranchEndWidth = kIconTwigWidth;
+    parms.m_LeafSize = kIconLeafSize;
+    parms.m_LeavesPerTwig = kIconLeavesPerTwig;
+    CRand15::gs.Seed(kGeneratedSeed);
+    CRandom::gs = CRndSeed(kGeneratedSeed);
+    if (tree->Generate(&parms) != kErrNone)
+        return false;
+    // The preset leaves look blue-grey under the icon's light once they fill the crown: a plain leaf
+    // green, also in the shade, reads as a tree.
+    C3dMaterial* leaves = Coloured(kIconLeafGreen[0], kIconLeafGreen[1], kIconLeafGreen[2]);
+    if (leaves != nullptr)
+        for (int32_t i = 0; i < 3; ++i)
+            leaves->ColorComponent(C3dMaterial::kAmbientColor).a[i] = kIconLeafGreen[i];
+    tree->SetLeafMaterial(leaves);
     static_cast<void>(tree->BuildCellGrid());
     SizeByShapeBox(*tree);
     scene.shown.push_back(tree);
-    // The crown is thinner than its box: the tree is framed closer, so that it takes a click.
-    scene.frameShare = 0.8;
+    // The crown is rounder than its box: the tree is framed closer.
+    scene.frameShare = 0.85;
     return true;
 }
 

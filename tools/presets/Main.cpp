@@ -1,7 +1,8 @@
 // t55presets: the build's writer of the installed preset collections, from the readable sources of
 // data/src/presets into the data folder, through the preset palettes themselves (their thumbnails
 // rendered by the palettes' preview). The data folder beside the program must already hold the
-// palettes' interface files, "system.dat" and "Clouds.dat".
+// palettes' interface files, "system.dat" and "Clouds.dat". The tree lab's installed leaf and
+// tree-shape presets come from trees/species.txt of the sources.
 //   t55presets <source folder> <data folder>
 // Exit status 0 on success, 1 on a failure (its message on standard error, the installed
 // collections left as they were), 2 on wrong arguments.
@@ -12,6 +13,7 @@
 #include "framework/foundation/RndSeed.h"
 #include "framework/spool/ResourceEnv.h"
 #include "tools/presets/PresetBuild.h"
+#include "tools/presets/TreePresetBuild.h"
 #include "tools/restool/ToolMain.h"
 
 #include <cstdio>
@@ -47,7 +49,8 @@ int Run(int, char** argv)
         if (ownList && CPictTexture::CImageList::Create() != kErrNone)
             why = "the picture list could not be made";
         else
-            done = BuildPresetCollections(ListPresetSources(sources), data, why);
+            done = BuildPresetCollections(ListPresetSources(sources), data, why)
+                && BuildTreePresets(sources + "/trees/species.txt", data, why);
         if (ownList)
             delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
         CApplCore::appl_->SetResEnv(previous);

@@ -901,7 +901,7 @@ private:
     }
 
     // header "<title>" <tag> <flags> <extra1> <extra2> [grow <n>]
-    // item "<text>" <key> <alternative key> <flags> <command>
+    // item "<text>" <key> <alternative key> <flags> <command>  (command: a number, a code, "<code>")
     void MenuLine(const std::vector<SToken>& tokens)
     {
         if (Is(tokens[0], "header")) {
@@ -935,7 +935,9 @@ private:
                 + " (separator, disabled, checkable, haskey, control, alt, option, shift joined by |, or -)");
         PutBE(item, flags, 2);
         const SToken& command = tokens[5];
-        if (command.text.size() == 4 && !(std::all_of(command.text.begin(), command.text.end(), ::isdigit))) {
+        // A quoted command of four characters is always a code, also when its characters are digits.
+        if (command.text.size() == 4
+            && (command.quoted || !std::all_of(command.text.begin(), command.text.end(), ::isdigit))) {
             if (!std::all_of(
                     command.text.begin(), command.text.end(), [](char c) { return c >= ' ' && c < 0x7F; }))
                 Fail("four-character code of printable ASCII expected, got " + Quote(command.text));

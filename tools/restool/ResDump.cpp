@@ -330,7 +330,12 @@ private:
                   << MenuKey(b[32]) << " " << menures::FlagText(flags, menures::kItemFlags, 8) << " ";
             const bool printable
                 = std::all_of(item + 36, item + 40, [](char c) { return c > ' ' && c < 0x7F; });
-            if (printable)
+            // A code of digits alone is quoted, so that it does not read back as a number.
+            const bool digits
+                = std::all_of(item + 36, item + 40, [](char c) { return c >= '0' && c <= '9'; });
+            if (printable && digits)
+                m_out << '"' << std::string(item + 36, 4) << "\"\n";
+            else if (printable)
                 m_out << std::string(item + 36, 4) << "\n";
             else
                 m_out << command << "\n";

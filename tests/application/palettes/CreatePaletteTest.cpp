@@ -50,6 +50,22 @@ protected:
             }
         return best;
     }
+    // A whole click at a point of the element's picture, the press handled as it comes.
+    void ClickAt(CElement* element, const C2iVector& point)
+    {
+        const C2iVector at = Desktop(element, point);
+        sdltest::CScriptedInput input;
+        input.Press(at.x, at.y).Hold(3).Release().Begin();
+        static_cast<void>(PressAt(element, point));
+    }
+    // The palette sent one command for the icon of that name.
+    void ExpectOneCommand(const char* name) const
+    {
+        const auto got = Heard(name);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].kind, CUIMessage::kCommand);
+        EXPECT_EQ(got[0].group, "create palette");
+    }
     // The scripted clock, in ticks from now.
     static void Advance(uint32_t ticks) { gNow += ticks * 50 / 3 + 1; }
     static void OwnClock()
@@ -236,17 +252,30 @@ TEST_F(CreatePaletteTest, OnlyOpaquePixelsOfAnIconTakeAClick)
         EXPECT_TRUE(Heard("sphere").empty());
         EXPECT_EQ(CIconPalette::ImageIndex(Image("sphere")), 0u);
     }
-    const C2iVector at = Desktop(sphere, above);
-    {
-        sdltest::CScriptedInput input;
-        input.Press(at.x, at.y).Hold(3).Release().Begin();
-        static_cast<void>(PressAt(sphere, above));
-    }
-    const auto got = Heard("sphere");
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].kind, CUIMessage::kCommand);
-    EXPECT_EQ(got[0].group, "create palette");
+    ClickAt(sphere, above);
+    ExpectOneCommand("sphere");
     EXPECT_EQ(CIconPalette::ImageIndex(Image("sphere")), 0u);
+}
+
+// The tree's crown and trunk are solid enough for the hit test: a click at the icon's centre lands.
+TEST_F(CreatePaletteTest, TheTreeIconTakesAClickAtItsCentre)
+{
+    CElement* tree = Find("tree");
+    ASSERT_NE(tree, nullptr);
+    CImage* picture = Image("tree")->IxImage()->Image(0);
+    ASSERT_NE(picture, nullptr);
+    const CiRect& area = picture->ActiveArea();
+    int32_t opaque = 0;
+    {
+        CImNavigator nav(picture, nullptr, false, false);
+        ASSERT_TRUE(nav.IsValid());
+        for (int32_t y = 0; y < area.Height(); ++y)
+            for (int32_t x = 0; x < area.Width(); ++x)
+                opaque += uint32_t(nav.Row(uint32_t(y))[x]) >> 24 >= CIconPalette::kOpaque ? 1 : 0;
+    }
+    EXPECT_GE(opaque, area.Width() * area.Height() / 6);
+    ClickAt(tree, C2iVector(area.Width() / 2, area.Height() / 2));
+    ExpectOneCommand("tree");
 }
 
 // A quick click: the pointer is on the next icon before the press is handled. The icon under the

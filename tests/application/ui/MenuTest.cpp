@@ -64,6 +64,12 @@ menu 4 "Fixed"
     header "Fixed" 0 - 0 -1 grow 0
     item "Only" - - - only
 end
+menu 5 "Keys"
+    header "Keys" 0 scrolling 0 -1
+    item "Quoted digits" - - - "0001"
+    item "Number" - - - 0001
+    item "Code" - - - 003C
+end
 )";
 
 constexpr const char* kClass = "menu test";
@@ -188,6 +194,18 @@ TEST_F(MenuTest, AMenuReadsBackWithItsHeaderFieldsAndItems)
     guard.DeleteNow();
     EXPECT_EQ(menu, nullptr);
     EXPECT_EQ(px::GetMenuItemCount(bar), 0);
+}
+
+// A command of four digits is a number unless it is quoted: then it is the code of those characters.
+TEST_F(MenuTest, AQuotedCommandOfDigitsIsACode)
+{
+    CMenu* menu = Load(5);
+    ASSERT_NE(menu, nullptr);
+    CDeleteGuard<CMenu> guard(&menu);
+    ASSERT_EQ(menu->Count(), 3u);
+    EXPECT_EQ(menu->ItemCommand(0), Code("0001"));
+    EXPECT_EQ(menu->ItemCommand(1), 1u);
+    EXPECT_EQ(menu->ItemCommand(2), Code("003C"));
 }
 
 TEST_F(MenuTest, ABadUnitSizeOrACapacityBelowTheCountFailsWith16AndLeavesNoMenu)

@@ -192,6 +192,43 @@ TEST_F(ScrollingMenuTest, ALongMenuShowsWholeRowsCentredWithArrowsAndScrollsBy1O
     EXPECT_EQ(firsts, expected);
 }
 
+// Scrolling ten rows at a time moves the arrow's row with the rest: it is painted again as the entry
+// it now shows, down to the end and back up to the start.
+TEST_F(ScrollingMenuTest, ScrollingByTenRowsLeavesNoArrowAmongTheEntries)
+{
+    CScrollingMenu menu;
+    Fill(menu, 61);
+    int32_t phase = 0;
+    // The rows whose centre shows the arrow's ink, the arrow rows at the ends left out.
+    const auto arrowsAmongEntries = [&menu](int32_t from, int32_t to) {
+        int32_t found = 0;
+        for (int32_t row = from; row <= to; ++row)
+            found += RowCentre(menu, row) == CScrollingMenu::kTextColour ? 1 : 0;
+        return found;
+    };
+    g_script = [&](int32_t) {
+        const int32_t rows = menu.VisibleRows();
+        const int32_t last = 61 - rows;
+        if (phase == 0) {
+            px::HeadlessSetKeyDown(px::kKeyShift, true);
+            PointAt(RowPoint(menu, rows));
+            phase = 1;
+        } else if (phase == 1 && menu.FirstVisible() == last) {
+            // At the end: the first row holds the up arrow, every other row an entry.
+            EXPECT_EQ(arrowsAmongEntries(2, rows - 1), 0);
+            PointAt(RowPoint(menu, 1));
+            phase = 2;
+        } else if (phase == 2 && menu.FirstVisible() == 0) {
+            EXPECT_EQ(arrowsAmongEntries(2, rows - 1), 0);
+            px::HeadlessSetKeyDown(px::kKeyShift, false);
+            px::HeadlessSetKeyDown(px::kKeyEscape, true);
+            phase = 3;
+        }
+    };
+    EXPECT_EQ(Track(menu, 100, 100), 0);
+    EXPECT_EQ(phase, 3);
+}
+
 TEST_F(ScrollingMenuTest, AMenuNearAnEdgeMovesInsideAndItsSubmenusOpenAwayFromTheEdge)
 {
     struct SCase {
