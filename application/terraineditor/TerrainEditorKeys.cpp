@@ -135,11 +135,19 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
             return m_pEditedTerrain != nullptr ? m_pWorkTerrain->CopyFrom(*m_pEditedTerrain, false)
                                                : kErrNone;
         });
+    case 'O':
+        return KeyStep_(true, [&] {
+            const uint8_t loaded = LoadPictureElevations(*m_pWorkTerrain, true);
+            return loaded == 0 ? kErrGeneric : loaded == kErrMemory ? kErrMemory : kErrNone;
+        });
     case 'S':
         return KeyStep_(
             true, [&] { return FilterIntoResult(shift ? kFilterSharpen : kFilterSmooth, m_pWorkTerrain); });
     case 'V':
         return Paste_(shift);
+    case 'W':
+        PresentationPreview();
+        return PassKeyOn_(data);
     case 'X':
         return KeyStep_(true, [&] { return LowerOrRaise_(shift); });
     case 'Z': {
@@ -258,6 +266,10 @@ int32_t CTerrainEditor::ResizeToPreset(const CPlatformData& data)
     if (!data.CommandWasDown())
         return kErrNone;
     const uint32_t c = data.CharCode();
+    if (c == '/') {
+        const int32_t code = SaveLayoutPreset();
+        return code != kErrNone ? code : kErrNotHandled;
+    }
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr || c < '0' || c > '7')
         return kErrNone;
