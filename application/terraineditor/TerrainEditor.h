@@ -297,8 +297,9 @@ public:
     // A picture becomes the terrain's elevations at its grid size: Control with Alt a blank picture
     // painted in the deep texture editor, Control one of the picture library, else a file; with
     // refresh the previews follow and Alt drapes the picture over the 3D preview. 1 done or
-    // cancelled, 0 no picture taken, 9 when the terrain cannot be held.
-    uint8_t LoadPictureElevations(C3dHeightField& terrain, bool refresh);
+    // cancelled, 0 no picture taken, 9 when the terrain cannot be held. Without control the Control
+    // key is not read: it is held for the keyboard command itself.
+    uint8_t LoadPictureElevations(C3dHeightField& terrain, bool refresh, bool control = true);
     bool Draped() const { return m_bDraped != 0; }
 
     // --- The presentation (TerrainEditorPresentation.cpp) ---
@@ -441,6 +442,7 @@ public:
     // The cells of the terrain the software 3D preview was last drawn from.
     int32_t Drawn3dCells() const { return m_drawn3dCells; }
     bool AutoRotate() const { return m_bAutoRotate != 0; }
+    void SetAutoRotate(bool on) { m_bAutoRotate = on ? 1 : 0; }
     bool LiveUpdate() const { return m_bLiveUpdate != 0; }
     bool Rendered3d() const { return m_bRendered3d != 0; }
     CImage8* Image2d() const { return m_p2dImage; }

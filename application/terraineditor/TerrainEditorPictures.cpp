@@ -500,13 +500,13 @@ int32_t CTerrainEditor::SourceButtonPress(const C2iVector& at, int32_t source)
 
 // ---- A picture as elevations ----
 
-uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refresh)
+uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refresh, bool control)
 {
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return 0;
     const bool alt = appl->OptionDown() != 0;
-    const bool ctrl = appl->ControlDown() != 0;
+    const bool ctrl = control && appl->ControlDown() != 0;
     const int32_t n = terrain.GridSize();
     if (ctrl && alt) {
         // A blank picture painted in the deep texture editor comes back as the terrain.
