@@ -11,7 +11,9 @@
 #include "application/materiallab/PictTextures.h"
 #include "application/terraineditor/ElevationResampling.h"
 #include "application/ui/Clipboard.h"
+#include "application/ui/Menu.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/FourCharCode.h"
 #include "framework/imaging/ImNavigator.h"
 #include "platform/SystemClipboard.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
@@ -345,5 +347,40 @@ TEST_F(TerrainEditorPictures, ShiftAltOnThePictureButtonRemovesTheTextures)
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_EQ(editor->WorkTerrain()->Texture(), nullptr);
     EXPECT_EQ(editor->ResultTerrain()->Texture(), nullptr);
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorPictures, ALoadButtonClickedAsksForAFileAndHeldOpensTheKinds)
+{
+    NewTerrain();
+    Edit();
+    ASSERT_EQ(editor->ShowPicturesTab(), kErrNotHandled);
+    WritePicture(40, 40, 0x808080);
+    // The kinds' menu answers with its "gr75" item.
+    CTerrainEditor::SetMenuTracker([](CMenu& menu, const C2iVector&, intptr_t, int32_t& position, bool&) {
+        position = menu.ItemPosition(FourCharCode("gr75"));
+        return position > 0;
+    });
+    CElement* button = Find("pictures load src1");
+    ASSERT_NE(button, nullptr);
+    const CiRect r = button->LocalLocation();
+    const C2iVector at
+        = button->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    const auto press = [&](uint32_t readings) {
+        sdltest::CScriptedInput script;
+        script.Press(at.x, at.y).Hold(readings).Release().Begin();
+        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+        data.SetPointerLoc(at);
+        return editor->HandleButtonDown(&data);
+    };
+    // Released at once: the file dialog, and the picture is source 1.
+    ASSERT_EQ(press(2), kErrNotHandled);
+    EXPECT_EQ(g_dialogCalls, 1);
+    EXPECT_EQ(editor->Source1Kind(), CTerrainEditor::kSourcePicture);
+    // Held past 11 ticks: the menu's kind, and no dialog.
+    ASSERT_EQ(press(600), kErrNotHandled);
+    EXPECT_EQ(g_dialogCalls, 1);
+    EXPECT_EQ(editor->Source1Kind(), 192);
+    EXPECT_EQ(editor->SourcePicture(1), nullptr);
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }
