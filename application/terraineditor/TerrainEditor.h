@@ -574,6 +574,8 @@ private:
     // the working and result terrains' textures deleted. 26 or the first error.
     int32_t EditTerrainTexture_(bool remove);
     static CImElement* AsImElement_(CElement* element);
+    // The terrain a source of kind 2 or 3 takes its elevations from; null for other kinds.
+    const C3dHeightField* SourceTerrain_(int32_t source) const;
     // The channels 7 .. 11 of the working terrain at the time into the offset, band and table.
     int32_t EvaluateChannels_(double time);
     // One presentation frame over the ground or the background picture, shown at frame.
@@ -595,8 +597,8 @@ private:
     // control's coordinates) and the brush set from the picture it is released on.
     int32_t StepBrushPicture_(CImElement* control, const C2iVector& press, bool hardness);
     static int32_t StepBrushCallback_(CElement* self, CElement*& hit, const C2iVector& press, bool hardness);
-    // The working terrain's elevations on the clipboard as a grey picture; 0 or 9.
-    int32_t CopyToClipboard_();
+    // A terrain's elevations on the clipboard as a grey picture; 0 or 9.
+    int32_t CopyToClipboard_(const C3dHeightField& terrain);
     // The clipboard's picture as the working terrain's elevations, at its grid size or (ownSize) the
     // picture's; 0 without a picture, 13 when it cannot be had, else as a key's step.
     int32_t Paste_(bool ownSize);

@@ -99,7 +99,7 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
         static_cast<void>(HoElement()->Invalidated(1));
         return PassKeyOn_(data);
     case 'C':
-        if (const int32_t code = CopyToClipboard_(); code != kErrNone)
+        if (const int32_t code = CopyToClipboard_(*m_pWorkTerrain); code != kErrNone)
             return code;
         return PassKeyOn_(data);
     case 'D':
@@ -178,17 +178,17 @@ template<typename FChange> int32_t CTerrainEditor::KeyStep_(bool brushCopies, FC
     return AfterChange_(brushCopies);
 }
 
-int32_t CTerrainEditor::CopyToClipboard_()
+int32_t CTerrainEditor::CopyToClipboard_(const C3dHeightField& terrain)
 {
     const CPointerBusy busy;
     CClipboard clipboard(DestWindow());
     if (!clipboard.IsValid())
         return kErrMemory;
-    const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
+    const C3dHeightField::CMemHolder hold(terrain);
     if (!hold.IsHeld())
         return kErrMemory;
-    const int32_t n = m_pWorkTerrain->GridSize();
-    return clipboard.CopyPixels(m_pWorkTerrain->Elevations(), n, n) ? kErrNone : kErrMemory;
+    const int32_t n = terrain.GridSize();
+    return clipboard.CopyPixels(terrain.Elevations(), n, n) ? kErrNone : kErrMemory;
 }
 
 int32_t CTerrainEditor::Paste_(bool ownSize)

@@ -308,6 +308,14 @@ int32_t CTerrainEditor::AskForPicture_(size_t slot, CImage*& picture)
     return kErrNone;
 }
 
+const C3dHeightField* CTerrainEditor::SourceTerrain_(int32_t source) const
+{
+    const int32_t kind = source == 0 ? m_source0Kind : m_source1Kind;
+    if (kind == kSourceKeptTerrain)
+        return source == 0 ? m_pSource0Terrain : m_pSource1Terrain;
+    return kind == kSourceEditedTerrain ? m_pEditedTerrain : nullptr;
+}
+
 int32_t CTerrainEditor::FillFromSource(int32_t source, C3dHeightField& terrain)
 {
     const int32_t kind = source == 0 ? m_source0Kind : m_source1Kind;
@@ -328,9 +336,7 @@ int32_t CTerrainEditor::FillFromSource(int32_t source, C3dHeightField& terrain)
     }
     if (kind != kSourceKeptTerrain && kind != kSourceEditedTerrain)
         return kErrNone;
-    const C3dHeightField* from = kind == kSourceKeptTerrain
-        ? (source == 0 ? m_pSource0Terrain : m_pSource1Terrain)
-        : m_pEditedTerrain;
+    const C3dHeightField* from = SourceTerrain_(source);
     if (from == nullptr)
         return kErrMemory;
     if (const int32_t code = terrain.MakeElevationsPrivate(); code != kErrNone)
@@ -412,6 +418,10 @@ void CTerrainEditor::ComposeThumbnail(CImage* dest, CImage* source0, CImage* sou
 int32_t CTerrainEditor::CopySourceToClipboard(int32_t source)
 {
     const int32_t kind = source == 0 ? m_source0Kind : m_source1Kind;
+    if (kind == kSourceKeptTerrain || kind == kSourceEditedTerrain) {
+        const C3dHeightField* terrain = SourceTerrain_(source);
+        return terrain != nullptr ? CopyToClipboard_(*terrain) : kErrNotFound;
+    }
     CClipboard clipboard(DestWindow());
     if (!clipboard.IsValid())
         return kErrMemory;
@@ -432,18 +442,7 @@ int32_t CTerrainEditor::CopySourceToClipboard(int32_t source)
             return kErrNotFound;
         return clipboard.CopyImage(picture) ? kErrNone : kErrMemory;
     }
-    if (kind != kSourceKeptTerrain && kind != kSourceEditedTerrain)
-        return kErrNone;
-    const C3dHeightField* terrain = kind == kSourceKeptTerrain
-        ? (source == 0 ? m_pSource0Terrain : m_pSource1Terrain)
-        : m_pEditedTerrain;
-    if (terrain == nullptr)
-        return kErrNotFound;
-    const C3dHeightField::CMemHolder hold(*terrain);
-    if (!hold.IsHeld())
-        return kErrMemory;
-    const int32_t n = terrain->GridSize();
-    return clipboard.CopyPixels(terrain->Elevations(), n, n) ? kErrNone : kErrMemory;
+    return kErrNone;
 }
 
 int32_t CTerrainEditor::PasteSourceFromClipboard(int32_t source)

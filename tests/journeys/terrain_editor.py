@@ -140,6 +140,15 @@ def drag_panel(j, start, shift, moved, before, what):
     j.xdotool("mouseup", 1)
 
 
+def sideways(j, start, by, steps=8):
+    """A press at start dragged sideways by the pixels in steps and released."""
+    j.move(*start)
+    j.xdotool("mousedown", 1)
+    for i in range(1, steps + 1):
+        j.move(start[0] + by * i // steps, start[1])
+    j.xdotool("mouseup", 1)
+
+
 def add_terrain(j, create, view, empty):
     return telmo.add_from_icon(j, (create.x + TERRAIN_ICON[0], create.y + TERRAIN_ICON[1]), view, empty, "terrain")
 
@@ -170,19 +179,22 @@ def terrain_editor(j):
     pictures = j.wait_still(box, quiet=0.3)
     j.screenshot("pictures-tab")
 
-    # The second source (white at first) takes the terrain as it is; the blend dragged to the left
-    # changes the composition; "pictures apply" puts it into the terrain; Control+Z takes it back.
+    # The second source (white at first) takes the terrain as it is, turned over by Control+I and
+    # back by Control+Z; the blend dragged to the left changes the composition; "pictures apply"
+    # puts it into the terrain; Control+Z takes it back.
     source_1 = rect(editor, SOURCE_1)
     composition = rect(editor, COMPOSITION)
+    shown_2d = rect(editor, PREVIEW_2D)
+    upright = j.wait_still(shown_2d, quiet=0.3)
+    j.key("ctrl+i")
+    j.wait_changed(shown_2d, upright, 10, "Control+I turns the terrain over")
     white = j.wait_still(source_1, quiet=0.3)
     j.click(*at(editor, (SOURCE_1[0] + SOURCE_1[2] // 2, SOURCE_1[1] + SOURCE_1[3] // 2)))
     j.wait_changed(source_1, white, 10, "a click on the second source shows the terrain in it")
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*shown_2d) == upright, 10, "Control+Z turns the terrain back")
     blended = j.wait_still(composition, quiet=0.3)
-    j.move(*at(editor, BLEND))
-    j.xdotool("mousedown", 1)
-    for i in range(1, 9):
-        j.move(*at(editor, (BLEND[0] + BLEND_BY * i // 8, BLEND[1])))
-    j.xdotool("mouseup", 1)
+    sideways(j, at(editor, BLEND), BLEND_BY)
     j.wait_changed(composition, blended, 10, "the blend dragged changes the composition")
     j.wait_still(composition, quiet=0.3)
     j.screenshot("pictures-blended")
@@ -201,6 +213,9 @@ def terrain_editor(j):
     j.key("ctrl+w")
     j.wait_for(lambda: j.pixels(*ground)[:3] == bytes((50, 50, 50)), 10,
                "Control+W shows the presentation on its dark ground")
+    middle = (editor.x + editor.width // 2, editor.y + editor.height // 2, 1, 1)
+    j.wait_for(lambda: j.pixels(*middle)[:3] != bytes((50, 50, 50)), 20,
+               "the presentation draws the terrain in the middle of the window")
     j.screenshot("presentation")
     j.click(*at(editor, (BACKGROUND[0] + 20, BACKGROUND[1] + 20)))
     j.wait_for(lambda: j.pixels(*ground)[:3] != bytes((50, 50, 50)), 10, "a click ends the presentation")
