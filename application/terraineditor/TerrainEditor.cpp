@@ -263,8 +263,10 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     if (const int32_t code = m_preview.Setup(C2iVector(r3d.Width(), r3d.Height()), true, false);
         code != kErrNone)
         return code;
+    // Without a layout of the user's the panels take the preset for the screen, if there is one; a
+    // damaged layout leaves them where the tree put them.
     if (LoadUserLayout() == kErrNotFound)
-        return LoadLayoutPreset();
+        static_cast<void>(LoadLayoutPreset());
     return kErrNone;
 }
 
@@ -311,8 +313,9 @@ int32_t CTerrainEditor::SetupPanels_()
     m_pSource0 = FindChildElement(m_pPicturesPanel, "image src0");
     m_pSource1 = FindChildElement(m_pPicturesPanel, "image src1");
     m_pPictureDest = FindChildElement(m_pPicturesPanel, "image dest");
+    m_pPictureBlend = FindChildElement(m_pPicturesPanel, "pictures blend");
     if (m_pFilterSrc == nullptr || m_pFilterDest == nullptr || m_pSource0 == nullptr || m_pSource1 == nullptr
-        || m_pPictureDest == nullptr)
+        || m_pPictureDest == nullptr || m_pPictureBlend == nullptr)
         return kErrNotFound;
 
     // The elements the dispatch table and the tools hear from: what a press runs, and what runs
@@ -457,7 +460,7 @@ int32_t CTerrainEditor::SetupPanelDragging_()
     return kErrNone;
 }
 
-void CTerrainEditor::KeepPanelsOnCanvas()
+int32_t CTerrainEditor::KeepPanelsOnCanvas()
 {
     const CiRect canvas = HoElement()->LocalLocation();
     for (const SPanelPlace& place : kPanelPlaces) {
@@ -468,6 +471,7 @@ void CTerrainEditor::KeepPanelsOnCanvas()
         if (CiRect::Intersection(canvas, at) != at)
             static_cast<void>(panel->SetLocation_d(place.place, 0));
     }
+    return kErrNone;
 }
 
 int32_t CTerrainEditor::Drag3dPanelCallback(
@@ -736,10 +740,18 @@ int32_t CTerrainEditor::UpdateSource_(int32_t source)
     CImElement* shown = AsImage(element);
     const int32_t fallback = source == 0 ? kSourceEditedTerrain : kSourceWhite;
     switch (kind) {
-    case kSourcePicture:
-        // Pictures loaded into a source come with the pictures tab; without one it falls back.
-        kind = fallback;
-        return UpdateSource_(source);
+    case kSourcePicture: {
+        CImage* picture = SourcePicture(source);
+        if (picture == nullptr) {
+            kind = fallback;
+            return UpdateSource_(source);
+        }
+        CImage* thumbnail = ElementImage_(shown);
+        if (thumbnail == nullptr || !thumbnail->Resample(picture, CImage::kBilinear)
+            || !thumbnail->DesaturateIVs())
+            return kErrMemory;
+        return kErrNone;
+    }
     case kSourceKeptTerrain:
         if (kept == nullptr) {
             kind = fallback;
@@ -781,8 +793,7 @@ int32_t CTerrainEditor::UpdatePictureSources(int32_t which, uint8_t redraw)
     CImage* second = ElementImage_(m_pSource1);
     if (dest == nullptr || first == nullptr || second == nullptr)
         return kErrNotFound;
-    if (!dest->BlendIVsRGB(uint32_t(m_pictureBlend), first, second))
-        return kErrMemory;
+    ComposeThumbnail(dest, first, second, m_pictureBlend);
     if (redraw)
         static_cast<void>(m_pPictureDest->Invalidated(0));
     return kErrNone;
@@ -792,6 +803,8 @@ void CTerrainEditor::ResetPictureSources()
 {
     DeleteTerrain_(m_pSource0Terrain);
     DeleteTerrain_(m_pSource1Terrain);
+    for (std::unique_ptr<CImage>& picture : m_sourcePictures)
+        picture.reset();
     delete m_pFilteredImage;
     m_pFilteredImage = nullptr;
     m_tab = 0;
@@ -854,7 +867,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
             return kErrNotHandled;
         }
     }
-    SaveUserLayout();
+    static_cast<void>(SaveUserLayout());
     m_bHeartbeatSeen = 0;
     DeleteTerrain_(m_pBeforeTerrain);
     DeleteTerrain_(m_pResultTerrain);
@@ -997,25 +1010,6 @@ void CTerrainEditor::KeepSettings(uint8_t restore)
     prefs.terrainWords[1] = m_tab;
     prefs.terrainFlags = (m_bAutoRotate != 0 ? kAutoRotateBit : 0) | (m_bLiveUpdate != 0 ? kLiveUpdateBit : 0)
         | (m_bBackPanel != 0 ? kBackPanelBit : 0) | (m_bPlainBackground != 0 ? kPlainBackgroundBit : 0);
-}
-
-// ---- Later steps, kept minimal ----
-
-int32_t CTerrainEditor::HandlePicturesTab(const CUIMessage&)
-{
-    return kErrNone;
-}
-
-void CTerrainEditor::SaveUserLayout() { }
-
-int32_t CTerrainEditor::LoadUserLayout()
-{
-    return kErrNotFound;
-}
-
-int32_t CTerrainEditor::LoadLayoutPreset()
-{
-    return kErrNone;
 }
 
 // ---- The previews ----

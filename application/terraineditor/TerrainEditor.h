@@ -22,12 +22,14 @@
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/IxImage.h"
+#include "framework/spool/SpoolMem.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class C3dHeightField;
+class CMemBlock;
 class CCFEntryData;
 class CCFEntryParms;
 class CImage;
@@ -59,6 +61,10 @@ public:
     static constexpr uint32_t kRampCount = 9;
     // The ray-traced preview's first-pass and block steps.
     static constexpr int32_t kRenderedStep = 4;
+    // The ray-traced preview's time for one pass, in ticks.
+    static constexpr uint32_t kRenderedPass = 5;
+    // The ground the presentation draws the terrain on.
+    static constexpr uint32_t kPresentationGround = 0x323232;
     // The ground the software 3D preview draws over.
     static constexpr uint32_t kPreview3dGround = 0x14181C;
 
@@ -152,12 +158,30 @@ public:
     // restoring) the 3D mode, the brush, the tab and the preview switches taken from it; else those
     // and the previews' sizes stored into it.
     void KeepSettings(uint8_t restore);
-    // The user's panel layout: stored, restored (6 when there is none), or the preset for the screen.
-    void SaveUserLayout();
-    int32_t LoadUserLayout();
-    int32_t LoadLayoutPreset();
-    // Panels that stick out of the window go back to their default places.
-    void KeepPanelsOnCanvas();
+    // --- Panel layouts (TerrainEditorLayout.cpp) ---
+    // The top-left corners of the five panels; words 0 .. 7 are kept 0.
+    struct SLayout {
+        int32_t words[18] = {};
+    };
+    static constexpr uint32_t kLayoutBytes = sizeof(SLayout);
+    void CaptureLayout(SLayout& layout) const;
+    void ApplyLayout(const SLayout& layout);
+    // The user's layout into the per-user store; 9 or the store's result.
+    int32_t SaveUserLayout();
+    // The user's layout from the per-user store applied; 6 when there is none, 2 for a damaged one.
+    int32_t LoadUserLayout(bool followWindows = false);
+    // The layout as the user's preset for the window's size, in the per-user presets file; 0 or the
+    // file's error. The installed presets are only ever read.
+    int32_t SaveLayoutPreset();
+    // The preset for the window's size (heights between 600 and 768 read as 800 x 600, below 600 as
+    // 640 x 480), the user's presets before the installed ones; 0 also without one.
+    int32_t LoadLayoutPreset(bool followWindows = false);
+    // The preset's name for a window size: snapped for loading.
+    static std::string LayoutPresetName(int32_t width, int32_t height, bool snap);
+    // The spool procedure of stored layouts: the words big-endian in the file, native in memory.
+    static bool LayoutRecordStorageProc(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
+    // Panels that stick out of the window go back to their default places; 0.
+    int32_t KeepPanelsOnCanvas();
     // --- Colour maps and the band (TerrainEditorColors.cpp) ---
     // The colour map of a choice (a strip of "gradients", or the edited terrain's own table) into the
     // editor-wide table, and the colours rebuilt; 0, 1 for another choice or a failed rebuild, 9.
@@ -239,7 +263,53 @@ public:
     int32_t ShowCurveInPreview();
     // The options menu's profiles over the whole terrain as one undoable step, keyed; 0 or the error.
     int32_t FilterOptionsMenu(const C2iVector& at);
+    // --- The pictures tab (TerrainEditorPictures.cpp) ---
+    // The tab's controls by name: a source's snapshot, kind, clipboard, the blend mode and value, the
+    // composition shown in 3D while pressed, and applied as one undoable step. 0 or the first error.
     int32_t HandlePicturesTab(const CUIMessage& message);
+    // A source's kind: flat greys and the terrain as opened at once, a picture asked for (the file
+    // dialog), a snapshot of the working terrain. 0, the dialog's or picture's error, 9.
+    int32_t SetPictureSource(int32_t source, int32_t kind);
+    // The terrain's elevations from a source at the terrain's grid size; 0 or 9.
+    int32_t FillFromSource(int32_t source, C3dHeightField& terrain);
+    // Both sources blended by the mode and value into the terrain; 0 or the first error.
+    int32_t ComposeTerrain(C3dHeightField& terrain);
+    // The blend of the sources' thumbnails at value into dest.
+    void ComposeThumbnail(CImage* dest, CImage* source0, CImage* source1, int32_t value) const;
+    // A source on the clipboard as a picture: greys n x n, a picture as it is, a terrain's
+    // elevations; 0, 6 without the picture or terrain, 9.
+    int32_t CopySourceToClipboard(int32_t source);
+    // The clipboard's picture as the source's picture; 0 without a picture on the clipboard.
+    int32_t PasteSourceFromClipboard(int32_t source);
+    // A source's load button pressed at a desktop point: a click asks for a picture file, a hold
+    // of 11 ticks opens the kinds' menu. 0 or the first error.
+    int32_t SourceButtonPress(const C2iVector& at, int32_t source);
+    // One cell of the composition: mode 1 mix, 2 crossfade through the lower, 3 subtract, 4 add,
+    // 5 multiply, any other s0; blend 0 .. 256 weighs s0.
+    static int32_t BlendElevation(int32_t mode, int32_t blend, int32_t s0, int32_t s1);
+    // The blend value after a sideways move of dx pixels (left positive), within 0 .. 256.
+    static int32_t StepBlend(int32_t value, int32_t dx);
+    int32_t PictureBlend() const { return m_pictureBlend; }
+    void SetPictureBlend(int32_t blend) { m_pictureBlend = blend; }
+    void SetBlendMode(int32_t mode) { m_blendMode = mode; }
+    // The picture a source of kind 1 shows; null without one.
+    CImage* SourcePicture(int32_t source) const;
+    // A picture becomes the terrain's elevations at its grid size: Control with Alt a blank picture
+    // painted in the deep texture editor, Control one of the picture library, else a file; with
+    // refresh the previews follow and Alt drapes the picture over the 3D preview. 1 done or
+    // cancelled, 0 no picture taken, 9 when the terrain cannot be held. Without control the Control
+    // key is not read: it is held for the keyboard command itself.
+    uint8_t LoadPictureElevations(C3dHeightField& terrain, bool refresh, bool control = true);
+    bool Draped() const { return m_bDraped != 0; }
+
+    // --- The presentation (TerrainEditorPresentation.cpp) ---
+    // The terrain large in the window until a key or a click; what it changes for itself comes back.
+    void PresentationPreview();
+    void RayTracedPresentation();
+    // Where the presentation draws: twice the 3D preview, centred in the window.
+    CiRect PresentationFrame() const;
+    // One of the channels 7 .. 11 of the working terrain has more than one key.
+    bool IsTerrainAnimated() const;
 
     // --- Elevation effects (TerrainEditorEffects.cpp) ---
     // An effect button pressed: computed at full strength into the result terrain, then a click applies
@@ -372,6 +442,7 @@ public:
     // The cells of the terrain the software 3D preview was last drawn from.
     int32_t Drawn3dCells() const { return m_drawn3dCells; }
     bool AutoRotate() const { return m_bAutoRotate != 0; }
+    void SetAutoRotate(bool on) { m_bAutoRotate = on ? 1 : 0; }
     bool LiveUpdate() const { return m_bLiveUpdate != 0; }
     bool Rendered3d() const { return m_bRendered3d != 0; }
     CImage8* Image2d() const { return m_p2dImage; }
@@ -491,6 +562,26 @@ private:
     int32_t ApplyCurve_();
     // One source of the pictures tab, by its kind.
     int32_t UpdateSource_(int32_t source);
+    // The composition on 128 cells in the 3D preview, turned while the button is held from the
+    // press's desktop point; the view's scale and zoom come back. 0 or the first error.
+    int32_t PreviewComposition_(const C2iVector& pressed);
+    // The blend dragged sideways from the press's desktop point until the release; 0 or an error.
+    int32_t DragBlend_(const C2iVector& pressed);
+    // The picture dialog from the folder kept in slot, the folder kept again; 0 with the picture
+    // (the caller's), the warning's answer for an unreadable file, or the dialog's error.
+    int32_t AskForPicture_(size_t slot, CImage*& picture);
+    // Shift on "elev picture": the terrain's texture edited in the deep texture editor, or (remove)
+    // the working and result terrains' textures deleted. 26 or the first error.
+    int32_t EditTerrainTexture_(bool remove);
+    static CImElement* AsImElement_(CElement* element);
+    // The terrain a source of kind 2 or 3 takes its elevations from; null for other kinds.
+    const C3dHeightField* SourceTerrain_(int32_t source) const;
+    // The channels 7 .. 11 of the working terrain at the time into the offset, band and table.
+    int32_t EvaluateChannels_(double time);
+    // One presentation frame over the ground or the background picture, shown at frame.
+    int32_t DrawPresentationFrame_(const CiRect& frame, bool detail, CImage* background);
+    // The layout record of the store's block, or of a preset; 2 for a record of another length.
+    int32_t ApplyLayoutBlock_(const CMemBlock& block);
     // The terrain's elevations as greys into a source element's image.
     int32_t CopyTerrainToSource_(C3dHeightField* terrain, CElement* element);
     void RestoreClock_(bool cancelled);
@@ -506,8 +597,8 @@ private:
     // control's coordinates) and the brush set from the picture it is released on.
     int32_t StepBrushPicture_(CImElement* control, const C2iVector& press, bool hardness);
     static int32_t StepBrushCallback_(CElement* self, CElement*& hit, const C2iVector& press, bool hardness);
-    // The working terrain's elevations on the clipboard as a grey picture; 0 or 9.
-    int32_t CopyToClipboard_();
+    // A terrain's elevations on the clipboard as a grey picture; 0 or 9.
+    int32_t CopyToClipboard_(const C3dHeightField& terrain);
     // The clipboard's picture as the working terrain's elevations, at its grid size or (ownSize) the
     // picture's; 0 without a picture, 13 when it cannot be had, else as a key's step.
     int32_t Paste_(bool ownSize);
@@ -659,6 +750,11 @@ private:
     CElement* m_pSource0 = nullptr;
     CElement* m_pSource1 = nullptr;
     CElement* m_pPictureDest = nullptr;
+    CElement* m_pPictureBlend = nullptr;
+    // The pictures of sources of kind 1.
+    std::unique_ptr<CImage> m_sourcePictures[2];
+    // A picture is draped over the 3D preview as its colours.
+    uint8_t m_bDraped = 0;
     CElement* m_pLevelControl = nullptr;
     CElement* m_pGradientsPanel = nullptr;
     CElement* m_pGradients = nullptr;

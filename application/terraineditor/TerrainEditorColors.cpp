@@ -423,19 +423,9 @@ int32_t CTerrainEditor::BracketAreaDrawCallback(CElement* self, uint32_t, CImage
 
 int32_t CTerrainEditor::ShowChannelsAt(double time)
 {
-    C3dHeightField& work = *m_pWorkTerrain;
-    bool changed = false;
-    if (const int32_t code = work.EvaluateRangeAt(
-            time, changed, C3dHeightField::kTrackGradientShift, C3dHeightField::kTrackClipMax);
-        code != kErrNone)
+    if (const int32_t code = EvaluateChannels_(time); code != kErrNone)
         return code;
-    s_colorOffset = work.m_GradientShift;
-    m_bandLow = std::clamp(work.m_ClipMin, 0.0, 1.0);
-    m_bandHigh = std::clamp(work.m_ClipMax, 0.0, 1.0);
-    if (work.HasColorTable())
-        if (const int32_t code = work.ColorTable(&s_colorTable[1]); code != kErrNone)
-            return code;
-    if (!work.CopyToGreyImage(m_p2dImage))
+    if (!m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
         return kErrMemory;
     static_cast<void>(m_p2dPreview->Invalidated(0));
     if (!RebuildColors(true, false))

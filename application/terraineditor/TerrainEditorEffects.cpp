@@ -46,6 +46,7 @@ enum class EFill {
     kPosterize,
     kSawtooth,
     kSubcontours,
+    kPicture,
 };
 
 struct SEffect {
@@ -95,6 +96,7 @@ constexpr SEffect kEffects[] = {
     {"elev 2 sawtooth",      EFill::kSawtooth,     0,  true,  -256, 256,  0, false, false, true,  false, false},
     {"elev 2 subcontours",   EFill::kSubcontours,  0,  true,   -64, 256,  0, false, false, true,  false, false},
     {"elev 2 bubble ridge",  EFill::kShape,        4,  false,    0, 256,  0, true,  true,  false, false, false},
+    {"elev picture",         EFill::kPicture,      0,  false,    0, 256,  0, false, false, true,  true,  false},
 };
 // clang-format on
 
@@ -164,6 +166,9 @@ int32_t CTerrainEditor::HandleEffect(const CUIMessage& message)
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr || m_pWorkTerrain == nullptr)
         return kErrStatus;
+    // Shift on the picture button edits the terrain's texture instead (with Alt: removes it).
+    if (appl->ShiftDown() != 0 && Is(message.m_name, "elev picture"))
+        return EditTerrainTexture_(appl->OptionDown() != 0);
     const C2iVector click = appl->PointerLoc();
     m_fxSpaceHeld = appl->SpaceDown() != 0 ? 1 : 0;
     if (m_fxSpaceHeld != 0)
@@ -329,6 +334,14 @@ int32_t CTerrainEditor::ComputeEffect(const CUIMessage& message)
     case EFill::kBasicNoise:
         static_cast<void>(ShapeIntoResult(effect->code, 1));
         return kErrNone;
+    case EFill::kPicture: {
+        // A picture loaded into a copy of the working terrain, applied whole.
+        m_fx.draggable = 0;
+        if (const int32_t code = result.CopyFrom(*m_pWorkTerrain, true); code != kErrNone)
+            return code;
+        const uint8_t loaded = LoadPictureElevations(result, true);
+        return loaded == 0 ? kErrGeneric : loaded == kErrMemory ? kErrMemory : kErrNone;
+    }
     case EFill::kPosterize:
         m_fx.shapeCode = alt ? kPixelateCode : effect->code;
         return alt ? ShapeIntoResult(kPixelateCode, kPixelateValue)

@@ -99,7 +99,7 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
         static_cast<void>(HoElement()->Invalidated(1));
         return PassKeyOn_(data);
     case 'C':
-        if (const int32_t code = CopyToClipboard_(); code != kErrNone)
+        if (const int32_t code = CopyToClipboard_(*m_pWorkTerrain); code != kErrNone)
             return code;
         return PassKeyOn_(data);
     case 'D':
@@ -135,11 +135,20 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
             return m_pEditedTerrain != nullptr ? m_pWorkTerrain->CopyFrom(*m_pEditedTerrain, false)
                                                : kErrNone;
         });
+    case 'O':
+        return KeyStep_(true, [&] {
+            // The Control of the command does not ask for the picture library.
+            const uint8_t loaded = LoadPictureElevations(*m_pWorkTerrain, true, false);
+            return loaded == 0 ? kErrGeneric : loaded == kErrMemory ? kErrMemory : kErrNone;
+        });
     case 'S':
         return KeyStep_(
             true, [&] { return FilterIntoResult(shift ? kFilterSharpen : kFilterSmooth, m_pWorkTerrain); });
     case 'V':
         return Paste_(shift);
+    case 'W':
+        PresentationPreview();
+        return PassKeyOn_(data);
     case 'X':
         return KeyStep_(true, [&] { return LowerOrRaise_(shift); });
     case 'Z': {
@@ -169,17 +178,17 @@ template<typename FChange> int32_t CTerrainEditor::KeyStep_(bool brushCopies, FC
     return AfterChange_(brushCopies);
 }
 
-int32_t CTerrainEditor::CopyToClipboard_()
+int32_t CTerrainEditor::CopyToClipboard_(const C3dHeightField& terrain)
 {
     const CPointerBusy busy;
     CClipboard clipboard(DestWindow());
     if (!clipboard.IsValid())
         return kErrMemory;
-    const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
+    const C3dHeightField::CMemHolder hold(terrain);
     if (!hold.IsHeld())
         return kErrMemory;
-    const int32_t n = m_pWorkTerrain->GridSize();
-    return clipboard.CopyPixels(m_pWorkTerrain->Elevations(), n, n) ? kErrNone : kErrMemory;
+    const int32_t n = terrain.GridSize();
+    return clipboard.CopyPixels(terrain.Elevations(), n, n) ? kErrNone : kErrMemory;
 }
 
 int32_t CTerrainEditor::Paste_(bool ownSize)
@@ -258,6 +267,10 @@ int32_t CTerrainEditor::ResizeToPreset(const CPlatformData& data)
     if (!data.CommandWasDown())
         return kErrNone;
     const uint32_t c = data.CharCode();
+    if (c == '/') {
+        const int32_t code = SaveLayoutPreset();
+        return code != kErrNone ? code : kErrNotHandled;
+    }
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr || c < '0' || c > '7')
         return kErrNone;

@@ -99,6 +99,9 @@ int32_t CTerrainEditor::ResolutionMenu(const C2iVector& at)
     UpdateBrushRadius_();
     if (m_p2dImage != nullptr && !m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
         return kErrMemory;
+    // A draped picture was made for the old grid.
+    m_3dPreview.SetColorImage(nullptr, 0);
+    m_bDraped = 0;
     MarkPreviewPending();
     if (const int32_t refreshed = RefreshPreviews(); refreshed != kErrNone)
         return refreshed;

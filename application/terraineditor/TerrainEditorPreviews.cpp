@@ -32,8 +32,6 @@ constexpr uint32_t kIdleTicks = 10;
 constexpr double kRotationStep = 0.15714;
 constexpr uint32_t kRotationTicks = 5;
 constexpr uint32_t kSpinTicks = 6;
-// The budget of one ray-traced pass between two heartbeats.
-constexpr uint32_t kRenderedPass = 5;
 // Larger terrains are drawn from this many cells while the user works.
 constexpr int32_t kQuickCells = 128;
 // A pixel of a turning drag, and a third of it for the tilt.
@@ -109,7 +107,8 @@ int32_t CTerrainEditor::Refresh3DPreview(
         ScaleRect(cells, n, preview.Width(), preview.Height(), true);
     }
     int32_t m = cells.Width();
-    if (quick && m > kQuickCells)
+    // A draped picture is drawn over every cell it was made for.
+    if (quick && m > kQuickCells && m_bDraped == 0)
         m = kQuickCells;
     C3dHeightField* drawn = terrain;
     if ((cropView || m != n) && m > 0 && m_pPreviewTerrain != nullptr) {

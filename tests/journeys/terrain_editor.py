@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """The terrain editor on a new terrain: Control+T (Edit Object) opens it over the whole work area
 with its panels on the tinted background and the terrain standing in its 3D preview; its tab
-buttons switch the elevation box between the elevation, pictures and filtering panels, whose
+buttons switch the elevation box between the elevation, pictures and filtering panels; on the
+pictures tab a click on the second source takes the terrain as it is now, a drag on the blend
+changes the composition's thumbnail, "pictures apply" puts it into the terrain and Control+Z takes
+it back; Control+W shows the terrain large on a dark ground until a click; the filtering panel's
 destination preview shows the terrain in greys through the filter curve; a click on the elevation
 panel's invert button turns the terrain over in the 2D preview and Control+Z brings it back; the
 resolution popup's 16 x 16 choice coarsens it; on the filtering tab a level line drawn across the
@@ -26,6 +29,14 @@ TERRAIN_ICON = (101, 40)
 ELEV_PICTURES_TAB = (608, 432)
 PICTURES_FILTERING_TAB = (504, 432)
 FILTER_ELEVATION_TAB = (400, 432)
+# The pictures panel's second source, the composition's thumbnail, the blend and "pictures apply".
+SOURCE_1 = (456, 450, 96, 96)
+COMPOSITION = (624, 450, 96, 96)
+BLEND = (588, 498)
+BLEND_BY = -40
+PICTURES_APPLY = (672, 561)
+# A point of the presentation's frame (twice the 3D preview, centred) away from the terrain.
+PRESENTATION_GROUND = (140, 36)
 ELEV_INVERT = (524, 459)
 RESOLUTION = (66, 76)
 # The resolution popup's nine sizes, the first 16 x 16.
@@ -129,6 +140,15 @@ def drag_panel(j, start, shift, moved, before, what):
     j.xdotool("mouseup", 1)
 
 
+def sideways(j, start, by, steps=8):
+    """A press at start dragged sideways by the pixels in steps and released."""
+    j.move(*start)
+    j.xdotool("mousedown", 1)
+    for i in range(1, steps + 1):
+        j.move(start[0] + by * i // steps, start[1])
+    j.xdotool("mouseup", 1)
+
+
 def add_terrain(j, create, view, empty):
     return telmo.add_from_icon(j, (create.x + TERRAIN_ICON[0], create.y + TERRAIN_ICON[1]), view, empty, "terrain")
 
@@ -158,6 +178,48 @@ def terrain_editor(j):
     j.wait_changed(box, elevation, 5, "the pictures tab button shows the pictures panel")
     pictures = j.wait_still(box, quiet=0.3)
     j.screenshot("pictures-tab")
+
+    # The second source (white at first) takes the terrain as it is, turned over by Control+I and
+    # back by Control+Z; the blend dragged to the left changes the composition; "pictures apply"
+    # puts it into the terrain; Control+Z takes it back.
+    source_1 = rect(editor, SOURCE_1)
+    composition = rect(editor, COMPOSITION)
+    shown_2d = rect(editor, PREVIEW_2D)
+    upright = j.wait_still(shown_2d, quiet=0.3)
+    j.key("ctrl+i")
+    j.wait_changed(shown_2d, upright, 10, "Control+I turns the terrain over")
+    white = j.wait_still(source_1, quiet=0.3)
+    j.click(*at(editor, (SOURCE_1[0] + SOURCE_1[2] // 2, SOURCE_1[1] + SOURCE_1[3] // 2)))
+    j.wait_changed(source_1, white, 10, "a click on the second source shows the terrain in it")
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*shown_2d) == upright, 10, "Control+Z turns the terrain back")
+    blended = j.wait_still(composition, quiet=0.3)
+    sideways(j, at(editor, BLEND), BLEND_BY)
+    j.wait_changed(composition, blended, 10, "the blend dragged changes the composition")
+    j.wait_still(composition, quiet=0.3)
+    j.screenshot("pictures-blended")
+    composed_2d = rect(editor, PREVIEW_2D)
+    uncomposed = j.wait_still(composed_2d, quiet=0.3)
+    j.click(*at(editor, PICTURES_APPLY))
+    j.wait_changed(composed_2d, uncomposed, 10, "pictures apply puts the composition into the terrain")
+    j.wait_still(composed_2d, quiet=0.3)
+    j.screenshot("pictures-applied")
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*composed_2d) == uncomposed, 10, "Control+Z takes the apply back")
+    pictures = j.wait_still(box, quiet=0.3)
+
+    # Control+W: the terrain large on the dark ground until a click, then the editor as it was.
+    ground = rect(editor, (PRESENTATION_GROUND[0], PRESENTATION_GROUND[1], 1, 1))
+    j.key("ctrl+w")
+    j.wait_for(lambda: j.pixels(*ground)[:3] == bytes((50, 50, 50)), 10,
+               "Control+W shows the presentation on its dark ground")
+    middle = (editor.x + editor.width // 2, editor.y + editor.height // 2, 1, 1)
+    j.wait_for(lambda: j.pixels(*middle)[:3] != bytes((50, 50, 50)), 20,
+               "the presentation draws the terrain in the middle of the window")
+    j.screenshot("presentation")
+    j.click(*at(editor, (BACKGROUND[0] + 20, BACKGROUND[1] + 20)))
+    j.wait_for(lambda: j.pixels(*ground)[:3] != bytes((50, 50, 50)), 10, "a click ends the presentation")
+    j.wait_for(lambda: j.pixels(*box) == pictures, 10, "the pictures panel shows as before the presentation")
     j.click(*at(editor, PICTURES_FILTERING_TAB))
     j.wait_changed(box, pictures, 5, "the filtering tab button shows the filtering panel")
     filtering = j.wait_still(box, quiet=0.3)

@@ -493,8 +493,11 @@ private:
         const std::string& type = token.text;
         if (type.empty() || type.size() > kTypeChars)
             Fail("resource type " + Quote(type) + " must have 1 to 15 characters");
-        if (!std::all_of(type.begin(), type.end(), [](char c) { return c > ' ' && c < 0x7F; }))
-            Fail("resource type " + Quote(type) + " must be printable ASCII without blanks");
+        // Blanks only between words (a quoted type such as "terrain editor").
+        if (!std::all_of(type.begin(), type.end(), [](char c) { return c >= ' ' && c < 0x7F; })
+            || type.front() == ' ' || type.back() == ' ')
+            Fail("resource type " + Quote(type)
+                + " must be printable ASCII without leading or trailing blanks");
         if (type.starts_with("ResRes:"))
             Fail("resource type " + Quote(type) + " is reserved for the resource file itself");
     }

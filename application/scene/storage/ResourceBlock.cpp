@@ -14,10 +14,9 @@ namespace {
 // Renumbering gives up after this many taken draws: a file cannot hold that many of one type.
 constexpr int kMaxRedraws = 4096;
 
-CSuParms BlockParms(const CResRef& reference, bool restore)
+CSuParms BlockParms(const CResRef& reference, bool restore, CSpoolMem::StorageProc storage)
 {
-    return CSuParms(
-        restore, reference, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
+    return CSuParms(restore, reference, CSmRef(), storage, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
 }
 
 int32_t NonZeroDraw()
@@ -30,7 +29,8 @@ int32_t NonZeroDraw()
 
 } // namespace
 
-int32_t WriteResourceBlock(CResourceEnv* env, CSubscriber* block, const CResRef& reference, int32_t* stored)
+int32_t WriteResourceBlock(CResourceEnv* env, CSubscriber* block, const CResRef& reference, int32_t* stored,
+    CSpoolMem::StorageProc storage)
 {
     if (!env || !block)
         return kErrParam;
@@ -49,7 +49,7 @@ int32_t WriteResourceBlock(CResourceEnv* env, CSubscriber* block, const CResRef&
         return PelixError_(env->ResResult());
 
     int32_t code = kErrNone;
-    if (!block->Subscribe(BlockParms(ref, false)))
+    if (!block->Subscribe(BlockParms(ref, false, storage)))
         code = PelixError_(env->ResResult() != kErrNone ? env->ResResult() : block->SmResult());
     else if (!block->Hold())
         code = PelixError_(block->SmResult());
@@ -66,13 +66,14 @@ int32_t WriteResourceBlock(CResourceEnv* env, CSubscriber* block, const CResRef&
     return kErrNone;
 }
 
-int32_t ReadResourceBlock(CSpoolSys* env, CSubscriber* block, const CResRef& reference)
+int32_t ReadResourceBlock(
+    CSpoolSys* env, CSubscriber* block, const CResRef& reference, CSpoolMem::StorageProc storage)
 {
     if (!env || !block)
         return kErrParam;
     if (!block->MoveToSystem(env, true))
         return PelixError_(block->SmResult());
-    if (!block->Subscribe(BlockParms(reference, true))) {
+    if (!block->Subscribe(BlockParms(reference, true, storage))) {
         const auto* res
             = env->Identify() == CSpoolSys::kResourceEnv ? static_cast<CResourceEnv*>(env) : nullptr;
         return PelixError_(res && res->ResResult() != kErrNone ? res->ResResult() : block->SmResult());

@@ -72,8 +72,7 @@ C3dHeightField::~C3dHeightField()
         delete memo;
         memo = nullptr;
     }
-    delete m_Texture;
-    m_Texture = nullptr;
+    DropTexture();
     if (m_shapeHeld)
         C3dHeightField::ReleaseShapeData();
     m_Tracer.DestroyLevels();
@@ -463,6 +462,12 @@ int32_t C3dHeightField::SetTexture(const C3dTexture* texture)
     const int32_t code = texture->Duplicate(copy);
     m_Texture = static_cast<C3dTexture*>(copy);
     return code;
+}
+
+void C3dHeightField::DropTexture()
+{
+    delete m_Texture;
+    m_Texture = nullptr;
 }
 
 int32_t C3dHeightField::CopyTextureTo(C3dTexture* texture) const

@@ -314,6 +314,8 @@ public:
     // default texture when there is none. CopyTextureTo copies the settings and timelines into
     // texture; ApplyTexture (elevations held by the caller) blends the texture into the grid.
     [[nodiscard]] int32_t SetTexture(const C3dTexture* texture);
+    // The attached texture deleted: the terrain has none.
+    void DropTexture();
     C3dTexture* Texture() const { return m_Texture; }
     [[nodiscard]] int32_t CopyTextureTo(C3dTexture* texture) const;
     [[nodiscard]] int32_t ApplyTexture();

@@ -1,12 +1,16 @@
 // The terrain editor on a real (virtual) display over a 1024 x 768 work area, opened on a 128-cell
 // relief: its panels on the tinted background with both previews, the elevation tab and the time
 // strip, then with the plain background; then with the brush circle over the 2D preview and with the
-// crop square shown, the 3D preview drawing only the part under it. The captures land in screenshots/ of the
+// crop square shown, the 3D preview drawing only the part under it; the pictures tab crossfading a
+// picture with white, and the presentation's frame. The captures land in screenshots/ of the
 // build folder; without a display the test skips.
+#include "application/ui/Clipboard.h"
+#include "framework/imaging/ImNavigator.h"
 #include "tests/application/presets/PresetPaletteChecks.h"
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 #include "tests/support/DrawnCapture.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/SdlEvents.h"
 
 #include <set>
 
@@ -141,4 +145,53 @@ TEST_F(TerrainEditorScreenshot, TheFilteringTabWithAnSCurveAMapAndTheBand)
             coloured = coloured || (c >> 16 & 0xFF) != (c & 0xFF);
         }
     EXPECT_TRUE(coloured);
+}
+
+TEST_F(TerrainEditorScreenshot, ThePicturesTabCrossfadingAPictureAndThePresentation)
+{
+    if (!shottest::Available())
+        GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
+    ASSERT_NO_FATAL_FAILURE(EditARelief());
+    ASSERT_EQ(Send("elev pictures tab", "elevation panel"), kErrNotHandled);
+    // Source 0 a picture of a sideways ramp from the clipboard, source 1 white, the crossfade.
+    {
+        CImage ramp(CImCreation(CAppl::Appl()->SpoolEnv(), 256, 64), CImParms());
+        ASSERT_TRUE(ramp.IsValid());
+        const CImNavigator pixels(&ramp, nullptr, true);
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 256; ++x)
+                pixels.Row(y)[x] = CImVector(uint8_t(x), uint8_t(255 - x), uint8_t(x / 2));
+        CClipboard clipboard(editor->DestWindow());
+        ASSERT_TRUE(clipboard.CopyImage(&ramp));
+    }
+    ASSERT_EQ(editor->PasteSourceFromClipboard(0), 0);
+    ASSERT_EQ(editor->SetPictureSource(1, CTerrainEditor::kSourceWhite), 0);
+    editor->SetBlendMode(2);
+    ASSERT_EQ(editor->UpdatePictureSources(2, 1), 0);
+    presettest::Settle({editor});
+    {
+        const shottest::CCapture shot = shottest::CCapture(
+            std::string(T55_BINARY_DIR) + "/screenshots", "ThePicturesTabCrossfadingAPicture");
+        ASSERT_TRUE(shot.Ok()) << shot.Why();
+        // Through the lower of the two, the composition is the picture's grey ramp.
+        CElement* dest = Find("image dest");
+        const CiRect r = dest->LocalToPelixDesktop(dest->LocalLocation());
+        const uint32_t left = shot.Pixel(r.left + 4, (r.top + r.bottom) / 2) & 0xFF;
+        const uint32_t right = shot.Pixel(r.right - 4, (r.top + r.bottom) / 2) & 0xFF;
+        EXPECT_NE(left, right);
+        EXPECT_NE(shot.Pixel(r.left + 4, r.top + 4) & 0xFFFFFF, 0xFFFFFFu);
+    }
+    // The presentation of a 256 x 192 preview: a 512 x 384 frame on the dark ground.
+    ASSERT_EQ(editor->Set3dPreviewSize(0, true), 0);
+    sdltest::PushButton(editor->DestWindow(), 1, true, 20, 20);
+    editor->PresentationPreview();
+    const CiRect frame = editor->PresentationFrame();
+    ASSERT_EQ(frame.Width(), 512);
+    ASSERT_EQ(frame.Height(), 384);
+    const shottest::CCapture shot
+        = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "ThePresentationFrame");
+    ASSERT_TRUE(shot.Ok()) << shot.Why();
+    const C2iVector origin = editor->LocalToPelixDesktop(frame.TopLeft());
+    EXPECT_EQ(shot.Pixel(origin.x + 3, origin.y + 3) & 0xFFFFFF, CTerrainEditor::kPresentationGround);
+    EXPECT_NE(shot.Pixel(origin.x + 256, origin.y + 192) & 0xFFFFFF, CTerrainEditor::kPresentationGround);
 }
