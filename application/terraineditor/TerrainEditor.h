@@ -627,6 +627,8 @@ private:
     static void RefreshTimePalette_();
     // The pulsing button shows its own picture again and is forgotten.
     static void ForgetRollover_();
+    // The 2D preview's hover is forgotten, so the next move over it sets its pointer again.
+    static void ForgetPreviewHover_();
     // The lab preview lets go of the working terrain.
     void EmptyLabPreview_();
     void ReportError_(int32_t code) const;

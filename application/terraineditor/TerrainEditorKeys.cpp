@@ -6,6 +6,7 @@
 #include "application/terraineditor/RawTerrainExport.h"
 #include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/Clipboard.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -61,11 +62,11 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
                     : m_tab == 1         ? ShowFilteringTab()
                                          : ShowPicturesTab());
         }
-        if (CAppl* appl = CAppl::Appl()) {
-            appl->SetPointerReady();
+        SetPointerByName(nullptr, 1);
+        if (CAppl* appl = CAppl::Appl())
             appl->FlushQueue();
-        }
         CTimer().DelayMilliSeconds(kTabPauseMs);
+        ForgetPreviewHover_();
         return kErrNotHandled;
     }
     const char letter = Letter(key);

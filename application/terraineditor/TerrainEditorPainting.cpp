@@ -200,6 +200,11 @@ int32_t CTerrainEditor::Stroke_(int32_t W, const C2iVector& pressed)
     return code;
 }
 
+void CTerrainEditor::ForgetPreviewHover_()
+{
+    g_hovered = nullptr;
+}
+
 int32_t CTerrainEditor::Hover2dPreview(CElement* self, const C2iVector& point)
 {
     CTerrainEditor* editor = s_pInstance;

@@ -8,6 +8,7 @@
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terraineditor/Image8.h"
 #include "application/terraineditor/TerrainEditor.h"
+#include "application/ui/ElementHelpers.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/FileSp.h"
@@ -147,7 +148,8 @@ void CTerrainEditor::PresentationPreview()
                 static_cast<void>(clock->SetCurrentTime(&inRange, false));
         }
     }
-    appl->SetPointerReady();
+    SetPointerKind(0, 1);
+    ForgetPreviewHover_();
     if (!animated && m_bAutoRotate == 0)
         static_cast<void>(DrawPresentationFrame_(frame, true, background.get()));
     do {

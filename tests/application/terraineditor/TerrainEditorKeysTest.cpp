@@ -5,6 +5,8 @@
 
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/ui/Clipboard.h"
+#include "application/ui/ElementHelpers.h"
+#include "application/ui/ProgramCursors.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
 #include "framework/imaging/Image.h"
@@ -95,6 +97,24 @@ TEST_F(TerrainEditorKeys, UndoWithKeysRecordedMovesTheClock)
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 5);
     Clock().SetAutoKey(false);
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorKeys, AfterTabThePointerOverThePreviewIsSetAgain)
+{
+    NewTerrain();
+    Edit();
+    CElement* preview = Find("2d preview");
+    ASSERT_NE(preview, nullptr);
+    const C2iVector at = preview->LocalLocation().TopLeft() + C2iVector(10, 10);
+    EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, at), kErrNotHandled);
+    EXPECT_EQ(RememberedPointerKind(), kMagnifierCursor);
+    // Tab shows the arrow; the pointer resting where it was gets the preview's pointer back.
+    for (const bool shift : {false, true}) {
+        ASSERT_EQ(Key(9, false, shift), kErrNotHandled);
+        EXPECT_EQ(RememberedPointerKind(), 0);
+        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, at), kErrNotHandled);
+        EXPECT_EQ(RememberedPointerKind(), kMagnifierCursor) << shift;
+    }
 }
 
 TEST_F(TerrainEditorKeys, TabPlainDAndThePresetSizes)
