@@ -122,9 +122,14 @@ CTimeRoom::~CTimeRoom()
     g_pCurTimeDot = nullptr;
     if (CAppl* appl = CAppl::Appl())
         static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    // A room destroyed while open (the program quitting) still has marks on its tracks: each leaves
+    // its track first, so that the element tree does not destroy it a second time.
     for (CDynTable<CElement*>* marks : {&m_selKeyMarks, &m_keyMarks})
         for (uint32_t i = marks->Count(); i-- > 0;) {
-            delete (*marks)[i];
+            CElement* mark = (*marks)[i];
+            if (CElement* track = mark->Parent())
+                static_cast<void>(track->DestroyDescendent(mark, 0, 0));
+            delete mark;
             static_cast<void>(marks->RemoveAt(i));
         }
     for (uint32_t i = m_spareKeyMarks.Count(); i-- > 0;) {

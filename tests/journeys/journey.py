@@ -144,8 +144,33 @@ class Journey:
             self.processes.append(openbox)
             self.wait_for(lambda: self.atom_value(self.root, "_NET_SUPPORTING_WM_CHECK") is not None, 20,
                           "openbox manages the screen", shot=False)
+            self.wait_for_window_mapping()
         self.log("desktop %s %dx%d %s" % (self.display_name, width, height,
                                             "with openbox" if self.wm else "without a window manager"))
+
+    def wait_for_window_mapping(self):
+        """Waits until openbox maps a window that asks for it. It names itself the manager before it
+        handles requests, and a map request that comes while it is starting may be lost: the program's
+        first window would then wait for ever for being mapped. A probe window is asked again until
+        openbox takes it in."""
+        probe = self.root.create_window(0, 0, 8, 8, 0, self.dpy.screen().root_depth)
+        asked = {"at": 0.0}
+
+        def mapped():
+            if time.monotonic() - asked["at"] > 1.0:
+                probe.map()
+                self.dpy.flush()
+                asked["at"] = time.monotonic()
+            try:
+                return probe.query_tree().parent.id != self.root.id
+            except xerror.XError:
+                return False
+
+        try:
+            self.wait_for(mapped, 30, "openbox maps a new window", shot=False)
+        finally:
+            probe.destroy()
+            self.dpy.sync()
 
     # --- the program ---------------------------------------------------------------------------------
 

@@ -108,6 +108,17 @@ protected:
 
 } // namespace
 
+TEST_F(TimeRoomKeysTest, ARoomDestroyedWhileOpenWithSelectedAndPlainMarksLetsGoOfThemOnce)
+{
+    EXPECT_EQ(PressMark(Marks(ball)[1], {}, {}), kErrNotHandled);
+    ASSERT_EQ(dialog->m_selKeyMarks.Count(), 1u);
+    ASSERT_GT(dialog->m_keyMarks.Count(), 0u);
+    ASSERT_TRUE(dialog->Visible());
+    // As when the program quits with the room up: no close first.
+    dialog.reset();
+    EXPECT_EQ(CTimeRoom::Instance(), nullptr);
+}
+
 TEST_F(TimeRoomKeysTest, ShiftAddsOrTakesAwayOneMarkAndAClickOnTheAreaDeselectsAll)
 {
     EXPECT_EQ(PressMark(Marks(ball)[1], {}, {}), kErrNotHandled);
