@@ -296,7 +296,9 @@ void CTreeLab::Open(C3dTree* tree)
             if (m_Preview.TakeCamera(*camera) == kErrNone)
                 m_Preview.m_pCamera->Placement().Reset();
     static_cast<void>(m_Preview.SetObject(tree, false));
-    static_cast<void>(m_Preview.ResetCamera(nullptr, m_PreviewRect));
+    // The tree's standard view: framed from its bounds, whatever lens the document's camera has.
+    m_Preview.SetupObjectCamera(true);
+    static_cast<void>(m_Preview.DrawWireframe(nullptr, m_PreviewRect));
     m_Preview.m_fInteractiveDraw = 1;
     static_cast<void>(m_Preview.UpdateView(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height())));
     static_cast<void>(m_Preview.BuildScene(false));
