@@ -127,6 +127,25 @@ void HFTracerTest::ComparePyramidWithPlainWalk(C3dHeightField& terrain, int32_t 
     }
 }
 
+// A random ray in grid coordinates over an n-cell terrain: from high above and beside the grid
+// towards it, or, when fromSurface and its foot lies on the terrain, from just over the surface
+// towards a low or high light (then true, with the surface's height).
+template<typename Uniform>
+bool RandomRayOver(Uniform& uniform, const CHFTracer& tracer, const SHFLimits& limits, int32_t n,
+    bool fromSurface, C3dVector& o, C3dVector& d, double& height)
+{
+    o = {uniform(-8, n + 8), uniform(46000, 70000), uniform(-8, n + 8)};
+    d = {uniform(-1, 1), uniform(-1, 0.2) * 8000, uniform(-1, 1)};
+    C3dVector flat;
+    C3dVector smooth;
+    const C3dVector foot(uniform(0, n - 1), 0, uniform(0, n - 1));
+    if (!fromSurface || !tracer.SurfaceAt(foot.x, foot.z, height, flat, smooth, limits))
+        return false;
+    o = {foot.x, height + 0.01, foot.z};
+    d = {uniform(-1, 1), uniform(0.02, 1.5) * 3000, uniform(-1, 1)};
+    return true;
+}
+
 TEST_F(HFTracerTest, PyramidRisesFromTwoByTwoQuadsToOneCell)
 {
     struct Row {
@@ -606,16 +625,11 @@ TEST_F(HFTracerTest, AnyHitLightRaysAgreeWithTheNearestHitQuery)
         int32_t hits = 0;
         int32_t misses = 0;
         for (int32_t i = 0; i < 300; ++i) {
-            C3dVector o(uniform(-8, n + 8), uniform(46000, 70000), uniform(-8, n + 8));
-            C3dVector d(uniform(-1, 1), uniform(-1, 0.2) * 8000, uniform(-1, 1));
+            C3dVector o;
+            C3dVector d;
             double height = 0;
-            C3dVector flat;
-            C3dVector smooth;
-            const C3dVector foot(uniform(0, n - 1), 0, uniform(0, n - 1));
-            if (i % 2 == 0 && tracer.SurfaceAt(foot.x, foot.z, height, flat, smooth, limits)) {
-                // From just over the surface towards a low or high sun, some along an axis.
-                o = {foot.x, height + 0.01, foot.z};
-                d = {uniform(-1, 1), uniform(0.02, 1.5) * 3000, uniform(-1, 1)};
+            if (RandomRayOver(uniform, tracer, limits, n, i % 2 == 0, o, d, height)) {
+                // Some along an axis.
                 if (i % 8 == 0)
                     d = {0, uniform(0.01, 1) * 500, -1};
                 if (symmetric && i % 4 == 2) {
@@ -670,17 +684,10 @@ TEST_F(HFTracerTest, LightRaysTheSurfaceStopsFindTheCameraRaysHit)
             ASSERT_EQ(material->StopsLightRays(), stops);
             int32_t hits = 0;
             for (int32_t i = 0; i < 200; ++i) {
-                C3dVector o(uniform(-8, n + 8), uniform(46000, 70000), uniform(-8, n + 8));
-                C3dVector d(uniform(-1, 1), uniform(-1, 0.2) * 8000, uniform(-1, 1));
+                C3dVector o;
+                C3dVector d;
                 double height = 0;
-                C3dVector flat;
-                C3dVector smooth;
-                const C3dVector foot(uniform(0, n - 1), 0, uniform(0, n - 1));
-                if (i % 2 == 0 && tracer.SurfaceAt(foot.x, foot.z, height, flat, smooth, limits)) {
-                    // From just over the surface towards a light, low or high.
-                    o = {foot.x, height + 0.01, foot.z};
-                    d = {uniform(-1, 1), uniform(0.02, 1.5) * 3000, uniform(-1, 1)};
-                }
+                static_cast<void>(RandomRayOver(uniform, tracer, limits, n, i % 2 == 0, o, d, height));
                 const C3dVector object(o.x - n / 2, o.y - (symmetric ? 0 : 32767.5), o.z - n / 2);
                 auto camera = MakeRay(object, d);
                 const bool found = terrain->Intersect(*camera);
