@@ -128,6 +128,17 @@ def undo(j, view, what):
     return j.wait_still(view, quiet=0.5)
 
 
+def click_then_undo(j, point, region, shot, changes, undone):
+    """A click that changes the region, seen and captured; Control+Z brings back what was there."""
+    before = j.wait_still(region, quiet=0.3)
+    j.click(*point)
+    j.wait_changed(region, before, 10, changes)
+    j.wait_still(region, quiet=0.3)
+    j.screenshot(shot)
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*region) == before, 10, undone)
+
+
 def drag_panel(j, start, shift, moved, before, what):
     """A panel dragged as a person does: pressed, held while the editor takes hold of it, moved in
     steps and released once it shows at its new place what it showed before."""
@@ -198,14 +209,8 @@ def terrain_editor(j):
     j.wait_changed(composition, blended, 10, "the blend dragged changes the composition")
     j.wait_still(composition, quiet=0.3)
     j.screenshot("pictures-blended")
-    composed_2d = rect(editor, PREVIEW_2D)
-    uncomposed = j.wait_still(composed_2d, quiet=0.3)
-    j.click(*at(editor, PICTURES_APPLY))
-    j.wait_changed(composed_2d, uncomposed, 10, "pictures apply puts the composition into the terrain")
-    j.wait_still(composed_2d, quiet=0.3)
-    j.screenshot("pictures-applied")
-    j.key("ctrl+z")
-    j.wait_for(lambda: j.pixels(*composed_2d) == uncomposed, 10, "Control+Z takes the apply back")
+    click_then_undo(j, at(editor, PICTURES_APPLY), rect(editor, PREVIEW_2D), "pictures-applied",
+                    "pictures apply puts the composition into the terrain", "Control+Z takes the apply back")
     pictures = j.wait_still(box, quiet=0.3)
 
     # Control+W: the terrain large on the dark ground until a click, then the editor as it was.
@@ -242,13 +247,8 @@ def terrain_editor(j):
                "a level line drawn across the curve shows the destination in one colour")
     j.wait_still(dest, quiet=0.3)
     j.screenshot("curve-drawn")
-    unfiltered = j.wait_still(preview_2d, quiet=0.3)
-    j.click(*at(editor, FILTER_APPLY))
-    j.wait_changed(preview_2d, unfiltered, 10, "filter apply puts the curve into the terrain")
-    j.wait_still(preview_2d, quiet=0.3)
-    j.screenshot("curve-applied")
-    j.key("ctrl+z")
-    j.wait_for(lambda: j.pixels(*preview_2d) == unfiltered, 10, "Control+Z takes the apply back")
+    click_then_undo(j, at(editor, FILTER_APPLY), preview_2d, "curve-applied",
+                    "filter apply puts the curve into the terrain", "Control+Z takes the apply back")
     levelled = j.wait_still(dest, quiet=0.3)
     j.click(*at(editor, FILTER_S_CURVE))
     j.wait_changed(dest, levelled, 10, "the S-shaped preset shows in the destination")
@@ -285,13 +285,10 @@ def terrain_editor(j):
 
     # An effect button's click turns the terrain over in the 2D preview; Control+Z undoes it.
     preview = rect(editor, PREVIEW_2D)
-    shown_2d = j.wait_still(preview, quiet=0.3)
-    j.click(*at(editor, ELEV_INVERT))
-    j.wait_changed(preview, shown_2d, 10, "a click on the invert button changes the 2D preview")
-    j.wait_still(preview, quiet=0.3)
-    j.screenshot("inverted")
-    j.key("ctrl+z")
-    j.wait_for(lambda: j.pixels(*preview) == shown_2d, 10, "Control+Z shows the terrain as before the click")
+    click_then_undo(j, at(editor, ELEV_INVERT), preview, "inverted",
+                    "a click on the invert button changes the 2D preview",
+                    "Control+Z shows the terrain as before the click")
+    shown_2d = j.pixels(*preview)
 
     # The resolution popup, pressed and released over its first size: the terrain of 16 x 16 cells
     # shows coarser in the 2D preview.
