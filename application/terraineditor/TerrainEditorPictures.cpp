@@ -15,6 +15,7 @@
 #include "application/ui/Clipboard.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/ModalInterface.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
@@ -277,16 +278,12 @@ int32_t CTerrainEditor::AskForPicture_(size_t slot, CImage*& picture)
     picture = nullptr;
     CFileSp folder = CPersisFile::RememberedFolder(slot);
     CFileSp file;
-    CUICmFunction* commands = CmdFunction();
-    if (commands != nullptr)
-        commands->SetModalityLevel(commands->ModalityLevel() + 1);
     int32_t code = kErrNone;
     {
+        const CModalInterface modal(CmdFunction());
         const CPointerReady ready;
         code = imIO::Get(picture, file, &folder);
     }
-    if (commands != nullptr)
-        commands->SetModalityLevel(commands->ModalityLevel() - 1);
     if (auto* app = dynamic_cast<CTelmoApp*>(CAppl::Appl()))
         static_cast<void>(app->PumpMessages(false));
     std::unique_ptr<CImage> owned(picture);

@@ -9,6 +9,7 @@
 #include "application/terraineditor/Image8.h"
 #include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/ModalInterface.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/FileSp.h"
@@ -120,12 +121,11 @@ void CTerrainEditor::PresentationPreview()
     if (appl->OptionDown() != 0) {
         CImage* picture = nullptr;
         CFileSp file;
-        CUICmFunction* commands = CmdFunction();
-        if (commands != nullptr)
-            commands->SetModalityLevel(commands->ModalityLevel() + 1);
-        const int32_t code = imIO::Get(picture, file, nullptr);
-        if (commands != nullptr)
-            commands->SetModalityLevel(commands->ModalityLevel() - 1);
+        int32_t code = kErrNone;
+        {
+            const CModalInterface modal(CmdFunction());
+            code = imIO::Get(picture, file, nullptr);
+        }
         background.reset(picture);
         if (code != kErrNone || !background || !background->IsValid())
             background.reset();

@@ -8,6 +8,7 @@
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/treelab/InstalledTreePresets.h"
 #include "application/treelab/TreeLab.h"
+#include "application/ui/ModalInterface.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/File.h"
@@ -135,16 +136,12 @@ bool CTreeLab::AskForPreset_(int32_t kind, CFileSp& chosen)
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return false;
-    CUICmFunction* fn = CmdFunction();
-    if (fn != nullptr)
-        fn->SetModalityLevel(fn->ModalityLevel() + 1);
+    const CModalInterface modal(CmdFunction());
     // The dialog starts in the installed folder, which shows what such a preset is.
     CFileSp folder;
     static_cast<void>(CApplCore::appl_->ResolveDataRelative(P::Folder(P::EKind(kind)), folder));
     const int32_t answer = appl->GetFile(
         chosen, folder, kind == P::kLeaves ? kLeafFilter : kTreeShapeFilter, nullptr, nullptr);
-    if (fn != nullptr)
-        fn->SetModalityLevel(fn->ModalityLevel() - 1);
     return answer == kErrNone;
 }
 
