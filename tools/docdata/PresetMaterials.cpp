@@ -27,15 +27,6 @@ std::string LineText(const STableLine& line)
     return "line " + std::to_string(line.number);
 }
 
-// The words after the keyword as one name.
-std::string NameFrom(const STableLine& line, size_t first)
-{
-    std::string name;
-    for (size_t i = first; i < line.words.size(); ++i)
-        name += (i > first ? " " : "") + line.words[i];
-    return name;
-}
-
 bool Channel(const STableLine& line, int32_t first, int32_t last, int32_t& channel, std::string& why)
 {
     double value = 0;
@@ -98,7 +89,7 @@ bool ReadMaterials(const std::string& table, std::vector<SMaterialFile>& files, 
             }
             SMaterialEntry entry;
             entry.number = int32_t(number);
-            entry.name = NameFrom(line, 1);
+            entry.name = TableText(line, 1);
             entry.object.reset(C3dMaterial::CreateDefault());
             if (!entry.object) {
                 why = "a material could not be made";

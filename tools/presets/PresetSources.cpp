@@ -27,15 +27,6 @@ std::string At(const STableLine& line)
     return "line " + std::to_string(line.number) + ": ";
 }
 
-// The words from first on as one text.
-std::string Joined(const STableLine& line, size_t first)
-{
-    std::string text;
-    for (size_t i = first; i < line.words.size(); ++i)
-        text += (i > first ? " " : "") + line.words[i];
-    return text;
-}
-
 std::string Shown(double value)
 {
     char text[32];
@@ -267,7 +258,7 @@ bool ObjectLine(const STableLine& line, SObjectSource& object, std::string& why)
             return false;
         }
         object.materialCollection = line.words[0];
-        object.materialName = Joined(line, 1);
+        object.materialName = TableText(line, 1);
         return true;
     }
     return Unknown(line, "keyword", why);
@@ -493,7 +484,7 @@ bool ReadPresetSource(const std::string& path, int32_t kind, SSourceCollection& 
     for (const STableLine& line : lines) {
         if (line.keyword == "preset") {
             SSourcePreset preset;
-            preset.name = Joined(line, 0);
+            preset.name = TableText(line, 0);
             preset.line = line.number;
             if (preset.name.empty() || preset.name.size() > size_t(CAddPreset::kNameLength))
                 return fail(At(line) + "a preset's name has 1 to " + std::to_string(CAddPreset::kNameLength)
@@ -507,7 +498,7 @@ bool ReadPresetSource(const std::string& path, int32_t kind, SSourceCollection& 
             SSourcePreset& preset = collection.presets.back();
             if (!preset.description.empty())
                 return fail(At(line) + "a second description of \"" + preset.name + "\"");
-            preset.description = Joined(line, 0);
+            preset.description = TableText(line, 0);
             if (preset.description.size() > size_t(CAddPreset::kDescriptionLength))
                 return fail(At(line) + "a description has at most "
                     + std::to_string(CAddPreset::kDescriptionLength) + " characters");

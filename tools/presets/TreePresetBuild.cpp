@@ -47,14 +47,6 @@ std::string At(int line)
     return "line " + std::to_string(line) + ": ";
 }
 
-std::string Joined(const STableLine& line)
-{
-    std::string text;
-    for (size_t i = 0; i < line.words.size(); ++i)
-        text += (i ? " " : "") + line.words[i];
-    return text;
-}
-
 bool ReadCurve(const STableLine& line, SSpecies& species, std::string& why)
 {
     if (!TableWords(line, 8, why))
@@ -103,7 +95,7 @@ bool ReadSpecies(const std::string& path, std::vector<SSpecies>& all, std::strin
     for (const STableLine& line : lines) {
         if (line.keyword == "species" || line.keyword == "user") {
             SSpecies species;
-            species.name = Joined(line);
+            species.name = TableText(line, 0);
             species.line = line.number;
             species.user = line.keyword == "user";
             all.push_back(species);

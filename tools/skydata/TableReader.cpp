@@ -76,6 +76,14 @@ bool TableColour(const STableLine& line, size_t i, uint32_t& colour, std::string
     return false;
 }
 
+std::string TableText(const STableLine& line, size_t first)
+{
+    std::string text;
+    for (size_t i = first; i < line.words.size(); ++i)
+        text += (i > first ? " " : "") + line.words[i];
+    return text;
+}
+
 bool TableWords(const STableLine& line, size_t count, std::string& why)
 {
     if (line.words.size() == count)

@@ -21,6 +21,8 @@ bool ReadNamedLine(const std::string& path, const std::string& keyword, const st
 bool TableNumber(const STableLine& line, size_t i, double& value, std::string& why);
 // Word i of line as a colour AARRGGBB (eight hexadecimal digits); false with the reason in why.
 bool TableColour(const STableLine& line, size_t i, uint32_t& colour, std::string& why);
+// The words from first on as one text, a blank between each two.
+std::string TableText(const STableLine& line, size_t first);
 // The line has exactly count words after its keyword; else false with the reason in why.
 bool TableWords(const STableLine& line, size_t count, std::string& why);
 // Writes bytes to path through a file beside it renamed over it when complete.
