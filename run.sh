@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup
-cmake --preset release >/dev/null
+# The program and its data only: the test programs and benchmarks are ./test.sh's and tools/bench's.
+cmake --preset release -DT55_TESTS=OFF -DT55_BENCH=OFF >/dev/null
 cmake --build --preset release -j"$(nproc)"
 if [[ $# -gt 0 ]]; then
     exec build/release/bin/Telmo55 "$@"

@@ -56,7 +56,12 @@ journeys_start=$SECONDS
 # under both compilers), then every test case once more in it: a fault that the sanitizers hide
 # (their quarantine keeps a freed address from coming back at once; their slower pace changes the
 # threads' timing) shows here.
-nice -n 19 cmake --preset release >/dev/null
+# Its test programs are those of the folders whose code renders, caches, runs threads or reads and
+# writes files; the interface's programs run in the sanitizer build only. The benchmarks are left to
+# tools/bench.
+release_tests="foundation;spool;imaging;math;noise;render;objects;terrain;materials;scene;files"
+release_tests+=";animation;views;docoutput;netrender;plugins;presets;shell"
+nice -n 19 cmake --preset release -DT55_TESTS=ON -DT55_BENCH=OFF "-DT55_TEST_FOLDERS=$release_tests" >/dev/null
 if nice -n 19 cmake --build --preset release -j"$(nproc)"; then
     phase "release build"
     nice -n 19 ctest --test-dir build/release --output-on-failure -j"$(nproc)" -LE case || status=1

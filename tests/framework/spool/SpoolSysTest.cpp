@@ -167,6 +167,96 @@ TEST(SpoolSys, EachRecoveryTakesTheOldestWhateverWasTouchedSinceTheLast)
     blocks.clear();
 }
 
+// Blocks that come and go between recoveries: each recovery still takes the least recently held of
+// those left, whether the block that went was the one touched since or another, and a block that
+// comes is the newest unless one is touched while it is made.
+TEST(SpoolSys, BlocksComingAndGoingBetweenRecoveriesKeepTheOldestFirst)
+{
+    SOwnPoolEnv own(64 * 1024);
+    std::vector<std::unique_ptr<CSubscriber>> blocks;
+    std::vector<int> oldestFirst;
+    const auto make = [&] {
+        blocks.emplace_back(new CSubscriber(CSuCreation(&own.env, kBlock), CSuParms()));
+        EXPECT_TRUE(blocks.back()->Set('x'));
+        oldestFirst.push_back(int(blocks.size()) - 1);
+    };
+    const auto stamped = [&](int i) {
+        oldestFirst.erase(std::find(oldestFirst.begin(), oldestFirst.end(), i));
+        oldestFirst.push_back(i);
+    };
+    const auto drop = [&](int i) {
+        blocks[i].reset();
+        oldestFirst.erase(std::find(oldestFirst.begin(), oldestFirst.end(), i));
+    };
+    for (int i = 0; i < 6; ++i)
+        make();
+    struct SStep {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<SStep> steps = {
+        {"the touched block goes",
+            [&] {
+                blocks[2]->Touch();
+                drop(2);
+            }},
+        {"another block goes",
+            [&] {
+                // The oldest: left where it was, it would be taken next.
+                blocks[1]->Touch();
+                stamped(1);
+                drop(4);
+            }},
+        {"a block comes", [&] { make(); }},
+        {"a block comes while another is touched",
+            [&] {
+                blocks[0]->Touch();
+                stamped(0);
+                make();
+                blocks[1]->Touch();
+                stamped(1);
+            }},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        const int oldest = oldestFirst.front();
+        size_t need = 1;
+        ASSERT_TRUE(own.env.RecoverMem(need));
+        for (int i = 0; i < int(blocks.size()); ++i) {
+            if (blocks[i]) {
+                EXPECT_EQ(blocks[i]->IsAllocated(), i != oldest) << i;
+            }
+        }
+        stamped(oldest);
+        ASSERT_TRUE(blocks[oldest]->Set('x'));
+    }
+    blocks.clear();
+}
+
+// The one block that became purgeable since the last full recovery goes: the next recovery finds
+// nothing to take, and a block released after that is taken by the one after.
+TEST(SpoolSys, TheOnlyPurgeableBlockGoingLeavesNothingToTake)
+{
+    SThree three;
+    auto heldA = std::make_unique<CHolder>(three.a.get());
+    const CHolder heldB(three.b.get());
+    size_t freed = 0;
+    ASSERT_TRUE(three.env.RecoverAllMem(freed));
+    EXPECT_EQ(freed, kBlock);
+    ASSERT_TRUE(three.c->Set('y'));
+    three.c.reset();
+    size_t need = 1;
+    ASSERT_TRUE(three.env.RecoverMem(need));
+    EXPECT_EQ(need, 1u);
+    EXPECT_TRUE(three.a->IsAllocated());
+    heldA.reset();
+    ASSERT_TRUE(three.env.RecoverMem(need));
+    EXPECT_EQ(need, 0u);
+    EXPECT_FALSE(three.a->IsAllocated());
+    EXPECT_TRUE(three.b->IsAllocated());
+}
+
 // After a recovery that purged every block it could, the next one still finds each block that has
 // become purgeable since, whichever way it became so.
 TEST(SpoolSys, ABlockThatBecomesPurgeableAfterAFullRecoveryIsTakenByTheNext)
