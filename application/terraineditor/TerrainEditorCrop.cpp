@@ -29,10 +29,15 @@ int32_t CTerrainEditor::DragCrop(const CUIMessage& press, int32_t W, bool& handl
     const C2iVector start = press.m_point1 - m_p2dPreview->LocalLocation().TopLeft();
     const C2iVector offset(start.x - good.left, start.y - good.top);
     const CPointerHider hidden;
+    // The drag is measured from where the button went down, and the pointer's place at the release
+    // counts too: a busy program may handle the press only after the pointer moved on or the button
+    // came up.
     C2iVector tracked = appl->PointerLoc();
-    C2iVector last = PreviewPoint_(tracked);
+    C2iVector last = start;
     int32_t code = kErrNone;
-    while (code == kErrNone && appl->TrackMouseDown(tracked) != 0) {
+    bool down = true;
+    while (code == kErrNone && down) {
+        down = appl->TrackMouseDown(tracked) != 0;
         const C2iVector point = PreviewPoint_(tracked);
         const bool moved = point != last;
         if (moved) {
