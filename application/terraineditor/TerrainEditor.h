@@ -507,8 +507,9 @@ private:
     int32_t SetupTimeline_(CResourceEnv* resEnv);
     // "TerrainExport" posted to come back through the queue.
     void PostExport_();
-    // A panel's menu with its size submenu, its items marked by check: the chosen item's command, or
-    // the chosen size's index (else -1). The menus' error.
+    // A panel's menu with its size submenu, its items marked by check and the size at sizeIndex (none
+    // below 0, while the interface file's size stands): the chosen item's command, or the chosen size's
+    // index (else -1). The menus' error.
     using FPanelItems = void (CTerrainEditor::*)(CMenu& menu);
     int32_t ChoosePanelItem_(int32_t number, int32_t sizes, int32_t sizeIndex, FPanelItems check,
         const C2iVector& at, uint32_t& command, int32_t& size);
