@@ -13,7 +13,8 @@ by Control+Z) and a preset curve shows; a drag from the colour-map icon picks a 
 band's high bracket dragged down shades the highest elevations; a brush stroke across the 2D preview paints it and
 Control+Z takes the stroke back; a drag across the 3D preview turns the view; a drag on the brush
 size shows another size; the 2D panel's state icon hides and shows its back panel, whose "zoom area"
-shows the crop square (the 3D preview then shows only its part), which is dragged by its edge, and
+shows the crop square (the 3D preview then shows only its part), which is dragged by its edge (a
+quick drag moves it too), and
 whose "crop" stretches the square's part over the terrain, taken back by Control+Z; the 3D preview's panel
 is dragged by its border and the elevation box by its frame, each showing what it showed at its
 new place; the 2D panel's menu gives the 2D preview a larger size; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
@@ -432,6 +433,28 @@ def terrain_editor(j):
     j.move(*away)
     moved = j.wait_still(square, quiet=0.5)
     j.screenshot("crop-square-moved")
+    # A quick drag by the edge (pressed, moved and released in one go, so the editor may see the press
+    # only after the release) puts it back where it was, and the slow drag moves it again.
+    edge = at(editor, (SQUARE_EDGE[0] + SQUARE_BY[0], SQUARE_EDGE[1] + SQUARE_BY[1]))
+    j.move(*edge)
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mousedown", 1, "mousemove", edge[0] - SQUARE_BY[0], edge[1] - SQUARE_BY[1], "mouseup", 1)
+    # The pointer rests where the drag ended (over an edge, so no brush circle shows) until the square
+    # moved: the editor reads the pointer's place when it handles the press.
+    j.wait_changed(square, moved, 10, "a quick drag moves the crop square")
+    j.move(*away)
+    j.wait_for(lambda: j.pixels(*square) == framed, 10, "the quick drag put the crop square back")
+    j.move(*at(editor, SQUARE_EDGE))
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mousedown", 1)
+    j.wait_still(square, quiet=0.3)
+    for i in range(1, 9):
+        j.move(*at(editor, (SQUARE_EDGE[0] + SQUARE_BY[0] * i // 8, SQUARE_EDGE[1] + SQUARE_BY[1] * i // 8)))
+    j.wait_changed(square, framed, 10, "the crop square dragged by its edge moves again")
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mouseup", 1)
+    j.move(*away)
+    j.wait_for(lambda: j.pixels(*square) == moved, 10, "the crop square is where the first drag put it")
     j.click(*at(editor, CROP))
     j.move(*away)
     j.wait_changed(square, moved, 10, "crop stretches the square's part over the terrain")

@@ -702,6 +702,19 @@ TEST_F(TerrainEditorPreviews, ASquareDragOverBeforeItsPressIsHandledStillTakesIt
         square.Offset(-preview->Location().left, -preview->Location().top);
         EXPECT_EQ(square, c.square) << c.handle;
     }
+    // The press takes the hover's handle; resting at the same point then gives it again.
+    SetSquare(CiRect(40, 40, 104, 104));
+    const C2iVector edge = preview->LocalLocation().TopLeft() + C2iVector(102, 70);
+    const C2iVector desktop = preview->LocalToPelixDesktop(edge);
+    px::HeadlessSetCursor(desktop.x, desktop.y);
+    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, edge), kErrNotHandled);
+    ASSERT_EQ(preview->UserData(CExObject::kUser3), crop::kMove);
+    bool handled = false;
+    ASSERT_EQ(editor->DragCrop(CUIMessage(CUIMessage::kCommand, preview, edge, desktop, 0), 512, handled), 0);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(preview->UserData(CExObject::kUser3), crop::kNone);
+    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, edge), kErrNotHandled);
+    EXPECT_EQ(preview->UserData(CExObject::kUser3), crop::kMove);
 }
 
 TEST_F(TerrainEditorPreviews, ARestingStrokeRendersTheRayTracedPreviewNowAndThen)
