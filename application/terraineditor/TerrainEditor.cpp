@@ -263,6 +263,14 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     if (const int32_t code = m_preview.Setup(C2iVector(r3d.Width(), r3d.Height()), true, false);
         code != kErrNone)
         return code;
+    // The sizes the user chose in an earlier run; the panels grow with them before the layout places
+    // them.
+    if (m_b2dSizeChosen != 0)
+        if (const int32_t code = Set2dPreviewSize(m_2dSizeIndex, false); code != kErrNone)
+            return code;
+    if (m_b3dSizeChosen != 0)
+        if (const int32_t code = Set3dPreviewSize(m_3dSizeIndex, true); code != kErrNone)
+            return code;
     // Without a layout of the user's the panels take the preset for the screen, if there is one; a
     // damaged layout leaves them where the tree put them.
     if (LoadUserLayout() == kErrNotFound)
@@ -977,12 +985,20 @@ int32_t CTerrainEditor::ExportObject()
 
 void CTerrainEditor::KeepSettings(uint8_t restore)
 {
-    // The flags word: auto-rotation, live update, the back panel, the plain background.
+    // The flags word: auto-rotation, live update, the back panel, the plain background, and whether
+    // the 2D and the 3D preview's size words hold a size the user chose. Without those two bits (the
+    // block's defaults, a block of an earlier version) the previews keep the interface file's sizes.
     constexpr uint32_t kAutoRotateBit = 1;
     constexpr uint32_t kLiveUpdateBit = 2;
     constexpr uint32_t kBackPanelBit = 4;
     constexpr uint32_t kPlainBackgroundBit = 8;
+    constexpr uint32_t k2dSizeChosenBit = 16;
+    constexpr uint32_t k3dSizeChosenBit = 32;
     CPrefsBlock& prefs = PrefsBlock();
+    if (restore != 0)
+        m_bSettingsRead = 1;
+    else if (m_bSettingsRead == 0)
+        return;
     if (restore != 0 && prefs.restoreState == 1) {
         m_bRendered3d = prefs.terrainInts[0] != 0 ? 1 : 0;
         m_brush.SetSize(prefs.terrainFloats[0]);
@@ -997,6 +1013,10 @@ void CTerrainEditor::KeepSettings(uint8_t restore)
         m_bLiveUpdate = (flags & kLiveUpdateBit) != 0 ? 1 : 0;
         m_bBackPanel = (flags & kBackPanelBit) != 0 ? 1 : 0;
         m_bPlainBackground = (flags & kPlainBackgroundBit) != 0 ? 1 : 0;
+        m_b2dSizeChosen = (flags & k2dSizeChosenBit) != 0 ? 1 : 0;
+        m_b3dSizeChosen = (flags & k3dSizeChosenBit) != 0 ? 1 : 0;
+        m_2dSizeIndex = m_b2dSizeChosen != 0 ? prefs.terrainInts[1] : 0;
+        m_3dSizeIndex = m_b3dSizeChosen != 0 ? prefs.terrainInts[2] : 0;
         return;
     }
     prefs.terrainInts[0] = m_bRendered3d;
@@ -1009,7 +1029,8 @@ void CTerrainEditor::KeepSettings(uint8_t restore)
     std::memcpy(&prefs.terrainWords[0], &level, sizeof level);
     prefs.terrainWords[1] = m_tab;
     prefs.terrainFlags = (m_bAutoRotate != 0 ? kAutoRotateBit : 0) | (m_bLiveUpdate != 0 ? kLiveUpdateBit : 0)
-        | (m_bBackPanel != 0 ? kBackPanelBit : 0) | (m_bPlainBackground != 0 ? kPlainBackgroundBit : 0);
+        | (m_bBackPanel != 0 ? kBackPanelBit : 0) | (m_bPlainBackground != 0 ? kPlainBackgroundBit : 0)
+        | (m_b2dSizeChosen != 0 ? k2dSizeChosenBit : 0) | (m_b3dSizeChosen != 0 ? k3dSizeChosenBit : 0);
 }
 
 // ---- The previews ----

@@ -29,6 +29,7 @@
 #include <string>
 
 class C3dHeightField;
+class CAppl;
 class CMemBlock;
 class CCFEntryData;
 class CCFEntryParms;
@@ -155,8 +156,9 @@ public:
     // turned and tilted by the pixels of a drag first. The ray-traced preview starts again. 0 or 9.
     int32_t Refresh3DPreview(C3dHeightField* terrain, bool detail, int32_t headingPixels, int32_t tiltPixels);
     // The settings kept between runs in the preferences block: with restore (and the block asking for
-    // restoring) the 3D mode, the brush, the tab and the preview switches taken from it; else those
-    // and the previews' sizes stored into it.
+    // restoring) the 3D mode, the brush, the tab, the preview switches and the sizes the user chose
+    // taken from it (the set-up then gives the previews those sizes); else those stored into it. An
+    // editor never set up stores nothing: it holds no settings of the user's.
     void KeepSettings(uint8_t restore);
     // --- Panel layouts (TerrainEditorLayout.cpp) ---
     // The top-left corners of the five panels; words 0 .. 7 are kept 0.
@@ -210,6 +212,10 @@ public:
     int32_t Set2dPreviewSize(int32_t index, bool refill);
     int32_t Set3dPreviewSize(int32_t index, bool rebuild);
     int32_t PreviewSize2dIndex() const { return m_2dSizeIndex; }
+    int32_t PreviewSize3dIndex() const { return m_3dSizeIndex; }
+    // A size was chosen for the preview; until then the interface file's size stands.
+    bool PreviewSize2dChosen() const { return m_b2dSizeChosen != 0; }
+    bool PreviewSize3dChosen() const { return m_b3dSizeChosen != 0; }
     // The 2D panel's back panel shown or hidden with the state icon; 0.
     int32_t ToggleBackPanel();
     // The part of the terrain under the crop square stretched over the grid, or (fit) the whole
@@ -250,6 +256,11 @@ public:
         = bool (*)(CMenu& menu, const C2iVector& at, intptr_t window, int32_t& position, bool& fromSubmenu);
     // Tests choose for the user; null restores the menu's own tracking.
     static void SetMenuTracker(FMenuTracker tracker);
+    // How the presentation sleeps while nothing in it moves: until input comes, at most the
+    // milliseconds given. Tests let the time pass on their own clock; null restores the platform's
+    // wait (none without a real display).
+    using FInputWait = void (*)(uint32_t milliseconds);
+    static void SetInputWait(FInputWait wait);
     int32_t NewKind() const { return int32_t(m_newKind); }
     uint32_t NewMode() const { return m_newMode; }
     bool NewOption(int32_t index) const { return m_newOptions[index] != 0; }
@@ -496,8 +507,9 @@ private:
     int32_t SetupTimeline_(CResourceEnv* resEnv);
     // "TerrainExport" posted to come back through the queue.
     void PostExport_();
-    // A panel's menu with its size submenu, its items marked by check: the chosen item's command, or
-    // the chosen size's index (else -1). The menus' error.
+    // A panel's menu with its size submenu, its items marked by check and the size at sizeIndex (none
+    // below 0, while the interface file's size stands): the chosen item's command, or the chosen size's
+    // index (else -1). The menus' error.
     using FPanelItems = void (CTerrainEditor::*)(CMenu& menu);
     int32_t ChoosePanelItem_(int32_t number, int32_t sizes, int32_t sizeIndex, FPanelItems check,
         const C2iVector& at, uint32_t& command, int32_t& size);
@@ -580,6 +592,8 @@ private:
     int32_t EvaluateChannels_(double time);
     // One presentation frame over the ground or the background picture, shown at frame.
     int32_t DrawPresentationFrame_(const CiRect& frame, bool detail, CImage* background);
+    // Until input is in the queue or the application's clock reaches its next tick, asleep.
+    static void WaitForInputOrTick_(CAppl& appl);
     // The layout record of the store's block, or of a preset; 2 for a record of another length.
     int32_t ApplyLayoutBlock_(const CMemBlock& block);
     // The terrain's elevations as greys into a source element's image.
@@ -731,9 +745,14 @@ private:
     uint8_t m_bAutoRotate = 0;
     uint8_t m_bLiveUpdate = 0;
     int32_t m_drawn3dCells = 0;
-    // The previews' sizes in their tables; the interface file's sizes stand until one is chosen.
+    // The previews' sizes in their tables; the interface file's sizes stand until one is chosen (in
+    // this run or, kept in the preferences block, an earlier one).
     int32_t m_2dSizeIndex = 0;
     int32_t m_3dSizeIndex = 0;
+    uint8_t m_b2dSizeChosen = 0;
+    uint8_t m_b3dSizeChosen = 0;
+    // The kept settings were read at set-up, so the editor's settings are the user's to store.
+    uint8_t m_bSettingsRead = 0;
     uint8_t m_brushWraps = 0;
     double m_undoTime = 0;
     double m_savedTime = 0;

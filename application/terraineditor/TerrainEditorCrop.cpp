@@ -24,15 +24,28 @@ int32_t CTerrainEditor::DragCrop(const CUIMessage& press, int32_t W, bool& handl
     static_cast<void>(m_p2dPreview->SetUserData(CExObject::kUser3, crop::kNone));
     if (handle == crop::kNone || appl == nullptr)
         return kErrNone;
+    // The handle is taken: the next hover sets one again, even where the pointer rested before.
+    ForgetPreviewHover_();
     const uint32_t n = m_pWorkTerrain != nullptr ? uint32_t(m_pWorkTerrain->GridSize()) : 0;
     CiRect good = CropSquare_();
     const C2iVector start = press.m_point1 - m_p2dPreview->LocalLocation().TopLeft();
     const C2iVector offset(start.x - good.left, start.y - good.top);
     const CPointerHider hidden;
+    // The drag is measured from where the button went down: a busy program may handle the press only
+    // after the pointer moved on. When it handles it only after the release, the pointer's place then
+    // is the nearest it knows to where the drag ended, and the square takes it; a release seen after
+    // the button was seen down ends the drag where its last step put it, wherever the pointer went
+    // since.
     C2iVector tracked = appl->PointerLoc();
-    C2iVector last = PreviewPoint_(tracked);
+    C2iVector last = start;
     int32_t code = kErrNone;
-    while (code == kErrNone && appl->TrackMouseDown(tracked) != 0) {
+    bool down = true;
+    bool seenDown = false;
+    while (code == kErrNone && down) {
+        down = appl->TrackMouseDown(tracked) != 0;
+        if (!down && seenDown)
+            break;
+        seenDown = down;
         const C2iVector point = PreviewPoint_(tracked);
         const bool moved = point != last;
         if (moved) {

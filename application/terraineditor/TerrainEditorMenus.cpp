@@ -302,9 +302,12 @@ int32_t CTerrainEditor::ChoosePanelItem_(int32_t number, int32_t sizes, int32_t 
     if (!submenu)
         return code;
     (this->*check)(*menu);
-    static_cast<void>(submenu->CheckItem(sizeIndex + 1, true, nullptr, true));
+    if (sizeIndex >= 0)
+        static_cast<void>(submenu->CheckItem(sizeIndex + 1, true, nullptr, true));
     static_cast<void>(
         menu->ScrollingMenu().AttachSubmenu(menu->ItemPosition(kSizeHolder), &submenu->ScrollingMenu()));
+    // A size is told from the panel's item at the same position by the menu it came from.
+    menu->m_cascades = true;
     int32_t position = 0;
     bool fromSubmenu = false;
     if (!s_tracker(*menu, at, DestWindow(), position, fromSubmenu) || position == 0)
@@ -340,8 +343,9 @@ int32_t CTerrainEditor::Do2dPanelMenu(const C2iVector& at)
 {
     uint32_t command = 0;
     int32_t size = -1;
-    if (const int32_t code = ChoosePanelItem_(
-            k2dPanelMenu, k2dSizeMenu, m_2dSizeIndex, &CTerrainEditor::Check2dPanelItems_, at, command, size);
+    if (const int32_t code
+        = ChoosePanelItem_(k2dPanelMenu, k2dSizeMenu, m_b2dSizeChosen != 0 ? m_2dSizeIndex : -1,
+            &CTerrainEditor::Check2dPanelItems_, at, command, size);
         code != kErrNone)
         return code;
     if (size >= 0)
@@ -368,8 +372,9 @@ int32_t CTerrainEditor::Do3dPanelMenu(const C2iVector& at)
 {
     uint32_t command = 0;
     int32_t size = -1;
-    if (const int32_t code = ChoosePanelItem_(
-            k3dPanelMenu, k3dSizeMenu, m_3dSizeIndex, &CTerrainEditor::Check3dPanelItems_, at, command, size);
+    if (const int32_t code
+        = ChoosePanelItem_(k3dPanelMenu, k3dSizeMenu, m_b3dSizeChosen != 0 ? m_3dSizeIndex : -1,
+            &CTerrainEditor::Check3dPanelItems_, at, command, size);
         code != kErrNone)
         return code;
     if (size >= 0)

@@ -193,20 +193,10 @@ int32_t CTerrainEditor::Commit()
         if (!work.HasColorTable()) {
             if (const int32_t code = work.SetColorTable(&s_colorTable[1]); code != kErrNone)
                 return code;
-            CTelmo3dDocument* document = Document();
-            z3dCAnimManager* clock = document != nullptr ? &document->Clock() : nullptr;
-            if (clock != nullptr && clock->AutoKey()) {
-                clock->ExtendDurationToCurrentTime();
-                for (const int32_t track :
-                    {C3dHeightField::kTrackGradient, C3dHeightField::kTrackGradientShift}) {
-                    bool changed = false;
-                    if (const int32_t code = work.AddKey(clock->CurrentTime(), changed, track);
-                        code != kErrNone)
-                        return code;
-                    if (const int32_t code = m_timeControls.Refresh(); code != kErrNone)
-                        return code;
-                }
-            }
+            // The new table and its offset are keyed alone, as every edit keys its own channel.
+            for (const int32_t track : {C3dHeightField::kTrackGradient, C3dHeightField::kTrackGradientShift})
+                if (const int32_t code = RecordKey_(track); code != kErrNone)
+                    return code;
         }
     } else {
         work.DropColorTable();

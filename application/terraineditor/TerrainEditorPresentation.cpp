@@ -14,11 +14,14 @@
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PointerGuards.h"
 #include "platform/ArgbSurface.h"
+#include "platform/InputWait.h"
+#include "platform/WindowSystem.h"
 
 #include <algorithm>
 #include <memory>
@@ -28,8 +31,31 @@ namespace {
 constexpr float kPresentationHeightScale = 1.5f;
 // Half the 3D preview's auto-rotation step, always forwards.
 constexpr double kPresentationTurn = 0.07857000082731247;
+// A tick of 1/60 s, rounded up to whole milliseconds.
+constexpr uint32_t kTickMilliseconds = 17;
+
+// Without a real display no input comes to wait for: tests drive the loop with a clock of their own.
+void PlatformInputWait(uint32_t milliseconds)
+{
+    if (px::RealDisplay())
+        px::WaitForInput(milliseconds);
+}
+
+CTerrainEditor::FInputWait s_inputWait = &PlatformInputWait;
 
 } // namespace
+
+void CTerrainEditor::SetInputWait(FInputWait wait)
+{
+    s_inputWait = wait != nullptr ? wait : &PlatformInputWait;
+}
+
+void CTerrainEditor::WaitForInputOrTick_(CAppl& appl)
+{
+    const uint32_t tick = CTimer::Ticks();
+    while (CTimer::Ticks() == tick && !appl.InterruptionInQueue())
+        s_inputWait(kTickMilliseconds);
+}
 
 CiRect CTerrainEditor::PresentationFrame() const
 {
@@ -150,19 +176,25 @@ void CTerrainEditor::PresentationPreview()
     }
     SetPointerKind(0, 1);
     ForgetPreviewHover_();
-    if (!animated && m_bAutoRotate == 0)
+    const bool still = !animated && m_bAutoRotate == 0;
+    if (still)
         static_cast<void>(DrawPresentationFrame_(frame, true, background.get()));
-    do {
+    for (;;) {
         if (animated) {
             static_cast<void>(EvaluateChannels_(clock->CurrentScaledTime()));
             static_cast<void>(clock->StepFrame());
         }
-        if (animated || m_bAutoRotate != 0) {
+        if (!still) {
             static_cast<void>(DrawPresentationFrame_(frame, m_bLiveUpdate != 0, background.get()));
             if (m_bAutoRotate != 0)
                 m_3dPreview.m_heading += kPresentationTurn;
         }
-    } while (!appl->InterruptionInQueue());
+        if (appl->InterruptionInQueue())
+            break;
+        // The still frame stays as it is: the loop sleeps instead of spinning.
+        if (still)
+            WaitForInputOrTick_(*appl);
+    }
     // The key or click that ended it is not handled further.
     appl->FlushQueue();
     m_3dPreview.m_heightScale = keptHeightScale;
@@ -193,8 +225,11 @@ void CTerrainEditor::RayTracedPresentation()
         return;
     m_p3dTargetImage = m_preview.m_pImage;
     while (!appl->InterruptionInQueue()) {
-        if (rendered.m_fPending == 0)
+        // The finished picture stays as it is: the loop sleeps instead of spinning.
+        if (rendered.m_fPending == 0) {
+            WaitForInputOrTick_(*appl);
             continue;
+        }
         if (m_preview.DrawPreview(this, CiRect(0, 0, window.Height(), window.Width()), kRenderedPass)
             != kErrNone)
             break;

@@ -301,6 +301,7 @@ void CTerrainEditor::SetCropSquare_(const CiRect& square)
 int32_t CTerrainEditor::Set2dPreviewSize(int32_t index, bool refill)
 {
     m_2dSizeIndex = SizeIndexOf(index);
+    m_b2dSizeChosen = 1;
     const int32_t b = k2dSides[m_2dSizeIndex];
     if (m_p2dImage == nullptr || !m_p2dImage->Resize(uint32_t(b), uint32_t(b), 0, false, false))
         return kErrMemory;
@@ -333,6 +334,7 @@ int32_t CTerrainEditor::Set2dPreviewSize(int32_t index, bool refill)
 int32_t CTerrainEditor::Set3dPreviewSize(int32_t index, bool rebuild)
 {
     m_3dSizeIndex = SizeIndexOf(index);
+    m_b3dSizeChosen = 1;
     const C2iVector size(k3dSizes[m_3dSizeIndex][0], k3dSizes[m_3dSizeIndex][1]);
     if (rebuild) {
         if (const int32_t code = m_preview.Resize(size); code != kErrNone && code != kErrParam)

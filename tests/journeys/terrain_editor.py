@@ -13,12 +13,16 @@ by Control+Z) and a preset curve shows; a drag from the colour-map icon picks a 
 band's high bracket dragged down shades the highest elevations; a brush stroke across the 2D preview paints it and
 Control+Z takes the stroke back; a drag across the 3D preview turns the view; a drag on the brush
 size shows another size; the 2D panel's state icon hides and shows its back panel, whose "zoom area"
-shows the crop square (the 3D preview then shows only its part), which is dragged by its edge, and
+shows the crop square (the 3D preview then shows only its part), which is dragged by its edge (a
+quick drag moves it too), and
 whose "crop" stretches the square's part over the terrain, taken back by Control+Z; the 3D preview's panel
 is dragged by its border and the elevation box by its frame, each showing what it showed at its
-new place; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
+new place; the 2D panel's menu gives the 2D preview a larger size; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
 (one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
-and quits."""
+and quits. While the presentation shows a still terrain it takes little of a core. Started again,
+the program opens the editor with the 2D preview at the size chosen in the last run."""
+
+import time
 
 import journey
 import telmo
@@ -90,6 +94,12 @@ ZOOM_AREA = (122, 403)
 CROP = (174, 403)
 SQUARE_EDGE = (168, 194)
 SQUARE_BY = (64, 64)
+# The 2D panel's menu button; the rows of its "Preview Size" and of the submenu's "480 x 480"; a
+# part of the 2D preview at that size beyond the interface's 256 pixels.
+PANEL_MENU_2D = (24, 118)
+PREVIEW_SIZE_ROW = 5
+SIZE_480_ROW = 1
+GROWN_2D = (314, 146, 120, 200)
 
 
 def colours_in(j, r):
@@ -160,6 +170,31 @@ def sideways(j, start, by, steps=8):
     j.xdotool("mouseup", 1)
 
 
+def new_window(j, known, what):
+    window = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5, what)
+    telmo.settle(j, window, quiet=0.3)
+    return window
+
+
+def greys_in(j, r):
+    """The region shows a terrain in the grey colour map (a new run's): many greys and nothing else."""
+    seen = colours_in(j, r)
+    return len(seen) > 8 and all(c[0] == c[1] == c[2] for c in seen)
+
+
+def choose_2d_size(j, editor, row):
+    """The 2D panel's menu, resting on "Preview Size", then a click on the row of its submenu."""
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(*at(editor, PANEL_MENU_2D))
+    menu = new_window(j, known, "a click on the 2D panel's menu button opens its menu")
+    known.add(menu.xid)
+    j.move(menu.x + menu.width // 2, telmo.item_rows(j, menu)[PREVIEW_SIZE_ROW][0])
+    sizes = new_window(j, known, "resting on Preview Size opens the sizes")
+    j.screenshot("2d-sizes")
+    j.click(sizes.x + sizes.width // 2, telmo.item_rows(j, sizes)[row][0])
+    closed(j, menu, "choosing a size closes the menu")
+
+
 def add_terrain(j, create, view, empty):
     return telmo.add_from_icon(j, (create.x + TERRAIN_ICON[0], create.y + TERRAIN_ICON[1]), view, empty, "terrain")
 
@@ -222,6 +257,12 @@ def terrain_editor(j):
     j.wait_for(lambda: j.pixels(*middle)[:3] != bytes((50, 50, 50)), 20,
                "the presentation draws the terrain in the middle of the window")
     j.screenshot("presentation")
+    # The still terrain stays on the screen without the program keeping a core busy.
+    before_cpu = j.cpu_seconds()
+    began = time.monotonic()
+    j.wait_for(lambda: time.monotonic() - began >= 3, 5, "three seconds pass")
+    share = (j.cpu_seconds() - before_cpu) / (time.monotonic() - began)
+    j.check(share < 0.25, "the still presentation takes %.0f%% of a core (under 25%%)" % (share * 100))
     j.click(*at(editor, (BACKGROUND[0] + 20, BACKGROUND[1] + 20)))
     j.wait_for(lambda: j.pixels(*ground)[:3] != bytes((50, 50, 50)), 10, "a click ends the presentation")
     j.wait_for(lambda: j.pixels(*box) == pictures, 10, "the pictures panel shows as before the presentation")
@@ -392,6 +433,28 @@ def terrain_editor(j):
     j.move(*away)
     moved = j.wait_still(square, quiet=0.5)
     j.screenshot("crop-square-moved")
+    # A quick drag by the edge (pressed, moved and released in one go, so the editor may see the press
+    # only after the release) puts it back where it was, and the slow drag moves it again.
+    edge = at(editor, (SQUARE_EDGE[0] + SQUARE_BY[0], SQUARE_EDGE[1] + SQUARE_BY[1]))
+    j.move(*edge)
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mousedown", 1, "mousemove", edge[0] - SQUARE_BY[0], edge[1] - SQUARE_BY[1], "mouseup", 1)
+    # The pointer rests where the drag ended (over an edge, so no brush circle shows) until the square
+    # moved: the editor reads the pointer's place when it handles the press.
+    j.wait_changed(square, moved, 10, "a quick drag moves the crop square")
+    j.move(*away)
+    j.wait_for(lambda: j.pixels(*square) == framed, 10, "the quick drag put the crop square back")
+    j.move(*at(editor, SQUARE_EDGE))
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mousedown", 1)
+    j.wait_still(square, quiet=0.3)
+    for i in range(1, 9):
+        j.move(*at(editor, (SQUARE_EDGE[0] + SQUARE_BY[0] * i // 8, SQUARE_EDGE[1] + SQUARE_BY[1] * i // 8)))
+    j.wait_changed(square, framed, 10, "the crop square dragged by its edge moves again")
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mouseup", 1)
+    j.move(*away)
+    j.wait_for(lambda: j.pixels(*square) == moved, 10, "the crop square is where the first drag put it")
     j.click(*at(editor, CROP))
     j.move(*away)
     j.wait_changed(square, moved, 10, "crop stretches the square's part over the terrain")
@@ -415,6 +478,16 @@ def terrain_editor(j):
         moved = rect(editor, (shown_rect[0] + shift[0], shown_rect[1] + shift[1], shown_rect[2], shown_rect[3]))
         drag_panel(j, at(editor, frame), shift, moved, before, "%s dragged by its frame shows the same there" % what)
     j.screenshot("panels-dragged")
+
+    # The 2D panel's menu: 480 x 480 pixels, the 2D preview grows over what lay beside it.
+    grown = rect(editor, GROWN_2D)
+    j.move(*away)
+    beside = j.wait_still(grown, quiet=0.3)
+    choose_2d_size(j, editor, SIZE_480_ROW)
+    j.move(*away)
+    j.wait_changed(grown, beside, 10, "the 2D preview grows to 480 pixels")
+    j.wait_still(grown, quiet=0.3)
+    j.screenshot("2d-480")
 
     # Escape, then the cancel button: the editor closes and pushes nothing.
     j.key("Escape")
@@ -448,6 +521,20 @@ def terrain_editor(j):
     j.key("Escape")
     j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
     telmo.quit_without_saving(j, "the changed scene")
+
+    # The next run opens the editor with the 2D preview at the size chosen.
+    shown = telmo.start_desktop(j)
+    view = telmo.view_rect(shown)
+    empty = j.wait_still(view, quiet=0.5)
+    add_terrain(j, shown["Create"], view, empty)
+    editor = open_editor(j, view)
+    j.move(*at(editor, (BACKGROUND[0] + 20, BACKGROUND[1] + 20)))
+    j.wait_for(lambda: greys_in(j, rect(editor, GROWN_2D)), 10,
+               "started again, the editor shows the 2D preview at 480 pixels")
+    j.screenshot("next-run")
+    j.key("Escape")
+    closed(j, editor, "Escape closes the editor")
+    telmo.quit_without_saving(j, "the new terrain")
 
 
 journey.run(terrain_editor)

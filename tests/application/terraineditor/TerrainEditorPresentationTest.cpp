@@ -7,6 +7,29 @@
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
+#include <algorithm>
+
+namespace {
+
+// The presentation's waits on the test's clock: each lets its milliseconds pass; the tenth brings a
+// click.
+uint32_t g_presentationMs = 0;
+uint32_t PresentationClock()
+{
+    return g_presentationMs;
+}
+px::Window g_presentationWindow = px::kNoWindow;
+uint32_t g_waits = 0;
+uint32_t g_longestWait = 0;
+void WaitAndClickAtTheTenth(uint32_t milliseconds)
+{
+    g_presentationMs += milliseconds;
+    g_longestWait = std::max(g_longestWait, milliseconds);
+    if (++g_waits == 10)
+        sdltest::PushButton(g_presentationWindow, 1, true, 20, 20);
+}
+
+} // namespace
 
 class TerrainEditorPresentation : public TerrainEditorTest {
 protected:
@@ -71,6 +94,38 @@ TEST_F(TerrainEditorPresentation, AStillFrameUntilAClickAndEverythingComesBack)
     EXPECT_FALSE(Clock().PlaysBackward());
     // The click ended it and went no further.
     EXPECT_FALSE(CAppl::Appl()->InterruptionInQueue());
+    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+}
+
+TEST_F(TerrainEditorPresentation, AStillFrameSleepsTickByTickWhileATurningOneNeverWaits)
+{
+    NewTerrain(30000);
+    Edit();
+    g_presentationMs = 200000;
+    g_waits = 0;
+    g_longestWait = 0;
+    g_presentationWindow = editor->DestWindow();
+    CTimer::SetClock(&PresentationClock);
+    CTerrainEditor::SetInputWait(&WaitAndClickAtTheTenth);
+    const uint32_t ticks = CTimer::Ticks();
+    editor->PresentationPreview();
+    // One wait of at most a tick per tick of the clock, until the click ended it.
+    EXPECT_EQ(g_waits, 10u);
+    EXPECT_LE(g_longestWait, 17u);
+    EXPECT_GE(CTimer::Ticks() - ticks, 10u);
+    const CiRect frame = editor->PresentationFrame();
+    EXPECT_NE(Drawn((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2),
+        CTerrainEditor::kPresentationGround);
+    EXPECT_FALSE(CAppl::Appl()->InterruptionInQueue());
+    // Turning, every pass draws a frame: nothing waits.
+    g_waits = 0;
+    editor->SetAutoRotate(true);
+    QueueClick();
+    editor->PresentationPreview();
+    EXPECT_EQ(g_waits, 0u);
+    editor->SetAutoRotate(false);
+    CTerrainEditor::SetInputWait(nullptr);
+    CTimer::SetClock(&TerrainTestClock);
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }
 

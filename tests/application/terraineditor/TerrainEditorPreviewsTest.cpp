@@ -584,7 +584,8 @@ TEST_F(TerrainEditorPreviews, TheSettingsAreKeptBetweenRuns)
     EXPECT_FLOAT_EQ(prefs.terrainFloats[0], 0.4f);
     EXPECT_FLOAT_EQ(prefs.terrainFloats[2], 0.25f);
     EXPECT_EQ(prefs.terrainWords[1], 2);
-    EXPECT_EQ(prefs.terrainFlags, 0x5u);
+    // Auto-rotation, the back panel, and a 3D size chosen.
+    EXPECT_EQ(prefs.terrainFlags, 0x25u);
     // The next run: the editor destroyed, which stores the block (with the size changed since), and
     // made again, which reads it.
     editor->Brush().SetSize(0.45f);
@@ -606,6 +607,114 @@ TEST_F(TerrainEditorPreviews, TheSettingsAreKeptBetweenRuns)
     prefs.terrainFloats[0] = 0.1f;
     editor->KeepSettings(1);
     EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.45f);
+}
+
+TEST_F(TerrainEditorPreviews, ChosenPreviewSizesComeBackInTheNextRun)
+{
+    CPrefsBlock& prefs = PrefsBlock();
+    // The interface file's sizes: the 2D preview 256 pixels square, the 3D preview 384 x 360.
+    const auto sizes = [&] {
+        const CiRect r2 = Find("2d preview")->Location();
+        const CiRect r3 = Find("3d preview")->Location();
+        return std::make_tuple(r2.Width(), r2.Height(), r3.Width(), r3.Height());
+    };
+    const auto interfaceSizes = std::make_tuple(256, 256, 384, 360);
+    const auto next = [&] {
+        Restart();
+        editor = manager->TerrainEditor();
+        ASSERT_NE(editor, nullptr);
+    };
+    // A first start (the block's defaults, which ask for restoring) keeps them.
+    EXPECT_EQ(sizes(), interfaceSizes);
+    EXPECT_FALSE(editor->PreviewSize2dChosen());
+    EXPECT_FALSE(editor->PreviewSize3dChosen());
+    // Sizes chosen, the first of the 3D table among them, come back in the next run with their images
+    // and panels.
+    EditTerrain(32);
+    const CiRect panel2d = Find("Pnel 2d preview")->Location();
+    ASSERT_EQ(editor->Set2dPreviewSize(3, true), 0);
+    ASSERT_EQ(editor->Set3dPreviewSize(0, true), 0);
+    editor->Brush().SetSize(0.3f);
+    static_cast<void>(Send("cancel"));
+    next();
+    ASSERT_EQ(editor->SetUp(), 0);
+    EXPECT_EQ(sizes(), std::make_tuple(640, 640, 256, 192));
+    EXPECT_EQ(editor->PreviewSize2dIndex(), 3);
+    EXPECT_EQ(editor->PreviewSize3dIndex(), 0);
+    EXPECT_EQ(editor->Image2d()->TotalArea().Width(), 640);
+    EXPECT_EQ(Find("Pnel 2d preview")->Location().Width(), panel2d.Width() + 640 - 256);
+    EditTerrain(32);
+    EXPECT_EQ(editor->BrushRadius(), int32_t(640 * 0.5 * double(0.3f)));
+    EXPECT_EQ(editor->LabPreview().m_pImage->TotalArea().Width(), 256);
+    static_cast<void>(Send("cancel"));
+    // A run that never opens the editor keeps what the user chose before.
+    next();
+    next();
+    ASSERT_EQ(editor->SetUp(), 0);
+    EXPECT_EQ(sizes(), std::make_tuple(640, 640, 256, 192));
+    EXPECT_FLOAT_EQ(editor->Brush().Size(), 0.3f);
+    // A block that asks for no restoring starts as a first start, and so does one whose sizes were
+    // never chosen (an earlier version's).
+    next();
+    prefs.restoreState = 0;
+    ASSERT_EQ(editor->SetUp(), 0);
+    EXPECT_EQ(sizes(), interfaceSizes);
+    next();
+    prefs.terrainFlags &= 0xFu;
+    prefs.terrainInts[1] = 4;
+    prefs.terrainInts[2] = 5;
+    ASSERT_EQ(editor->SetUp(), 0);
+    EXPECT_EQ(sizes(), interfaceSizes);
+}
+
+TEST_F(TerrainEditorPreviews, ASquareDragOverBeforeItsPressIsHandledStillTakesItsEnd)
+{
+    EditTerrain(128, 0);
+    // 512 pixels for 128 cells: the square snaps to 4 pixels.
+    ASSERT_EQ(editor->Set2dPreviewSize(2, true), 0);
+    static_cast<void>(Send("zoom area"));
+    ASSERT_TRUE(Find("crop item")->Visible());
+    CElement* preview = Find("2d preview");
+    struct SCase {
+        int32_t handle;
+        C2iVector from, to;
+        CiRect square;
+    };
+    const SCase cases[] = {
+        // By the top edge: moved by the whole drag.
+        {crop::kMove, {70, 42}, {110, 82}, CiRect(80, 80, 144, 144)},
+        // By the bottom-right corner: squared to the shorter side, then up to the next 4 pixels.
+        {crop::kBottomRight, {102, 102}, {122, 132}, CiRect(40, 40, 124, 124)},
+    };
+    for (const SCase& c : cases) {
+        SetSquare(CiRect(40, 40, 104, 104));
+        ASSERT_EQ(preview->SetUserData(CExObject::kUser3, c.handle), 0);
+        // The press is handled only once the pointer is at the drag's end and the button is up.
+        const C2iVector pressed = OnPreview(c.from.x, c.from.y);
+        const C2iVector released = OnPreview(c.to.x, c.to.y);
+        px::HeadlessSetCursor(released.x, released.y);
+        const CUIMessage press(
+            CUIMessage::kCommand, preview, preview->PelixDesktopToLocal(pressed), pressed, 0);
+        bool handled = false;
+        ASSERT_EQ(editor->DragCrop(press, 512, handled), 0) << c.handle;
+        EXPECT_TRUE(handled) << c.handle;
+        CiRect square = Find("crop item")->Location();
+        square.Offset(-preview->Location().left, -preview->Location().top);
+        EXPECT_EQ(square, c.square) << c.handle;
+    }
+    // The press takes the hover's handle; resting at the same point then gives it again.
+    SetSquare(CiRect(40, 40, 104, 104));
+    const C2iVector edge = preview->LocalLocation().TopLeft() + C2iVector(102, 70);
+    const C2iVector desktop = preview->LocalToPelixDesktop(edge);
+    px::HeadlessSetCursor(desktop.x, desktop.y);
+    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, edge), kErrNotHandled);
+    ASSERT_EQ(preview->UserData(CExObject::kUser3), crop::kMove);
+    bool handled = false;
+    ASSERT_EQ(editor->DragCrop(CUIMessage(CUIMessage::kCommand, preview, edge, desktop, 0), 512, handled), 0);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(preview->UserData(CExObject::kUser3), crop::kNone);
+    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, edge), kErrNotHandled);
+    EXPECT_EQ(preview->UserData(CExObject::kUser3), crop::kMove);
 }
 
 TEST_F(TerrainEditorPreviews, ARestingStrokeRendersTheRayTracedPreviewNowAndThen)

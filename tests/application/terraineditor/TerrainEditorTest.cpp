@@ -3,6 +3,8 @@
 // window background.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
+#include "application/animation/engine/z3dCTimelineBase.h"
+#include "application/animation/engine/z3dCTimelineList.h"
 #include "application/ui/Menu.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/PnElement.h"
@@ -214,14 +216,32 @@ TEST_F(TerrainEditorTest, CommitReshapesTheSelectedTerrainsUpToTheFirstOtherObje
 TEST_F(TerrainEditorTest, AColourTableGivenInTheEditorIsKeyedInAutoKeyMode)
 {
     C3dHeightField* terrain = NewTerrain();
+    double duration = 10;
+    Clock().SetDuration(&duration);
+    ASSERT_EQ(Clock().SetTimeScale(2.0), 0);
+    double at = 3;
+    static_cast<void>(Clock().SetCurrentTime(&at, false));
+    ASSERT_NE(Clock().CurrentScaledTime(), Clock().CurrentTime());
     Clock().SetAutoKey(true);
     ASSERT_EQ(editor->Open(terrain), 0);
     editor->SetHasColorTable(true);
     ASSERT_EQ(editor->Commit(), 0);
     EXPECT_TRUE(terrain->HasColorTable());
-    EXPECT_NE(terrain->Timelines().TimelineAt(C3dHeightField::kTrackGradient), nullptr);
-    EXPECT_NE(terrain->Timelines().TimelineAt(C3dHeightField::kTrackGradientShift), nullptr);
+    // The table and its offset alone are keyed, at the time the strip shows (the scaled time).
+    for (int32_t track = C3dHeightField::kTrackGradientShift; track <= C3dHeightField::kTrackClipMax;
+         ++track) {
+        z3dCTimelineBase* timeline = terrain->Timelines().TimelineAt(track);
+        const bool keyed = timeline != nullptr && timeline->KeyCount() > 0;
+        const bool colour
+            = track == C3dHeightField::kTrackGradient || track == C3dHeightField::kTrackGradientShift;
+        EXPECT_EQ(keyed, colour) << track;
+        if (keyed) {
+            EXPECT_EQ(timeline->KeyCount(), 1u) << track;
+            EXPECT_TRUE(timeline->HasKeyAt(Clock().CurrentScaledTime())) << track;
+        }
+    }
     Clock().SetAutoKey(false);
+    ASSERT_EQ(Clock().SetTimeScale(1.0), 0);
     Edit();
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }
