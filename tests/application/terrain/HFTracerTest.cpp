@@ -1,10 +1,13 @@
 #include "application/materials/material/3dMaterial.h"
 #include "framework/foundation/Rand15.h"
+#include "framework/foundation/SimdTargets.h"
 #include "tests/application/terrain/TerrainFixture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -745,6 +748,234 @@ TEST_F(HFTracerTest, WalkWithAnUnboundedFarDistanceEnds)
             EXPECT_FALSE(tracer.Trace({0.25, 40000 - 32767.5, 0.25}, d, 0, inf, state, levels));
             EXPECT_LE(state.cellsVisited, 64u);
         }
+}
+
+// ---- Packets
+
+// A packet's rays in grid coordinates and how they are asked: the nearest hit, any hit before a
+// limit, or the nearest hit without its shading normal.
+struct SPacketRays {
+    int32_t count = 0;
+    C3dVector origins[CHFTracer::kPacketLanes];
+    C3dVector directions[CHFTracer::kPacketLanes];
+    double nearDistance = 0;
+    double farDistance = 1e30;
+    int32_t mode = 0; // 0 nearest, 1 any hit, 2 flat hit
+};
+
+// Each ray of the packet through TracePacket and alone through Trace: the same answer, and for a hit
+// the same distance, point, normals and surface parameters to the bit; for any hit its distance.
+testing::AssertionResult SameAsAlone(
+    const CHFTracer& tracer, const SHFLimits& limits, const SPacketRays& rays)
+{
+    const int32_t n = tracer.GridSize();
+    const double yOffset = tracer.IsSymmetric() ? 0.0 : 32767.5;
+    SHFPacketRay packet[CHFTracer::kPacketLanes];
+    SHFTraceState states[CHFTracer::kPacketLanes];
+    bool hits[CHFTracer::kPacketLanes];
+    const auto prepare = [&](SHFTraceState& s) {
+        s.limits = limits;
+        s.anyHit = rays.mode == 1 ? 1 : 0;
+        s.hitLimit
+            = rays.mode == 1 ? rays.farDistance * 0.5 + 30000 : std::numeric_limits<double>::infinity();
+        s.flatHit = rays.mode == 2 ? 1 : 0;
+    };
+    for (int32_t i = 0; i < rays.count; ++i) {
+        const C3dVector& o = rays.origins[i];
+        packet[i] = {{o.x - n / 2, o.y - yOffset, o.z - n / 2}, rays.directions[i], rays.nearDistance,
+            rays.farDistance};
+        prepare(states[i]);
+    }
+    tracer.TracePacket(packet, rays.count, states, hits);
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    const auto sameVector = [&](const C3dVector& a, const C3dVector& b) {
+        return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+    };
+    for (int32_t i = 0; i < rays.count; ++i) {
+        SHFTraceState alone;
+        prepare(alone);
+        const bool hit = tracer.Trace(packet[i].origin, packet[i].direction, packet[i].nearDistance,
+            packet[i].farDistance, alone, true);
+        const SHFTraceState& s = states[i];
+        const bool agree = hit == hits[i]
+            && (!hit
+                || (same(alone.nearest, s.nearest)
+                    && (rays.mode == 1
+                        || (sameVector(alone.point, s.point) && sameVector(alone.normal, s.normal)
+                            && sameVector(alone.flatNormal, s.flatNormal) && same(alone.u, s.u)
+                            && same(alone.v, s.v)))));
+        if (!agree)
+            return testing::AssertionFailure()
+                << "lane " << i << " of " << rays.count << ": alone " << hit << " at " << alone.nearest
+                << ", in the packet " << hits[i] << " at " << s.nearest << "; origin (" << rays.origins[i].x
+                << ", " << rays.origins[i].y << ", " << rays.origins[i].z << ") direction ("
+                << rays.directions[i].x << ", " << rays.directions[i].y << ", " << rays.directions[i].z
+                << ")";
+    }
+    return testing::AssertionSuccess();
+}
+
+// The kinds of packets the tests make.
+enum class EPacket { kCameraFan, kScattered, kAlongX, kAlongZ, kDiagonal, kGrazing, kVertical, kFromSurface };
+
+const char* PacketName(EPacket kind)
+{
+    constexpr const char* names[] = {
+        "camera fan", "scattered", "along x", "along z", "diagonal", "grazing", "vertical", "from surface"};
+    return names[int32_t(kind)];
+}
+
+template<typename Uniform>
+SPacketRays MakePacket(
+    Uniform& uniform, const CHFTracer& tracer, const SHFLimits& limits, EPacket kind, int32_t count)
+{
+    const double n = tracer.GridSize();
+    SPacketRays rays;
+    rays.count = count;
+    // A camera above and beside the grid, or inside it, looking across it and down.
+    const bool inside = uniform(0, 1) < 0.5;
+    const C3dVector eye(inside ? uniform(0, n - 1) : uniform(-8, -0.5), uniform(50000, 70000),
+        inside ? uniform(0, n - 1) : uniform(-8, n + 8));
+    const double slope = (0.002 + uniform(0, 1) * uniform(0, 1)) * 60000 / std::min(n, 32.0);
+    const C3dVector ahead(uniform(0.2, 1), -slope, uniform(-1, 1));
+    // A pixel's step across the fan and down it.
+    const double spread = uniform(0, 1) < 0.5 ? 0.002 : 0.02;
+    for (int32_t i = 0; i < count; ++i) {
+        C3dVector& o = rays.origins[i];
+        C3dVector& d = rays.directions[i];
+        switch (kind) {
+        case EPacket::kCameraFan:
+            o = eye;
+            d = {ahead.x - ahead.z * spread * i, ahead.y * (1 + spread * (i % 3)),
+                ahead.z + ahead.x * spread * i};
+            break;
+        case EPacket::kScattered:
+            o = {uniform(-8, n + 8), uniform(46000, 70000), uniform(-8, n + 8)};
+            d = {uniform(-1, 1), uniform(-1, 0.2) * 8000, uniform(-1, 1)};
+            break;
+        case EPacket::kAlongX:
+        case EPacket::kAlongZ: {
+            // Along the grid's lines, from points a fraction of a quad apart.
+            const double across = std::floor(uniform(0, n - 1)) + (i % 2 == 0 ? 0.0 : 0.1 * i);
+            const double fall = -uniform(0, 400);
+            o = kind == EPacket::kAlongX ? C3dVector(-2, eye.y, across) : C3dVector(across, eye.y, n + 2);
+            d = kind == EPacket::kAlongX ? C3dVector(1, fall, 0) : C3dVector(0, fall, -1);
+            break;
+        }
+        case EPacket::kDiagonal:
+            o = {eye.x + 0.25 * i, eye.y, eye.z};
+            d = {-1, -uniform(0, 3000), 1};
+            break;
+        case EPacket::kGrazing: {
+            // From just over the surface, nearly level.
+            o = {uniform(0, n - 1), 0, uniform(0, n - 1)};
+            double height = 0;
+            C3dVector flat;
+            C3dVector smooth;
+            o.y = tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits) ? height + uniform(1, 800) : 50000;
+            d = {0.9 + 0.01 * i, -uniform(0, 0.2) * 200, 0.3};
+            break;
+        }
+        case EPacket::kVertical:
+            o = {uniform(0.1, n - 1.1), eye.y, uniform(0.1, n - 1.1)};
+            if (i % 3 == 0)
+                o.x = std::floor(o.x);
+            d = {0, -1, 0};
+            break;
+        case EPacket::kFromSurface: {
+            // Light rays leaving neighbouring points of the surface toward one sun.
+            const C3dVector foot(std::clamp(eye.x, 0.0, n - 1.01) + 0.3 * (i % 4), 0,
+                std::clamp(eye.z, 0.0, n - 1.01) + 0.3 * (i / 4));
+            double height = 0;
+            C3dVector flat;
+            C3dVector smooth;
+            o = {std::min(foot.x, n - 1.01), 50000, std::min(foot.z, n - 1.01)};
+            if (tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits))
+                o.y = height + 0.01;
+            d = {0.6, 0.05 * 3000, -0.5};
+            break;
+        }
+        }
+    }
+    return rays;
+}
+
+// Packets of every kind, full and partly filled, nearest, any and flat hits, on grids of 2 x 2
+// quads, odd sizes, a symmetric one and 1025 x 1025: every lane finds its hit alone, bit for bit.
+TEST_F(HFTracerTest, PacketLanesFindTheirHitsAlone)
+{
+    struct Row {
+        int32_t n;
+        bool symmetric;
+        int32_t packets;
+    };
+    CRand15 rand(8181);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    for (const Row& row : {Row {2, false, 40}, Row {3, false, 40}, Row {17, false, 80}, Row {31, true, 80},
+             Row {101, false, 120}, Row {513, false, 120}, Row {1025, false, 160}}) {
+        const double clipMin = row.symmetric ? 20000.0 / 65535 : C3dHeightField::kClipLow;
+        const HeightFunction smooth = RandomLand(uint32_t(row.n) * 17);
+        auto terrain = MakeTerrain(
+            row.n, row.symmetric,
+            [&smooth](int32_t c, int32_t r) {
+                const double ridge
+                    = 5000 * std::fabs(std::sin(0.9 * c + 0.4 * r) * std::cos(0.3 * c - 1.1 * r));
+                return uint16_t(std::min(65535.0, smooth(c, r) + ridge));
+            },
+            clipMin);
+        C3dHeightField::CMemHolder hold(*terrain);
+        const CHFTracer& tracer = terrain->Tracer();
+        const SHFLimits limits = terrain->RawLimits();
+        int32_t hits = 0;
+        for (int32_t p = 0; p < row.packets; ++p) {
+            const EPacket kind = EPacket(p % 8);
+            const int32_t count = p % 5 == 0 ? 1 + p % CHFTracer::kPacketLanes : CHFTracer::kPacketLanes;
+            SPacketRays rays = MakePacket(uniform, tracer, limits, kind, count);
+            rays.mode = (p / 8) % 3;
+            if (p % 7 == 3)
+                rays.nearDistance = uniform(0, 2);
+            if (row.symmetric && p % 2 == 1)
+                for (int32_t i = 0; i < count; ++i) {
+                    rays.origins[i].y = -rays.origins[i].y + 20000;
+                    rays.directions[i].y = -rays.directions[i].y;
+                }
+            EXPECT_TRUE(SameAsAlone(tracer, limits, rays))
+                << "n " << row.n << ", packet " << p << " (" << PacketName(kind) << ")";
+            SHFTraceState probe;
+            probe.limits = limits;
+            const C3dVector o(rays.origins[0].x - row.n / 2,
+                rays.origins[0].y - (row.symmetric ? 0 : 32767.5), rays.origins[0].z - row.n / 2);
+            hits += tracer.Trace(o, rays.directions[0], rays.nearDistance, rays.farDistance, probe, true) ? 1
+                                                                                                          : 0;
+        }
+        EXPECT_GT(hits, row.n < 16 ? 0 : row.packets / 6) << row.n;
+    }
+}
+
+// The packet walk's kernel on every instruction set the processor runs gives the same hits as the
+// rays walked alone.
+TEST_F(HFTracerTest, PacketsAgreeOnEveryTarget)
+{
+    CRand15 rand(2727);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    auto terrain = MakeTerrain(513, false, RandomLand(99));
+    C3dHeightField::CMemHolder hold(*terrain);
+    const CHFTracer& tracer = terrain->Tracer();
+    const SHFLimits limits = terrain->RawLimits();
+    std::vector<SPacketRays> packets;
+    for (int32_t p = 0; p < 96; ++p)
+        packets.push_back(
+            MakePacket(uniform, tracer, limits, EPacket(p % 8), 1 + p % CHFTracer::kPacketLanes));
+    const std::vector<int64_t> targets = CSimdTargets::Available();
+    ASSERT_FALSE(targets.empty());
+    for (const int64_t target : targets) {
+        CSimdTargets::Select(target);
+        for (size_t p = 0; p < packets.size(); ++p)
+            EXPECT_TRUE(SameAsAlone(tracer, limits, packets[p]))
+                << CSimdTargets::Name(target) << ", packet " << p << " (" << PacketName(EPacket(p % 8))
+                << ")";
+    }
+    CSimdTargets::Select(0);
 }
 
 } // namespace
