@@ -35,7 +35,6 @@
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
-#include "application/terrain/heightfield/HFTracer.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "bench/BenchDocument.h"
 #include "framework/foundation/FileSp.h"
@@ -730,83 +729,6 @@ void AnchorTerrainRays(benchmark::State& state)
     state.counters["terrain/rays per frame"] = double(rays) / double(state.iterations());
 }
 
-// The camera rays of AnchorTerrainRays at the terrain's walk alone, in grid object space clipped to
-// the grid: one at a time (Trace), or eight neighbours of a row at a time (TracePacket), on one
-// worker. The counters give the walks per second and the packet walk's steps per ray.
-void AnchorTerrainWalks(benchmark::State& state)
-{
-    SAnchorScene scene(kAnchor);
-    if (!scene.ready || scene.terrain == nullptr) {
-        state.SkipWithError("no anchor scene (set T55_ANCHOR_DIR to the anchor folder)");
-        return;
-    }
-    C3dHeightField& terrain = *scene.terrain;
-    C3dHeightField::CMemHolder hold(terrain);
-    const CHFTracer& tracer = terrain.Tracer();
-    const bool packets = state.range(0) != 0;
-    const int32_t width = kAnchor.width;
-    const int32_t height = kAnchor.height;
-    const SPeerCamera camera(width, height);
-    const C34Matrix& toObject = terrain.Placement().InverseWorldMatrix();
-    const double half = tracer.GridSize() / 2;
-    // Every pixel's ray in object space, clipped to the grid's columns and rows.
-    std::vector<SHFPacketRay> rays;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x) {
-            SHFPacketRay ray;
-            toObject.TransformPoint(camera.origin, ray.origin);
-            toObject.TransformVector(camera.Direction(x, y, width, height), ray.direction);
-            double entry = 0;
-            double exit = std::numeric_limits<double>::infinity();
-            const double o[2] = {ray.origin.x, ray.origin.z};
-            const double d[2] = {ray.direction.x, ray.direction.z};
-            for (int32_t axis = 0; axis < 2; ++axis) {
-                if (d[axis] == 0)
-                    continue;
-                const double t1 = (-half - o[axis]) / d[axis];
-                const double t2 = (half - 1 - o[axis]) / d[axis];
-                entry = std::max(entry, std::min(t1, t2));
-                exit = std::min(exit, std::max(t1, t2));
-            }
-            ray.nearDistance = entry;
-            ray.farDistance = exit;
-            rays.push_back(ray);
-        }
-    const SHFLimits limits = terrain.RawLimits();
-    uint64_t walks = 0;
-    uint64_t found = 0;
-    uint64_t steps = 0;
-    for (auto _ : state) {
-        SHFTraceState states[CHFTracer::kPacketLanes];
-        bool hits[CHFTracer::kPacketLanes];
-        for (size_t i = 0; i < rays.size(); i += CHFTracer::kPacketLanes) {
-            const int32_t count = int32_t(std::min<size_t>(CHFTracer::kPacketLanes, rays.size() - i));
-            for (int32_t k = 0; k < count; ++k) {
-                states[k].limits = limits;
-                states[k].cellsVisited = 0;
-            }
-            if (packets) {
-                tracer.TracePacket(&rays[i], count, states, hits);
-            } else {
-                for (int32_t k = 0; k < count; ++k) {
-                    const SHFPacketRay& r = rays[i + size_t(k)];
-                    hits[k]
-                        = tracer.Trace(r.origin, r.direction, r.nearDistance, r.farDistance, states[k], true);
-                }
-            }
-            for (int32_t k = 0; k < count; ++k) {
-                found += hits[k] ? 1 : 0;
-                steps += states[k].cellsVisited;
-            }
-        }
-        walks += rays.size();
-    }
-    state.counters["terrain/M walks per second"]
-        = benchmark::Counter(double(walks) * 1e-6, benchmark::Counter::kIsRate);
-    state.counters["terrain/hits per frame"] = double(found) / double(state.iterations());
-    state.counters["terrain/steps per walk"] = double(steps) / double(walks);
-}
-
 void Anchor(benchmark::State& state)
 {
     Render(state, kAnchor);
@@ -855,7 +777,6 @@ void OnOneFourAndEightThreads(benchmark::internal::Benchmark* bench)
 }
 
 BENCHMARK(AnchorTerrainRays)->Apply(OnOneFourAndEightThreads)->Repetitions(3);
-BENCHMARK(AnchorTerrainWalks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(Anchor)->Apply(OnOneFourAndEightThreads)->Repetitions(3);
 BENCHMARK(Harder)->Apply(OnOneFourAndEightThreads)->Iterations(1)->Repetitions(3);
 BENCHMARK(Lakeside)->Apply(OnOneFourAndEightThreads)->Iterations(1)->Repetitions(3);

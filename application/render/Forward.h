@@ -5,7 +5,6 @@ class C3dRay;
 class C3dRaytraceParm;
 class C3dRenderParm;
 class C3dSky;
-class C3dViewgrid;
 class CRenderStats;
 class CRenderWorker;
 class CShadowCacheTree;

@@ -340,23 +340,17 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     return kErrNone;
 }
 
-void CameraRay(const C3dViewgrid& view, const C3dVector& eye, double u, double v, C3dVector& origin,
-    C3dVector& direction, double& near)
-{
-    origin = eye;
-    view.PixelRay(u, v, origin, direction);
-    near = view.IsPanoramic() ? 0.0 : std::sqrt(direction.SquaredLength());
-    direction.Normalize();
-}
-
 SCameraSample TraceCameraSample(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& stats,
     const C3dVector& eye, double u, double v, int32_t sample)
 {
     SCameraSample out;
-    C3dVector origin;
+    const C3dViewgrid& view = *parm.m_pViewgrid;
+    C3dVector origin = eye;
     C3dVector direction;
-    double near = 0;
-    CameraRay(*parm.m_pViewgrid, eye, u, v, origin, direction, near);
+    view.PixelRay(u, v, origin, direction);
+    // Nothing nearer than the image plane is seen.
+    const double near = view.IsPanoramic() ? 0.0 : std::sqrt(direction.SquaredLength());
+    direction.Normalize();
     uint32_t budget = 0;
     C3dRay ray(worker, origin, direction, {1, 1, 1}, {1, 1, 1}, near, std::numeric_limits<double>::infinity(),
         nullptr, nullptr, sample);
@@ -392,9 +386,8 @@ uint32_t RenderPixelSamples(C3dColor& colour, C3dObject** object, C3dRaytracePar
         double dy = 0;
         int32_t index = -1;
         parm.SampleOffset(worker, dx, dy, index, int32_t(i));
-        double u = 0;
-        double v = 0;
-        PixelViewPosition(column, row, dx, dy, width, height, u, v);
+        const double u = (column + dx) / width - 0.5;
+        const double v = -((row + dy) / height - 0.5);
         const SCameraSample sample = TraceCameraSample(parm, worker, stats, eye, u, v, index);
         sum = AddFloat3(sum, sample.colour);
         if (i == 0 && object != nullptr && sample.object != nullptr) {

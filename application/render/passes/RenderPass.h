@@ -67,17 +67,6 @@ struct SCameraSample {
 };
 SCameraSample TraceCameraSample(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& stats,
     const C3dVector& eye, double u, double v, int32_t sample);
-// The primary ray of TraceCameraSample before it is traced: its origin, unit direction and near limit
-// (nothing nearer than the image plane is seen).
-void CameraRay(const C3dViewgrid& view, const C3dVector& eye, double u, double v, C3dVector& origin,
-    C3dVector& direction, double& near);
-// The view position (u, v) of the sample at (dx, dy) in pixel (column, row) of a width x height image.
-inline void PixelViewPosition(
-    int32_t column, int32_t row, double dx, double dy, int32_t width, int32_t height, double& u, double& v)
-{
-    u = (column + dx) / width - 0.5;
-    v = -((row + dy) / height - 0.5);
-}
 
 // The colour (0..1 a channel) of pixel (column, row) as the average of samples primary rays, their
 // statistics counted into stats; object (may be null) receives the object seen by the first sample

@@ -12,7 +12,6 @@
 #include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/RenderPass.h"
 #include "application/render/passes/ShapeHold.h"
-#include "application/render/passes/TerrainsAhead.h"
 #include "application/render/sky/MoonHold.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
@@ -189,8 +188,6 @@ struct SShared {
     int32_t size = 1;
     int32_t mask = 0;
     bool skip = false;
-    // The terrains that walk a run's camera rays ahead; null for none.
-    const CTerrainsAhead* ahead = nullptr;
     std::atomic<bool> stop {false};
     std::atomic<uint32_t> running {0};
     std::binary_semaphore finished {0};
@@ -243,33 +240,6 @@ uint32_t ObjectBits(SShared& s, SWorkerSlot& slot, C3dObject* object)
         // Asked again under the lock next time.
     }
     return bits;
-}
-
-// Whether TracePosition traces the pixel at p: not one of the previous pass, nor rendered.
-bool Untraced(const SShared& s, const SPos& p)
-{
-    const CiRect& r = s.region;
-    return !(s.skip && ((p.y - r.top) & s.mask) == 0 && ((p.x - r.left) & s.mask) == 0)
-        && (Word(s.nav, p.x, p.y) & kPixelRendered) == 0;
-}
-
-// The camera rays of the pixels of the run from first to end that are to be traced, walked ahead over
-// the terrains.
-void WalkAhead(SShared& s, SWorkerSlot& slot, uint32_t first, uint32_t end)
-{
-    int32_t columns[CTerrainsAhead::kPixels];
-    int32_t rows[CTerrainsAhead::kPixels];
-    int32_t count = 0;
-    size_t row = ~size_t(0);
-    for (uint32_t i = first; i < end && count < CTerrainsAhead::kPixels; ++i) {
-        const SPos p = s.positions.At(i, row);
-        if (!Untraced(s, p))
-            continue;
-        columns[count] = p.x;
-        rows[count] = p.y;
-        ++count;
-    }
-    s.ahead->Walk(s.parm, *slot.worker, s.eye, s.width, s.height, columns, rows, count);
 }
 
 void TracePosition(SShared& s, SWorkerSlot& slot, const SPos& p)
@@ -351,8 +321,6 @@ void WorkerBody(SShared* s, SWorkerSlot* slot)
         // next one to hand out done: anti-aliasing reads neighbours that must not be tested yet.
         const uint32_t before = slot->stats.m_nPixels;
         const uint32_t end = std::min(first + kRunLength, total);
-        if (s->phase == EPhase::kPixels && s->ahead != nullptr)
-            WalkAhead(*s, *slot, first, end);
         size_t row = ~size_t(0);
         for (uint32_t i = first; i < end; ++i)
             Visit(*s, *slot, s->positions.At(i, row));
@@ -676,8 +644,6 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     const CRenderRunningMark running;
     const CShapeHold shapes(parm.m_pObjects);
     const CMoonHold moon(parm.m_pEnv != nullptr ? parm.m_pEnv->m_pSky : nullptr);
-    const CTerrainsAhead ahead(parm);
-    s.ahead = ahead.Empty() ? nullptr : &ahead;
     RenderNotifyStart();
     CCrew crew(s);
 

@@ -154,16 +154,6 @@ public:
     void SnapToSurface(C3dVector& point) override;
     int32_t SideCount() override { return 1; }
     bool Intersect(C3dRay& ray) override;
-    // Walks the terrain ahead for the camera rays of neighbouring pixels on one worker (world origin,
-    // directions and near limits), several at a time, and keeps the answers: that worker's
-    // nearest-hit query of exactly one of these rays, in this order, then takes its walk from there
-    // instead of walking again. The answers hold until the next call, ForgetAhead or the next
-    // worker of that index.
-    static constexpr int32_t kAheadRays = 32;
-    void WalkAhead(const CRenderWorker& worker, const C3dVector& origin, const C3dVector* directions,
-        const double* nears, int32_t count);
-    // Drops every worker's answers of WalkAhead (the terrain may change after this).
-    void ForgetAhead();
     bool AllCrossings(C3dRay& ray, CHitTable& hits) override { return AllCrossings(ray, hits, false); }
     // A boolean group's crossings come in pairs: a crossing left alone by a dropped duplicate gets its
     // partner just behind it, so that it still bounds the terrain's inside.
@@ -356,22 +346,6 @@ public:
         // The nearest-hit walk's record, kept so that a ray's walk does not clear it again: the walk
         // sets what it reads, the caller its mode.
         SHFTraceState walk;
-        // The walks of WalkAhead: each ray's walk and its answer, the first not yet taken at next.
-        struct SAhead {
-            SHFPacketRay ray;
-            uint8_t hit = 0;
-            double nearest = 0;
-            C3dVector normal;
-            C3dVector flatNormal;
-            C3dVector point;
-            uint32_t cellsVisited = 0;
-            uint32_t quadsTested = 0;
-        };
-        SAhead ahead[kAheadRays];
-        int32_t aheadCount = 0;
-        int32_t aheadNext = 0;
-        SHFLimits aheadLimits;
-        SHFTraceState aheadStates[CHFTracer::kPacketLanes];
     };
     // Whether the ray is the last one found to miss the terrain on its worker.
     bool MissedRay(const C3dRay& ray) const;
@@ -393,14 +367,6 @@ private:
     // The ring strip between two filled rows, with its lid.
     void DrawStrip_(SStripPass& pass, size_t primitive, bool upper);
     SRayMemo* Memo_(const C3dRay& ray);
-    SRayMemo* Memo_(uint32_t slot, uint64_t worker);
-    // Where the nearest-hit walk of a ray (object space) with the query's near limit and nearest hit
-    // so far runs over the grid: false when it cannot meet the grid within them.
-    bool WalkStretch_(const C3dVector& origin, const C3dVector& direction, double rayNear, double rayNearest,
-        double& nearDistance, double& exit) const;
-    // The answer WalkAhead found for exactly this walk, into state; false when it has none.
-    static bool TakeAhead_(SRayMemo& memo, const C3dVector& origin, const C3dVector& direction,
-        double nearDistance, double exit, SHFTraceState& state, bool& hit);
     const SRayMemo* FindMemo_(const C3dRay& ray) const;
     void ReportHit_(
         C3dRay& ray, double t, const C3dVector& geomNormal, const C3dVector& normal, const C3dVector& point);

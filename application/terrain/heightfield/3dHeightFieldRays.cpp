@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -60,26 +59,19 @@ uint64_t WorkerIdentity(const C3dRay& ray)
 } // namespace
 
 // Inline: only this file's ray tests ask, once for every ray.
-inline C3dHeightField::SRayMemo* C3dHeightField::Memo_(uint32_t slot, uint64_t worker)
+inline C3dHeightField::SRayMemo* C3dHeightField::Memo_(const C3dRay& ray)
 {
-    SRayMemo*& memo = m_memos[slot];
+    SRayMemo*& memo = m_memos[WorkerSlot(ray)];
     if (memo == nullptr)
         memo = new (std::nothrow) SRayMemo;
-    // Another worker of the same index numbers its rays afresh: its marks say nothing of this one's,
-    // and it renders another time, perhaps after a change of the terrain, so no walk ahead counts.
+    // Another worker of the same index numbers its rays afresh: its marks say nothing of this one's.
+    const uint64_t worker = WorkerIdentity(ray);
     if (memo != nullptr && memo->worker != worker) {
         memo->worker = worker;
         memo->hasHit = 0;
         memo->hasMiss = 0;
-        memo->aheadCount = 0;
-        memo->aheadNext = 0;
     }
     return memo;
-}
-
-inline C3dHeightField::SRayMemo* C3dHeightField::Memo_(const C3dRay& ray)
-{
-    return Memo_(WorkerSlot(ray), WorkerIdentity(ray));
 }
 
 const C3dHeightField::SRayMemo* C3dHeightField::FindMemo_(const C3dRay& ray) const
@@ -347,9 +339,17 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     if (GridSize() < 2)
         return miss();
     ray.ToObjectSpace(m_placement.InverseWorldMatrix());
-    double nearDistance = 0;
+    const C3dBox grid = GridBox(m_LocalBox);
+    double entry = 0;
     double exit = 0;
-    if (!WalkStretch_(ray.m_objOrigin, ray.m_objDirection, ray.m_eNear, ray.m_eNearest, nearDistance, exit))
+    // A ray from inside the box (a light ray from the surface) enters it behind its origin, so with
+    // limits not below 0 its exit alone decides, and the walk starts at the near limit.
+    if (ray.m_eNear >= 0 && ray.m_eNearest >= 0
+        && LineExitFromInside(grid, ray.m_objOrigin, ray.m_objDirection, exit))
+        entry = -std::numeric_limits<double>::infinity();
+    else if (!ClipRayToBox(grid, ray, entry, exit, true))
+        return miss();
+    if (exit < ray.m_eNear || entry > ray.m_eNearest)
         return miss();
     bool held = false;
     if (!FetchElevations_(held))
@@ -362,13 +362,11 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     state.hitLimit = ray.m_eNearest;
     state.flatHit = StopsLightRay_(ray) ? 1 : 0;
     state.parallelLight = ray.m_bParallelLight;
+    const double nearDistance = std::max(entry, ray.m_eNear);
     state.cellsVisited = 0;
     state.quadsTested = 0;
-    bool hit = false;
-    const bool ahead = !anyHit && !state.flatHit && !state.parallelLight && !ray.m_bPickRay
-        && TakeAhead_(*memo, ray.m_objOrigin, ray.m_objDirection, nearDistance, exit, state, hit);
-    if (!ahead)
-        hit = m_Tracer.Trace(ray.m_objOrigin, ray.m_objDirection, nearDistance, exit, state, !ray.m_bPickRay);
+    bool hit
+        = m_Tracer.Trace(ray.m_objOrigin, ray.m_objDirection, nearDistance, exit, state, !ray.m_bPickRay);
     if (ray.m_pWorker != nullptr) {
         CRenderCounters& counted = ray.m_pWorker->m_counters;
         counted.m_terrainSteps[size_t(ray.m_eKind)] += state.cellsVisited;
@@ -408,118 +406,6 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     }
     ReportHit_(ray, t, state.flatNormal, state.normal, state.point);
     return true;
-}
-
-bool C3dHeightField::WalkStretch_(const C3dVector& origin, const C3dVector& direction, double rayNear,
-    double rayNearest, double& nearDistance, double& exit) const
-{
-    const C3dBox grid = GridBox(m_LocalBox);
-    double entry = 0;
-    exit = 0;
-    // A ray from inside the box (a light ray from the surface) enters it behind its origin, so with
-    // limits not below 0 its exit alone decides, and the walk starts at the near limit.
-    if (rayNear >= 0 && rayNearest >= 0 && LineExitFromInside(grid, origin, direction, exit))
-        entry = -std::numeric_limits<double>::infinity();
-    else if (!ClipLineToBox(grid, origin, direction, entry, exit))
-        return false;
-    if (exit < rayNear || entry > rayNearest)
-        return false;
-    nearDistance = std::max(entry, rayNear);
-    return true;
-}
-
-bool C3dHeightField::TakeAhead_(SRayMemo& memo, const C3dVector& origin, const C3dVector& direction,
-    double nearDistance, double exit, SHFTraceState& state, bool& hit)
-{
-    const auto same = [](const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; };
-    if (memo.aheadNext >= memo.aheadCount || !same(&memo.aheadLimits, &state.limits, sizeof state.limits))
-        return false;
-    // The walks are asked in the order they were walked; one not asked (a ray stopped before the
-    // terrain) is passed.
-    for (int32_t i = memo.aheadNext; i < memo.aheadCount; ++i) {
-        const SRayMemo::SAhead& a = memo.ahead[i];
-        if (!same(&a.ray.nearDistance, &nearDistance, sizeof nearDistance)
-            || !same(&a.ray.farDistance, &exit, sizeof exit)
-            || !same(&a.ray.direction, &direction, sizeof direction)
-            || !same(&a.ray.origin, &origin, sizeof origin))
-            continue;
-        memo.aheadNext = i + 1;
-        hit = a.hit != 0;
-        state.nearest = a.nearest;
-        state.normal = a.normal;
-        state.flatNormal = a.flatNormal;
-        state.point = a.point;
-        state.cellsVisited = a.cellsVisited;
-        state.quadsTested = a.quadsTested;
-        state.cleared = 0;
-        return true;
-    }
-    return false;
-}
-
-void C3dHeightField::WalkAhead(const CRenderWorker& worker, const C3dVector& origin,
-    const C3dVector* directions, const double* nears, int32_t count)
-{
-    SRayMemo* memo = Memo_(worker.Index(), worker.Identity());
-    if (memo == nullptr)
-        return;
-    memo->aheadCount = 0;
-    memo->aheadNext = 0;
-    count = std::min(count, kAheadRays);
-    if (GridSize() < 2 || count <= 0)
-        return;
-    bool held = false;
-    if (!FetchElevations_(held))
-        return;
-    memo->aheadLimits = RawLimits();
-    const C34Matrix& toObject = m_placement.InverseWorldMatrix();
-    C3dVector objOrigin;
-    toObject.TransformPoint(origin, objOrigin);
-    constexpr int32_t lanes = CHFTracer::kPacketLanes;
-    for (int32_t first = 0; first < count; first += lanes) {
-        SHFPacketRay rays[lanes];
-        bool hits[lanes];
-        int32_t k = 0;
-        for (int32_t i = first; i < std::min(first + lanes, count); ++i) {
-            SHFPacketRay& ray = rays[k];
-            ray.origin = objOrigin;
-            toObject.TransformVector(directions[i], ray.direction);
-            if (!WalkStretch_(ray.origin, ray.direction, nears[i], std::numeric_limits<double>::infinity(),
-                    ray.nearDistance, ray.farDistance))
-                continue;
-            SHFTraceState& state = memo->aheadStates[k];
-            state.limits = memo->aheadLimits;
-            state.allCrossings = 0;
-            state.anyHit = 0;
-            state.flatHit = 0;
-            state.parallelLight = 0;
-            state.crossings = nullptr;
-            state.cellsVisited = 0;
-            state.quadsTested = 0;
-            ++k;
-        }
-        m_Tracer.TracePacket(rays, k, memo->aheadStates, hits);
-        for (int32_t i = 0; i < k; ++i) {
-            const SHFTraceState& state = memo->aheadStates[i];
-            SRayMemo::SAhead& a = memo->ahead[memo->aheadCount++];
-            a.ray = rays[i];
-            a.hit = hits[i] ? 1 : 0;
-            a.nearest = state.nearest;
-            a.normal = state.normal;
-            a.flatNormal = state.flatNormal;
-            a.point = state.point;
-            a.cellsVisited = state.cellsVisited;
-            a.quadsTested = state.quadsTested;
-        }
-    }
-    ReleaseFetched_(held);
-}
-
-void C3dHeightField::ForgetAhead()
-{
-    for (SRayMemo* memo : m_memos)
-        if (memo != nullptr)
-            memo->aheadCount = memo->aheadNext = 0;
 }
 
 bool C3dHeightField::AllCrossings(C3dRay& ray, CHitTable& hits, bool pairs)

@@ -52,8 +52,6 @@ void CHFTracer::DestroyLevels()
     m_levelCount = 0;
     for (SLevel& level : m_levels)
         level = SLevel();
-    for (CPyramidPacketKernels::SLevel& level : m_packetLevels)
-        level = CPyramidPacketKernels::SLevel();
 }
 
 int32_t CHFTracer::BuildCellGrid(int32_t n)
@@ -82,7 +80,6 @@ int32_t CHFTracer::BuildCellGrid(int32_t n)
     size_t offset = 0;
     for (int32_t i = 0; i < count; ++i) {
         m_levels[i].cells = m_cells.get() + offset;
-        m_packetLevels[i] = {m_levels[i].cellsPerSide, m_levels[i].cells};
         offset += size_t(m_levels[i].cellsPerSide) * size_t(m_levels[i].cellsPerSide);
     }
     m_levelCount = count;
@@ -176,9 +173,11 @@ C3dVector CHFTracer::VertexNormal(int32_t c, int32_t r) const
         -2.0 * (Elevation(c, r + 1) - Elevation(c, r - 1))));
 }
 
-bool CHFTracer::Begin_(const C3dVector& origin, const C3dVector& direction, double nearDistance,
-    double farDistance, SHFTraceState& s, bool useLevels, bool& pyramid) const
+bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, double nearDistance,
+    double farDistance, SHFTraceState& s, bool useLevels) const
 {
+    if (m_n < 2 || m_elevations == nullptr)
+        return false;
     const double half = double(m_n / 2);
     const double yOffset = m_symmetric ? 0.0 : 32767.5;
     s.origin = {origin.x + half, origin.y + yOffset, origin.z + half};
@@ -200,7 +199,7 @@ bool CHFTracer::Begin_(const C3dVector& origin, const C3dVector& direction, doub
     }
     // Where the ray clears every quad ahead, the walk may end: no crossing lies beyond. The few
     // quads before are walked one by one (the pyramid walk visits the same ones, at more steps).
-    pyramid = useLevels && m_levelCount > 0;
+    bool pyramid = useLevels && m_levelCount > 0;
     s.cleared = 0;
     if (s.parallelLight && !s.allCrossings && !m_symmetric && pyramid)
         if (const CHFHorizon* horizon = Horizon_(d)) {
@@ -223,13 +222,9 @@ bool CHFTracer::Begin_(const C3dVector& origin, const C3dVector& direction, doub
     s.entryRow = QuadCell(o.z + d.z * nearDistance, m_n);
     s.exitColumn = QuadCell(o.x + d.x * farDistance, m_n);
     s.exitRow = QuadCell(o.z + d.z * farDistance, m_n);
-    return true;
-}
+    const uint32_t firstRecord = s.crossings != nullptr ? s.crossings->Count() : 0;
+    const bool hit = pyramid ? WalkPyramid_(s) : WalkQuads_(s);
 
-bool CHFTracer::End_(SHFTraceState& s, bool hit, uint32_t firstRecord) const
-{
-    const double half = double(m_n / 2);
-    const double yOffset = m_symmetric ? 0.0 : 32767.5;
     if (s.allCrossings) {
         if (s.crossings != nullptr)
             for (uint32_t i = firstRecord; i < s.crossings->Count(); ++i) {
@@ -241,106 +236,6 @@ bool CHFTracer::End_(SHFTraceState& s, bool hit, uint32_t firstRecord) const
     if (hit && !s.anyHit)
         s.point = {s.point.x - half, s.point.y - yOffset, s.point.z - half};
     return hit;
-}
-
-bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, double nearDistance,
-    double farDistance, SHFTraceState& s, bool useLevels) const
-{
-    if (m_n < 2 || m_elevations == nullptr)
-        return false;
-    bool pyramid = false;
-    if (!Begin_(origin, direction, nearDistance, farDistance, s, useLevels, pyramid))
-        return false;
-    const uint32_t firstRecord = s.crossings != nullptr ? s.crossings->Count() : 0;
-    const bool hit = pyramid
-        ? WalkPyramid_(s, s.entryColumn, s.entryRow, m_levelCount, s.origin.y + s.direction.y * s.t, false)
-        : WalkQuads_(s);
-    return End_(s, hit, firstRecord);
-}
-
-void CHFTracer::TracePacket(const SHFPacketRay* rays, int32_t count, SHFTraceState* states, bool* hits) const
-{
-    count = std::clamp(count, 0, int32_t(kPacketLanes));
-    for (int32_t i = 0; i < count; ++i)
-        hits[i] = false;
-    if (m_n < 2 || m_elevations == nullptr)
-        return;
-    // The lanes that walk the pyramid with the first of them: the nearest hit or any hit, stepping
-    // as it does. The others walk alone.
-    CPyramidPacketKernels::SLanes lanes;
-    int32_t lane[kPacketLanes];
-    bool alone[kPacketLanes] = {};
-    uint32_t firstRecord[kPacketLanes];
-    CPyramidPacketKernels::SGrid grid;
-    grid.levels = m_packetLevels;
-    grid.levelCount = m_levelCount;
-    grid.last = m_n - 2;
-    grid.startLevel = std::max(1, m_levelCount - kStartBelowTop);
-    for (int32_t i = 0; i < count; ++i) {
-        SHFTraceState& s = states[i];
-        bool pyramid = false;
-        if (!Begin_(rays[i].origin, rays[i].direction, rays[i].nearDistance, rays[i].farDistance, s, true,
-                pyramid)) {
-            lane[i] = -2;
-            continue;
-        }
-        firstRecord[i] = s.crossings != nullptr ? s.crossings->Count() : 0;
-        const bool packed = pyramid && !m_symmetric && !s.allCrossings && m_levelCount >= 2
-            && (lanes.count == 0 || (s.stepX == grid.stepX && s.stepZ == grid.stepZ));
-        if (!packed) {
-            lane[i] = -1;
-            alone[i] = pyramid;
-            continue;
-        }
-        if (lanes.count == 0) {
-            grid.stepX = s.stepX;
-            grid.stepZ = s.stepZ;
-        }
-        const int32_t k = lanes.count++;
-        lane[i] = k;
-        lanes.ox[k] = s.origin.x;
-        lanes.oy[k] = s.origin.y;
-        lanes.oz[k] = s.origin.z;
-        lanes.dx[k] = s.direction.x;
-        lanes.dy[k] = s.direction.y;
-        lanes.dz[k] = s.direction.z;
-        lanes.invDx[k] = s.invDx;
-        lanes.invDz[k] = s.invDz;
-        lanes.far[k] = s.farDistance;
-        lanes.stop[k] = kEndFraction * s.farDistance;
-        lanes.exitColumn[k] = s.exitColumn;
-        lanes.exitRow[k] = s.exitRow;
-        lanes.t[k] = s.t;
-        lanes.height[k] = s.origin.y + s.direction.y * s.t;
-        lanes.column[k] = s.entryColumn;
-        lanes.row[k] = s.entryRow;
-    }
-    if (lanes.count != 0)
-        CPyramidPacketKernels::Walk(grid, lanes);
-    for (int32_t i = 0; i < count; ++i) {
-        SHFTraceState& s = states[i];
-        const int32_t k = lane[i];
-        if (k == -2)
-            continue;
-        bool hit = false;
-        if (k == -1) {
-            hit = alone[i] ? WalkPyramid_(
-                      s, s.entryColumn, s.entryRow, m_levelCount, s.origin.y + s.direction.y * s.t, false)
-                           : WalkQuads_(s);
-        } else {
-            // The packet's steps are counted once, with its first lane.
-            if (k == 0)
-                s.cellsVisited += lanes.steps;
-            if (lanes.level[k] < 0) {
-                hits[i] = End_(s, false, firstRecord[i]);
-                continue;
-            }
-            // On alone from where the lane left the packet.
-            s.t = lanes.t[k];
-            hit = WalkPyramid_(s, lanes.column[k], lanes.row[k], lanes.level[k], lanes.height[k], true);
-        }
-        hits[i] = End_(s, hit, firstRecord[i]);
-    }
 }
 
 // Inlined into the walks: most visited quads end at the corners' rejection, whose call, and the reads
@@ -408,35 +303,69 @@ bool CHFTracer::WalkQuads_(SHFTraceState& s) const
     }
 }
 
-bool CHFTracer::WalkPyramid_(
-    SHFTraceState& s, int32_t column, int32_t row, int32_t level, double height, bool stepped) const
+template<int32_t kStep>
+int32_t CHFTracer::RowAt_(double oz, double dz, double invDz, int32_t row, int32_t lastRow, double t)
+{
+    constexpr int32_t step = kStep;
+    if (step == 0 || row == lastRow)
+        return row;
+    const auto crossedAfter = [&](int32_t r) { return (step > 0 ? r + 1 - oz : r - oz) * invDz > t; };
+    const int32_t lo = std::min(row, lastRow);
+    const int32_t hi = std::max(row, lastRow);
+    // lo is never negative, so between lo and hi truncation is the floor.
+    const double guess = oz + dz * t;
+    int32_t r = !(guess > lo) ? lo : (guess >= hi ? hi : int32_t(guess));
+    while (r != row && crossedAfter(r - step))
+        r -= step;
+    while (r != lastRow && !crossedAfter(r))
+        r += step;
+    return r;
+}
+
+template<int32_t kStep>
+int32_t CHFTracer::ColumnAt_(double ox, double dx, double invDx, int32_t column, int32_t lastColumn, double t)
+{
+    constexpr int32_t step = kStep;
+    if (step == 0 || column == lastColumn)
+        return column;
+    const auto notBefore = [&](int32_t c) { return !((step > 0 ? c + 1 - ox : c - ox) * invDx < t); };
+    const int32_t lo = std::min(column, lastColumn);
+    const int32_t hi = std::max(column, lastColumn);
+    const double guess = ox + dx * t;
+    int32_t c = !(guess > lo) ? lo : (guess >= hi ? hi : int32_t(guess));
+    while (c != column && notBefore(c - step))
+        c -= step;
+    while (c != lastColumn && !notBefore(c))
+        c += step;
+    return c;
+}
+
+bool CHFTracer::WalkPyramid_(SHFTraceState& s) const
 {
     // One walk for each pair of step directions, so the loop tests no direction.
     switch ((s.stepX + 1) * 3 + s.stepZ + 1) {
     case 0:
-        return WalkSteps_<-1, -1>(s, column, row, level, height, stepped);
+        return WalkSteps_<-1, -1>(s);
     case 1:
-        return WalkSteps_<-1, 0>(s, column, row, level, height, stepped);
+        return WalkSteps_<-1, 0>(s);
     case 2:
-        return WalkSteps_<-1, 1>(s, column, row, level, height, stepped);
+        return WalkSteps_<-1, 1>(s);
     case 3:
-        return WalkSteps_<0, -1>(s, column, row, level, height, stepped);
+        return WalkSteps_<0, -1>(s);
     case 4:
-        return WalkSteps_<0, 0>(s, column, row, level, height, stepped);
+        return WalkSteps_<0, 0>(s);
     case 5:
-        return WalkSteps_<0, 1>(s, column, row, level, height, stepped);
+        return WalkSteps_<0, 1>(s);
     case 6:
-        return WalkSteps_<1, -1>(s, column, row, level, height, stepped);
+        return WalkSteps_<1, -1>(s);
     case 7:
-        return WalkSteps_<1, 0>(s, column, row, level, height, stepped);
+        return WalkSteps_<1, 0>(s);
     default:
-        return WalkSteps_<1, 1>(s, column, row, level, height, stepped);
+        return WalkSteps_<1, 1>(s);
     }
 }
 
-template<int32_t kStepX, int32_t kStepZ>
-bool CHFTracer::WalkSteps_(
-    SHFTraceState& s, int32_t column, int32_t row, int32_t level, double height, bool stepped) const
+template<int32_t kStepX, int32_t kStepZ> bool CHFTracer::WalkSteps_(SHFTraceState& s) const
 {
     // The walk stands on one quad and looks at the cell of the current level around it: a cell the
     // ray's height span misses is crossed in one step to the quad where the plain walk leaves it,
@@ -465,7 +394,11 @@ bool CHFTracer::WalkSteps_(
     const double stop = kEndFraction * farDistance;
     const double low = s.limits.low;
     const bool rising = dy > 0;
-    // level: 0 the quads, k the pyramid's level k - 1, whose cells cover 2^k quads a side.
+    int32_t column = s.entryColumn;
+    int32_t row = s.entryRow;
+    double height = oy + dy * s.t;
+    // 0 the quads, k the pyramid's level k - 1, whose cells cover 2^k quads a side.
+    int32_t level = levelCount;
     // The cell of the level the walk stands in, column >> level and row >> level. It is carried
     // from step to step rather than found from the quad: a step leaves the cell along one axis to
     // its neighbour, and along the other the quad it comes to lies in the same row (or column) of
@@ -474,6 +407,7 @@ bool CHFTracer::WalkSteps_(
     int32_t cx = column >> level;
     int32_t cz = row >> level;
     uint32_t visited = 0;
+    bool stepped = false;
     bool any = false;
     for (;;) {
         ++visited;
@@ -538,12 +472,10 @@ bool CHFTracer::WalkSteps_(
             }
             if (alongX) {
                 nextColumn = stepX > 0 ? farX : nearX - 1;
-                nextRow = CPyramidPacketKernels::RowAt<kStepZ>(
-                    oz, dz, invDz, row, stepZ > 0 ? farZ - 1 : nearZ, tExit);
+                nextRow = RowAt_<kStepZ>(oz, dz, invDz, row, stepZ > 0 ? farZ - 1 : nearZ, tExit);
             } else {
                 nextRow = stepZ > 0 ? farZ : nearZ - 1;
-                nextColumn = CPyramidPacketKernels::ColumnAt<kStepX>(
-                    ox, dx, invDx, column, stepX > 0 ? farX - 1 : nearX, tExit);
+                nextColumn = ColumnAt_<kStepX>(ox, dx, invDx, column, stepX > 0 ? farX - 1 : nearX, tExit);
             }
         }
         if (nextColumn < 0 || nextColumn > last || nextRow < 0 || nextRow > last

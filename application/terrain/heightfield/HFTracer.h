@@ -13,7 +13,6 @@
 #include "application/math/3dVector.h"
 #include "application/render/HitRecord.h"
 #include "application/terrain/heightfield/HFHorizon.h"
-#include "framework/foundation/PyramidPacketKernels.h"
 
 #include <atomic>
 #include <cstddef>
@@ -25,7 +24,10 @@
 class CHitTable;
 
 // Lowest, then highest elevation of one cell of a level.
-using SCellRange = CPyramidPacketKernels::SRange;
+struct SCellRange {
+    uint16_t low;
+    uint16_t high;
+};
 
 // The low and high limits of the surface in raw elevation units.
 struct SHFLimits {
@@ -76,18 +78,8 @@ struct SHFTraceState {
     uint8_t cleared = 0;
 };
 
-// One ray of a packet, in object space.
-struct SHFPacketRay {
-    C3dVector origin;
-    C3dVector direction;
-    double nearDistance = 0;
-    double farDistance = 0;
-};
-
 class CHFTracer {
 public:
-    static constexpr int32_t kPacketLanes = CPyramidPacketKernels::kLanes;
-
     // One level of the pyramid: cell (cx, cz) covers the quads of columns cx * cellSize to
     // (cx + 1) * cellSize - 1 and the rows alike, clipped to the grid; it is entry cx + cz *
     // cellsPerSide of the level's cells.
@@ -127,10 +119,6 @@ public:
     // crossing appended to state.crossings with object-space points.
     bool Trace(const C3dVector& origin, const C3dVector& direction, double nearDistance, double farDistance,
         SHFTraceState& state, bool useLevels) const;
-    // Trace with the levels of count rays (at most kPacketLanes), each with its state's limits and
-    // mode: the same answers, bit for bit. Rays that step alike walk the pyramid's coarse levels
-    // together and go on alone where their paths part.
-    void TracePacket(const SHFPacketRay* rays, int32_t count, SHFTraceState* states, bool* hits) const;
 
     // Whether the grid point (x', y', z') lies inside the solid below the surface (and above its
     // mirror on a symmetric terrain); checkLimits also keeps it within the limits.
@@ -155,24 +143,19 @@ public:
 private:
     // The plain walk of every quad along the ray (the views' pick rays walk it).
     bool WalkQuads_(SHFTraceState& s) const;
-    // The pyramid walk from quad (column, row) at the ray's position s.t and height there, looking
-    // first at the cell of the given level around it (levelCount: the top); stepped tells that the
-    // walk has moved (it then goes down one level at a time).
-    bool WalkPyramid_(
-        SHFTraceState& s, int32_t column, int32_t row, int32_t level, double height, bool stepped) const;
+    bool WalkPyramid_(SHFTraceState& s) const;
     // The pyramid walk of a ray stepping kStepX along x and kStepZ along z (-1, 0 or 1).
-    template<int32_t kStepX, int32_t kStepZ>
-    bool WalkSteps_(
-        SHFTraceState& s, int32_t column, int32_t row, int32_t level, double height, bool stepped) const;
-    // The set-up of Trace: the ray in grid coordinates clipped to the limits, and the walk chosen
-    // (pyramid tells whether it is the pyramid's); false when the ray misses the limits.
-    bool Begin_(const C3dVector& origin, const C3dVector& direction, double nearDistance, double farDistance,
-        SHFTraceState& s, bool useLevels, bool& pyramid) const;
-    // The end of Trace: the hit's point (or the crossings appended from firstRecord) in object
-    // coordinates; the answer.
-    bool End_(SHFTraceState& s, bool hit, uint32_t firstRecord) const;
+    template<int32_t kStepX, int32_t kStepZ> bool WalkSteps_(SHFTraceState& s) const;
     // The quad test of the walks: the quick rejection by the quad's corners, then the planes.
     bool VisitQuad_(SHFTraceState& s, int32_t c, int32_t r, double height, double tExit) const;
+    // Where the plain walk stands when it crosses a boundary of the other axis at time t, from
+    // index on: the first row whose far side it crosses after t, or the first column whose far side
+    // it does not cross before t (at a tie the walk steps in z first); kStep is the ray's step along
+    // that axis, o, d and inv the ray's origin, direction and its inverse along it.
+    template<int32_t kStep>
+    static int32_t RowAt_(double o, double d, double inv, int32_t row, int32_t lastRow, double t);
+    template<int32_t kStep>
+    static int32_t ColumnAt_(double o, double d, double inv, int32_t column, int32_t lastColumn, double t);
     // The plain planes of a quad that the walk did not reject by its corners.
     bool TestQuad_(SHFTraceState& s, int32_t c, int32_t r) const;
     bool TestQuadSymmetric_(SHFTraceState& s, int32_t c, int32_t r) const;
@@ -191,8 +174,6 @@ private:
     SHFLimits m_limits;
     int32_t m_levelCount = 0;
     SLevel m_levels[kMaxLevels];
-    // The same levels for the packet walk.
-    CPyramidPacketKernels::SLevel m_packetLevels[kMaxLevels];
     std::unique_ptr<SCellRange[]> m_cells;
     // The tables of the parallel lights met, made by the first worker to need one; they last as
     // long as the pyramid.

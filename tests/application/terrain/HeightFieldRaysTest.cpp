@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -231,67 +229,6 @@ TEST_F(HeightFieldRaysTest, SurfaceQueries)
     terrain->Normal(hit, normal);
     const double l = std::sqrt(1000.0 * 1000 + 1 + 100);
     EXPECT_TRUE(VectorNear(normal, {-1000 / l, 1 / l, -10 / l}, 1e-12));
-}
-
-// The camera rays of a fan walked ahead and then asked one by one (some passed over, one never
-// walked) get the answers of a worker that walks each alone, to the bit; once the answers are
-// dropped, a changed terrain answers the same ray afresh.
-TEST_F(HeightFieldRaysTest, RaysWalkedAheadGetTheirOwnWalksAnswers)
-{
-    auto terrain = MakeTerrain(129, false, [](int32_t c, int32_t r) {
-        return uint16_t(28000 + 3000 * std::sin(0.2 * c) * std::cos(0.15 * r) + 40 * ((c * 7 + r * 3) % 11));
-    });
-    C3dHeightField::CMemHolder hold(*terrain);
-    const C3dVector eye(-70, 2000, -20);
-    constexpr int32_t kRays = 20;
-    C3dVector directions[kRays];
-    double nears[kRays];
-    for (int32_t i = 0; i < kRays; ++i) {
-        C3dVector d(1, -60 - 2.0 * (i / 8), 0.2 + 0.01 * i);
-        d.Normalize();
-        directions[i] = d;
-        nears[i] = 0.5;
-    }
-    terrain->WalkAhead(m_worker, eye, directions, nears, kRays);
-    CRenderWorker alone(1);
-    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    int32_t hits = 0;
-    for (int32_t i = 0; i < kRays + 1; ++i) {
-        if (i % 7 == 3)
-            continue;
-        // The last ray was not walked ahead.
-        const C3dVector d = i < kRays ? directions[i] : C3dVector(0.6, -0.8, 0);
-        auto ahead = MakeRay(eye, d, 0.5, std::numeric_limits<double>::infinity());
-        C3dRay reference(alone, eye, d, {1, 1, 1}, {1, 1, 1}, 0.5, std::numeric_limits<double>::infinity(),
-            nullptr, nullptr, -1);
-        const bool hit = terrain->Intersect(reference);
-        ASSERT_EQ(terrain->Intersect(*ahead), hit) << "ray " << i;
-        if (!hit)
-            continue;
-        ++hits;
-        EXPECT_TRUE(same(ahead->m_eHitDistance, reference.m_eHitDistance)) << "ray " << i;
-        EXPECT_TRUE(same(ahead->m_normal.x, reference.m_normal.x)
-            && same(ahead->m_normal.y, reference.m_normal.y) && same(ahead->m_normal.z, reference.m_normal.z))
-            << "ray " << i;
-        EXPECT_TRUE(same(ahead->m_hitPoint.x, reference.m_hitPoint.x)
-            && same(ahead->m_hitPoint.z, reference.m_hitPoint.z))
-            << "ray " << i;
-    }
-    EXPECT_GT(hits, kRays / 2);
-
-    // Dropped, then the ground lowered: the first ray goes deeper.
-    terrain->WalkAhead(m_worker, eye, directions, nears, 1);
-    auto before = MakeRay(eye, directions[0], 0.5, std::numeric_limits<double>::infinity());
-    ASSERT_TRUE(terrain->Intersect(*before));
-    terrain->WalkAhead(m_worker, eye, directions, nears, 1);
-    terrain->ForgetAhead();
-    uint16_t* e = terrain->Elevations();
-    for (int32_t k = 0; k < 129 * 129; ++k)
-        e[k] = uint16_t(e[k] - 2000);
-    ASSERT_EQ(terrain->RebuildCellGrid(true, terrain->m_ClipMin, terrain->m_ClipMax), 0);
-    auto after = MakeRay(eye, directions[0], 0.5, std::numeric_limits<double>::infinity());
-    ASSERT_TRUE(terrain->Intersect(*after));
-    EXPECT_GT(after->m_eHitDistance, before->m_eHitDistance);
 }
 
 } // namespace
