@@ -754,10 +754,26 @@ void LakesideBesidePovRay(benchmark::State& state)
     SideBySide(state, kLakeside);
 }
 
-// Each scene on one thread, four (a machine shared with others) and eight, each run timing itself.
+// Each scene on one thread, four (a machine shared with others) and eight, each run timing itself;
+// T55_ANCHOR_WORKERS lists other worker counts ("1,2,3,7").
 void OnOneFourAndEightThreads(benchmark::internal::Benchmark* bench)
 {
-    bench->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseManualTime();
+    const char* listed = std::getenv("T55_ANCHOR_WORKERS");
+    std::vector<int64_t> counts;
+    for (const char* p = listed != nullptr ? listed : ""; *p != '\0';) {
+        char* end = nullptr;
+        const long n = std::strtol(p, &end, 10);
+        if (end == p)
+            break;
+        if (n >= 1 && n <= 64)
+            counts.push_back(n);
+        p = *end == ',' ? end + 1 : end;
+    }
+    if (counts.empty())
+        counts = {1, 4, 8};
+    for (const int64_t n : counts)
+        bench->Arg(n);
+    bench->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 BENCHMARK(AnchorTerrainRays)->Apply(OnOneFourAndEightThreads)->Repetitions(3);
