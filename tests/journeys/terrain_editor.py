@@ -195,6 +195,20 @@ def choose_2d_size(j, editor, row):
     closed(j, menu, "choosing a size closes the menu")
 
 
+def drag_square_edge(j, editor, square, framed, away, what):
+    """The crop square dragged by its right edge in steps, held until it shows at its new place."""
+    j.move(*at(editor, SQUARE_EDGE))
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mousedown", 1)
+    j.wait_still(square, quiet=0.3)
+    for i in range(1, 9):
+        j.move(*at(editor, (SQUARE_EDGE[0] + SQUARE_BY[0] * i // 8, SQUARE_EDGE[1] + SQUARE_BY[1] * i // 8)))
+    j.wait_changed(square, framed, 10, what)
+    j.wait_still(square, quiet=0.5)
+    j.xdotool("mouseup", 1)
+    j.move(*away)
+
+
 def add_terrain(j, create, view, empty):
     return telmo.add_from_icon(j, (create.x + TERRAIN_ICON[0], create.y + TERRAIN_ICON[1]), view, empty, "terrain")
 
@@ -420,17 +434,7 @@ def terrain_editor(j):
 
     # The square dragged by its right edge moves; "crop" stretches its part over the terrain and
     # Control+Z takes the crop back.
-    # Held until the square shows at its new place, as a person does.
-    j.move(*at(editor, SQUARE_EDGE))
-    j.wait_still(square, quiet=0.5)
-    j.xdotool("mousedown", 1)
-    j.wait_still(square, quiet=0.3)
-    for i in range(1, 9):
-        j.move(*at(editor, (SQUARE_EDGE[0] + SQUARE_BY[0] * i // 8, SQUARE_EDGE[1] + SQUARE_BY[1] * i // 8)))
-    j.wait_changed(square, framed, 10, "the crop square dragged by its edge moves")
-    j.wait_still(square, quiet=0.5)
-    j.xdotool("mouseup", 1)
-    j.move(*away)
+    drag_square_edge(j, editor, square, framed, away, "the crop square dragged by its edge moves")
     moved = j.wait_still(square, quiet=0.5)
     j.screenshot("crop-square-moved")
     # A quick drag by the edge (pressed, moved and released in one go, so the editor may see the press
@@ -444,16 +448,7 @@ def terrain_editor(j):
     j.wait_changed(square, moved, 10, "a quick drag moves the crop square")
     j.move(*away)
     j.wait_for(lambda: j.pixels(*square) == framed, 10, "the quick drag put the crop square back")
-    j.move(*at(editor, SQUARE_EDGE))
-    j.wait_still(square, quiet=0.5)
-    j.xdotool("mousedown", 1)
-    j.wait_still(square, quiet=0.3)
-    for i in range(1, 9):
-        j.move(*at(editor, (SQUARE_EDGE[0] + SQUARE_BY[0] * i // 8, SQUARE_EDGE[1] + SQUARE_BY[1] * i // 8)))
-    j.wait_changed(square, framed, 10, "the crop square dragged by its edge moves again")
-    j.wait_still(square, quiet=0.5)
-    j.xdotool("mouseup", 1)
-    j.move(*away)
+    drag_square_edge(j, editor, square, framed, away, "the crop square dragged by its edge moves again")
     j.wait_for(lambda: j.pixels(*square) == moved, 10, "the crop square is where the first drag put it")
     j.click(*at(editor, CROP))
     j.move(*away)
