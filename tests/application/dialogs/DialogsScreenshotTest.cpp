@@ -192,7 +192,7 @@ TEST_F(DialogsScreenshot, MakeMovieBesideReplaceMovie)
     CResourceEnv* replaceFile = nullptr;
     ASSERT_EQ(CResourceEnv::CreateData(movieFile, "makemovie.dat", CFile::kPermRead), 0);
     ASSERT_EQ(CResourceEnv::CreateData(replaceFile, "makemovie.dat", CFile::kPermRead), 0);
-    CDocWindow::SetPluginFolder(T55_MOVIE_PLUGIN_DIR "/");
+    CDocWindow::SetPluginFolder((std::string(T55_MOVIE_PLUGIN_DIR) + "/").c_str());
     {
         CDocWindow window(&cf, interface);
         ASSERT_TRUE(window.IsValid());

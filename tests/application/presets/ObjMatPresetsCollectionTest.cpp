@@ -181,7 +181,8 @@ TEST_F(ObjMatPresetsTest, ADamagedCollectionIsRefusedAndLeftAsItWas)
     // A material collection whose type table is damaged: it opens as a resource file and its damage
     // shows only when the table of presets is fetched (the fuzz input after its kind byte).
     const std::string damagedTable
-        = Contents(T55_TEST_SOURCE_DIR "/fuzz/corpus/PresetCollection/damaged_type_table.bin").substr(1);
+        = Contents(std::string(T55_TEST_SOURCE_DIR) + "/fuzz/corpus/PresetCollection/damaged_type_table.bin")
+              .substr(1);
     ASSERT_GT(damagedTable.size(), 1000u);
     for (const std::string& bad :
         {good.substr(0, 40), noise, std::string("not a resource file"), damagedTable}) {

@@ -538,7 +538,7 @@ TEST_F(PaletteCommandsTest, TheMovieRowOpensTheMakeMovieDialogFilledFromTheDocum
     Window().Document().SetTitle("Valley");
     // The test's own movie plug-in: the program's, unloaded again in the test, would show its sanitizer
     // runtime's start-up allocations as leaks.
-    CDocWindow::SetPluginFolder(T55_SHELL_MOVIE_PLUGIN_DIR "/");
+    CDocWindow::SetPluginFolder((std::string(T55_SHELL_MOVIE_PLUGIN_DIR) + "/").c_str());
     CMakeMovie* dialog = CMakeMovie::Current();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Run(Code("mrnd")), kErrNotHandled);
