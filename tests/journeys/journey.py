@@ -75,6 +75,9 @@ class Journey:
         self.size = size
         self.processes = []
         self.proc = None
+        # Which process made each top-level window: a window's _NET_WM_PID does not change, and
+        # asking for it again at every poll was most of a journey's own processor time.
+        self.window_pids = {}
         self.log_lines = []
         self.shot_count = 0
         self.root = None
@@ -231,8 +234,17 @@ class Journey:
                 continue
             seen.add(w.id)
             try:
-                pid = self.atom_value(w, "_NET_WM_PID")
-                if not pid or pid[0] != self.proc.pid:
+                # Keyed by the program's process too: a program started again may be given the
+                # window numbers of the one before it.
+                key = (self.proc.pid, w.id)
+                pid = self.window_pids.get(key)
+                if pid is None:
+                    value = self.atom_value(w, "_NET_WM_PID")
+                    # A window not yet marked is asked again at the next poll.
+                    if not value:
+                        continue
+                    pid = self.window_pids[key] = value[0]
+                if pid != self.proc.pid:
                     continue
                 attrs = w.get_attributes()
                 geometry = w.get_geometry()

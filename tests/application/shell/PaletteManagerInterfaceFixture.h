@@ -10,6 +10,7 @@
 #include "tests/framework/spool/ResListSupport.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 #include "tests/framework/windowing/application/ApplTestSupport.h"
+#include "tests/support/RecoveryPause.h"
 #include "tests/support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,14 @@ protected:
         static_cast<void>(manager->DestroyPalettes());
         manager.reset();
     }
-    int32_t Create() { return manager->CreatePalettes("data/"); }
+    // The whole interface, made under a pool limit of 0 with recovery once in each process (see
+    // CRecoveryPause).
+    int32_t Create()
+    {
+        static bool built = false;
+        const CRecoveryPause pause(built);
+        return manager->CreatePalettes("data/");
+    }
     // The block as the next run finds it: what this run stored, as the persistency store keeps it.
     void Restart()
     {
