@@ -155,6 +155,10 @@ def use_the_room(j, room):
     before = j.pixels(*smpte)
     j.click(*place(room, PLAY))
     j.wait_changed(smpte, before, 15, "play runs the time")
+    # The room opens at the end of the sphere's keys, so play starts again at the range's start: the
+    # time is seen running on from there before the second press, or a slow run stops it at the start
+    # and the range start's button below has nowhere to move it from.
+    j.wait_changed(smpte, j.pixels(*smpte), 15, "the time runs on")
     j.click(*place(room, PLAY))
     j.wait_still(smpte, quiet=1.0, what="a second press on play stops it")
     # The range start's button; then a frame forward and back by the period and comma keys.
