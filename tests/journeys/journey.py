@@ -78,6 +78,9 @@ class Journey:
         # Which process made each top-level window: a window's _NET_WM_PID does not change, and
         # asking for it again at every poll was most of a journey's own processor time.
         self.window_pids = {}
+        # An unmapped window's title and place as they were when it was last seen unmapped: asked
+        # again once it shows.
+        self.hidden_windows = {}
         self.log_lines = []
         self.shot_count = 0
         self.root = None
@@ -246,13 +249,19 @@ class Journey:
                     pid = self.window_pids[key] = value[0]
                 if pid != self.proc.pid:
                     continue
-                attrs = w.get_attributes()
-                geometry = w.get_geometry()
-                at = w.translate_coords(self.root, 0, 0)
-                name = self.atom_value(w, "_NET_WM_NAME") or self.atom_value(w, "WM_NAME") or b""
-                title = name.decode("utf-8", "replace") if isinstance(name, bytes) else str(name)
-                found.append(Window(w.id, title, -at.x, -at.y, geometry.width, geometry.height,
-                                    attrs.map_state == X.IsViewable))
+                viewable = w.get_attributes().map_state == X.IsViewable
+                facts = None if viewable else self.hidden_windows.get(key)
+                if facts is None:
+                    geometry = w.get_geometry()
+                    at = w.translate_coords(self.root, 0, 0)
+                    name = self.atom_value(w, "_NET_WM_NAME") or self.atom_value(w, "WM_NAME") or b""
+                    title = name.decode("utf-8", "replace") if isinstance(name, bytes) else str(name)
+                    facts = (title, -at.x, -at.y, geometry.width, geometry.height)
+                    if not viewable:
+                        self.hidden_windows[key] = facts
+                if viewable:
+                    self.hidden_windows.pop(key, None)
+                found.append(Window(w.id, *facts, viewable))
             except xerror.XError:
                 continue
         return found
@@ -315,7 +324,9 @@ class Journey:
                 return None
             return now if time.monotonic() - state["since"] >= quiet else None
 
-        return self.wait_for(settled, timeout, what)
+        # A tenth of a second between looks (five in the quiet time at least): a look at a large area
+        # costs the server and this script more than a wait that ends a little later.
+        return self.wait_for(settled, timeout, what, interval=min(0.1, quiet / 5))
 
     def check(self, condition, what):
         if not condition:
