@@ -1,22 +1,10 @@
 #include "tests/support/RecoveryPause.h"
 
-#include <cstdlib>
-#include <cstring>
-
-namespace {
-
-bool PoolLimitZero()
-{
-    const char* zero = std::getenv("T55_POOL_LIMIT_ZERO");
-    return zero && std::strcmp(zero, "1") == 0;
-}
-
-} // namespace
-
 CRecoveryPause::CRecoveryPause(bool& built)
 {
+    // The data pool's limit is 0 only in a run with T55_POOL_LIMIT_ZERO=1 (see TestMain.cpp).
     CMemPool* pool = CMemPool::Data();
-    if (!built || !pool || !PoolLimitZero()) {
+    if (!built || !pool || pool->Size() != 0) {
         built = true;
         return;
     }
