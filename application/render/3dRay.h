@@ -185,6 +185,9 @@ public:
     uint8_t m_bAnyHit = 0;
     // Light rays toward a parallel light along its own direction, which all its rays share.
     uint8_t m_bParallelLight = 0;
+    // Light rays toward a point light straight at its centre: the light's world position, where all
+    // its rays end. Not owned; set by the maker of the ray and not passed on to its children.
+    const C3dVector* m_pPointLight = nullptr;
     // What made the ray, for the render's counters: a root is a camera ray, a child a continuation
     // unless its maker says otherwise.
     CRenderCounters::EKind m_eKind = CRenderCounters::EKind::kContinued;

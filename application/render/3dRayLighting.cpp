@@ -115,10 +115,10 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
     C3dVector l;
     double nearEnd = kNear;
     double farEnd = LREAL_INF;
+    C3dVector position;
     if (sun) {
         l = static_cast<C3dSunLight*>(light)->m_SunDirection;
     } else {
-        C3dVector position;
         light->WorldPosition(position);
         l = VectorDifference(position, m_hitPoint);
         farEnd = std::sqrt(l.SquaredLength());
@@ -179,6 +179,7 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
             child.PerturbDirection(m_nSample, reach, radius);
         } else {
             child.m_bParallelLight = sun ? 1 : 0;
+            child.m_pPointLight = sun ? nullptr : &position;
         }
         if (traced) {
             CRenderCounters& counted = m_pWorker->m_counters;

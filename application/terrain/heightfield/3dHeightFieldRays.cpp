@@ -362,6 +362,9 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     state.hitLimit = ray.m_eNearest;
     state.flatHit = StopsLightRay_(ray) ? 1 : 0;
     state.parallelLight = ray.m_bParallelLight;
+    state.pointLight = ray.m_pPointLight != nullptr ? 1 : 0;
+    if (state.pointLight)
+        m_placement.InverseWorldMatrix().TransformPoint(*ray.m_pPointLight, state.lightPoint);
     const double nearDistance = std::max(entry, ray.m_eNear);
     state.cellsVisited = 0;
     state.quadsTested = 0;

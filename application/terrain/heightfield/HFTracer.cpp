@@ -15,6 +15,8 @@ constexpr double kNoBoundary = std::numeric_limits<double>::infinity();
 constexpr double kEndFraction = 0.9999999;
 // The pyramid walk's first level after the top, counted down from the top.
 constexpr int32_t kStartBelowTop = 3;
+// A walk shortened by a point light's table to fewer grid units than this goes quad by quad.
+constexpr double kQuadsAlone = 4.0;
 
 // The quad of an n x n grid under a coordinate, clamped to the grid: from 1 on, truncation is the
 // floor.
@@ -47,6 +49,8 @@ void CHFTracer::DestroyLevels()
     for (int32_t i = 0; i < kHorizons; ++i) {
         m_horizons[i].store(nullptr, std::memory_order_relaxed);
         m_horizonTables[i].reset();
+        m_radials[i].store(nullptr, std::memory_order_relaxed);
+        m_radialTables[i].reset();
     }
     m_cells.reset();
     m_levelCount = 0;
@@ -124,41 +128,66 @@ void CHFTracer::FillLevels_()
     }
 }
 
-const CHFHorizon* CHFTracer::Horizon_(const C3dVector& d) const
+namespace {
+
+// The table of slots whose key same() accepts, made by build() in the first free slot when none does.
+// Null when every slot is taken or another worker is making a table: while one worker makes one the
+// others walk their rays whole.
+template<typename Table, size_t kSlots, typename Same, typename Build>
+const Table* FindOrBuild(std::atomic<const Table*> (&slots)[kSlots], std::unique_ptr<Table> (&tables)[kSlots],
+    std::mutex& lock, Same same, Build build)
 {
-    const auto same = [&](const CHFHorizon* h) {
-        const C3dVector& e = h->Direction();
-        return e.x == d.x && e.y == d.y && e.z == d.z;
-    };
-    for (const auto& slot : m_horizons) {
-        const CHFHorizon* h = slot.load(std::memory_order_acquire);
+    for (const auto& slot : slots) {
+        const Table* h = slot.load(std::memory_order_acquire);
         if (h == nullptr)
             break;
         if (same(h))
             return h;
-        if (&slot == &m_horizons[kHorizons - 1])
+        if (&slot == &slots[kSlots - 1])
             return nullptr;
     }
-    // While one worker makes a table the others walk their rays whole.
-    std::unique_lock<std::mutex> lock(m_horizonLock, std::try_to_lock);
-    if (!lock.owns_lock())
+    std::unique_lock<std::mutex> held(lock, std::try_to_lock);
+    if (!held.owns_lock())
         return nullptr;
-    for (int32_t i = 0; i < kHorizons; ++i) {
-        const CHFHorizon* h = m_horizons[i].load(std::memory_order_relaxed);
+    for (size_t i = 0; i < kSlots; ++i) {
+        const Table* h = slots[i].load(std::memory_order_relaxed);
         if (h != nullptr) {
             if (same(h))
                 return h;
             continue;
         }
-        m_horizonTables[i].reset(new (std::nothrow) CHFHorizon);
-        if (!m_horizonTables[i])
+        tables[i].reset(new (std::nothrow) Table);
+        if (!tables[i])
             return nullptr;
-        // A direction without a table still takes its place, so that its rays do not ask again.
-        static_cast<void>(m_horizonTables[i]->Build(d, m_elevations, m_n));
-        m_horizons[i].store(m_horizonTables[i].get(), std::memory_order_release);
-        return m_horizonTables[i].get();
+        // A key without a table still takes its place, so that its rays do not ask again.
+        static_cast<void>(build(*tables[i]));
+        slots[i].store(tables[i].get(), std::memory_order_release);
+        return tables[i].get();
     }
     return nullptr;
+}
+
+bool SamePoint(const C3dVector& a, const C3dVector& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+} // namespace
+
+const CHFHorizon* CHFTracer::Horizon_(const C3dVector& d) const
+{
+    return FindOrBuild(
+        m_horizons, m_horizonTables, m_horizonLock,
+        [&](const CHFHorizon* h) { return SamePoint(h->Direction(), d); },
+        [&](CHFHorizon& h) { return h.Build(d, m_elevations, m_n); });
+}
+
+const CHFRadialHorizon* CHFTracer::RadialHorizon_(const C3dVector& apex) const
+{
+    return FindOrBuild(
+        m_radials, m_radialTables, m_horizonLock,
+        [&](const CHFRadialHorizon* h) { return SamePoint(h->Apex(), apex); },
+        [&](CHFRadialHorizon& h) { return h.Build(apex, m_elevations, m_n); });
 }
 
 C3dVector CHFTracer::VertexPoint(int32_t c, int32_t r) const
@@ -208,6 +237,21 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
             s.cleared = pyramid ? 0 : 1;
             farDistance = clear;
         }
+    if (s.pointLight && !s.allCrossings && !m_symmetric && pyramid) {
+        const C3dVector apex(s.lightPoint.x + half, s.lightPoint.y + yOffset, s.lightPoint.z + half);
+        if (const CHFRadialHorizon* horizon = RadialHorizon_(apex)) {
+            // The walk runs on to the grid's side, past the light; the query takes no crossing there.
+            const double reach = std::min(farDistance, s.hitLimit);
+            const double clear = horizon->ClearFrom(o, d, nearDistance, reach);
+            if (clear < reach) {
+                s.cleared = 1;
+                farDistance = clear;
+                // A short rest is walked quad by quad, a long one through the pyramid.
+                const double rest = (clear - nearDistance) * std::sqrt(d.x * d.x + d.z * d.z);
+                pyramid = !(rest < kQuadsAlone);
+            }
+        }
+    }
     s.nearDistance = nearDistance;
     s.farDistance = farDistance;
     s.t = nearDistance;

@@ -13,6 +13,7 @@
 #include "application/math/3dVector.h"
 #include "application/render/HitRecord.h"
 #include "application/terrain/heightfield/HFHorizon.h"
+#include "application/terrain/heightfield/HFRadialHorizon.h"
 
 #include <atomic>
 #include <cstddef>
@@ -48,6 +49,10 @@ struct SHFTraceState {
     // The ray runs toward a parallel light, whose direction many rays share: the walk keeps a table
     // of the heights that direction must clear and ends where the ray clears them.
     uint8_t parallelLight = 0;
+    // The ray runs toward a point light at lightPoint (object coordinates), where all its rays end:
+    // the walk keeps a table of the slopes they must clear and ends where the ray clears them.
+    uint8_t pointLight = 0;
+    C3dVector lightPoint;
     CHitTable* crossings = nullptr;
 
     double t = 0; // position along the ray
@@ -72,7 +77,7 @@ struct SHFTraceState {
     CHitRecord record; // the crossing record being built in all-crossings mode
 
     // Work done, for measurements: added up over walks; cleared tells whether the last walk was ended
-    // by a parallel light's table before the terrain's far side.
+    // by a light's table before the terrain's far side.
     uint32_t cellsVisited = 0;
     uint32_t quadsTested = 0;
     uint8_t cleared = 0;
@@ -167,6 +172,8 @@ private:
     // The table of a parallel light's direction d, made on its first ray; null when every place
     // for one is taken or another worker is making one.
     const CHFHorizon* Horizon_(const C3dVector& d) const;
+    // The table of a point light at apex (grid coordinates), alike.
+    const CHFRadialHorizon* RadialHorizon_(const C3dVector& apex) const;
 
     int32_t m_n = 0;
     const uint16_t* m_elevations = nullptr;
@@ -181,4 +188,7 @@ private:
     mutable std::mutex m_horizonLock;
     mutable std::unique_ptr<CHFHorizon> m_horizonTables[kHorizons];
     mutable std::atomic<const CHFHorizon*> m_horizons[kHorizons] {};
+    // The tables of the point lights met, alike.
+    mutable std::unique_ptr<CHFRadialHorizon> m_radialTables[kHorizons];
+    mutable std::atomic<const CHFRadialHorizon*> m_radials[kHorizons] {};
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -565,6 +566,183 @@ TEST_F(HFTracerTest, ParallelLightRaysFindTheWholeWalksHit)
     }
     // The walks of many clear rays end early.
     EXPECT_GT(shortened, 3000U) << shortened;
+}
+
+// Rays toward a point light end their walk where the light's table shows them clear of every quad
+// from there to the light, and find what the whole walk finds: nearest and any-hit, from the surface
+// (a hair off it, as a render starts them, and farther off, where the table cannot tell) and from
+// over it, for lights over the grid, on a grid point, beside the grid and below the surface, on small,
+// odd and large grids. A ray that does not end at the light finds the whole walk's hit as well.
+TEST_F(HFTracerTest, PointLightRaysFindTheWholeWalksHit)
+{
+    CRand15 rand(7717);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    uint32_t shortened = 0;
+    uint32_t compared = 0;
+    for (const int32_t n : {2, 3, 17, 129, 513, 1025}) {
+        auto terrain = MakeTerrain(n, false, RandomLand(uint32_t(n) * 53));
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        const int32_t lights = n == 1025 ? 2 : 6;
+        for (int32_t k = 0; k < lights; ++k) {
+            // Grid coordinates of the light: over the grid, on a grid point, beside it, under ground.
+            C3dVector light(uniform(0, n - 1), uniform(50000, 65000), uniform(0, n - 1));
+            if (k == 1)
+                light = {double(n / 2), 60000, double(n / 2)};
+            if (k == 2)
+                light = {uniform(-0.3, 0) * n, 58000, uniform(0.2, 0.8) * n};
+            if (k == 3) {
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                light.y
+                    = tracer.SurfaceAt(light.x, light.z, height, flat, smooth, limits) ? height - 500 : 10000;
+            }
+            const C3dVector lightObject(light.x - n / 2, light.y - 32767.5, light.z - n / 2);
+            // The tables of lights met last as long as the pyramid: a new one for every light.
+            ASSERT_EQ(terrain->RebuildCellGridNow(), 0);
+            const int32_t rays = n == 1025 ? 400 : 250;
+            for (int32_t i = 0; i < rays; ++i) {
+                C3dVector p(uniform(0, n - 1), uniform(20000, 70000), uniform(0, n - 1));
+                C3dVector start = p;
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                if (i % 4 != 0 && tracer.SurfaceAt(p.x, p.z, height, flat, smooth, limits)) {
+                    p.y = height;
+                    const double off = i % 4 == 3 ? 1.0 : (i % 2 == 0 ? 1e-4 : 0.02);
+                    const C3dVector toward(light.x - p.x, light.y - p.y, light.z - p.z);
+                    const double side
+                        = toward.x * flat.x + toward.y * flat.y + toward.z * flat.z < 0 ? -off : off;
+                    start = {p.x + flat.x * side, p.y + flat.y * side, p.z + flat.z * side};
+                }
+                C3dVector d(light.x - p.x, light.y - p.y, light.z - p.z);
+                const double distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+                if (!(distance > 0))
+                    continue;
+                d = {d.x / distance, d.y / distance, d.z / distance};
+                if (i % 25 == 24)
+                    d = Normalised(C3dVector(d.x + 0.01, d.y, d.z));
+                const C3dVector object(start.x - n / 2, start.y - 32767.5, start.z - n / 2);
+                for (const bool anyHit : {false, true}) {
+                    SHFTraceState whole;
+                    SHFTraceState cut;
+                    for (SHFTraceState* s : {&whole, &cut}) {
+                        s->limits = limits;
+                        s->anyHit = anyHit ? 1 : 0;
+                        s->hitLimit = distance;
+                    }
+                    cut.pointLight = 1;
+                    cut.lightPoint = lightObject;
+                    // The terrain's query takes no crossing beyond the light.
+                    const bool hit
+                        = tracer.Trace(object, d, 1e-9, 1e30, whole, true) && whole.nearest < distance;
+                    ASSERT_EQ(hit, tracer.Trace(object, d, 1e-9, 1e30, cut, true) && cut.nearest < distance)
+                        << "n " << n << " light " << k << " ray " << i << " any " << anyHit;
+                    ++compared;
+                    EXPECT_LE(cut.farDistance, whole.farDistance);
+                    shortened += cut.cleared;
+                    if (!hit)
+                        continue;
+                    ASSERT_EQ(cut.nearest, whole.nearest) << "n " << n << " light " << k << " ray " << i;
+                    if (anyHit)
+                        continue;
+                    EXPECT_EQ(cut.point.x, whole.point.x);
+                    EXPECT_EQ(cut.point.y, whole.point.y);
+                    EXPECT_EQ(cut.normal.z, whole.normal.z);
+                    EXPECT_EQ(cut.flatNormal.x, whole.flatNormal.x);
+                }
+            }
+        }
+    }
+    // The walks of many clear rays end early.
+    EXPECT_GT(shortened, compared / 8) << shortened << " of " << compared;
+}
+
+// Rays toward point lights that pass a hair above or below a peak of a grid (every other point near
+// it lies far lower), level or nearly so, from either side and at any bearing: a ray below the peak's
+// top meets it, one above meets nothing, and the light's table lets a ray well above it end its
+// walk at once.
+TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
+{
+    CRand15 rand(8831);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    constexpr uint16_t kTop = 45000;
+    uint32_t cleared = 0;
+    for (const int32_t n : {17, 129, 513}) {
+        const int32_t pc = n / 3;
+        const int32_t pr = n / 2;
+        const HeightFunction land = RandomLand(uint32_t(n) * 71);
+        // A spire in a far corner keeps the terrain's box above the rays.
+        auto terrain = MakeTerrain(n, false, [&](int32_t c, int32_t r) {
+            if (c == n - 2 && r == 1)
+                return uint16_t(60000);
+            return c == pc && r == pr ? kTop : std::min<uint16_t>(land(c, r), 40000);
+        });
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        const double reach = std::min(40.0, n / 3.0);
+        // Each ray has a light and a table of its own.
+        const int32_t rays = n > 129 ? 28 : 280;
+        for (int32_t i = 0; i < rays; ++i) {
+            const double offsets[] = {-0.5, -0.005, 0.005, 0.5, 8, 20, 40};
+            const double off = offsets[i % 7];
+            const double rise = i % 3 == 0 ? 0.0 : uniform(-0.5, 0.5);
+            const double angle = uniform(0, 2 * M_PI);
+            const double before = uniform(1.5, reach);
+            const double after = uniform(1.5, reach);
+            const double ux = std::cos(angle);
+            const double uz = std::sin(angle);
+            const C3dVector p(pc - ux * before, kTop + off - rise * before, pr - uz * before);
+            const C3dVector light(pc + ux * after, kTop + off + rise * after, pr + uz * after);
+            C3dVector d(light.x - p.x, light.y - p.y, light.z - p.z);
+            const double distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            d = {d.x / distance, d.y / distance, d.z / distance};
+            const C3dVector object(p.x - n / 2, p.y - 32767.5, p.z - n / 2);
+            ASSERT_EQ(terrain->RebuildCellGridNow(), 0);
+            SHFTraceState whole;
+            SHFTraceState cut;
+            for (SHFTraceState* s : {&whole, &cut}) {
+                s->limits = limits;
+                s->anyHit = 1;
+                s->hitLimit = distance;
+            }
+            cut.pointLight = 1;
+            cut.lightPoint = {light.x - n / 2, light.y - 32767.5, light.z - n / 2};
+            const bool hit = tracer.Trace(object, d, 1e-9, 1e30, whole, true);
+            EXPECT_EQ(hit, off < 0) << "n " << n << " ray " << i;
+            ASSERT_EQ(hit, tracer.Trace(object, d, 1e-9, 1e30, cut, true)) << "n " << n << " ray " << i;
+            if (hit)
+                ASSERT_EQ(cut.nearest, whole.nearest) << "n " << n << " ray " << i;
+            cleared += cut.cleared;
+        }
+    }
+    // About the rays 40 above the peak, and some of those 20 above it.
+    EXPECT_GT(cleared, 80U) << cleared;
+}
+
+// A light's bearing runs once round from 0 to 4, a quarter turn per unit, never faster than the
+// angle: the light's table widens a quad's bearings by an angle to take in what lies beside it.
+TEST(HFRadialHorizonTest, BearingGrowsWithTheAngleAndNoFaster)
+{
+    const struct {
+        double x, z, bearing;
+    } cases[] = {{1, 0, 0}, {1, 1, 0.5}, {0, 1, 1}, {-1, 1, 1.5}, {-1, 0, 2}, {-1, -1, 2.5}, {0, -1, 3},
+        {1, -1, 3.5}, {0, 0, 0}, {3, 0, 0}, {0, 0.5, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CHFRadialHorizon::Bearing(c.x, c.z), c.bearing) << c.x << ", " << c.z;
+    double before = CHFRadialHorizon::Bearing(1, 0);
+    constexpr int32_t kSteps = 100000;
+    const double step = 2 * M_PI / kSteps;
+    for (int32_t i = 1; i < kSteps; ++i) {
+        const double b = CHFRadialHorizon::Bearing(std::cos(i * step), std::sin(i * step));
+        ASSERT_GT(b, before) << i;
+        ASSERT_LE(b - before, step * (1 + 1e-9)) << i;
+        ASSERT_LT(b, 4) << i;
+        before = b;
+    }
 }
 
 // The shading normal of a hit is the bilinear blend of its quad's four vertex normals at the hit,

@@ -1,7 +1,8 @@
-// Whole renders of landscapes with the terrain walked through its min/max pyramid give the bytes of
-// the same renders with the plain walk of every quad, the reference kept here: a terrain whose queries
-// walk as the views' pick rays do. Pictures on the main-thread pass and on 1, 2, 3 and 8 workers. So
-// do the renders of these small scenes searched as the accelerator's flat list against its tree walk.
+// Whole renders of landscapes with the terrain walked through its min/max pyramid (and light rays
+// ended by their light's table) give the bytes of the same renders with the plain walk of every
+// quad, the reference kept here: a terrain whose queries walk as the views' pick rays do. Pictures
+// on the main-thread pass and on 1, 2, 3 and 8 workers. So do the renders of these small scenes
+// searched as the accelerator's flat list against its tree walk.
 #include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/render/passes/RenderPass.h"
 #include "application/render/threads/RenderImageThreaded.h"
@@ -33,6 +34,7 @@ struct SLandscape {
     double sunHeight; // y of the direction toward the sun (x and z fixed)
     double waterReflect;
     bool colours; // a colour table by altitude
+    bool lamp = false; // a point light low over the water, and one over the hills
 };
 
 class TerrainWalkIdentity : public RenderImageTest<80, 60> {
@@ -93,6 +95,10 @@ protected:
         Paint(Add<C3dCube>(ScaledAt(1.5, 0.1, 5, 0.4, 0.4, 0.4)))
             .SetColor(C3dMaterial::kDiffuseColor, 0.9f, 0.7f, 0.2f);
         Sun({0.8, land.sunHeight, -0.25});
+        if (land.lamp) {
+            PointLight(0.4, -0.05, 6).m_Intensity = 0.6;
+            PointLight(-3, 1.6, 12).m_Intensity = 0.4;
+        }
         Build();
     }
 
@@ -109,9 +115,11 @@ protected:
 
 TEST_F(TerrainWalkIdentity, PyramidWalkRendersThePlainWalksBytesOnEveryWorkerCount)
 {
-    // Even and odd grids, a high and a grazing sun, matte and reflecting water, plain and coloured.
+    // Even and odd grids, a high and a grazing sun, matte and reflecting water, plain and coloured,
+    // with point lights near the ground.
     for (const SLandscape& land : {SLandscape {64, 0.9, 0, false}, SLandscape {129, 0.18, 0.3, true},
-             SLandscape {257, 0.1, 0.3, false}, SLandscape {2, 0.5, 0, false}}) {
+             SLandscape {257, 0.1, 0.3, false}, SLandscape {2, 0.5, 0, false},
+             SLandscape {129, 0.18, 0.3, true, true}, SLandscape {64, 0.9, 0, false, true}}) {
         Scene(land, true);
         const std::vector<uint32_t> reference = Render(0);
         Scene(land, false);
@@ -126,7 +134,8 @@ TEST_F(TerrainWalkIdentity, PyramidWalkRendersThePlainWalksBytesOnEveryWorkerCou
 // nearest.
 TEST_F(TerrainWalkIdentity, LightRaysStoppingAtTheirFirstHitRenderTheNearestHitsBytes)
 {
-    for (const SLandscape& land : {SLandscape {129, 0.18, 0.3, true}, SLandscape {64, 0.9, 0, false}}) {
+    for (const SLandscape& land : {SLandscape {129, 0.18, 0.3, true}, SLandscape {64, 0.9, 0, false},
+             SLandscape {129, 0.18, 0.3, true, true}}) {
         Scene(land, false);
         ASSERT_EQ(m_parm.m_bLightRaysStopAtFirstHit, 1);
         m_parm.m_bLightRaysStopAtFirstHit = 0;

@@ -1,0 +1,188 @@
+#include "application/terrain/heightfield/HFRadialHorizon.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace {
+
+// How far, in grid units, a ray may pass beside the apex or run on past it and still be looked up:
+// the rays of a light start a hair off the surface they leave, so they miss its centre by about
+// that much. A quad counts in every ring and bin that a point this close to it lies in.
+constexpr double kApexPad = 0.25;
+// How far the ray's height where it passes the apex may lie from the apex's, in elevation units.
+constexpr double kApexError = 16.0;
+// How far above every quad's highest corner a cleared ray passes, in elevation units: beyond the
+// apex's error and the rounding of the walk's crossing tests, far below anything a picture shows.
+constexpr double kSlopeClearance = kApexError + 0.01;
+// Quads nearer the apex than this count in every bin.
+constexpr double kNearAll = 2.0;
+// How far into the cleared rings the walk goes on, in grid units.
+constexpr double kRingOverlap = 0.5;
+
+// A slope as a float no lower than the double.
+float SlopeRoundedUp(double value)
+{
+    float f = float(value);
+    if (double(f) < value)
+        f = std::nextafter(f, std::numeric_limits<float>::infinity());
+    return f;
+}
+
+} // namespace
+
+double CHFRadialHorizon::Bearing(double x, double z)
+{
+    const double sum = std::fabs(x) + std::fabs(z);
+    if (!(sum > 0))
+        return 0;
+    const double f = z / sum;
+    return x >= 0 ? (z >= 0 ? f : 4 + f) : 2 - f;
+}
+
+bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, int32_t n)
+{
+    m_apex = apex;
+    m_rings = 0;
+    m_slopes.reset();
+    if (elevations == nullptr || n < 2)
+        return false;
+    const int32_t q = n - 1;
+    const double ax = apex.x;
+    const double az = apex.z;
+    const auto farthest
+        = [](double a, double lo, double hi) { return std::max(std::fabs(a - lo), std::fabs(a - hi)); };
+    const double reach = std::hypot(farthest(ax, 0, q), farthest(az, 0, q)) + kApexPad;
+    if (!std::isfinite(reach))
+        return false;
+    m_width = std::max(1.0, reach / (kMaxRings - 2));
+    m_inverseWidth = 1 / m_width;
+    const int32_t rings = int32_t(reach * m_inverseWidth) + 2;
+    const size_t cells = size_t(kBins) * size_t(rings);
+    // The highest corner of the quads of each bin and ring, -1 for none.
+    std::unique_ptr<int32_t[]> highest(new (std::nothrow) int32_t[cells]);
+    m_slopes.reset(new (std::nothrow) float[cells]);
+    if (!highest || !m_slopes) {
+        m_slopes.reset();
+        return false;
+    }
+    std::fill(highest.get(), highest.get() + cells, -1);
+    const double binsPerUnit = kBins / 4.0;
+    for (int32_t r = 0; r < q; ++r) {
+        const uint16_t* e = elevations + size_t(r) * size_t(n);
+        const double z0 = r - az;
+        const double z1 = r + 1 - az;
+        const double dz = std::max({z0, -z1, 0.0});
+        const double fz = std::max(std::fabs(z0), std::fabs(z1));
+        for (int32_t c = 0; c < q; ++c) {
+            const int32_t top = std::max(std::max(e[c], e[c + 1]), std::max(e[c + n], e[c + n + 1]));
+            const double x0 = c - ax;
+            const double x1 = c + 1 - ax;
+            const double dx = std::max({x0, -x1, 0.0});
+            const double nearest = std::sqrt(dx * dx + dz * dz);
+            const double fx = std::max(std::fabs(x0), std::fabs(x1));
+            const double most = std::sqrt(fx * fx + fz * fz);
+            const int32_t j0 = std::max(0, int32_t((nearest - kApexPad) * m_inverseWidth));
+            const int32_t j1 = std::min(rings - 1, int32_t((most + kApexPad) * m_inverseWidth));
+            int64_t b0 = 0;
+            int64_t b1 = kBins - 1;
+            if (nearest >= kNearAll) {
+                // The corners' bearings from the first one's, so that a quad across bearing 0 is one
+                // run; the quad lies within a quarter turn of it.
+                const double base = Bearing(x0, z0);
+                double lo = 0;
+                double hi = 0;
+                for (const auto& [x, z] : {std::pair {x1, z0}, std::pair {x0, z1}, std::pair {x1, z1}}) {
+                    double offset = Bearing(x, z) - base;
+                    offset = offset > 2 ? offset - 4 : (offset < -2 ? offset + 4 : offset);
+                    lo = std::min(lo, offset);
+                    hi = std::max(hi, offset);
+                }
+                // A point kApexPad from the quad lies within this angle of it (in radians, so in
+                // bearing units too).
+                const double pad = 1.6 * kApexPad / nearest + 1e-9;
+                lo = base + lo - pad;
+                hi = base + hi + pad;
+                if (hi - lo < 4) {
+                    b0 = int64_t(std::floor(lo * binsPerUnit));
+                    b1 = int64_t(std::floor(hi * binsPerUnit));
+                }
+            }
+            for (int64_t b = b0; b <= b1; ++b) {
+                const int64_t bin = ((b % kBins) + kBins) % kBins;
+                int32_t* row = highest.get() + size_t(bin) * size_t(rings);
+                for (int32_t j = j0; j <= j1; ++j)
+                    row[j] = std::max(row[j], top);
+            }
+        }
+    }
+    // Ring by ring out from the apex: the slope that the ring's highest corner asks of a ray over the
+    // whole ring (a height above the apex's is reached soonest at the ring's inner side, one below
+    // it at the outer side), the steepest of those so far.
+    const double none = -std::numeric_limits<double>::infinity();
+    for (int32_t b = 0; b < kBins; ++b) {
+        const int32_t* row = highest.get() + size_t(b) * size_t(rings);
+        float* out = m_slopes.get() + size_t(b) * size_t(rings);
+        double steepest = none;
+        for (int32_t j = 0; j < rings; ++j) {
+            if (row[j] >= 0) {
+                const double rise = row[j] + kSlopeClearance - apex.y;
+                const double slope = rise >= 0
+                    ? (j == 0 ? std::numeric_limits<double>::infinity() : rise / (j * m_width))
+                    : rise / ((j + 1) * m_width);
+                steepest = std::max(steepest, slope);
+            }
+            out[j] = SlopeRoundedUp(steepest);
+        }
+    }
+    m_rings = rings;
+    return true;
+}
+
+double CHFRadialHorizon::ClearFrom(
+    const C3dVector& o, const C3dVector& d, double nearDistance, double farDistance) const
+{
+    if (m_rings == 0)
+        return farDistance;
+    const double across = d.x * d.x + d.z * d.z;
+    if (!(across > 0))
+        return farDistance;
+    // Where the ray passes the apex: close beside it, not much beyond it, at about its height.
+    const double tApex = ((m_apex.x - o.x) * d.x + (m_apex.z - o.z) * d.z) / across;
+    if (!(tApex > nearDistance))
+        return farDistance;
+    const double mx = o.x + d.x * tApex - m_apex.x;
+    const double mz = o.z + d.z * tApex - m_apex.z;
+    if (!(mx * mx + mz * mz <= kApexPad * kApexPad))
+        return farDistance;
+    const double speed = std::sqrt(across);
+    const double past = std::max(0.0, farDistance - tApex);
+    if (!(past * speed <= kApexPad))
+        return farDistance;
+    if (!(std::fabs(o.y + d.y * tApex - m_apex.y) + std::fabs(d.y) * past <= kApexError))
+        return farDistance;
+    // Seen from the apex the ray runs out backwards along its direction.
+    const double slope = -d.y / speed;
+    const int64_t start = int64_t((tApex - nearDistance) * speed * m_inverseWidth);
+    // The rings inside the start's, the nearest first.
+    const int64_t last = std::min<int64_t>(start - 1, m_rings - 1);
+    if (last < 0)
+        return farDistance;
+    const int64_t bin = std::min<int64_t>(kBins - 1, int64_t(Bearing(-d.x, -d.z) * (kBins / 4.0)));
+    const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
+    if (!(slope > double(row[0])))
+        return farDistance;
+    // The outermost ring the slope clears along with every ring inside it (the row rises).
+    int64_t lo = 0;
+    int64_t hi = last;
+    while (lo < hi) {
+        const int64_t mid = (lo + hi + 1) / 2;
+        if (slope > double(row[mid]))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const double end = tApex - ((lo + 1) * m_width - kRingOverlap) / speed;
+    return end > nearDistance ? std::min(farDistance, end) : farDistance;
+}
