@@ -10,7 +10,7 @@ namespace {
 // How far, in grid units, a ray may pass beside the apex or run on past it and still be looked up:
 // the rays of a light start a hair off the surface they leave, so they miss its centre by about
 // that much. A quad counts in every ring and bin that a point this close to it lies in.
-constexpr double kApexPad = 0.25;
+constexpr double kApexPad = 0.1;
 // How far the ray's height where it passes the apex may lie from the apex's, in elevation units.
 constexpr double kApexError = 16.0;
 // How far above every quad's highest corner a cleared ray passes, in elevation units: beyond the
@@ -28,6 +28,13 @@ float SlopeRoundedUp(double value)
     if (double(f) < value)
         f = std::nextafter(f, std::numeric_limits<float>::infinity());
     return f;
+}
+
+// The floor of a value well within the range of int64_t, without a call into the library.
+int64_t Floor(double value)
+{
+    const int64_t whole = int64_t(value);
+    return whole - (value < double(whole) ? 1 : 0);
 }
 
 } // namespace
@@ -69,7 +76,20 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
     }
     std::fill(highest.get(), highest.get() + cells, -1);
     const double binsPerUnit = kBins / 4.0;
+    // The bearings of the grid points of the rows below and above the quads being sorted.
+    std::unique_ptr<double[]> bearings(new (std::nothrow) double[2 * size_t(n)]);
+    if (!bearings) {
+        m_slopes.reset();
+        return false;
+    }
+    double* below = bearings.get();
+    double* above = bearings.get() + n;
+    for (int32_t c = 0; c < n; ++c)
+        above[c] = Bearing(c - ax, -az);
     for (int32_t r = 0; r < q; ++r) {
+        std::swap(below, above);
+        for (int32_t c = 0; c < n; ++c)
+            above[c] = Bearing(c - ax, r + 1 - az);
         const uint16_t* e = elevations + size_t(r) * size_t(n);
         const double z0 = r - az;
         const double z1 = r + 1 - az;
@@ -90,11 +110,11 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
             if (nearest >= kNearAll) {
                 // The corners' bearings from the first one's, so that a quad across bearing 0 is one
                 // run; the quad lies within a quarter turn of it.
-                const double base = Bearing(x0, z0);
+                const double base = below[c];
                 double lo = 0;
                 double hi = 0;
-                for (const auto& [x, z] : {std::pair {x1, z0}, std::pair {x0, z1}, std::pair {x1, z1}}) {
-                    double offset = Bearing(x, z) - base;
+                for (const double corner : {below[c + 1], above[c], above[c + 1]}) {
+                    double offset = corner - base;
                     offset = offset > 2 ? offset - 4 : (offset < -2 ? offset + 4 : offset);
                     lo = std::min(lo, offset);
                     hi = std::max(hi, offset);
@@ -105,12 +125,13 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
                 lo = base + lo - pad;
                 hi = base + hi + pad;
                 if (hi - lo < 4) {
-                    b0 = int64_t(std::floor(lo * binsPerUnit));
-                    b1 = int64_t(std::floor(hi * binsPerUnit));
+                    b0 = Floor(lo * binsPerUnit);
+                    b1 = Floor(hi * binsPerUnit);
                 }
             }
             for (int64_t b = b0; b <= b1; ++b) {
-                const int64_t bin = ((b % kBins) + kBins) % kBins;
+                // The bin count is a power of two: the mask wraps a run across bearing 0.
+                const int64_t bin = b & (kBins - 1);
                 int32_t* row = highest.get() + size_t(bin) * size_t(rings);
                 for (int32_t j = j0; j <= j1; ++j)
                     row[j] = std::max(row[j], top);
@@ -121,19 +142,30 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
     // whole ring (a height above the apex's is reached soonest at the ring's inner side, one below
     // it at the outer side), the steepest of those so far.
     const double none = -std::numeric_limits<double>::infinity();
+    std::unique_ptr<double[]> inner(new (std::nothrow) double[size_t(rings)]);
+    if (!inner) {
+        m_slopes.reset();
+        return false;
+    }
+    for (int32_t j = 0; j < rings; ++j)
+        inner[j] = j * m_width;
     for (int32_t b = 0; b < kBins; ++b) {
         const int32_t* row = highest.get() + size_t(b) * size_t(rings);
         float* out = m_slopes.get() + size_t(b) * size_t(rings);
         double steepest = none;
+        float stored = -std::numeric_limits<float>::infinity();
         for (int32_t j = 0; j < rings; ++j) {
             if (row[j] >= 0) {
                 const double rise = row[j] + kSlopeClearance - apex.y;
                 const double slope = rise >= 0
-                    ? (j == 0 ? std::numeric_limits<double>::infinity() : rise / (j * m_width))
-                    : rise / ((j + 1) * m_width);
-                steepest = std::max(steepest, slope);
+                    ? (j == 0 ? std::numeric_limits<double>::infinity() : rise / inner[j])
+                    : rise / (inner[j] + m_width);
+                if (slope > steepest) {
+                    steepest = slope;
+                    stored = SlopeRoundedUp(steepest);
+                }
             }
-            out[j] = SlopeRoundedUp(steepest);
+            out[j] = stored;
         }
     }
     m_rings = rings;

@@ -33,7 +33,7 @@ public:
     // quarter turn per unit, never faster than the angle in radians.
     static double Bearing(double x, double z);
 
-    static constexpr int32_t kBins = 1024;
+    static constexpr int32_t kBins = 1024; // a power of two
     static constexpr int32_t kMaxRings = 1024;
 
 private:

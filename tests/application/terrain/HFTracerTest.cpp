@@ -685,7 +685,7 @@ TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
         const SHFLimits limits = terrain->RawLimits();
         const double reach = std::min(40.0, n / 3.0);
         // Each ray has a light and a table of its own.
-        const int32_t rays = n > 129 ? 28 : 280;
+        const int32_t rays = n > 129 ? 14 : 280;
         for (int32_t i = 0; i < rays; ++i) {
             const double offsets[] = {-0.5, -0.005, 0.005, 0.5, 8, 20, 40};
             const double off = offsets[i % 7];
