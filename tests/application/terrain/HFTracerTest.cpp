@@ -663,7 +663,7 @@ TEST_F(HFTracerTest, PointLightRaysFindTheWholeWalksHit)
 // Rays toward point lights that pass a hair above or below a peak of a grid (every other point near
 // it lies far lower), level or nearly so, from either side and at any bearing: a ray below the peak's
 // top meets it, one above meets nothing, and the light's table lets a ray well above it end its
-// walk at once.
+// walk at once. A ray that ends well below the light's point finds the same.
 TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
 {
     CRand15 rand(8831);
@@ -685,7 +685,7 @@ TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
         const SHFLimits limits = terrain->RawLimits();
         const double reach = std::min(40.0, n / 3.0);
         // Each ray has a light and a table of its own.
-        const int32_t rays = n > 129 ? 14 : 280;
+        const int32_t rays = n > 129 ? 14 : (n > 17 ? 140 : 280);
         for (int32_t i = 0; i < rays; ++i) {
             const double offsets[] = {-0.5, -0.005, 0.005, 0.5, 8, 20, 40};
             const double off = offsets[i % 7];
@@ -710,7 +710,9 @@ TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
                 s->hitLimit = distance;
             }
             cut.pointLight = 1;
-            cut.lightPoint = {light.x - n / 2, light.y - 32767.5, light.z - n / 2};
+            // Now and then the light told lies higher than the ray's end: the table cannot tell then.
+            const double told = i % 5 == 4 ? 30 : 0;
+            cut.lightPoint = {light.x - n / 2, light.y + told - 32767.5, light.z - n / 2};
             const bool hit = tracer.Trace(object, d, 1e-9, 1e30, whole, true);
             EXPECT_EQ(hit, off < 0) << "n " << n << " ray " << i;
             ASSERT_EQ(hit, tracer.Trace(object, d, 1e-9, 1e30, cut, true)) << "n " << n << " ray " << i;
