@@ -129,12 +129,16 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
                     b1 = Floor(hi * binsPerUnit);
                 }
             }
-            for (int64_t b = b0; b <= b1; ++b) {
-                // The bin count is a power of two: the mask wraps a run across bearing 0.
-                const int64_t bin = b & (kBins - 1);
-                int32_t* row = highest.get() + size_t(bin) * size_t(rings);
-                for (int32_t j = j0; j <= j1; ++j)
-                    row[j] = std::max(row[j], top);
+            // The bin count is a power of two: the mask wraps a run across bearing 0.
+            const int64_t first = b0 & (kBins - 1);
+            const int64_t count = std::min<int64_t>(b1 - b0 + 1, kBins);
+            const int64_t straight = std::min<int64_t>(count, kBins - first);
+            for (int32_t j = j0; j <= j1; ++j) {
+                int32_t* ring = highest.get() + size_t(j) * size_t(kBins);
+                for (int64_t b = first; b < first + straight; ++b)
+                    ring[b] = std::max(ring[b], top);
+                for (int64_t b = 0; b < count - straight; ++b)
+                    ring[b] = std::max(ring[b], top);
             }
         }
     }
@@ -149,23 +153,29 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
     }
     for (int32_t j = 0; j < rings; ++j)
         inner[j] = j * m_width;
-    for (int32_t b = 0; b < kBins; ++b) {
-        const int32_t* row = highest.get() + size_t(b) * size_t(rings);
-        float* out = m_slopes.get() + size_t(b) * size_t(rings);
-        double steepest = none;
-        float stored = -std::numeric_limits<float>::infinity();
-        for (int32_t j = 0; j < rings; ++j) {
-            if (row[j] >= 0) {
-                const double rise = row[j] + kSlopeClearance - apex.y;
+    std::unique_ptr<double[]> steepest(new (std::nothrow) double[kBins]);
+    if (!steepest) {
+        m_slopes.reset();
+        return false;
+    }
+    std::fill(steepest.get(), steepest.get() + kBins, none);
+    for (int32_t j = 0; j < rings; ++j) {
+        const int32_t* ring = highest.get() + size_t(j) * size_t(kBins);
+        float* out = m_slopes.get() + size_t(j) * size_t(kBins);
+        float* before = j > 0 ? out - kBins : nullptr;
+        for (int32_t b = 0; b < kBins; ++b) {
+            float stored = before != nullptr ? before[b] : -std::numeric_limits<float>::infinity();
+            if (ring[b] >= 0) {
+                const double rise = ring[b] + kSlopeClearance - apex.y;
                 const double slope = rise >= 0
                     ? (j == 0 ? std::numeric_limits<double>::infinity() : rise / inner[j])
                     : rise / (inner[j] + m_width);
-                if (slope > steepest) {
-                    steepest = slope;
-                    stored = SlopeRoundedUp(steepest);
+                if (slope > steepest[b]) {
+                    steepest[b] = slope;
+                    stored = SlopeRoundedUp(slope);
                 }
             }
-            out[j] = stored;
+            out[b] = stored;
         }
     }
     m_rings = rings;
@@ -202,15 +212,15 @@ double CHFRadialHorizon::ClearFrom(
     if (last < 0)
         return farDistance;
     const int64_t bin = std::min<int64_t>(kBins - 1, int64_t(Bearing(-d.x, -d.z) * (kBins / 4.0)));
-    const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
-    if (!(slope > double(row[0])))
+    const float* column = m_slopes.get() + size_t(bin);
+    if (!(slope > double(column[0])))
         return farDistance;
-    // The outermost ring the slope clears along with every ring inside it (the row rises).
+    // The outermost ring the slope clears along with every ring inside it (the values rise outward).
     int64_t lo = 0;
     int64_t hi = last;
     while (lo < hi) {
         const int64_t mid = (lo + hi + 1) / 2;
-        if (slope > double(row[mid]))
+        if (slope > double(column[size_t(mid) * kBins]))
             lo = mid;
         else
             hi = mid - 1;
