@@ -696,6 +696,8 @@ void AnchorTerrainRays(benchmark::State& state)
                 for (int32_t x = 0; x < width; ++x) {
                     C3dRay primary(worker, camera.origin, camera.Direction(x, y, width, height), {1, 1, 1},
                         {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
+                    // As the renderer marks a camera ray from the eye itself.
+                    primary.m_bFromEye = 1;
                     ++count;
                     if (!terrain.Intersect(primary))
                         continue;

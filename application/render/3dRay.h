@@ -188,6 +188,8 @@ public:
     // Light rays toward a point light straight at its centre: the light's world position, where all
     // its rays end. Not owned; set by the maker of the ray and not passed on to its children.
     const C3dVector* m_pPointLight = nullptr;
+    // Camera rays from the eye itself, which all the camera's rays of a render leave from.
+    uint8_t m_bFromEye = 0;
     // What made the ray, for the render's counters: a root is a camera ray, a child a continuation
     // unless its maker says otherwise.
     CRenderCounters::EKind m_eKind = CRenderCounters::EKind::kContinued;

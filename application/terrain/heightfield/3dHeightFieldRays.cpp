@@ -362,6 +362,7 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     state.hitLimit = ray.m_eNearest;
     state.flatHit = StopsLightRay_(ray) ? 1 : 0;
     state.parallelLight = ray.m_bParallelLight;
+    state.fromApex = ray.m_bFromEye;
     state.pointLight = ray.m_pPointLight != nullptr ? 1 : 0;
     if (state.pointLight)
         m_placement.InverseWorldMatrix().TransformPoint(*ray.m_pPointLight, state.lightPoint);

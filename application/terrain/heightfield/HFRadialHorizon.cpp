@@ -228,3 +228,32 @@ double CHFRadialHorizon::ClearFrom(
     const double end = tApex - ((lo + 1) * m_width - kRingOverlap) / speed;
     return end > nearDistance ? std::min(farDistance, end) : farDistance;
 }
+
+double CHFRadialHorizon::ClearUntil(
+    const C3dVector& o, const C3dVector& d, double nearDistance, double farDistance) const
+{
+    if (m_rings == 0 || !(o.x == m_apex.x && o.y == m_apex.y && o.z == m_apex.z))
+        return nearDistance;
+    const double across = d.x * d.x + d.z * d.z;
+    if (!(across > 0))
+        return nearDistance;
+    const double speed = std::sqrt(across);
+    const double slope = d.y / speed;
+    const double reach = farDistance * speed * m_inverseWidth;
+    const int64_t last = reach < m_rings ? int64_t(reach) : m_rings - 1;
+    const int64_t bin = std::min<int64_t>(kBins - 1, int64_t(Bearing(d.x, d.z) * (kBins / 4.0)));
+    const float* column = m_slopes.get() + size_t(bin);
+    if (!(slope > double(column[0])))
+        return nearDistance;
+    int64_t lo = 0;
+    int64_t hi = last;
+    while (lo < hi) {
+        const int64_t mid = (lo + hi + 1) / 2;
+        if (slope > double(column[size_t(mid) * kBins]))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const double start = ((lo + 1) * m_width - kRingOverlap) / speed;
+    return start > nearDistance ? std::min(start, farDistance) : nearDistance;
+}

@@ -29,6 +29,10 @@ public:
     // cannot tell, as for a ray that does not end at the apex.
     double ClearFrom(const C3dVector& o, const C3dVector& d, double nearDistance, double farDistance) const;
 
+    // A distance from which a ray leaving the apex (origin o, direction d, grid coordinates) may start
+    // its walk: it meets no quad nearer; nearDistance when the table cannot tell, farDistance at most.
+    double ClearUntil(const C3dVector& o, const C3dVector& d, double nearDistance, double farDistance) const;
+
     // The bearing of (x, z) in [0, 4): it grows with the angle from the x axis toward the z axis, a
     // quarter turn per unit, never faster than the angle in radians.
     static double Bearing(double x, double z);

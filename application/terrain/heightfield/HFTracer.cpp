@@ -52,6 +52,7 @@ void CHFTracer::DestroyLevels()
         m_radials[i].store(nullptr, std::memory_order_relaxed);
         m_radialTables[i].reset();
     }
+    m_pointAsks.store(0, std::memory_order_relaxed);
     m_cells.reset();
     m_levelCount = 0;
     for (SLevel& level : m_levels)
@@ -88,6 +89,8 @@ int32_t CHFTracer::BuildCellGrid(int32_t n)
     }
     m_levelCount = count;
     FillLevels_();
+    m_pointTablesDue = uint32_t(
+        std::min<int64_t>(int64_t(quads) * quads / 4, int64_t(std::numeric_limits<uint32_t>::max())));
     return 0;
 }
 
@@ -182,8 +185,16 @@ const CHFHorizon* CHFTracer::Horizon_(const C3dVector& d) const
         [&](CHFHorizon& h) { return h.Build(d, m_elevations, m_n); });
 }
 
-const CHFRadialHorizon* CHFTracer::RadialHorizon_(const C3dVector& apex) const
+const CHFRadialHorizon* CHFTracer::RadialHorizon_(const C3dVector& apex, SHFTraceState& s) const
 {
+    if (m_pointAsks.load(std::memory_order_relaxed) < m_pointTablesDue) {
+        constexpr uint32_t kBatch = 64;
+        if (++s.pointAsks >= kBatch) {
+            m_pointAsks.fetch_add(s.pointAsks, std::memory_order_relaxed);
+            s.pointAsks = 0;
+        }
+        return nullptr;
+    }
     return FindOrBuild(
         m_radials, m_radialTables, m_horizonLock,
         [&](const CHFRadialHorizon* h) { return SamePoint(h->Apex(), apex); },
@@ -239,7 +250,7 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
         }
     if (s.pointLight && !s.allCrossings && !m_symmetric && pyramid) {
         const C3dVector apex(s.lightPoint.x + half, s.lightPoint.y + yOffset, s.lightPoint.z + half);
-        if (const CHFRadialHorizon* horizon = RadialHorizon_(apex)) {
+        if (const CHFRadialHorizon* horizon = RadialHorizon_(apex, s)) {
             // The walk runs on to the grid's side, past the light; the query takes no crossing there.
             const double reach = std::min(farDistance, s.hitLimit);
             const double clear = horizon->ClearFrom(o, d, nearDistance, reach);
@@ -252,6 +263,10 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
             }
         }
     }
+    // A ray from an eye many rays leave from starts where it may first meet a quad.
+    if (s.fromApex && !s.allCrossings && !m_symmetric && pyramid)
+        if (const CHFRadialHorizon* horizon = RadialHorizon_(o, s))
+            nearDistance = horizon->ClearUntil(o, d, nearDistance, farDistance);
     s.nearDistance = nearDistance;
     s.farDistance = farDistance;
     s.t = nearDistance;

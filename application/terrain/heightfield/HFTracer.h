@@ -53,6 +53,9 @@ struct SHFTraceState {
     // the walk keeps a table of the slopes they must clear and ends where the ray clears them.
     uint8_t pointLight = 0;
     C3dVector lightPoint;
+    // The ray leaves from a point many rays leave from (a camera's eye): the walk keeps a table of the
+    // slopes they must clear around it and starts where the ray may meet a quad.
+    uint8_t fromApex = 0;
     CHitTable* crossings = nullptr;
 
     double t = 0; // position along the ray
@@ -81,6 +84,8 @@ struct SHFTraceState {
     uint32_t cellsVisited = 0;
     uint32_t quadsTested = 0;
     uint8_t cleared = 0;
+    // Walks that could have used a table around a point, not yet told to the tracer.
+    uint32_t pointAsks = 0;
 };
 
 class CHFTracer {
@@ -105,6 +110,11 @@ public:
     // its memory cannot be had, and walks then test every quad. The limits return to their defaults.
     [[nodiscard]] int32_t BuildCellGrid(int32_t n);
     void DestroyLevels();
+
+    // The tables around a point light or an eye are made once this many walks could have used
+    // them since the pyramid was built: a quarter of the quads by default, about where a table's
+    // making costs what its walks save.
+    void SetPointTablesDue(uint32_t walks) { m_pointTablesDue = walks; }
 
     int32_t GridSize() const { return m_n; }
     void SetGridSize(int32_t n) { m_n = n; }
@@ -172,8 +182,9 @@ private:
     // The table of a parallel light's direction d, made on its first ray; null when every place
     // for one is taken or another worker is making one.
     const CHFHorizon* Horizon_(const C3dVector& d) const;
-    // The table of a point light at apex (grid coordinates), alike.
-    const CHFRadialHorizon* RadialHorizon_(const C3dVector& apex) const;
+    // The table of a point light or an eye at apex (grid coordinates), alike; null until the tables
+    // are due, counting s's walk.
+    const CHFRadialHorizon* RadialHorizon_(const C3dVector& apex, SHFTraceState& s) const;
 
     int32_t m_n = 0;
     const uint16_t* m_elevations = nullptr;
@@ -188,7 +199,10 @@ private:
     mutable std::mutex m_horizonLock;
     mutable std::unique_ptr<CHFHorizon> m_horizonTables[kHorizons];
     mutable std::atomic<const CHFHorizon*> m_horizons[kHorizons] {};
-    // The tables of the point lights met, alike.
+    // The tables of the point lights and eyes met, alike, and the walks that asked for one, told in
+    // batches so that workers seldom write the count.
     mutable std::unique_ptr<CHFRadialHorizon> m_radialTables[kHorizons];
     mutable std::atomic<const CHFRadialHorizon*> m_radials[kHorizons] {};
+    mutable std::atomic<uint32_t> m_pointAsks {0};
+    uint32_t m_pointTablesDue = 0;
 };

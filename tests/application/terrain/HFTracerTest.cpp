@@ -600,8 +600,10 @@ TEST_F(HFTracerTest, PointLightRaysFindTheWholeWalksHit)
                     = tracer.SurfaceAt(light.x, light.z, height, flat, smooth, limits) ? height - 500 : 10000;
             }
             const C3dVector lightObject(light.x - n / 2, light.y - 32767.5, light.z - n / 2);
-            // The tables of lights met last as long as the pyramid: a new one for every light.
+            // The tables of lights met last as long as the pyramid: a new one for every light, made
+            // at the first ray.
             ASSERT_EQ(terrain->RebuildCellGridNow(), 0);
+            terrain->Tracer().SetPointTablesDue(0);
             const int32_t rays = n == 1025 ? 400 : 250;
             for (int32_t i = 0; i < rays; ++i) {
                 C3dVector p(uniform(0, n - 1), uniform(20000, 70000), uniform(0, n - 1));
@@ -702,6 +704,7 @@ TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
             d = {d.x / distance, d.y / distance, d.z / distance};
             const C3dVector object(p.x - n / 2, p.y - 32767.5, p.z - n / 2);
             ASSERT_EQ(terrain->RebuildCellGridNow(), 0);
+            terrain->Tracer().SetPointTablesDue(0);
             SHFTraceState whole;
             SHFTraceState cut;
             for (SHFTraceState* s : {&whole, &cut}) {
@@ -723,6 +726,76 @@ TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
     }
     // About the rays 40 above the peak, and some of those 20 above it.
     EXPECT_GT(cleared, 80U) << cleared;
+}
+
+// Rays that leave from one eye start their walk where the eye's table shows they may first meet a
+// quad, and find what the whole walk finds: nearest and any-hit, looking down, level, up and
+// straight down, with a near limit of 0 and of an image plane's distance, from eyes high over the
+// grid, within its heights, beside it and under ground, on small, odd and large grids.
+TEST_F(HFTracerTest, RaysFromAnEyeFindTheWholeWalksHit)
+{
+    CRand15 rand(9413);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    uint32_t later = 0;
+    uint32_t compared = 0;
+    for (const int32_t n : {2, 17, 129, 513}) {
+        auto terrain = MakeTerrain(n, false, RandomLand(uint32_t(n) * 89));
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        for (int32_t k = 0; k < 4; ++k) {
+            C3dVector eye(uniform(0, n - 1), 64000, uniform(0, n - 1));
+            if (k == 1)
+                eye.y = 46000;
+            if (k == 2)
+                eye = {-0.4 * n, 50000, uniform(0, n - 1)};
+            if (k == 3) {
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                eye.y = tracer.SurfaceAt(eye.x, eye.z, height, flat, smooth, limits) ? height - 300 : 10000;
+            }
+            ASSERT_EQ(terrain->RebuildCellGridNow(), 0);
+            terrain->Tracer().SetPointTablesDue(0);
+            const C3dVector object(eye.x - n / 2, eye.y - 32767.5, eye.z - n / 2);
+            for (int32_t i = 0; i < 200; ++i) {
+                // Down at the grid, level, up, and now and then straight down.
+                const C3dVector target(uniform(-0.2, 1.2) * n, uniform(0, 1) * 50000, uniform(-0.2, 1.2) * n);
+                C3dVector d = Normalised(C3dVector(target.x - eye.x, target.y - eye.y, target.z - eye.z));
+                if (i % 10 == 3)
+                    d = Normalised(C3dVector(d.x, 0, d.z));
+                if (i % 10 == 7)
+                    d = Normalised(C3dVector(d.x, 0.3, d.z));
+                if (i % 50 == 11)
+                    d = {0, -1, 0};
+                const double nearLimit = i % 2 == 0 ? 0.0 : 1.0;
+                for (const bool anyHit : {false, true}) {
+                    SHFTraceState whole;
+                    SHFTraceState cut;
+                    for (SHFTraceState* s : {&whole, &cut}) {
+                        s->limits = limits;
+                        s->anyHit = anyHit ? 1 : 0;
+                    }
+                    cut.fromApex = 1;
+                    const bool hit = tracer.Trace(object, d, nearLimit, 1e30, whole, true);
+                    ASSERT_EQ(hit, tracer.Trace(object, d, nearLimit, 1e30, cut, true))
+                        << "n " << n << " eye " << k << " ray " << i << " any " << anyHit;
+                    ++compared;
+                    later += cut.nearDistance > whole.nearDistance ? 1 : 0;
+                    if (!hit)
+                        continue;
+                    ASSERT_EQ(cut.nearest, whole.nearest) << "n " << n << " eye " << k << " ray " << i;
+                    if (anyHit)
+                        continue;
+                    EXPECT_EQ(cut.point.x, whole.point.x);
+                    EXPECT_EQ(cut.point.y, whole.point.y);
+                    EXPECT_EQ(cut.normal.z, whole.normal.z);
+                    EXPECT_EQ(cut.flatNormal.x, whole.flatNormal.x);
+                }
+            }
+        }
+    }
+    EXPECT_GT(later, compared / 8) << later << " of " << compared;
 }
 
 // A light's bearing runs once round from 0 to 4, a quarter turn per unit, never faster than the
