@@ -40,6 +40,6 @@ public:
     uint64_t m_lightFacingAway = 0;
     uint64_t m_lightOffSurface = 0;
     uint64_t m_lightBlocked = 0;
-    // Terrain walks of parallel light rays that the clearance table ended before the terrain's far side.
+    // Terrain walks of light rays that their light's table (a sun's or a point light's) ended early.
     uint64_t m_lightCleared = 0;
 };

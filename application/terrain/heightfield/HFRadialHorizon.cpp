@@ -37,6 +37,19 @@ int64_t Floor(double value)
     return whole - (value < double(whole) ? 1 : 0);
 }
 
+// The last of row[0] .. row[last] below slope, given that row rises and row[0] lies below it: a
+// search without branches on the values, which neighbouring rays would mispredict.
+int64_t LastBelow(const float* row, int64_t last, double slope)
+{
+    const float* base = row;
+    for (int64_t n = last + 1; n > 1;) {
+        const int64_t half = n / 2;
+        base = slope > double(base[half]) ? base + half : base;
+        n -= half;
+    }
+    return base - row;
+}
+
 } // namespace
 
 double CHFRadialHorizon::Bearing(double x, double z)
@@ -76,33 +89,51 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
     }
     std::fill(highest.get(), highest.get() + cells, -1);
     const double binsPerUnit = kBins / 4.0;
-    // The bearings of the grid points of the rows below and above the quads being sorted.
-    std::unique_ptr<double[]> bearings(new (std::nothrow) double[2 * size_t(n)]);
-    if (!bearings) {
+    // The bearings and distances of the grid points of the rows below and above the quads being
+    // sorted: a quad's nearest point to the apex is a corner or lies straight across an edge, and its
+    // farthest point is a corner.
+    struct SPoint {
+        double bearing;
+        double distance;
+    };
+    std::unique_ptr<SPoint[]> points(new (std::nothrow) SPoint[2 * size_t(n)]);
+    if (!points) {
         m_slopes.reset();
         return false;
     }
-    double* below = bearings.get();
-    double* above = bearings.get() + n;
-    for (int32_t c = 0; c < n; ++c)
-        above[c] = Bearing(c - ax, -az);
+    SPoint* below = points.get();
+    SPoint* above = points.get() + n;
+    const auto fill = [&](SPoint* row, double z) {
+        for (int32_t c = 0; c < n; ++c) {
+            const double x = c - ax;
+            row[c] = {Bearing(x, z), std::sqrt(x * x + z * z)};
+        }
+    };
+    fill(above, -az);
     for (int32_t r = 0; r < q; ++r) {
         std::swap(below, above);
-        for (int32_t c = 0; c < n; ++c)
-            above[c] = Bearing(c - ax, r + 1 - az);
+        fill(above, r + 1 - az);
         const uint16_t* e = elevations + size_t(r) * size_t(n);
         const double z0 = r - az;
         const double z1 = r + 1 - az;
-        const double dz = std::max({z0, -z1, 0.0});
-        const double fz = std::max(std::fabs(z0), std::fabs(z1));
+        // The rows of the quad's nearest and farthest corners, and whether the apex lies between its
+        // rows.
+        const bool acrossZ = !(z0 > 0) && !(z1 < 0);
+        const SPoint* nearRow = z0 > 0 ? below : above;
+        const SPoint* farRow = std::fabs(z0) >= std::fabs(z1) ? below : above;
         for (int32_t c = 0; c < q; ++c) {
             const int32_t top = std::max(std::max(e[c], e[c + 1]), std::max(e[c + n], e[c + n + 1]));
             const double x0 = c - ax;
             const double x1 = c + 1 - ax;
-            const double dx = std::max({x0, -x1, 0.0});
-            const double nearest = std::sqrt(dx * dx + dz * dz);
-            const double fx = std::max(std::fabs(x0), std::fabs(x1));
-            const double most = std::sqrt(fx * fx + fz * fz);
+            const bool acrossX = !(x0 > 0) && !(x1 < 0);
+            double nearest = 0;
+            if (acrossX && !acrossZ)
+                nearest = z0 > 0 ? z0 : -z1;
+            else if (acrossZ && !acrossX)
+                nearest = x0 > 0 ? x0 : -x1;
+            else if (!acrossX)
+                nearest = nearRow[x0 > 0 ? c : c + 1].distance;
+            const double most = farRow[std::fabs(x0) >= std::fabs(x1) ? c : c + 1].distance;
             const int32_t j0 = std::max(0, int32_t((nearest - kApexPad) * m_inverseWidth));
             const int32_t j1 = std::min(rings - 1, int32_t((most + kApexPad) * m_inverseWidth));
             int64_t b0 = 0;
@@ -110,10 +141,10 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
             if (nearest >= kNearAll) {
                 // The corners' bearings from the first one's, so that a quad across bearing 0 is one
                 // run; the quad lies within a quarter turn of it.
-                const double base = below[c];
+                const double base = below[c].bearing;
                 double lo = 0;
                 double hi = 0;
-                for (const double corner : {below[c + 1], above[c], above[c + 1]}) {
+                for (const double corner : {below[c + 1].bearing, above[c].bearing, above[c + 1].bearing}) {
                     double offset = corner - base;
                     offset = offset > 2 ? offset - 4 : (offset < -2 ? offset + 4 : offset);
                     lo = std::min(lo, offset);
@@ -153,29 +184,29 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
     }
     for (int32_t j = 0; j < rings; ++j)
         inner[j] = j * m_width;
-    std::unique_ptr<double[]> steepest(new (std::nothrow) double[kBins]);
-    if (!steepest) {
-        m_slopes.reset();
-        return false;
-    }
-    std::fill(steepest.get(), steepest.get() + kBins, none);
-    for (int32_t j = 0; j < rings; ++j) {
-        const int32_t* ring = highest.get() + size_t(j) * size_t(kBins);
-        float* out = m_slopes.get() + size_t(j) * size_t(kBins);
-        float* before = j > 0 ? out - kBins : nullptr;
-        for (int32_t b = 0; b < kBins; ++b) {
-            float stored = before != nullptr ? before[b] : -std::numeric_limits<float>::infinity();
-            if (ring[b] >= 0) {
-                const double rise = ring[b] + kSlopeClearance - apex.y;
-                const double slope = rise >= 0
-                    ? (j == 0 ? std::numeric_limits<double>::infinity() : rise / inner[j])
-                    : rise / (inner[j] + m_width);
-                if (slope > steepest[b]) {
-                    steepest[b] = slope;
-                    stored = SlopeRoundedUp(slope);
+    // A block of bins at a time, ring by ring, so that the rings read and each bin's slopes written
+    // stay on few cache lines.
+    constexpr int32_t kBlock = 16;
+    for (int32_t b0 = 0; b0 < kBins; b0 += kBlock) {
+        double steepest[kBlock];
+        float stored[kBlock];
+        std::fill(steepest, steepest + kBlock, none);
+        std::fill(stored, stored + kBlock, -std::numeric_limits<float>::infinity());
+        for (int32_t j = 0; j < rings; ++j) {
+            const int32_t* ring = highest.get() + size_t(j) * size_t(kBins) + size_t(b0);
+            for (int32_t i = 0; i < kBlock; ++i) {
+                if (ring[i] >= 0) {
+                    const double rise = ring[i] + kSlopeClearance - apex.y;
+                    const double slope = rise >= 0
+                        ? (j == 0 ? std::numeric_limits<double>::infinity() : rise / inner[j])
+                        : rise / (inner[j] + m_width);
+                    if (slope > steepest[i]) {
+                        steepest[i] = slope;
+                        stored[i] = SlopeRoundedUp(slope);
+                    }
                 }
+                m_slopes[size_t(b0 + i) * size_t(rings) + size_t(j)] = stored[i];
             }
-            out[b] = stored;
         }
     }
     m_rings = rings;
@@ -212,19 +243,11 @@ double CHFRadialHorizon::ClearFrom(
     if (last < 0)
         return farDistance;
     const int64_t bin = std::min<int64_t>(kBins - 1, int64_t(Bearing(-d.x, -d.z) * (kBins / 4.0)));
-    const float* column = m_slopes.get() + size_t(bin);
-    if (!(slope > double(column[0])))
+    const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
+    if (!(slope > double(row[0])))
         return farDistance;
     // The outermost ring the slope clears along with every ring inside it (the values rise outward).
-    int64_t lo = 0;
-    int64_t hi = last;
-    while (lo < hi) {
-        const int64_t mid = (lo + hi + 1) / 2;
-        if (slope > double(column[size_t(mid) * kBins]))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
+    const int64_t lo = LastBelow(row, last, slope);
     const double end = tApex - ((lo + 1) * m_width - kRingOverlap) / speed;
     return end > nearDistance ? std::min(farDistance, end) : farDistance;
 }
@@ -242,18 +265,10 @@ double CHFRadialHorizon::ClearUntil(
     const double reach = farDistance * speed * m_inverseWidth;
     const int64_t last = reach < m_rings ? int64_t(reach) : m_rings - 1;
     const int64_t bin = std::min<int64_t>(kBins - 1, int64_t(Bearing(d.x, d.z) * (kBins / 4.0)));
-    const float* column = m_slopes.get() + size_t(bin);
-    if (!(slope > double(column[0])))
+    const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
+    if (!(slope > double(row[0])))
         return nearDistance;
-    int64_t lo = 0;
-    int64_t hi = last;
-    while (lo < hi) {
-        const int64_t mid = (lo + hi + 1) / 2;
-        if (slope > double(column[size_t(mid) * kBins]))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
+    const int64_t lo = LastBelow(row, last, slope);
     const double start = ((lo + 1) * m_width - kRingOverlap) / speed;
     return start > nearDistance ? std::min(start, farDistance) : nearDistance;
 }

@@ -45,5 +45,5 @@ private:
     int32_t m_rings = 0;
     double m_width = 1; // of a ring, in grid units
     double m_inverseWidth = 1;
-    std::unique_ptr<float[]> m_slopes; // ring j, bin b at j * kBins + b; rising with j
+    std::unique_ptr<float[]> m_slopes; // bin b, ring j at b * m_rings + j; rising with j
 };
