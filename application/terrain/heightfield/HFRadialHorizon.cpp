@@ -52,6 +52,12 @@ int64_t LastBelow(const float* row, int64_t last, double slope)
 
 } // namespace
 
+int64_t CHFRadialHorizon::BinOf(double x, double z)
+{
+    // A bearing that rounds up to a whole turn lies in bin 0, as the quads sorted there do.
+    return int64_t(Bearing(x, z) * (kBins / 4.0)) & (kBins - 1);
+}
+
 double CHFRadialHorizon::Bearing(double x, double z)
 {
     const double sum = std::fabs(x) + std::fabs(z);
@@ -237,12 +243,12 @@ double CHFRadialHorizon::ClearFrom(
         return farDistance;
     // Seen from the apex the ray runs out backwards along its direction.
     const double slope = -d.y / speed;
-    const int64_t start = int64_t((tApex - nearDistance) * speed * m_inverseWidth);
-    // The rings inside the start's, the nearest first.
-    const int64_t last = std::min<int64_t>(start - 1, m_rings - 1);
+    // The rings inside the start's.
+    const double start = (tApex - nearDistance) * speed * m_inverseWidth;
+    const int64_t last = start < m_rings ? int64_t(start) - 1 : m_rings - 1;
     if (last < 0)
         return farDistance;
-    const int64_t bin = std::min<int64_t>(kBins - 1, int64_t(Bearing(-d.x, -d.z) * (kBins / 4.0)));
+    const int64_t bin = BinOf(-d.x, -d.z);
     const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
     if (!(slope > double(row[0])))
         return farDistance;
@@ -264,7 +270,9 @@ double CHFRadialHorizon::ClearUntil(
     const double slope = d.y / speed;
     const double reach = farDistance * speed * m_inverseWidth;
     const int64_t last = reach < m_rings ? int64_t(reach) : m_rings - 1;
-    const int64_t bin = std::min<int64_t>(kBins - 1, int64_t(Bearing(d.x, d.z) * (kBins / 4.0)));
+    if (last < 0)
+        return nearDistance;
+    const int64_t bin = BinOf(d.x, d.z);
     const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
     if (!(slope > double(row[0])))
         return nearDistance;

@@ -1,10 +1,11 @@
-// The slopes rays toward one point light must clear over a height-field grid. Every such ray ends at
-// the light, so seen from the light it runs out along one bearing at one slope (height gained per
-// unit of horizontal distance). The grid's quads are sorted by bearing into bins of a full turn and
-// by horizontal distance from the light into rings of one width. For bin b and ring j the table holds
-// the steepest slope from the light that the highest corner of a quad of the bin reaches in ring j
-// or any nearer ring, with a margin above it. A ray whose slope lies above the value of a ring meets no
-// quad from that ring in to the light; the walk stops at the ring's outer side.
+// The slopes rays toward one point light, or from one eye, must clear over a height-field grid.
+// Every such ray ends at the light (or leaves from the eye), so seen from that point it runs out along
+// one bearing at one slope (height gained per unit of horizontal distance). The grid's quads are
+// sorted by bearing from the point into bins of a full turn and by horizontal distance from it into
+// rings of one width. For bin b and ring j the table holds the steepest slope from the point that the
+// highest corner of a quad of the bin reaches in ring j or any nearer ring, with a margin above it. A
+// ray whose slope lies above the value of a ring meets no quad from that ring in to the point: a
+// light ray's walk stops at the ring's outer side, and a camera ray's starts there.
 #pragma once
 
 #include "application/math/3dVector.h"
@@ -19,7 +20,7 @@ public:
     CHFRadialHorizon& operator=(const CHFRadialHorizon&) = delete;
     ~CHFRadialHorizon() = default;
 
-    // The table of the light at apex (grid coordinates) over the n x n elevations: false when its
+    // The table of the point at apex (grid coordinates) over the n x n elevations: false when its
     // memory cannot be had or the grid has no quad.
     [[nodiscard]] bool Build(const C3dVector& apex, const uint16_t* elevations, int32_t n);
     const C3dVector& Apex() const { return m_apex; }
@@ -41,6 +42,9 @@ public:
     static constexpr int32_t kMaxRings = 1024;
 
 private:
+    // The bin of the bearing of (x, z).
+    static int64_t BinOf(double x, double z);
+
     C3dVector m_apex;
     int32_t m_rings = 0;
     double m_width = 1; // of a ring, in grid units
