@@ -50,7 +50,36 @@ int64_t LastBelow(const float* row, int64_t last, double slope)
     return base - row;
 }
 
+// How many of a[0] .. a[count - 1] lie below slope, given that a rises.
+int64_t CountBelow(const float* a, int64_t count, double slope)
+{
+    if (count <= 0)
+        return 0;
+    const float* base = a;
+    for (int64_t n = count; n > 1;) {
+        const int64_t half = n / 2;
+        base = slope > double(base[half - 1]) ? base + half : base;
+        n -= half;
+    }
+    return (base - a) + (slope > double(*base) ? 1 : 0);
+}
+
 } // namespace
+
+int64_t CHFRadialHorizon::LastBelow_(int64_t bin, int64_t last, double slope) const
+{
+    // The blocks' last values first, then the block that holds the answer: a ray's search meets a
+    // couple of cache lines rather than one for every step.
+    const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
+    const float* blocks = m_blockLasts.get() + size_t(bin) * size_t(m_blocks);
+    const int64_t below = CountBelow(blocks, (last + 1) / kBlockRings, slope);
+    const int64_t from = below * kBlockRings;
+    if (from > last)
+        return last;
+    if (!(slope > double(row[from])))
+        return from - 1;
+    return from + LastBelow(row + from, std::min<int64_t>(kBlockRings - 1, last - from), slope);
+}
 
 int64_t CHFRadialHorizon::BinOf(double x, double z)
 {
@@ -71,7 +100,9 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
 {
     m_apex = apex;
     m_rings = 0;
+    m_blocks = 0;
     m_slopes.reset();
+    m_blockLasts.reset();
     if (elevations == nullptr || n < 2)
         return false;
     const int32_t q = n - 1;
@@ -215,6 +246,19 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
             }
         }
     }
+    const int32_t blocks = (rings + kBlockRings - 1) / kBlockRings;
+    m_blockLasts.reset(new (std::nothrow) float[size_t(kBins) * size_t(blocks)]);
+    if (!m_blockLasts) {
+        m_slopes.reset();
+        return false;
+    }
+    for (int32_t b = 0; b < kBins; ++b)
+        m_firsts[b] = m_slopes[size_t(b) * size_t(rings)];
+    for (int32_t b = 0; b < kBins; ++b)
+        for (int32_t k = 0; k < blocks; ++k)
+            m_blockLasts[size_t(b) * size_t(blocks) + size_t(k)] = m_slopes[size_t(b) * size_t(rings)
+                + size_t(std::min(k * kBlockRings + kBlockRings - 1, rings - 1))];
+    m_blocks = blocks;
     m_rings = rings;
     return true;
 }
@@ -249,11 +293,10 @@ double CHFRadialHorizon::ClearFrom(
     if (last < 0)
         return farDistance;
     const int64_t bin = BinOf(-d.x, -d.z);
-    const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
-    if (!(slope > double(row[0])))
+    if (!(slope > double(m_firsts[bin])))
         return farDistance;
     // The outermost ring the slope clears along with every ring inside it (the values rise outward).
-    const int64_t lo = LastBelow(row, last, slope);
+    const int64_t lo = LastBelow_(bin, last, slope);
     const double end = tApex - ((lo + 1) * m_width - kRingOverlap) / speed;
     return end > nearDistance ? std::min(farDistance, end) : farDistance;
 }
@@ -273,10 +316,9 @@ double CHFRadialHorizon::ClearUntil(
     if (last < 0)
         return nearDistance;
     const int64_t bin = BinOf(d.x, d.z);
-    const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
-    if (!(slope > double(row[0])))
+    if (!(slope > double(m_firsts[bin])))
         return nearDistance;
-    const int64_t lo = LastBelow(row, last, slope);
+    const int64_t lo = LastBelow_(bin, last, slope);
     const double start = ((lo + 1) * m_width - kRingOverlap) / speed;
     return start > nearDistance ? std::min(start, farDistance) : nearDistance;
 }
