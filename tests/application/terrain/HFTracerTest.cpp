@@ -23,6 +23,20 @@ uint16_t Flat(int32_t, int32_t)
     return 32768;
 }
 
+// A shortened walk's hit against the whole walk's, bit for bit: its distance, and for a nearest hit
+// its point and normals.
+void ExpectTheWholeWalksHit(
+    const SHFTraceState& cut, const SHFTraceState& whole, bool anyHit, const testing::Message& where)
+{
+    EXPECT_EQ(cut.nearest, whole.nearest) << where;
+    if (anyHit)
+        return;
+    EXPECT_EQ(cut.point.x, whole.point.x) << where;
+    EXPECT_EQ(cut.point.y, whole.point.y) << where;
+    EXPECT_EQ(cut.normal.z, whole.normal.z) << where;
+    EXPECT_EQ(cut.flatNormal.x, whole.flatNormal.x) << where;
+}
+
 // A smooth random landscape from a seeded stream.
 HeightFunction RandomLand(uint32_t seed)
 {
@@ -645,15 +659,9 @@ TEST_F(HFTracerTest, PointLightRaysFindTheWholeWalksHit)
                     ++compared;
                     EXPECT_LE(cut.farDistance, whole.farDistance);
                     shortened += cut.cleared;
-                    if (!hit)
-                        continue;
-                    ASSERT_EQ(cut.nearest, whole.nearest) << "n " << n << " light " << k << " ray " << i;
-                    if (anyHit)
-                        continue;
-                    EXPECT_EQ(cut.point.x, whole.point.x);
-                    EXPECT_EQ(cut.point.y, whole.point.y);
-                    EXPECT_EQ(cut.normal.z, whole.normal.z);
-                    EXPECT_EQ(cut.flatNormal.x, whole.flatNormal.x);
+                    if (hit)
+                        ExpectTheWholeWalksHit(cut, whole, anyHit,
+                            testing::Message() << "n " << n << " light " << k << " ray " << i);
                 }
             }
         }
@@ -782,15 +790,9 @@ TEST_F(HFTracerTest, RaysFromAnEyeFindTheWholeWalksHit)
                         << "n " << n << " eye " << k << " ray " << i << " any " << anyHit;
                     ++compared;
                     later += cut.nearDistance > whole.nearDistance ? 1 : 0;
-                    if (!hit)
-                        continue;
-                    ASSERT_EQ(cut.nearest, whole.nearest) << "n " << n << " eye " << k << " ray " << i;
-                    if (anyHit)
-                        continue;
-                    EXPECT_EQ(cut.point.x, whole.point.x);
-                    EXPECT_EQ(cut.point.y, whole.point.y);
-                    EXPECT_EQ(cut.normal.z, whole.normal.z);
-                    EXPECT_EQ(cut.flatNormal.x, whole.flatNormal.x);
+                    if (hit)
+                        ExpectTheWholeWalksHit(cut, whole, anyHit,
+                            testing::Message() << "n " << n << " eye " << k << " ray " << i);
                 }
             }
         }
