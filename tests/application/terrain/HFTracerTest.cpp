@@ -742,15 +742,16 @@ TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
 // grid, within its heights, beside it and under ground, on small, odd and large grids.
 TEST_F(HFTracerTest, RaysFromAnEyeFindTheWholeWalksHit)
 {
-    CRand15 rand(9413);
-    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    // Walks that started later than the whole walk, of all compared.
     uint32_t later = 0;
     uint32_t compared = 0;
+    CRand15 rand(9413);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
     for (const int32_t n : {2, 17, 129, 513}) {
         auto terrain = MakeTerrain(n, false, RandomLand(uint32_t(n) * 89));
-        const CHFTracer& tracer = terrain->Tracer();
         C3dHeightField::CMemHolder hold(*terrain);
         const SHFLimits limits = terrain->RawLimits();
+        const CHFTracer& tracer = terrain->Tracer();
         for (int32_t k = 0; k < 4; ++k) {
             C3dVector eye(uniform(0, n - 1), 64000, uniform(0, n - 1));
             if (k == 1)
