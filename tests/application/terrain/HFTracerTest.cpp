@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -21,6 +22,17 @@ protected:
 uint16_t Flat(int32_t, int32_t)
 {
     return 32768;
+}
+
+// Walk states alike: the terrain's limits, any-hit mode or not, the nearest hit so far.
+void SetUpWalks(std::initializer_list<SHFTraceState*> states, const SHFLimits& limits, bool anyHit,
+    double hitLimit = std::numeric_limits<double>::infinity())
+{
+    for (SHFTraceState* s : states) {
+        s->limits = limits;
+        s->anyHit = anyHit ? 1 : 0;
+        s->hitLimit = hitLimit;
+    }
 }
 
 // A shortened walk's hit against the whole walk's, bit for bit: its distance, and for a nearest hit
@@ -644,11 +656,7 @@ TEST_F(HFTracerTest, PointLightRaysFindTheWholeWalksHit)
                 for (const bool anyHit : {false, true}) {
                     SHFTraceState whole;
                     SHFTraceState cut;
-                    for (SHFTraceState* s : {&whole, &cut}) {
-                        s->limits = limits;
-                        s->anyHit = anyHit ? 1 : 0;
-                        s->hitLimit = distance;
-                    }
+                    SetUpWalks({&whole, &cut}, limits, anyHit, distance);
                     cut.pointLight = 1;
                     cut.lightPoint = lightObject;
                     // The terrain's query takes no crossing beyond the light.
@@ -715,11 +723,7 @@ TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
             terrain->Tracer().SetPointTablesDue(0);
             SHFTraceState whole;
             SHFTraceState cut;
-            for (SHFTraceState* s : {&whole, &cut}) {
-                s->limits = limits;
-                s->anyHit = 1;
-                s->hitLimit = distance;
-            }
+            SetUpWalks({&whole, &cut}, limits, true, distance);
             cut.pointLight = 1;
             // Now and then the light told lies higher than the ray's end: the table cannot tell then.
             const double told = i % 5 == 4 ? 30 : 0;
@@ -781,10 +785,7 @@ TEST_F(HFTracerTest, RaysFromAnEyeFindTheWholeWalksHit)
                 for (const bool anyHit : {false, true}) {
                     SHFTraceState whole;
                     SHFTraceState cut;
-                    for (SHFTraceState* s : {&whole, &cut}) {
-                        s->limits = limits;
-                        s->anyHit = anyHit ? 1 : 0;
-                    }
+                    SetUpWalks({&whole, &cut}, limits, anyHit);
                     cut.fromApex = 1;
                     const bool hit = tracer.Trace(object, d, nearLimit, 1e30, whole, true);
                     ASSERT_EQ(hit, tracer.Trace(object, d, nearLimit, 1e30, cut, true))
