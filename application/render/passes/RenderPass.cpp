@@ -361,7 +361,7 @@ SCameraSample TraceCameraSample(C3dRaytraceParm& parm, CRenderWorker& worker, CR
     const uint32_t flags = parm.m_pEnv != nullptr ? parm.m_pEnv->m_nFlags : 0;
     if ((flags & C3dEnvParm::kDepthOfField) != 0 && sample >= 0)
         ray.ApplyLens();
-    ray.m_bFromEye = ray.m_origin.x == eye.x && ray.m_origin.y == eye.y && ray.m_origin.z == eye.z ? 1 : 0;
+    ray.m_bFromEye = ray.m_origin == eye ? 1 : 0;
     ray.FindHits();
     ray.Trace(0, nullptr);
     out.colour = {Clamp01(ray.m_color.x * ray.m_weight.x), Clamp01(ray.m_color.y * ray.m_weight.y),

@@ -71,7 +71,7 @@ int64_t CHFRadialHorizon::LastBelow_(int64_t bin, int64_t last, double slope) co
     // The blocks' last values first, then the block that holds the answer: a ray's search meets a
     // couple of cache lines rather than one for every step.
     const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
-    const float* blocks = m_blockLasts.get() + size_t(bin) * size_t(m_blocks);
+    const float* blocks = m_blockLasts.get() + size_t(bin) * size_t(Blocks(m_rings));
     const int64_t below = CountBelow(blocks, (last + 1) / kBlockRings, slope);
     const int64_t from = below * kBlockRings;
     if (from > last)
@@ -100,7 +100,6 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
 {
     m_apex = apex;
     m_rings = 0;
-    m_blocks = 0;
     m_slopes.reset();
     m_blockLasts.reset();
     if (elevations == nullptr || n < 2)
@@ -246,7 +245,7 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
             }
         }
     }
-    const int32_t blocks = (rings + kBlockRings - 1) / kBlockRings;
+    const int32_t blocks = Blocks(rings);
     m_blockLasts.reset(new (std::nothrow) float[size_t(kBins) * size_t(blocks)]);
     if (!m_blockLasts) {
         m_slopes.reset();
@@ -258,7 +257,6 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
         for (int32_t k = 0; k < blocks; ++k)
             m_blockLasts[size_t(b) * size_t(blocks) + size_t(k)] = m_slopes[size_t(b) * size_t(rings)
                 + size_t(std::min(k * kBlockRings + kBlockRings - 1, rings - 1))];
-    m_blocks = blocks;
     m_rings = rings;
     return true;
 }
@@ -304,7 +302,7 @@ double CHFRadialHorizon::ClearFrom(
 double CHFRadialHorizon::ClearUntil(
     const C3dVector& o, const C3dVector& d, double nearDistance, double farDistance) const
 {
-    if (m_rings == 0 || !(o.x == m_apex.x && o.y == m_apex.y && o.z == m_apex.z))
+    if (m_rings == 0 || !(o == m_apex))
         return nearDistance;
     const double across = d.x * d.x + d.z * d.z;
     if (!(across > 0))

@@ -48,14 +48,14 @@ private:
     int64_t LastBelow_(int64_t bin, int64_t last, double slope) const;
 
     static constexpr int32_t kBlockRings = 16; // a cache line of a bin's slopes
+    static int32_t Blocks(int32_t rings) { return (rings + kBlockRings - 1) / kBlockRings; }
 
     C3dVector m_apex;
     int32_t m_rings = 0;
     double m_width = 1; // of a ring, in grid units
     double m_inverseWidth = 1;
     std::unique_ptr<float[]> m_slopes; // bin b, ring j at b * m_rings + j; rising with j
-    // The last slope of each block of kBlockRings rings: bin b, block k at b * m_blocks + k.
-    int32_t m_blocks = 0;
+    // The last slope of each block of kBlockRings rings: bin b, block k at b * Blocks(m_rings) + k.
     std::unique_ptr<float[]> m_blockLasts;
     float m_firsts[kBins] = {}; // ring 0's slope of each bin, which most rays ask first
 };

@@ -170,18 +170,12 @@ const Table* FindOrBuild(std::atomic<const Table*> (&slots)[kSlots], std::unique
     return nullptr;
 }
 
-bool SamePoint(const C3dVector& a, const C3dVector& b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
 } // namespace
 
 const CHFHorizon* CHFTracer::Horizon_(const C3dVector& d) const
 {
     return FindOrBuild(
-        m_horizons, m_horizonTables, m_horizonLock,
-        [&](const CHFHorizon* h) { return SamePoint(h->Direction(), d); },
+        m_horizons, m_horizonTables, m_horizonLock, [&](const CHFHorizon* h) { return h->Direction() == d; },
         [&](CHFHorizon& h) { return h.Build(d, m_elevations, m_n); });
 }
 
@@ -197,7 +191,7 @@ const CHFRadialHorizon* CHFTracer::RadialHorizon_(const C3dVector& apex, SHFTrac
     }
     return FindOrBuild(
         m_radials, m_radialTables, m_horizonLock,
-        [&](const CHFRadialHorizon* h) { return SamePoint(h->Apex(), apex); },
+        [&](const CHFRadialHorizon* h) { return h->Apex() == apex; },
         [&](CHFRadialHorizon& h) { return h.Build(apex, m_elevations, m_n); });
 }
 
