@@ -38,7 +38,8 @@ int64_t Floor(double value)
 }
 
 // The last of row[0] .. row[last] below slope, given that row rises and row[0] lies below it: a
-// search without branches on the values, which neighbouring rays would mispredict.
+// binary search whose halvings depend on last alone, each a choice of position (written as a select;
+// the optimiser may still make it a branch).
 int64_t LastBelow(const float* row, int64_t last, double slope)
 {
     const float* base = row;
