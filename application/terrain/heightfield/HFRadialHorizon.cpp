@@ -37,21 +37,9 @@ int64_t Floor(double value)
     return whole - (value < double(whole) ? 1 : 0);
 }
 
-// The last of row[0] .. row[last] below slope, given that row rises and row[0] lies below it: a
-// binary search whose halvings depend on last alone, each a choice of position (written as a select;
-// the optimiser may still make it a branch).
-int64_t LastBelow(const float* row, int64_t last, double slope)
-{
-    const float* base = row;
-    for (int64_t n = last + 1; n > 1;) {
-        const int64_t half = n / 2;
-        base = slope > double(base[half]) ? base + half : base;
-        n -= half;
-    }
-    return base - row;
-}
-
-// How many of a[0] .. a[count - 1] lie below slope, given that a rises.
+// How many of a[0] .. a[count - 1] lie below slope, given that a rises: a binary search whose
+// halvings depend on count alone, each a choice of position (written as a select; the optimiser may
+// still make it a branch).
 int64_t CountBelow(const float* a, int64_t count, double slope)
 {
     if (count <= 0)
@@ -73,13 +61,8 @@ int64_t CHFRadialHorizon::LastBelow_(int64_t bin, int64_t last, double slope) co
     // couple of cache lines rather than one for every step.
     const float* row = m_slopes.get() + size_t(bin) * size_t(m_rings);
     const float* blocks = m_blockLasts.get() + size_t(bin) * size_t(Blocks(m_rings));
-    const int64_t below = CountBelow(blocks, (last + 1) / kBlockRings, slope);
-    const int64_t from = below * kBlockRings;
-    if (from > last)
-        return last;
-    if (!(slope > double(row[from])))
-        return from - 1;
-    return from + LastBelow(row + from, std::min<int64_t>(kBlockRings - 1, last - from), slope);
+    const int64_t from = CountBelow(blocks, (last + 1) / kBlockRings, slope) * kBlockRings;
+    return from - 1 + CountBelow(row + from, std::min<int64_t>(kBlockRings, last + 1 - from), slope);
 }
 
 int64_t CHFRadialHorizon::BinOf(double x, double z)
@@ -214,13 +197,6 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
     // whole ring (a height above the apex's is reached soonest at the ring's inner side, one below
     // it at the outer side), the steepest of those so far.
     const double none = -std::numeric_limits<double>::infinity();
-    std::unique_ptr<double[]> inner(new (std::nothrow) double[size_t(rings)]);
-    if (!inner) {
-        m_slopes.reset();
-        return false;
-    }
-    for (int32_t j = 0; j < rings; ++j)
-        inner[j] = j * m_width;
     // A block of bins at a time, ring by ring, so that the rings read and each bin's slopes written
     // stay on few cache lines.
     constexpr int32_t kBlock = 16;
@@ -231,12 +207,13 @@ bool CHFRadialHorizon::Build(const C3dVector& apex, const uint16_t* elevations, 
         std::fill(stored, stored + kBlock, -std::numeric_limits<float>::infinity());
         for (int32_t j = 0; j < rings; ++j) {
             const int32_t* ring = highest.get() + size_t(j) * size_t(kBins) + size_t(b0);
+            const double inner = j * m_width;
             for (int32_t i = 0; i < kBlock; ++i) {
                 if (ring[i] >= 0) {
                     const double rise = ring[i] + kSlopeClearance - apex.y;
                     const double slope = rise >= 0
-                        ? (j == 0 ? std::numeric_limits<double>::infinity() : rise / inner[j])
-                        : rise / (inner[j] + m_width);
+                        ? (j == 0 ? std::numeric_limits<double>::infinity() : rise / inner)
+                        : rise / (inner + m_width);
                     if (slope > steepest[i]) {
                         steepest[i] = slope;
                         stored[i] = SlopeRoundedUp(slope);

@@ -44,7 +44,8 @@ public:
 private:
     // The bin of the bearing of (x, z).
     static int64_t BinOf(double x, double z);
-    // The last ring of bin, up to last, whose slope lies below slope; ring 0's must.
+    // The last ring of bin, up to last, whose slope lies below slope along with every ring inside it;
+    // -1 when ring 0's does not.
     int64_t LastBelow_(int64_t bin, int64_t last, double slope) const;
 
     static constexpr int32_t kBlockRings = 16; // a cache line of a bin's slopes
