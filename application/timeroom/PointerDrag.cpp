@@ -1,14 +1,14 @@
-#include "application/timeroom/AnchoredDrag.h"
+#include "application/timeroom/PointerDrag.h"
 
-#include "application/ui/ElementHelpers.h"
 #include "framework/windowing/application/Appl.h"
 
-CAnchoredDrag::CAnchoredDrag(const C2iVector& pressed)
+CPointerDrag::CPointerDrag(const C2iVector& pressed)
     : m_pressed(pressed)
+    , m_last(pressed)
 {
 }
 
-bool CAnchoredDrag::Step(C2iVector& moved)
+bool CPointerDrag::Step(C2iVector& moved)
 {
     moved = C2iVector();
     CAppl* appl = CAppl::Appl();
@@ -16,12 +16,11 @@ bool CAnchoredDrag::Step(C2iVector& moved)
         m_down = false;
         return false;
     }
-    C2iVector at = m_pressed;
+    C2iVector at = m_last;
     // The place is read before the button: a place read after a button still down could already
     // be one the pointer reached after the release.
     m_down = appl->TrackMouseDown(at) != 0;
-    moved = at - m_pressed;
-    if (moved.x != 0 || moved.y != 0)
-        MovePointerTo(m_pressed.x, m_pressed.y);
+    moved = at - m_last;
+    m_last = at;
     return true;
 }
