@@ -268,15 +268,18 @@ int32_t CTimeRoom::DrawRuler(CElement* self, uint32_t layer, CImage* image)
     auto first = int32_t(step - std::fmod(double(room->m_scrollX), step));
     if (first == int32_t(step))
         first = 0;
+    // The first tick lies on a whole step: its exact place, from which every label counts, so that
+    // the labels of ticks a whole number of frames apart differ by that number.
+    const double firstExact = first == 0 ? 0 : step - std::fmod(double(room->m_scrollX), step);
     const double spacing = step < 1 ? step * 40 : step < 7 ? step * 10 : step;
     char text[16];
-    const auto label = [&](int32_t x) {
+    const auto label = [&](double along) {
         std::snprintf(text, sizeof text, "%d",
-            int32_t((x - origin + room->m_scrollX) * double(room->m_framesPerPixel) + 0.5));
+            int32_t((along + room->m_scrollX) * double(room->m_framesPerPixel) + 0.5));
         return font.Bounds(text, C2Vector(0, 0), CIntlSupport::kSystem8Bit);
     };
     // The widest label is the last one's: the frame numbers grow along the ruler.
-    const int32_t every = RulerLabelTicks(spacing, label(area.Width() - 1).Width());
+    const int32_t every = RulerLabelTicks(spacing, label(area.Width() - 1 - origin).Width());
     for (int32_t k = 0;; ++k) {
         const auto x = int32_t(origin + first + k * spacing);
         if (x > area.Width() - 1)
@@ -284,7 +287,7 @@ int32_t CTimeRoom::DrawRuler(CElement* self, uint32_t layer, CImage* image)
         FillColumn(image, clip, area.left + x, area.bottom - kTickHeight, area.bottom, colour);
         if (k % every != 0)
             continue;
-        const CiRect bounds = label(x);
+        const CiRect bounds = label(firstExact + k * spacing);
         const int32_t left = area.left + x - bounds.Width() / 2 + 1;
         const CImAcSaver keep(image, clip);
         static_cast<void>(
