@@ -1,6 +1,7 @@
 #include "application/timeroom/PointerDrag.h"
 
 #include "framework/windowing/application/Appl.h"
+#include "platform/HeadlessInput.h"
 
 CPointerDrag::CPointerDrag(const C2iVector& pressed)
     : m_pressed(pressed)
@@ -17,9 +18,11 @@ bool CPointerDrag::Step(C2iVector& moved)
         return false;
     }
     C2iVector at = m_last;
-    // The place is read before the button: a place read after a button still down could already
-    // be one the pointer reached after the release.
     m_down = appl->TrackMouseDown(at) != 0;
+    // Once the button is up, the drag ends where it was let go: events read together may already
+    // have taken the pointer on.
+    if (!m_down)
+        px::HeadlessReleasePoint(at.x, at.y);
     moved = at - m_last;
     m_last = at;
     return true;

@@ -22,6 +22,7 @@
 #include "framework/windowing/application/HeldKeys.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"
+#include "platform/HeadlessInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,6 +193,8 @@ bool CTimeRoom::TrackRubberBand(const C2iVector& start, CiRect& rect)
     for (bool down = true; down;) {
         C2iVector at = last;
         down = appl->TrackMouseDown(at) != 0;
+        if (!down)
+            px::HeadlessReleasePoint(at.x, at.y);
         if (at == last)
             continue;
         last = at;

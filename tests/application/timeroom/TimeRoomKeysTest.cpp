@@ -212,6 +212,23 @@ TEST_F(TimeRoomKeysTest, APressedKeyFollowsThePointerAndStopsAtZero)
     const double t2 = Times(ball)[2];
     EXPECT_EQ(PressMark(Marks(ball)[2], {30, -15, 40, 25}, {}), kErrNotHandled);
     EXPECT_NEAR(Times(ball)[2], t2 + 25 * Spp(), 1e-5);
+    // Let go, then taken on before the program looks again (both read at once): the key stays
+    // where the button went up.
+    const double t1 = Times(ball)[1];
+    {
+        const C2iVector at = Centre(Marks(ball)[1]);
+        CElement* row = Marks(ball)[1]->Parent()->Parent();
+        sdltest::CScriptedInput script;
+        script.Press(at.x, at.y).Hold(2).Move(at.x + 30, at.y).Hold(3).Run([&] {
+            px::HeadlessSetKeyDown(px::kKeyLButton, false);
+            px::HeadlessSetCursor(at.x + 300, at.y + 40);
+        });
+        script.Hold(4).Begin();
+        CElement* hit = nullptr;
+        CPlatformData data;
+        EXPECT_EQ(CTimeRoom::RowProc(row, hit, row->PelixDesktopToLocal(at), data), kErrNotHandled);
+    }
+    EXPECT_NEAR(Times(ball)[1], t1 + 30 * Spp(), 1e-5);
     // Before 0 the key stops at 0.
     EXPECT_EQ(PressMark(Marks(ball)[3], {-3000}, {}), kErrNotHandled);
     EXPECT_EQ(Times(ball)[0], 0);

@@ -171,11 +171,14 @@ TEST_F(TimeRoomRulerTest, PanningStopsAtTheStartAndAFollowedArrowEndsAtTheRightE
 
 TEST_F(TimeRoomRulerTest, ADragOverBeforeItsPressIsHandledStillCountsFromThePress)
 {
-    // A busy program handles the press late: the pointer has gone on by 30 pixels and the button is
-    // up already. Each drag still moves by the whole way from where the button went down.
+    // A busy program handles the press late: the button went up 30 pixels on, and the pointer has
+    // gone on further since. Each drag moves by the whole way from the press to the release.
     const auto over = [](CElement* element, const C2iVector& local) {
         const C2iVector at = element->LocalToPelixDesktop(local);
+        px::HeadlessSetKeyDown(px::kKeyLButton, true);
         px::HeadlessSetCursor(at.x + 30, at.y);
+        px::HeadlessSetKeyDown(px::kKeyLButton, false);
+        px::HeadlessSetCursor(at.x + 90, at.y + 20);
         return at;
     };
     const int32_t before = g_pScaleIndicatorArrow->Location().left;
