@@ -274,6 +274,38 @@ TEST_F(Accelerators, TheBoxTestOfARayTurnedElsewhereAnswersAsAFreshRay)
         }
 }
 
+// The walk's stretches overlap by 0.0001 either side of a split plane: a hit just past the plane,
+// found on its near side by an object that both sides hold, is the answer even though the far side,
+// testing the object again, finds nothing nearer. Nearest-hit and any-hit rays, both directions.
+TEST_F(Accelerators, AHitJustPastASplitPlaneStandsWhenTheFarSideFindsNothingNearer)
+{
+    Add<C3dSphere>(ScaledAt(-5, 0, 0, 1, 1, 1));
+    Add<C3dSphere>(ScaledAt(5, 0, 0, 1, 1, 1));
+    // Its near side lies 0.00005 past the plane x = 0 for a ray along +x, its far side as far
+    // before it for a ray along -x.
+    C3dObject& straddling = Add<C3dSphere>(ScaledAt(0.5, 0, 0, 0.49995, 0.49995, 0.49995));
+    Add<C3dSphere>(ScaledAt(-0.5, 3, 0, 0.49995, 0.49995, 0.49995));
+    CBSPTreeOptimizer tree(4, 1, 0);
+    Fill(tree);
+    ASSERT_FALSE(tree.m_pRoot->IsLeaf());
+    ASSERT_EQ(AxisOf(tree.m_pRoot->m_pLeft->m_box.max, 0), 0.0);
+    const struct {
+        C3dVector origin;
+        C3dVector direction;
+        double distance;
+    } rays[] = {{{-3, 0, 0}, {1, 0, 0}, 3.00005}, {{3, 3, 0}, {-1, 0, 0}, 3.00005}};
+    for (const auto& r : rays)
+        for (const bool anyHit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "from x " << r.origin.x << (anyHit ? ", any hit" : ""));
+            auto ray = Ray(r.origin, r.direction);
+            ray->m_bAnyHit = anyHit ? 1 : 0;
+            ASSERT_TRUE(tree.Query(*ray));
+            EXPECT_NEAR(ray->m_eHitDistance, r.distance, 1e-9);
+            if (r.origin.y == 0)
+                EXPECT_EQ(ray->m_pHitObject, &straddling);
+        }
+}
+
 TEST_F(Accelerators, BspLevelZeroKeepsEveryBoundedObjectInTheRoot)
 {
     RandomScene(12);
