@@ -626,14 +626,24 @@ void ReportCounters(benchmark::State& state, const CRenderCounters& c)
             state.counters["count/terrain quads " + kind] = double(c.m_terrainQuads[i]);
         }
     }
-    for (size_t i = 0; i < CRenderCounters::kLights; ++i)
-        if (c.m_lightRays[i] != 0)
-            state.counters["count/light rays " + std::to_string(i)] = double(c.m_lightRays[i]);
+    for (size_t i = 0; i < CRenderCounters::kLights; ++i) {
+        if (c.m_lightRays[i] == 0)
+            continue;
+        const std::string light = std::to_string(i);
+        state.counters["count/light rays " + light] = double(c.m_lightRays[i]);
+        for (size_t k = 0; k < 2; ++k) {
+            const std::string how = (k == 0 ? " lit " : " blocked ") + light;
+            state.counters["count/light rays" + how] = double(c.m_lightOutcomes[k][i]);
+            state.counters["count/light steps" + how] = double(c.m_lightSteps[k][i]);
+            state.counters["count/light quads" + how] = double(c.m_lightQuads[k][i]);
+        }
+    }
     state.counters["count/light cached"] = double(c.m_lightCached);
     state.counters["count/light blocked"] = double(c.m_lightBlocked);
     state.counters["count/light facing away"] = double(c.m_lightFacingAway);
     state.counters["count/light off surface"] = double(c.m_lightOffSurface);
     state.counters["count/light cleared"] = double(c.m_lightCleared);
+    state.counters["count/light shadowed"] = double(c.m_lightShadowed);
 }
 
 void Render(benchmark::State& state, const SVariant& variant)

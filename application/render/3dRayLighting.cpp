@@ -195,10 +195,18 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
             }
         }
         if (traced) {
+            CRenderCounters& counted = m_pWorker->m_counters;
+            constexpr size_t kLightKind = size_t(CRenderCounters::EKind::kLight);
+            const uint64_t steps = counted.m_terrainSteps[kLightKind];
+            const uint64_t quads = counted.m_terrainQuads[kLightKind];
             child.Trace(cacheState, cacheObject);
             blockerOut = child.m_pHitObject;
-            if (child.m_pBlocker != nullptr)
-                ++m_pWorker->m_counters.m_lightBlocked;
+            const size_t outcome = child.m_pBlocker != nullptr ? 1 : 0;
+            const size_t slot = std::min(size_t(std::max(lightIndex, 0)), CRenderCounters::kLights - 1);
+            counted.m_lightBlocked += outcome;
+            ++counted.m_lightOutcomes[outcome][slot];
+            counted.m_lightSteps[outcome][slot] += counted.m_terrainSteps[kLightKind] - steps;
+            counted.m_lightQuads[outcome][slot] += counted.m_terrainQuads[kLightKind] - quads;
             tSum += child.m_eTransmission;
             cSum = AddFloat3(cSum, child.m_filter);
             // The opaque object found is tried first by the next light ray of this tree from here.

@@ -1,5 +1,6 @@
 #include "application/render/3dRaytraceParm.h"
 
+#include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/render/3dRay.h"
 #include "application/render/3dViewgrid.h"
@@ -11,6 +12,7 @@
 #include "application/render/sky/3dAerialPerspective.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/terrain/blob/3dBlob.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/ResultCodes.h"
@@ -62,6 +64,20 @@ bool LightRaysStopAtFirstHit(const std::vector<C3dObject*>& objects)
             && !object->StopsLightRays())
             return false;
     return true;
+}
+
+// Whether no object a light ray can meet, lights apart, has a volume material.
+bool LightRaysMeetNoVolume(const std::vector<C3dObject*>& objects)
+{
+    for (C3dObject* object : objects) {
+        const C3dMaterial* material = object->Material();
+        if (object->FamilyTag() != C3dObject::kFamLight && CAbstractOptimizer::Admits(*object)
+            && material != nullptr && (material->Flags() & C3dMaterial::kFlagVolumeKinds) != 0)
+            return false;
+    }
+    const C3dBlob* blob = C3dBlob::Prototype();
+    return blob == nullptr || blob->Material() == nullptr
+        || (blob->Material()->Flags() & C3dMaterial::kFlagVolumeKinds) == 0;
 }
 
 } // namespace
@@ -333,6 +349,7 @@ bool C3dRaytraceParm::RebuildAccelerator()
         static_cast<void>(object->CachedBounds());
     }
     m_bLightRaysStopAtFirstHit = LightRaysStopAtFirstHit(objects) ? 1 : 0;
+    m_bLightRaysWithoutVolumes = LightRaysMeetNoVolume(objects) ? 1 : 0;
     if (!m_pAccel->Clear() || !m_pAccel->Reserve(uint32_t(objects.size())))
         return false;
     for (C3dObject* object : objects) {
@@ -347,9 +364,11 @@ bool C3dRaytraceParm::UpdateLightRayStops()
 {
     std::vector<C3dObject*> objects;
     m_bLightRaysStopAtFirstHit = 0;
+    m_bLightRaysWithoutVolumes = 0;
     if (!ObjectsOf(m_pObjects, objects))
         return false;
     m_bLightRaysStopAtFirstHit = LightRaysStopAtFirstHit(objects) ? 1 : 0;
+    m_bLightRaysWithoutVolumes = LightRaysMeetNoVolume(objects) ? 1 : 0;
     return true;
 }
 

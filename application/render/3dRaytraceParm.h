@@ -126,6 +126,10 @@ public:
     CRenderCounters m_counters;
     uint8_t m_fReady = 0;
     uint8_t m_bLightRaysStopAtFirstHit = 0;
+    // Whether no object a light ray can meet has a volume material (whose march draws from the
+    // worker's random numbers): a light ray that an opaque object stops somewhere on its way then
+    // ends dark whichever of its hits the trace takes first. Updated with m_bLightRaysStopAtFirstHit.
+    uint8_t m_bLightRaysWithoutVolumes = 0;
     int32_t m_nSamplingMode = 0;
     int32_t m_nSampleCount = 1;
     int32_t m_nMaxDepth = 6;

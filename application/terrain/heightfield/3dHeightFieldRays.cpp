@@ -4,6 +4,7 @@
 
 #include "application/materials/material/3dMaterial.h"
 #include "application/render/3dRay.h"
+#include "application/render/3dRaytraceParm.h"
 #include "application/render/HitTable.h"
 #include "application/render/ObjectRayCache.h"
 #include "application/render/RenderStats.h"
@@ -362,6 +363,12 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     state.hitLimit = ray.m_eNearest;
     state.flatHit = StopsLightRay_(ray) ? 1 : 0;
     state.parallelLight = ray.m_bParallelLight;
+    // A light ray the surface stops ends dark at any crossing when any hit ends it, or when no
+    // volume on its way makes the order of its hits matter.
+    state.shadowProof = state.flatHit != 0
+            && (anyHit || (ray.m_pParm != nullptr && ray.m_pParm->m_bLightRaysWithoutVolumes != 0))
+        ? 1
+        : 0;
     state.fromApex = ray.m_bFromEye;
     state.pointLight = ray.m_pPointLight != nullptr ? 1 : 0;
     if (state.pointLight)
@@ -376,6 +383,7 @@ bool C3dHeightField::Intersect(C3dRay& ray)
         counted.m_terrainSteps[size_t(ray.m_eKind)] += state.cellsVisited;
         counted.m_terrainQuads[size_t(ray.m_eKind)] += state.quadsTested;
         counted.m_lightCleared += state.cleared;
+        counted.m_lightShadowed += state.shadowed;
     }
     if (!hit)
         state.nearest = std::numeric_limits<double>::infinity();

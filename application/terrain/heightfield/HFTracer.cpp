@@ -195,6 +195,37 @@ const CHFRadialHorizon* CHFTracer::RadialHorizon_(const C3dVector& apex, SHFTrac
         [&](CHFRadialHorizon& h) { return h.Build(apex, m_elevations, m_n); });
 }
 
+bool CHFTracer::ShadowProofHolds_(const SHFLimits& limits) const
+{
+    // Every height of the grid lies within the limits, so the whole surface is there to cross.
+    return limits.low <= 0 && limits.high >= 65535;
+}
+
+bool CHFTracer::StartsAbove_(const C3dVector& o, const C3dVector& d, double t) const
+{
+    const double x = o.x + d.x * t;
+    const double z = o.z + d.z * t;
+    const double last = double(m_n - 1);
+    if (!(x >= 0 && x <= last && z >= 0 && z <= last))
+        return false;
+    // The surface's height under (x, z), on the quad's triangle as the walk's planes have it.
+    const int32_t c = std::min(int32_t(x), m_n - 2);
+    const int32_t r = std::min(int32_t(z), m_n - 2);
+    const double fx = x - c;
+    const double fz = z - r;
+    const double e00 = Elevation(c, r);
+    const double e10 = Elevation(c + 1, r);
+    const double e01 = Elevation(c, r + 1);
+    const double e11 = Elevation(c + 1, r + 1);
+    const double surface = fx + fz < 1 ? e00 + fz * (e01 - e00) + fx * (e10 - e00)
+                                       : (e01 - e11) * (1 - fx) + e10 + fz * (e11 - e10);
+    const double height = o.y + d.y * t;
+    // Far above the rounding of the planes' crossing tests, far below the offset of a light ray's
+    // start from the surface it leaves.
+    constexpr double kAbove = 0.01;
+    return height > surface + kAbove;
+}
+
 C3dVector CHFTracer::VertexPoint(int32_t c, int32_t r) const
 {
     const int32_t half = m_n / 2;
@@ -235,12 +266,28 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     // quads before are walked one by one (the pyramid walk visits the same ones, at more steps).
     bool pyramid = useLevels && m_levelCount > 0;
     s.cleared = 0;
+    s.shadowed = 0;
     if (s.parallelLight && !s.allCrossings && !m_symmetric && pyramid)
         if (const CHFHorizon* horizon = Horizon_(d)) {
             const double clear = horizon->ClearFrom(o, nearDistance, farDistance);
             pyramid = !(clear < farDistance);
             s.cleared = pyramid ? 0 : 1;
             farDistance = clear;
+            // A ray that starts above the surface and is found below it further on crosses it in
+            // between, before any hit the query has: the walk would find a crossing, so none is
+            // walked, and the hit is taken just past the start, nearer than any other object's.
+            if (pyramid && s.shadowProof && ShadowProofHolds_(s.limits)) {
+                const double below = horizon->BelowAt(o, nearDistance, std::min(farDistance, s.hitLimit));
+                if (below < farDistance && StartsAbove_(o, d, nearDistance)) {
+                    s.shadowed = 1;
+                    s.nearDistance = nearDistance;
+                    s.farDistance = farDistance;
+                    s.nearest = std::nextafter(nearDistance, farDistance);
+                    s.point = C3dVector::Add(origin, direction.MulScalar(s.nearest));
+                    s.flatNormal = s.normal = C3dVector(0, 1, 0);
+                    return true;
+                }
+            }
         }
     if (s.pointLight && !s.allCrossings && !m_symmetric && pyramid) {
         const C3dVector apex(s.lightPoint.x + half, s.lightPoint.y + yOffset, s.lightPoint.z + half);

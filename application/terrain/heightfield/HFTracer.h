@@ -49,6 +49,10 @@ struct SHFTraceState {
     // The ray runs toward a parallel light, whose direction many rays share: the walk keeps a table
     // of the heights that direction must clear and ends where the ray clears them.
     uint8_t parallelLight = 0;
+    // With parallelLight: the caller takes any crossing before hitLimit as the ray's end (a light ray
+    // that the surface stops, whose trace then does nothing that the other objects' hits would),
+    // so the table may answer that the ray crosses the surface without the walk finding where.
+    uint8_t shadowProof = 0;
     // The ray runs toward a point light at lightPoint (object coordinates), where all its rays end:
     // the walk keeps a table of the slopes they must clear and ends where the ray clears them.
     uint8_t pointLight = 0;
@@ -84,6 +88,9 @@ struct SHFTraceState {
     uint32_t cellsVisited = 0;
     uint32_t quadsTested = 0;
     uint8_t cleared = 0;
+    // Whether the last walk was answered as a crossing by its light's table, without a step: the
+    // ray starts above the surface and lies below it further on (shadowProof).
+    uint8_t shadowed = 0;
     // Walks that could have used a table around a point, not yet told to the tracer.
     uint32_t pointAsks = 0;
 };
@@ -179,6 +186,11 @@ private:
         SHFTraceState& s, int32_t c, int32_t r, double t, const C3dVector& normal, int32_t triangle) const;
     void Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const;
     void FillLevels_();
+    // Whether the limits keep the whole surface, so that a ray found below it must cross it.
+    bool ShadowProofHolds_(const SHFLimits& limits) const;
+    // Whether the ray (grid coordinates) at t lies over the grid and above its surface by more
+    // than the rounding of a crossing test.
+    bool StartsAbove_(const C3dVector& o, const C3dVector& d, double t) const;
     // The table of a parallel light's direction d, made on its first ray; null when every place
     // for one is taken or another worker is making one.
     const CHFHorizon* Horizon_(const C3dVector& d) const;

@@ -594,6 +594,71 @@ TEST_F(HFTracerTest, ParallelLightRaysFindTheWholeWalksHit)
     EXPECT_GT(shortened, 3000U) << shortened;
 }
 
+// Rays of a parallel light that the table shows under the surface further on are answered as
+// crossing it without a walk; the answer (a crossing before the nearest hit so far) is the whole
+// walk's: lit rays and rays the terrain stops, from the surface, a hair above it and under it, with
+// no other hit and behind a nearer object's hit, nearest-hit and any-hit, for low and high suns,
+// under full limits and with the surface clipped (where the table must not answer).
+TEST_F(HFTracerTest, ParallelLightRaysShownUnderTheSurfaceGiveTheWholeWalksAnswer)
+{
+    CRand15 rand(6151);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    const C3dVector suns[] = {{0.8, 60, -0.25}, {-0.3, 400, 1}, {1, 15, 0}, {0, 120, -1}, {-0.7, 3000, -0.7}};
+    // How far above the surface a ray starts, in elevation units: on it, a hair off it (less than
+    // the proof needs), as a render starts a light ray from it, and under it.
+    const double offsets[] = {0, 0.005, 0.33, -0.33};
+    uint32_t answered = 0;
+    for (const auto& [n, clipped] :
+        {std::pair {17, false}, std::pair {129, false}, std::pair {513, false}, std::pair {129, true}}) {
+        auto terrain
+            = MakeTerrain(n, false, RandomLand(uint32_t(n) * 57), clipped ? 0.55 : C3dHeightField::kClipLow);
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        for (const C3dVector& sun : suns)
+            for (int32_t i = 0; i < 400; ++i) {
+                C3dVector o(uniform(0, n - 1), 0, uniform(0, n - 1));
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                if (!tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits))
+                    continue;
+                o.y = height + offsets[i % 4];
+                const C3dVector object(o.x - n / 2, o.y - 32767.5, o.z - n / 2);
+                // Without another hit, or behind one a few quads on (an object the ray meets).
+                const double hitLimit = i % 3 == 0
+                    ? uniform(0.5, 8) / std::sqrt(sun.x * sun.x + sun.z * sun.z + 1e-12)
+                    : std::numeric_limits<double>::infinity();
+                for (const bool anyHit : {false, true}) {
+                    SHFTraceState whole;
+                    SHFTraceState cut;
+                    SetUpWalks({&whole, &cut}, limits, anyHit, hitLimit);
+                    cut.parallelLight = 1;
+                    cut.shadowProof = 1;
+                    const bool wholeHit = tracer.Trace(object, sun, 0, 1e30, whole, true);
+                    const bool cutHit = tracer.Trace(object, sun, 0, 1e30, cut, true);
+                    const testing::Message where = testing::Message()
+                        << "n " << n << (clipped ? " clipped" : "") << " sun " << sun.x << " ray " << i
+                        << (anyHit ? " any hit" : "");
+                    ASSERT_EQ(cutHit && cut.nearest < hitLimit, wholeHit && whole.nearest < hitLimit)
+                        << where;
+                    if (cut.shadowed == 0) {
+                        ASSERT_EQ(cutHit, wholeHit) << where;
+                        if (cutHit)
+                            ExpectTheWholeWalksHit(cut, whole, anyHit, where);
+                        continue;
+                    }
+                    ASSERT_FALSE(clipped) << where;
+                    ASSERT_GT(offsets[i % 4], 0.01) << where;
+                    EXPECT_EQ(cut.cellsVisited, 0U) << where;
+                    ++answered;
+                }
+            }
+    }
+    // Many rays of the low suns are answered so.
+    EXPECT_GT(answered, 500U) << answered;
+}
+
 // Rays toward a point light end their walk where the light's table shows them clear of every quad
 // from there to the light, and find what the whole walk finds: nearest and any-hit, from the surface
 // (a hair off it, as a render starts them, and farther off, where the table cannot tell) and from
