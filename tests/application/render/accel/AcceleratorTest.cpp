@@ -1,3 +1,8 @@
+#include "application/objects/primitives/3dCircle.h"
+#include "application/objects/primitives/3dCone.h"
+#include "application/objects/primitives/3dCylinder.h"
+#include "application/objects/primitives/3dPyramid.h"
+#include "application/objects/primitives/3dSquare.h"
 #include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/render/accel/GridOptimizer.h"
 #include "application/render/accel/NullOptimizer.h"
@@ -24,19 +29,36 @@ protected:
             m_movable.push_back(&AddRandom(i % kinds));
         Add<C3dPlane>(ScaledAt(0, -12, 0, 1, 1, 1));
     }
+    // Kinds 0 to 7: sphere, cube, torus, pyramid, cylinder, cone, disc, square.
     C3dObject& AddRandom(int kind)
     {
         const C34Matrix place = RandomPlace();
-        if (kind == 0)
+        switch (kind) {
+        case 0:
             return Add<C3dSphere>(place);
-        if (kind == 1)
+        case 1:
             return Add<C3dCube>(place);
-        return Add<C3dTorus>(place);
+        case 3:
+            return Add<C3dPyramid>(place);
+        case 4:
+            return Add<C3dCylinder>(place);
+        case 5:
+            return Add<C3dCone>(place);
+        case 6:
+            return Add<C3dCircle>(place);
+        case 7:
+            return Add<C3dSquare>(place);
+        default:
+            return Add<C3dTorus>(place);
+        }
     }
     C34Matrix RandomPlace()
     {
         const double s = Uniform(0.3, 2);
-        return ScaledAt(Uniform(-10, 10), Uniform(-10, 10), Uniform(-10, 10), s, s * Uniform(0.5, 1.5), s);
+        const C34Matrix place
+            = ScaledAt(Uniform(-10, 10), Uniform(-10, 10), Uniform(-10, 10), s, s * Uniform(0.5, 1.5), s);
+        m_places.push_back(place);
+        return place;
     }
     void Fill(CAbstractOptimizer& accel)
     {
@@ -65,6 +87,7 @@ protected:
 
     CRand15 m_random {12345};
     std::vector<C3dObject*> m_movable;
+    std::vector<C34Matrix> m_places; // of the random objects, in the order made
 };
 
 TEST_F(Accelerators, AgreeOnRandomScenes)
@@ -113,12 +136,14 @@ TEST_F(Accelerators, AgreeOnRandomScenes)
     }
 }
 
-// A scene of few spheres and cubes is searched as a flat list of boxes; the answers are the tree walk's
-// to the bit (object, distance, point and normals), for rays from outside, from inside the objects'
-// boxes and from their surfaces, nearest-hit and any-hit, on a tree of one leaf and on a split one.
+// A scene of few primitives of every bounded kind is searched as a flat list of boxes; the answers
+// are the tree walk's to the bit (object, distance, point and normals), for rays from outside, from
+// inside the objects' boxes and from their surfaces, through the objects' centres along their axis
+// (a torus's hole) and grazing their sides, nearest-hit and any-hit, on a tree of one leaf and on a
+// split one.
 TEST_F(Accelerators, AFlatListAnswersAsTheTreeWalkBitForBit)
 {
-    RandomScene(11, 2);
+    RandomScene(14, 8);
     for (const uint32_t leafSize : {5u, 1u}) {
         SCOPED_TRACE(testing::Message() << "leaf size " << leafSize);
         CBSPTreeOptimizer flat(5, leafSize);
@@ -129,12 +154,22 @@ TEST_F(Accelerators, AFlatListAnswersAsTheTreeWalkBitForBit)
         ASSERT_FALSE(tree.m_bFlat);
         const auto bits = [](const C3dVector& v) { return std::vector<double> {v.x, v.y, v.z}; };
         int hits = 0;
-        for (int i = 0; i < 3000; ++i) {
-            const int kind = i % 3;
+        for (int i = 0; i < 5000; ++i) {
+            const int kind = i % 5;
             // From far outside, from anywhere among the objects, or from a surface found before.
             C3dVector origin = kind == 0 ? C3dVector(Uniform(-30, 30), Uniform(-30, 30), -30)
                                          : C3dVector(Uniform(-11, 11), Uniform(-11, 11), Uniform(-11, 11));
             C3dVector direction(Uniform(-1, 1), Uniform(-1, 1), kind == 0 ? 1 : Uniform(-1, 1));
+            if (kind >= 3) {
+                // Along an object's axis through its centre, or along z past its side at its x
+                // radius, give or take a hair.
+                const C34Matrix& place = m_places[size_t(i / 5) % m_places.size()];
+                const C3dVector centre(place.m[9], place.m[10], place.m[11]);
+                const double hair = Uniform(-1e-9, 1e-9);
+                origin = kind == 3 ? C3dVector(centre.x + hair, centre.y + 30, centre.z)
+                                   : C3dVector(centre.x + place.m[0] + hair, centre.y, centre.z - 30);
+                direction = kind == 3 ? C3dVector(Uniform(-1e-6, 1e-6), -1, 0) : C3dVector(0, 0, 1);
+            }
             direction.Normalize();
             if (kind == 2) {
                 auto probe = Ray(origin, direction);
@@ -167,25 +202,29 @@ TEST_F(Accelerators, AFlatListAnswersAsTheTreeWalkBitForBit)
     }
 }
 
-// More bounded objects than the flat list takes keep the tree walk, and so does a torus among a few
-// (and a group, below).
-TEST_F(Accelerators, LargerScenesAndATorusKeepTheTreeWalk)
+// More bounded objects than the flat list takes keep the tree walk, and so does a metaball among a
+// few (and a group, below); a torus goes on the list.
+TEST_F(Accelerators, LargerScenesAndMetaballsKeepTheTreeWalk)
 {
     struct SCase {
         int plain; // spheres and cubes
         bool torus;
+        bool metaball;
         bool flat;
     };
     const int most = int(CBSPTreeOptimizer::kFlatObjects);
-    for (const SCase c :
-        {SCase {most, false, true}, SCase {most + 1, false, false}, SCase {3, true, false}}) {
-        SCOPED_TRACE(testing::Message() << c.plain << (c.torus ? " and a torus" : ""));
+    for (const SCase c : {SCase {most, false, false, true}, SCase {most + 1, false, false, false},
+             SCase {3, true, false, true}, SCase {3, false, true, false}}) {
+        SCOPED_TRACE(testing::Message()
+            << c.plain << (c.torus ? " and a torus" : "") << (c.metaball ? " and a metaball" : ""));
         m_table = std::make_unique<C3dObjectSpoolTable>();
         m_objects.clear();
         m_movable.clear();
         RandomScene(c.plain, 2);
         if (c.torus)
             Add<C3dTorus>(ScaledAt(20, 0, 0, 1, 1, 1));
+        if (c.metaball)
+            Add<C3dBlob>(ScaledAt(-20, 0, 0, 1, 1, 1));
         CBSPTreeOptimizer bsp(5, 5);
         Fill(bsp);
         EXPECT_EQ(bsp.m_bFlat, c.flat);
