@@ -407,6 +407,7 @@ C3dMaterial* Textured(float r, float g, float b, int32_t channel, uint32_t mappi
     texture->SetMapping({mapping, 0});
     if (channel == C3dMaterial::kBump)
         material->ValueComponent(C3dMaterial::kBump).a = 0.6f;
+    material->Component(channel).mode = C3dMaterial::kModeTexture;
     material->SetChannelTexture(texture, channel, 0);
     return material;
 }

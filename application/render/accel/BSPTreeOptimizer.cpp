@@ -91,7 +91,7 @@ bool CBSPTreeOptimizer::Insert(C3dObject& object)
     // Records do not move once the structure is built.
     if ((m_nFlags & kNeedsBuild) == 0 || !m_pRoot)
         return false;
-    SOptimizerObject record {&object, object.CachedBounds()};
+    SOptimizerObject record = Record(object, object.CachedBounds());
     Enlarge(record.box);
     try {
         if (object.IsUnbounded()) {

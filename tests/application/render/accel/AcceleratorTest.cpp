@@ -1,3 +1,5 @@
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/texture/3dTexture.h"
 #include "application/objects/primitives/3dCircle.h"
 #include "application/objects/primitives/3dCone.h"
 #include "application/objects/primitives/3dCylinder.h"
@@ -343,6 +345,44 @@ TEST_F(Accelerators, AHitJustPastASplitPlaneStandsWhenTheFarSideFindsNothingNear
             if (r.origin.y == 0)
                 EXPECT_EQ(ray->m_pHitObject, &straddling);
         }
+}
+
+// A render ray's hit on a primitive whose material is plain gives no surface parameters (u, v and the
+// tangents stay as they were); a textured material's hit and a pick ray's hit give them, the same on
+// the flat list, the tree walk and the plain list.
+TEST_F(Accelerators, SurfaceParametersComeOnlyForTexturedMaterialsAndPicking)
+{
+    C3dObject& ball = Add<C3dSphere>(ScaledAt(0, 0, 0, 1, 1, 1));
+    ball.SetMaterial(C3dMaterial::CreateDefault());
+    ASSERT_NE(ball.Material(), nullptr);
+    std::vector<std::unique_ptr<CAbstractOptimizer>> accels;
+    accels.push_back(std::make_unique<CBSPTreeOptimizer>(5, 1));
+    accels.push_back(std::make_unique<CBSPTreeOptimizer>(5, 1, 0));
+    accels.push_back(std::make_unique<CNullOptimizer>());
+    for (const bool textured : {false, true}) {
+        if (textured) {
+            ball.Material()->Component(C3dMaterial::kDiffuseColor).mode = C3dMaterial::kModeTexture;
+            ball.Material()->SetChannelTexture(C3dTexture::CreateDefault(), C3dMaterial::kDiffuseColor, 0);
+            ASSERT_NE(ball.Material()->Flags() & C3dMaterial::kFlagTextured, 0u);
+        }
+        for (auto& accel : accels) {
+            Fill(*accel);
+            for (const bool pick : {false, true}) {
+                SCOPED_TRACE(
+                    testing::Message() << (textured ? "textured" : "plain") << (pick ? ", pick" : ""));
+                auto ray = Ray(C3dVector(0.3, 0.2, -5), C3dVector(0, 0, 1));
+                ray->m_bPickRay = pick ? 1 : 0;
+                ray->m_eU = -7;
+                ASSERT_TRUE(accel->Query(*ray));
+                EXPECT_EQ(ray->m_pHitObject, &ball);
+                EXPECT_EQ(ray->m_bWantSurface, 1);
+                if (textured || pick)
+                    EXPECT_NE(ray->m_eU, -7);
+                else
+                    EXPECT_EQ(ray->m_eU, -7);
+            }
+        }
+    }
 }
 
 TEST_F(Accelerators, BspLevelZeroKeepsEveryBoundedObjectInTheRoot)
