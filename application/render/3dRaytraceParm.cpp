@@ -2,6 +2,7 @@
 
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dRay.h"
 #include "application/render/3dViewgrid.h"
 #include "application/render/HitTable.h"
@@ -13,14 +14,18 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/terrain/blob/3dBlob.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -370,6 +375,60 @@ bool C3dRaytraceParm::UpdateLightRayStops()
     m_bLightRaysStopAtFirstHit = LightRaysStopAtFirstHit(objects) ? 1 : 0;
     m_bLightRaysWithoutVolumes = LightRaysMeetNoVolume(objects) ? 1 : 0;
     return true;
+}
+
+void C3dRaytraceParm::PrepareTerrainTables(
+    const C3dVector& eye, bool eyeRays, uint64_t rays, uint32_t threads)
+{
+    constexpr uint32_t kEnvShadows = 0x8;
+    constexpr uint32_t kEnvJitterShadows = 0x40;
+    constexpr uint32_t kLightShades = 0x100;
+    const uint32_t env = m_pEnv != nullptr ? m_pEnv->m_nFlags : 0;
+    std::vector<C3dObject*> objects;
+    std::vector<std::function<void()>> jobs;
+    try {
+        if (!ObjectsOf(m_pObjects, objects))
+            return;
+        // The directions and points the light rays of TraceToLight take to the lights that cast
+        // shadows: a sun's own direction, a point light's position when its rays run straight at it.
+        std::vector<C3dVector> directions;
+        std::vector<C3dVector> points;
+        for (C3dLight* light : (env & kEnvShadows) != 0 ? m_lights : std::vector<C3dLight*>()) {
+            const uint32_t flags = light->Flags2();
+            if ((flags & kLightShades) == 0 || (flags & C3dLight::kLightNoShadows) != 0)
+                continue;
+            if (light->ClassTag() == C3dSunLight::kClassTag) {
+                directions.push_back(static_cast<C3dSunLight*>(light)->m_SunDirection);
+            } else if (light->m_Radius == 0 && (env & kEnvJitterShadows) == 0) {
+                C3dVector position;
+                light->WorldPosition(position);
+                points.push_back(position);
+            }
+        }
+        if (eyeRays)
+            points.push_back(eye);
+        for (C3dObject* object : objects)
+            if (auto* terrain = dynamic_cast<C3dHeightField*>(object))
+                terrain->TableJobs(directions, points, rays, jobs);
+    } catch (const std::bad_alloc&) {
+        // What was not made ahead is made by the first ray that needs it.
+        return;
+    }
+    std::atomic<size_t> next {0};
+    const auto run = [&] {
+        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();)
+            jobs[i]();
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (uint32_t i = 1; i < std::min<size_t>(threads, jobs.size()); ++i)
+            helpers.emplace_back(run);
+    } catch (const std::exception&) {
+        // Fewer helpers: the calling thread takes what they would have.
+    }
+    run();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 bool C3dRaytraceParm::UpdateSceneBounds(bool withView)

@@ -307,6 +307,29 @@ bool C3dHeightField::StopsLightRay_(const C3dRay& ray) const
     return ray.m_bLightRay != 0 && ray.m_bPickRay == 0 && material != nullptr && material->StopsLightRays();
 }
 
+void C3dHeightField::TableJobs(const std::vector<C3dVector>& directions, const std::vector<C3dVector>& points,
+    uint64_t rays, std::vector<std::function<void()>>& jobs)
+{
+    if (m_Tracer.Elevations() == nullptr || m_Tracer.LevelCount() == 0 || m_Tracer.IsSymmetric())
+        return;
+    // Into the terrain's frame as a ray's query puts its direction and its light.
+    const C34Matrix& inverse = m_placement.InverseWorldMatrix();
+    const CHFTracer* tracer = &m_Tracer;
+    for (const C3dVector& direction : directions) {
+        C3dVector d;
+        inverse.TransformVector(direction, d);
+        if (d.y > 0)
+            jobs.emplace_back([tracer, d] { tracer->MakeHorizon(d); });
+    }
+    if (rays < m_Tracer.PointTablesDue())
+        return;
+    for (const C3dVector& point : points) {
+        C3dVector p;
+        inverse.TransformPoint(point, p);
+        jobs.emplace_back([tracer, p] { tracer->MakeRadialHorizon(p); });
+    }
+}
+
 bool C3dHeightField::Intersect(C3dRay& ray)
 {
     SRayMemo* memo = Memo_(ray);

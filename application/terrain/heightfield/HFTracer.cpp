@@ -170,7 +170,63 @@ const Table* FindOrBuild(std::atomic<const Table*> (&slots)[kSlots], std::unique
     return nullptr;
 }
 
+// Makes the table of a key without the lock, so that several threads make theirs at once, and
+// then puts it in the first free place unless one of the same key stands there already.
+template<typename Table, size_t kSlots, typename Same, typename Build>
+void MakeAhead(std::atomic<const Table*> (&slots)[kSlots], std::unique_ptr<Table> (&tables)[kSlots],
+    std::mutex& lock, Same same, Build build)
+{
+    for (const auto& slot : slots) {
+        const Table* h = slot.load(std::memory_order_acquire);
+        if (h == nullptr)
+            break;
+        if (same(h))
+            return;
+    }
+    std::unique_ptr<Table> made(new (std::nothrow) Table);
+    if (!made)
+        return;
+    static_cast<void>(build(*made));
+    const std::lock_guard<std::mutex> held(lock);
+    for (size_t i = 0; i < kSlots; ++i) {
+        const Table* h = slots[i].load(std::memory_order_relaxed);
+        if (h != nullptr) {
+            if (same(h))
+                return;
+            continue;
+        }
+        tables[i] = std::move(made);
+        slots[i].store(tables[i].get(), std::memory_order_release);
+        return;
+    }
+}
+
 } // namespace
+
+void CHFTracer::MakeHorizon(const C3dVector& d) const
+{
+    if (m_elevations == nullptr || m_levelCount == 0 || m_symmetric)
+        return;
+    MakeAhead(
+        m_horizons, m_horizonTables, m_horizonLock, [&](const CHFHorizon* h) { return h->Direction() == d; },
+        [&](CHFHorizon& h) { return h.Build(d, m_elevations, m_n); });
+}
+
+void CHFTracer::MakeRadialHorizon(const C3dVector& point) const
+{
+    if (m_elevations == nullptr || m_levelCount == 0 || m_symmetric)
+        return;
+    // The apex as the walk puts a point into grid coordinates.
+    const double half = double(m_n / 2);
+    const C3dVector apex(point.x + half, point.y + 32767.5, point.z + half);
+    MakeAhead(
+        m_radials, m_radialTables, m_horizonLock,
+        [&](const CHFRadialHorizon* h) { return h->Apex() == apex; },
+        [&](CHFRadialHorizon& h) { return h.Build(apex, m_elevations, m_n); });
+    uint32_t asks = m_pointAsks.load(std::memory_order_relaxed);
+    while (asks < m_pointTablesDue
+        && !m_pointAsks.compare_exchange_weak(asks, m_pointTablesDue, std::memory_order_relaxed)) { }
+}
 
 const CHFHorizon* CHFTracer::Horizon_(const C3dVector& d) const
 {

@@ -123,6 +123,15 @@ public:
     // making costs what its walks save.
     void SetPointTablesDue(uint32_t walks) { m_pointTablesDue = walks; }
 
+    // The tables as the first ray that needs one would make them, made ahead of the rays: of a
+    // parallel light's direction d (grid coordinates), of a point light or an eye at point (object
+    // coordinates). Nothing when there is one already or every place is taken. Several threads may
+    // make different tables at once while rays walk; making one around a point makes them due.
+    void MakeHorizon(const C3dVector& d) const;
+    void MakeRadialHorizon(const C3dVector& point) const;
+    // The walks after which the tables around a point are due.
+    uint32_t PointTablesDue() const { return m_pointTablesDue; }
+
     int32_t GridSize() const { return m_n; }
     void SetGridSize(int32_t n) { m_n = n; }
     const uint16_t* Elevations() const { return m_elevations; }

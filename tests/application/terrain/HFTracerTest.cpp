@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -657,6 +659,62 @@ TEST_F(HFTracerTest, ParallelLightRaysShownUnderTheSurfaceGiveTheWholeWalksAnswe
     }
     // Many rays of the low suns are answered so.
     EXPECT_GT(answered, 500U) << answered;
+}
+
+// Tables made ahead, on several threads at once, serve the first rays that ask for them, around a
+// point before the walks would have made the tables due; a second making of a key adds none, and the
+// terrain's jobs leave out the tables around points for a render too small for them and directions
+// that do not rise.
+TEST_F(HFTracerTest, TablesMadeAheadServeTheFirstRays)
+{
+    constexpr int32_t n = 129;
+    auto terrain = MakeTerrain(n, false, RandomLand(4242));
+    const CHFTracer& tracer = terrain->Tracer();
+    C3dHeightField::CMemHolder hold(*terrain);
+    const SHFLimits limits = terrain->RawLimits();
+    const C3dVector suns[] = {{0.8, 900, -0.25}, {-0.3, 6000, 1}, {1, 400, 0}};
+    const C3dVector lights[] = {{10, 30000, -20}, {-40, 25000, 5}};
+    // Walks that are never due: only tables made ahead serve the rays around a point.
+    terrain->Tracer().SetPointTablesDue(0xffffffffu);
+    std::vector<std::thread> makers;
+    for (const C3dVector& sun : suns)
+        makers.emplace_back([&tracer, sun] { tracer.MakeHorizon(sun); });
+    for (const C3dVector& light : lights)
+        makers.emplace_back([&tracer, light] { tracer.MakeRadialHorizon(light); });
+    for (std::thread& maker : makers)
+        maker.join();
+    for (const C3dVector& sun : suns)
+        tracer.MakeHorizon(sun);
+    // A ray from over every quad (which reach 48000 in grid units) clears them all: its walk ends at
+    // once by its light's table.
+    const C3dVector over(0, 17000, 0);
+    for (const C3dVector& sun : suns) {
+        SHFTraceState s;
+        SetUpWalks({&s}, limits, true);
+        s.parallelLight = 1;
+        EXPECT_FALSE(tracer.Trace(over, sun, 1e-9, 1e30, s, true));
+        EXPECT_EQ(s.cleared, 1) << sun.x;
+    }
+    for (const C3dVector& light : lights) {
+        C3dVector d(light.x - over.x, light.y - over.y, light.z - over.z);
+        const double distance = std::sqrt(d.SquaredLength());
+        d = d.MulScalar(1 / distance);
+        SHFTraceState s;
+        SetUpWalks({&s}, limits, true, distance);
+        s.pointLight = 1;
+        s.lightPoint = light;
+        EXPECT_FALSE(tracer.Trace(over, d, 1e-9, 1e30, s, true));
+        EXPECT_EQ(s.cleared, 1) << light.x;
+    }
+    // The terrain's jobs: world directions and points through its placement (here none).
+    const std::vector<C3dVector> directions {{0.3, 0.5, 0.1}, {0.3, -0.5, 0.1}};
+    const std::vector<C3dVector> points {{1, 2, 3}};
+    terrain->Tracer().SetPointTablesDue(1000);
+    for (const auto& [rays, count] : {std::pair {999u, size_t(1)}, std::pair {1000u, size_t(2)}}) {
+        std::vector<std::function<void()>> jobs;
+        terrain->TableJobs(directions, points, rays, jobs);
+        EXPECT_EQ(jobs.size(), count) << rays;
+    }
 }
 
 // Rays toward a point light end their walk where the light's table shows them clear of every quad
