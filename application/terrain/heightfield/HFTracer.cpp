@@ -17,6 +17,14 @@ constexpr double kEndFraction = 0.9999999;
 constexpr int32_t kStartBelowTop = 3;
 // A walk shortened by a point light's table to fewer grid units than this goes quad by quad.
 constexpr double kQuadsAlone = 4.0;
+// How far a ray must pass above or below the surface for the shadow proof, in elevation units: far
+// above the rounding of the planes' crossing tests, far below the offset of a light ray's start from
+// the surface it leaves.
+constexpr double kProofMargin = 0.01;
+// Where a ray toward a point light is looked for under the surface, in grid units of horizontal
+// travel from its start: a shadowed ray runs under the hill that shades it for a stretch, often
+// far from its start.
+constexpr double kProofSteps[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128};
 
 // The quad of an n x n grid under a coordinate, clamped to the grid: from 1 on, truncation is the
 // floor.
@@ -253,8 +261,27 @@ const CHFRadialHorizon* CHFTracer::RadialHorizon_(const C3dVector& apex, SHFTrac
 
 bool CHFTracer::ShadowProofHolds_(const SHFLimits& limits) const
 {
-    // Every height of the grid lies within the limits, so the whole surface is there to cross.
-    return limits.low <= 0 && limits.high >= 65535;
+    // Every height of the grid (the range of the pyramid's top cell) lies within the limits, so the
+    // whole surface is there to cross.
+    if (m_levelCount == 0)
+        return false;
+    const SCellRange& all = m_levels[m_levelCount - 1].cells[0];
+    return limits.low <= double(all.low) && limits.high >= double(all.high);
+}
+
+double CHFTracer::HeightUnder_(double x, double z) const
+{
+    // On the quad's triangle as the walk's planes have it.
+    const int32_t c = std::min(int32_t(x), m_n - 2);
+    const int32_t r = std::min(int32_t(z), m_n - 2);
+    const double fx = x - c;
+    const double fz = z - r;
+    const double e00 = Elevation(c, r);
+    const double e10 = Elevation(c + 1, r);
+    const double e01 = Elevation(c, r + 1);
+    const double e11 = Elevation(c + 1, r + 1);
+    return fx + fz < 1 ? e00 + fz * (e01 - e00) + fx * (e10 - e00)
+                       : (e01 - e11) * (1 - fx) + e10 + fz * (e11 - e10);
 }
 
 bool CHFTracer::StartsAbove_(const C3dVector& o, const C3dVector& d, double t) const
@@ -264,22 +291,29 @@ bool CHFTracer::StartsAbove_(const C3dVector& o, const C3dVector& d, double t) c
     const double last = double(m_n - 1);
     if (!(x >= 0 && x <= last && z >= 0 && z <= last))
         return false;
-    // The surface's height under (x, z), on the quad's triangle as the walk's planes have it.
-    const int32_t c = std::min(int32_t(x), m_n - 2);
-    const int32_t r = std::min(int32_t(z), m_n - 2);
-    const double fx = x - c;
-    const double fz = z - r;
-    const double e00 = Elevation(c, r);
-    const double e10 = Elevation(c + 1, r);
-    const double e01 = Elevation(c, r + 1);
-    const double e11 = Elevation(c + 1, r + 1);
-    const double surface = fx + fz < 1 ? e00 + fz * (e01 - e00) + fx * (e10 - e00)
-                                       : (e01 - e11) * (1 - fx) + e10 + fz * (e11 - e10);
-    const double height = o.y + d.y * t;
-    // Far above the rounding of the planes' crossing tests, far below the offset of a light ray's
-    // start from the surface it leaves.
-    constexpr double kAbove = 0.01;
-    return height > surface + kAbove;
+    return o.y + d.y * t > HeightUnder_(x, z) + kProofMargin;
+}
+
+double CHFTracer::BelowAlong_(
+    const C3dVector& o, const C3dVector& d, double nearDistance, double farDistance) const
+{
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const double speed = std::sqrt(d.x * d.x + d.z * d.z);
+    if (!(speed > 0))
+        return kNone;
+    const double last = double(m_n - 1);
+    for (const double ahead : kProofSteps) {
+        const double t = nearDistance + ahead / speed;
+        if (!(t < farDistance))
+            break;
+        const double x = o.x + d.x * t;
+        const double z = o.z + d.z * t;
+        if (!(x >= 0 && x <= last && z >= 0 && z <= last))
+            break;
+        if (o.y + d.y * t < HeightUnder_(x, z) - kProofMargin)
+            return t;
+    }
+    return kNone;
 }
 
 C3dVector CHFTracer::VertexPoint(int32_t c, int32_t r) const
@@ -357,6 +391,21 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
                 // A short rest is walked quad by quad, a long one through the pyramid.
                 const double rest = (clear - nearDistance) * std::sqrt(d.x * d.x + d.z * d.z);
                 pyramid = !(rest < kQuadsAlone);
+            }
+        }
+        // As for a parallel light, a ray found under the surface on its way crosses it, here where
+        // the elevations under points along the ray show it.
+        if (s.shadowProof && ShadowProofHolds_(s.limits)) {
+            const double below = BelowAlong_(o, d, nearDistance, std::min(farDistance, s.hitLimit));
+            if (below < farDistance && StartsAbove_(o, d, nearDistance)) {
+                s.cleared = 0;
+                s.shadowed = 1;
+                s.nearDistance = nearDistance;
+                s.farDistance = farDistance;
+                s.nearest = std::nextafter(nearDistance, farDistance);
+                s.point = C3dVector::Add(origin, direction.MulScalar(s.nearest));
+                s.flatNormal = s.normal = C3dVector(0, 1, 0);
+                return true;
             }
         }
     }

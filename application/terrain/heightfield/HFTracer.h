@@ -49,9 +49,9 @@ struct SHFTraceState {
     // The ray runs toward a parallel light, whose direction many rays share: the walk keeps a table
     // of the heights that direction must clear and ends where the ray clears them.
     uint8_t parallelLight = 0;
-    // With parallelLight: the caller takes any crossing before hitLimit as the ray's end (a light ray
-    // that the surface stops, whose trace then does nothing that the other objects' hits would),
-    // so the table may answer that the ray crosses the surface without the walk finding where.
+    // With parallelLight or pointLight: the caller takes any crossing before hitLimit as the ray's
+    // end (a light ray that the surface stops, whose trace then does nothing that the other objects'
+    // hits would), so the walk may answer that the ray crosses the surface without finding where.
     uint8_t shadowProof = 0;
     // The ray runs toward a point light at lightPoint (object coordinates), where all its rays end:
     // the walk keeps a table of the slopes they must clear and ends where the ray clears them.
@@ -88,8 +88,8 @@ struct SHFTraceState {
     uint32_t cellsVisited = 0;
     uint32_t quadsTested = 0;
     uint8_t cleared = 0;
-    // Whether the last walk was answered as a crossing by its light's table, without a step: the
-    // ray starts above the surface and lies below it further on (shadowProof).
+    // Whether the last walk was answered as a crossing without a step (shadowProof): the ray starts
+    // above the surface and lies below it further on, as its light's table or the elevations show.
     uint8_t shadowed = 0;
     // Walks that could have used a table around a point, not yet told to the tracer.
     uint32_t pointAsks = 0;
@@ -197,9 +197,15 @@ private:
     void FillLevels_();
     // Whether the limits keep the whole surface, so that a ray found below it must cross it.
     bool ShadowProofHolds_(const SHFLimits& limits) const;
+    // The surface's height under (x', z') of the grid.
+    double HeightUnder_(double x, double z) const;
     // Whether the ray (grid coordinates) at t lies over the grid and above its surface by more
     // than the rounding of a crossing test.
     bool StartsAbove_(const C3dVector& o, const C3dVector& d, double t) const;
+    // A distance beyond nearDistance and before farDistance at which the ray (grid coordinates) lies
+    // over the grid and below its surface by more than the rounding of a crossing test; infinity
+    // when none of the points looked at does.
+    double BelowAlong_(const C3dVector& o, const C3dVector& d, double nearDistance, double farDistance) const;
     // The table of a parallel light's direction d, made on its first ray; null when every place
     // for one is taken or another worker is making one.
     const CHFHorizon* Horizon_(const C3dVector& d) const;

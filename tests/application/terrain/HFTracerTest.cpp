@@ -661,6 +661,83 @@ TEST_F(HFTracerTest, ParallelLightRaysShownUnderTheSurfaceGiveTheWholeWalksAnswe
     EXPECT_GT(answered, 500U) << answered;
 }
 
+// Rays toward a point light found under the surface on their way are answered as crossing it
+// without a walk; the answer (a crossing before the light or a nearer object's hit) is the whole
+// walk's: lit rays and rays the terrain stops, from the surface, a hair above it and under it, for
+// lights over the grid, beside it and under the surface, nearest-hit and any-hit, under full limits
+// and with the surface clipped (where the walk must not answer so).
+TEST_F(HFTracerTest, PointLightRaysShownUnderTheSurfaceGiveTheWholeWalksAnswer)
+{
+    CRand15 rand(9127);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    const double offsets[] = {0, 0.005, 0.33, -0.33};
+    uint32_t answered = 0;
+    for (const auto& [n, clipped] :
+        {std::pair {17, false}, std::pair {129, false}, std::pair {513, false}, std::pair {129, true}}) {
+        auto terrain
+            = MakeTerrain(n, false, RandomLand(uint32_t(n) * 61), clipped ? 0.55 : C3dHeightField::kClipLow);
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        for (int32_t k = 0; k < 4; ++k) {
+            // Grid coordinates of the light: low over the grid, high over it, beside it, under ground.
+            C3dVector light(uniform(0, n - 1), k == 1 ? 64000 : uniform(40000, 50000), uniform(0, n - 1));
+            if (k == 2)
+                light = {uniform(-0.3, 0) * n, 52000, uniform(0.2, 0.8) * n};
+            if (k == 3) {
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                light.y
+                    = tracer.SurfaceAt(light.x, light.z, height, flat, smooth, limits) ? height - 500 : 10000;
+            }
+            const C3dVector lightObject(light.x - n / 2, light.y - 32767.5, light.z - n / 2);
+            ASSERT_EQ(terrain->RebuildCellGridNow(), 0);
+            terrain->Tracer().SetPointTablesDue(0);
+            for (int32_t i = 0; i < 300; ++i) {
+                C3dVector o(uniform(0, n - 1), 0, uniform(0, n - 1));
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                if (!tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits))
+                    continue;
+                o.y = height + offsets[i % 4];
+                C3dVector d(light.x - o.x, light.y - o.y, light.z - o.z);
+                const double distance = std::sqrt(d.SquaredLength());
+                if (!(distance > 0))
+                    continue;
+                d = d.MulScalar(1 / distance);
+                // The light, or a nearer object's hit on the way.
+                const double hitLimit = i % 3 == 0 ? distance * uniform(0.05, 0.9) : distance;
+                const C3dVector object(o.x - n / 2, o.y - 32767.5, o.z - n / 2);
+                for (const bool anyHit : {false, true}) {
+                    SHFTraceState whole;
+                    SHFTraceState cut;
+                    SetUpWalks({&whole, &cut}, limits, anyHit, hitLimit);
+                    cut.pointLight = 1;
+                    cut.lightPoint = lightObject;
+                    cut.shadowProof = 1;
+                    const bool wholeHit
+                        = tracer.Trace(object, d, 0, 1e30, whole, true) && whole.nearest < hitLimit;
+                    const bool cutHit = tracer.Trace(object, d, 0, 1e30, cut, true) && cut.nearest < hitLimit;
+                    const testing::Message where = testing::Message()
+                        << "n " << n << (clipped ? " clipped" : "") << " light " << k << " ray " << i
+                        << (anyHit ? " any hit" : "");
+                    ASSERT_EQ(cutHit, wholeHit) << where;
+                    if (cut.shadowed == 0)
+                        continue;
+                    ASSERT_FALSE(clipped) << where;
+                    ASSERT_GT(offsets[i % 4], 0.01) << where;
+                    EXPECT_EQ(cut.cellsVisited, 0U) << where;
+                    ++answered;
+                }
+            }
+        }
+    }
+    // Many rays toward the low lights are answered so.
+    EXPECT_GT(answered, 300U) << answered;
+}
+
 // Tables made ahead, on several threads at once, serve the first rays that ask for them, around a
 // point before the walks would have made the tables due; a second making of a key adds none, and the
 // terrain's jobs leave out the tables around points for a render too small for them and directions
