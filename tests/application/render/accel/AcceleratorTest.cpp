@@ -342,8 +342,9 @@ TEST_F(Accelerators, AHitJustPastASplitPlaneStandsWhenTheFarSideFindsNothingNear
             ray->m_bAnyHit = anyHit ? 1 : 0;
             ASSERT_TRUE(tree.Query(*ray));
             EXPECT_NEAR(ray->m_eHitDistance, r.distance, 1e-9);
-            if (r.origin.y == 0)
+            if (r.origin.y == 0) {
                 EXPECT_EQ(ray->m_pHitObject, &straddling);
+            }
         }
 }
 
@@ -376,10 +377,11 @@ TEST_F(Accelerators, SurfaceParametersComeOnlyForTexturedMaterialsAndPicking)
                 ASSERT_TRUE(accel->Query(*ray));
                 EXPECT_EQ(ray->m_pHitObject, &ball);
                 EXPECT_EQ(ray->m_bWantSurface, 1);
-                if (textured || pick)
+                if (textured || pick) {
                     EXPECT_NE(ray->m_eU, -7);
-                else
+                } else {
                     EXPECT_EQ(ray->m_eU, -7);
+                }
             }
         }
     }
