@@ -25,6 +25,9 @@ constexpr double kProofMargin = 0.01;
 // travel from its start: a shadowed ray runs under the hill that shades it for a stretch, often
 // far from its start.
 constexpr double kProofSteps[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128};
+// The least horizontal stretch, in grid units, that a walk toward a point light must have for the
+// points to be looked at.
+constexpr double kProofStretch = 8.0;
 
 // The quad of an n x n grid under a coordinate, clamped to the grid: from 1 on, truncation is the
 // floor.
@@ -394,11 +397,13 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
             }
         }
         // As for a parallel light, a ray found under the surface on its way crosses it, here where
-        // the elevations under points along the ray show it.
-        if (s.shadowProof && ShadowProofHolds_(s.limits)) {
+        // the elevations under points along the ray show it. A short walk costs less than the
+        // points looked at.
+        const double stretch
+            = (std::min(farDistance, s.hitLimit) - nearDistance) * std::sqrt(d.x * d.x + d.z * d.z);
+        if (stretch >= kProofStretch && s.shadowProof && ShadowProofHolds_(s.limits)) {
             const double below = BelowAlong_(o, d, nearDistance, std::min(farDistance, s.hitLimit));
             if (below < farDistance && StartsAbove_(o, d, nearDistance)) {
-                s.cleared = 0;
                 s.shadowed = 1;
                 s.nearDistance = nearDistance;
                 s.farDistance = farDistance;
