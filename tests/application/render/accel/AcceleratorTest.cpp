@@ -10,6 +10,7 @@
 #include "application/render/accel/NullOptimizer.h"
 #include "application/terrain/blob/3dBlob.h"
 #include "framework/foundation/Rand15.h"
+#include "framework/foundation/SimdTargets.h"
 #include "tests/application/render/SceneRayFixture.h"
 
 #include <cmath>
@@ -142,66 +143,70 @@ TEST_F(Accelerators, AgreeOnRandomScenes)
 // are the tree walk's to the bit (object, distance, point and normals), for rays from outside, from
 // inside the objects' boxes and from their surfaces, through the objects' centres along their axis
 // (a torus's hole) and grazing their sides, nearest-hit and any-hit, on a tree of one leaf and on a
-// split one.
+// split one, on every vector target.
 TEST_F(Accelerators, AFlatListAnswersAsTheTreeWalkBitForBit)
 {
     RandomScene(14, 8);
-    for (const uint32_t leafSize : {5u, 1u}) {
-        SCOPED_TRACE(testing::Message() << "leaf size " << leafSize);
-        CBSPTreeOptimizer flat(5, leafSize);
-        CBSPTreeOptimizer tree(5, leafSize, 0);
-        Fill(flat);
-        Fill(tree);
-        ASSERT_TRUE(flat.m_bFlat);
-        ASSERT_FALSE(tree.m_bFlat);
-        const auto bits = [](const C3dVector& v) { return std::vector<double> {v.x, v.y, v.z}; };
-        int hits = 0;
-        for (int i = 0; i < 5000; ++i) {
-            const int kind = i % 5;
-            // From far outside, from anywhere among the objects, or from a surface found before.
-            C3dVector origin = kind == 0 ? C3dVector(Uniform(-30, 30), Uniform(-30, 30), -30)
-                                         : C3dVector(Uniform(-11, 11), Uniform(-11, 11), Uniform(-11, 11));
-            C3dVector direction(Uniform(-1, 1), Uniform(-1, 1), kind == 0 ? 1 : Uniform(-1, 1));
-            if (kind >= 3) {
-                // Along an object's axis through its centre, or along z past its side at its x
-                // radius, give or take a hair.
-                const C34Matrix& place = m_places[size_t(i / 5) % m_places.size()];
-                const C3dVector centre(place.m[9], place.m[10], place.m[11]);
-                const double hair = Uniform(-1e-9, 1e-9);
-                origin = kind == 3 ? C3dVector(centre.x + hair, centre.y + 30, centre.z)
-                                   : C3dVector(centre.x + place.m[0] + hair, centre.y, centre.z - 30);
-                direction = kind == 3 ? C3dVector(Uniform(-1e-6, 1e-6), -1, 0) : C3dVector(0, 0, 1);
+    for (const int64_t target : CSimdTargets::Available())
+        for (const uint32_t leafSize : {5u, 1u}) {
+            SCOPED_TRACE(testing::Message() << CSimdTargets::Name(target) << ", leaf size " << leafSize);
+            CSimdTargets::Select(target);
+            CBSPTreeOptimizer flat(5, leafSize);
+            CBSPTreeOptimizer tree(5, leafSize, 0);
+            Fill(flat);
+            Fill(tree);
+            ASSERT_TRUE(flat.m_bFlat);
+            ASSERT_FALSE(tree.m_bFlat);
+            const auto bits = [](const C3dVector& v) { return std::vector<double> {v.x, v.y, v.z}; };
+            int hits = 0;
+            for (int i = 0; i < 5000; ++i) {
+                const int kind = i % 5;
+                // From far outside, from anywhere among the objects, or from a surface found before.
+                C3dVector origin = kind == 0
+                    ? C3dVector(Uniform(-30, 30), Uniform(-30, 30), -30)
+                    : C3dVector(Uniform(-11, 11), Uniform(-11, 11), Uniform(-11, 11));
+                C3dVector direction(Uniform(-1, 1), Uniform(-1, 1), kind == 0 ? 1 : Uniform(-1, 1));
+                if (kind >= 3) {
+                    // Along an object's axis through its centre, or along z past its side at its x
+                    // radius, give or take a hair.
+                    const C34Matrix& place = m_places[size_t(i / 5) % m_places.size()];
+                    const C3dVector centre(place.m[9], place.m[10], place.m[11]);
+                    const double hair = Uniform(-1e-9, 1e-9);
+                    origin = kind == 3 ? C3dVector(centre.x + hair, centre.y + 30, centre.z)
+                                       : C3dVector(centre.x + place.m[0] + hair, centre.y, centre.z - 30);
+                    direction = kind == 3 ? C3dVector(Uniform(-1e-6, 1e-6), -1, 0) : C3dVector(0, 0, 1);
+                }
+                direction.Normalize();
+                if (kind == 2) {
+                    auto probe = Ray(origin, direction);
+                    if (!tree.Query(*probe))
+                        continue;
+                    origin = C3dVector::Add(probe->m_hitPoint, probe->m_geomNormal.MulScalar(0.0001));
+                    direction = VectorDifference(direction,
+                        probe->m_geomNormal.MulScalar(2 * DotProduct(direction, probe->m_geomNormal)));
+                }
+                for (const uint8_t anyHit : {uint8_t(0), uint8_t(1)}) {
+                    SCOPED_TRACE(testing::Message() << "ray " << i << (anyHit ? " any hit" : " nearest"));
+                    auto a = Ray(origin, direction);
+                    auto b = Ray(origin, direction);
+                    a->m_bAnyHit = anyHit;
+                    b->m_bAnyHit = anyHit;
+                    const bool hitA = flat.Query(*a);
+                    const bool hitB = tree.Query(*b);
+                    ASSERT_EQ(hitA, hitB);
+                    if (!hitA || anyHit)
+                        continue;
+                    ++hits;
+                    ASSERT_EQ(a->m_pHitObject, b->m_pHitObject);
+                    ASSERT_EQ(a->m_eHitDistance, b->m_eHitDistance);
+                    ASSERT_EQ(bits(a->m_hitPoint), bits(b->m_hitPoint));
+                    ASSERT_EQ(bits(a->m_normal), bits(b->m_normal));
+                    ASSERT_EQ(bits(a->m_geomNormal), bits(b->m_geomNormal));
+                }
             }
-            direction.Normalize();
-            if (kind == 2) {
-                auto probe = Ray(origin, direction);
-                if (!tree.Query(*probe))
-                    continue;
-                origin = C3dVector::Add(probe->m_hitPoint, probe->m_geomNormal.MulScalar(0.0001));
-                direction = VectorDifference(
-                    direction, probe->m_geomNormal.MulScalar(2 * DotProduct(direction, probe->m_geomNormal)));
-            }
-            for (const uint8_t anyHit : {uint8_t(0), uint8_t(1)}) {
-                SCOPED_TRACE(testing::Message() << "ray " << i << (anyHit ? " any hit" : " nearest"));
-                auto a = Ray(origin, direction);
-                auto b = Ray(origin, direction);
-                a->m_bAnyHit = anyHit;
-                b->m_bAnyHit = anyHit;
-                const bool hitA = flat.Query(*a);
-                const bool hitB = tree.Query(*b);
-                ASSERT_EQ(hitA, hitB);
-                if (!hitA || anyHit)
-                    continue;
-                ++hits;
-                ASSERT_EQ(a->m_pHitObject, b->m_pHitObject);
-                ASSERT_EQ(a->m_eHitDistance, b->m_eHitDistance);
-                ASSERT_EQ(bits(a->m_hitPoint), bits(b->m_hitPoint));
-                ASSERT_EQ(bits(a->m_normal), bits(b->m_normal));
-                ASSERT_EQ(bits(a->m_geomNormal), bits(b->m_geomNormal));
-            }
+            EXPECT_GT(hits, 800);
         }
-        EXPECT_GT(hits, 800);
-    }
+    CSimdTargets::Select(0);
 }
 
 // More bounded objects than the flat list takes keep the tree walk, and so does a metaball among a
