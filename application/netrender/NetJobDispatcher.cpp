@@ -881,9 +881,12 @@ void CNetJobDispatcher::SendSource(CClient& client)
 
 void CNetJobDispatcher::OnClientStepDone(CClient& client, const std::vector<uint8_t>& result)
 {
+    // The step's time ends with its result's arrival, not with the storing of it.
+    const uint32_t took = uint32_t(Since(client.StepSince(), CTimer::MilliSeconds()));
     CNetStep step = StepOf_(client, "CNetJobDispatcher : a result without a step");
     HandleStepResultData(step, BytesOf(result), uint32_t(result.size()));
     LogClient("Client did step                 ", client, false);
+    OnStepTime_(took);
     {
         CPxSemaphoreHolder hold(m_stepHold);
         CNetStep& held = m_steps.at(client.StepId());
@@ -893,7 +896,6 @@ void CNetJobDispatcher::OnClientStepDone(CClient& client, const std::vector<uint
         step = held;
     }
     Quietly([&] { OnStepDone(step); });
-    OnStepTime_(uint32_t(Since(client.StepSince(), CTimer::MilliSeconds())));
     client.SetStepId(0);
     client.SetState(CClient::kIdle);
     AppendIdle(client);

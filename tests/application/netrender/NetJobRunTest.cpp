@@ -445,24 +445,24 @@ TEST_F(NetJobRun, ASilentClientLosesItsStepAtTheLimitAndTheOtherFinishesTheJob)
 }
 
 // Once steps have taken a while the limit is that many times their median: a client silent on its
-// step for longer than the floor keeps it until four times the median (200 seconds of steps of 50)
-// have passed.
+// step for longer than the floor keeps it until four times the median (160 seconds of steps of 40)
+// have passed. (The clock stays short of the 300 seconds after which the lost client is retried.)
 TEST_F(NetJobRun, TheSilenceLimitFollowsTheMedianStepTime)
 {
     T55_ENTER_NET_NAMESPACE();
     CRunJob* job = CRunJob::Make(3);
     CFakeRenderClient::SScript slow;
-    slow.beforeDone = [] { gTestNow += 50000; };
+    slow.beforeDone = [] { gTestNow += 40000; };
     slow.silentFromStep = 3;
     Fake(job, slow);
     const SBackgroundRun run(job);
     ASSERT_TRUE(Eventually([&] { return job->DoneSteps() == 2 && job->Client(Loopback(2)).StepId() == 3; }));
-    EXPECT_EQ(job->SilenceLimitMilliSeconds(), 4u * 50000u);
+    EXPECT_EQ(job->SilenceLimitMilliSeconds(), 4u * 40000u);
     // A client joining now has nothing to do; it is kept waiting while the first is asked to split.
     CFakeRenderClient& waiting = Fake(job, {});
     ASSERT_TRUE(Eventually([&] { return job->Client(Loopback(3)).State() == CClient::kIdle; }));
     const int marks = Count(waiting.Commands(), net::kRess);
-    gTestNow += 150000;
+    gTestNow += 110000;
     ASSERT_TRUE(Eventually([&] { return Count(waiting.Commands(), net::kRess) > marks; }));
     EXPECT_EQ(job->Client(Loopback(2)).State(), CClient::kWorking);
     gTestNow += 51000;
