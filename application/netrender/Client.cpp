@@ -3,6 +3,7 @@
 #include "application/netrender/NetConfig.h"
 #include "application/netrender/NetErrors.h"
 #include "application/netrender/NetProtocol.h"
+#include "framework/foundation/Timer.h"
 
 #include <cstring>
 #include <utility>
@@ -48,11 +49,16 @@ void CClient::CopyRecord_(const CClient& other)
     std::memcpy(m_name, other.m_name, sizeof m_name);
     m_stepId = other.m_stepId.load();
     m_pendingReply = other.m_pendingReply.load();
+    m_commandSent = other.m_commandSent.load();
+    m_stepSince = other.m_stepSince.load();
+    m_heard = other.m_heard.load();
+    m_idleRequests = other.m_idleRequests.load();
 }
 
 bool CClient::Connect(const std::atomic<bool>* stop)
 {
     m_incoming.Reset();
+    m_idleRequests = 0;
     m_notification.SetStopFlag(stop);
     m_command.SetStopFlag(stop);
     const CNetConfig& config = CNetConfig::Current();
@@ -71,6 +77,29 @@ void CClient::SendCommand(uint32_t code)
         throw netsocket_runtime_error("CClient::SendCommand failed");
     m_command.WriteU32(code);
     m_command.WriteU32(net::kProtocol);
+    m_commandSent = CTimer::MilliSeconds();
+}
+
+bool CClient::SendCommandNow(uint32_t code)
+{
+    if (!m_notification.IsAlive() || !m_command.IsAlive())
+        return false;
+    uint8_t header[8];
+    net::PutBigEndian32(header, code);
+    net::PutBigEndian32(header + 4, net::kProtocol);
+    if (!m_command.WriteNow(header, sizeof header))
+        return false;
+    m_commandSent = CTimer::MilliSeconds();
+    return true;
+}
+
+bool CClient::TakeIdleAnswer()
+{
+    // Only the job's polling thread counts them.
+    if (m_idleRequests == 0)
+        return false;
+    --m_idleRequests;
+    return true;
 }
 
 uint32_t CClient::RecvCommand()

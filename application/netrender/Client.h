@@ -41,6 +41,9 @@ public:
     bool Connect(const std::atomic<bool>* stop = nullptr);
     // The command's header on the command connection; both connections must be alive.
     void SendCommand(uint32_t code);
+    // The same without waiting: false, with nothing or part of it sent, when the header does not go
+    // at once (the client is not taking its commands) or a connection is dead.
+    [[nodiscard]] bool SendCommandNow(uint32_t code);
     // A notification's code from the notification connection. Another protocol number is answered
     // with 'BADC' and fails.
     uint32_t RecvCommand();
@@ -66,6 +69,20 @@ public:
     void SetStepId(uint32_t id) { m_stepId = id; }
     bool PendingReply() const { return m_pendingReply; }
     void SetPendingReply(bool pending) { m_pendingReply = pending; }
+    // When, on the application's clock (milliseconds), the last command went to the client; when
+    // its step was handed to it; when the job last heard from it (its step's hand-out counts). Kept
+    // in memory only.
+    uint32_t CommandSent() const { return m_commandSent; }
+    uint32_t StepSince() const { return m_stepSince; }
+    void SetStepSince(uint32_t now) { m_stepSince = now; }
+    uint32_t Heard() const { return m_heard; }
+    void SetHeard(uint32_t now) { m_heard = now; }
+    // Split requests sent while it had no step, only to keep its session open, whose answers have
+    // not been read: they come before the answer to any later request. Kept in memory only.
+    uint32_t IdleRequests() const { return m_idleRequests; }
+    void AddIdleRequest() { ++m_idleRequests; }
+    // One answer to such a request taken; false when none was owed.
+    bool TakeIdleAnswer();
     // The message a job's polling thread is reading from the client over its passes. Kept in memory
     // only.
     CNetBlockReader& Incoming() { return m_incoming; }
@@ -82,6 +99,10 @@ private:
     char m_name[kNameBytes] = {};
     std::atomic<uint32_t> m_stepId {0};
     std::atomic<bool> m_pendingReply {false};
+    std::atomic<uint32_t> m_commandSent {0};
+    std::atomic<uint32_t> m_stepSince {0};
+    std::atomic<uint32_t> m_heard {0};
+    std::atomic<uint32_t> m_idleRequests {0};
     CNetBlockReader m_incoming;
 };
 

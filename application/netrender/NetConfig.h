@@ -1,5 +1,6 @@
 // Where network rendering listens and sends: the three fixed ports, the discovery broadcast address
-// and the address the server's sockets bind (every local address by default). Tests replace them.
+// and the address the server's sockets bind (every local address by default), and how long a job
+// waits for a silent client. Tests replace them.
 // Addresses are IPv4 in network byte order, as they travel in records and on the wire.
 #pragma once
 
@@ -22,6 +23,13 @@ public:
     uint32_t broadcastAddress = 0xFFFFFFFFu;
     // INADDR_ANY.
     uint32_t bindAddress = 0;
+    // A client working on a step that sends nothing for this long, or leaves a split request
+    // unanswered as long, loses its step to another client and is dropped: the larger of the floor
+    // (seconds) and the multiple of the median time the job's steps took so far, from hand-out to
+    // result. A step whose band takes long still reports progress, so the floor is reached only by a
+    // client that has stopped.
+    uint32_t silenceFloorSeconds = 60;
+    uint32_t silenceStepMultiple = 4;
     // The folder of the network state: the job index and its backup, the client list, the job
     // folders under "Temp", the log trigger "enable.log" and the logs. Null for "netrender/" of the
     // per-user store.

@@ -7,6 +7,7 @@
 
 #include "framework/foundation/Timer.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <ctime>
@@ -370,6 +371,28 @@ namespace {
 // that follow a header are tagged with its code.
 constexpr uint32_t kHeaderTag = 0;
 
+// The silence limit of a run whose steps took these times: the configured floor, or the configured
+// multiple of their median when that is longer; at most half the clock's range, so that the
+// difference of two readings still tells which came first.
+uint32_t SilenceLimit(std::vector<uint32_t> times)
+{
+    const CNetConfig& config = CNetConfig::Current();
+    uint64_t limit = uint64_t(config.silenceFloorSeconds) * 1000u;
+    if (!times.empty()) {
+        const auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        limit = std::max<uint64_t>(limit, uint64_t(*middle) * config.silenceStepMultiple);
+    }
+    return uint32_t(std::min<uint64_t>(limit, 0x7FFFFFFFu));
+}
+
+// Milliseconds from then to now on the application's clock; a reading another thread took a moment
+// after this one's counts as no time.
+int64_t Since(uint32_t then, uint32_t now)
+{
+    return std::max<int64_t>(0, int32_t(now - then));
+}
+
 // A block's bytes, never null: an empty block a client sent is data to check, not a missing one.
 const void* BytesOf(const std::vector<uint8_t>& block)
 {
@@ -394,6 +417,8 @@ void CNetJobDispatcher::Run()
         return;
     try {
         m_state = kJobRunning;
+        m_stepTimes.clear();
+        m_silenceLimit = SilenceLimit(m_stepTimes);
         SetRunning(true);
         // A stop between the test above and the running flag: the flag goes down again, so the
         // loops below end at once.
@@ -551,6 +576,9 @@ bool CNetJobDispatcher::SendStep(uint32_t stepId, CClient& client)
         return false;
     }
     LogClient("Client got assigned step ", client);
+    const uint32_t now = CTimer::MilliSeconds();
+    client.SetStepSince(now);
+    client.SetHeard(now);
     client.SetState(CClient::kWorking);
     return true;
 }
@@ -622,6 +650,10 @@ void CNetJobDispatcher::PollClient_(CClient& client, bool retryPass, bool& chang
         }
         return;
     }
+    if (client.State() == CClient::kIdle) {
+        PollIdle_(client, changed);
+        return;
+    }
     if (client.State() != CClient::kWorking)
         return;
     try {
@@ -632,10 +664,19 @@ void CNetJobDispatcher::PollClient_(CClient& client, bool retryPass, bool& chang
         }
         CNetBlockReader& incoming = client.Incoming();
         if (!incoming.Reading()) {
-            if (!client.NotificationSocket().HasData())
+            if (!client.NotificationSocket().HasData()) {
+                if (Silent_(client)) {
+                    // Its step goes back to the others; the client is tried again at a retry pass.
+                    LogClient("Client silent            ", client);
+                    DropClient(client);
+                    changed = true;
+                }
                 return;
+            }
             incoming.Begin(kHeaderTag, 2, 0, 0);
         }
+        // A message on its way is bounded by the reader's own pace.
+        client.SetHeard(CTimer::MilliSeconds());
         // A result comes on the command connection, everything else on the notification one.
         while (incoming.Continue(
             incoming.Tag() == net::kStdn ? client.CommandSocket() : client.NotificationSocket())) {
@@ -651,6 +692,59 @@ void CNetJobDispatcher::PollClient_(CClient& client, bool retryPass, bool& chang
         DropClient(client);
         changed = true;
     }
+}
+
+void CNetJobDispatcher::PollIdle_(CClient& client, bool& changed)
+{
+    CPxSemaphoreHolder hold(m_idleLock);
+    const bool queued = std::any_of(m_idle.begin(), m_idle.end(),
+        [&client](const CClient& entry) { return entry.Address() == client.Address(); });
+    if (client.State() != CClient::kIdle || !queued)
+        return;
+    try {
+        if (!client.NotificationSocket().IsAlive() || !client.CommandSocket().IsAlive())
+            throw netsocket_runtime_error("CNetJobDispatcher : an idle client's connection is gone");
+        // The header goes at once or not at all: the run thread may be waiting for the queue.
+        if (Since(client.CommandSent(), CTimer::MilliSeconds()) >= kIdleCommandMilliSeconds) {
+            if (!client.SendCommandNow(net::kRess))
+                throw netsocket_runtime_error("CNetJobDispatcher : an idle client takes no command");
+            client.AddIdleRequest();
+        }
+        CNetBlockReader& incoming = client.Incoming();
+        if (!incoming.Reading()) {
+            if (!client.NotificationSocket().HasData())
+                return;
+            incoming.Begin(kHeaderTag, 2, 0, 0);
+        }
+        if (!incoming.Continue(client.NotificationSocket()))
+            return;
+        // A client without a step has nothing to say but its answers to split requests.
+        const uint32_t code = incoming.Word(0);
+        if (incoming.Tag() != kHeaderTag || (code != net::kSsrt && code != net::kSsrr))
+            throw netfragprocjob_data_error("CNetJobDispatcher : an idle client spoke out of turn");
+        static_cast<void>(OnMessage_(client));
+    } catch (const netsocket_runtime_error&) {
+        DropClient(client);
+        changed = true;
+    } catch (const netfragprocjob_data_error&) {
+        DropClient(client);
+        changed = true;
+    }
+}
+
+bool CNetJobDispatcher::Silent_(const CClient& client) const
+{
+    const uint32_t now = CTimer::MilliSeconds();
+    const int64_t limit = m_silenceLimit;
+    // The only command a working client is sent before its result is a split request.
+    return Since(client.Heard(), now) > limit
+        || (client.PendingReply() && Since(client.CommandSent(), now) > limit);
+}
+
+void CNetJobDispatcher::OnStepTime_(uint32_t milliSeconds)
+{
+    m_stepTimes.push_back(milliSeconds);
+    m_silenceLimit = SilenceLimit(m_stepTimes);
 }
 
 bool CNetJobDispatcher::OnMessage_(CClient& client)
@@ -696,11 +790,15 @@ bool CNetJobDispatcher::OnMessage_(CClient& client)
     case net::kStcl:
         DropClient(client);
         break;
+    // The answers owed to the requests it was sent while it had no step come first, and count for
+    // nothing.
     case net::kSsrr:
-        OnSplitRefused(client);
+        if (!client.TakeIdleAnswer())
+            OnSplitRefused(client);
         break;
     case net::kSsrt:
-        OnSplitRetry(client);
+        if (!client.TakeIdleAnswer())
+            OnSplitRetry(client);
         break;
     default:
         break;
@@ -783,9 +881,12 @@ void CNetJobDispatcher::SendSource(CClient& client)
 
 void CNetJobDispatcher::OnClientStepDone(CClient& client, const std::vector<uint8_t>& result)
 {
+    // The step's time ends with its result's arrival, not with the storing of it.
+    const uint32_t took = uint32_t(Since(client.StepSince(), CTimer::MilliSeconds()));
     CNetStep step = StepOf_(client, "CNetJobDispatcher : a result without a step");
     HandleStepResultData(step, BytesOf(result), uint32_t(result.size()));
     LogClient("Client did step                 ", client, false);
+    OnStepTime_(took);
     {
         CPxSemaphoreHolder hold(m_stepHold);
         CNetStep& held = m_steps.at(client.StepId());

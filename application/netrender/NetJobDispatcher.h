@@ -15,6 +15,8 @@
 //   availability, step and pending flag are atomic for the threads that only look.
 // - the idle queue's own lock. A queued entry whose client is gone, no longer idle or no longer
 //   connected is dropped rather than blocking the queue (a dead one is dropped as a client too).
+//   The polling thread serves a client standing in the queue (keeping its session open, reading
+//   its answers) only under this lock, so the run thread never takes one it is serving.
 // - the step hold of five units: step records and the done-step count change only under its
 //   exclusive hold and are read under a shared one. A step is bound to its client (the client's
 //   step, the step assigned) under the exclusive hold before it is sent, and both are undone when the
@@ -43,6 +45,10 @@ public:
     static constexpr size_t kNameBytes = 256;
     // Seconds between the retry passes that connect unreachable clients again.
     static constexpr uint32_t kRetrySeconds = 300;
+    // A connected client waiting for a step is sent a split request (answered "no step") when no
+    // command went to it for this long, so that its session, which a render client ends after 20
+    // seconds without a command while it has no step, stays open however long the wait.
+    static constexpr uint32_t kIdleCommandMilliSeconds = 5000;
     // The largest result a client may announce unless the subclass knows better, and the largest
     // progress or split block.
     static constexpr uint32_t kResultBytesAtMost = 256u << 20;
@@ -109,6 +115,10 @@ public:
     // A copy of the index-th client in address order with its availability settled; a default record
     // past the end. With refresh a client not connected is asked through the client query.
     void GetClient(uint32_t index, CClient& out, bool refresh);
+    // How long, in milliseconds of the application's clock, a client working on a step may send
+    // nothing, or leave a split request unanswered, before it loses the step: the configured floor,
+    // or the configured multiple of the median time of the steps this run took when that is longer.
+    uint32_t SilenceLimitMilliSeconds() const { return m_silenceLimit; }
     void SetAllHandedOut(bool all);
     bool AllHandedOut();
     void NotifyChanged(bool clientsChanged);
@@ -199,6 +209,10 @@ protected:
     CXPUUID m_identifier;
     CPxSemaphore m_semaphore {5};
     FILE* m_log = nullptr;
+    // The times the steps of this run took, from hand-out to result (the polling thread's), and the
+    // silence limit they give.
+    std::vector<uint32_t> m_stepTimes;
+    std::atomic<uint32_t> m_silenceLimit {0};
 
 private:
     static void PollingThread_(void* job);
@@ -212,6 +226,15 @@ private:
     // A working client's messages are read as far as their bytes have come, never waiting, so that
     // every pass serves every client; one that sends too slowly is dropped.
     void PollClient_(CClient& client, bool retryPass, bool& changed);
+    // A queued client waiting for a step: it is sent a split request when it has had no command for
+    // a while, and its answers are read; anything else it says, or a connection gone, drops it. The
+    // queue's lock is held throughout, so the run thread cannot take it meanwhile.
+    void PollIdle_(CClient& client, bool& changed);
+    // A working client that is reading nothing and has sent nothing, or left a split request
+    // unanswered, for longer than the silence limit.
+    bool Silent_(const CClient& client) const;
+    // A step took that long from hand-out to result: the silence limit follows the median.
+    void OnStepTime_(uint32_t milliSeconds);
     // A message read whole from the client is handled; true when it began the next one to read.
     bool OnMessage_(CClient& client);
     // The client's step back to to-do with no progress; the client has none any more.

@@ -386,6 +386,30 @@ void CNetSocket::WriteU32(uint32_t value)
     write_data(b, 4);
 }
 
+bool CNetSocket::WriteNow(const void* data, uint32_t count)
+{
+    return IsOpen() && SendNow_(data, count);
+}
+
+bool CNetSocket::SetKeepAlive(uint32_t seconds)
+{
+    if (!IsOpen())
+        return false;
+    // Probes start after half the time without traffic and two unanswered ones a quarter apart end
+    // the connection; data left unacknowledged for the whole time ends it as well (a probe is not
+    // sent while data waits for its acknowledgement).
+    const int on = 1;
+    const int idle = int(std::max<uint32_t>(1, seconds / 2));
+    const int interval = int(std::max<uint32_t>(1, seconds / 4));
+    const int probes = 2;
+    const unsigned timeout = unsigned(std::clamp<uint32_t>(seconds, 1, 1u << 20)) * 1000u;
+    return setsockopt(m_handle, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0
+        && setsockopt(m_handle, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle) == 0
+        && setsockopt(m_handle, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval) == 0
+        && setsockopt(m_handle, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes) == 0
+        && setsockopt(m_handle, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout, sizeof timeout) == 0;
+}
+
 void CNetSocket::SendBlock(const void* data, uint32_t count)
 {
     SPace pace {CTimer::MilliSeconds(), 0};

@@ -68,6 +68,13 @@ public:
     void write_data(const void* data, uint32_t count);
     uint32_t ReadU32();
     void WriteU32(uint32_t value);
+    // All of a few bytes sent without waiting; false when they do not all go at once (the peer is
+    // not reading) or the connection is closed or broken.
+    [[nodiscard]] bool WriteNow(const void* data, uint32_t count);
+    // TCP keep-alive on this connection, and a bound on unacknowledged data, so that a peer that
+    // vanished (a machine that lost power, a cable pulled) fails the connection within about that
+    // many seconds, also while nothing is sent; false when the system refuses the options.
+    bool SetKeepAlive(uint32_t seconds);
     // A data block of count bytes, packed in chunks when both ends can and count is at least 256.
     void SendBlock(const void* data, uint32_t count);
     // A data block of exactly count bytes, as the message announced.

@@ -3,6 +3,7 @@
 #include "application/dialogs/DocSetup.h"
 #include "application/dialogs/SaveChanges.h"
 #include "application/palettes/ControlPalette.h"
+#include "application/scene/elements/3dBaseSys.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
 #include "application/shell/TelmoApp.h"
@@ -71,7 +72,7 @@ bool ExistingFile(const std::string& name, FSSpec& spec)
 // A failure of one file, told to the user (on standard error without a display).
 void ReportFile(const char* what, const char* name, int32_t code)
 {
-    char text[CFileSp::kMaxPath + 128];
+    char text[CFileSp::kMaxPath + 256];
     std::snprintf(text, sizeof text, "%s \"%s\" (error %d)", what, name, int(code));
     if (CAppl* appl = CAppl::Appl())
         appl->NotifyError(text);
@@ -289,6 +290,7 @@ int32_t CPaletteManager::ProcessQueuedFiles()
     uint32_t index = 0;
     for (; index < m_fileQueue.Count(); ++index) {
         const CFileSp file(m_fileQueue[index]);
+        const uint32_t missingBefore = C3dBaseSys::MissingObjectCount();
         const int32_t opened = window->OpenOrMergeDocument(false, &file, false);
         if (opened != kErrNone) {
             // A file that is no scene is taken as a picture and ends the batch: it and the files
@@ -302,6 +304,18 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         }
         window->SetStateBits(CDocWindow::kFlagOpenDone, true);
         UpdateDocumentDependants();
+        // A scene that opened without some of its objects would render a picture without them and
+        // be stored as finished: it is told, counted as failed and left as it is on disk, picture
+        // and all; the batch goes on.
+        if (const uint32_t missing = C3dBaseSys::MissingObjectCount() - missingBefore; missing != 0) {
+            const std::string what = "Not rendered: "
+                + (missing == 1 ? std::string("an object") : std::to_string(missing) + " objects")
+                + " could not be read (" + (missing == 1 ? "" : "the last ") + C3dBaseSys::LastMissingObject()
+                + ") in";
+            ReportFile(what.c_str(), file.Name(), kErrNotFound);
+            ++m_failedFiles;
+            continue;
+        }
         // A batch never waits on a render report.
         if (CControlPalette* palette = ControlPalettePointer()) {
             palette->SetRprtOption(false);

@@ -91,6 +91,24 @@ void CApplCore::Tell(int32_t code)
     Tell(errors_, code, 0);
 }
 
+void CApplCore::TellWriteFailure(int32_t code, const char* path, bool scratch)
+{
+    NoteDiskError(code);
+    if (!PelixReportError_(code))
+        return;
+    const std::string whole = path != nullptr ? path : "";
+    const size_t slash = whole.rfind('/');
+    const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string(".")
+        : slash == 0                                      ? std::string("/")
+                                                          : whole.substr(0, slash);
+    char description[512];
+    PelixErrorDesc_(code, description, sizeof description);
+    const std::string text = std::string(scratch ? "The scratch file \"" : "The file \"") + name
+        + "\" in the folder \"" + folder + "\" could not be written. " + description;
+    NotifyError(text.c_str());
+}
+
 void CApplCore::NotifyError(const char* text)
 {
     std::fprintf(stderr, "%s\n", SystemToUtf8(text).c_str());

@@ -51,6 +51,10 @@ public:
     virtual void Tell(const char* selector, intptr_t value, intptr_t par0);
     // Reports a result code: "errors_" with the code.
     virtual void Tell(int32_t code);
+    // Reports a failed write of a file the program keeps for itself (a paging file of the spool is
+    // a scratch file): counted as Tell counts disk errors, and told naming the file and its folder
+    // with the code's text.
+    virtual void TellWriteFailure(int32_t code, const char* path, bool scratch);
 
     // Shows the text to the user as an error. Without a display it goes to standard error.
     virtual void NotifyError(const char* text);

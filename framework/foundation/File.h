@@ -50,6 +50,7 @@ public:
     // A scratch file's contents are not kept past the program (a spool, a file deleted after use):
     // Flush and Close never wait for them to reach the disk.
     void SetScratch(bool scratch) { m_scratch = scratch; }
+    bool IsScratch() const { return m_scratch; }
     int32_t Delete(bool unused = false);
     // 0 when the file exists, -43 when not.
     int32_t Exists(bool unused = false) const;

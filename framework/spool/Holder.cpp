@@ -2,6 +2,8 @@
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolMem.h"
+#include "framework/spool/SpoolSys.h"
+#include "framework/spool/Subscriber.h"
 
 #include <utility>
 
@@ -58,6 +60,10 @@ void CHolder::Release_()
 
 void CHolder::DefaultErrorP(CHolder* holder, uint32_t)
 {
-    if (holder && holder->m_block && CApplCore::appl_)
-        CApplCore::appl_->Tell(holder->m_block->SmResult());
+    if (!holder || !holder->m_block)
+        return;
+    // A release fails when the block's bytes cannot be written to its system's file.
+    const auto* subscriber = dynamic_cast<const CSubscriber*>(holder->m_block);
+    CSpoolSys::TellWriteFailure(
+        subscriber != nullptr ? subscriber->SystemPhy() : nullptr, holder->m_block->SmResult());
 }

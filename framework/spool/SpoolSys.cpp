@@ -360,12 +360,28 @@ bool CSpoolSys::WriteAll()
     return m_subscribers->Execute(&parms) == 0;
 }
 
-void CSpoolSys::ReportFailure_(int32_t code)
+void CSpoolSys::ReportFailure_(int32_t code, const CSpoolSys* writing)
 {
     const uint32_t now = CTimer::Ticks();
-    if (now - s_lastFailureTick >= kReportInterval && CApplCore::appl_)
-        CApplCore::appl_->Tell(code);
+    if (now - s_lastFailureTick >= kReportInterval) {
+        if (writing != nullptr)
+            TellWriteFailure(writing, code);
+        else if (CApplCore::appl_)
+            CApplCore::appl_->Tell(code);
+    }
     s_lastFailureTick = now;
+}
+
+void CSpoolSys::TellWriteFailure(const CSpoolSys* system, int32_t code)
+{
+    if (!CApplCore::appl_)
+        return;
+    // File-system codes are negative.
+    const CCmFile* storage = system != nullptr ? system->Storage() : nullptr;
+    if (code < 0 && storage != nullptr && !storage->FileSpec().IsEmpty())
+        CApplCore::appl_->TellWriteFailure(code, storage->FileSpec().Name(), storage->IsScratch());
+    else
+        CApplCore::appl_->Tell(code);
 }
 
 int32_t CSpoolSys::SSCFProc(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
@@ -403,7 +419,7 @@ int32_t CSpoolSys::SSCFProc(intptr_t identity, const CCFEntryParms* parms, CCFEn
         if (subscriber->Write())
             return 0;
         if (PelixReportError_(subscriber->SmResult()))
-            ReportFailure_(subscriber->SmResult());
+            ReportFailure_(subscriber->SmResult(), subscriber->SystemPhy());
         return 1;
     default:
         return 0;

@@ -78,6 +78,11 @@ public:
     virtual CCmFile* Storage() const { return m_storage; }
     virtual CCmFunction* SubscribersCF() const { return m_subscribers; }
 
+    // Tells a failed write of a block of system (none: unknown) through the application: a file
+    // error names the system's storage (the spool's own are scratch files); any other code is told
+    // as it is.
+    static void TellWriteFailure(const CSpoolSys* system, int32_t code);
+
     // The default subscriber callback; identity is the subscriber.
     static int32_t SSCFProc(intptr_t subscriber, const CCFEntryParms* parms, CCFEntryData* data);
 
@@ -94,8 +99,8 @@ protected:
     CCFEntry* SubToEntry(const CSubscriber* subscriber) const;
 
     // Tells code through the application at most once per kReportInterval ticks across all systems;
-    // every call counts as the latest reportable failure.
-    static void ReportFailure_(int32_t code);
+    // every call counts as the latest reportable failure. A write failure names its system.
+    static void ReportFailure_(int32_t code, const CSpoolSys* writing = nullptr);
 
 private:
     void Run_(EMessage message, size_t& counter);

@@ -75,6 +75,11 @@ bool CBridgedNamespaces::Make(int clients, std::string& why)
     return true;
 }
 
+bool CBridgedNamespaces::SetClientLink(int index, bool up, std::string& why) const
+{
+    return Ip("-n " + m_server + " link set t55v" + std::to_string(index) + (up ? " up" : " down"), why);
+}
+
 bool CBridgedNamespaces::EnterServer(std::string& why) const
 {
     const int fd = open(ServerPath().c_str(), O_RDONLY | O_CLOEXEC);

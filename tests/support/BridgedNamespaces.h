@@ -20,6 +20,9 @@ public:
     // Moves the calling thread into the server's namespace.
     bool EnterServer(std::string& why) const;
 
+    // Takes a client's link to the bridge down (packets both ways are lost, as when a machine loses
+    // power or its cable, and nothing tells the ends) or up again.
+    bool SetClientLink(int index, bool up, std::string& why) const;
     // "/run/netns/..." of a namespace, for setns.
     std::string ServerPath() const { return "/run/netns/" + m_server; }
     std::string ClientPath(int index) const { return "/run/netns/" + m_clients.at(size_t(index)); }

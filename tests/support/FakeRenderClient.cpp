@@ -138,6 +138,19 @@ private:
     const std::atomic<bool>& m_stop;
 };
 
+// Says nothing until the peer closes the connection or the client stops; what comes is dropped.
+void SilentUntilClosed(int fd, const std::atomic<bool>& stop)
+{
+    while (!stop) {
+        pollfd p {fd, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0)
+            continue;
+        uint8_t bytes[256];
+        if (recv(fd, bytes, sizeof bytes, 0) <= 0)
+            return;
+    }
+}
+
 // Waits that long, or less once stopping.
 void Pause(int ms, const std::atomic<bool>& stop)
 {
@@ -351,7 +364,26 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
         notification.WriteU32(code);
         notification.WriteU32(m_script.notificationProtocol);
     };
+    const auto done = [&] {
+        if (m_script.beforeDone)
+            m_script.beforeDone();
+        notify(Code("STDN"));
+    };
+    const auto progress = [&](const std::vector<uint8_t>& step) {
+        notify(Code("STPG"));
+        notification.WriteU32(m_script.progress);
+        notification.WriteU32(uint32_t(step.size()));
+        notification.WriteBlock(step, m_script.compress);
+    };
+    std::vector<uint8_t> held;
     for (;;) {
+        if (stepHeld && m_script.progressWhileHeld) {
+            pollfd p {commandFd, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) {
+                progress(held);
+                continue;
+            }
+        }
         uint32_t code = 0;
         try {
             code = command.ReadU32();
@@ -389,17 +421,22 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
             }
             stepRunning = !m_script.giveUpStep;
             const int number = ++m_stepsReceived;
+            if (m_script.silentFromStep != 0 && number >= m_script.silentFromStep) {
+                SilentUntilClosed(commandFd, m_stop);
+                return;
+            }
             stepHeld = stepRunning
                 && std::find(m_script.heldSteps.begin(), m_script.heldSteps.end(), number)
                     != m_script.heldSteps.end();
-            if (m_script.progress != 0 && stepRunning) {
-                notify(Code("STPG"));
-                notification.WriteU32(m_script.progress);
-                notification.WriteU32(uint32_t(step.size()));
-                notification.WriteBlock(step, m_script.compress);
+            held = step;
+            if (m_script.progress != 0 && stepRunning)
+                progress(step);
+            if (!stepHeld) {
+                if (m_script.giveUpStep)
+                    notify(Code("STCL"));
+                else
+                    done();
             }
-            if (!stepHeld)
-                notify(m_script.giveUpStep ? Code("STCL") : Code("STDN"));
         } else if (code == Code("GSRT")) {
             command.WriteU32(uint32_t(m_script.result.size()));
             if (m_script.stallInResult) {
@@ -421,6 +458,14 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
             }
             stepRunning = false;
         } else if (code == Code("RESS")) {
+            if (stepHeld && m_script.ignoreSplits)
+                continue;
+            if (stepHeld && m_script.silentInSplit) {
+                notify(Code("SSPL"));
+                notification.WriteU32(uint32_t(m_script.splitKept.size()));
+                SilentUntilClosed(commandFd, m_stop);
+                return;
+            }
             if (!stepRunning)
                 notify(Code("SSRT"));
             else if (m_script.refuseSplit)
@@ -434,7 +479,7 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
             }
             if (stepHeld) {
                 stepHeld = false;
-                notify(Code("STDN"));
+                done();
             }
         } else {
             // 'CLCL' and anything unknown end the session.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +38,19 @@ public:
         // Steps (counted from 1 in the order received) it keeps until the next 'RESS', which it
         // answers before it ends the step with 'STDN'.
         std::vector<int> heldSteps;
+        // While it keeps a step it reports progress every 20 milliseconds.
+        bool progressWhileHeld = false;
+        // From the step of that number (counted from 1) on it says nothing more, its connections
+        // open: no progress, no result, no answer to any command. 0: never.
+        int silentFromStep = 0;
+        // A 'RESS' for a step it keeps is answered with the 'SSPL' header and the first block's
+        // size, and then it says nothing more.
+        bool silentInSplit = false;
+        // A 'RESS' for a step it keeps is never answered; it goes on keeping the step.
+        bool ignoreSplits = false;
+        // Runs on its thread before each 'STDN' it sends (a test moves its clock there, so that the
+        // step takes that long).
+        std::function<void()> beforeDone;
         // The identifier of the source it holds when its first session begins.
         std::vector<uint8_t> heldSourceId;
         // A network namespace (a path such as "/run/netns/name") its sockets are made in; empty for

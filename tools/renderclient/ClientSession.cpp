@@ -5,7 +5,9 @@
 #include "application/netrender/NetErrors.h"
 #include "application/netrender/NetProtocol.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/Timer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -26,7 +28,10 @@ CClientSession::CClientSession(const SClientOptions& options, CNarTileRenderer& 
     , m_stepsReceived(stepsReceived)
     , m_notification(std::move(notification))
     , m_command(std::move(command))
+    , m_commandTaken(CTimer::MilliSeconds())
 {
+    m_notification.SetKeepAlive(m_options.idleSeconds);
+    m_command.SetKeepAlive(m_options.idleSeconds);
 }
 
 CClientSession::~CClientSession()
@@ -50,6 +55,17 @@ bool CClientSession::Serve()
 void CClientSession::Pass_()
 {
     if (!m_notification.IsAlive() || !m_command.IsAlive()) {
+        Tell_("the server's connections are gone: the session ends");
+        End_();
+        return;
+    }
+    const uint32_t now = CTimer::MilliSeconds();
+    const bool working = m_step && !m_step->Finished();
+    const int64_t idle = int64_t(std::min<uint32_t>(m_options.idleSeconds, 1u << 20)) * 1000;
+    if (!working && int32_t(now - m_commandTaken) > idle) {
+        Tell_(("no command from the server for " + std::to_string(m_options.idleSeconds)
+            + " seconds: the session ends")
+                  .c_str());
         End_();
         return;
     }
@@ -57,10 +73,11 @@ void CClientSession::Pass_()
         m_stepTold = true;
         m_result = m_step->Result();
         Notify_(m_step->Failed() ? net::kStcl : net::kStdn);
-    } else if (m_step && !m_step->Finished()) {
+    } else if (working) {
         const int32_t progress = m_step->Progress();
-        if (progress != m_progressTold) {
+        if (progress != m_progressTold || now - m_progressSince >= kProgressMilliSeconds) {
             m_progressTold = progress;
+            m_progressSince = now;
             Notify_(net::kStpg);
             m_notification.WriteU32(uint32_t(progress));
             m_notification.WriteU32(kProgressBytes);
@@ -78,6 +95,8 @@ void CClientSession::Pass_()
         return;
     }
     Command_(code);
+    // A long transfer (a source, a result) counts as the command's time.
+    m_commandTaken = CTimer::MilliSeconds();
 }
 
 void CClientSession::Command_(uint32_t code)
@@ -186,8 +205,10 @@ void CClientSession::Notify_(uint32_t code)
 
 void CClientSession::Tell_(const char* text) const
 {
-    if (m_options.messages != nullptr)
+    if (m_options.messages != nullptr) {
         std::fprintf(m_options.messages, "t55renderclient: %s\n", text);
+        std::fflush(m_options.messages);
+    }
 }
 
 void CClientSession::End_()

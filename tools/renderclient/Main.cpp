@@ -2,9 +2,10 @@
 // and command ports (28257 and 28258), renders the steps of its jobs with the program's own ray tracer
 // and answers discovery on UDP 28258; it announces itself on UDP 28259 when it starts. It prints
 // "ready" on standard output once it listens and runs until it is ended (SIGTERM or SIGINT).
-//   t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--max-source-mb n] [--exit-at-step n]
-//   [--hold-first-step 0|1]
-// A server announcing a source larger than --max-source-mb megabytes (default 1024) is not served.
+//   t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--max-source-mb n]
+//   [--idle-seconds n] [--exit-at-step n] [--hold-first-step 0|1]
+// A server announcing a source larger than --max-source-mb megabytes (default 1024) is not served; a
+// session whose server sends no command for --idle-seconds (default 20) while no step runs is ended.
 // Exit status 0 when ended, 1 on a failure to start (its message on standard error), 2 on wrong
 // arguments.
 #include "application/materials/picture/PictTexture.h"
@@ -58,6 +59,12 @@ bool ParseArguments(int argc, char** argv, SClientOptions& options)
             if (end == value || *end != '\0' || megabytes == 0 || megabytes > 4095)
                 return false;
             options.sourceBytesAtMost = uint32_t(megabytes) << 20;
+        } else if (option == "--idle-seconds") {
+            char* end = nullptr;
+            const unsigned long seconds = std::strtoul(value, &end, 10);
+            if (end == value || *end != '\0' || seconds == 0 || seconds > 86400)
+                return false;
+            options.idleSeconds = uint32_t(seconds);
         } else if (option == "--exit-at-step") {
             options.exitAtStep = std::atoi(value);
         } else if (option == "--hold-first-step") {
@@ -135,7 +142,7 @@ int main(int argc, char** argv)
     if (!ParseArguments(argc, argv, options)) {
         std::fputs(
             "usage: t55renderclient [--address a.b.c.d] [--name host] [--work folder] [--max-source-mb n] "
-            "[--exit-at-step n] [--hold-first-step 0|1]\n",
+            "[--idle-seconds n] [--exit-at-step n] [--hold-first-step 0|1]\n",
             stderr);
         return 2;
     }

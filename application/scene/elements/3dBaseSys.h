@@ -12,6 +12,7 @@
 #include "framework/spool/SpoolDynTable.h"
 
 #include <cstdint>
+#include <string>
 
 class C3dBase;
 class C3dBaseSpoolTable;
@@ -132,6 +133,12 @@ public:
     // every mode the plain sky and sun-light entries. A file without a root list is an empty scene;
     // objects that cannot be made are reported and left out.
     [[nodiscard]] int32_t Load(CResourceEnv* env, int32_t mode);
+    // The objects loads have left out (reported missing) since the program started, and the last
+    // of them: its kind (its resource type, or its family and class codes when the program makes no
+    // such object), its resource number and, when it could not be read, the error; so that a caller
+    // can tell that a load it ran lost something, and name it. Main thread.
+    static uint32_t MissingObjectCount();
+    static std::string LastMissingObject();
     // Makes, reads and registers one element per entry of type; 0 when there is none. Without a
     // creation function every entry is reported missing.
     [[nodiscard]] int32_t LoadElementsOfType(CResourceEnv* env, const char* type, C3dNewProc creation);

@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 uint8_t ObjectListTransfer = 0;
@@ -114,10 +115,35 @@ int32_t IdentitiesOfType(CResourceEnv* env, const char* type, std::vector<int32_
     return kErrNone;
 }
 
-void ReportMissing()
+uint32_t gMissingObjects = 0;
+std::string gLastMissingObject;
+
+// Tells the user, and keeps the count and the description for whoever ran the load.
+void ReportMissing(const std::string& kind, int32_t identifier, int32_t code)
 {
+    ++gMissingObjects;
+    gLastMissingObject = kind + ", resource " + std::to_string(identifier);
+    if (code != kErrNone)
+        gLastMissingObject += ", error " + std::to_string(code);
     if (CApplCore::appl_)
         CApplCore::appl_->NotifyError(kMissingObject);
+}
+
+// The resource type of a pair the program makes, else its family and class codes.
+std::string KindOf(uint32_t family, uint32_t classTag)
+{
+    if (const SSceneFactory* row = SceneFactoryRow(family, classTag))
+        return row->resTypeName;
+    std::string kind;
+    for (const uint32_t tag : {family, classTag}) {
+        kind += kind.empty() ? "'" : " '";
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            const char c = char((tag >> shift) & 0xFF);
+            kind += c >= ' ' && c <= '~' ? c : '?';
+        }
+        kind += "'";
+    }
+    return kind;
 }
 
 // Sets a switch for the life of the scope and restores it afterwards.
@@ -134,6 +160,16 @@ struct SSwitch {
 };
 
 } // namespace
+
+uint32_t C3dBaseSys::MissingObjectCount()
+{
+    return gMissingObjects;
+}
+
+std::string C3dBaseSys::LastMissingObject()
+{
+    return gLastMissingObject;
+}
 
 C3dNewProc C3dBaseSys::FactoryFor(uint32_t family, uint32_t classTag) const
 {
@@ -177,8 +213,8 @@ int32_t C3dBaseSys::LoadElementsOfType(CResourceEnv* env, const char* type, C3dN
     if (ids.empty())
         return kErrNone;
     if (!creation) {
-        for (size_t i = 0; i < ids.size(); ++i)
-            ReportMissing();
+        for (const int32_t id : ids)
+            ReportMissing(type, id, kErrNone);
         return kErrNone;
     }
     CProgress progress(uint32_t(ids.size()));
@@ -290,7 +326,7 @@ int32_t C3dBaseSys::ReadObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefL
         if (loaded != kErrNone || !object) {
             delete element;
             list[i].element = nullptr;
-            ReportMissing();
+            ReportMissing(KindOf(stored.family, stored.classTag), stored.identifier, loaded);
             continue;
         }
         auto fail = [&](int32_t code) {

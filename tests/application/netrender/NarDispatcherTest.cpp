@@ -803,6 +803,67 @@ TEST_F(NarRenderClients, AClientLostInTheMiddleLeavesItsTilesToTheOther)
     ExpectTheReferenceMovie();
 }
 
+// A client that takes a step and then says nothing, or stops in its answer to a split request, holds
+// the job up only until the silence limit has passed: its step goes to the good client, and the frames
+// are the same bytes as one machine renders.
+TEST_F(NarRenderClients, ASilentClientsStepGoesToTheOtherAndTheFramesStayTheSame)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CTimer::SetClock(TestClock);
+    gTestStep = 0;
+    CFakeRenderClient::SScript stops;
+    stops.silentFromStep = 1;
+    CFakeRenderClient::SScript stopsInSplit;
+    stopsInSplit.heldSteps = {1};
+    stopsInSplit.silentInSplit = true;
+    const CFakeRenderClient::SScript cases[] = {stops, stopsInSplit};
+    for (int c = 0; c < int(std::size(cases)); ++c) {
+        SCOPED_TRACE(c);
+        output->frames.clear();
+        JobPtr job = SceneJob();
+        const uint32_t silentAddress = Loopback(2 + 2 * c);
+        CFakeRenderClient silent(silentAddress, cases[c]);
+        ASSERT_TRUE(silent.Start());
+        CClientProcess good(3 + 2 * c, folder.Path() + "/good" + std::to_string(c));
+        ASSERT_TRUE(good.Ready());
+        // Connected first, the silent client takes the first step.
+        job->AddClient(silentAddress, 3, nullptr);
+        job->AddClient(Loopback(3 + 2 * c), 3, nullptr);
+        const auto heard = [&] {
+            for (uint32_t i = 0; i < job->ClientCount(); ++i) {
+                CClient client;
+                job->GetClient(i, client, false);
+                if (client.Address() == silentAddress)
+                    return client.Heard();
+            }
+            return 0u;
+        };
+        std::thread run([&] { job->Run(); });
+        // The good client rendered the other frame; the silent one was asked to split. When it
+        // began an answer, the clock moves a second and the job reads it on, so that its reading
+        // began before the long move below.
+        bool waited = Eventually([&] {
+            return job->DoneSteps() == 1 && silent.Steps().size() == 1
+                && (cases[c].silentFromStep != 0
+                    || (!silent.Commands().empty() && silent.Commands().back() == net::kRess));
+        });
+        if (waited && cases[c].silentInSplit) {
+            gTestNow += 1000;
+            const uint32_t moved = gTestNow;
+            waited = Eventually([&] { return heard() >= moved; });
+        }
+        if (waited)
+            gTestNow += (CNetConfig::Current().silenceFloorSeconds + 1) * 1000;
+        else
+            job->Stop();
+        run.join();
+        ASSERT_TRUE(waited);
+        EXPECT_EQ(job->JobState(), CNetJobDispatcher::kJobDone);
+        ExpectTheReferenceMovie();
+        EXPECT_EQ(silent.Steps().size(), 1u);
+    }
+}
+
 // A third client has no step of its own: a busy one gives it the half of its rows not started, and the
 // frames still come out as one machine renders them. Each client's first step waits after its first
 // band for the server's split request, so there are always rows left to split however fast it renders.

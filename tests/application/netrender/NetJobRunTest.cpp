@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
@@ -41,6 +42,31 @@ CFakeRenderClient::SScript Script(std::vector<int> held, bool refuse)
     script.refuseSplit = refuse;
     return script;
 }
+
+int Count(const std::vector<uint32_t>& commands, uint32_t code)
+{
+    return int(std::count(commands.begin(), commands.end(), code));
+}
+
+// A job run on a thread of its own; it is stopped if the test ends before the job does, and the
+// creator's reference is dropped.
+struct SBackgroundRun {
+    explicit SBackgroundRun(CRunJob* run)
+        : job(run)
+        , thread([run] { run->Run(); })
+    {
+    }
+    ~SBackgroundRun()
+    {
+        job->Stop();
+        thread.join();
+        job->ReleaseRef();
+    }
+    SBackgroundRun(const SBackgroundRun&) = delete;
+    SBackgroundRun& operator=(const SBackgroundRun&) = delete;
+    CRunJob* job;
+    std::thread thread;
+};
 
 std::map<uint32_t, int> OncePerStep(uint32_t steps)
 {
@@ -212,6 +238,9 @@ TEST_F(NetJobRun, AClientHoldingTheSourceIsNotSentItAgain)
 TEST_F(NetJobRun, AClientThatGivesUpIsRetriedAfter300Seconds)
 {
     T55_ENTER_NET_NAMESPACE();
+    // The client holding the last step says nothing for those 300 seconds: it keeps its step.
+    config.silenceFloorSeconds = 2 * CNetJobDispatcher::kRetrySeconds;
+    CNetConfig::Set(config);
     CRunJob* job = CRunJob::Make(3);
     CFakeRenderClient::SScript quitter;
     quitter.giveUpStep = true;
@@ -318,17 +347,7 @@ TEST_F(NetJobRun, AClientTricklingItsResultHoldsUpNoOtherAndIsDroppedForItsPace)
     trickling.trickleResult = true;
     trickling.result.assign(2000, 9);
     CFakeRenderClient& slow = Fake(job, trickling);
-    // The run is stopped if the test ends before the job does.
-    struct SRun {
-        CRunJob* job;
-        std::thread thread;
-        ~SRun()
-        {
-            job->Stop();
-            thread.join();
-            job->ReleaseRef();
-        }
-    } run {job, std::thread([job] { job->Run(); })};
+    const SBackgroundRun run(job);
     ASSERT_TRUE(Eventually([&] { return slow.TrickledBytes() > 0; }));
     CFakeRenderClient& good = Fake(job, {});
     ASSERT_TRUE(Eventually([&] { return job->DoneSteps() == 3; }));
@@ -342,4 +361,113 @@ TEST_F(NetJobRun, AClientTricklingItsResultHoldsUpNoOtherAndIsDroppedForItsPace)
     ASSERT_EQ(slow.Steps().size(), 1u);
     ASSERT_EQ(good.Steps().size(), 4u);
     EXPECT_EQ(StepBytes(good).back(), StepBytes(slow)[0]);
+}
+
+// A client holding a step that stops talking, or leaves a split request unanswered (though it keeps
+// reporting progress), loses the step once the silence limit has passed (the floor of a minute: the
+// steps took no time), and the other client finishes the job. Until then it keeps the step, however
+// often the clock moves. One that stops in the middle of its split answer is given up by the
+// reader's own pace, after 20 seconds.
+TEST_F(NetJobRun, ASilentClientLosesItsStepAtTheLimitAndTheOtherFinishesTheJob)
+{
+    T55_ENTER_NET_NAMESPACE();
+    ScratchFolder::Write(folder / "enable.log", "");
+    struct SCase {
+        const char* name;
+        CFakeRenderClient::SScript script;
+        // The silence (seconds) at which it still has its step, and the one by which it lost it.
+        uint32_t kept;
+        uint32_t lost;
+        bool loggedSilent;
+    };
+    CFakeRenderClient::SScript stops;
+    stops.silentFromStep = 1;
+    CFakeRenderClient::SScript stopsInSplit = Script({1}, false);
+    stopsInSplit.silentInSplit = true;
+    CFakeRenderClient::SScript ignoresSplits = Script({1}, false);
+    ignoresSplits.ignoreSplits = true;
+    ignoresSplits.progressWhileHeld = true;
+    ignoresSplits.progress = 40;
+    const SCase cases[] = {
+        {"says nothing after taking its step", stops, 50, 61, true},
+        // Its answer may have begun to be read only after the first move of the clock.
+        {"stops in its split answer", stopsInSplit, 10, 31, false},
+        {"reports progress but answers no split request", ignoresSplits, 50, 61, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRunJob* job = CRunJob::Make(3);
+        CFakeRenderClient::SScript script = c.script;
+        script.name = "silent";
+        CFakeRenderClient& silent = Fake(job, script);
+        const uint32_t silentAddress = Loopback(int(fakes.size()) + 1);
+        CFakeRenderClient& good = Fake(job, {});
+        const SBackgroundRun run(job);
+        // The silent client, connected first, took the first step; the good one did the others and
+        // waits, and the silent one was asked to split.
+        ASSERT_TRUE(Eventually([&] {
+            return job->DoneSteps() == 2
+                && (script.silentFromStep != 0 || Count(silent.Commands(), net::kRess) > 0);
+        }));
+        EXPECT_EQ(silent.Steps().size(), 1u);
+        int marks = Count(good.Commands(), net::kRess);
+        for (uint32_t silence = 10; silence <= c.kept; silence += 10) {
+            const int reports = job->progressReports;
+            gTestNow += 10000;
+            // The waiting client is sent a request to keep its session open in the first pass after
+            // the clock moved; that pass looked at the silent client before it (address order).
+            ASSERT_TRUE(Eventually([&] { return Count(good.Commands(), net::kRess) > marks; })) << silence;
+            marks = Count(good.Commands(), net::kRess);
+            EXPECT_EQ(job->Client(silentAddress).State(), CClient::kWorking) << silence;
+            // The progress it reports keeps it heard: only its unanswered request can drop it.
+            if (script.progressWhileHeld) {
+                ASSERT_TRUE(Eventually([&] { return job->progressReports > reports; })) << silence;
+            }
+        }
+        gTestNow += (c.lost - c.kept) * 1000;
+        ASSERT_TRUE(Eventually([&] { return job->JobState() == CNetJobDispatcher::kJobDone; }));
+        EXPECT_EQ(job->Results(), OncePerStep(3));
+        EXPECT_EQ(job->Client(silentAddress).State(), CClient::kUnreachable);
+        ASSERT_EQ(good.Steps().size(), 3u);
+        EXPECT_EQ(StepBytes(good).back(), 1);
+        // This job's log, which goes before the next job's.
+        std::string log;
+        for (const std::string& name : folder.Names())
+            if (name != "enable.log") {
+                log += ScratchFolder::Read(folder / name);
+                std::filesystem::remove(folder / name);
+            }
+        // The event, then the name right-aligned in 15 characters and the step.
+        const std::string client = std::string(9, ' ') + "silent : 1 - ";
+        EXPECT_EQ(log.find("Client silent            " + client) != std::string::npos, c.loggedSilent) << log;
+        EXPECT_NE(log.find("Client canceled step     " + client), std::string::npos) << log;
+    }
+}
+
+// Once steps have taken a while the limit is that many times their median: a client silent on its
+// step for longer than the floor keeps it until four times the median (160 seconds of steps of 40)
+// have passed. (The clock stays short of the 300 seconds after which the lost client is retried.)
+TEST_F(NetJobRun, TheSilenceLimitFollowsTheMedianStepTime)
+{
+    T55_ENTER_NET_NAMESPACE();
+    CRunJob* job = CRunJob::Make(3);
+    CFakeRenderClient::SScript slow;
+    slow.beforeDone = [] { gTestNow += 40000; };
+    slow.silentFromStep = 3;
+    Fake(job, slow);
+    const SBackgroundRun run(job);
+    ASSERT_TRUE(Eventually([&] { return job->DoneSteps() == 2 && job->Client(Loopback(2)).StepId() == 3; }));
+    EXPECT_EQ(job->SilenceLimitMilliSeconds(), 4u * 40000u);
+    // A client joining now has nothing to do; it is kept waiting while the first is asked to split.
+    CFakeRenderClient& waiting = Fake(job, {});
+    ASSERT_TRUE(Eventually([&] { return job->Client(Loopback(3)).State() == CClient::kIdle; }));
+    const int marks = Count(waiting.Commands(), net::kRess);
+    gTestNow += 110000;
+    ASSERT_TRUE(Eventually([&] { return Count(waiting.Commands(), net::kRess) > marks; }));
+    EXPECT_EQ(job->Client(Loopback(2)).State(), CClient::kWorking);
+    gTestNow += 51000;
+    ASSERT_TRUE(Eventually([&] { return job->JobState() == CNetJobDispatcher::kJobDone; }));
+    EXPECT_EQ(job->Results(), OncePerStep(3));
+    EXPECT_EQ(job->Client(Loopback(2)).State(), CClient::kUnreachable);
+    EXPECT_EQ(StepBytes(waiting), std::vector<uint8_t> {3});
 }

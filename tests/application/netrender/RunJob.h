@@ -51,6 +51,7 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         const auto* bytes = static_cast<const uint8_t*>(data);
         m_progress[step.Id()] = {step.Progress(), std::vector<uint8_t>(bytes, bytes + size)};
+        ++progressReports;
     }
     void HandleStepSplittedData(CNetStep& step, const void* stepData, uint32_t stepSize, const void* addData,
         uint32_t addSize) override
@@ -134,6 +135,7 @@ public:
     std::atomic<int> removed {0};
     std::atomic<int> splits {0};
     std::atomic<uint64_t> resultBytes {0};
+    std::atomic<int> progressReports {0};
     bool failAdded = false;
 
 private:

@@ -151,3 +151,63 @@ TEST_F(ClientSession, StepsOutsideThePictureAreGivenUpBeforeAnythingIsComputed)
     EXPECT_EQ(result.size(), size);
     EXPECT_EQ(steps, int32_t(std::size(cases)));
 }
+
+// A server that sends no command for the idle time while no step runs loses its session; each
+// command starts that time afresh. A step keeps the session however long it runs, and its progress is
+// told at least every ten seconds even when it has not moved.
+TEST_F(ClientSession, TheSessionEndsAfterTheIdleTimeWithoutACommandWhileNoStepRuns)
+{
+    OpenDefaultScene();
+    options.holdFirstStep = true;
+    OpenSession();
+    const auto served = [&](uint32_t code) {
+        Command(code);
+        return ServeUntil([&] { return command.HasData(); });
+    };
+    for (int i = 0; i < 3; ++i) {
+        gTestNow += 19000;
+        ASSERT_TRUE(served(net::kGodi)) << i;
+        std::vector<uint8_t> held(16);
+        command.ReadBlock(held.data(), 16);
+    }
+    // The progress of a step: the word, then its block.
+    const auto progress = [&] {
+        const uint32_t word = notification.ReadU32();
+        std::vector<uint8_t> block;
+        notification.ReadBlock(block, notification.ReadU32());
+        return word;
+    };
+    // The step waits after its first band, half of its rows.
+    Command(net::kSstd);
+    Step({0, 0, 0, 16, 8, 0, 1});
+    uint32_t told = 0;
+    while (told != 50) {
+        ASSERT_EQ(NextNotification(), net::kStpg);
+        told = progress();
+    }
+    gTestNow += 60000;
+    ASSERT_EQ(NextNotification(), net::kStpg);
+    EXPECT_EQ(progress(), 50u);
+    EXPECT_FALSE(session->Ended());
+    // Asked to split, it hands the last four rows on and finishes its own.
+    Command(net::kRess);
+    ASSERT_EQ(NextNotification(), net::kSspl);
+    for (int block = 0; block < 2; ++block) {
+        std::vector<uint8_t> step;
+        notification.ReadBlock(step, notification.ReadU32());
+        EXPECT_EQ(step.size(), CNarStepData::kBytes);
+    }
+    uint32_t code = NextNotification();
+    while (code == net::kStpg) {
+        static_cast<void>(progress());
+        code = NextNotification();
+    }
+    EXPECT_EQ(code, net::kStdn);
+    // No command came since the split request: the idle time runs from it.
+    gTestNow += 19000;
+    EXPECT_TRUE(session->Serve());
+    gTestNow += 2000;
+    EXPECT_FALSE(ServeUntil([] { return false; }));
+    EXPECT_TRUE(session->Ended());
+    EXPECT_FALSE(command.IsAlive());
+}

@@ -297,8 +297,11 @@ TEST_F(CommandLine, AFileSizeLimitFailsTheRunWithAMessage)
 {
     Scene("limited.qv5");
     const std::string scene = FileBytes(Path("limited.qv5"));
-    // The limit in kilobytes, below the paging file's first growth.
-    const std::vector<std::string> limited {"bash", "-c", "ulimit -f 64 && exec \"$0\" \"$@\" 2>errors.log"};
+    // The limit in kilobytes, below the paging file's first growth; the paging files in a folder of
+    // the test's.
+    std::filesystem::create_directory(Path("scratch"));
+    const std::vector<std::string> limited {
+        "bash", "-c", "ulimit -f 64 && TMPDIR=\"" + Path("scratch") + "\" exec \"$0\" \"$@\" 2>errors.log"};
     EXPECT_EQ(RunTelmo(folder.Path(), {"limited.qv5"}, limited), 1);
     const std::string errors = FileBytes(Path("errors.log"));
     EXPECT_NE(errors.find("A disk error has occurred (disk full)."), std::string::npos) << errors;
@@ -309,13 +312,48 @@ TEST_F(CommandLine, AFileSizeLimitFailsTheRunWithAMessage)
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
-    // A finished scene stores nothing: the paging file's failed write alone fails the run.
+    // A finished scene stores nothing: the paging file's failed write alone fails the run, and the
+    // message names the file and its folder. The scene and its picture stay whole.
     Scene("finished.qv5");
     ASSERT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}), 0);
     const std::string picture = FileBytes(Path("finished.bmp"));
+    const std::string finished = FileBytes(Path("finished.qv5"));
     EXPECT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}, limited), 1);
-    EXPECT_NE(FileBytes(Path("errors.log")).find("(disk full)"), std::string::npos);
+    const std::string told = FileBytes(Path("errors.log"));
+    EXPECT_NE(told.find("The scratch file \"t5spool"), std::string::npos) << told;
+    EXPECT_NE(told.find(".tmp\" in the folder \"" + Path("scratch")
+                  + "\" could not be written. A disk error has "
+                    "occurred (disk full)."),
+        std::string::npos)
+        << told;
     EXPECT_TRUE(FileBytes(Path("finished.bmp")) == picture);
+    EXPECT_TRUE(FileBytes(Path("finished.qv5")) == finished);
+}
+
+// A scene that opens without one of its objects would render a picture without it and be marked
+// finished: it is not rendered, the run fails naming the scene and what is missing, the scene and its
+// picture stay as they were, and the file after it is rendered all the same.
+TEST_F(CommandLine, ASceneMissingAnObjectFailsTheRunAndIsLeftAsItWas)
+{
+    Scene("damaged.qv5");
+    ASSERT_EQ(RunTelmo(folder.Path(), {"damaged.qv5"}), 0);
+    Scene("damaged.qv5");
+    int32_t terrain = 0;
+    ASSERT_EQ(DamageFirstObject(Path("damaged.qv5"), "C3dHeightField", terrain), 0);
+    const std::string scene = FileBytes(Path("damaged.qv5"));
+    const std::string picture = FileBytes(Path("damaged.bmp"));
+    Scene("after.qv5");
+    const std::vector<std::string> logged {"bash", "-c", "exec \"$0\" \"$@\" 2>errors.log"};
+    EXPECT_EQ(RunTelmo(folder.Path(), {"damaged.qv5", "after.qv5"}, logged), 1);
+    const std::string told = FileBytes(Path("errors.log"));
+    EXPECT_NE(told.find("Not rendered: an object could not be read (C3dHeightField, resource "
+                  + std::to_string(terrain) + ", error "),
+        std::string::npos)
+        << told;
+    EXPECT_NE(told.find(") in \"" + Path("damaged.qv5") + "\" (error 6)"), std::string::npos) << told;
+    EXPECT_TRUE(FileBytes(Path("damaged.qv5")) == scene);
+    EXPECT_TRUE(FileBytes(Path("damaged.bmp")) == picture);
+    ExpectRendered("after.qv5");
 }
 
 // Temporary files an ended save left beside a scene go at the next start; one changed since the start

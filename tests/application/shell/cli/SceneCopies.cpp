@@ -9,8 +9,12 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/spool/ResTypeTable.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
+#include "framework/spool/SuCreation.h"
+#include "framework/spool/SuParms.h"
+#include "framework/spool/Subscriber.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/shell/ChildEnvironment.h"
 
@@ -103,6 +107,36 @@ int32_t CopyScene(const std::string& source, const std::string& target, int32_t 
     if (!env.IsValid())
         return PelixError_(env.ResResult());
     return doc.WriteScene(&env);
+}
+
+int32_t DamageFirstObject(const std::string& path, const char* type, int32_t& identifier)
+{
+    const CDocumentScope scope;
+    if (!scope.IsValid())
+        return kErrMemory;
+    CResourceEnv env(CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator, kType);
+    if (!env.IsValid())
+        return PelixError_(env.ResResult());
+    CResTypeTable* table = nullptr;
+    CSpoolDynTable<int32_t>* links = nullptr;
+    if (!env.GetResTypeTable(type, table, links))
+        return PelixError_(env.ResResult());
+    if (!table->Hold())
+        return kErrMemory;
+    const bool found = table->Count() > 0;
+    if (found)
+        identifier = table->Entries()[0].Identity();
+    static_cast<void>(table->Release());
+    if (!found)
+        return kErrNotFound;
+    CSubscriber block(CSuCreation(CApplCore::appl_->SpoolEnv(), 4), CSuParms());
+    if (!block.IsValid() || !block.Hold())
+        return kErrMemory;
+    std::memset(block.Get(), 0x7F, 4);
+    block.Release(true);
+    const CSuParms parms(false, CResRef(type, identifier), CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc,
+        CSuParms::kDefaultPriority);
+    return CResourceEnv::AddResource(&env, &block, parms, true);
 }
 
 int32_t StoredRenderState(const std::string& path, int32_t& state)

@@ -14,6 +14,10 @@ namespace clitest {
 // first error.
 int32_t CopyScene(const std::string& source, const std::string& target, int32_t width, int32_t height,
     uint32_t set = 0, uint32_t removed = 0);
+// The record of the first object of the resource type in the scene file replaced by four bytes, too
+// short for any object, so that the scene opens without it; identifier receives its resource number.
+// 0 or the first error.
+int32_t DamageFirstObject(const std::string& path, const char* type, int32_t& identifier);
 // The first word of the file's stored render progress (-1: nothing left to render); 0 or the error.
 int32_t StoredRenderState(const std::string& path, int32_t& state);
 
