@@ -35,7 +35,6 @@ class C3dMaterial;
 class C3dObject;
 class C3dSky;
 class CIxImage;
-class CImNavigator;
 class C3dRaytraceParm;
 class CMenuBar;
 class CIxText;
@@ -1146,10 +1145,10 @@ public:
 
     // --- Render to disk and the cancel-render question (DocWindowRenderToDisk.cpp) ---
 
-    // An image of size pixels rendered into a file an image export plug-in (".qvi") writes, two rows
-    // at a time (rotate: the image turned a quarter, its columns sent as rows), at resolution dots
-    // per inch. 0 done or the file dialog cancelled, 26 stopped by the user (no file left), 9 out
-    // of memory, else the error of a step. The document's image size is the same afterwards.
+    // An image of size pixels rendered into a file an image export plug-in (".qvi") writes, a strip
+    // of rows at a time on every core (rotate: the image turned a quarter, its columns sent as rows),
+    // at resolution dots per inch. 0 done or the file dialog cancelled, 26 stopped by the user (no file
+    // left), 9 out of memory, else the error of a step. The document's image size is the same afterwards.
     int32_t RenderToDisk(const C2iVector& size, bool rotate, int32_t resolution);
     // Set while the strip passes of RenderToDisk run.
     static bool RenderingToDisk();
@@ -1162,12 +1161,11 @@ public:
     static void FormatDuration(int32_t seconds, char* text, size_t size);
 
 private:
-    // The unrotated and the rotated strip pass: output rows to the plug-in (record), strip rows 0
-    // and 1 the row being finished and the row below it. 0, 26 stopped, or the plug-in's error.
-    int32_t RenderStripRows(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record);
-    int32_t RenderStripColumns(C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record);
-    int32_t RenderStrip_(
-        C3dRaytraceParm& parm, CImNavigator& strip, QVImageExportRecord& record, bool rotated);
+    // The unrotated and the rotated strip pass: output rows to the plug-in (record). 0, 26 stopped,
+    // 9 out of memory, or the plug-in's error.
+    int32_t RenderStripRows(C3dRaytraceParm& parm, QVImageExportRecord& record);
+    int32_t RenderStripColumns(C3dRaytraceParm& parm, QVImageExportRecord& record);
+    int32_t RenderStrip_(C3dRaytraceParm& parm, QVImageExportRecord& record, bool rotated);
 
 public:
     // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---

@@ -6,8 +6,7 @@
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/passes/RenderPass.h"
-#include "application/render/passes/ShapeHold.h"
-#include "application/render/passes/TableHold.h"
+#include "application/render/passes/TraceSetup.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ProgramCursors.h"
@@ -146,14 +145,10 @@ int32_t CDocWindow::RenderBrush(const CiRect& button)
         SetPointerByName(nullptr, 1);
     };
     {
-        const CShapeHold shapes(parm.m_pObjects);
-        const CTableHold lights(parm.m_pLights);
-        C3dVector corner;
-        C3dVector eye;
-        parm.ComputeScreenPlane(corner, eye);
+        const CTraceSetup setup(parm);
+        const C3dVector& eye = setup.Eye();
         CRenderWorker worker;
-        if (!lights.IsValid() || !parm.NoObjectAccepts(eye)
-            || !worker.Prepare(parm, std::max(lights.Count(), uint32_t(parm.m_lights.size())))) {
+        if (setup.Result() != kErrNone || !setup.Prepare(worker)) {
             nav.reset();
             finish(false);
             return kErrMemory;

@@ -49,26 +49,12 @@ void CopyText(char* text, size_t size, const char* from)
 
 } // namespace
 
-void AntiAliasPixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& stats, CImNavigator& source,
-    CImNavigator& target, const C3dVector& eye, int32_t row, int32_t column, bool dithered, bool gamma)
+bool SupersamplePixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& stats, const C3dVector& eye,
+    int32_t width, int32_t height, int32_t column, int32_t row, uint32_t own, bool dithered, bool gamma,
+    uint32_t& colour)
 {
-    const int32_t width = int32_t(source.TotalX());
-    const int32_t height = int32_t(source.TotalRows());
-    if (column < 0 || row < 0 || column >= width || row >= height || uint32_t(column) >= target.TotalX()
-        || uint32_t(row) >= target.TotalRows())
-        return;
-    uint32_t& out = Word(target, column, row);
-    if ((out & kPixelTested) != 0)
-        return;
-    const int32_t x1 = column + 1 < width ? column + 1 : column;
-    const int32_t y1 = row + 1 < height ? row + 1 : row;
-    const uint32_t own = Word(source, column, row);
-    if (!C3dRaytraceParm::NeedsSupersampling(
-            own, Word(source, x1, row), Word(source, column, y1), Word(source, x1, y1), kAntiAliasThreshold)
-        || parm.m_pViewgrid == nullptr) {
-        out = own | kPixelTested;
-        return;
-    }
+    if (parm.m_pViewgrid == nullptr)
+        return false;
     C3dColor sum {
         float(((own >> 16) & 0xff) / 255.0), float(((own >> 8) & 0xff) / 255.0), float((own & 0xff) / 255.0)};
     worker.BeginPixel(parm, column, row, uint32_t(EPixelSampleKind::kAntiAlias));
@@ -83,19 +69,43 @@ void AntiAliasPixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& 
         if (sample.object == nullptr || (sample.object->Flags3() & kNoAntiAliasing) == 0)
             ++counted;
     }
-    if (counted == 0) {
-        out = own | kPixelTested;
-        return;
-    }
-    uint32_t colour = 0;
+    if (counted == 0)
+        return false;
+    colour = 0;
     if (dithered) {
         MulFloat3Scalar(sum, 0.125f).ToImVector64(colour, column, row);
     } else {
         const auto channel = [](float c) { return uint32_t(int32_t(c * 31.875f)) & 0xffu; };
         colour = channel(sum.x) << 16 | channel(sum.y) << 8 | channel(sum.z);
     }
-    out = (out & ~kPixelColorMask) | kPixelTested | (colour & kPixelColorMask);
+    colour &= kPixelColorMask;
     ++stats.m_nAntiAliased;
+    return true;
+}
+
+void AntiAliasPixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& stats, CImNavigator& source,
+    CImNavigator& target, const C3dVector& eye, int32_t row, int32_t column, bool dithered, bool gamma)
+{
+    const int32_t width = int32_t(source.TotalX());
+    const int32_t height = int32_t(source.TotalRows());
+    if (column < 0 || row < 0 || column >= width || row >= height || uint32_t(column) >= target.TotalX()
+        || uint32_t(row) >= target.TotalRows())
+        return;
+    uint32_t& out = Word(target, column, row);
+    if ((out & kPixelTested) != 0)
+        return;
+    const int32_t x1 = column + 1 < width ? column + 1 : column;
+    const int32_t y1 = row + 1 < height ? row + 1 : row;
+    const uint32_t own = Word(source, column, row);
+    uint32_t colour = 0;
+    if (!C3dRaytraceParm::NeedsSupersampling(
+            own, Word(source, x1, row), Word(source, column, y1), Word(source, x1, y1), kAntiAliasThreshold)
+        || !SupersamplePixel(
+            parm, worker, stats, eye, width, height, column, row, own, dithered, gamma, colour)) {
+        out = own | kPixelTested;
+        return;
+    }
+    out = (out & ~kPixelColorMask) | kPixelTested | colour;
 }
 
 int32_t AntiAliasMessage(char* text, size_t size)

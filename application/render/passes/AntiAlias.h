@@ -18,6 +18,15 @@ class CiRect;
 // The difference (0..255 a channel) above which a pixel is supersampled.
 inline constexpr int32_t kAntiAliasThreshold = 15;
 
+// The supersampler every anti-aliasing test uses: the seven extra primary rays of pixel (column,
+// row) of a width x height picture, averaged with the colour of its word own. False (nothing
+// counted) without a view, or when every sample hit an object whose hits do not count; else true
+// with the new colour in bits 0-23 of colour (dithered at the pixel, or truncated) and
+// stats.m_nAntiAliased counted. dithered and gamma are the render flags 0x40000 and 0x80000.
+[[nodiscard]] bool SupersamplePixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& stats,
+    const C3dVector& eye, int32_t width, int32_t height, int32_t column, int32_t row, uint32_t own,
+    bool dithered, bool gamma, uint32_t& colour);
+
 // Tests and, when needed, supersamples pixel (column, row): colours are read through source and
 // the result written through target (the same navigator, or a copy of the image taken after the
 // pixel and its neighbours were final). dithered and gamma are the render flags 0x40000 and

@@ -6,16 +6,13 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 
-#include <algorithm>
-
 CRenderCall::CRenderCall(C3dRaytraceParm& parm, const CiRect& region, CProgress* progress)
-    : m_lights(parm.m_pLights)
 {
     C3dRasterParm* raster = parm.m_pRaster;
     CImage* image = raster != nullptr ? raster->m_pImage : nullptr;
     if (image != nullptr && image->IsValid())
         m_nav.emplace(image, nullptr, true, true);
-    const bool usable = m_nav && m_nav->IsValid() && m_lights.IsValid() && parm.m_pViewgrid != nullptr;
+    const bool usable = m_nav && m_nav->IsValid() && parm.m_pViewgrid != nullptr;
     // Only the part of the region on the image is rendered.
     const CiRect area = usable
         ? CiRect::Intersection(region, CiRect(0, 0, int32_t(m_nav->TotalRows()), int32_t(m_nav->TotalX())))
@@ -34,11 +31,6 @@ CRenderCall::CRenderCall(C3dRaytraceParm& parm, const CiRect& region, CProgress*
         m_result = kErrMemory;
         return;
     }
-    C3dVector corner;
-    parm.ComputeScreenPlane(corner, m_eye);
-    if (!parm.NoObjectAccepts(m_eye)) {
-        m_result = kErrMemory;
-        return;
-    }
-    m_lightSlots = std::max(m_lights.Count(), uint32_t(parm.m_lights.size()));
+    m_setup.emplace(parm);
+    m_result = m_setup->Result();
 }

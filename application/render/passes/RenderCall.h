@@ -1,10 +1,10 @@
-// What every render call does before its first pixel: it holds the lights for its length, clips the
-// region to the image, restarts a damaged render state, answers 26 when the render is finished,
-// sets the progress texts and the shown percentage, computes the eye and readies the objects for it.
+// What every render call does before its first pixel: it clips the region to the image, restarts a
+// damaged render state, answers 26 when the render is finished, sets the progress texts and the
+// shown percentage, and then makes the render's set-up (CTraceSetup), which it keeps for its length.
 #pragma once
 
 #include "application/math/3dVector.h"
-#include "application/render/passes/TableHold.h"
+#include "application/render/passes/TraceSetup.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImNavigator.h"
 
@@ -20,22 +20,21 @@ public:
     CRenderCall(const CRenderCall&) = delete;
     CRenderCall& operator=(const CRenderCall&) = delete;
 
-    // 0 when the render can start; 26 when it is finished, 9 when the image, the lights, the view
-    // grid or the objects' preparation for the eye cannot be used.
+    // 0 when the render can start; 26 when it is finished, 9 when the image, the view grid or the
+    // set-up cannot be used.
     int32_t Result() const { return m_result; }
     // The rest is valid only when Result() is 0.
     CImNavigator& Nav() { return *m_nav; }
     // The region on the image; an empty one keeps its corner.
     const CiRect& Area() const { return m_area; }
-    const C3dVector& Eye() const { return m_eye; }
+    const CTraceSetup& Setup() const { return *m_setup; }
+    const C3dVector& Eye() const { return m_setup->Eye(); }
     // Light slots each worker needs.
-    uint32_t LightSlots() const { return m_lightSlots; }
+    uint32_t LightSlots() const { return m_setup->LightSlots(); }
 
 private:
     std::optional<CImNavigator> m_nav;
-    CTableHold m_lights;
+    std::optional<CTraceSetup> m_setup;
     CiRect m_area;
-    C3dVector m_eye;
-    uint32_t m_lightSlots = 0;
     int32_t m_result = 0;
 };

@@ -13,8 +13,6 @@
 #include "application/render/passes/RenderCall.h"
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
-#include "application/render/passes/ShapeHold.h"
-#include "application/render/sky/MoonHold.h"
 #include "application/render/threads/RenderImageThreaded.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
@@ -288,10 +286,6 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     CImNavigator& nav = call.Nav();
     CRenderWorker worker;
     const CCountersHandIn counted(worker.m_counters, parm.m_counters);
-    // The shape data and the moon picture are held for the whole render, as the threaded render
-    // holds them.
-    const CShapeHold shapes(parm.m_pObjects);
-    const CMoonHold moon(parm.m_pEnv != nullptr ? parm.m_pEnv->m_pSky : nullptr);
 
     CRenderDisplay display(*raster, source, destination, progressive);
     SPassState s(parm, worker, nav, display, clipped);

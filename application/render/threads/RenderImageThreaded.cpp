@@ -11,8 +11,6 @@
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/RenderPass.h"
-#include "application/render/passes/ShapeHold.h"
-#include "application/render/sky/MoonHold.h"
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
@@ -642,8 +640,6 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     m.pollTimer.RememberTicks();
     m.progress = progress;
     const CRenderRunningMark running;
-    const CShapeHold shapes(parm.m_pObjects);
-    const CMoonHold moon(parm.m_pEnv != nullptr ? parm.m_pEnv->m_pSky : nullptr);
     // The camera's rays leave from the eye itself unless a lens moves them.
     parm.PrepareTerrainTables(s.eye, (s.flags & C3dEnvParm::kDepthOfField) == 0, m.unrendered, workers);
     RenderNotifyStart();
