@@ -1,5 +1,6 @@
 // The render brush on a document window showing its rendered image: the brush's shape, the bound on
 // picking over a fully rendered area, the zoomed display's addressing and the rendered pixels' marks.
+#include "application/render/3dEnvParm.h"
 #include "application/render/passes/RenderPass.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
@@ -13,6 +14,7 @@
 #include "tests/support/ScriptedInput.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -135,6 +137,47 @@ TEST_F(DocWindowBrushTest, ACircularBrushStaysWithinItsRadiusAndASquareOneReache
     EXPECT_EQ(square.count, 121u);
     EXPECT_EQ(square.farthest, 50);
     EXPECT_EQ(square.chebyshev, 5);
+}
+
+// The brush paints the pixels the render makes there: the same colours and the selected sphere's id,
+// here across the sphere's edge.
+TEST_F(DocWindowBrushTest, ThePixelsPaintedAreThoseTheRenderMakes)
+{
+    Doc().EnvParms().m_nFlags &= ~C3dEnvParm::kAntiAlias;
+    window->RequestRender(CDocWindow::kRenderPending);
+    ASSERT_EQ(window->Render(), kErrNone);
+    const auto words = [&] {
+        CImage* image = Doc().RenderImage();
+        CHolder hold(image, true);
+        std::vector<uint32_t> all;
+        for (uint32_t y = 0; y < image->TotalRows(); ++y)
+            for (uint32_t x = 0; x < image->UnitsPerRow(); ++x)
+                all.push_back(uint32_t(*image->At(x, y)));
+        return all;
+    };
+    const std::vector<uint32_t> rendered = words();
+    const int32_t width = int32_t(Doc().RenderImage()->UnitsPerRow());
+    const C2iVector origin = window->ImageSourceRect().TopLeft();
+    // The sphere's upper edge on the middle column of the view, where the id ends.
+    int32_t edge = 100;
+    while (edge > 0 && (rendered[size_t((edge + origin.y) * width + 150 + origin.x)] & kPixelIdMask) != 0)
+        --edge;
+    ASSERT_GT(edge, 0);
+    ClearImage();
+    ASSERT_EQ(Stroke('6', 150, edge, 1200), 0);
+    const std::vector<uint32_t> painted = words();
+    uint32_t count = 0;
+    uint32_t withId = 0;
+    for (size_t i = 0; i < painted.size(); ++i) {
+        if ((painted[i] & kPixelRendered) == 0)
+            continue;
+        ++count;
+        withId += (painted[i] & kPixelIdMask) != 0 ? 1 : 0;
+        EXPECT_EQ(painted[i], rendered[i]) << i % size_t(width) << ", " << i / size_t(width);
+    }
+    EXPECT_EQ(count, 121u);
+    EXPECT_GT(withId, 0u);
+    EXPECT_LT(withId, count);
 }
 
 TEST_F(DocWindowBrushTest, AtZoomMinusOneAnElementColumnAddressesHalfItInTheImage)
