@@ -1,10 +1,16 @@
 #!/usr/bin/python3
 """A render a person watches: Control+R, the picture grows in the document window before the
 render ends, the percentage shows in the information line, and the finished picture stays shown.
-Then a picture larger than the view: Document Setup with a typed width (the document window takes
+Save Image As keeps it as a PNG file; Export Render from the Scene menu, at the size its dialog
+proposes, writes a BMP file of the same picture (but for its last row and column, which its
+anti-aliasing leaves as traced). Then a picture larger than the view: Document Setup with a typed width (the document window takes
 that size) and the render resolution one and a half; the render is shown whole at half size in its
 grey frame inside the view, the display palette's zoom in shows it at actual size filling the view,
 its pan button scrolls it and zoom out shows it whole again."""
+
+import os
+import struct
+import zlib
 
 import journey
 import telmo
@@ -34,6 +40,125 @@ def frame(j, rect):
     if len(xs) < 2 or len(ys) < 2:
         return None
     return x0 + xs[0] + 1, y0 + ys[0] + 1, x0 + xs[-1], y0 + ys[-1]
+
+
+def read_png(path):
+    """The picture of an 8-bit RGB or RGBA PNG file: (width, height, rows of (r, g, b) bytes)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise journey.JourneyFailure("%s is no PNG file" % path)
+    pos, packed = 8, b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, _, colour = struct.unpack(">IIBB", body[:10])
+        elif kind == b"IDAT":
+            packed += body
+        pos += 12 + length
+    channels = {2: 3, 6: 4}[colour]
+    raw = zlib.decompress(packed)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                nearest = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else b if abs(p - b) <= abs(p - c) else c
+                line[i] = (line[i] + nearest) & 255
+        rows.append([bytes(line[x:x + 3]) for x in range(0, stride, channels)])
+        previous = line
+    return width, height, rows
+
+
+def read_bmp(path):
+    """The picture of a 24-bit BMP file: (width, height, rows of (r, g, b) bytes), top row first."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:2] != b"BM":
+        raise journey.JourneyFailure("%s is no BMP file" % path)
+    offset, = struct.unpack("<I", data[10:14])
+    width, height, _, bits = struct.unpack("<iiHH", data[18:30])
+    if bits != 24:
+        raise journey.JourneyFailure("%s has %d bits a pixel" % (path, bits))
+    stride = (width * 3 + 3) // 4 * 4
+    rows = []
+    for y in range(abs(height)):
+        start = offset + (abs(height) - 1 - y if height > 0 else y) * stride
+        line = data[start:start + width * 3]
+        rows.append([bytes((line[x + 2], line[x + 1], line[x])) for x in range(0, width * 3, 3)])
+    return width, abs(height), rows
+
+
+def new_window(j, known, what, wider_than=200):
+    window = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
+                                      and w.width > wider_than), None), 15, what)
+    telmo.settle(j, window)
+    return window
+
+
+def name_in_file_dialog(j, dialog, path):
+    """The file dialog's name field (which has the caret) takes path typed over its name; Return."""
+    j.key(*["BackSpace"] * 40)
+    j.type(path)
+    j.key("Return")
+    j.wait_for(lambda: not any(w.xid == dialog.xid and w.viewable for w in j.windows()), 10,
+               "the file dialog closes on Return")
+
+
+def export_render(j):
+    """Save Image As keeps the rendered picture; Export Render writes the same picture again, rendered
+    anew in strips on every core, into a file of its own."""
+    rendered = os.path.join(j.work, "rendered.png")
+    known = telmo.choose_item(j, 0, "Save Image As...")
+    dialog = new_window(j, known, "Save Image As opens its file dialog")
+    name_in_file_dialog(j, dialog, rendered)
+    j.wait_for(lambda: os.path.exists(rendered) and os.path.getsize(rendered) > 0, 20, "the picture is saved")
+
+    exported = os.path.join(j.work, "exported.bmp")
+    known = telmo.choose_item(j, telmo.SCENE_MENU, "Export Render...")
+    dialog = new_window(j, known, "Export Render opens its dialog")
+    j.screenshot("export-render-dialog")
+    known = {w.xid for w in j.windows() if w.viewable}
+    # Return is OK: the size the dialog proposes is the document's.
+    j.key("Return")
+    files = new_window(j, known, "OK asks for the file to render into")
+    j.screenshot("export-render-file")
+    known.add(files.xid)
+    name_in_file_dialog(j, files, exported)
+    j.wait_for(lambda: os.path.exists(exported) and os.path.getsize(exported) > 0, 300,
+               "Export Render writes its file")
+    j.wait_for(lambda: not [w for w in j.windows() if w.viewable and w.xid not in known], 30,
+               "the progress display closes")
+    j.screenshot("export-render-done")
+
+    width, height, picture = read_bmp(exported)
+    kept = read_png(rendered)
+    j.check((width, height) == kept[:2] == (540, 405),
+            "the exported picture has the document's size (%d x %d; the rendered one %d x %d)"
+            % ((width, height) + kept[:2]))
+    differ = [(x, y) for y in range(height - 1) for x in range(width - 1) if picture[y][x] != kept[2][y][x]]
+    j.check(not differ, "the exported picture is the rendered one, pixel for pixel but for its last row and column"
+            " (%d differ, first %s)"
+            % (len(differ), differ[:3]))
+    edges = sum(picture[y][x] != kept[2][y][x] for y in range(height) for x in range(width)
+                if x == width - 1 or y == height - 1)
+    j.log("on the last row and column %d pixels were anti-aliased only in the window" % edges)
+    colours = {pixel for row in picture for pixel in row[::7]}
+    j.check(len(colours) > 100 and picture[0][width // 2] != picture[-1][width // 2],
+            "the exported picture has content, sky above and water below (%d colours)" % len(colours))
 
 
 def render_and_wait(j, whole, what):
@@ -108,6 +233,8 @@ def render_watch(j):
     j.check(finished != before, "the finished picture is shown")
     colours = {finished[i:i + 3] for i in range(0, len(finished), 4 * 97)}
     j.check(len(colours) > 20, "the shown picture has content (%d colours sampled)" % len(colours))
+
+    export_render(j)
 
     # A picture larger than the view is shown whole, at half size, inside its frame.
     shown = larger_picture(j, shown, whole)
