@@ -10,14 +10,13 @@
 #include "application/render/passes/RenderDisplay.h"
 #include "application/render/passes/RenderHooks.h"
 #include "application/render/passes/RenderPass.h"
+#include "application/render/passes/TraceSetup.h"
 #include "application/render/threads/RenderPause.h"
-#include "application/scene/elements/3dBaseSpoolTable.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImNavigator.h"
-#include "framework/spool/Holder.h"
 
 #include <algorithm>
 #include <memory>
@@ -209,10 +208,9 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
     C3dRasterParm* raster = parm.m_pRaster;
     CImage* image = raster != nullptr ? raster->m_pImage : nullptr;
     CImNavigator nav(image, nullptr, true);
-    CHolder lights(parm.m_pLights, false, false, nullptr, parm.m_pLights != nullptr);
     if (parm.m_nRenderState == C3dRaytraceParm::kStateFinished)
         return kErrNotHandled;
-    if (raster == nullptr || !nav.IsValid() || !lights.IsValid())
+    if (raster == nullptr || !nav.IsValid())
         return kErrMemory;
     const CiRect area(std::max(region.top, 0), std::max(region.left, 0),
         std::min(region.bottom, int32_t(nav.TotalY())), std::min(region.right, int32_t(nav.TotalX())));
@@ -221,13 +219,12 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
     RestartDamagedWalk(parm, area);
     const CProgressTexts texts(progress);
     RenderPercent = 0;
-    C3dVector corner;
-    C3dVector eye;
-    parm.ComputeScreenPlane(corner, eye);
-    if (!parm.NoObjectAccepts(eye))
-        return kErrMemory;
+    const CTraceSetup setup(parm);
+    if (setup.Result() != kErrNone)
+        return setup.Result();
+    const C3dVector& eye = setup.Eye();
     std::unique_ptr<CRenderWorker> worker(new (std::nothrow) CRenderWorker(0));
-    if (!worker || !worker->Prepare(parm, parm.m_pLights != nullptr ? parm.m_pLights->Count() : 0))
+    if (!worker || !setup.Prepare(*worker))
         return kErrMemory;
     const CCountersHandIn counted(worker->m_counters, parm.m_counters);
     const CRenderDisplay display(*raster, source, destination, true);
