@@ -731,8 +731,9 @@ TEST_F(HFTracerTest, PointLightRaysPastAPeakFindTheWholeWalksHit)
             const bool hit = tracer.Trace(object, d, 1e-9, 1e30, whole, true);
             EXPECT_EQ(hit, off < 0) << "n " << n << " ray " << i;
             ASSERT_EQ(hit, tracer.Trace(object, d, 1e-9, 1e30, cut, true)) << "n " << n << " ray " << i;
-            if (hit)
+            if (hit) {
                 ASSERT_EQ(cut.nearest, whole.nearest) << "n " << n << " ray " << i;
+            }
             cleared += cut.cleared;
         }
     }
