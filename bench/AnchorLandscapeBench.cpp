@@ -13,15 +13,25 @@
 // When T55_ANCHOR_SCENE names a file, the anchor is also stored there as a scene file (the command-level
 // test's reference scene is made so). When T55_ANCHOR_PICTURES names a folder, the last picture of each
 // render benchmark is written there as raw pixel words (anchor-1.raw, harder-8.raw, ...), so that two builds
-// can be shown to render the same bytes.
+// can be shown to render the same bytes. The showcase (ours alone) keeps the anchor's terrain and water
+// and puts one object of every primitive kind and two metaballs on the shore, plain and textured (a
+// procedural colour, a mapped colour and a bump), under a sun 20 degrees up and two point lights,
+// 640 x 480: its pictures show that every kind's ray tests and every light's rays keep their bytes.
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/objects/primitives/3dCircle.h"
+#include "application/objects/primitives/3dCone.h"
 #include "application/objects/primitives/3dCube.h"
+#include "application/objects/primitives/3dCylinder.h"
 #include "application/objects/primitives/3dPlane.h"
+#include "application/objects/primitives/3dPyramid.h"
+#include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
+#include "application/objects/primitives/3dSquare.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRasterParm.h"
@@ -35,6 +45,7 @@
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
+#include "application/terrain/blob/3dBlob.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "bench/BenchDocument.h"
 #include "framework/foundation/FileSp.h"
@@ -91,11 +102,13 @@ struct SVariant {
     float waterReflect;
     bool
         lakeside; // the chrome and glass balls, the torus and the point light instead of the anchor's objects
+    bool showcase = false; // every primitive kind, metaballs and two point lights instead
 };
 
 constexpr SVariant kAnchor {"anchor", 640, 480, 0, 0, 0, false};
 constexpr SVariant kHarder {"harder", 1280, 960, 1025, 10, 0.3f, false};
 constexpr SVariant kLakeside {"lakeside", 800, 600, 0, 12, 0.5f, true};
+constexpr SVariant kShowcase {"showcase", 640, 480, 0, 20, 0.3f, false, true};
 
 // POV-Ray's version of a variant: the anchor folder's scene, or the lakeside's beside this benchmark.
 std::string PeerSceneFile(const SVariant& variant)
@@ -332,6 +345,25 @@ int32_t AddAnchorObjects(CTelmo3dDocument& doc)
     return code;
 }
 
+// A point light without fall-off at (x, y, z) of the colour and intensity.
+int32_t AddLamp(
+    CTelmo3dDocument& doc, const char* name, double x, double y, double z, C3dColor colour, double intensity)
+{
+    auto* lamp = static_cast<C3dSphereLight*>(C3dSphereLight::New());
+    if (lamp == nullptr)
+        return kErrMemory;
+    lamp->SetName(name);
+    lamp->SetLinkMatrix(Placed(x, y, z, 1, 1, 1));
+    lamp->m_Color = colour;
+    lamp->m_Intensity = intensity;
+    lamp->SetFlags2(kLightShades | C3dLight::kFalloffNone, true);
+    if (const int32_t added = doc.ObjectSystem()->Register(lamp); added != kErrNone) {
+        delete lamp;
+        return added;
+    }
+    return kErrNone;
+}
+
 // The lakeside's objects (as lakeside.pov places them): a chrome ball standing in the lake, a glass
 // ball beside it, a gold torus lying on the water and a warm point light 3.5 units above it.
 int32_t AddLakesideObjects(CTelmo3dDocument& doc)
@@ -359,19 +391,73 @@ int32_t AddLakesideObjects(CTelmo3dDocument& doc)
         delete torus;
     if (code != kErrNone)
         return code;
-    auto* lamp = static_cast<C3dSphereLight*>(C3dSphereLight::New());
-    if (lamp == nullptr)
-        return kErrMemory;
-    lamp->SetName("lamp");
-    lamp->SetLinkMatrix(Placed(0, 6, -20, 1, 1, 1));
-    lamp->m_Color = {1.0f, 0.8f, 0.6f};
-    lamp->m_Intensity = 0.6;
-    lamp->SetFlags2(kLightShades | C3dLight::kFalloffNone, true);
-    if (const int32_t added = doc.ObjectSystem()->Register(lamp); added != kErrNone) {
-        delete lamp;
-        return added;
+    return AddLamp(doc, "lamp", 0, 6, -20, {1.0f, 0.8f, 0.6f}, 0.6);
+}
+
+// A material whose channel (a colour or the bump) takes a procedural texture mapped as asked.
+C3dMaterial* Textured(float r, float g, float b, int32_t channel, uint32_t mapping)
+{
+    C3dMaterial* material = Material(r, g, b, 0.1f, 0.5f);
+    C3dTexture* texture = C3dTexture::CreateDefault();
+    if (material == nullptr || texture == nullptr) {
+        delete material;
+        delete texture;
+        return nullptr;
     }
-    return kErrNone;
+    texture->SetMapping({mapping, 0});
+    if (channel == C3dMaterial::kBump)
+        material->ValueComponent(C3dMaterial::kBump).a = 0.6f;
+    material->Component(channel).mode = C3dMaterial::kModeTexture;
+    material->SetChannelTexture(texture, channel, 0);
+    return material;
+}
+
+// The showcase's objects on the near shore and in the water: one of every primitive kind, two
+// metaballs that melt together, plain and textured, and two warm point lights low over the water.
+int32_t AddShowcaseObjects(CTelmo3dDocument& doc)
+{
+    struct SPut {
+        C3dBase* (*make)();
+        const char* name;
+        C34Matrix at;
+        C3dMaterial* (*paint)();
+    };
+    const SPut puts[] = {
+        {C3dSphere::New, "sphere", Placed(-8, 4.5, -14, 2, 2, 2),
+            [] { return Textured(0.8f, 0.3f, 0.2f, C3dMaterial::kDiffuseColor, CBaseTexture::kMapWorld); }},
+        {C3dCube::New, "cube", Placed(-4, 3.8, -9, 1.3, 1.3, 1.3, 30),
+            [] {
+                return Textured(0.3f, 0.6f, 0.8f, C3dMaterial::kDiffuseColor, CBaseTexture::kMapParametric);
+            }},
+        {C3dPyramid::New, "pyramid", Placed(5, 4, -8, 1.6, 1.8, 1.6, 15),
+            [] { return Material(0.9f, 0.8f, 0.4f, 0, 0.3f); }},
+        {C3dCylinder::New, "cylinder", Placed(9, 4, -14, 1, 1.8, 1),
+            [] { return Textured(0.7f, 0.7f, 0.7f, C3dMaterial::kBump, CBaseTexture::kMapParametric); }},
+        {C3dCone::New, "cone", Placed(2, 4, -16, 1.2, 2, 1.2),
+            [] { return Material(0.2f, 0.7f, 0.3f, 0, 0.5f); }},
+        {C3dTorus::New, "torus", Placed(-1, 2.9, -19, 1, 1, 1),
+            [] { return Material(0.85f, 0.65f, 0.25f, 0.2f, 0.5f); }},
+        {C3dCircle::New, "disc", Placed(-10, 2.6, -24, 2, 1, 2),
+            [] { return Material(0.9f, 0.9f, 0.9f, 0, 0); }},
+        {C3dSquare::New, "square", Placed(8, 2.6, -22, 2, 1, 2, 25),
+            [] { return Material(0.6f, 0.2f, 0.6f, 0, 0.2f); }},
+        {C3dSlab::New, "slab", Placed(0, 1, -28, 1, 0.5, 1),
+            [] { return Material(0.4f, 0.35f, 0.3f, 0, 0); }},
+        {C3dBlob::New, "metaball", Placed(-3, 3.5, -24, 1.4, 1.4, 1.4),
+            [] { return Material(0.9f, 0.4f, 0.6f, 0, 0.6f); }},
+        {C3dBlob::New, "metaball 2", Placed(-1.4, 3.8, -24.5, 1.2, 1.2, 1.2),
+            [] { return Material(0.5f, 0.4f, 0.9f, 0, 0.6f); }},
+    };
+    for (const SPut& put : puts) {
+        C3dBase* made = put.make();
+        if (made != nullptr && put.make == C3dTorus::New)
+            static_cast<C3dTorus*>(made)->SetRadii(0.5, 1.8);
+        if (const int32_t code = AddObject(doc, made, put.name, put.at, put.paint()); code != kErrNone)
+            return code;
+    }
+    if (const int32_t code = AddLamp(doc, "lamp", -4, 5, -18, {1.0f, 0.8f, 0.6f}, 0.5); code != kErrNone)
+        return code;
+    return AddLamp(doc, "lamp 2", 6, 4.5, -12, {0.7f, 0.8f, 1.0f}, 0.4);
 }
 
 int32_t BuildScene(
@@ -388,7 +474,9 @@ int32_t BuildScene(
         code = AddObject(doc, C3dPlane::New(), "water", Placed(0, 2.5, 0, 1, 1, 1),
             Material(0.16f, 0.30f, 0.42f, variant.waterReflect, 0));
     if (code == kErrNone)
-        code = variant.lakeside ? AddLakesideObjects(doc) : AddAnchorObjects(doc);
+        code = variant.showcase ? AddShowcaseObjects(doc)
+            : variant.lakeside  ? AddLakesideObjects(doc)
+                                : AddAnchorObjects(doc);
     if (code != kErrNone)
         return code;
 
@@ -539,14 +627,24 @@ void ReportCounters(benchmark::State& state, const CRenderCounters& c)
             state.counters["count/terrain quads " + kind] = double(c.m_terrainQuads[i]);
         }
     }
-    for (size_t i = 0; i < CRenderCounters::kLights; ++i)
-        if (c.m_lightRays[i] != 0)
-            state.counters["count/light rays " + std::to_string(i)] = double(c.m_lightRays[i]);
+    for (size_t i = 0; i < CRenderCounters::kLights; ++i) {
+        if (c.m_lightRays[i] == 0)
+            continue;
+        const std::string light = std::to_string(i);
+        state.counters["count/light rays " + light] = double(c.m_lightRays[i]);
+        for (size_t k = 0; k < 2; ++k) {
+            const std::string how = (k == 0 ? " lit " : " blocked ") + light;
+            state.counters["count/light rays" + how] = double(c.m_lightOutcomes[k][i]);
+            state.counters["count/light steps" + how] = double(c.m_lightSteps[k][i]);
+            state.counters["count/light quads" + how] = double(c.m_lightQuads[k][i]);
+        }
+    }
     state.counters["count/light cached"] = double(c.m_lightCached);
     state.counters["count/light blocked"] = double(c.m_lightBlocked);
     state.counters["count/light facing away"] = double(c.m_lightFacingAway);
     state.counters["count/light off surface"] = double(c.m_lightOffSurface);
     state.counters["count/light cleared"] = double(c.m_lightCleared);
+    state.counters["count/light shadowed"] = double(c.m_lightShadowed);
 }
 
 void Render(benchmark::State& state, const SVariant& variant)
@@ -743,6 +841,10 @@ void Lakeside(benchmark::State& state)
 {
     Render(state, kLakeside);
 }
+void Showcase(benchmark::State& state)
+{
+    Render(state, kShowcase);
+}
 void AnchorBesidePovRay(benchmark::State& state)
 {
     SideBySide(state, kAnchor);
@@ -782,6 +884,7 @@ BENCHMARK(AnchorTerrainRays)->Apply(OnOneFourAndEightThreads)->Repetitions(3);
 BENCHMARK(Anchor)->Apply(OnOneFourAndEightThreads)->Repetitions(3);
 BENCHMARK(Harder)->Apply(OnOneFourAndEightThreads)->Iterations(1)->Repetitions(3);
 BENCHMARK(Lakeside)->Apply(OnOneFourAndEightThreads)->Iterations(1)->Repetitions(3);
+BENCHMARK(Showcase)->Apply(OnOneFourAndEightThreads)->Iterations(1)->Repetitions(3);
 BENCHMARK(LakesideBesidePovRay)->Apply(OnOneFourAndEightThreads)->Iterations(3);
 BENCHMARK(AnchorBesidePovRay)->Apply(OnOneFourAndEightThreads)->Iterations(3);
 BENCHMARK(HarderBesidePovRay)->Apply(OnOneFourAndEightThreads)->Iterations(1);

@@ -12,6 +12,9 @@ struct SInput {
     bool swapped = false;
     int32_t x = 0;
     int32_t y = 0;
+    // Where the cursor stood when a mouse button last went up.
+    int32_t releasedX = 0;
+    int32_t releasedY = 0;
 };
 
 SInput& Input()
@@ -43,8 +46,15 @@ bool HeadlessKeyDown(uint32_t key)
 
 void HeadlessSetKeyDown(uint32_t key, bool down)
 {
-    if (key < 256)
-        Input().down.set(key, down);
+    if (key >= 256)
+        return;
+    SInput& input = Input();
+    const bool button = key == kKeyLButton || key == kKeyRButton || key == kKeyMButton;
+    if (button && !down && input.down.test(key)) {
+        input.releasedX = input.x;
+        input.releasedY = input.y;
+    }
+    input.down.set(key, down);
 }
 
 bool ButtonsSwapped()
@@ -88,6 +98,12 @@ void HeadlessSetCursor(int32_t x, int32_t y)
 {
     Input().x = x;
     Input().y = y;
+}
+
+void HeadlessReleasePoint(int32_t& x, int32_t& y)
+{
+    x = Input().releasedX;
+    y = Input().releasedY;
 }
 
 void HeadlessResetInput()

@@ -40,6 +40,9 @@ void HeadlessSetCapsLock(bool on);
 // The cursor on the desktop.
 void HeadlessCursor(int32_t& x, int32_t& y);
 void HeadlessSetCursor(int32_t x, int32_t y);
+// Where the cursor stood when a mouse button last went up: a loop that finds the button up reads
+// the place of the release there, not a place the pointer went on to afterwards.
+void HeadlessReleasePoint(int32_t& x, int32_t& y);
 // Every key and button up, Caps Lock off, the cursor at (0, 0), the buttons not swapped. The poll
 // hook stays.
 void HeadlessResetInput();

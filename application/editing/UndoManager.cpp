@@ -28,6 +28,12 @@ CUndoableAction* CUndoManager::At_(uint32_t index) const
     return IsValid() && index < m_actions.Count() ? m_actions[index] : nullptr;
 }
 
+void CUndoManager::Changed_() const
+{
+    if (m_changeNotice)
+        m_changeNotice();
+}
+
 void CUndoManager::Drop_(uint32_t index)
 {
     delete m_actions[index];
@@ -40,6 +46,7 @@ int32_t CUndoManager::Push(CUndoableAction* action)
         return 0;
     if (!IsValid()) {
         delete action;
+        Changed_();
         return 0;
     }
     // Every undone action from the write slot on is out of reach once this one is pushed.
@@ -52,6 +59,7 @@ int32_t CUndoManager::Push(CUndoableAction* action)
     m_actions[m_nNext] = action;
     m_nTop = m_nNext;
     m_nNext = (m_nNext + 1) % m_nLevels;
+    Changed_();
     return 0;
 }
 
@@ -72,6 +80,7 @@ int32_t CUndoManager::Undo()
     if (m_nLevels > 1)
         m_nTop = PreviousIndex();
     action->SetUndone(true);
+    Changed_();
     return 0;
 }
 
@@ -92,6 +101,7 @@ int32_t CUndoManager::Redo()
     if (m_nLevels > 1)
         m_nNext = (m_nNext + 1) % m_nLevels;
     action->SetUndone(false);
+    Changed_();
     return 0;
 }
 

@@ -63,7 +63,8 @@ public:
     // soft-shadow samples, and the object the last light ray met. lightIndex is the light's index in
     // the set-up's light list.
     // With the environment's light cache on, a sample whose ray meets the object that last blocked
-    // the light at this place of the ray tree counts as blocked without being traced.
+    // the light at this place of a ray tree (in this sample or one the worker traced before) counts
+    // as blocked without being traced, where the trace would have ended it dark.
     void TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOut, double& transmissionOut,
         C3dObject*& blockerOut, int32_t cacheState, C3dObject* cacheObject);
     // TraceToLight for a point in space: the hit point moved to point and no hit object for the

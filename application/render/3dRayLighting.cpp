@@ -195,15 +195,24 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
             }
         }
         if (traced) {
+            CRenderCounters& counted = m_pWorker->m_counters;
+            constexpr size_t kLightKind = size_t(CRenderCounters::EKind::kLight);
+            const uint64_t steps = counted.m_terrainSteps[kLightKind];
+            const uint64_t quads = counted.m_terrainQuads[kLightKind];
             child.Trace(cacheState, cacheObject);
             blockerOut = child.m_pHitObject;
-            if (child.m_pBlocker != nullptr)
-                ++m_pWorker->m_counters.m_lightBlocked;
+            const size_t outcome = child.m_pBlocker != nullptr ? 1 : 0;
+            const size_t slot = std::min(size_t(std::max(lightIndex, 0)), CRenderCounters::kLights - 1);
+            counted.m_lightBlocked += outcome;
+            ++counted.m_lightOutcomes[outcome][slot];
+            counted.m_lightSteps[outcome][slot] += counted.m_terrainSteps[kLightKind] - steps;
+            counted.m_lightQuads[outcome][slot] += counted.m_terrainQuads[kLightKind] - quads;
             tSum += child.m_eTransmission;
             cSum = AddFloat3(cSum, child.m_filter);
-            // The opaque object found is tried first by the next light ray of this tree from here.
+            // The opaque object found is tried first by the next light ray from this place of a
+            // ray tree.
             if (m_pShadowNode != nullptr && child.m_pBlocker != nullptr)
-                m_pShadowNode->SetBlocker(uint32_t(lightIndex), m_nTreeSerial, child.m_pBlocker);
+                m_pShadowNode->SetBlocker(uint32_t(lightIndex), child.m_pBlocker);
         }
         if (inside) {
             Pass(*this, hitObject, -1);
@@ -224,11 +233,15 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
 
 bool C3dRay::LightCacheBlocks(C3dRay& child, int32_t lightIndex) const
 {
-    C3dObject* blocker = m_pShadowNode->Blocker(uint32_t(lightIndex), m_nTreeSerial);
-    // A light ray leaving a surface may pass its own object, so that one is always traced.
-    if (blocker == nullptr || blocker == m_pHitObject
+    // The entry answers only for a blocker that stops light rays wherever they meet it, and when
+    // no volume on the ray's way makes the order of its hits matter: the trace would then end the
+    // ray dark as well, whichever hit it took first. A light ray leaving a surface may pass its own
+    // object, so that one is always traced.
+    C3dObject* blocker = m_pShadowNode->Blocker(uint32_t(lightIndex));
+    if (blocker == nullptr || blocker == m_pHitObject || m_pParm == nullptr
+        || m_pParm->m_bLightRaysWithoutVolumes == 0
         || (blocker->Flags2() & CAbstractOptimizer::kHiddenFromRender) != 0
-        || blocker->FamilyTag() == C3dObject::kFamLight)
+        || blocker->FamilyTag() == C3dObject::kFamLight || !blocker->StopsLightRays())
         return false;
     if (CObjectRayCache* stamps = blocker->RayCache(child))
         if (stamps->HoldsMiss(child.Serial()))

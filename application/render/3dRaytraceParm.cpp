@@ -1,6 +1,8 @@
 #include "application/render/3dRaytraceParm.h"
 
+#include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
+#include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dRay.h"
 #include "application/render/3dViewgrid.h"
 #include "application/render/HitTable.h"
@@ -11,14 +13,19 @@
 #include "application/render/sky/3dAerialPerspective.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/terrain/blob/3dBlob.h"
+#include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,6 +69,20 @@ bool LightRaysStopAtFirstHit(const std::vector<C3dObject*>& objects)
             && !object->StopsLightRays())
             return false;
     return true;
+}
+
+// Whether no object a light ray can meet, lights apart, has a volume material.
+bool LightRaysMeetNoVolume(const std::vector<C3dObject*>& objects)
+{
+    for (C3dObject* object : objects) {
+        const C3dMaterial* material = object->Material();
+        if (object->FamilyTag() != C3dObject::kFamLight && CAbstractOptimizer::Admits(*object)
+            && material != nullptr && (material->Flags() & C3dMaterial::kFlagVolumeKinds) != 0)
+            return false;
+    }
+    const C3dBlob* blob = C3dBlob::Prototype();
+    return blob == nullptr || blob->Material() == nullptr
+        || (blob->Material()->Flags() & C3dMaterial::kFlagVolumeKinds) == 0;
 }
 
 } // namespace
@@ -333,6 +354,7 @@ bool C3dRaytraceParm::RebuildAccelerator()
         static_cast<void>(object->CachedBounds());
     }
     m_bLightRaysStopAtFirstHit = LightRaysStopAtFirstHit(objects) ? 1 : 0;
+    m_bLightRaysWithoutVolumes = LightRaysMeetNoVolume(objects) ? 1 : 0;
     if (!m_pAccel->Clear() || !m_pAccel->Reserve(uint32_t(objects.size())))
         return false;
     for (C3dObject* object : objects) {
@@ -347,10 +369,66 @@ bool C3dRaytraceParm::UpdateLightRayStops()
 {
     std::vector<C3dObject*> objects;
     m_bLightRaysStopAtFirstHit = 0;
+    m_bLightRaysWithoutVolumes = 0;
     if (!ObjectsOf(m_pObjects, objects))
         return false;
     m_bLightRaysStopAtFirstHit = LightRaysStopAtFirstHit(objects) ? 1 : 0;
+    m_bLightRaysWithoutVolumes = LightRaysMeetNoVolume(objects) ? 1 : 0;
     return true;
+}
+
+void C3dRaytraceParm::PrepareTerrainTables(
+    const C3dVector& eye, bool eyeRays, uint64_t rays, uint32_t threads)
+{
+    constexpr uint32_t kEnvShadows = 0x8;
+    constexpr uint32_t kEnvJitterShadows = 0x40;
+    constexpr uint32_t kLightShades = 0x100;
+    const uint32_t env = m_pEnv != nullptr ? m_pEnv->m_nFlags : 0;
+    std::vector<C3dObject*> objects;
+    std::vector<std::function<void()>> jobs;
+    try {
+        if (!ObjectsOf(m_pObjects, objects))
+            return;
+        // The directions and points the light rays of TraceToLight take to the lights that cast
+        // shadows: a sun's own direction, a point light's position when its rays run straight at it.
+        std::vector<C3dVector> directions;
+        std::vector<C3dVector> points;
+        for (C3dLight* light : (env & kEnvShadows) != 0 ? m_lights : std::vector<C3dLight*>()) {
+            const uint32_t flags = light->Flags2();
+            if ((flags & kLightShades) == 0 || (flags & C3dLight::kLightNoShadows) != 0)
+                continue;
+            if (light->ClassTag() == C3dSunLight::kClassTag) {
+                directions.push_back(static_cast<C3dSunLight*>(light)->m_SunDirection);
+            } else if (light->m_Radius == 0 && (env & kEnvJitterShadows) == 0) {
+                C3dVector position;
+                light->WorldPosition(position);
+                points.push_back(position);
+            }
+        }
+        if (eyeRays)
+            points.push_back(eye);
+        for (C3dObject* object : objects)
+            if (auto* terrain = dynamic_cast<C3dHeightField*>(object))
+                terrain->TableJobs(directions, points, rays, jobs);
+    } catch (const std::bad_alloc&) {
+        // What was not made ahead is made by the first ray that needs it.
+        return;
+    }
+    std::atomic<size_t> next {0};
+    const auto run = [&] {
+        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();)
+            jobs[i]();
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (uint32_t i = 1; i < std::min<size_t>(threads, jobs.size()); ++i)
+            helpers.emplace_back(run);
+    } catch (const std::exception&) {
+        // Fewer helpers: the calling thread takes what they would have.
+    }
+    run();
+    for (std::thread& helper : helpers)
+        helper.join();
 }
 
 bool C3dRaytraceParm::UpdateSceneBounds(bool withView)

@@ -91,6 +91,11 @@ public:
     // object the accelerators admit, lights apart, stops light rays, any hit gives the answer of the
     // nearest. RebuildAccelerator updates it too; false (and cleared) when the table cannot be held.
     bool UpdateLightRayStops();
+    // Makes ahead, on up to threads threads at once, the terrains' tables that a render of about
+    // rays camera rays will ask for (a parallel light's, a point light's, the eye's when eyeRays:
+    // the camera's rays leave from eye), so that no ray waits for one or walks without it; a render
+    // too small for the tables around a point makes none of them. The terrains' shapes are held.
+    void PrepareTerrainTables(const C3dVector& eye, bool eyeRays, uint64_t rays, uint32_t threads);
     // The world bounds of the objects that count for the scene bounds; with withView also their
     // corners seen from the camera. False when the object table cannot be held.
     bool UpdateSceneBounds(bool withView);
@@ -126,6 +131,10 @@ public:
     CRenderCounters m_counters;
     uint8_t m_fReady = 0;
     uint8_t m_bLightRaysStopAtFirstHit = 0;
+    // Whether no object a light ray can meet has a volume material (whose march draws from the
+    // worker's random numbers): a light ray that an opaque object stops somewhere on its way then
+    // ends dark whichever of its hits the trace takes first. Updated with m_bLightRaysStopAtFirstHit.
+    uint8_t m_bLightRaysWithoutVolumes = 0;
     int32_t m_nSamplingMode = 0;
     int32_t m_nSampleCount = 1;
     int32_t m_nMaxDepth = 6;

@@ -40,6 +40,14 @@ public:
     uint64_t m_lightFacingAway = 0;
     uint64_t m_lightOffSurface = 0;
     uint64_t m_lightBlocked = 0;
-    // Terrain walks of light rays that their light's table (a sun's or a point light's) ended early.
+    // Terrain walks of light rays that their light's table (a sun's or a point light's) ended early:
+    // clear of every quad from a column or ring on, or shown under the surface (answered as blocked
+    // without a step).
     uint64_t m_lightCleared = 0;
+    uint64_t m_lightShadowed = 0;
+    // Traced light rays by light and by how they ended (0 lit, partly or wholly; 1 stopped by an
+    // opaque blocker), with the terrain walks' steps and quad tests they made.
+    uint64_t m_lightOutcomes[2][kLights] = {};
+    uint64_t m_lightSteps[2][kLights] = {};
+    uint64_t m_lightQuads[2][kLights] = {};
 };

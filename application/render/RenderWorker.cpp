@@ -33,8 +33,6 @@ void CRenderWorker::NextSerial(uint32_t& high, uint32_t& low)
 void CRenderWorker::SetSerialCount(uint64_t count)
 {
     m_nCount = count & kCountMask;
-    // Serials may repeat from here, so the shadow cache's entries could name a later ray tree.
-    m_shadowCache.Clear();
 }
 
 CObjectRayCache* CRenderWorker::OwnRayCache_(uint32_t slot, uint64_t owner)

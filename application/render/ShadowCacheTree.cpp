@@ -16,7 +16,7 @@ bool CShadowCacheTree::Reset(int32_t depth, uint32_t count)
     m_nDepth = depth;
     m_slots.clear();
     try {
-        m_slots.assign(count, SEntry {});
+        m_slots.assign(count, nullptr);
     } catch (const std::bad_alloc&) {
         m_fValid = 0;
         return false;
@@ -43,22 +43,9 @@ bool CShadowCacheTree::TransmissionChild()
     return Child_(m_pTransmissionChild);
 }
 
-C3dObject* CShadowCacheTree::Blocker(uint32_t slot, uint64_t tree) const
-{
-    if (slot >= m_slots.size() || m_slots[slot].tree != tree)
-        return nullptr;
-    return m_slots[slot].object;
-}
-
-void CShadowCacheTree::SetBlocker(uint32_t slot, uint64_t tree, C3dObject* object)
-{
-    if (slot < m_slots.size())
-        m_slots[slot] = {object, tree};
-}
-
 void CShadowCacheTree::Clear()
 {
-    std::fill(m_slots.begin(), m_slots.end(), SEntry {});
+    std::fill(m_slots.begin(), m_slots.end(), nullptr);
     if (m_pReflectionChild)
         m_pReflectionChild->Clear();
     if (m_pTransmissionChild)

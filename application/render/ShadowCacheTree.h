@@ -3,8 +3,10 @@
 // that place of the ray tree, or null. Nodes are made on demand; the slot table's size is fixed
 // between resets. Each render worker keeps its own tree.
 //
-// An entry holds only within the ray tree of the camera sample that made it (named by its root ray's
-// serial), so what a sample traces never depends on the samples a worker traced before it.
+// An entry lasts from sample to sample of the worker, so that neighbouring samples try first the
+// object that blocked the light there last. What a sample renders still never depends on the
+// samples a worker traced before it: a light ray answered by the entry is one that the trace would
+// have ended dark (C3dRay::TraceToLight).
 #pragma once
 
 #include "application/render/CacheLineAllocator.h"
@@ -37,23 +39,22 @@ public:
     CShadowCacheTree* Transmission() const { return m_pTransmissionChild.get(); }
     uint32_t SlotCount() const { return uint32_t(m_slots.size()); }
 
-    // One light's entry: the object that blocked it and the ray tree in which it did.
-    struct SEntry {
-        C3dObject* object = nullptr;
-        uint64_t tree = 0;
-    };
-    // The object that last blocked light slot within ray tree tree; null when none did (or the
-    // slot is out of the table).
-    C3dObject* Blocker(uint32_t slot, uint64_t tree) const;
-    // Records (null: forgets) the blocker of light slot within ray tree tree.
-    void SetBlocker(uint32_t slot, uint64_t tree, C3dObject* object);
+    // The object that last blocked light slot here; null when none did (or the slot is out of the
+    // table).
+    C3dObject* Blocker(uint32_t slot) const { return slot < m_slots.size() ? m_slots[slot] : nullptr; }
+    // Records (null: forgets) the blocker of light slot.
+    void SetBlocker(uint32_t slot, C3dObject* object)
+    {
+        if (slot < m_slots.size())
+            m_slots[slot] = object;
+    }
 
     uint8_t m_fValid = 0;
     std::unique_ptr<CShadowCacheTree> m_pReflectionChild;
     std::unique_ptr<CShadowCacheTree> m_pTransmissionChild;
     int32_t m_nDepth = 0;
     // On lines of their own: every shadow ray of the worker reads and writes them.
-    std::vector<SEntry, CCacheLineAllocator<SEntry>> m_slots;
+    std::vector<C3dObject*, CCacheLineAllocator<C3dObject*>> m_slots;
 
 private:
     bool Child_(std::unique_ptr<CShadowCacheTree>& child);

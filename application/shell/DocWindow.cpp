@@ -197,6 +197,8 @@ CDocWindow::CDocWindow(CUICmFunction* fn, CResourceEnv* env)
     }
     m_document.Selection().SetObjectTable(&m_document.ObjectTable());
     m_document.Selection().SetSelectedList(&m_document.SelectedList());
+    // Whatever window records an undoable edit, the document is changed by it.
+    m_document.UndoRing().SetChangeNotice([this] { MarkDocumentChanged(); });
     const bool ready = CUIHostCanvas::IsValid() && m_document.IsReady() && m_document.DocSettings()->IsValid()
         && m_pPatchImages != nullptr && m_objectTable.IsValid() && CHolder(&m_document.ObjectTable()).IsHeld()
         && m_document.SelectedList().IsValid();
@@ -221,6 +223,7 @@ CDocWindow::CDocWindow(CUICmFunction* fn, CResourceEnv* env)
 
 CDocWindow::~CDocWindow()
 {
+    m_document.UndoRing().SetChangeNotice(nullptr);
     UnsubscribeHeartbeat_();
     DropPendingCameraAction_();
     delete m_pPendingFile;
@@ -595,6 +598,11 @@ void CDocWindow::PostObjInfoChanged(int32_t what, bool releaseHold)
         notice.SetPar0(intptr_t(what));
         static_cast<void>(CmdFunction()->Broadcast(notice));
     }
+    MarkDocumentChanged();
+}
+
+void CDocWindow::MarkDocumentChanged()
+{
     m_flags |= kFlagChanged;
     if (m_bEnableSaveOnChange != 0) {
         EnableSaveCommand();

@@ -133,9 +133,12 @@ public:
     [[nodiscard]] int32_t SetImageSizes(const C2iVector* viewSize, const C2iVector* imageSize);
 
     // The broadcast notice "objinfochanged" (kind 3, group "control palette", Par0 = what); the
-    // render is marked stale and the view changed. The first notice after an open or a save
-    // enables 'save'.
+    // render is marked stale and the document changed.
     void PostObjInfoChanged(int32_t what, bool releaseHold);
+    // The one mark of an edit, whichever window made it: the changed bit (quit and open ask to save,
+    // revert is offered) and, for the first edit after an open or a save, 'save' enabled. The
+    // document's undo ring calls it for every action pushed, undone or redone.
+    void MarkDocumentChanged();
     int32_t PostAddedKey() override;
     int32_t PostRefreshTimePalette();
     int32_t PostCancelSelectedViewDot();
@@ -1168,12 +1171,15 @@ private:
 
 public:
     // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
+    // The changed bit set here is an edit as any other: 'save' follows it.
     void SetStateBits(uint32_t bits, bool on)
     {
         if (on)
             m_flags |= bits;
         else
             m_flags &= ~bits;
+        if (on && (bits & kFlagChanged) != 0)
+            MarkDocumentChanged();
     }
 
 private:

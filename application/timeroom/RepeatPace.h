@@ -12,13 +12,14 @@ public:
 
     bool Due()
     {
-        const uint32_t now = CTimer::Ticks();
-        if (!m_first && now - m_last <= kRepeatTicks)
+        if (!Ready())
             return false;
         m_first = false;
-        m_last = now;
+        m_last = CTimer::Ticks();
         return true;
     }
+    // Whether Due would answer true, without taking the turn.
+    bool Ready() const { return m_first || CTimer::Ticks() - m_last > kRepeatTicks; }
 
 private:
     bool m_first = true;

@@ -231,7 +231,7 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     m_indicatorArrowW = g_pScaleIndicatorArrow->Location().Width();
     m_indicatorW = m_pScaleIndicator != nullptr ? m_pScaleIndicator->Location().Width() : 0;
     m_indicatorArrowHalf = m_indicatorArrowW / 2;
-    static_cast<void>(g_pScaleIndicatorArrow->OffsetLocation(C2iVector(15, 0), 0));
+    ShowZoomPosition(0);
     g_pScaleIndicatorArrow->SetUserData0(0);
 
     m_pScaleBar = bind(nullptr, "timescale bar", nullptr, nullptr, nullptr);
@@ -478,6 +478,11 @@ void CTimeRoom::Open(CElement* opener)
         if (CTimePalette* palette = TimePalettePointer())
             m_secondsPerPixel = palette->SecondsPerPixel();
     m_framesPerPixel = float(m_secondsPerPixel * m_pAnim->FrameRate());
+    // The slider shows the zoom the room has, also one a new document or the time palette gave it.
+    ShowZoomPosition(0);
+    // Control+Z in the room steps back through the room's own edits only: the actions of other
+    // windows may name elements the list shows, and closing empties the ring as well.
+    static_cast<void>(document.UndoRing().Clear());
     if (camera != nullptr)
         static_cast<void>(camera->SetFlags(kCameraMark, false));
     SwapPreviewVisibility(false);

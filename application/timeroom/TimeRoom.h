@@ -12,6 +12,7 @@
 #include "application/animation/presets/VelocityPresetFile.h"
 #include "application/render/3dRasterParm.h"
 #include "application/render/3dRaytraceParm.h"
+#include "application/timeroom/RepeatPace.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/views/3dRaytracePreview.h"
 #include "application/views/LineRaster.h"
@@ -220,14 +221,26 @@ public:
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 
     // ---- Time-scale zoom, pan and the ruler ----
+    // The zoom the room starts at, and where an Option-click on the slider puts it back.
+    static constexpr float kStartSecondsPerPixel = 0.0045f;
     // The zoom from the slider's arrow position; with relayout the ruler and the rows follow.
     [[nodiscard]] int32_t SetZoomPosition(int32_t x, bool relayout);
-    // The drags measured from the press's desktop point.
+    // The slider's arrow position that gives the zoom nearest to seconds per pixel.
+    int32_t ZoomPositionOf(float secondsPerPixel) const;
+    // The arrow put where the present zoom has it.
+    void ShowZoomPosition(uint8_t redraw);
+    // The drags from the press's desktop point, following the pointer: the slider's arrow stays
+    // under it, the ruler and the rows move with it.
     [[nodiscard]] int32_t DragZoomSlider(const C2iVector& pressed);
     [[nodiscard]] int32_t PanDrag(const C2iVector& pressed);
     // The arrow's hot spot (fraction of its width) put on the time; follow scrolls to keep it in view.
     void PlaceRulerArrow(CImElement* arrow, double time, bool follow, double fraction, bool redraw);
     static int32_t DrawRuler(CElement* self, uint32_t layer, CImage* image);
+    // The ruler labels every n-th tick, n the first of 2, 4, 10, 20, 40, 100 ... that leaves the
+    // labels (labelWidth pixels at most) kRulerLabelGap pixels apart with ticks spacing apart.
+    static constexpr int32_t kRulerLabelGap = 6;
+    static constexpr int32_t kRulerLabelTicksMost = 1000000;
+    static int32_t RulerLabelTicks(double spacing, int32_t labelWidth);
     static int32_t ButtonHoverProc(CElement* self, const C2iVector& point);
     static int32_t ScaleButtonHoverProc(CElement* self, const C2iVector& point);
     static int32_t ScaleIndicatorHoverProc(CElement* self, const C2iVector& point);
@@ -549,6 +562,8 @@ public:
         CElement* m_pMark = nullptr;
     };
     CDynTable<SScaleEntry> m_selKeys {CDynParms(0, 32)};
+    // A dragged key held past the part of the tracks in view scrolls the view at this pace.
+    CRepeatPace m_markScrollPace;
 
     void SetSecondsPerPixel(float seconds) { m_secondsPerPixel = seconds; }
     float SecondsPerPixel() const { return m_secondsPerPixel; }
@@ -565,8 +580,8 @@ private:
     static bool MarkBefore_(const CElement* a, const CElement* b);
     // The entry of the row whose track holds the mark, or null.
     static CTLInfo* MarkEntry_(const CElement* mark);
-    // The document window's next render starts afresh.
-    void MarkRenderStale_() const;
+    // An edit of the scene: the document changed, its window's next render starts afresh.
+    void MarkEdited_() const;
     void ShowMarkTime_(double seconds);
     // m_selKeyMarks in time order (marks 0.0001 s apart in no particular order).
     void SortSelectedMarks_();
@@ -576,7 +591,10 @@ private:
     double FrameStep_() const;
     // The mark at its new time, its old and new places redrawn, its row to be re-sorted.
     void MoveMark_(CElement* mark, double seconds);
-    // The view scrolled when a selected mark left the part in view, the rows' extents brought along.
+    // The scroll that shows every selected mark (the present one when they all are in view).
+    int32_t MarksInViewScroll_() const;
+    // The view scrolled at m_markScrollPace when a selected mark left the part in view, the rows'
+    // extents brought along.
     [[nodiscard]] int32_t FollowMovedMarks_();
     // The copy step of a drag: the selected keys duplicated, the copies selected with marks of their
     // own; pressed becomes its copy.
@@ -591,6 +609,8 @@ private:
     SVelocityPresetFiles PresetFiles_() const;
     // The row's descendant at index, or null.
     static CElement* RowPart_(CElement* row, uint32_t index);
+    // The slider's arrow positions beyond its first: its width less the arrow's, at least 1.
+    int32_t ZoomRange_() const;
     // The element's icon: 905 has at least one image in a valid room.
     uint32_t IconCount_() const;
     // The own camera made and placed; 9 when it cannot be made.
@@ -665,7 +685,7 @@ private:
     [[nodiscard]] int32_t DeletePresetIn_(uint32_t slot, uint32_t index);
     [[nodiscard]] int32_t StorePresetIn_(uint32_t slot, uint32_t index);
 
-    float m_secondsPerPixel = 0.0045f;
+    float m_secondsPerPixel = kStartSecondsPerPixel;
 };
 
 // A text element's own copy of the style (the element owns its style); nothing when it shows that

@@ -479,6 +479,8 @@ int32_t CTimeRoom::UndoOrRedo()
 
 void CTimeRoom::ToggleSelectedKeyFlags()
 {
+    if (m_selTimelines.Count() != 0)
+        MarkEdited_();
     for (uint32_t i = 0; i < m_selTimelines.Count(); ++i) {
         z3dCTimelineBase* timeline = m_selTimelines[i].m_pTimeline;
         for (uint32_t k = 0; k < timeline->KeyCount(); ++k) {

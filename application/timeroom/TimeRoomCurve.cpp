@@ -11,7 +11,7 @@
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
-#include "application/timeroom/AnchoredDrag.h"
+#include "application/timeroom/PointerDrag.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ProgramCursors.h"
@@ -24,7 +24,6 @@
 #include "framework/spool/IntlSupport.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
-#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,7 +362,11 @@ void CTimeRoom::DrawCurveScale_(bool top)
     const uint32_t colour = OpaqueOf(m_curveScaleFont.Color());
     float start = 0;
     float duration = 0;
-    if (z3dCTimelineBase* timeline = CurveTimeline_()) {
+    // The seconds are those of the timeline shown; with none shown the scales have no numbers to
+    // give, and a row of zeros would read as a timeline of no length.
+    z3dCTimelineBase* timeline = CurveTimeline_();
+    const bool labelled = timeline != nullptr && timeline->KeyCount() > 1;
+    if (labelled) {
         const double scale = TimeScale_();
         start = float(timeline->StartTime() / scale);
         duration = float((timeline->EndTime() - timeline->StartTime()) / scale);
@@ -375,7 +378,7 @@ void CTimeRoom::DrawCurveScale_(bool top)
             const auto column = int32_t(x);
             FillRect(image, CiRect(all.bottom - kTickLengths[k % 4], column, all.bottom, column + 1), colour);
         }
-        for (float x = 1; x < float(all.Width()); x += kTopLabelStep)
+        for (float x = 1; labelled && x < float(all.Width()); x += kTopLabelStep)
             Label(m_curveScaleFont, image, start + (x - 1) * duration / kTopLabelSpan, x, 1);
     } else {
         // Ticks out of the left edge, labels beside them, counting upwards.
@@ -384,7 +387,7 @@ void CTimeRoom::DrawCurveScale_(bool top)
             FillRect(image, CiRect(row, 0, row + 1, kTickLengths[k % 4]), colour);
         }
         const auto height = float(all.Height());
-        for (float y = height - 8; y >= 0; y -= kRightLabelStep)
+        for (float y = height - 8; labelled && y >= 0; y -= kRightLabelStep)
             Label(m_curveScaleFont, image, start + (height - y - 8) * duration / kRightLabelSpan, 6, y - 3);
     }
     static_cast<void>(element->ImChanged(0, 0, Visible() ? 1 : 0));
@@ -480,6 +483,7 @@ int32_t CTimeRoom::HandleCurvePress(const C2iVector& point, const C2iVector& pre
     const bool control = CHeldKeys::Control();
     if (CHeldKeys::Option() && !control) {
         if (shift) {
+            MarkEdited_();
             timeline->SetCurve(nullptr, false);
             m_pSelCurve = nullptr;
             ResetCurveView_();
@@ -491,9 +495,8 @@ int32_t CTimeRoom::HandleCurvePress(const C2iVector& point, const C2iVector& pre
     }
     if (CurveImage_() == nullptr)
         return kErrMemory;
-    const CPointerHider hidden;
     if (const int32_t hit = CurvePointAt_(point); hit >= 0) {
-        MarkRenderStale_();
+        MarkEdited_();
         if (control) {
             const bool end = hit == 0 || hit + 1 == int32_t(m_pSelCurve->PointCount());
             if (end)
@@ -513,7 +516,7 @@ int32_t CTimeRoom::HandleCurvePress(const C2iVector& point, const C2iVector& pre
             hit, point, C2iVector(point.x - int32_t(at.x), point.y - int32_t(at.y)), pressed);
     }
     if (IsOnCurve(point)) {
-        MarkRenderStale_();
+        MarkEdited_();
         const C2Vector at = PixelsToCurve(point, true);
         if (m_pSelCurve->InsertPoint(at.x, at.y) != kErrNone)
             return kErrMemory;
@@ -552,7 +555,7 @@ int32_t CTimeRoom::DragCurvePoint_(
         = object != nullptr && timeline != nullptr ? object->Timelines().IndexOf(timeline) : -1;
     int32_t code = kErrNone;
     C2iVector at = point;
-    CAnchoredDrag drag(pressed);
+    CPointerDrag drag(pressed);
     for (C2iVector moved; code == kErrNone && drag.Step(moved);) {
         if (moved.x == 0 && moved.y == 0)
             continue;
@@ -600,7 +603,7 @@ int32_t CTimeRoom::DragCurvePoint_(
 
 int32_t CTimeRoom::PanCurveView_(const C2iVector& pressed)
 {
-    CAnchoredDrag drag(pressed);
+    CPointerDrag drag(pressed);
     for (C2iVector moved; drag.Step(moved);) {
         if (moved.x == 0 && moved.y == 0)
             continue;
@@ -619,7 +622,7 @@ int32_t CTimeRoom::ZoomCurveBox_(const C2iVector& point, const C2iVector& presse
     int32_t height = 0;
     int32_t reach = 0;
     int32_t code = kErrNone;
-    CAnchoredDrag drag(pressed);
+    CPointerDrag drag(pressed);
     for (C2iVector moved; code == kErrNone && drag.Step(moved);) {
         if (moved.x == 0 && moved.y == 0)
             continue;

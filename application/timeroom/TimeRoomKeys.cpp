@@ -1,6 +1,6 @@
 // The time room's key selection and editing: marks selected one by one or inside a rubber band, the
-// selection dragged along time (moved, stretched about its ends or copied, snapped to frames) and
-// deleted, each drag and deletion one undoable step.
+// selection dragged along time under the pointer (moved, stretched about its ends or copied, snapped
+// to frames) and deleted, each drag and deletion one more step of the room's undo history.
 #include "application/animation/engine/AutoKeyOn.h"
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCKeyframeBase.h"
@@ -11,7 +11,7 @@
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dAnimBase.h"
 #include "application/shell/DocWindow.h"
-#include "application/timeroom/AnchoredDrag.h"
+#include "application/timeroom/PointerDrag.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Marquee.h"
@@ -21,8 +21,8 @@
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
 #include "framework/windowing/application/PlatformData.h"
-#include "framework/windowing/application/PointerGuards.h"
 #include "platform/ArgbSurface.h"
+#include "platform/HeadlessInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,10 +64,12 @@ CTimeRoom::CTLInfo* CTimeRoom::MarkEntry_(const CElement* mark)
     return track != nullptr ? RowEntry(track->Parent()) : nullptr;
 }
 
-void CTimeRoom::MarkRenderStale_() const
+void CTimeRoom::MarkEdited_() const
 {
-    if (CDocWindow* window = Window_())
+    if (CDocWindow* window = Window_()) {
         window->RequestRender(CDocWindow::kRenderStartOver);
+        window->MarkDocumentChanged();
+    }
 }
 
 void CTimeRoom::ShowMarkTime_(double seconds)
@@ -191,6 +193,8 @@ bool CTimeRoom::TrackRubberBand(const C2iVector& start, CiRect& rect)
     for (bool down = true; down;) {
         C2iVector at = last;
         down = appl->TrackMouseDown(at) != 0;
+        if (!down)
+            px::HeadlessReleasePoint(at.x, at.y);
         if (at == last)
             continue;
         last = at;
@@ -268,7 +272,7 @@ void CTimeRoom::MoveMark_(CElement* mark, double seconds)
             row->SetUserData1(1);
 }
 
-int32_t CTimeRoom::FollowMovedMarks_()
+int32_t CTimeRoom::MarksInViewScroll_() const
 {
     // The marks' extent against the part of the tracks in view, in track pixels.
     int32_t left = INT32_MAX;
@@ -287,7 +291,15 @@ int32_t CTimeRoom::FollowMovedMarks_()
         scroll += right - span.right;
     else if (left != INT32_MAX && left < span.left)
         scroll += left - span.left;
-    scroll = std::max(0, scroll);
+    return std::max(0, scroll);
+}
+
+int32_t CTimeRoom::FollowMovedMarks_()
+{
+    int32_t scroll = MarksInViewScroll_();
+    // A mark held beyond the view scrolls it at a walking pace, not at every look at the pointer.
+    if (scroll != m_scrollX && !m_markScrollPace.Due())
+        scroll = m_scrollX;
     const bool scrolled = scroll != m_scrollX;
     if (scrolled) {
         m_scrollX = scroll;
@@ -427,7 +439,6 @@ int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatform
     const bool alt = data.OptionWasDown();
     const bool copy = data.ControlWasDown();
     const CAutoKeyOn autoKey(m_pAnim);
-    const CPointerHider hidden;
     ShowMarkTime_(KeyMarkTime(mark));
     if (mark->UserData0() != 0 && shift)
         return DeselectKeyMark(mark, true);
@@ -452,28 +463,43 @@ int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatform
         return i < m_selKeyMarks.Count() ? i : 0;
     };
 
+    // The pressed key follows the pointer: its time is the press's time plus what the pointer went
+    // along the track, the view's scroll counted in, so a scrolled view keeps it under the pointer.
+    // Snapping puts it on the frame under the pointer; the other selected keys go the same way.
+    const CTLInfo* pressedEntry = MarkEntry_(mark);
+    const uint32_t pressedKey = uint32_t(mark->UserData1());
+    const double start = pressedEntry != nullptr && pressedEntry->m_pTimeline != nullptr
+            && pressedKey < pressedEntry->m_pTimeline->KeyCount()
+        ? pressedEntry->m_pTimeline->Key(pressedKey).time / TimeScale_()
+        : double(KeyMarkTime(mark));
+    const int32_t startScroll = m_scrollX;
+    double at = start;
+    m_markScrollPace = CRepeatPace();
     std::unique_ptr<CDeleteMarkerAction> action;
     bool started = false;
-    int32_t pixels = 0;
     int32_t code = kErrNone;
-    CAnchoredDrag drag(mark->LocalToPelixDesktop(point));
+    CPointerDrag drag(mark->LocalToPelixDesktop(point));
+    const auto underPointer = [&] {
+        const int32_t along = drag.Offset().x + m_scrollX - startScroll;
+        const double t = std::max(0.0, start + along * double(m_secondsPerPixel));
+        return Snapping_() ? std::max(0.0, SnapToStep(t, FrameStep_())) : t;
+    };
     for (C2iVector moved; code == kErrNone && drag.Step(moved);) {
-        if (moved.x == 0)
-            continue;
-        double delta = moved.x * double(m_secondsPerPixel);
-        if (Snapping_()) {
-            pixels += moved.x;
-            const auto frames = int32_t(float(pixels) * m_framesPerPixel);
-            if (frames == 0)
+        double target = underPointer();
+        if (std::fabs(target - at) < kNoSnap) {
+            // Held still beyond the view, the view scrolls on at its pace, and the key with it.
+            if (!started || stretch || MarksInViewScroll_() == m_scrollX || !m_markScrollPace.Ready())
                 continue;
-            pixels = 0;
-            delta = frames * FrameStep_();
+            if ((code = FollowMovedMarks_()) != kErrNone)
+                break;
+            target = underPointer();
+            if (std::fabs(target - at) < kNoSnap)
+                continue;
         }
+        const double delta = target - at;
         if (!started) {
             started = true;
-            if (CDocWindow* window = Window_())
-                static_cast<void>(window->Document().UndoRing().Clear());
-            MarkRenderStale_();
+            MarkEdited_();
             action = std::make_unique<CDeleteMarkerAction>(
                 copy ? CDeleteMarkerAction::kInserted : CDeleteMarkerAction::kMoved);
             if (!action->IsValid())
@@ -486,6 +512,7 @@ int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatform
                 break;
         }
         code = stretch ? StretchSelectedKeys(delta, entryIndex) : MoveSelectedKeys(delta, markIndex(mark));
+        at = target;
         if (code == kErrNone && m_bLivePreview != 0) {
             code = PlaybackStep();
             if (m_bPlaying == 0) {
@@ -496,8 +523,6 @@ int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatform
     }
 
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
-    const C2iVector back = mark->LocalToPelixDesktop(point);
-    MovePointerTo(back.x, back.y);
     const int32_t resorted = ResortChangedRows();
     code = code != kErrNone ? code : resorted;
     if (stretch)
@@ -514,10 +539,10 @@ int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatform
                         static_cast<void>(action->SetNewIndex(record++, int32_t(k)));
             }
         }
+        // Each drag is one more step of the room's undo history: the steps before it stay.
         CDocWindow* window = Window_();
         if (code == kErrNone && window != nullptr)
             code = window->Document().UndoRing().Push(action.release());
-        MarkRenderStale_();
     }
     if (m_bPlaying == 0 && m_bLivePreview == 0)
         RedrawCurve(m_pSelCurve);
@@ -537,9 +562,7 @@ int32_t CTimeRoom::DeleteSelectedKeys()
     if (!action->IsValid())
         action.reset();
     CDocWindow* window = Window_();
-    if (window != nullptr)
-        static_cast<void>(window->Document().UndoRing().Clear());
-    MarkRenderStale_();
+    MarkEdited_();
     for (uint32_t i = m_selKeyMarks.Count(); i-- > 0;)
         if (const int32_t r = ReleaseKeyMark(m_selKeyMarks[i]); r != kErrNone)
             return r;

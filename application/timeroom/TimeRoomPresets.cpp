@@ -221,7 +221,7 @@ int32_t CTimeRoom::PressPresetSlot(uint32_t slot, bool alt)
             return kErrMemory;
         timeline->SetCurve(copy, copy != nullptr);
         m_pSelCurve = copy;
-        MarkRenderStale_();
+        MarkEdited_();
         ResetCurveView_();
         UpdateAfterTimeChange(true, 1, nullptr);
         if (const int32_t r = Settle_(nullptr); r != kErrNone)

@@ -9,7 +9,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
-#include "application/timeroom/AnchoredDrag.h"
+#include "application/timeroom/PointerDrag.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIMessage.h"
@@ -22,7 +22,6 @@
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/HeldKeys.h"
-#include "framework/windowing/application/PointerGuards.h"
 
 namespace {
 
@@ -237,8 +236,7 @@ void CTimeRoom::OrbitPreviewCamera(const C2iVector& movement)
 
 int32_t CTimeRoom::TrackPreviewOrbit(const C2iVector& pressed)
 {
-    const CPointerHider hidden;
-    CAnchoredDrag drag(pressed);
+    CPointerDrag drag(pressed);
     for (C2iVector moved; drag.Step(moved);) {
         if (m_bPlaying != 0) {
             if (const int32_t r = PlaybackStep(); r != kErrNone)
@@ -261,7 +259,6 @@ int32_t CTimeRoom::TrackPreviewPan(const CUIMessage& message)
     auto* control = dynamic_cast<CImElement*>(m_pPan);
     if (camera == nullptr)
         return kErrNone;
-    const CPointerHider hidden;
     const uint32_t normal
         = control != nullptr && control->IxImage() != nullptr ? control->IxImage()->Index() : 0;
     const float opacity = control != nullptr ? control->ImOpacity() : 0;
@@ -271,7 +268,7 @@ int32_t CTimeRoom::TrackPreviewPan(const CUIMessage& message)
     }
     const bool live = m_bPlaying != 0 && m_bLivePreview != 0;
     int32_t result = kErrNone;
-    CAnchoredDrag drag(message.m_point2);
+    CPointerDrag drag(message.m_point2);
     for (C2iVector moved; result == kErrNone && drag.Step(moved);) {
         bool changed = false;
         if (CHeldKeys::Option()) {

@@ -3,7 +3,7 @@
 // the room's buttons, arrows, slider, key marks and memory dots.
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/objects/camera/3dCamera.h"
-#include "application/timeroom/AnchoredDrag.h"
+#include "application/timeroom/PointerDrag.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/ImElement.h"
@@ -13,7 +13,6 @@
 #include "framework/imaging/IxImage.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
-#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +23,6 @@ namespace {
 // The slider: seconds per pixel = kZoomRange t^4 + kZoomLeast over its positions t in [0, 1].
 constexpr float kZoomRange = 0.2f;
 constexpr float kZoomLeast = 0.002f;
-// The slider position an Option-click returns to.
-constexpr int32_t kZoomHome = 15;
 constexpr int32_t kTickHeight = 6;
 constexpr int32_t kLabelTop = 2;
 constexpr int32_t kKeyMarkPointer = 112;
@@ -80,9 +77,28 @@ bool CTimeRoom::ShowsEntry(const CImElement* element, uint32_t index)
         && element->Image() == element->IxImage()->Image(index);
 }
 
+int32_t CTimeRoom::ZoomRange_() const
+{
+    return std::max(1, m_indicatorW - m_indicatorArrowW);
+}
+
+int32_t CTimeRoom::ZoomPositionOf(float secondsPerPixel) const
+{
+    // The slider's response inverted: t = ((s - least) / range)^(1/4), to the nearest pixel.
+    const double t = std::pow(std::max(0.0, double(secondsPerPixel - kZoomLeast) / kZoomRange), 0.25);
+    return std::clamp(int32_t(std::lround(t * ZoomRange_())), 0, ZoomRange_());
+}
+
+void CTimeRoom::ShowZoomPosition(uint8_t redraw)
+{
+    if (g_pScaleIndicatorArrow != nullptr)
+        static_cast<void>(g_pScaleIndicatorArrow->SetLocation(
+            C2iVector(ZoomPositionOf(m_secondsPerPixel), g_pScaleIndicatorArrow->Location().top), redraw));
+}
+
 int32_t CTimeRoom::SetZoomPosition(int32_t x, bool relayout)
 {
-    const int32_t range = std::max(1, m_indicatorW - m_indicatorArrowW);
+    const int32_t range = ZoomRange_();
     x = std::clamp(x, 0, range);
     const float t = float(x) / float(range);
     m_secondsPerPixel = t * t * t * t * kZoomRange + kZoomLeast;
@@ -114,21 +130,24 @@ int32_t CTimeRoom::DragZoomSlider(const C2iVector& pressed)
     CAppl* appl = CAppl::Appl();
     if (arrow == nullptr || appl == nullptr)
         return kErrNotHandled;
-    const CPointerHider hidden;
     static_cast<void>(SetElementImageIndex(arrow, 1, 1));
     if (CHeldKeys::Option()) {
-        const int32_t r = SetZoomPosition(kZoomHome, true);
+        const int32_t r = SetZoomPosition(ZoomPositionOf(kStartSecondsPerPixel), true);
         static_cast<void>(SetElementImageIndex(arrow, 0, 1));
         return r != kErrNone ? r : kErrNotHandled;
     }
     for (CDynTable<CElement*>* marks : {&m_keyMarks, &m_selKeyMarks})
         for (uint32_t i = 0; i < marks->Count(); ++i)
             static_cast<void>((*marks)[i]->Hide(0));
-    CAnchoredDrag drag(pressed);
-    for (C2iVector moved; drag.Step(moved);)
-        if (moved.x != 0)
-            if (const int32_t r = SetZoomPosition(arrow->Location().left + moved.x, true); r != kErrNone)
+    // The arrow stays under the pointer: its place is where it was plus what the pointer went.
+    const int32_t from = arrow->Location().left;
+    CPointerDrag drag(pressed);
+    for (C2iVector moved; drag.Step(moved);) {
+        const int32_t x = std::clamp(from + drag.Offset().x, 0, ZoomRange_());
+        if (x != arrow->Location().left)
+            if (const int32_t r = SetZoomPosition(x, true); r != kErrNone)
                 return r;
+    }
     for (CDynTable<CElement*>* marks : {&m_keyMarks, &m_selKeyMarks})
         for (uint32_t i = 0; i < marks->Count(); ++i) {
             CElement* mark = (*marks)[i];
@@ -138,21 +157,19 @@ int32_t CTimeRoom::DragZoomSlider(const C2iVector& pressed)
     if (m_pTimelineArea != nullptr)
         Redraw(m_pTimelineArea);
     static_cast<void>(SetElementImageIndex(arrow, 0, 1));
-    const CiRect at2 = arrow->LocalLocation();
-    const C2iVector centre
-        = arrow->LocalToPelixDesktop(C2iVector((at2.left + at2.right) / 2, (at2.top + at2.bottom) / 2));
-    MovePointerTo(centre.x, centre.y);
     return kErrNotHandled;
 }
 
 int32_t CTimeRoom::PanDrag(const C2iVector& pressed)
 {
-    const CPointerHider hidden;
-    CAnchoredDrag drag(pressed);
+    // The ruler and the rows move with the hand, never before time 0.
+    const int32_t from = m_scrollX;
+    CPointerDrag drag(pressed);
     for (C2iVector moved; drag.Step(moved);) {
-        if (moved.x == 0)
+        const int32_t scroll = std::max(0, from - drag.Offset().x);
+        if (scroll == m_scrollX)
             continue;
-        m_scrollX = std::max(0, m_scrollX - moved.x);
+        m_scrollX = scroll;
         Redraw(m_pScaleImage);
         UpdateTimeMarkers(true, 0, true);
         RepositionRows();
@@ -219,6 +236,18 @@ void CTimeRoom::UpdateTimeMarkers(bool place, int32_t which, bool redraw)
 
 // ---- The ruler ----
 
+int32_t CTimeRoom::RulerLabelTicks(double spacing, int32_t labelWidth)
+{
+    // Every other tick when the labels fit there, else every 4th, 10th, 20th, 40th, 100th ...
+    // tick: the labelled frames stay round numbers and never touch.
+    const double needed = double(labelWidth + kRulerLabelGap);
+    for (int32_t decade = 1; decade < kRulerLabelTicksMost; decade *= 10)
+        for (const int32_t every : {2 * decade, 4 * decade, 10 * decade})
+            if (every * spacing >= needed)
+                return every;
+    return kRulerLabelTicksMost;
+}
+
 int32_t CTimeRoom::DrawRuler(CElement* self, uint32_t layer, CImage* image)
 {
     CTimeRoom* room = g_pTimeRoom;
@@ -239,18 +268,26 @@ int32_t CTimeRoom::DrawRuler(CElement* self, uint32_t layer, CImage* image)
     auto first = int32_t(step - std::fmod(double(room->m_scrollX), step));
     if (first == int32_t(step))
         first = 0;
+    // The first tick lies on a whole step: its exact place, from which every label counts, so that
+    // the labels of ticks a whole number of frames apart differ by that number.
+    const double firstExact = first == 0 ? 0 : step - std::fmod(double(room->m_scrollX), step);
     const double spacing = step < 1 ? step * 40 : step < 7 ? step * 10 : step;
+    char text[16];
+    const auto label = [&](double along) {
+        std::snprintf(text, sizeof text, "%d",
+            int32_t((along + room->m_scrollX) * double(room->m_framesPerPixel) + 0.5));
+        return font.Bounds(text, C2Vector(0, 0), CIntlSupport::kSystem8Bit);
+    };
+    // The widest label is the last one's: the frame numbers grow along the ruler.
+    const int32_t every = RulerLabelTicks(spacing, label(area.Width() - 1 - origin).Width());
     for (int32_t k = 0;; ++k) {
         const auto x = int32_t(origin + first + k * spacing);
         if (x > area.Width() - 1)
             break;
         FillColumn(image, clip, area.left + x, area.bottom - kTickHeight, area.bottom, colour);
-        if (k % 2 != 0)
+        if (k % every != 0)
             continue;
-        char text[16];
-        std::snprintf(text, sizeof text, "%d",
-            int32_t((x - origin + room->m_scrollX) * double(room->m_framesPerPixel) + 0.5));
-        const CiRect bounds = font.Bounds(text, C2Vector(0, 0), CIntlSupport::kSystem8Bit);
+        const CiRect bounds = label(firstExact + k * spacing);
         const int32_t left = area.left + x - bounds.Width() / 2 + 1;
         const CImAcSaver keep(image, clip);
         static_cast<void>(

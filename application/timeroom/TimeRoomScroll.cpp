@@ -119,18 +119,17 @@ int32_t CTimeRoom::DragScrollKnob(const C2iVector& point)
     int32_t offset = knob->ImLogicalOrigin().y;
     if (point.y < offset || point.y >= offset + KnobPictureHeight_() - kKnobOverlap || range <= 0)
         return ScrollPageTowards(point);
-    appl->HidePointer();
     const float rowsPerPixel = float(m_maxFirstRow) / float(range);
     uint32_t rested = CTimer::MilliSeconds();
     bool fast = false;
     bool marksHidden = false;
+    // The knob stays under the pointer: where it was plus what the pointer went, within the track.
+    const int32_t from = offset;
     const C2iVector start = appl->PointerLoc();
     C2iVector at = start;
     int32_t r = kErrNone;
     while (r == kErrNone && appl->TrackMouseDown(at) != 0) {
-        const int32_t moved = std::clamp(offset + at.y - start.y, 0, range);
-        MovePointerTo(start.x, start.y);
-        at = start;
+        const int32_t moved = std::clamp(from + at.y - start.y, 0, range);
         if (moved != offset) {
             offset = moved;
             static_cast<void>(knob->SetImLogicalOrigin(C2iVector(0, offset), 1));
@@ -156,10 +155,6 @@ int32_t CTimeRoom::DragScrollKnob(const C2iVector& point)
     }
     if (r == kErrNone && fast)
         r = RefreshRows(true, false, true);
-    const C2iVector centre = knob->LocalToPelixDesktop(
-        C2iVector(knob->Location().Width() / 2, offset + KnobPictureHeight_() / 2));
-    MovePointerTo(centre.x, centre.y);
-    appl->ShowPointer();
     return r != kErrNone ? r : kErrNotHandled;
 }
 
@@ -312,6 +307,7 @@ int32_t CTimeRoom::RowMenuChoice_(int32_t item, CTLInfo* entry, bool timelineOnl
             entry->m_pTimeline->SetStoredCycleMode(kMenuModes[item - 1]);
         else
             SetRepeatModeUnder(*entry, kMenuModes[item - 1]);
+        MarkEdited_();
         UpdateAfterTimeChange(true, 1, nullptr);
         bool changed = false;
         if (const int32_t r = RefreshChannelTextures(*entry, changed); r != kErrNone)
@@ -333,6 +329,7 @@ int32_t CTimeRoom::RowMenuChoice_(int32_t item, CTLInfo* entry, bool timelineOnl
     } else if (const int32_t r = entry->m_pObject->DeleteAnimation(true); r != kErrNone) {
         return r;
     }
+    MarkEdited_();
     if (const int32_t r = RebuildTimelineList(true); r != kErrNone)
         return r;
     RedrawCurve(m_pSelCurve);

@@ -4,7 +4,7 @@
 #include "application/animation/engine/AutoKeyOn.h"
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/scene/elements/3dAnimBase.h"
-#include "application/timeroom/AnchoredDrag.h"
+#include "application/timeroom/PointerDrag.h"
 #include "application/timeroom/RepeatPace.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"
@@ -14,7 +14,6 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
-#include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,7 +204,6 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
 {
     if (m_pAnim == nullptr)
         return kErrNotHandled;
-    const CPointerHider hidden;
     const bool option = CHeldKeys::Option();
     CImElement* arrow = nullptr;
     int32_t mode = 1;
@@ -242,7 +240,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     static_cast<void>(arrow->SetPriority(priority + kLitPriority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 1, 1));
     const CAutoKeyOn hold(m_pAnim);
-    CAnchoredDrag drag(message.m_point2);
+    CPointerDrag drag(message.m_point2);
     int32_t pixels = 0;
     for (C2iVector moved; drag.Step(moved);) {
         const int32_t dx = moved.x;
@@ -297,8 +295,6 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     static_cast<void>(arrow->SetImOpacity(0.5f, 1));
     static_cast<void>(arrow->SetPriority(priority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 0, 1));
-    const C2iVector pressed = arrow->LocalToPelixDesktop(message.m_point1);
-    MovePointerTo(pressed.x, pressed.y);
     if (mode == 1 && m_bPlaying != 0) {
         const double t
             = std::clamp(m_pAnim->CurrentTime(), m_pAnim->RangeStartTime(), m_pAnim->RangeEndTime());

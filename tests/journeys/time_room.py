@@ -424,4 +424,5 @@ def time_room(j):
     telmo.quit_without_saving(j, "the animated sphere")
 
 
-journey.run(time_room)
+if __name__ == "__main__":
+    journey.run(time_room)

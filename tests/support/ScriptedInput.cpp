@@ -32,6 +32,11 @@ CScriptedInput::~CScriptedInput()
     gScript = nullptr;
 }
 
+CScriptedInput& CScriptedInput::Elapse(uint32_t milliseconds)
+{
+    return Run([milliseconds] { gNow += milliseconds; });
+}
+
 CScriptedInput& CScriptedInput::Press(int32_t x, int32_t y)
 {
     m_steps.push_back({SStep::kPress, C2iVector(x, y)});

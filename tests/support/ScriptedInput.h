@@ -34,6 +34,8 @@ public:
     CScriptedInput& Key(uint32_t key, bool down);
     // The action run when the step is taken (a look at what the loop shows at that moment).
     CScriptedInput& Run(std::function<void()> action);
+    // The clock moved on by milliseconds when the step is taken: time passing with nothing else.
+    CScriptedInput& Elapse(uint32_t milliseconds);
     // Takes the first step at once: the state the polling loop finds when it starts.
     CScriptedInput& Begin();
 

@@ -1,9 +1,11 @@
 #include "application/render/accel/AbstractOptimizer.h"
 
+#include "application/materials/material/3dMaterial.h"
 #include "application/render/3dRay.h"
 #include "application/render/ObjectRayCache.h"
 #include "application/render/RenderWorker.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/storage/SceneFactories.h"
 #include "application/terrain/blob/3dBlob.h"
 
 #include <algorithm>
@@ -26,10 +28,9 @@ inline bool Reachable(const C3dBox& box, const C3dRay& ray)
     return entry <= exit;
 }
 
-inline bool Accepts(const C3dRay& ray, C3dObject& object)
+inline bool Accepts(const C3dRay& ray, C3dObject& object, bool light)
 {
     const uint32_t flags2 = object.Flags2();
-    const bool light = object.FamilyTag() == C3dObject::kFamLight;
     if (!ray.m_bPickRay) {
         if (flags2 & CAbstractOptimizer::kHiddenFromRender)
             return false;
@@ -114,7 +115,30 @@ void CAbstractOptimizer::Enlarge(C3dBox& box)
 
 bool RayAcceptsObject(const C3dRay& ray, C3dObject& object)
 {
-    return Accepts(ray, object);
+    return Accepts(ray, object, object.FamilyTag() == C3dObject::kFamLight);
+}
+
+SOptimizerObject CAbstractOptimizer::Record(C3dObject& object, const C3dBox& box)
+{
+    SOptimizerObject record {&object, box};
+    record.light = object.FamilyTag() == C3dObject::kFamLight ? 1 : 0;
+    switch (object.ClassTag()) {
+    case kClassSphere:
+    case kClassCube:
+    case kClassPyramid:
+    case kClassCylinder:
+    case kClassCone:
+    case kClassCircle:
+    case kClassSquare:
+    case kClassTorus:
+    case kClassPlane:
+    case kClassSlab:
+        record.primitive = object.IsGroup() ? 0 : 1;
+        break;
+    default:
+        break;
+    }
+    return record;
 }
 
 bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record, bool boxTest) const
@@ -144,14 +168,22 @@ bool CAbstractOptimizer::TestRecord(C3dRay& ray, const SOptimizerObject& record,
             return false;
         }
     }
-    if (!Accepts(ray, object))
+    if (!Accepts(ray, object, record.light != 0))
         return false;
     if (ray.m_pWorker != nullptr)
         ++ray.m_pWorker->m_nObjectsTested;
+    // A render ray's hit on a primitive of a plain material is shaded without surface parameters.
+    const uint8_t wantSurface = ray.m_bWantSurface;
+    if (record.primitive != 0 && ray.m_bPickRay == 0) {
+        const C3dMaterial* material = object.Material();
+        if (material != nullptr && (material->Flags() & C3dMaterial::kFlagTextured) == 0)
+            ray.m_bWantSurface = 0;
+    }
     // A miss is recorded by the object itself, which also keeps a hit found beyond this stretch.
     ray.m_pDeferrable = &object;
     const bool hit = object.Intersect(ray);
     ray.m_pDeferrable = nullptr;
+    ray.m_bWantSurface = wantSurface;
     if (!hit)
         return false;
     ray.m_eFar = ray.m_eHitDistance;

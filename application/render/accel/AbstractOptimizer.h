@@ -23,10 +23,16 @@ inline double AxisOf(const C3dVector& v, int axis)
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
-// One inserted object with its bounds, enlarged on insertion.
+// One inserted object with its bounds, enlarged on insertion, and what its tests read of it
+// (made by CAbstractOptimizer::Record).
 struct SOptimizerObject {
     C3dObject* object = nullptr;
     C3dBox box;
+    // The object is a light (its family).
+    uint8_t light = 0;
+    // A primitive, whose hits give u, v and the tangents only for the shading of a textured
+    // material: the test asks for them only when its material is textured.
+    uint8_t primitive = 0;
 };
 
 class CAbstractOptimizer : public CBaseObject {
@@ -60,6 +66,8 @@ public:
     uint8_t m_fValid = 1;
     uint8_t m_fBoxTest = 1; // test each bounded object's box (or its cached distance) first
 
+    // The record of object with its box.
+    static SOptimizerObject Record(C3dObject& object, const C3dBox& box);
     // Whether the BSP tree and the grid take the object: not when it or an enclosing group (that
     // is not open) is hidden from rendering, or it is left out of the structures.
     static bool Admits(C3dObject& object);

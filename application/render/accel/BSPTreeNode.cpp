@@ -118,8 +118,10 @@ bool CBSPTreeNode::Traverse(C3dRay& ray, double t0, double t1) const
                 hit = nearChild->Traverse(ray, t0, t + 0.0001);
             if (hit && ray.m_bAnyHit != 0)
                 return true;
+            // A hit of the near side may lie in the overlap past the plane: it stands unless the
+            // far side finds a nearer one.
             if (ray.m_eFar > t)
-                return farChild->Traverse(ray, t - 0.0001, t1);
+                return farChild->Traverse(ray, t - 0.0001, t1) || hit;
             return hit;
         }
     }

@@ -11,17 +11,30 @@
 namespace {
 
 // Whether the flat list answers as the walk for the object: one whose every hit lies inside its box
-// is met by the walk in the stretch of a leaf that holds it, whichever leaf that is. Lights, spheres,
-// cubes and terrains are such; a torus is not (its answers on a landscape were seen to change with
-// the stretch it is asked in), nor are groups and metaballs, which resolve their members and
-// neighbours where the stretches meet.
+// is met by the walk in the stretch of a leaf that holds it, whichever leaf that is. Lights, the
+// bounded primitives of every kind and terrains are such; groups and metaballs are not, since they
+// resolve their members and neighbours where the stretches meet.
 bool FlatListTakes(C3dObject& object)
 {
     if (object.FamilyTag() == C3dObject::kFamLight)
         return true;
-    const uint32_t tag = object.ClassTag();
-    return !object.IsGroup()
-        && (tag == kClassSphere || tag == kClassCube || tag == kClassHeightField || tag == kClassSymmetric);
+    if (object.IsGroup())
+        return false;
+    switch (object.ClassTag()) {
+    case kClassSphere:
+    case kClassCube:
+    case kClassPyramid:
+    case kClassCylinder:
+    case kClassCone:
+    case kClassCircle:
+    case kClassSquare:
+    case kClassTorus:
+    case kClassHeightField:
+    case kClassSymmetric:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -78,7 +91,7 @@ bool CBSPTreeOptimizer::Insert(C3dObject& object)
     // Records do not move once the structure is built.
     if ((m_nFlags & kNeedsBuild) == 0 || !m_pRoot)
         return false;
-    SOptimizerObject record {&object, object.CachedBounds()};
+    SOptimizerObject record = Record(object, object.CachedBounds());
     Enlarge(record.box);
     try {
         if (object.IsUnbounded()) {

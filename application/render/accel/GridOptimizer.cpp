@@ -54,7 +54,7 @@ bool CGridOptimizer::Insert(C3dObject& object)
         return true;
     if ((m_nFlags & kNeedsBuild) == 0)
         return false;
-    SOptimizerObject record {&object, object.CachedBounds()};
+    SOptimizerObject record = Record(object, object.CachedBounds());
     Enlarge(record.box);
     try {
         if (object.IsUnbounded()) {

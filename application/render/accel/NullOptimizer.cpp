@@ -10,7 +10,7 @@ bool CNullOptimizer::Insert(C3dObject& object)
     if (m_bBuilt && m_records.size() == m_records.capacity())
         return false;
     try {
-        m_records.push_back(SOptimizerObject {&object, object.WorldBounds()});
+        m_records.push_back(Record(object, object.WorldBounds()));
     } catch (const std::bad_alloc&) {
         return false;
     }

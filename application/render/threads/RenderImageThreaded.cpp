@@ -644,6 +644,8 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     const CRenderRunningMark running;
     const CShapeHold shapes(parm.m_pObjects);
     const CMoonHold moon(parm.m_pEnv != nullptr ? parm.m_pEnv->m_pSky : nullptr);
+    // The camera's rays leave from the eye itself unless a lens moves them.
+    parm.PrepareTerrainTables(s.eye, (s.flags & C3dEnvParm::kDepthOfField) == 0, m.unrendered, workers);
     RenderNotifyStart();
     CCrew crew(s);
 

@@ -23,6 +23,8 @@
 #include "framework/imaging/ImVector.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class CHeightStripBuffer;
 class CHitTable;
@@ -278,6 +280,12 @@ public:
     [[nodiscard]] int32_t GetElevation(int32_t column, int32_t row, uint16_t& value) const;
     z3dCKeySpoolMemInfo& ElevationMem() { return m_ElevationMem; }
     const CHFTracer& Tracer() const { return m_Tracer; }
+    // Jobs that make ahead the walk's tables a render's rays will ask for, each a table, to be run at
+    // once on several threads while nothing else changes the terrain: for each rising direction
+    // toward a parallel light (world) and, when rays walks make them due, around each point (world:
+    // point lights, the eye). None while the elevations are not held.
+    void TableJobs(const std::vector<C3dVector>& directions, const std::vector<C3dVector>& points,
+        uint64_t rays, std::vector<std::function<void()>>& jobs);
     CHFTracer& Tracer() { return m_Tracer; }
 
     // Bounds and scale.

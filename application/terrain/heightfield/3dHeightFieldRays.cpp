@@ -4,6 +4,7 @@
 
 #include "application/materials/material/3dMaterial.h"
 #include "application/render/3dRay.h"
+#include "application/render/3dRaytraceParm.h"
 #include "application/render/HitTable.h"
 #include "application/render/ObjectRayCache.h"
 #include "application/render/RenderStats.h"
@@ -306,6 +307,29 @@ bool C3dHeightField::StopsLightRay_(const C3dRay& ray) const
     return ray.m_bLightRay != 0 && ray.m_bPickRay == 0 && material != nullptr && material->StopsLightRays();
 }
 
+void C3dHeightField::TableJobs(const std::vector<C3dVector>& directions, const std::vector<C3dVector>& points,
+    uint64_t rays, std::vector<std::function<void()>>& jobs)
+{
+    if (m_Tracer.Elevations() == nullptr || m_Tracer.LevelCount() == 0 || m_Tracer.IsSymmetric())
+        return;
+    // Into the terrain's frame as a ray's query puts its direction and its light.
+    const C34Matrix& inverse = m_placement.InverseWorldMatrix();
+    const CHFTracer* tracer = &m_Tracer;
+    for (const C3dVector& direction : directions) {
+        C3dVector d;
+        inverse.TransformVector(direction, d);
+        if (d.y > 0)
+            jobs.emplace_back([tracer, d] { tracer->MakeHorizon(d); });
+    }
+    if (rays < m_Tracer.PointTablesDue())
+        return;
+    for (const C3dVector& point : points) {
+        C3dVector p;
+        inverse.TransformPoint(point, p);
+        jobs.emplace_back([tracer, p] { tracer->MakeRadialHorizon(p); });
+    }
+}
+
 bool C3dHeightField::Intersect(C3dRay& ray)
 {
     SRayMemo* memo = Memo_(ray);
@@ -362,6 +386,12 @@ bool C3dHeightField::Intersect(C3dRay& ray)
     state.hitLimit = ray.m_eNearest;
     state.flatHit = StopsLightRay_(ray) ? 1 : 0;
     state.parallelLight = ray.m_bParallelLight;
+    // A light ray the surface stops ends dark at any crossing when any hit ends it, or when no
+    // volume on its way makes the order of its hits matter.
+    state.shadowProof = state.flatHit != 0
+            && (anyHit || (ray.m_pParm != nullptr && ray.m_pParm->m_bLightRaysWithoutVolumes != 0))
+        ? 1
+        : 0;
     state.fromApex = ray.m_bFromEye;
     state.pointLight = ray.m_pPointLight != nullptr ? 1 : 0;
     if (state.pointLight)
@@ -376,6 +406,7 @@ bool C3dHeightField::Intersect(C3dRay& ray)
         counted.m_terrainSteps[size_t(ray.m_eKind)] += state.cellsVisited;
         counted.m_terrainQuads[size_t(ray.m_eKind)] += state.quadsTested;
         counted.m_lightCleared += state.cleared;
+        counted.m_lightShadowed += state.shadowed;
     }
     if (!hit)
         state.nearest = std::numeric_limits<double>::infinity();

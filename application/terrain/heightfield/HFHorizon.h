@@ -5,7 +5,9 @@
 // unit width by where they cross a = 0 on the minor axis b. For band k and column i the table holds
 // the highest corner over the quads a line of the band crosses in that column or any later one, less
 // the ray's rise from the column's entry to there. A ray whose height at a column's entry lies above
-// that value meets no quad from there on.
+// that value meets no quad from there on. Beside it the table keeps the lowest corner over the same
+// quads of the column alone: a ray whose height at a column's entry lies below that value is under
+// the surface there.
 #pragma once
 
 #include "application/math/3dVector.h"
@@ -29,6 +31,10 @@ public:
     // direction) meets no quad, no farther than farDistance; farDistance itself when the table
     // cannot tell.
     double ClearFrom(const C3dVector& o, double nearDistance, double farDistance) const;
+    // A distance beyond nearDistance and before farDistance at which the ray (origin o, the table's
+    // direction) lies below the surface by more than the rounding of a crossing test; infinity when
+    // the table shows none.
+    double BelowAt(const C3dVector& o, double nearDistance, double farDistance) const;
 
 private:
     C3dVector m_direction;
@@ -43,4 +49,7 @@ private:
     double m_bandBase = 0; // b at a = 0 of band 0's lower side
     int32_t m_bands = 0;
     std::unique_ptr<uint16_t[]> m_clear; // band k, column i at i * m_bands + k
+    // The lowest corner of the band's quads in the column, laid out alike; 0 where the band's lines
+    // leave the grid in the column (the table tells nothing there).
+    std::unique_ptr<uint16_t[]> m_lowest;
 };

@@ -17,6 +17,17 @@ constexpr double kEndFraction = 0.9999999;
 constexpr int32_t kStartBelowTop = 3;
 // A walk shortened by a point light's table to fewer grid units than this goes quad by quad.
 constexpr double kQuadsAlone = 4.0;
+// How far a ray must pass above or below the surface for the shadow proof, in elevation units: far
+// above the rounding of the planes' crossing tests, far below the offset of a light ray's start from
+// the surface it leaves.
+constexpr double kProofMargin = 0.01;
+// Where a ray toward a point light is looked for under the surface, in grid units of horizontal
+// travel from its start: a shadowed ray runs under the hill that shades it for a stretch, often
+// far from its start.
+constexpr double kProofSteps[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64, 96, 128};
+// The least horizontal stretch, in grid units, that a walk toward a point light must have for the
+// points to be looked at.
+constexpr double kProofStretch = 8.0;
 
 // The quad of an n x n grid under a coordinate, clamped to the grid: from 1 on, truncation is the
 // floor.
@@ -170,7 +181,63 @@ const Table* FindOrBuild(std::atomic<const Table*> (&slots)[kSlots], std::unique
     return nullptr;
 }
 
+// Makes the table of a key without the lock, so that several threads make theirs at once, and
+// then puts it in the first free place unless one of the same key stands there already.
+template<typename Table, size_t kSlots, typename Same, typename Build>
+void MakeAhead(std::atomic<const Table*> (&slots)[kSlots], std::unique_ptr<Table> (&tables)[kSlots],
+    std::mutex& lock, Same same, Build build)
+{
+    for (const auto& slot : slots) {
+        const Table* h = slot.load(std::memory_order_acquire);
+        if (h == nullptr)
+            break;
+        if (same(h))
+            return;
+    }
+    std::unique_ptr<Table> made(new (std::nothrow) Table);
+    if (!made)
+        return;
+    static_cast<void>(build(*made));
+    const std::lock_guard<std::mutex> held(lock);
+    for (size_t i = 0; i < kSlots; ++i) {
+        const Table* h = slots[i].load(std::memory_order_relaxed);
+        if (h != nullptr) {
+            if (same(h))
+                return;
+            continue;
+        }
+        tables[i] = std::move(made);
+        slots[i].store(tables[i].get(), std::memory_order_release);
+        return;
+    }
+}
+
 } // namespace
+
+void CHFTracer::MakeHorizon(const C3dVector& d) const
+{
+    if (m_elevations == nullptr || m_levelCount == 0 || m_symmetric)
+        return;
+    MakeAhead(
+        m_horizons, m_horizonTables, m_horizonLock, [&](const CHFHorizon* h) { return h->Direction() == d; },
+        [&](CHFHorizon& h) { return h.Build(d, m_elevations, m_n); });
+}
+
+void CHFTracer::MakeRadialHorizon(const C3dVector& point) const
+{
+    if (m_elevations == nullptr || m_levelCount == 0 || m_symmetric)
+        return;
+    // The apex as the walk puts a point into grid coordinates.
+    const double half = double(m_n / 2);
+    const C3dVector apex(point.x + half, point.y + 32767.5, point.z + half);
+    MakeAhead(
+        m_radials, m_radialTables, m_horizonLock,
+        [&](const CHFRadialHorizon* h) { return h->Apex() == apex; },
+        [&](CHFRadialHorizon& h) { return h.Build(apex, m_elevations, m_n); });
+    uint32_t asks = m_pointAsks.load(std::memory_order_relaxed);
+    while (asks < m_pointTablesDue
+        && !m_pointAsks.compare_exchange_weak(asks, m_pointTablesDue, std::memory_order_relaxed)) { }
+}
 
 const CHFHorizon* CHFTracer::Horizon_(const C3dVector& d) const
 {
@@ -193,6 +260,63 @@ const CHFRadialHorizon* CHFTracer::RadialHorizon_(const C3dVector& apex, SHFTrac
         m_radials, m_radialTables, m_horizonLock,
         [&](const CHFRadialHorizon* h) { return h->Apex() == apex; },
         [&](CHFRadialHorizon& h) { return h.Build(apex, m_elevations, m_n); });
+}
+
+bool CHFTracer::ShadowProofHolds_(const SHFLimits& limits) const
+{
+    // Every height of the grid (the range of the pyramid's top cell) lies within the limits, so the
+    // whole surface is there to cross.
+    if (m_levelCount == 0)
+        return false;
+    const SCellRange& all = m_levels[m_levelCount - 1].cells[0];
+    return limits.low <= double(all.low) && limits.high >= double(all.high);
+}
+
+double CHFTracer::HeightUnder_(double x, double z) const
+{
+    // On the quad's triangle as the walk's planes have it.
+    const int32_t c = std::min(int32_t(x), m_n - 2);
+    const int32_t r = std::min(int32_t(z), m_n - 2);
+    const double fx = x - c;
+    const double fz = z - r;
+    const double e00 = Elevation(c, r);
+    const double e10 = Elevation(c + 1, r);
+    const double e01 = Elevation(c, r + 1);
+    const double e11 = Elevation(c + 1, r + 1);
+    return fx + fz < 1 ? e00 + fz * (e01 - e00) + fx * (e10 - e00)
+                       : (e01 - e11) * (1 - fx) + e10 + fz * (e11 - e10);
+}
+
+bool CHFTracer::StartsAbove_(const C3dVector& o, const C3dVector& d, double t) const
+{
+    const double x = o.x + d.x * t;
+    const double z = o.z + d.z * t;
+    const double last = double(m_n - 1);
+    if (!(x >= 0 && x <= last && z >= 0 && z <= last))
+        return false;
+    return o.y + d.y * t > HeightUnder_(x, z) + kProofMargin;
+}
+
+double CHFTracer::BelowAlong_(
+    const C3dVector& o, const C3dVector& d, double nearDistance, double farDistance) const
+{
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const double speed = std::sqrt(d.x * d.x + d.z * d.z);
+    if (!(speed > 0))
+        return kNone;
+    const double last = double(m_n - 1);
+    for (const double ahead : kProofSteps) {
+        const double t = nearDistance + ahead / speed;
+        if (!(t < farDistance))
+            break;
+        const double x = o.x + d.x * t;
+        const double z = o.z + d.z * t;
+        if (!(x >= 0 && x <= last && z >= 0 && z <= last))
+            break;
+        if (o.y + d.y * t < HeightUnder_(x, z) - kProofMargin)
+            return t;
+    }
+    return kNone;
 }
 
 C3dVector CHFTracer::VertexPoint(int32_t c, int32_t r) const
@@ -235,12 +359,28 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
     // quads before are walked one by one (the pyramid walk visits the same ones, at more steps).
     bool pyramid = useLevels && m_levelCount > 0;
     s.cleared = 0;
+    s.shadowed = 0;
     if (s.parallelLight && !s.allCrossings && !m_symmetric && pyramid)
         if (const CHFHorizon* horizon = Horizon_(d)) {
             const double clear = horizon->ClearFrom(o, nearDistance, farDistance);
             pyramid = !(clear < farDistance);
             s.cleared = pyramid ? 0 : 1;
             farDistance = clear;
+            // A ray that starts above the surface and is found below it further on crosses it in
+            // between, before any hit the query has: the walk would find a crossing, so none is
+            // walked, and the hit is taken just past the start, nearer than any other object's.
+            if (pyramid && s.shadowProof && ShadowProofHolds_(s.limits)) {
+                const double below = horizon->BelowAt(o, nearDistance, std::min(farDistance, s.hitLimit));
+                if (below < farDistance && StartsAbove_(o, d, nearDistance)) {
+                    s.shadowed = 1;
+                    s.nearDistance = nearDistance;
+                    s.farDistance = farDistance;
+                    s.nearest = std::nextafter(nearDistance, farDistance);
+                    s.point = C3dVector::Add(origin, direction.MulScalar(s.nearest));
+                    s.flatNormal = s.normal = C3dVector(0, 1, 0);
+                    return true;
+                }
+            }
         }
     if (s.pointLight && !s.allCrossings && !m_symmetric && pyramid) {
         const C3dVector apex(s.lightPoint.x + half, s.lightPoint.y + yOffset, s.lightPoint.z + half);
@@ -254,6 +394,23 @@ bool CHFTracer::Trace(const C3dVector& origin, const C3dVector& direction, doubl
                 // A short rest is walked quad by quad, a long one through the pyramid.
                 const double rest = (clear - nearDistance) * std::sqrt(d.x * d.x + d.z * d.z);
                 pyramid = !(rest < kQuadsAlone);
+            }
+        }
+        // As for a parallel light, a ray found under the surface on its way crosses it, here where
+        // the elevations under points along the ray show it. A short walk costs less than the
+        // points looked at.
+        const double stretch
+            = (std::min(farDistance, s.hitLimit) - nearDistance) * std::sqrt(d.x * d.x + d.z * d.z);
+        if (stretch >= kProofStretch && s.shadowProof && ShadowProofHolds_(s.limits)) {
+            const double below = BelowAlong_(o, d, nearDistance, std::min(farDistance, s.hitLimit));
+            if (below < farDistance && StartsAbove_(o, d, nearDistance)) {
+                s.shadowed = 1;
+                s.nearDistance = nearDistance;
+                s.farDistance = farDistance;
+                s.nearest = std::nextafter(nearDistance, farDistance);
+                s.point = C3dVector::Add(origin, direction.MulScalar(s.nearest));
+                s.flatNormal = s.normal = C3dVector(0, 1, 0);
+                return true;
             }
         }
     }

@@ -49,6 +49,10 @@ struct SHFTraceState {
     // The ray runs toward a parallel light, whose direction many rays share: the walk keeps a table
     // of the heights that direction must clear and ends where the ray clears them.
     uint8_t parallelLight = 0;
+    // With parallelLight or pointLight: the caller takes any crossing before hitLimit as the ray's
+    // end (a light ray that the surface stops, whose trace then does nothing that the other objects'
+    // hits would), so the walk may answer that the ray crosses the surface without finding where.
+    uint8_t shadowProof = 0;
     // The ray runs toward a point light at lightPoint (object coordinates), where all its rays end:
     // the walk keeps a table of the slopes they must clear and ends where the ray clears them.
     uint8_t pointLight = 0;
@@ -84,6 +88,9 @@ struct SHFTraceState {
     uint32_t cellsVisited = 0;
     uint32_t quadsTested = 0;
     uint8_t cleared = 0;
+    // Whether the last walk was answered as a crossing without a step (shadowProof): the ray starts
+    // above the surface and lies below it further on, as its light's table or the elevations show.
+    uint8_t shadowed = 0;
     // Walks that could have used a table around a point, not yet told to the tracer.
     uint32_t pointAsks = 0;
 };
@@ -115,6 +122,15 @@ public:
     // them since the pyramid was built: a quarter of the quads by default, about where a table's
     // making costs what its walks save.
     void SetPointTablesDue(uint32_t walks) { m_pointTablesDue = walks; }
+
+    // The tables as the first ray that needs one would make them, made ahead of the rays: of a
+    // parallel light's direction d (grid coordinates), of a point light or an eye at point (object
+    // coordinates). Nothing when there is one already or every place is taken. Several threads may
+    // make different tables at once while rays walk; making one around a point makes them due.
+    void MakeHorizon(const C3dVector& d) const;
+    void MakeRadialHorizon(const C3dVector& point) const;
+    // The walks after which the tables around a point are due.
+    uint32_t PointTablesDue() const { return m_pointTablesDue; }
 
     int32_t GridSize() const { return m_n; }
     void SetGridSize(int32_t n) { m_n = n; }
@@ -179,6 +195,17 @@ private:
         SHFTraceState& s, int32_t c, int32_t r, double t, const C3dVector& normal, int32_t triangle) const;
     void Finish_(SHFTraceState& s, int32_t c, int32_t r, bool mirrored) const;
     void FillLevels_();
+    // Whether the limits keep the whole surface, so that a ray found below it must cross it.
+    bool ShadowProofHolds_(const SHFLimits& limits) const;
+    // The surface's height under (x', z') of the grid.
+    double HeightUnder_(double x, double z) const;
+    // Whether the ray (grid coordinates) at t lies over the grid and above its surface by more
+    // than the rounding of a crossing test.
+    bool StartsAbove_(const C3dVector& o, const C3dVector& d, double t) const;
+    // A distance beyond nearDistance and before farDistance at which the ray (grid coordinates) lies
+    // over the grid and below its surface by more than the rounding of a crossing test; infinity
+    // when none of the points looked at does.
+    double BelowAlong_(const C3dVector& o, const C3dVector& d, double nearDistance, double farDistance) const;
     // The table of a parallel light's direction d, made on its first ray; null when every place
     // for one is taken or another worker is making one.
     const CHFHorizon* Horizon_(const C3dVector& d) const;

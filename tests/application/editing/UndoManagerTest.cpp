@@ -7,6 +7,7 @@
 #include "tests/application/editing/UndoFixtures.h"
 
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -193,6 +194,45 @@ TEST_F(UndoManagerTest, AFailingActionKeepsTheRingWhereItWas)
     second->fail = 0;
     EXPECT_EQ(ring.Redo(), 0);
     EXPECT_EQ(ring.TopAction(), second);
+}
+
+TEST_F(UndoManagerTest, EveryPushAndEveryUndoOrRedoThatChangedSomethingIsTold)
+{
+    CUndoManager ring(4);
+    int told = 0;
+    ring.SetChangeNotice([&told] { ++told; });
+    // Each row: what the ring is asked, and whether the scene changed by it.
+    LogAction* action = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        int told;
+    } steps[] = {
+        {"a push", [&] { action = Push(ring, 1); }, 1},
+        {"an undo", [&] { ASSERT_EQ(ring.Undo(), 0); }, 1},
+        {"an undo with nothing left", [&] { ASSERT_EQ(ring.Undo(), 0); }, 0},
+        {"a redo", [&] { ASSERT_EQ(ring.Redo(), 0); }, 1},
+        {"a failing undo",
+            [&] {
+                action->fail = kErrNesting;
+                ASSERT_EQ(ring.Undo(), kErrNesting);
+                action->fail = 0;
+            },
+            0},
+        {"a null push", [&] { ASSERT_EQ(ring.Push(nullptr), 0); }, 0},
+        {"a clear", [&] { ASSERT_EQ(ring.Clear(), 0); }, 0},
+    };
+    for (const auto& step : steps) {
+        const int before = told;
+        step.run();
+        EXPECT_EQ(told - before, step.told) << step.what;
+    }
+    // A ring that cannot keep the action still tells of the edit it stood for.
+    CUndoManager none(0);
+    none.SetChangeNotice([&told] { ++told; });
+    const int before = told;
+    EXPECT_EQ(none.Push(new LogAction(2, &log)), 0);
+    EXPECT_EQ(told - before, 1);
 }
 
 TEST_F(UndoManagerTest, UndoMovesTheClockToTheChangeAndRedoBackToTheUndoTime)

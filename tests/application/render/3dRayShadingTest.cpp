@@ -475,7 +475,7 @@ TEST_F(RayShading, AreaLightSamplesBelowTheSurfaceAreUnlit)
     EXPECT_EQ(m_stats.m_nShadowRays, 0u);
 }
 
-TEST_F(RayShading, TheLightCacheTriesTheLastBlockerOfTheRayTree)
+TEST_F(RayShading, TheLightCacheTriesTheLastBlockerOfThisPlaceInARayTree)
 {
     C3dObject& wall = Add<C3dCube>(ScaledAt(0, 5, 0, 1, 0.1, 1));
     ShadingMaterial& paint = Paint(wall);
@@ -511,14 +511,15 @@ TEST_F(RayShading, TheLightCacheTriesTheLastBlockerOfTheRayTree)
         EXPECT_EQ(transmission, row.transmission);
         EXPECT_EQ(m_stats.m_nShadowRays, row.rays);
     }
-    // Another camera sample knows nothing of the last one's blockers.
+    // The next camera sample tries the last one's blocker first: answered without a trace.
     light.m_Radius = 0;
     m_stats.m_nShadowRays = 0;
     auto next = Camera({0, 0, 0}, {0, 1, 0});
     C3dColor filter;
     double transmission = -1;
     next->TraceToLightFrom(shadowed, light, 0, filter, transmission);
-    EXPECT_EQ(m_stats.m_nShadowRays, 1u);
+    EXPECT_EQ(transmission, 0);
+    EXPECT_EQ(m_stats.m_nShadowRays, 0u);
     // A transparent wall blocks nothing, so it is never tried first: each light ray goes on through
     // both of its faces.
     paint.SetValue(C3dMaterial::kTrans, 0.5);
@@ -527,7 +528,7 @@ TEST_F(RayShading, TheLightCacheTriesTheLastBlockerOfTheRayTree)
         through->TraceToLightFrom(shadowed, light, 0, filter, transmission);
         EXPECT_DOUBLE_EQ(transmission, 0.25);
     }
-    EXPECT_EQ(m_stats.m_nShadowRays, 1u + 2 * 3);
+    EXPECT_EQ(m_stats.m_nShadowRays, 2u * 3);
 }
 
 TEST_F(RayShading, TheAirSeesTheSunOnlyWhereLightRaysReachIt)

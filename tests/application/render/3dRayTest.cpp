@@ -119,30 +119,29 @@ TEST(C3dRay, SerialsCountPerWorkerAcrossTheLowWord)
     EXPECT_EQ(d.Serial(), 0x0500000000000002u);
 }
 
-TEST(C3dRay, AShadowCacheEntryHoldsOnlyInItsRayTreeAndSerialsSetBackForgetIt)
+TEST(C3dRay, AShadowCacheEntryLastsFromTreeToTreeUntilTheCacheIsCleared)
 {
-    // The worker does not clear its shadow cache between pixels: an entry answers only the ray tree
-    // that made it, until the serial count is set back and trees could be named again.
+    // The worker does not clear its shadow cache between pixels: an entry of a place in the ray tree
+    // answers the later trees of the worker at that place, until it is replaced or cleared.
     CRenderWorker worker;
     ASSERT_TRUE(worker.m_shadowCache.Reset(0, 2));
     ASSERT_TRUE(worker.m_shadowCache.ReflectionChild());
-    int object = 0;
-    C3dObject* blocker = Fake<C3dObject>(object);
-    C3dRay first(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, nullptr, nullptr, -1);
-    C3dRay child(first, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, nullptr, nullptr, -1);
+    int objects[2] = {};
+    C3dObject* blocker = Fake<C3dObject>(objects[0]);
+    C3dObject* other = Fake<C3dObject>(objects[1]);
     CShadowCacheTree& reflected = *worker.m_shadowCache.Reflection();
-    worker.m_shadowCache.SetBlocker(1, first.m_nTreeSerial, blocker);
-    reflected.SetBlocker(0, child.m_nTreeSerial, blocker);
-    C3dRay next(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, nullptr, nullptr, -1);
-    EXPECT_EQ(worker.m_shadowCache.Blocker(1, next.m_nTreeSerial), nullptr);
-    EXPECT_EQ(reflected.Blocker(0, next.m_nTreeSerial), nullptr);
-    EXPECT_EQ(worker.m_shadowCache.Blocker(1, first.m_nTreeSerial), blocker);
-    EXPECT_EQ(reflected.Blocker(0, first.m_nTreeSerial), blocker);
-    worker.SetSerialCount(0);
-    C3dRay again(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, nullptr, nullptr, -1);
-    ASSERT_EQ(again.m_nTreeSerial, first.m_nTreeSerial);
-    EXPECT_EQ(worker.m_shadowCache.Blocker(1, again.m_nTreeSerial), nullptr);
-    EXPECT_EQ(reflected.Blocker(0, again.m_nTreeSerial), nullptr);
+    worker.m_shadowCache.SetBlocker(1, blocker);
+    reflected.SetBlocker(0, other);
+    EXPECT_EQ(worker.m_shadowCache.Blocker(1), blocker);
+    EXPECT_EQ(worker.m_shadowCache.Blocker(0), nullptr);
+    EXPECT_EQ(reflected.Blocker(0), other);
+    EXPECT_EQ(reflected.Blocker(1), nullptr);
+    EXPECT_EQ(worker.m_shadowCache.Blocker(2), nullptr);
+    worker.m_shadowCache.SetBlocker(1, other);
+    EXPECT_EQ(worker.m_shadowCache.Blocker(1), other);
+    worker.m_shadowCache.Clear();
+    EXPECT_EQ(worker.m_shadowCache.Blocker(1), nullptr);
+    EXPECT_EQ(reflected.Blocker(0), nullptr);
 }
 
 TEST(C3dRay, ToObjectSpaceMovesTheOriginAndTurnsTheDirection)

@@ -179,7 +179,7 @@ TEST(ShadowCacheTree, ChildrenAreMadeOnceAndResetDeletesThem)
     EXPECT_EQ(root.Transmission(), nullptr);
     EXPECT_EQ(root.SlotCount(), 5u);
     EXPECT_TRUE(std::all_of(
-        root.m_slots.begin(), root.m_slots.end(), [](const auto& slot) { return slot.object == nullptr; }));
+        root.m_slots.begin(), root.m_slots.end(), [](const auto& slot) { return slot == nullptr; }));
 }
 
 class RaytraceSetup : public SceneRayTest {

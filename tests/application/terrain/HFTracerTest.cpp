@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -592,6 +594,204 @@ TEST_F(HFTracerTest, ParallelLightRaysFindTheWholeWalksHit)
     }
     // The walks of many clear rays end early.
     EXPECT_GT(shortened, 3000U) << shortened;
+}
+
+// Rays of a parallel light that the table shows under the surface further on are answered as
+// crossing it without a walk; the answer (a crossing before the nearest hit so far) is the whole
+// walk's: lit rays and rays the terrain stops, from the surface, a hair above it and under it, with
+// no other hit and behind a nearer object's hit, nearest-hit and any-hit, for low and high suns,
+// under full limits and with the surface clipped (where the table must not answer).
+TEST_F(HFTracerTest, ParallelLightRaysShownUnderTheSurfaceGiveTheWholeWalksAnswer)
+{
+    CRand15 rand(6151);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    const C3dVector suns[] = {{0.8, 60, -0.25}, {-0.3, 400, 1}, {1, 15, 0}, {0, 120, -1}, {-0.7, 3000, -0.7}};
+    // How far above the surface a ray starts, in elevation units: on it, a hair off it (less than
+    // the proof needs), as a render starts a light ray from it, and under it.
+    const double offsets[] = {0, 0.005, 0.33, -0.33};
+    uint32_t answered = 0;
+    for (const auto& [n, clipped] :
+        {std::pair {17, false}, std::pair {129, false}, std::pair {513, false}, std::pair {129, true}}) {
+        auto terrain
+            = MakeTerrain(n, false, RandomLand(uint32_t(n) * 57), clipped ? 0.55 : C3dHeightField::kClipLow);
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        for (const C3dVector& sun : suns)
+            for (int32_t i = 0; i < 400; ++i) {
+                C3dVector o(uniform(0, n - 1), 0, uniform(0, n - 1));
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                if (!tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits))
+                    continue;
+                o.y = height + offsets[i % 4];
+                const C3dVector object(o.x - n / 2, o.y - 32767.5, o.z - n / 2);
+                // Without another hit, or behind one a few quads on (an object the ray meets).
+                const double hitLimit = i % 3 == 0
+                    ? uniform(0.5, 8) / std::sqrt(sun.x * sun.x + sun.z * sun.z + 1e-12)
+                    : std::numeric_limits<double>::infinity();
+                for (const bool anyHit : {false, true}) {
+                    SHFTraceState whole;
+                    SHFTraceState cut;
+                    SetUpWalks({&whole, &cut}, limits, anyHit, hitLimit);
+                    cut.parallelLight = 1;
+                    cut.shadowProof = 1;
+                    const bool wholeHit = tracer.Trace(object, sun, 0, 1e30, whole, true);
+                    const bool cutHit = tracer.Trace(object, sun, 0, 1e30, cut, true);
+                    const testing::Message where = testing::Message()
+                        << "n " << n << (clipped ? " clipped" : "") << " sun " << sun.x << " ray " << i
+                        << (anyHit ? " any hit" : "");
+                    ASSERT_EQ(cutHit && cut.nearest < hitLimit, wholeHit && whole.nearest < hitLimit)
+                        << where;
+                    if (cut.shadowed == 0) {
+                        ASSERT_EQ(cutHit, wholeHit) << where;
+                        if (cutHit)
+                            ExpectTheWholeWalksHit(cut, whole, anyHit, where);
+                        continue;
+                    }
+                    ASSERT_FALSE(clipped) << where;
+                    ASSERT_GT(offsets[i % 4], 0.01) << where;
+                    EXPECT_EQ(cut.cellsVisited, 0U) << where;
+                    ++answered;
+                }
+            }
+    }
+    // Many rays of the low suns are answered so.
+    EXPECT_GT(answered, 500U) << answered;
+}
+
+// Rays toward a point light found under the surface on their way are answered as crossing it
+// without a walk; the answer (a crossing before the light or a nearer object's hit) is the whole
+// walk's: lit rays and rays the terrain stops, from the surface, a hair above it and under it, for
+// lights over the grid, beside it and under the surface, nearest-hit and any-hit, under full limits
+// and with the surface clipped (where the walk must not answer so).
+TEST_F(HFTracerTest, PointLightRaysShownUnderTheSurfaceGiveTheWholeWalksAnswer)
+{
+    CRand15 rand(9127);
+    const auto uniform = [&rand](double lo, double hi) { return lo + (hi - lo) * (rand.Next() / 32767.0); };
+    const double offsets[] = {0, 0.005, 0.33, -0.33};
+    uint32_t answered = 0;
+    for (const auto& [n, clipped] :
+        {std::pair {17, false}, std::pair {129, false}, std::pair {513, false}, std::pair {129, true}}) {
+        auto terrain
+            = MakeTerrain(n, false, RandomLand(uint32_t(n) * 61), clipped ? 0.55 : C3dHeightField::kClipLow);
+        const CHFTracer& tracer = terrain->Tracer();
+        C3dHeightField::CMemHolder hold(*terrain);
+        const SHFLimits limits = terrain->RawLimits();
+        for (int32_t k = 0; k < 4; ++k) {
+            // Grid coordinates of the light: low over the grid, high over it, beside it, under ground.
+            C3dVector light(uniform(0, n - 1), k == 1 ? 64000 : uniform(40000, 50000), uniform(0, n - 1));
+            if (k == 2)
+                light = {uniform(-0.3, 0) * n, 52000, uniform(0.2, 0.8) * n};
+            if (k == 3) {
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                light.y
+                    = tracer.SurfaceAt(light.x, light.z, height, flat, smooth, limits) ? height - 500 : 10000;
+            }
+            const C3dVector lightObject(light.x - n / 2, light.y - 32767.5, light.z - n / 2);
+            ASSERT_EQ(terrain->RebuildCellGridNow(), 0);
+            terrain->Tracer().SetPointTablesDue(0);
+            for (int32_t i = 0; i < 300; ++i) {
+                C3dVector o(uniform(0, n - 1), 0, uniform(0, n - 1));
+                double height = 0;
+                C3dVector flat;
+                C3dVector smooth;
+                if (!tracer.SurfaceAt(o.x, o.z, height, flat, smooth, limits))
+                    continue;
+                o.y = height + offsets[i % 4];
+                C3dVector d(light.x - o.x, light.y - o.y, light.z - o.z);
+                const double distance = std::sqrt(d.SquaredLength());
+                if (!(distance > 0))
+                    continue;
+                d = d.MulScalar(1 / distance);
+                // The light, or a nearer object's hit on the way.
+                const double hitLimit = i % 3 == 0 ? distance * uniform(0.05, 0.9) : distance;
+                const C3dVector object(o.x - n / 2, o.y - 32767.5, o.z - n / 2);
+                for (const bool anyHit : {false, true}) {
+                    SHFTraceState whole;
+                    SHFTraceState cut;
+                    SetUpWalks({&whole, &cut}, limits, anyHit, hitLimit);
+                    cut.pointLight = 1;
+                    cut.lightPoint = lightObject;
+                    cut.shadowProof = 1;
+                    const bool wholeHit
+                        = tracer.Trace(object, d, 0, 1e30, whole, true) && whole.nearest < hitLimit;
+                    const bool cutHit = tracer.Trace(object, d, 0, 1e30, cut, true) && cut.nearest < hitLimit;
+                    const testing::Message where = testing::Message()
+                        << "n " << n << (clipped ? " clipped" : "") << " light " << k << " ray " << i
+                        << (anyHit ? " any hit" : "");
+                    ASSERT_EQ(cutHit, wholeHit) << where;
+                    if (cut.shadowed == 0)
+                        continue;
+                    ASSERT_FALSE(clipped) << where;
+                    ASSERT_GT(offsets[i % 4], 0.01) << where;
+                    EXPECT_EQ(cut.cellsVisited, 0U) << where;
+                    ++answered;
+                }
+            }
+        }
+    }
+    // Many rays toward the low lights are answered so.
+    EXPECT_GT(answered, 300U) << answered;
+}
+
+// Tables made ahead, on several threads at once, serve the first rays that ask for them, around a
+// point before the walks would have made the tables due; a second making of a key adds none, and the
+// terrain's jobs leave out the tables around points for a render too small for them and directions
+// that do not rise.
+TEST_F(HFTracerTest, TablesMadeAheadServeTheFirstRays)
+{
+    constexpr int32_t n = 129;
+    auto terrain = MakeTerrain(n, false, RandomLand(4242));
+    const CHFTracer& tracer = terrain->Tracer();
+    C3dHeightField::CMemHolder hold(*terrain);
+    const SHFLimits limits = terrain->RawLimits();
+    const C3dVector suns[] = {{0.8, 900, -0.25}, {-0.3, 6000, 1}, {1, 400, 0}};
+    const C3dVector lights[] = {{10, 30000, -20}, {-40, 25000, 5}};
+    // Walks that are never due: only tables made ahead serve the rays around a point.
+    terrain->Tracer().SetPointTablesDue(0xffffffffu);
+    std::vector<std::thread> makers;
+    for (const C3dVector& sun : suns)
+        makers.emplace_back([&tracer, sun] { tracer.MakeHorizon(sun); });
+    for (const C3dVector& light : lights)
+        makers.emplace_back([&tracer, light] { tracer.MakeRadialHorizon(light); });
+    for (std::thread& maker : makers)
+        maker.join();
+    for (const C3dVector& sun : suns)
+        tracer.MakeHorizon(sun);
+    // A ray from over every quad (which reach 48000 in grid units) clears them all: its walk ends at
+    // once by its light's table.
+    const C3dVector over(0, 17000, 0);
+    for (const C3dVector& sun : suns) {
+        SHFTraceState s;
+        SetUpWalks({&s}, limits, true);
+        s.parallelLight = 1;
+        EXPECT_FALSE(tracer.Trace(over, sun, 1e-9, 1e30, s, true));
+        EXPECT_EQ(s.cleared, 1) << sun.x;
+    }
+    for (const C3dVector& light : lights) {
+        C3dVector d(light.x - over.x, light.y - over.y, light.z - over.z);
+        const double distance = std::sqrt(d.SquaredLength());
+        d = d.MulScalar(1 / distance);
+        SHFTraceState s;
+        SetUpWalks({&s}, limits, true, distance);
+        s.pointLight = 1;
+        s.lightPoint = light;
+        EXPECT_FALSE(tracer.Trace(over, d, 1e-9, 1e30, s, true));
+        EXPECT_EQ(s.cleared, 1) << light.x;
+    }
+    // The terrain's jobs: world directions and points through its placement (here none).
+    const std::vector<C3dVector> directions {{0.3, 0.5, 0.1}, {0.3, -0.5, 0.1}};
+    const std::vector<C3dVector> points {{1, 2, 3}};
+    terrain->Tracer().SetPointTablesDue(1000);
+    for (const auto& [rays, count] : {std::pair {999u, size_t(1)}, std::pair {1000u, size_t(2)}}) {
+        std::vector<std::function<void()>> jobs;
+        terrain->TableJobs(directions, points, rays, jobs);
+        EXPECT_EQ(jobs.size(), count) << rays;
+    }
 }
 
 // Rays toward a point light end their walk where the light's table shows them clear of every quad

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 namespace {
@@ -46,8 +47,7 @@ protected:
         return C2iVector(int32_t(p.x), int32_t(p.y));
     }
     // A press at the area's pixel through its button procedure with the keys held, the pointer then
-    // moved by each step (the drags put it back at the press after every look) and released; the
-    // answer.
+    // moved to each place, given against the press, and released; the answer.
     int32_t Press(const C2iVector& at, std::initializer_list<C2iVector> steps = {},
         std::initializer_list<uint32_t> keys = {})
     {
@@ -136,7 +136,7 @@ TEST_F(TimeRoomCurveTest, DraggedPointsKeepTheEndTimesAndFollowPastTheirNeighbou
     ASSERT_EQ(Press(PixelOf(0.75f, 0.75f)), kErrNotHandled);
     ASSERT_EQ(Curve()->PointCount(), 4u);
     // The last point dragged down: its time stays exactly 1, its value follows.
-    EXPECT_EQ(Press(PixelOf(1, 1), {{0, 10}, {0, 20}}), kErrNotHandled);
+    EXPECT_EQ(Press(PixelOf(1, 1), {{0, 10}, {0, 30}}), kErrNotHandled);
     EXPECT_EQ(Curve()->Point(3).time, 1.0f);
     EXPECT_LT(Curve()->Point(3).value, 0.85f);
     EXPECT_FALSE(Doc().Clock().AutoKey());
@@ -144,7 +144,7 @@ TEST_F(TimeRoomCurveTest, DraggedPointsKeepTheEndTimesAndFollowPastTheirNeighbou
     // The point at 0.5 dragged past the one at 0.75 becomes the third and goes on following.
     const float before = Curve()->Point(2).time;
     const C2iVector from = PixelOf(Curve()->Point(1).time, Curve()->Point(1).value);
-    EXPECT_EQ(Press(from, {{40, 0}, {50, 0}}), kErrNotHandled);
+    EXPECT_EQ(Press(from, {{40, 0}, {90, 0}}), kErrNotHandled);
     ASSERT_EQ(Curve()->PointCount(), 4u);
     EXPECT_FLOAT_EQ(Curve()->Point(1).time, before);
     const C2Vector moved = dialog->PixelsToCurve(C2iVector(from.x + 90, from.y), true);
@@ -198,7 +198,7 @@ TEST_F(TimeRoomCurveTest, ZoomBoxHistoryAndPan)
     EXPECT_EQ(dialog->m_viewHistory.Count(), 0u);
     // 64 wide: the old view pushed, the press the new centre, the box's width filling the area.
     const C2Vector centre = dialog->PixelsToCurve(at, false);
-    EXPECT_EQ(Press(at, {{30, 0}, {34, 5}}), kErrNotHandled);
+    EXPECT_EQ(Press(at, {{30, 0}, {64, 5}}), kErrNotHandled);
     EXPECT_EQ(dialog->m_bZoomBoxShown, 0);
     ASSERT_EQ(dialog->m_viewHistory.Count(), 1u);
     EXPECT_FLOAT_EQ(dialog->m_viewHistory[0].m_zoom, 0.98f);
@@ -209,7 +209,7 @@ TEST_F(TimeRoomCurveTest, ZoomBoxHistoryAndPan)
     const float zoom = dialog->m_curveZoom;
     const float x = dialog->m_curveCentreX;
     const float y = dialog->m_curveCentreY;
-    EXPECT_EQ(Press(at, {{10, 0}, {0, -4}}, {px::kKeySpace}), kErrNotHandled);
+    EXPECT_EQ(Press(at, {{10, 0}, {10, -4}}, {px::kKeySpace}), kErrNotHandled);
     EXPECT_NEAR(dialog->m_curveCentreX, x - 10 * 0.01f / zoom, 1e-6);
     EXPECT_NEAR(dialog->m_curveCentreY, y + 4 * 0.01f / zoom, 1e-6);
     // Shift goes back one view, then with an empty history resets it.
@@ -301,23 +301,28 @@ TEST_F(TimeRoomCurveTest, TheMarkerAndTheScalesFollowTheTimeline)
     EXPECT_EQ(scale.Row(uint32_t(bottom - 3))[7].Get(), ink);
     EXPECT_EQ(scale.Row(uint32_t(bottom))[17].Get(), ink);
     EXPECT_NE(scale.Row(uint32_t(bottom - 1))[17].Get(), ink);
-    // Its labels count the timeline's seconds: without a selected row they all read 0.0.
-    const auto picture = [](CImage* image) {
+    // Its labels count the timeline's seconds; without a selected row only the ticks are left, no
+    // numbers beside them.
+    // The label band's colours: above the top scale's ticks, right of the right scale's.
+    const auto inked = [](CImage* image, bool top) {
         CImNavigator pixels(image);
-        std::vector<uint32_t> out;
+        std::set<uint32_t> colours;
         for (uint32_t y = 0; y < pixels.TotalY(); ++y)
             for (uint32_t x = 0; x < pixels.TotalX(); ++x)
-                out.push_back(pixels.Row(y)[x].Get());
-        return out;
+                if (top ? y + 5 < pixels.TotalY() : x >= 5)
+                    colours.insert(pixels.Row(y)[x].Get());
+        return colours.size();
     };
-    const std::vector<uint32_t> counted = picture(top);
-    ASSERT_NE(dialog->m_curveRightImage, nullptr);
-    const std::vector<uint32_t> countedRight = picture(dialog->m_curveRightImage.get());
+    CImage* right = dialog->m_curveRightImage.get();
+    ASSERT_NE(right, nullptr);
+    EXPECT_GT(inked(top, true), 2u);
+    EXPECT_GT(inked(right, false), 2u);
     dialog->ClearRowSelection(false);
     dialog->DrawCurveScaleTop();
     dialog->DrawCurveScaleRight();
-    EXPECT_NE(picture(top), counted);
-    EXPECT_NE(picture(dialog->m_curveRightImage.get()), countedRight);
+    EXPECT_EQ(inked(top, true), 1u);
+    EXPECT_EQ(inked(right, false), 1u);
+    EXPECT_EQ(scale.Row(uint32_t(bottom - 3))[7].Get(), ink);
 }
 
 TEST_F(TimeRoomCurveTest, ThePointerShowsWhatAPressWouldDo)

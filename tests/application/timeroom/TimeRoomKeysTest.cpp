@@ -62,9 +62,9 @@ protected:
         const CiRect r = element->LocalLocation();
         return element->LocalToPelixDesktop(C2iVector((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     }
-    // A press on the mark through its row with the keys held, then the pointer moved by each step
-    // from the press (the drag puts it back after each look; a look reads the pointer, then the
-    // button, so moves lie two looks apart), released: the row's answer.
+    // A press on the mark through its row with the keys held, then the pointer moved to each place,
+    // given against the press (a look reads the pointer, then the button, so moves lie two looks
+    // apart), released: the row's answer.
     int32_t PressMark(CElement* mark, std::initializer_list<int32_t> steps,
         std::initializer_list<uint32_t> keys, std::function<void()> midway = nullptr)
     {
@@ -198,34 +198,145 @@ TEST_F(TimeRoomKeysTest, TheRubberBandLeavesNoPixelBehindAndSelectsTheCentresStr
     EXPECT_EQ(Line(other)->Key(0).IsSelected(), false);
 }
 
-TEST_F(TimeRoomKeysTest, MovesStopAtZeroAndSnappingAddsUpThePixels)
+TEST_F(TimeRoomKeysTest, APressedKeyFollowsThePointerAndStopsAtZero)
 {
     dialog->m_bSnapToFrames = 0;
-    // Alt with one mark selected moves it.
-    EXPECT_EQ(PressMark(Marks(ball)[1], {10, 10}, {px::kKeyAlt}), kErrNotHandled);
+    // Alt with one mark selected moves it: to where the pointer is, not by each look's movement.
+    EXPECT_EQ(PressMark(Marks(ball)[1], {10, 20}, {px::kKeyAlt}), kErrNotHandled);
     EXPECT_NEAR(Times(ball)[1], 1 + 20 * Spp(), 1e-5);
     EXPECT_NEAR(Times(ball)[2], 2, 1e-9);
     EXPECT_EQ(TopKind(), CDeleteMarkerAction::kMoved);
     EXPECT_NEAR(CTimeRoom::KeyMarkTime(Marks(ball)[1]), 1 + 20 * Spp(), 1e-5);
+    EXPECT_FALSE(CAppl::Appl()->PointerHidden());
+    // Dragged back and forth, the key ends where the pointer ends.
+    const double t2 = Times(ball)[2];
+    EXPECT_EQ(PressMark(Marks(ball)[2], {30, -15, 40, 25}, {}), kErrNotHandled);
+    EXPECT_NEAR(Times(ball)[2], t2 + 25 * Spp(), 1e-5);
+    // Let go, then taken on before the program looks again (both read at once): the key stays
+    // where the button went up.
+    const double t1 = Times(ball)[1];
+    {
+        const C2iVector at = Centre(Marks(ball)[1]);
+        CElement* row = Marks(ball)[1]->Parent()->Parent();
+        sdltest::CScriptedInput script;
+        script.Press(at.x, at.y).Hold(2).Move(at.x + 30, at.y).Hold(3).Run([&] {
+            px::HeadlessSetKeyDown(px::kKeyLButton, false);
+            px::HeadlessSetCursor(at.x + 300, at.y + 40);
+        });
+        script.Hold(4).Begin();
+        CElement* hit = nullptr;
+        CPlatformData data;
+        EXPECT_EQ(CTimeRoom::RowProc(row, hit, row->PelixDesktopToLocal(at), data), kErrNotHandled);
+    }
+    EXPECT_NEAR(Times(ball)[1], t1 + 30 * Spp(), 1e-5);
     // Before 0 the key stops at 0.
-    EXPECT_EQ(PressMark(Marks(ball)[3], {-3000, -3000}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[3], {-3000}, {}), kErrNotHandled);
     EXPECT_EQ(Times(ball)[0], 0);
     EXPECT_EQ(Times(ball)[1], 0);
     EXPECT_EQ(Marks(ball)[0]->Location().left, 0);
-    // Snapping: pixels short of a frame move nothing, and count towards the next.
+}
+
+TEST_F(TimeRoomKeysTest, AKeyHeldPastTheViewScrollsItAtAPaceAndStaysUnderThePointer)
+{
+    dialog->m_bSnapToFrames = 0;
+    CElement* mark = Marks(ball)[3];
+    const C2iVector pressed = Centre(mark);
+    const auto left = [mark] { return mark->LocalToPelixDesktop(mark->LocalLocation()).left; };
+    const int32_t grab = pressed.x - left();
+    ASSERT_EQ(dialog->m_scrollX, 0);
+    CElement* row = mark->Parent()->Parent();
+    std::vector<int32_t> scrolls;
+    bool under = true;
+    {
+        sdltest::CScriptedInput script;
+        script.Press(pressed.x, pressed.y).Hold(2).Move(pressed.x + 200, pressed.y);
+        // Held still past the right end for a second: every 20 ms the scroll and the mark's place.
+        for (int i = 0; i < 50; ++i)
+            script.Hold(2).Elapse(20).Hold(2).Run([&] {
+                scrolls.push_back(dialog->m_scrollX);
+                under = under && std::abs(left() + grab - (pressed.x + 200)) <= 1;
+            });
+        script.Release().Begin();
+        CElement* hit = nullptr;
+        CPlatformData data;
+        EXPECT_EQ(CTimeRoom::RowProc(row, hit, row->PelixDesktopToLocal(pressed), data), kErrNotHandled);
+    }
+    ASSERT_EQ(scrolls.size(), 50u);
+    EXPECT_TRUE(under);
+    // It scrolls on while the key is held there, six times a second, not at every look.
+    EXPECT_GT(scrolls.back(), scrolls.front());
+    int32_t steps = 0;
+    for (size_t i = 1; i < scrolls.size(); ++i)
+        steps += scrolls[i] != scrolls[i - 1] ? 1 : 0;
+    EXPECT_GE(steps, 4);
+    EXPECT_LE(steps, 8);
+    EXPECT_NEAR(Times(ball)[3], 3 + (200 + dialog->m_scrollX) * Spp(), 1e-5);
+}
+
+TEST_F(TimeRoomKeysTest, SnappingPutsTheKeyOnTheFrameUnderThePointer)
+{
     dialog->m_bSnapToFrames = 1;
     const double frame = 1 / Doc().Clock().FrameRate();
-    const auto short1 = int32_t(1 / dialog->m_framesPerPixel) / 2;
-    ASSERT_GT(short1, 0);
-    std::vector<double> midway;
-    const double start = Times(other)[1];
-    EXPECT_EQ(PressMark(Marks(other)[1], {short1}, {}, [&] { midway = Times(other); }), kErrNotHandled);
-    ASSERT_EQ(midway.size(), 2u);
-    EXPECT_NEAR(midway[1], start, 1e-9);
-    EXPECT_NEAR(Times(other)[1], start, 1e-9);
-    const auto more = int32_t(1 / dialog->m_framesPerPixel) - short1 + 1;
-    EXPECT_EQ(PressMark(Marks(other)[1], {short1, more}, {}), kErrNotHandled);
-    EXPECT_NEAR(Times(other)[1], std::round((start + frame) / frame) * frame, 1e-6);
+    const double pixelsPerFrame = 1 / double(dialog->m_framesPerPixel);
+    ASSERT_GT(pixelsPerFrame, 4);
+    // The key at 2 s, on a frame. Frames of pointer movement and the frames the key lands away from
+    // its own: the nearest.
+    const struct {
+        double frames;
+        int32_t moved;
+    } cases[] = {{0.4, 0}, {0.6, 1}, {2.4, 2}, {-1.6, -2}, {7.7, 8}};
+    for (const auto& c : cases) {
+        const double start = Times(ball)[2];
+        const auto pixels = int32_t(std::lround(c.frames * pixelsPerFrame));
+        std::vector<double> midway;
+        EXPECT_EQ(PressMark(Marks(ball)[2], {pixels / 2, pixels}, {}, [&] { midway = Times(ball); }),
+            kErrNotHandled);
+        EXPECT_NEAR(Times(ball)[2], start + c.moved * frame, 1e-6) << c.frames;
+        // Every place it takes is a frame.
+        ASSERT_EQ(midway.size(), 4u);
+        EXPECT_NEAR(std::remainder(midway[2], frame), 0, 1e-6) << c.frames;
+    }
+    // Between two frames, the first move takes it to the frame under the pointer.
+    EXPECT_NEAR(std::fabs(std::remainder(Times(other)[1], frame)), frame / 2, 1e-6);
+    const double between = Times(other)[1];
+    EXPECT_EQ(PressMark(Marks(other)[1], {int32_t(pixelsPerFrame * 0.3)}, {}), kErrNotHandled);
+    EXPECT_NEAR(Times(other)[1], between + frame / 2, 1e-6);
+    // With Shift held the key goes as far as the pointer.
+    ASSERT_EQ(dialog->DeselectAllKeys(), 0);
+    const double start = Times(ball)[2];
+    EXPECT_EQ(PressMark(Marks(ball)[2], {7}, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_NEAR(Times(ball)[2], start + 7 * Spp(), 1e-5);
+}
+
+TEST_F(TimeRoomKeysTest, ADraggedMarksOldPlaceIsRepaintedAtOnce)
+{
+    dialog->m_bSnapToFrames = 0;
+    // The rows as they open, and scrolled along.
+    for (const int32_t scroll : {0, 37}) {
+        SCOPED_TRACE(scroll);
+        dialog->m_scrollX = scroll;
+        dialog->RepositionRows();
+        CElement* mark = Marks(ball)[1 + uint32_t(scroll != 0)];
+        const CiRect old = mark->LocalToPelixDesktop(mark->LocalLocation());
+        const auto pixels = [this, &old] {
+            CArgbSurface* dc = dialog->DrawingDest();
+            const C2iVector at = dialog->PelixDesktopToLocal(C2iVector(old.left, old.top));
+            std::vector<uint32_t> out;
+            for (int32_t y = 0; y < old.Height(); ++y)
+                out.insert(out.end(), dc->Row(at.y + y) + at.x, dc->Row(at.y + y) + at.x + old.Width());
+            static_cast<void>(dialog->ReleaseDrawingDest(dc));
+            return out;
+        };
+        const std::vector<uint32_t> marked = pixels();
+        std::vector<uint32_t> midway;
+        EXPECT_EQ(PressMark(mark, {20, 40}, {}, [&] { midway = pixels(); }), kErrNotHandled);
+        EXPECT_NE(midway, marked);
+        // The place looks as the whole room drawn afresh shows it without the mark.
+        ASSERT_TRUE(dialog->CUIHostCanvas::Invalidate(nullptr));
+        dialog->HoElement()->SetMustRender(1);
+        dialog->Repaint(nullptr);
+        EXPECT_EQ(midway, pixels());
+    }
 }
 
 TEST_F(TimeRoomKeysTest, AStretchMapsTheInnerKeysAndKeepsTheEnds)
@@ -264,34 +375,26 @@ TEST_F(TimeRoomKeysTest, AStretchMapsTheInnerKeysAndKeepsTheEnds)
     EXPECT_NEAR(Times(ball).back(), 3, 1e-9);
 }
 
-TEST_F(TimeRoomKeysTest, EachDragAndDeletionIsOneStepThatUndoesAndRedoes)
+TEST_F(TimeRoomKeysTest, EachDragAndDeletionIsOneStepOfTheRoomsHistory)
 {
     dialog->m_bSnapToFrames = 0;
+    const std::vector<double> original = Times(ball);
     // A move.
     EXPECT_EQ(PressMark(Marks(ball)[1], {12}, {}), kErrNotHandled);
-    const double moved = Times(ball)[1];
-    EXPECT_NEAR(moved, 1 + 12 * Spp(), 1e-5);
+    const std::vector<double> moved = Times(ball);
+    EXPECT_NEAR(moved[1], 1 + 12 * Spp(), 1e-5);
     EXPECT_EQ(TopKind(), CDeleteMarkerAction::kMoved);
-    Undo();
-    EXPECT_NEAR(Times(ball)[1], 1, 1e-9);
-    Undo();
-    EXPECT_NEAR(Times(ball)[1], moved, 1e-9);
     // A copy: the original stays, the copy moves selected.
     ASSERT_EQ(dialog->DeselectAllKeys(), 0);
     EXPECT_EQ(PressMark(Marks(ball)[2], {15}, {px::kKeyControl}), kErrNotHandled);
-    std::vector<double> t = Times(ball);
-    ASSERT_EQ(t.size(), 5u);
-    EXPECT_NEAR(t[2], 2, 1e-9);
-    EXPECT_NEAR(t[3], 2 + 15 * Spp(), 1e-5);
+    const std::vector<double> copied = Times(ball);
+    ASSERT_EQ(copied.size(), 5u);
+    EXPECT_NEAR(copied[2], 2, 1e-9);
+    EXPECT_NEAR(copied[3], 2 + 15 * Spp(), 1e-5);
     EXPECT_FALSE(Line(ball)->Key(2).IsSelected());
     EXPECT_TRUE(Line(ball)->Key(3).IsSelected());
     EXPECT_EQ(Marks(ball).size(), 5u);
     EXPECT_EQ(TopKind(), CDeleteMarkerAction::kInserted);
-    Undo();
-    EXPECT_EQ(Times(ball).size(), 4u);
-    EXPECT_EQ(Marks(ball).size(), 4u);
-    Undo();
-    EXPECT_EQ(Times(ball).size(), 5u);
     // A deletion.
     ASSERT_EQ(dialog->DeselectAllKeys(), 0);
     EXPECT_EQ(PressMark(Marks(ball)[0], {}, {}), kErrNotHandled);
@@ -299,10 +402,18 @@ TEST_F(TimeRoomKeysTest, EachDragAndDeletionIsOneStepThatUndoesAndRedoes)
     EXPECT_EQ(Times(ball).size(), 4u);
     EXPECT_EQ(Marks(ball).size(), 4u);
     EXPECT_EQ(TopKind(), CDeleteMarkerAction::kDeleted);
+    // Control+Z steps back through all three, each time to exactly what was there, the marks too.
+    for (const std::vector<double>* before : {&copied, &moved, &original}) {
+        Undo();
+        EXPECT_EQ(Times(ball), *before);
+        ASSERT_EQ(Marks(ball).size(), before->size());
+        for (uint32_t i = 0; i < before->size(); ++i)
+            EXPECT_NEAR(CTimeRoom::KeyMarkTime(Marks(ball)[i]), (*before)[i], 1e-6) << i;
+    }
+    // With nothing left to undo, it does the first step again.
     Undo();
-    EXPECT_EQ(Times(ball).size(), 5u);
-    Undo();
-    EXPECT_EQ(Times(ball).size(), 4u);
+    EXPECT_EQ(Times(ball), moved);
+
     // Every key of a timeline the curve editor shows: the timeline goes and the editor empties.
     EXPECT_EQ(PressMark(Marks(other)[0], {}, {}), kErrNotHandled);
     EXPECT_EQ(PressMark(Marks(other)[1], {}, {px::kKeyShift}), kErrNotHandled);
@@ -319,6 +430,24 @@ TEST_F(TimeRoomKeysTest, EachDragAndDeletionIsOneStepThatUndoesAndRedoes)
     Undo();
     ASSERT_NE(Line(other), nullptr);
     EXPECT_EQ(Times(other).size(), 2u);
+}
+
+TEST_F(TimeRoomKeysTest, TheRoomsHistoryStartsWhenItOpens)
+{
+    // A step another window left behind is not the room's to undo.
+    dialog->m_bSnapToFrames = 0;
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    auto* outside = new CDeleteMarkerAction(CDeleteMarkerAction::kMoved);
+    ASSERT_EQ(outside->AddKey(ball, kTrack, 0, false), 0);
+    ASSERT_EQ(Doc().UndoRing().Push(outside), 0);
+    Open();
+    ASSERT_NO_FATAL_FAILURE(OpenAllGroups());
+    EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
+    EXPECT_EQ(PressMark(Marks(ball)[2], {9}, {}), kErrNotHandled);
+    Undo();
+    EXPECT_NEAR(Times(ball)[2], 2, 1e-9);
+    Undo();
+    EXPECT_NEAR(Times(ball)[2], 2 + 9 * Spp(), 1e-5);
 }
 
 TEST(TimeRoomSnap, ToTheNearestMultipleHalfAwayFromZero)

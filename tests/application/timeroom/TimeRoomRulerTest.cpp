@@ -10,8 +10,10 @@
 #include "tests/application/timeroom/TimeRoomFixture.h"
 #include "tests/support/ScriptedInput.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,10 +70,11 @@ protected:
                 columns.push_back(x);
         return columns;
     }
-    static bool InkNear(CImage* image, int32_t x)
+    // Whether the label band above the ticks holds ink within reach columns of x.
+    static bool InkNear(CImage* image, int32_t x, int32_t reach = 2)
     {
         for (int32_t y = 0; y < image->TotalArea().Height() - 8; ++y)
-            for (int32_t dx = -2; dx <= 2; ++dx)
+            for (int32_t dx = -reach; dx <= reach; ++dx)
                 if (x + dx >= 0 && x + dx < image->TotalArea().Width()
                     && Pixel(image, x + dx, y) != kBackground)
                     return true;
@@ -94,7 +97,7 @@ TEST_F(TimeRoomRulerTest, TheSliderGivesAFourthPowerZoomAndOptionReturnsItHome)
         EXPECT_FLOAT_EQ(dialog->SecondsPerPixel(), c.seconds) << c.x;
         EXPECT_FLOAT_EQ(dialog->m_framesPerPixel, c.seconds * float(Doc().Clock().FrameRate()));
     }
-    // Dragged anywhere with Option held: position 15.
+    // Dragged anywhere with Option held: back at the zoom the room starts at.
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
     {
         sdltest::CScriptedInput script;
@@ -104,9 +107,11 @@ TEST_F(TimeRoomRulerTest, TheSliderGivesAFourthPowerZoomAndOptionReturnsItHome)
             kErrNotHandled);
     }
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
-    EXPECT_EQ(g_pScaleIndicatorArrow->Location().left, 15);
-    const float t = 15.0f / 100.0f;
+    // t = ((0.0045 - 0.002) / 0.2)^(1/4) = 0.334 of the way.
+    EXPECT_EQ(g_pScaleIndicatorArrow->Location().left, 33);
+    const float t = 33.0f / 100.0f;
     EXPECT_FLOAT_EQ(dialog->SecondsPerPixel(), t * t * t * t * 0.2f + 0.002f);
+    EXPECT_NEAR(dialog->SecondsPerPixel(), CTimeRoom::kStartSecondsPerPixel, 0.0002);
     EXPECT_FALSE(CAppl::Appl()->PointerHidden());
 }
 
@@ -166,11 +171,14 @@ TEST_F(TimeRoomRulerTest, PanningStopsAtTheStartAndAFollowedArrowEndsAtTheRightE
 
 TEST_F(TimeRoomRulerTest, ADragOverBeforeItsPressIsHandledStillCountsFromThePress)
 {
-    // A busy program handles the press late: the pointer has gone on by 30 pixels and the button is
-    // up already. Each drag still moves by the whole way from where the button went down.
+    // A busy program handles the press late: the button went up 30 pixels on, and the pointer has
+    // gone on further since. Each drag moves by the whole way from the press to the release.
     const auto over = [](CElement* element, const C2iVector& local) {
         const C2iVector at = element->LocalToPelixDesktop(local);
+        px::HeadlessSetKeyDown(px::kKeyLButton, true);
         px::HeadlessSetCursor(at.x + 30, at.y);
+        px::HeadlessSetKeyDown(px::kKeyLButton, false);
+        px::HeadlessSetCursor(at.x + 90, at.y + 20);
         return at;
     };
     const int32_t before = g_pScaleIndicatorArrow->Location().left;
@@ -190,7 +198,7 @@ TEST_F(TimeRoomRulerTest, ADragOverBeforeItsPressIsHandledStillCountsFromThePres
     EXPECT_NEAR(Doc().Clock().CurrentTime(), 30 * double(dialog->SecondsPerPixel()), 1e-6);
 }
 
-TEST_F(TimeRoomRulerTest, TheRulerTicksAndLabelsByTheStepInPixels)
+TEST_F(TimeRoomRulerTest, TheRulerTicksByTheStepInPixels)
 {
     const double frame = Doc().Clock().TimeStep(0);
     const int32_t origin = dialog->m_selArrowHalf - 1;
@@ -213,10 +221,64 @@ TEST_F(TimeRoomRulerTest, TheRulerTicksAndLabelsByTheStepInPixels)
             EXPECT_NE(Pixel(image.get(), ticks[k], image->TotalArea().Height() - 6), kBackground);
             EXPECT_EQ(Pixel(image.get(), ticks[k], image->TotalArea().Height() - 7), kBackground);
         }
-        // Labels on every other tick, from the first.
-        for (size_t k = 0; k + 1 < ticks.size() && k < 6; ++k)
-            EXPECT_EQ(InkNear(image.get(), ticks[k]), k % 2 == 0) << c.stepPixels << " " << k;
     }
+}
+
+TEST(TimeRoomRulerLabels, EveryOtherTickUnlessTheLabelsWouldTouchThenRoundSteps)
+{
+    // Tick spacing and the widest label in pixels: every n-th tick labelled.
+    const struct {
+        double spacing;
+        int32_t width;
+        int32_t every;
+    } cases[] = {{40, 15, 2}, {10.5, 15, 2}, {10, 15, 4}, {7.4, 15, 4}, {7.4, 24, 10}, {3, 15, 10},
+        {1, 20, 40}, {0.3, 5, 40}, {0.3, 30, 200}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CTimeRoom::RulerLabelTicks(c.spacing, c.width), c.every) << c.spacing << " " << c.width;
+}
+
+TEST_F(TimeRoomRulerTest, TheRulerLabelsNeverRunTogether)
+{
+    const double frame = Doc().Clock().TimeStep(0);
+    const int32_t origin = dialog->m_selArrowHalf - 1;
+    // Steps in pixels around each change of the tick spacing and at the slider's ends, unscrolled
+    // and far along.
+    for (const double stepPixels : {0.3, 0.5, 0.9, 1.0, 1.5, 3.0, 6.9, 7.0, 8.0, 12.0, 30.0})
+        for (const int32_t scroll : {0, 4321}) {
+            SCOPED_TRACE(testing::Message() << stepPixels << " pixels a frame, scrolled " << scroll);
+            dialog->SetSecondsPerPixel(float(frame / stepPixels));
+            dialog->m_framesPerPixel = float(dialog->SecondsPerPixel() * Doc().Clock().FrameRate());
+            dialog->m_scrollX = scroll;
+            const std::unique_ptr<CImage> image = DrawRuler();
+            const std::vector<int32_t> ticks = TickColumns(image.get());
+            // The labels: runs of inked columns above the ticks, a label's own glyphs at most two
+            // blank columns apart.
+            std::vector<std::pair<int32_t, int32_t>> labels;
+            const int32_t width = image->TotalArea().Width();
+            for (int32_t x = 0; x < width; ++x) {
+                if (!InkNear(image.get(), x, 0))
+                    continue;
+                if (!labels.empty() && x - labels.back().second <= 3)
+                    labels.back().second = x;
+                else
+                    labels.emplace_back(x, x);
+            }
+            ASSERT_GE(labels.size(), 3u);
+            for (size_t i = 0; i < labels.size(); ++i) {
+                const auto [left, right] = labels[i];
+                // One label each: as wide as a number of a few digits, over a tick.
+                EXPECT_LE(right - left, 34) << left;
+                const int32_t centre = (left + right) / 2;
+                bool overTick = left == 0 || right == width - 1;
+                for (const int32_t tick : ticks)
+                    overTick = overTick || std::abs(tick - centre) <= 3;
+                EXPECT_TRUE(overTick) << left << ".." << right;
+                if (i > 0) {
+                    EXPECT_GE(left - labels[i - 1].second, 4) << left;
+                }
+            }
+            EXPECT_GE(ticks.front(), origin);
+        }
 }
 
 TEST_F(TimeRoomRulerTest, OnlyAnOpaquePixelOfARulerArrowHighlightsIt)

@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -128,6 +130,67 @@ TEST_F(TimeRoomScreenshot, TheRulerInFramesWithTheRangeAndTheCurrentTimeThenZoom
             C2iVector(dialog->m_selArrowHalf - 1, ruler->Location().Height() - 1));
         EXPECT_EQ(shot.Pixel(tick.x, tick.y), uint32_t(dialog->m_scaleFont.Color().Get()))
             << std::hex << shot.Pixel(tick.x, tick.y);
+    }
+}
+
+TEST_F(TimeRoomScreenshot, TheRulerAtItsZoomSteps)
+{
+    Animated("sphere", {0, 1, 2, 30});
+    z3dCAnimManager& clock = Doc().Clock();
+    const double duration = 120;
+    const double now = 40;
+    ASSERT_EQ(clock.SetFrameRate(30), 0);
+    clock.SetDuration(&duration);
+    clock.SetRangeEndTime(duration);
+    static_cast<void>(clock.SetCurrentTime(&now, false));
+    Open();
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    CElement* ruler = dialog->m_pScaleImage;
+    const int32_t width = ruler->Location().Width();
+    const int32_t height = ruler->Location().Height();
+    const int32_t last = dialog->m_indicatorW - dialog->m_indicatorArrowW;
+    // The slider's ends, where the ticks change from every frame to every 10 and 40 frames, and
+    // the places on either side where labels of every other tick would touch.
+    for (const int32_t x : {0, 30, 50, 57, 60, 85, 105, 110, 140, last}) {
+        ASSERT_EQ(dialog->SetZoomPosition(x, true), 0);
+        shottest::Settle(*dialog);
+        shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name + " " + std::to_string(x));
+        std::printf("screenshot: %s\n", shot.Path().c_str());
+        ASSERT_TRUE(shot.Ok()) << shot.Why();
+        // Above the ticks, each run of inked columns is one label: none wider than five digits,
+        // none nearer the next than 4 columns, at least three of them.
+        // The bar's own colour: the commonest in the band.
+        std::map<uint32_t, int32_t> counts;
+        for (int32_t column = 0; column < width; ++column)
+            for (int32_t row = 0; row < height - 8; ++row) {
+                const C2iVector p = ruler->LocalToPelixDesktop(C2iVector(column, row));
+                ++counts[shot.Pixel(p.x, p.y)];
+            }
+        const uint32_t back
+            = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                  return a.second < b.second;
+              })->first;
+        std::vector<std::pair<int32_t, int32_t>> labels;
+        for (int32_t column = 0; column < width; ++column) {
+            bool ink = false;
+            for (int32_t row = 0; row < height - 8 && !ink; ++row) {
+                const C2iVector p = ruler->LocalToPelixDesktop(C2iVector(column, row));
+                ink = shot.Pixel(p.x, p.y) != back;
+            }
+            if (!ink)
+                continue;
+            if (!labels.empty() && column - labels.back().second <= 3)
+                labels.back().second = column;
+            else
+                labels.emplace_back(column, column);
+        }
+        EXPECT_GE(labels.size(), 3u) << x;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_LE(labels[i].second - labels[i].first, 34) << x << " at " << labels[i].first;
+            if (i > 0) {
+                EXPECT_GE(labels[i].first - labels[i - 1].second, 4) << x << " at " << labels[i].first;
+            }
+        }
     }
 }
 

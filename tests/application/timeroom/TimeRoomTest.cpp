@@ -17,6 +17,7 @@
 #include "platform/HeadlessInput.h"
 #include "tests/application/timeroom/TimeRoomFixture.h"
 #include "tests/support/PressElement.h"
+#include "tests/support/ScriptedInput.h"
 
 #include <algorithm>
 #include <cstring>
@@ -409,6 +410,39 @@ TEST_F(TimeRoomTest, TheTimePalettesZoomIsSharedOnlyWhenAsked)
     }
     dialog->m_bShareScale = 0;
     palette.reset();
+}
+
+TEST_F(TimeRoomTest, TheZoomAndTheListSwitchesLastFromOneOpeningToTheNext)
+{
+    Animated("ball", {0, 1, 2});
+    Open();
+    // Every object listed (Control+S) and the slider dragged 40 pixels to the right.
+    px::HeadlessSetKeyDown(px::kKeyControl, true);
+    Key(SDLK_s);
+    px::HeadlessSetKeyDown(px::kKeyControl, false);
+    ASSERT_EQ(dialog->m_bSelectedOnly, 0);
+    CElement* arrow = g_pScaleIndicatorArrow;
+    const int32_t from = arrow->Location().left;
+    {
+        sdltest::CScriptedInput script;
+        const C2iVector at = arrow->LocalToPelixDesktop(C2iVector(4, 4));
+        script.Press(at.x, at.y).Hold(2).Move(at.x + 20, at.y).Hold(3).Move(at.x + 40, at.y).Hold(3);
+        script.Release().Begin();
+        EXPECT_EQ(dialog->DragZoomSlider(at), kErrNotHandled);
+    }
+    ASSERT_EQ(arrow->Location().left, from + 40);
+    const float zoom = dialog->SecondsPerPixel();
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    Open();
+    EXPECT_EQ(dialog->m_bSelectedOnly, 0);
+    EXPECT_FLOAT_EQ(dialog->SecondsPerPixel(), zoom);
+    EXPECT_EQ(arrow->Location().left, from + 40);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    // A zoom given from outside (a new document's) is where the slider shows it at the next opening.
+    dialog->SetSecondsPerPixel(CTimeRoom::kStartSecondsPerPixel);
+    Open();
+    EXPECT_EQ(arrow->Location().left, dialog->ZoomPositionOf(CTimeRoom::kStartSecondsPerPixel));
+    EXPECT_EQ(arrow->Location().left, from);
 }
 
 TEST_F(TimeRoomTest, TheNameStylesTakeTheFilesColours)

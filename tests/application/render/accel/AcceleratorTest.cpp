@@ -1,8 +1,16 @@
+#include "application/materials/material/3dMaterial.h"
+#include "application/materials/texture/3dTexture.h"
+#include "application/objects/primitives/3dCircle.h"
+#include "application/objects/primitives/3dCone.h"
+#include "application/objects/primitives/3dCylinder.h"
+#include "application/objects/primitives/3dPyramid.h"
+#include "application/objects/primitives/3dSquare.h"
 #include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/render/accel/GridOptimizer.h"
 #include "application/render/accel/NullOptimizer.h"
 #include "application/terrain/blob/3dBlob.h"
 #include "framework/foundation/Rand15.h"
+#include "framework/foundation/SimdTargets.h"
 #include "tests/application/render/SceneRayFixture.h"
 
 #include <cmath>
@@ -24,19 +32,36 @@ protected:
             m_movable.push_back(&AddRandom(i % kinds));
         Add<C3dPlane>(ScaledAt(0, -12, 0, 1, 1, 1));
     }
+    // Kinds 0 to 7: sphere, cube, torus, pyramid, cylinder, cone, disc, square.
     C3dObject& AddRandom(int kind)
     {
         const C34Matrix place = RandomPlace();
-        if (kind == 0)
+        switch (kind) {
+        case 0:
             return Add<C3dSphere>(place);
-        if (kind == 1)
+        case 1:
             return Add<C3dCube>(place);
-        return Add<C3dTorus>(place);
+        case 3:
+            return Add<C3dPyramid>(place);
+        case 4:
+            return Add<C3dCylinder>(place);
+        case 5:
+            return Add<C3dCone>(place);
+        case 6:
+            return Add<C3dCircle>(place);
+        case 7:
+            return Add<C3dSquare>(place);
+        default:
+            return Add<C3dTorus>(place);
+        }
     }
     C34Matrix RandomPlace()
     {
         const double s = Uniform(0.3, 2);
-        return ScaledAt(Uniform(-10, 10), Uniform(-10, 10), Uniform(-10, 10), s, s * Uniform(0.5, 1.5), s);
+        const C34Matrix place
+            = ScaledAt(Uniform(-10, 10), Uniform(-10, 10), Uniform(-10, 10), s, s * Uniform(0.5, 1.5), s);
+        m_places.push_back(place);
+        return place;
     }
     void Fill(CAbstractOptimizer& accel)
     {
@@ -65,6 +90,7 @@ protected:
 
     CRand15 m_random {12345};
     std::vector<C3dObject*> m_movable;
+    std::vector<C34Matrix> m_places; // of the random objects, in the order made
 };
 
 TEST_F(Accelerators, AgreeOnRandomScenes)
@@ -113,79 +139,99 @@ TEST_F(Accelerators, AgreeOnRandomScenes)
     }
 }
 
-// A scene of few spheres and cubes is searched as a flat list of boxes; the answers are the tree walk's
-// to the bit (object, distance, point and normals), for rays from outside, from inside the objects'
-// boxes and from their surfaces, nearest-hit and any-hit, on a tree of one leaf and on a split one.
+// A scene of few primitives of every bounded kind is searched as a flat list of boxes; the answers
+// are the tree walk's to the bit (object, distance, point and normals), for rays from outside, from
+// inside the objects' boxes and from their surfaces, through the objects' centres along their axis
+// (a torus's hole) and grazing their sides, nearest-hit and any-hit, on a tree of one leaf and on a
+// split one, on every vector target.
 TEST_F(Accelerators, AFlatListAnswersAsTheTreeWalkBitForBit)
 {
-    RandomScene(11, 2);
-    for (const uint32_t leafSize : {5u, 1u}) {
-        SCOPED_TRACE(testing::Message() << "leaf size " << leafSize);
-        CBSPTreeOptimizer flat(5, leafSize);
-        CBSPTreeOptimizer tree(5, leafSize, 0);
-        Fill(flat);
-        Fill(tree);
-        ASSERT_TRUE(flat.m_bFlat);
-        ASSERT_FALSE(tree.m_bFlat);
-        const auto bits = [](const C3dVector& v) { return std::vector<double> {v.x, v.y, v.z}; };
-        int hits = 0;
-        for (int i = 0; i < 3000; ++i) {
-            const int kind = i % 3;
-            // From far outside, from anywhere among the objects, or from a surface found before.
-            C3dVector origin = kind == 0 ? C3dVector(Uniform(-30, 30), Uniform(-30, 30), -30)
-                                         : C3dVector(Uniform(-11, 11), Uniform(-11, 11), Uniform(-11, 11));
-            C3dVector direction(Uniform(-1, 1), Uniform(-1, 1), kind == 0 ? 1 : Uniform(-1, 1));
-            direction.Normalize();
-            if (kind == 2) {
-                auto probe = Ray(origin, direction);
-                if (!tree.Query(*probe))
-                    continue;
-                origin = C3dVector::Add(probe->m_hitPoint, probe->m_geomNormal.MulScalar(0.0001));
-                direction = VectorDifference(
-                    direction, probe->m_geomNormal.MulScalar(2 * DotProduct(direction, probe->m_geomNormal)));
+    RandomScene(14, 8);
+    for (const int64_t target : CSimdTargets::Available())
+        for (const uint32_t leafSize : {5u, 1u}) {
+            SCOPED_TRACE(testing::Message() << CSimdTargets::Name(target) << ", leaf size " << leafSize);
+            CSimdTargets::Select(target);
+            CBSPTreeOptimizer flat(5, leafSize);
+            CBSPTreeOptimizer tree(5, leafSize, 0);
+            Fill(flat);
+            Fill(tree);
+            ASSERT_TRUE(flat.m_bFlat);
+            ASSERT_FALSE(tree.m_bFlat);
+            const auto bits = [](const C3dVector& v) { return std::vector<double> {v.x, v.y, v.z}; };
+            int hits = 0;
+            for (int i = 0; i < 5000; ++i) {
+                const int kind = i % 5;
+                // From far outside, from anywhere among the objects, or from a surface found before.
+                C3dVector origin = kind == 0
+                    ? C3dVector(Uniform(-30, 30), Uniform(-30, 30), -30)
+                    : C3dVector(Uniform(-11, 11), Uniform(-11, 11), Uniform(-11, 11));
+                C3dVector direction(Uniform(-1, 1), Uniform(-1, 1), kind == 0 ? 1 : Uniform(-1, 1));
+                if (kind >= 3) {
+                    // Along an object's axis through its centre, or along z past its side at its x
+                    // radius, give or take a hair.
+                    const C34Matrix& place = m_places[size_t(i / 5) % m_places.size()];
+                    const C3dVector centre(place.m[9], place.m[10], place.m[11]);
+                    const double hair = Uniform(-1e-9, 1e-9);
+                    origin = kind == 3 ? C3dVector(centre.x + hair, centre.y + 30, centre.z)
+                                       : C3dVector(centre.x + place.m[0] + hair, centre.y, centre.z - 30);
+                    direction = kind == 3 ? C3dVector(Uniform(-1e-6, 1e-6), -1, 0) : C3dVector(0, 0, 1);
+                }
+                direction.Normalize();
+                if (kind == 2) {
+                    auto probe = Ray(origin, direction);
+                    if (!tree.Query(*probe))
+                        continue;
+                    origin = C3dVector::Add(probe->m_hitPoint, probe->m_geomNormal.MulScalar(0.0001));
+                    direction = VectorDifference(direction,
+                        probe->m_geomNormal.MulScalar(2 * DotProduct(direction, probe->m_geomNormal)));
+                }
+                for (const uint8_t anyHit : {uint8_t(0), uint8_t(1)}) {
+                    SCOPED_TRACE(testing::Message() << "ray " << i << (anyHit ? " any hit" : " nearest"));
+                    auto a = Ray(origin, direction);
+                    auto b = Ray(origin, direction);
+                    a->m_bAnyHit = anyHit;
+                    b->m_bAnyHit = anyHit;
+                    const bool hitA = flat.Query(*a);
+                    const bool hitB = tree.Query(*b);
+                    ASSERT_EQ(hitA, hitB);
+                    if (!hitA || anyHit)
+                        continue;
+                    ++hits;
+                    ASSERT_EQ(a->m_pHitObject, b->m_pHitObject);
+                    ASSERT_EQ(a->m_eHitDistance, b->m_eHitDistance);
+                    ASSERT_EQ(bits(a->m_hitPoint), bits(b->m_hitPoint));
+                    ASSERT_EQ(bits(a->m_normal), bits(b->m_normal));
+                    ASSERT_EQ(bits(a->m_geomNormal), bits(b->m_geomNormal));
+                }
             }
-            for (const uint8_t anyHit : {uint8_t(0), uint8_t(1)}) {
-                SCOPED_TRACE(testing::Message() << "ray " << i << (anyHit ? " any hit" : " nearest"));
-                auto a = Ray(origin, direction);
-                auto b = Ray(origin, direction);
-                a->m_bAnyHit = anyHit;
-                b->m_bAnyHit = anyHit;
-                const bool hitA = flat.Query(*a);
-                const bool hitB = tree.Query(*b);
-                ASSERT_EQ(hitA, hitB);
-                if (!hitA || anyHit)
-                    continue;
-                ++hits;
-                ASSERT_EQ(a->m_pHitObject, b->m_pHitObject);
-                ASSERT_EQ(a->m_eHitDistance, b->m_eHitDistance);
-                ASSERT_EQ(bits(a->m_hitPoint), bits(b->m_hitPoint));
-                ASSERT_EQ(bits(a->m_normal), bits(b->m_normal));
-                ASSERT_EQ(bits(a->m_geomNormal), bits(b->m_geomNormal));
-            }
+            EXPECT_GT(hits, 800);
         }
-        EXPECT_GT(hits, 800);
-    }
+    CSimdTargets::Select(0);
 }
 
-// More bounded objects than the flat list takes keep the tree walk, and so does a torus among a few
-// (and a group, below).
-TEST_F(Accelerators, LargerScenesAndATorusKeepTheTreeWalk)
+// More bounded objects than the flat list takes keep the tree walk, and so does a metaball among a
+// few (and a group, below); a torus goes on the list.
+TEST_F(Accelerators, LargerScenesAndMetaballsKeepTheTreeWalk)
 {
     struct SCase {
         int plain; // spheres and cubes
         bool torus;
+        bool metaball;
         bool flat;
     };
     const int most = int(CBSPTreeOptimizer::kFlatObjects);
-    for (const SCase c :
-        {SCase {most, false, true}, SCase {most + 1, false, false}, SCase {3, true, false}}) {
-        SCOPED_TRACE(testing::Message() << c.plain << (c.torus ? " and a torus" : ""));
+    for (const SCase c : {SCase {most, false, false, true}, SCase {most + 1, false, false, false},
+             SCase {3, true, false, true}, SCase {3, false, true, false}}) {
+        SCOPED_TRACE(testing::Message()
+            << c.plain << (c.torus ? " and a torus" : "") << (c.metaball ? " and a metaball" : ""));
         m_table = std::make_unique<C3dObjectSpoolTable>();
         m_objects.clear();
         m_movable.clear();
         RandomScene(c.plain, 2);
         if (c.torus)
             Add<C3dTorus>(ScaledAt(20, 0, 0, 1, 1, 1));
+        if (c.metaball)
+            Add<C3dBlob>(ScaledAt(-20, 0, 0, 1, 1, 1));
         CBSPTreeOptimizer bsp(5, 5);
         Fill(bsp);
         EXPECT_EQ(bsp.m_bFlat, c.flat);
@@ -272,6 +318,78 @@ TEST_F(Accelerators, TheBoxTestOfARayTurnedElsewhereAnswersAsAFreshRay)
                 << c.direction.x << " " << c.direction.y << " " << c.direction.z;
             EXPECT_EQ(CAbstractOptimizer::BoxReachable(box, *Ray(origin, c.direction)), c.reaches);
         }
+}
+
+// The walk's stretches overlap by 0.0001 either side of a split plane: a hit just past the plane,
+// found on its near side by an object that both sides hold, is the answer even though the far side,
+// testing the object again, finds nothing nearer. Nearest-hit and any-hit rays, both directions.
+TEST_F(Accelerators, AHitJustPastASplitPlaneStandsWhenTheFarSideFindsNothingNearer)
+{
+    Add<C3dSphere>(ScaledAt(-5, 0, 0, 1, 1, 1));
+    Add<C3dSphere>(ScaledAt(5, 0, 0, 1, 1, 1));
+    // Its near side lies 0.00005 past the plane x = 0 for a ray along +x, its far side as far
+    // before it for a ray along -x.
+    C3dObject& straddling = Add<C3dSphere>(ScaledAt(0.5, 0, 0, 0.49995, 0.49995, 0.49995));
+    Add<C3dSphere>(ScaledAt(-0.5, 3, 0, 0.49995, 0.49995, 0.49995));
+    CBSPTreeOptimizer tree(4, 1, 0);
+    Fill(tree);
+    ASSERT_FALSE(tree.m_pRoot->IsLeaf());
+    ASSERT_EQ(AxisOf(tree.m_pRoot->m_pLeft->m_box.max, 0), 0.0);
+    const struct {
+        C3dVector origin;
+        C3dVector direction;
+        double distance;
+    } rays[] = {{{-3, 0, 0}, {1, 0, 0}, 3.00005}, {{3, 3, 0}, {-1, 0, 0}, 3.00005}};
+    for (const auto& r : rays)
+        for (const bool anyHit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "from x " << r.origin.x << (anyHit ? ", any hit" : ""));
+            auto ray = Ray(r.origin, r.direction);
+            ray->m_bAnyHit = anyHit ? 1 : 0;
+            ASSERT_TRUE(tree.Query(*ray));
+            EXPECT_NEAR(ray->m_eHitDistance, r.distance, 1e-9);
+            if (r.origin.y == 0) {
+                EXPECT_EQ(ray->m_pHitObject, &straddling);
+            }
+        }
+}
+
+// A render ray's hit on a primitive whose material is plain gives no surface parameters (u, v and the
+// tangents stay as they were); a textured material's hit and a pick ray's hit give them, the same on
+// the flat list, the tree walk and the plain list.
+TEST_F(Accelerators, SurfaceParametersComeOnlyForTexturedMaterialsAndPicking)
+{
+    C3dObject& ball = Add<C3dSphere>(ScaledAt(0, 0, 0, 1, 1, 1));
+    ball.SetMaterial(C3dMaterial::CreateDefault());
+    ASSERT_NE(ball.Material(), nullptr);
+    std::vector<std::unique_ptr<CAbstractOptimizer>> accels;
+    accels.push_back(std::make_unique<CBSPTreeOptimizer>(5, 1));
+    accels.push_back(std::make_unique<CBSPTreeOptimizer>(5, 1, 0));
+    accels.push_back(std::make_unique<CNullOptimizer>());
+    for (const bool textured : {false, true}) {
+        if (textured) {
+            ball.Material()->Component(C3dMaterial::kDiffuseColor).mode = C3dMaterial::kModeTexture;
+            ball.Material()->SetChannelTexture(C3dTexture::CreateDefault(), C3dMaterial::kDiffuseColor, 0);
+            ASSERT_NE(ball.Material()->Flags() & C3dMaterial::kFlagTextured, 0u);
+        }
+        for (auto& accel : accels) {
+            Fill(*accel);
+            for (const bool pick : {false, true}) {
+                SCOPED_TRACE(
+                    testing::Message() << (textured ? "textured" : "plain") << (pick ? ", pick" : ""));
+                auto ray = Ray(C3dVector(0.3, 0.2, -5), C3dVector(0, 0, 1));
+                ray->m_bPickRay = pick ? 1 : 0;
+                ray->m_eU = -7;
+                ASSERT_TRUE(accel->Query(*ray));
+                EXPECT_EQ(ray->m_pHitObject, &ball);
+                EXPECT_EQ(ray->m_bWantSurface, 1);
+                if (textured || pick) {
+                    EXPECT_NE(ray->m_eU, -7);
+                } else {
+                    EXPECT_EQ(ray->m_eU, -7);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Accelerators, BspLevelZeroKeepsEveryBoundedObjectInTheRoot)

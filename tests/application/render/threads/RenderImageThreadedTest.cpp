@@ -61,17 +61,21 @@ TEST_F(RenderImageThreaded_, EveryWorkerCountGivesTheBytesOfTheMainThreadPass)
 TEST_F(RenderImageThreaded_, TheCountersAddUpAndAgreeOnEveryWorkerCount)
 {
     // A point light beside the sun: every light ray is counted once, by its light, traced or answered
-    // by the light cache, and the totals do not depend on how the pixels were shared out.
+    // by the light cache, and the totals do not depend on how the pixels were shared out, but for
+    // what the light cache answered (each worker's cache holds the blockers of the samples it traced
+    // before), the traces it spared and their terrain walks.
     PointLight(2, 3, 2);
     Build();
     using EKind = CRenderCounters::EKind;
     const auto all = [](const CRenderCounters& c) {
         std::vector<uint64_t> words;
         for (size_t i = 0; i < CRenderCounters::kKinds; ++i)
-            words.insert(words.end(), {c.m_rays[i], c.m_terrainSteps[i], c.m_terrainQuads[i]});
+            if (EKind(i) != EKind::kLight)
+                words.insert(words.end(), {c.m_rays[i], c.m_terrainSteps[i], c.m_terrainQuads[i]});
         words.insert(words.end(), std::begin(c.m_lightRays), std::end(c.m_lightRays));
         words.insert(words.end(),
-            {c.m_lightCached, c.m_lightFacingAway, c.m_lightOffSurface, c.m_lightBlocked, c.m_lightCleared});
+            {c.m_rays[size_t(EKind::kLight)] + c.m_lightCached, c.m_lightFacingAway, c.m_lightOffSurface,
+                c.m_lightBlocked + c.m_lightCached});
         return words;
     };
     std::vector<uint64_t> reference;
@@ -100,6 +104,11 @@ TEST_F(RenderImageThreaded_, TheCountersAddUpAndAgreeOnEveryWorkerCount)
         // Light rays going on through the see-through ball are shadow rays of the statistics too.
         EXPECT_GE(stats.m_nShadowRays, c.m_rays[size_t(EKind::kLight)]);
         EXPECT_LE(c.m_lightBlocked + c.m_lightCached + c.m_lightFacingAway + c.m_lightOffSurface, cast);
+        uint64_t outcomes = 0;
+        for (const auto& byLight : c.m_lightOutcomes)
+            for (const uint64_t n : byLight)
+                outcomes += n;
+        EXPECT_EQ(outcomes, c.m_rays[size_t(EKind::kLight)]);
         EXPECT_GT(c.m_rays[size_t(EKind::kReflected)], 0u);
         EXPECT_GT(c.m_terrainSteps[size_t(EKind::kCamera)], 0u);
         EXPECT_GT(c.m_terrainSteps[size_t(EKind::kLight)], 0u);

@@ -2,7 +2,8 @@
 // ended by their light's table) give the bytes of the same renders with the plain walk of every
 // quad, the reference kept here: a terrain whose queries walk as the views' pick rays do. Pictures
 // on the main-thread pass and on 1, 2, 3 and 8 workers. So do the renders of these small scenes
-// searched as the accelerator's flat list against its tree walk.
+// searched as the accelerator's flat list against its tree walk, and with the light cache against
+// every light ray traced.
 #include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/render/passes/RenderPass.h"
 #include "application/render/threads/RenderImageThreaded.h"
@@ -15,6 +16,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr uint32_t kEnvLightCache = 0x100;
 
 // The reference: every ray of the render walks every quad along its path.
 class PlainWalkTerrain : public C3dHeightField {
@@ -176,6 +179,32 @@ TEST_F(TerrainWalkIdentity, TheFlatListRendersTheTreeWalksBytesOnEveryWorkerCoun
             EXPECT_EQ(Render(0), reference) << "main-thread pass";
             for (const uint32_t workers : {1u, 2u, 3u, 8u})
                 EXPECT_EQ(Render(workers), reference) << workers << " workers";
+        }
+}
+
+// The light cache, whose entries last from sample to sample of a worker, answers only light rays
+// that the trace would end dark: the bytes of every light ray traced on every worker count, with
+// light rays that stop at their first hit and with a see-through box, whose light rays search for
+// the nearest.
+TEST_F(TerrainWalkIdentity, TheLightCacheRendersTheBytesOfEveryLightRayTraced)
+{
+    for (const bool seeThrough : {false, true})
+        for (const SLandscape& land :
+            {SLandscape {129, 0.18, 0.3, true, true}, SLandscape {64, 0.9, 0, false}}) {
+            Scene(land, false);
+            if (seeThrough) {
+                m_objects.back()->Material()->ValueComponent(C3dMaterial::kTrans).a = 0.5f;
+                ASSERT_TRUE(m_parm.UpdateLightRayStops());
+            }
+            SCOPED_TRACE(testing::Message() << "grid " << land.n << (seeThrough ? ", see-through box" : ""));
+            m_env.m_nFlags &= ~kEnvLightCache;
+            const std::vector<uint32_t> reference = Render(0);
+            m_env.m_nFlags |= kEnvLightCache;
+            for (const uint32_t workers : {0u, 1u, 3u, 8u}) {
+                m_parm.m_counters.Clear();
+                EXPECT_EQ(Render(workers), reference) << workers << " workers";
+                EXPECT_GT(m_parm.m_counters.m_lightCached, 0u) << workers << " workers";
+            }
         }
 }
 
