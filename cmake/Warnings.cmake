@@ -3,6 +3,12 @@ add_library(t55_options INTERFACE)
 target_compile_options(t55_options INTERFACE
     -Wall -Wextra -Wnon-virtual-dtor -Wsuggest-override -Wimplicit-fallthrough -Wformat=2
     -ffp-contract=off)
+# A warning fails the build, in every preset and for every target: a dropped [[nodiscard]] result,
+# a fall-through or a missing override is a fault, not a note.
+option(T55_WERROR "Fail the build on any compiler warning" ON)
+if(T55_WERROR)
+    target_compile_options(t55_options INTERFACE -Werror)
+endif()
 # Optimised builds assume that no definition is replaced at load time, so that calls within a
 # source file may be inlined and bound directly (code is position-independent throughout).
 target_compile_options(t55_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-fno-semantic-interposition>)

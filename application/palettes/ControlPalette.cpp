@@ -32,8 +32,8 @@ CControlPalette* gControlPalette = nullptr;
 
 constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kRefreshAll = 0xffff;
-// Camera flag bits that name the trackball modes.
-constexpr uint32_t kModeScene = 0x2000;
+// Camera flag bits that name the trackball modes other than the scene's (0x2000), which is the mode
+// when none of them is set.
 constexpr uint32_t kModeSelection = 0x4000;
 constexpr uint32_t kModeOwn = 0x8000;
 constexpr uint32_t kModeFree = 0x10000;

@@ -40,8 +40,6 @@ namespace {
 using presets::AppSpool;
 
 constexpr const char* kPictureType = "C3dCImage";
-// The object's state bit that the palette clears while it shows the target.
-constexpr uint32_t kTargetFlag = 0x40;
 
 } // namespace
 

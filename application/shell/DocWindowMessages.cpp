@@ -355,7 +355,7 @@ int32_t CDocWindow::CarryOutPendingOpen_(bool answerNotice)
         SetStateBits(kFlagChanged, merge || option);
     }
     m_flags &= ~(kFlagOpenPending | kFlagMergePending | kFlagMergeOption);
-    // The palette manager takes no messages yet: it follows the new document directly.
+    // The palette manager is no message target: it is told of the new document directly.
     if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
         appl->PaletteManager().UpdateDocumentDependants();
     const int32_t told = BroadcastCommand_("update document dependants", "doc window");

@@ -707,7 +707,8 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
 
 int32_t CPaletteManager::ResetView()
 {
-    // The sky and fog palette keeps no view state of its own yet.
+    // The palettes that show the view go back to it; the sky and fog palette shows the document's
+    // sky, not the view, and keeps as it is.
     if (m_pControlPalette != nullptr)
         m_pControlPalette->ResetToDirectorView(false);
     if (m_pDisplayPalette != nullptr)

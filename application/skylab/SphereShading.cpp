@@ -67,10 +67,10 @@ void SSphereShading::Setup(int32_t width, int32_t height)
 
 int32_t SSphereShading::DepthAt(uint32_t k) const
 {
+    // An index past the table is a caller's fault: it is reported, and the look-up keeps to the table's
+    // last entry, so that no build reads past it (the report goes on rather than stopping).
     T55_ASSERT(k < kDepthEntries);
-    // The assertion holds the index inside the table.
-    // cppcheck-suppress arrayIndexOutOfBoundsCond
-    return Depth[k];
+    return Depth[std::min(k, kDepthEntries - 1)];
 }
 
 void SSphereShading::BuildSunRamps(uint32_t sunColour, uint32_t* lit, uint32_t* shade)

@@ -335,8 +335,6 @@ void CTerrainEditor::Check3dPanelItems_(CMenu& menu)
             {FourCharCode("auto"), m_bAutoRotate != 0}, {FourCharCode("link"), m_bLiveUpdate != 0}};
     for (const auto& [item, marked] : marks)
         static_cast<void>(menu.CheckItem(menu.ItemPosition(item), marked, nullptr, true));
-    // The presentation preview has no window yet.
-    static_cast<void>(menu.EnableItem(FourCharCode("ript"), false));
 }
 
 int32_t CTerrainEditor::Do2dPanelMenu(const C2iVector& at)
@@ -393,6 +391,10 @@ int32_t CTerrainEditor::Do3dPanelMenu(const C2iVector& at)
         return kErrNone;
     case FourCharCode("link"):
         m_bLiveUpdate = m_bLiveUpdate != 0 ? 0 : 1;
+        return kErrNone;
+    case FourCharCode("ript"):
+        // The same presentation as Control+W: the terrain large, until a key or a click.
+        PresentationPreview();
         return kErrNone;
     default:
         return kErrNone;

@@ -83,7 +83,6 @@ void CMagicMarker::SetTurnHook(std::function<void(CMagicMarker&)> hook)
 
 CMagicMarker::CMagicMarker(const void* cursor, px::Window owner, int32_t closeX, int32_t closeY)
     : m_cursor(cursor)
-    , m_owner(owner)
     , m_closeX(closeX)
     , m_closeY(closeY)
 {

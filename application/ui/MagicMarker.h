@@ -67,7 +67,6 @@ private:
 
     bool m_ran = false;
     const void* m_cursor = nullptr;
-    px::Window m_owner = px::kNoWindow;
     px::Window m_window = px::kNoWindow;
     int32_t m_closeX = 0;
     int32_t m_closeY = 0;

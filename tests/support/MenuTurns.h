@@ -4,6 +4,7 @@
 #pragma once
 
 #include "application/ui/ScrollingMenu.h"
+#include "framework/foundation/2iVector.h"
 #include "framework/foundation/Timer.h"
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"

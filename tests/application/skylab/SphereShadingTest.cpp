@@ -11,6 +11,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -181,21 +182,19 @@ TEST(SphereShading, EveryPickerSizeReadsTheDepthTableInside)
     }
 }
 
-// The assertion reports and goes on: what ends the read past the table is AddressSanitizer.
-TEST(SphereShadingDeath, DepthPastTheTableIsABrokenInvariant)
+// The assertion reports the broken index and goes on; the look-up keeps to the table, in every build.
+TEST(SphereShading, DepthPastTheTableIsReportedAndKeptToTheTable)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr bool sanitized = true;
-#elif defined(__has_feature)
-    constexpr bool sanitized = __has_feature(address_sanitizer);
-#else
-    constexpr bool sanitized = false;
-#endif
-    if (!sanitized)
-        GTEST_SKIP() << "without AddressSanitizer nothing stops the read past the table";
     SSphereShading shading;
     shading.Setup(100, 100);
-    EXPECT_DEATH(static_cast<void>(shading.DepthAt(SSphereShading::kDepthEntries)), "");
+    testing::internal::CaptureStderr();
+    const int32_t past = shading.DepthAt(SSphereShading::kDepthEntries);
+    const int32_t far = shading.DepthAt(~0u);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(past, shading.DepthAt(SSphereShading::kDepthEntries - 1));
+    EXPECT_EQ(far, past);
+    EXPECT_NE(report.find("AssertR"), std::string::npos) << report;
+    EXPECT_NE(report.find("k < kDepthEntries"), std::string::npos) << report;
 }
 
 TEST(SphereShading, MovingADirectionByAStep)

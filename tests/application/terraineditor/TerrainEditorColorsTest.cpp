@@ -4,6 +4,7 @@
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
 #include "application/animation/engine/z3dCTimelineList.h"
+#include "application/terraineditor/Image8.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
 
 #include <algorithm>

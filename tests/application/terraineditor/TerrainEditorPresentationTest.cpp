@@ -4,6 +4,8 @@
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
 #include "application/animation/engine/z3dCTimelineList.h"
+#include "application/ui/Menu.h"
+#include "framework/foundation/FourCharCode.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
@@ -27,6 +29,18 @@ void WaitAndClickAtTheTenth(uint32_t milliseconds)
     g_longestWait = std::max(g_longestWait, milliseconds);
     if (++g_waits == 10)
         sdltest::PushButton(g_presentationWindow, 1, true, 20, 20);
+}
+
+// The 3D panel's menu answered with its presentation item, as a person picks it: only while enabled.
+bool g_presentationItemEnabled = false;
+bool ChoosePresentationItem(CMenu& menu, const C2iVector&, intptr_t, int32_t& position, bool& fromSubmenu)
+{
+    position = menu.ItemPosition(FourCharCode("ript"));
+    fromSubmenu = false;
+    uint8_t disabled = 1;
+    g_presentationItemEnabled
+        = position > 0 && menu.ScrollingMenu().AccessDisabled(0, position, disabled) && disabled == 0;
+    return g_presentationItemEnabled;
 }
 
 } // namespace
@@ -166,11 +180,13 @@ TEST_F(TerrainEditorPresentation, AnimatedOnlyWithTwoKeysAndTheClockComesBack)
     ASSERT_EQ(Send("cancel"), kErrNotHandled);
 }
 
-TEST_F(TerrainEditorPresentation, ControlWShowsItAndPassesTheKeyOn)
+// Control+W and the 3D panel's "Presentation Preview..." item show the same presentation.
+TEST_F(TerrainEditorPresentation, ControlWAndThePanelItemShowIt)
 {
     NewTerrain();
     Edit();
     const uint32_t colour = editor->BkColor().GetRGB();
+    const CiRect frame = editor->PresentationFrame();
     QueueClick();
     px::HeadlessSetKeyDown(px::kKeyControl, true);
     CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
@@ -178,7 +194,19 @@ TEST_F(TerrainEditorPresentation, ControlWShowsItAndPassesTheKeyOn)
     data.SetMessage1('W');
     static_cast<void>(editor->HandleKeyDown(&data));
     px::HeadlessSetKeyDown(px::kKeyControl, false);
-    const CiRect frame = editor->PresentationFrame();
+    EXPECT_EQ(Drawn(frame.left + 2, frame.top + 2), CTerrainEditor::kPresentationGround);
+    EXPECT_EQ(editor->BkColor().GetRGB(), colour);
+
+    // The panel's menu over a frame painted in another colour, so the presentation must draw again.
+    CArgbSurface* surface = px::WinSurface(editor->DestWindow());
+    ASSERT_NE(surface, nullptr);
+    surface->Fill(tagRECT {frame.left, frame.top, frame.right, frame.bottom}, 0xFF102030u);
+    ASSERT_EQ(Drawn(frame.left + 2, frame.top + 2), 0x102030u);
+    CTerrainEditor::SetMenuTracker(&ChoosePresentationItem);
+    QueueClick();
+    EXPECT_EQ(editor->Do3dPanelMenu(C2iVector(100, 100)), 0);
+    CTerrainEditor::SetMenuTracker(nullptr);
+    EXPECT_TRUE(g_presentationItemEnabled);
     EXPECT_EQ(Drawn(frame.left + 2, frame.top + 2), CTerrainEditor::kPresentationGround);
     EXPECT_EQ(editor->BkColor().GetRGB(), colour);
     ASSERT_EQ(Send("cancel"), kErrNotHandled);

@@ -94,6 +94,9 @@ TEST_F(PhongTest, ShadowLightness)
         {Row {1, {1, 1, 1}, 0}, Row {0, {0.5f, 0, 0}, 1}, Row {0.5, {0.5f, 0.25f, 0.25f}, 1}}) {
         SCOPED_TRACE(row.sl);
         m_stats.m_nShadowRays = 0;
+        // Each row as a worker's first sample: the light cache would otherwise answer from the
+        // blocker the row before found, and trace no light ray.
+        m_worker.m_shadowCache.Clear();
         m_env.m_eShadowIntensity = row.sl;
         auto ray = Point();
         EXPECT_EQ(Shade(*ray, Matte()), row.expected);

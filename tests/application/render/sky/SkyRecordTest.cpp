@@ -27,7 +27,6 @@ using SkyStorage = ResourceEnvTest;
 using S = C3dSky::SSettings;
 
 constexpr uint32_t kPartAt = 264;
-constexpr uint32_t kMemoriesAt = kPartAt + 736;
 
 constexpr double S::*kDoubles[] = {&S::SkyLevel, &S::CloudX, &S::CloudZ, &S::Cover, &S::Amplitude,
     &S::Frequency, &S::CloudTurbulence, &S::CloudPhase, &S::ShadowInt, &S::AmbientInt, &S::HazeAmount,

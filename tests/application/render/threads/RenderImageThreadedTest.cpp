@@ -215,7 +215,6 @@ TEST_F(RenderImageThreaded_, AStopResumedOnTheMainThreadEndsWithTheSameBytes)
 // The pause asked for from another thread while the render runs.
 std::atomic<bool> gPaused {false};
 std::atomic<bool> gAsked {false};
-std::atomic<uint32_t> gPixelsAtPause {0};
 std::atomic<bool> gStill {true};
 const CRenderStats* gStats = nullptr;
 std::thread gPauser;

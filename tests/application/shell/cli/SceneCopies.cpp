@@ -65,10 +65,18 @@ private:
     std::optional<PictureListGuard> m_pictures;
 };
 
+// As the program opens a scene: read, then evaluated at its stored time, so that what its keys hold
+// (a terrain's colour table among them) is in hand when the copy is written.
 int32_t Open(CTelmo3dDocument& doc, const std::string& path)
 {
     doc.Initialize();
-    return doc.OpenScene(CFileSp(path.c_str()), false, kType, kCreator, false);
+    if (const int32_t code = doc.OpenScene(CFileSp(path.c_str()), false, kType, kCreator, false);
+        code != kErrNone)
+        return code;
+    bool changed = false;
+    if (const int32_t code = doc.EvaluateAt(changed); code != kErrNone)
+        return code;
+    return doc.RebuildObjectTables(true);
 }
 
 uint32_t Le(const std::string& b, size_t at, int bytes)

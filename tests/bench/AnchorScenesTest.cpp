@@ -1,0 +1,137 @@
+// The landscapes of the speed comparisons, stored as scene files and opened again, render the same
+// bytes as built in memory: the stored anchor is the command-level test's reference scene, and a
+// benchmark on a stored scene measures what the benchmark on the built one measures. Each renders
+// small (so that the test stays quick) on one worker. Without the shared anchor folder the test
+// skips.
+#include "bench/AnchorScenes.h"
+#include "application/materials/picture/PictTexture.h"
+#include "application/render/3dRasterParm.h"
+#include "application/render/3dRaytraceParm.h"
+#include "application/render/threads/RenderImageThreaded.h"
+#include "application/scene/document/DocSettings.h"
+#include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Telmo3dDocument.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/FileSp.h"
+#include "framework/foundation/ResultCodes.h"
+#include "framework/foundation/iRect.h"
+#include "framework/imaging/ImCreation.h"
+#include "framework/imaging/ImParms.h"
+#include "framework/imaging/Image.h"
+#include "framework/spool/Holder.h"
+#include "framework/spool/ResourceEnv.h"
+#include "framework/spool/SpoolEnv.h"
+#include "tests/framework/foundation/ScratchFolder.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 96;
+constexpr int32_t kHeight = 72;
+
+class AnchorScenes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = CApplCore::appl_->SpoolEnv();
+        CApplCore::appl_->SetSpoolEnv(&spool);
+        const std::string data = std::string(T55_BINARY_DIR) + "/bin/data/";
+        resources = std::make_unique<CResourceEnv>(CFileSp((data + "system.dat").c_str()), CFile::kPermRead);
+        ASSERT_TRUE(resources->IsValid());
+        CApplCore::appl_->SetResEnv(resources.get());
+        ownList = CPictTexture::CImageList::Global() == nullptr;
+        ASSERT_TRUE(!ownList || CPictTexture::CImageList::Create() == kErrNone);
+        CFamilyTable::ResetDefaults();
+    }
+    void TearDown() override
+    {
+        if (ownList)
+            delete CPictTexture::CImageList::ExchangeGlobal(nullptr);
+        CApplCore::appl_->SetResEnv(nullptr);
+        resources.reset();
+        CApplCore::appl_->SetSpoolEnv(previous);
+    }
+
+    // The document's picture rendered at the test's size on one worker, its pixel words row by row;
+    // empty when the render failed.
+    static std::vector<uint32_t> Render(CTelmo3dDocument& doc)
+    {
+        auto* image = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), kWidth, kHeight), CImParms());
+        if (!image->IsValid()) {
+            delete image;
+            return {};
+        }
+        doc.SetRenderImage(image);
+        if (doc.PrepareRender() != kErrNone)
+            return {};
+        C3dRasterParm raster(doc.RenderImage(), CiRect(0, 0, kHeight, kWidth));
+        C3dRaytraceParm& parm = *doc.RaytraceParms();
+        parm.m_pRaster = &raster;
+        parm.MarkChanged();
+        const CiRect whole(0, 0, kHeight, kWidth);
+        const int32_t code = RenderImageThreaded(false, parm, whole, whole, whole, nullptr, 1);
+        parm.m_pRaster = nullptr;
+        static_cast<void>(doc.EndRender());
+        if (code != kErrNone)
+            return {};
+        std::vector<uint32_t> pixels;
+        CHolder hold(doc.RenderImage());
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                pixels.push_back(uint32_t(*doc.RenderImage()->At(x, y)));
+        return pixels;
+    }
+
+    CSpoolEnv spool;
+    CSpoolEnv* previous = nullptr;
+    std::unique_ptr<CResourceEnv> resources;
+    bool ownList = false;
+};
+
+TEST_F(AnchorScenes, EachStoredAndOpenedAgainRendersAsBuilt)
+{
+    const std::filesystem::path folder = anchorscene::SceneFolder();
+    if (folder.empty())
+        GTEST_SKIP() << "no anchor folder (T55_ANCHOR_DIR) or no python3 to make its terrain";
+    ScratchFolder scratch;
+    for (const anchorscene::SVariant* variant :
+        {&anchorscene::kAnchor, &anchorscene::kHarder, &anchorscene::kLakeside, &anchorscene::kShowcase}) {
+        SCOPED_TRACE(variant->name);
+        CTelmo3dDocument built;
+        C3dHeightField* terrain = nullptr;
+        ASSERT_EQ(anchorscene::BuildScene(built, *variant, folder, terrain), kErrNone);
+        SDocSettingsData& settings = built.DocSettings()->Data();
+        settings.renderSize[0] = kWidth;
+        settings.renderSize[1] = kHeight;
+        const std::vector<uint32_t> inMemory = Render(built);
+        ASSERT_EQ(inMemory.size(), size_t(kWidth * kHeight));
+
+        const std::string path = scratch / (std::string(variant->name) + ".qv5");
+        {
+            CResourceEnv env(
+                CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, "Tel5", "TFil");
+            ASSERT_TRUE(env.IsValid());
+            ASSERT_EQ(built.WriteScene(&env), kErrNone);
+        }
+        CTelmo3dDocument opened;
+        opened.Initialize();
+        ASSERT_EQ(opened.OpenScene(CFileSp(path.c_str()), false, "TFil", "Tel5", false), kErrNone);
+        // As the program opens a scene: evaluated at its stored time.
+        bool changed = false;
+        ASSERT_EQ(opened.EvaluateAt(changed), kErrNone);
+        ASSERT_EQ(opened.RebuildObjectTables(true), kErrNone);
+        const std::vector<uint32_t> stored = Render(opened);
+        ASSERT_EQ(stored.size(), inMemory.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < stored.size(); ++i)
+            differing += stored[i] != inMemory[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "of " << stored.size() << " pixels";
+    }
+}
+
+} // namespace
