@@ -1,5 +1,6 @@
 #include "application/ui/MagicMarker.h"
 
+#include "framework/windowing/application/Appl.h"
 #include "platform/ArgbSurface.h"
 #include "platform/GdiDC.h"
 #include "platform/GdiObjects.h"
@@ -11,6 +12,9 @@
 #include <utility>
 
 namespace {
+
+// The longest pause of one look at a held button.
+constexpr uint32_t kTrackPauseMs = 5;
 
 std::function<void(CMagicMarker&)>& TurnHook_()
 {
@@ -34,6 +38,8 @@ bool Inside_(const tagRECT& r, int32_t x, int32_t y)
 
 bool IsButtonStillDown(int32_t button)
 {
+    // Asked in a loop while the button is held: asleep until input comes, at most a few ms.
+    CAppl::PauseForInput(kTrackPauseMs);
     const uint32_t up = button == 0 ? px::kWmLButtonUp : px::kWmRButtonUp;
     if (!px::MouseButtonDown(button))
         return false;

@@ -13,7 +13,12 @@
 #include "framework/windowing/toolkit/XTCanvas.h"
 #include "framework/windowing/toolkit/XTCanvasMgr.h"
 #include "platform/FloatEnv.h"
+#include "platform/InputWait.h"
 #include "platform/StopSignal.h"
+#include "platform/WindowSystem.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -24,6 +29,24 @@ constexpr const char* kFatalText = "CAppl::TellFatal(): pelix application fatal 
 CAppl* CAppl::Appl()
 {
     return dynamic_cast<CAppl*>(CApplCore::appl_);
+}
+
+void CAppl::PauseForInput(uint32_t milliseconds)
+{
+    // A replaced clock moves only as its owner says: it is read instead of slept on, so that one
+    // that moves with its readings moves on.
+    if (CTimer::ClockReplaced()) {
+        static_cast<void>(CTimer::MilliSeconds());
+        return;
+    }
+    // Without video no input comes: the time alone is slept.
+    if (!px::VideoRunning()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
+    // What waits already is taken into the queue first, so that only new input ends the wait.
+    px::PumpSdl();
+    px::WaitForInput(milliseconds);
 }
 
 CAppl::CAppl()
