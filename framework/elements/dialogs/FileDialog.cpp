@@ -119,6 +119,9 @@ constexpr int32_t kListLeft = 16;
 constexpr int32_t kListRight = 544;
 constexpr int32_t kFieldLeft = 130;
 const CiRect kFieldRect(342, kFieldLeft, 366, 544);
+// Where the name starts in the field, and the room kept free after the caret at its right end.
+constexpr int32_t kFieldInset = 6;
+constexpr int32_t kFieldEnd = 4;
 constexpr uint32_t kPaper = 0xFFE8E9ECu;
 constexpr uint32_t kInk = 0xFF1A1A1Au;
 constexpr uint32_t kSelection = 0xFF3A6EA5u;
@@ -329,8 +332,10 @@ void CFileDialog::Build_()
         0xFFA0A4AAu, 5);
     Fill(*root, kFieldRect, 0xFFFFFFFFu, 6);
     m_fieldText = Text_(kFieldRect, 12.0f, kInk, "");
-    m_caretBar = Fill(
-        *root, CiRect(kFieldRect.top + 4, kFieldLeft + 6, kFieldRect.bottom - 4, kFieldLeft + 7), kInk, 40);
+    m_caretBar = Fill(*root,
+        CiRect(kFieldRect.top + 4, kFieldLeft + kFieldInset, kFieldRect.bottom - 4,
+            kFieldLeft + kFieldInset + 1),
+        kInk, 40);
     Text_(CiRect(378, 16, 402, kFieldLeft), 12.0f, kInk, Text(kFilesOfType).c_str());
     m_buttons.resize(4);
     m_buttons[kButtonUp] = Button_(*this, CiRect(14, 464, 42, 544), Text(kUp).c_str());
@@ -473,21 +478,39 @@ void CFileDialog::ShowRows_(bool followSelection)
     }
 }
 
+int32_t CFileDialog::FieldAdvance_(size_t count) const
+{
+    const CFoStyle* style = m_fieldText ? m_fieldText->TxStyle() : nullptr;
+    if (!style || count == 0)
+        return 0;
+    // The pen's place after the characters: the right edge of a mark set after them, less that
+    // of the mark alone, so that blanks at the end count too.
+    const std::string mark = "I";
+    const std::string text = m_field.substr(0, count) + mark;
+    return style->Bounds(text.c_str(), C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit).right
+        - style->Bounds(mark.c_str(), C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit).right;
+}
+
 void CFileDialog::ShowField_()
 {
     if (!m_fieldText)
         return;
+    // The name scrolls sideways so that the caret stays in view: a caret past the right edge
+    // moves the text left, one before the left edge moves it back, and a name that shrinks is
+    // never scrolled further than its end needs.
+    const int32_t room = kFieldRect.Width() - kFieldInset - kFieldEnd;
+    const int32_t caret = FieldAdvance_(m_caret);
+    const int32_t whole = FieldAdvance_(m_field.size());
+    const int32_t least = std::max(caret - room, 0);
+    const int32_t most = std::min(caret, std::max(0, whole - room));
+    m_fieldScroll = std::clamp(m_fieldScroll, least, std::max(least, most));
+    static_cast<void>(m_fieldText->SetTxLogicalOrigin(
+        C2Vector(float(kFieldInset - m_fieldScroll), m_fieldText->TxLogicalOrigin().y), 1, 1, 1));
     static_cast<void>(
         m_fieldText->SetTxLocalString(m_field.c_str(), 0, 1, 1, 1, 1, CIntlSupport::kSystem8Bit));
     if (!m_caretBar)
         return;
-    int32_t x = kFieldLeft + 6;
-    if (const CFoStyle* style = m_fieldText->TxStyle(); style && m_caret > 0) {
-        const CiRect ink = style->Bounds(
-            m_field.substr(0, m_caret).c_str(), C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit);
-        x += ink.right + 1;
-    }
-    x = std::min(x, kFieldRect.right - 2);
+    const int32_t x = kFieldRect.left + kFieldInset + caret - m_fieldScroll;
     static_cast<void>(
         m_caretBar->SetLocation(CiRect(kFieldRect.top + 4, x, kFieldRect.bottom - 4, x + 1), 1));
 }
@@ -532,6 +555,16 @@ CiRect CFileDialog::ButtonRect(EButton button) const
     return size_t(button) < m_buttons.size() && m_buttons[size_t(button)]
         ? m_buttons[size_t(button)]->Location()
         : CiRect();
+}
+
+CiRect CFileDialog::CaretRect() const
+{
+    return m_caretBar ? m_caretBar->Location() : CiRect();
+}
+
+CiRect CFileDialog::FieldRect()
+{
+    return kFieldRect;
 }
 
 intptr_t CFileDialog::ConfirmWindow() const
