@@ -30,6 +30,7 @@
 #include "platform/WindowSystem.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -64,10 +65,29 @@ CUIHostCanvas::CUIHostCanvas(CUICmFunction* cmdFunction, CResourceEnv* resEnv, E
         delete root;
     }
     m_isTarget = m_cmdFunction && m_cmdFunction->AddTarget(intptr_t(this), HandlerProc_);
+    Canvases_().push_back(this);
+}
+
+std::vector<CUIHostCanvas*>& CUIHostCanvas::Canvases_()
+{
+    static std::vector<CUIHostCanvas*> canvases;
+    return canvases;
+}
+
+CUIHostCanvas* CUIHostCanvas::AtCurrentLevel_() const
+{
+    // The last opened of the visible windows of this command function's current level.
+    CUIHostCanvas* found = nullptr;
+    for (CUIHostCanvas* canvas : Canvases_())
+        if (canvas->m_cmdFunction == m_cmdFunction && canvas->Visible() && canvas->m_level == CurrentLevel_()
+            && canvas->m_level > 0 && (!found || canvas->m_entered > found->m_entered))
+            found = canvas;
+    return found;
 }
 
 CUIHostCanvas::~CUIHostCanvas()
 {
+    std::erase(Canvases_(), this);
     if (m_isTarget)
         m_cmdFunction->RemoveTarget(intptr_t(this));
     m_isTarget = 0;
@@ -135,7 +155,11 @@ int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
     CAppl* appl = CAppl::Appl();
     const bool option = appl && appl->OptionDown();
     if (m_level != CurrentLevel_()) {
+        // The window waits for a window at the current level (a question it asked): that one comes
+        // to the front, so that a person sees what the press is waiting for.
         px::Beep();
+        if (CUIHostCanvas* waited = AtCurrentLevel_(); waited && waited != this)
+            waited->ToFront();
         return kErrNotHandled;
     }
     if (!IsActiveWindow())
@@ -249,6 +273,8 @@ void CUIHostCanvas::EnterModality(uint8_t erase)
         m_cmdFunction->SetModalityLevel(m_cmdFunction->ModalityLevel() + 1);
         m_level = m_cmdFunction->ModalityLevel();
     }
+    static uint64_t entries = 0;
+    m_entered = ++entries;
     px::SetWinLayer(DestWindow(), px::Layer::kDialog);
     Show(true);
     ToFront();

@@ -213,6 +213,31 @@ TEST_F(UIHostCanvasTest, ModalityDecidesWhichWindowTakesInput)
     EXPECT_EQ(gLog.size(), 2u);
 }
 
+// A window waiting for a question it asked: a press on it is refused and brings the question to the
+// front, over the window even when that one was raised above it.
+TEST_F(UIHostCanvasTest, APressOnAWaitingWindowBringsItsQuestionForward)
+{
+    auto library = Window();
+    auto question = Window();
+    library->EnterModality(0);
+    question->EnterModality(0);
+    ASSERT_EQ(question->Level(), 2);
+    library->ToFront();
+    ASSERT_EQ(px::WindowFromPoint(10, 10), library->DestWindow());
+    const uint32_t beeps = px::BeepCount();
+    CPlatformData press = Press();
+    EXPECT_EQ(library->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_EQ(px::WindowFromPoint(10, 10), question->DestWindow());
+    EXPECT_TRUE(gLog.empty());
+    // Answered, the question goes; the library takes presses again.
+    EXPECT_EQ(question->LeaveModality(), 0);
+    question->Hide();
+    EXPECT_EQ(library->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_EQ(px::WindowFromPoint(10, 10), library->DestWindow());
+}
+
 TEST_F(UIHostCanvasTest, AnOpenMenuSwallowsEveryPress)
 {
     auto w = Window();
