@@ -35,6 +35,8 @@
 namespace {
 
 constexpr uint32_t kSpaceKey = 32;
+constexpr uint32_t kEscapeKey = 27;
+constexpr uint32_t kF4Key = 0x73;
 // The shadow strips come after every element of the window's own.
 constexpr int32_t kShadowPriority = 0x7FFFFFFF;
 constexpr const char* kRightStrip = "$right shadow$";
@@ -188,6 +190,8 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
 {
     if (!Visible() || m_level != CurrentLevel_())
         return kErrNone;
+    if (data && data->Message() == px::kWmSysKeyDown && data->WParam() == kF4Key && m_level > 0)
+        return HandleClose(data) != 0 ? kErrNotHandled : kErrNone;
     // The window's focused text field takes its keys first, as a child window with the focus would;
     // what it hands back goes to the window's elements. Its key-downs keep their characters.
     if (CTextField* field = CTextField::FocusedIn(DestWindow());
@@ -199,6 +203,19 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
         }
     }
     return CHoCanvas::HandleKeyDown(data);
+}
+
+int32_t CUIHostCanvas::HandleClose(CPlatformData*)
+{
+    if (!Visible() || m_level != CurrentLevel_() || m_level == 0)
+        return 0;
+    // The same road as the key: a focused field hands Escape on, and the window's cancel key
+    // procedure answers it as the window does for its own Cancel.
+    CPlatformData escape(DestWindow(), px::kWmKeyDown, kEscapeKey, 1);
+    escape.SetMessage0(kEscapeKey);
+    escape.SetMessage1(kEscapeKey);
+    static_cast<void>(HandleKeyDown(&escape));
+    return 1;
 }
 
 int32_t CUIHostCanvas::HandleSize(CPlatformData* data)

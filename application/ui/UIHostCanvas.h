@@ -29,8 +29,12 @@ public:
     // level; 0 while a menu is open. With the drag key the
     // press moves the window, or with Option broadcasts "reset palettes" and goes on.
     int32_t HandleButtonDown(CPlatformData* data) override;
-    // Only while visible and at the current level; 0 otherwise.
+    // Only while visible and at the current level; 0 otherwise. Alt+F4 is the window's close.
     int32_t HandleKeyDown(CPlatformData* data) override;
+    // The window's close from outside (a window manager's close box or key, Alt+F4): a window open
+    // at the current modality level takes it as its Escape, which is its Cancel (1). Any other
+    // window leaves it to the application (0).
+    int32_t HandleClose(CPlatformData* data) override;
     int32_t HandleSize(CPlatformData* data) override;
     // Raises the window and the menu bar, then activates the window.
     bool ToFront() override;

@@ -141,6 +141,12 @@ constexpr uint32_t kVkUp = 0x26;
 constexpr uint32_t kVkRight = 0x27;
 constexpr uint32_t kVkDown = 0x28;
 constexpr uint32_t kVkDelete = 0x2E;
+constexpr uint32_t kVkF4 = 0x73;
+
+bool IsCloseKey(const CPlatformData& data)
+{
+    return data.Message() == CPlatformData::kSysKeyDown && data.KeyCode() == kVkF4;
+}
 
 // The roots draw through a blit image of their own, which the window shows.
 const CElemCreate kBlittingRoot(CiRect(), 1, 1, 1);
@@ -785,7 +791,7 @@ int32_t CFileDialog::ConfirmKey_(CElement* self, CElement*& hit, CPlatformData& 
     hit = self;
     if (data.KeyCode() == kVkReturn)
         dialog->EndConfirm_(true);
-    else if (data.KeyCode() == kVkEscape)
+    else if (data.KeyCode() == kVkEscape || IsCloseKey(data))
         dialog->EndConfirm_(false);
     return kErrNone;
 }
@@ -809,6 +815,11 @@ int32_t CFileDialog::RootKey_(CElement* self, CElement*& hit, CPlatformData& dat
         break;
     case kVkEscape:
         dialog->Finish_(kErrCancelled, std::string());
+        break;
+    case kVkF4:
+        // Alt+F4, where no window manager takes it, is the window's close.
+        if (IsCloseKey(data))
+            dialog->Finish_(kErrCancelled, std::string());
         break;
     case kVkUp:
         dialog->Select_(dialog->m_selected < 0 ? count - 1 : dialog->m_selected - 1);

@@ -7,10 +7,13 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
 #include "tests/framework/imaging/ImageFixture.h"
+#include "tests/support/SdlEvents.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,4 +107,40 @@ TEST_F(DrawnForm, DamagedTreesAreRefusedAndTheFormStaysAsItWas)
         EXPECT_EQ(form.Controls(), 2u);
         EXPECT_EQ(form.Text(1), "Да");
     }
+}
+
+// The window's close from outside, a window manager's or Alt+F4 where none takes the key, ends the
+// form as its Cancel button does.
+TEST_F(DrawnForm, TheWindowsCloseAndAltF4PressCancel)
+{
+    const std::function<void(px::Window)> closes[] = {
+        [](px::Window w) { sdltest::PushWindowEvent(w, SDL_WINDOWEVENT_CLOSE); },
+        [](px::Window w) {
+            sdltest::PushKey(w, SDLK_LALT, true);
+            sdltest::PushKey(w, SDLK_F4, true);
+            sdltest::PushKey(w, SDLK_F4, false);
+            sdltest::PushKey(w, SDLK_LALT, false);
+        },
+    };
+    for (const auto& close : closes) {
+        sdltest::ResetLayer();
+        CDrawnForm form("Question", 240, 120);
+        form.Add(1, CDrawnForm::kDefaultButton, tagRECT {20, 80, 100, 104}, "OK");
+        form.Add(CDrawnForm::kCancelId, CDrawnForm::kButton, tagRECT {120, 80, 200, 104}, "Cancel");
+        std::vector<int32_t> pressed;
+        int turns = 0;
+        CDrawnForm::SetTurnHook([&](CDrawnForm& f) {
+            if (++turns == 1)
+                close(f.Window());
+            else if (turns > 50)
+                f.End();
+        });
+        EXPECT_TRUE(form.Run([&](CDrawnForm& f, int32_t id) {
+            pressed.push_back(id);
+            f.End();
+        }));
+        CDrawnForm::SetTurnHook(nullptr);
+        EXPECT_EQ(pressed, (std::vector<int32_t> {CDrawnForm::kCancelId}));
+    }
+    sdltest::ResetLayer();
 }

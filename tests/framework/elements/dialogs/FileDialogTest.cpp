@@ -416,6 +416,21 @@ TEST_F(FileDialog, ALongNameScrollsToKeepTheCaretInViewAndIsTakenWhole)
     CApplCore::appl_->SetResEnv(previous);
 }
 
+// Alt+F4, where no window manager takes the key, is the window's close: the dialog ends as on Cancel.
+TEST_F(FileDialog, AltF4ClosesTheDialogAsCancel)
+{
+    CSession session;
+    session.Type("kept.qv5").Then([](CFileDialog& d) {
+        const auto window = px::Window(d.DestWindow());
+        sdltest::PushKey(window, SDLK_LALT, true);
+        sdltest::PushKey(window, SDLK_F4, true);
+        sdltest::PushKey(window, SDLK_F4, false);
+        sdltest::PushKey(window, SDLK_LALT, false);
+    });
+    EXPECT_EQ(Save(session), kErrCancelled);
+    EXPECT_EQ(std::string(result.Name()), "/nowhere/before.qv5");
+}
+
 TEST_F(FileDialog, AQueuedAnswerIsTakenWithoutADialog)
 {
     CFileDialog::SetTurnHook([](CFileDialog&) { ADD_FAILURE() << "a dialog was shown"; });
