@@ -5,6 +5,7 @@
 #include "platform/GdiDC.h"
 #include "platform/GdiObjects.h"
 #include "platform/HeadlessInput.h"
+#include "platform/InputWait.h"
 #include "platform/WindowFocus.h"
 
 #include <algorithm>
@@ -13,8 +14,10 @@
 
 namespace {
 
-// The longest pause of one look at a held button.
+// The longest pause of one look at a held button, and of a turn of the marking's loop with nothing
+// to do.
 constexpr uint32_t kTrackPauseMs = 5;
+constexpr uint32_t kIdleWaitMs = 100;
 
 std::function<void(CMagicMarker&)>& TurnHook_()
 {
@@ -118,6 +121,7 @@ CMagicMarker::CMagicMarker(const void* cursor, px::Window owner, int32_t closeX,
             hook(*this);
         px::PumpSdl();
         px::Msg msg;
+        const uint64_t activity = px::Activity();
         while (!m_ended && px::PeekMsg(msg, px::kNoWindow, 0, 0, true)) {
             if (msg.message == px::kWmQuit) {
                 px::PostMsg(msg.window, msg.message, msg.wParam, msg.lParam);
@@ -127,6 +131,9 @@ CMagicMarker::CMagicMarker(const void* cursor, px::Window owner, int32_t closeX,
             px::TranslateMsg(msg);
             px::DispatchMsg(msg);
         }
+        // Nothing happened in this turn: the marking waits for the next event instead of polling.
+        if (!m_ended && px::Activity() == activity)
+            px::WaitForEvents(kIdleWaitMs);
     }
     px::DestroyWin(m_window);
     m_window = px::kNoWindow;

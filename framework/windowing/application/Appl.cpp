@@ -33,14 +33,11 @@ CAppl* CAppl::Appl()
 
 void CAppl::PauseForInput(uint32_t milliseconds)
 {
-    // A replaced clock moves only as its owner says: it is read instead of slept on, so that one
-    // that moves with its readings moves on.
-    if (CTimer::ClockReplaced()) {
-        static_cast<void>(CTimer::MilliSeconds());
+    // A replaced clock moves only as its owner says: no real time is slept on it.
+    if (CTimer::ClockReplaced())
         return;
-    }
-    // Without video no input comes: the time alone is slept.
     if (!px::VideoRunning()) {
+        // Without video no input comes: the time alone is slept.
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
         return;
     }
