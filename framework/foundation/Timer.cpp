@@ -92,8 +92,9 @@ void CTimer::DelaySeconds(uint32_t n)
 {
     RememberSeconds();
     for (uint32_t passed = DeltaSeconds(); passed < n; passed = DeltaSeconds()) {
-        // The reading steps when the millisecond clock passes a whole second, or wraps.
-        const uint32_t now = MilliSeconds();
+        // The reading steps when the millisecond clock passes a whole second, or wraps. The system
+        // clock is asked: a replaced one is not slept on, and is read only as it was before.
+        const uint32_t now = SysMilliseconds();
         const uint64_t toStep = std::min<uint64_t>(1000u - now % 1000u, uint64_t(UINT32_MAX) - now + 1u);
         Pause(std::chrono::milliseconds(toStep + 1000u * uint64_t(n - passed - 1)));
     }
@@ -104,8 +105,9 @@ void CTimer::DelayTicks(uint32_t n)
     RememberTicks();
     for (uint32_t passed = DeltaTicks(); passed < n; passed = DeltaTicks()) {
         // The reading steps when milliseconds * 3 passes a multiple of 50, or its 32 bits wrap;
-        // the ticks after the next are 16 or 17 ms each, so the shorter is slept.
-        const uint32_t product = MilliSeconds() * 3u;
+        // the ticks after the next are 16 or 17 ms each, so the shorter is slept (on the system
+        // clock, as for seconds).
+        const uint32_t product = SysMilliseconds() * 3u;
         const uint64_t toStep
             = std::min<uint64_t>((50u - product % 50u + 2u) / 3u, (uint64_t(UINT32_MAX) - product + 3u) / 3u);
         Pause(std::chrono::milliseconds(toStep + 16u * uint64_t(n - passed - 1)));
