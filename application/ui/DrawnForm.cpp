@@ -289,6 +289,8 @@ bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
         px::UnregisterWindowClass(kClassName);
         return false;
     }
+    // A question opens in front of the window that asked it, palette, dialog or lab.
+    px::SetWinLayer(m_window, px::Layer::kDialog);
     CentreOnScreen(m_window);
     if (opened)
         opened(*this);

@@ -106,6 +106,8 @@ CMagicMarker::CMagicMarker(const void* cursor, px::Window owner, int32_t closeX,
         px::UnregisterWindowClass(kClassName);
         return;
     }
+    // The marking lies over every palette and dialog it copies.
+    px::SetWinLayer(m_window, px::Layer::kDialog);
     if (CArgbSurface* surface = px::WinSurface(m_window))
         px::ReadDesktop(0, 0, *surface);
     px::ValidateWin(m_window, nullptr);

@@ -6,6 +6,7 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/WindowSystem.h"
 #include "tests/framework/imaging/ImageFixture.h"
 #include "tests/support/SdlEvents.h"
 
@@ -109,10 +110,15 @@ TEST_F(DrawnForm, DamagedTreesAreRefusedAndTheFormStaysAsItWas)
     }
 }
 
-// The window's close from outside, a window manager's or Alt+F4 where none takes the key, ends the
-// form as its Cancel button does.
-TEST_F(DrawnForm, TheWindowsCloseAndAltF4PressCancel)
+// The form opens in front of the palettes and dialogs, whichever asked; the window's close from
+// outside, a window manager's or Alt+F4 where none takes the key, ends it as its Cancel button does.
+TEST_F(DrawnForm, ItOpensInFrontAndTheWindowsCloseAndAltF4PressCancel)
 {
+    ASSERT_TRUE(px::RegisterWindowClass("drawn form test palette", &px::DefWindowProc));
+    const px::Window palette
+        = px::CreateWin("drawn form test palette", "", 0, 0, 2000, 2000, false, true, px::kNoWindow);
+    px::SetWinLayer(palette, px::Layer::kPalette);
+    px::ShowWin(palette, true);
     const std::function<void(px::Window)> closes[] = {
         [](px::Window w) { sdltest::PushWindowEvent(w, SDL_WINDOWEVENT_CLOSE); },
         [](px::Window w) {
@@ -130,9 +136,13 @@ TEST_F(DrawnForm, TheWindowsCloseAndAltF4PressCancel)
         std::vector<int32_t> pressed;
         int turns = 0;
         CDrawnForm::SetTurnHook([&](CDrawnForm& f) {
-            if (++turns == 1)
+            if (++turns == 1) {
+                tagRECT at {};
+                px::WinRect(f.Window(), at);
+                EXPECT_EQ(px::WindowFromPoint(at.left + 10, at.top + 10), f.Window())
+                    << "in front of the palette";
                 close(f.Window());
-            else if (turns > 50)
+            } else if (turns > 50)
                 f.End();
         });
         EXPECT_TRUE(form.Run([&](CDrawnForm& f, int32_t id) {
@@ -142,5 +152,7 @@ TEST_F(DrawnForm, TheWindowsCloseAndAltF4PressCancel)
         CDrawnForm::SetTurnHook(nullptr);
         EXPECT_EQ(pressed, (std::vector<int32_t> {CDrawnForm::kCancelId}));
     }
+    px::DestroyWin(palette);
+    px::UnregisterWindowClass("drawn form test palette");
     sdltest::ResetLayer();
 }
