@@ -15,6 +15,12 @@ def start_desktop(j, *args):
     """Starts the program and waits until the document window and the six palettes show (the
     splash ends by itself after five seconds); the windows by title."""
     j.start(*args)
+    return wait_desktop(j)
+
+
+def wait_desktop(j):
+    """Waits until the started program shows the document window and the six palettes, drawn; the
+    windows by title."""
 
     def all_shown():
         shown = {w.title: w for w in j.windows() if w.viewable}
@@ -32,15 +38,9 @@ def start_desktop(j, *args):
 
 def add_from_icon(j, icon, view, before, what):
     """One click on a create palette icon (a screen point) adds an object: the view changes from
-    before. Under a window manager the first click on a palette may only reach the window manager, so
-    a second click follows when the view stays. The settled view."""
+    before. A click that the program or a window manager eats fails the journey. The settled view."""
     j.click(*icon)
-    try:
-        j.wait_changed(view, before, 5, "one click on the %s icon adds a %s" % (what, what))
-    except journey.JourneyFailure:
-        j.log("the first click on the %s icon made no %s; clicking again" % (what, what))
-        j.click(*icon)
-        j.wait_changed(view, before, 10, "a second click on the %s icon adds a %s" % (what, what))
+    j.wait_changed(view, before, 10, "one click on the %s icon adds a %s" % (what, what))
     return j.wait_still(view, quiet=1.0)
 
 
