@@ -8,7 +8,8 @@ before. "copy" in the lab on the sphere and "paste" in the lab on a new terrain 
 sphere's value after "ok"; "reset" there shows the default value again, and "cancel" keeps the pasted
 one. "standard" switches the sliders to the standard set and back. A press on the ambient row's tray A
 cell fills tray A, Control on the fourth colour row's well blends trays A and B there and fills tray
-B; tray A's edit button opens the transform panel, where a value typed into "offset x"
+B; tray A's edit button opens the transform panel beside the lab's controls (covering none of them)
+and inside the screen, where a value typed into "offset x"
 shows, a drag on its frame moves it and a drag down tray A's area below the trays changes the scale it
 shows; the pointer over its scale control lights the zone under it and a drag along that zone steps
 the scale x shown; the panel's "ok" closes it; the lab's "ok" gives the terrain the texture with that offset,
@@ -45,7 +46,10 @@ TRAY_A_EDIT = (8 + 4 + 144, 408 + 4 + 174)
 TRAY_B = (8 + 200, 408 + 4, 188, 184)
 # The fourth colour row's plain cell, its colour well.
 ROW_3_WELL = (8 + 480 + 10, 8 + 10 + 67 + 10)
-# The transform panel (260 x 200) opens at the press on the edit button, kept on the screen; its
+# The time strip (the lab centres it under its middle) and the help line, in the panels' pixels.
+TIME_STRIP = (100, 628, 600, 56)
+STATUS_LINE = (10, 690, 780, 20)
+# The transform panel (260 x 200) opens beside the lab's controls, inside the screen; its
 # "offset x" field and "ok" in its own pixels.
 PANEL = (260, 200)
 PANEL_OFFSET_X = (75, 94)
@@ -249,11 +253,15 @@ def material_lab(j):
     j.wait_changed(tray_b, empty_b, 5, "Control on a colour row's well blends trays A and B and fills tray B")
     j.screenshot("lab-blend")
     edit = lab_point(j, TRAY_A_EDIT)
-    panel = (min(max(edit[0], 0), j.size[0] - PANEL[0]), min(max(edit[1], 0), j.size[1] - PANEL[1]))
+    # The panel opens beside the lab's controls, inside the screen.
+    j.move(*edit)
+    controls = [(name, lab_point(j, r[:2]) + r[2:]) for name, r in
+                telmo.manifest_locations("materialcomposer/materialcomposer.manifest", "mat comp container").items()]
+    controls.append(("time controls", lab_point(j, TIME_STRIP[:2]) + TIME_STRIP[2:]))
+    box = telmo.opened_panel(j, lambda: j.click(*edit), PANEL, controls, "the tray's edit button opens the transform panel",
+                             [(edit[0] - 30, edit[1] - 12, 60, 24), lab_point(j, STATUS_LINE[:2]) + STATUS_LINE[2:]])
+    panel = box[:2]
     area = panel + PANEL
-    under = j.wait_still(area, quiet=0.3)
-    j.click(*edit)
-    j.wait_changed(area, under, 5, "the tray's edit button opens the transform panel")
     shown_panel = j.wait_still(area, quiet=0.3)
     j.screenshot("lab-transform-panel")
     # Dragged by its frame the panel moves; a drag down tray A's open area lowers the scale the
