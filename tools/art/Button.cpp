@@ -67,6 +67,8 @@ const std::map<char, std::vector<uint8_t>>& Glyphs()
         {'.', {0, 0, 0, 0, 0, 0x0C, 0x0C}},
         {':', {0, 0x0C, 0x0C, 0, 0x0C, 0x0C, 0}},
         {'-', {0, 0, 0, 0x1F, 0, 0, 0}},
+        // The preset library's pictogram: a grid of four thumbnails.
+        {'*', {0, 0x1B, 0x1B, 0, 0x1B, 0x1B, 0}},
     };
     return glyphs;
 }
