@@ -1,15 +1,20 @@
 #!/usr/bin/python3
-"""The deep texture editor's floating panels and its noise editor, opened from the Scene menu. The
-first component's filter button shows the filter panel with its response curve, whose A value a
-drag changes; its noise button shows the noise panel, whose "noise edit" opens the noise editor. Each
-panel opens whole inside the screen, covering none of the editor's controls nor the panels open
-before it. A drag on the X value and its right arrow change the value shown and the cube; Escape
+"""The deep texture editor's floating panels and its noise editor, opened from the Scene menu on a
+new sphere. The first component's filter button shows the filter panel with its response curve,
+whose A value a drag changes; its noise button shows the noise panel, whose "noise edit" opens the
+noise editor. Each panel opens whole inside the screen, covering none of the editor's controls nor
+the panels open before it. A drag on the X value and its right arrow change the value shown and the cube; Escape
 cancels, and opened again the editor shows the value as before; edited again and closed with
 Return, the value stays for the next opening; "nedit cancel" and "nedit ok" close it by click. The
-editor's "cancel" closes it and the program still answers."""
+editor's "ok" puts the texture on the new sphere and one Control+Z takes it off; put on again, it
+is saved, and in the scene opened again after quitting the material lab shows it in a tray, whose
+deep edit button opens the editor on it with the accepted X value. The program still answers."""
+
+import os
 
 import deep_texture_editor as dte
 import journey
+import material_lab
 import telmo
 
 SCENE_MENU = 2
@@ -35,6 +40,9 @@ NEDIT_X_RIGHT = (316, 100)
 NEDIT_CUBE = (320, 32, 68, 54)
 NEDIT_CANCEL = (272, 253)
 NEDIT_OK = (352, 253)
+# The material lab's tray A and its deep edit button, in the lab's panels' pixels.
+LAB_TRAY_A = (8 + 4, 408 + 4, 188, 184)
+LAB_TRAY_A_DEEP_EDIT = (8 + 4 + 172, 408 + 4 + 174)
 
 
 def editor_controls(j):
@@ -45,8 +53,17 @@ def editor_controls(j):
             if name not in ("dte title", "drag preview")]
 
 
+def textures(data):
+    """The size of a saved scene: a texture on the sphere adds its settings and resources."""
+    return len(data)
+
+
 def dte_noise_editor(j):
-    telmo.start_desktop(j)
+    windows = telmo.start_desktop(j)
+    telmo.add_sphere(j, windows)
+    folder = os.path.join(j.work, "scenes")
+    os.makedirs(folder)
+    plain = textures(telmo.save_as(j, os.path.join(folder, "plain.qv5")))
     editor, _ = dte.open_from_scene_menu(j)
     whole = (0, 0, j.size[0], j.size[1])
     point = lambda at: dte.editor_point(j, at)
@@ -153,14 +170,69 @@ def dte_noise_editor(j):
     closed("\"nedit ok\" closes the noise editor")
     j.screenshot("noise-editor-closed")
 
-    # The editor closes and the program still answers.
+    accepted_box = edited_box
+
+    # "ok" puts the texture on the selected sphere; one Control+Z takes it off again: the scene
+    # saved then is what it was before the editor, no texture in it.
+    j.click(*point(dte.OK))
+    j.wait_for(lambda: not any(w.xid == editor.xid and w.viewable for w in j.windows()), 5,
+               "ok closes the deep texture editor")
+    telmo.settle(j, windows[telmo.DOCUMENT], quiet=0.5)
+    j.key("ctrl+z")
+    telmo.settle(j, windows[telmo.DOCUMENT], quiet=0.5)
+    undone = textures(telmo.save_as(j, os.path.join(folder, "undone.qv5")))
+    j.check(undone == plain, "after one Control+Z the scene saved is as large as before the editor, without "
+            "the texture (%d bytes, before %d)" % (undone, plain))
+
+    # Opened again the editor keeps its texture; "ok" puts it on the sphere again, and the scene
+    # saved then holds it.
+    editor, _ = dte.open_from_scene_menu(j)
+    j.click(*point(dte.OK))
+    j.wait_for(lambda: not any(w.xid == editor.xid and w.viewable for w in j.windows()), 5,
+               "ok closes the deep texture editor again")
+    telmo.settle(j, windows[telmo.DOCUMENT], quiet=0.5)
+    target = os.path.join(folder, "textured.qv5")
+    textured = textures(telmo.save_as(j, target))
+    j.check(textured > plain, "the scene saved after ok holds the sphere's texture (%d bytes, before %d)"
+            % (textured, plain))
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q quits the saved scene, status 0 (got %s)" % status)
+
+    # Opened again from its file, the sphere's texture keeps the noise as "nedit ok" left it: the
+    # material lab shows it in tray A, whose deep edit button opens the editor on it.
+    windows = telmo.start_desktop(j, target)
+    lab = material_lab.open_from_scene_menu(j)
+    tray = material_lab.lab_point(j, LAB_TRAY_A[:2]) + LAB_TRAY_A[2:]
+    j.wait_still(tray, quiet=0.3)
+    j.screenshot("lab-reopened")
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(*material_lab.lab_point(j, LAB_TRAY_A_DEEP_EDIT))
+    editor = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
+                                      and w.width >= j.size[0] - 4), None), 10,
+                        "reopened, tray A's deep edit button opens the deep texture editor")
+    j.wait_still(whole, quiet=0.3)
+    controls = editor_controls(j)
+    j.move(*point(C1_NOISE))
+    noise_box = telmo.opened_panel(j, lambda: j.click(*point(C1_NOISE)), NOISE_PANEL, controls,
+                                   "reopened, the first component's noise button shows the noise panel", lit)
+    edit = inside(noise_box, NOISE_EDIT)
+    j.move(*edit)
+    nedit = telmo.opened_panel(j, lambda: j.click(*edit), NEDIT, controls + [("noise panel", noise_box)],
+                               "reopened, \"noise edit\" opens the noise editor", [noise_box, rect(STATUS_LINE)])
+    j.wait_still(whole, quiet=0.3)
+    j.screenshot("noise-editor-reopened")
+    j.check(j.pixels(*inside(nedit, NEDIT_X_BOX)) == accepted_box,
+            "reopened, the noise editor shows the X value that \"nedit ok\" accepted")
+    j.click(*inside(nedit, NEDIT_CANCEL))
+    j.wait_still(whole, quiet=0.3)
     j.click(*point(CANCEL))
     j.wait_for(lambda: not any(w.xid == editor.xid and w.viewable for w in j.windows()), 5,
                "cancel closes the deep texture editor")
-    telmo.menu_still_answers(j, SCENE_MENU, "the deep texture editor closed")
-    j.key("ctrl+q")
-    status = j.wait_exit(30)
+    material_lab.close_with(j, lab, material_lab.CANCEL, "cancel closes the material lab")
+    telmo.menu_still_answers(j, SCENE_MENU, "the editors closed")
+    status = telmo.quit_with_keys(j)
     j.check(status == 0, "Control+Q quits, status 0 (got %s)" % status)
+
 
 if __name__ == "__main__":
     journey.run(dte_noise_editor)
