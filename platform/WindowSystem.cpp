@@ -433,8 +433,12 @@ void TakeMouse(const SDL_Event& e)
             S().active = true;
             PostMsg(S().appWindow, kWmActivateApp, 1, 0);
         }
-        if (RealDisplay() && SDL_GetKeyboardFocus() != w->sdl && !WindowManagerRunning())
-            static_cast<void>(SDL_SetWindowInputFocus(w->sdl));
+        // The server is asked where the focus is: SDL's own record lags behind it, and may name
+        // the window pressed while the keys go nowhere.
+        unsigned long focus = kX11NoFocus;
+        if (RealDisplay() && !WindowManagerRunning() && X11InputFocus(w->sdl, focus)
+            && focus != X11Id(w->sdl))
+            static_cast<void>(X11Focus(w->sdl));
     }
     uint32_t message = 0;
     switch (e.button.button) {
@@ -545,19 +549,52 @@ void RestackAbove(const WinRec& raised)
     }
 }
 
-// Without a window manager the keyboard focus of a window that goes away (a menu, a dialog, the
-// about picture) would go nowhere, and the program would take itself for one in the background:
-// it goes back to the topmost window left (as a manager gives it back).
-void RefocusAfter(const WinRec& gone)
+// The window a person sees in front, to take the keyboard when the one that had it goes: the
+// topmost window of the highest layer that is shown on the desktop, menus and the off-desktop menu
+// bar left out (the bar takes the keyboard only when no other window shows).
+WinRec* FrontWindow(const WinRec* except)
 {
-    if (!gone.sdl || !RealDisplay() || SDL_GetKeyboardFocus() != gone.sdl || WindowManagerRunning())
+    const tagRECT desktop = WorkArea();
+    WinRec* front = nullptr;
+    WinRec* bar = nullptr;
+    for (auto& [handle, w] : S().windows) {
+        if (&w == except || !w.visible || w.minimized || !w.sdl || w.layer == Layer::kMenu)
+            continue;
+        if (Empty(Intersect(w.rect, desktop)) || w.rect.right - w.rect.left <= 1
+            || w.rect.bottom - w.rect.top <= 1)
+            continue;
+        WinRec*& best = GetMenu(handle) != kNoMenu ? bar : front;
+        if (!best || w.layer > best->layer || (w.layer == best->layer && w.order > best->order))
+            best = &w;
+    }
+    return front ? front : bar;
+}
+
+// Whether the server's focus is on no window of a program, or on a window of ours that no longer
+// shows (gone names one that has just been hidden or destroyed).
+bool FocusAstray(SDL_Window* ask, unsigned long gone)
+{
+    unsigned long focus = kX11NoFocus;
+    if (!X11InputFocus(ask, focus))
+        return false;
+    if (focus == kX11NoFocus || focus == gone)
+        return true;
+    for (const auto& [handle, w] : S().windows)
+        if (w.sdl && X11Id(w.sdl) == focus)
+            return !w.visible;
+    return false;
+}
+
+// Without a window manager nobody moves the keyboard focus when the window that has it goes (a
+// menu, a dialog, a library, the about picture): the server would leave it on no window, so that
+// keys reached nothing and the program took itself for one in the background. Whatever the order
+// of the events, once the window is gone the focus goes to the window in front when it is astray.
+void RefocusAfter(unsigned long gone)
+{
+    if (!RealDisplay() || WindowManagerRunning())
         return;
-    WinRec* next = nullptr;
-    for (auto& [handle, w] : S().windows)
-        if (&w != &gone && w.visible && w.sdl && w.layer < Layer::kMenu && (!next || w.order > next->order))
-            next = &w;
-    if (next)
-        static_cast<void>(SDL_SetWindowInputFocus(next->sdl));
+    if (WinRec* next = FrontWindow(nullptr); next && FocusAstray(next->sdl, gone))
+        static_cast<void>(X11Focus(next->sdl));
 }
 
 // Whether a Wayland display could answer: its socket is an absolute path or lies in the runtime
@@ -734,12 +771,13 @@ bool DestroyWin(Window window)
     WinRec* w = Find(window);
     if (!w)
         return true;
-    if (w->sdl) {
-        if (w->visible)
-            RefocusAfter(*w);
+    const unsigned long gone = w->sdl ? X11Id(w->sdl) : 0;
+    const bool shown = w->sdl && w->visible;
+    if (w->sdl)
         SDL_DestroyWindow(w->sdl);
-    }
     s.windows.erase(window);
+    if (shown)
+        RefocusAfter(gone);
     std::erase_if(s.queue, [window](const Msg& m) { return m.window == window; });
     std::erase_if(s.timers, [window](const auto& t) { return t.first.first == window; });
     if (s.capture == window)
@@ -813,11 +851,20 @@ bool ShowWin(Window window, bool show)
         if (show) {
             MakeTransient(*w);
             w->everShown = true;
+            const bool unmanaged = RealDisplay() && !WindowManagerRunning();
+            unsigned long before = kX11NoFocus;
+            if (unmanaged)
+                static_cast<void>(X11InputFocus(w->sdl, before));
             SDL_ShowWindow(w->sdl);
-            // Without a window manager nobody gives a dialog that appears the keyboard focus, so
-            // that its Escape and Return would go to the window under the pointer: it takes it.
-            if (w->layer == Layer::kDialog && RealDisplay() && !WindowManagerRunning())
-                static_cast<void>(SDL_SetWindowInputFocus(w->sdl));
+            // Without a window manager SDL gives every window it shows the keyboard focus. A dialog
+            // keeps it (nobody else would give it to it, and its Escape and Return would go to the
+            // window under the pointer); any other window hands it back to the one that had it.
+            if (unmanaged && w->layer == Layer::kDialog)
+                static_cast<void>(X11Focus(w->sdl));
+            else if (unmanaged && before != kX11NoFocus)
+                for (auto& [handle, other] : S().windows)
+                    if (&other != w && other.sdl && other.visible && X11Id(other.sdl) == before)
+                        static_cast<void>(X11Focus(other.sdl));
             // Windows above the document layer shown before any document window (the menu bar)
             // become transient for it now: a manager keeps them with it in whatever layer it
             // gives the document window (a screen-sized one may go above every other window).
@@ -826,8 +873,8 @@ bool ShowWin(Window window, bool show)
                     if (other.everShown)
                         MakeTransient(other);
         } else {
-            RefocusAfter(*w);
             SDL_HideWindow(w->sdl);
+            RefocusAfter(X11Id(w->sdl));
         }
     }
     if (show) {
@@ -944,7 +991,7 @@ bool WindowManagerRunning()
 void FocusWinInput(Window window)
 {
     WinRec* w = Find(window);
-    if (w && w->sdl && w->visible && RealDisplay())
+    if (w && w->sdl && w->visible && RealDisplay() && !X11Focus(w->sdl))
         static_cast<void>(SDL_SetWindowInputFocus(w->sdl));
 }
 

@@ -81,4 +81,39 @@ bool X11Origin(SDL_Window* window, int& x, int& y)
     return XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
 }
 
+unsigned long X11Id(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    return X11Of(window, display, xwindow) ? xwindow : 0;
+}
+
+bool X11InputFocus(SDL_Window* any, unsigned long& focus)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(any, display, xwindow))
+        return false;
+    ::Window held = None;
+    int revert = 0;
+    XGetInputFocus(display, &held, &revert);
+    focus = held == None || held == PointerRoot || held == DefaultRootWindow(display) ? kX11NoFocus : held;
+    return true;
+}
+
+bool X11Focus(SDL_Window* window)
+{
+    Display* display = nullptr;
+    ::Window xwindow = 0;
+    if (!X11Of(window, display, xwindow))
+        return false;
+    // Focus on a window that is not viewable is an error of the protocol.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, xwindow, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+    XSetInputFocus(display, xwindow, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
+    return true;
+}
+
 } // namespace px

@@ -112,6 +112,8 @@ int32_t CNanoMovie::Wait_(uint32_t period, bool check, bool& started, uint32_t& 
         now = CTimer::MilliSeconds();
         if (!started || now - start >= period)
             break;
+        // Asleep until the frame is due, or input comes that may end the play.
+        CAppl::PauseForInput(period - (now - start));
     }
     start = now;
     started = true;

@@ -35,6 +35,8 @@ CTimeControls::FMenuTracker gTracker = &TrackMenuAndSubmenus;
 
 // A press released within this many ticks is a short click.
 constexpr uint32_t kClickTicks = 10;
+// The longest sleep between two looks while the click time runs.
+constexpr uint32_t kClickPauseMs = 5;
 constexpr int32_t kTopMenu = 112233;
 constexpr double kKeyTolerance = 0.0001;
 // The time options: the popup and the menus its items carry.
@@ -128,7 +130,8 @@ int32_t CTimeControls::KeyClick_(const C2iVector& point, bool deleting)
         return code;
     }
     // 5 and 6.
-    while (CTimer::Ticks() - pressed <= kClickTicks) { }
+    while (CTimer::Ticks() - pressed <= kClickTicks)
+        CAppl::PauseForInput(kClickPauseMs);
     int32_t result = kErrNone;
     if (ButtonHeld()) {
         result = deleting ? TrackDeleteKeyMenu(top.get(), point) : TrackAddKeyMenu(top.get(), point);

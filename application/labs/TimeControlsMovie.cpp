@@ -235,10 +235,14 @@ int32_t CTimeControls::PlayMovieFrames(const SPlayParms& parms, uint8_t showTime
     for (;;) {
         // 3.
         for (; i <= int64_t(parms.last); ++i) {
-            do
+            for (;;) {
                 if (Interrupted(*appl))
                     return kInterrupted;
-            while (!first && timer.DeltaMilliSeconds() < interval);
+                const uint32_t passed = timer.DeltaMilliSeconds();
+                if (first || passed >= interval)
+                    break;
+                CAppl::PauseForInput(interval - passed);
+            }
             first = false;
             timer.RememberMilliSeconds();
             const uint32_t frame = forward ? uint32_t(i) : parms.last - uint32_t(i) + parms.first;

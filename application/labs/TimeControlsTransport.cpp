@@ -181,7 +181,7 @@ int32_t CTimeControls::Playback_(int32_t (CTimeControls::*run)(), int32_t& hover
         return kErrNone;
     // 1.
     DeselectMemoryDot();
-    while (appl->ButtonDown() != 0) { }
+    while (appl->ButtonStillDown() != 0) { }
     appl->FlushQueue();
     // 2. From the range start when the last play ended at the range end, or the time lies outside.
     const bool moved = clock->StepFrame();
@@ -236,10 +236,12 @@ int32_t CTimeControls::PlayFrames_()
         UpdateKeyLight_();
         if (m_pStop != nullptr)
             static_cast<void>(HoverSwapProc(m_pStop, PointerIn_(m_pStop)));
-        bool go = true;
-        do
+        bool go = appl->IsFrontProcess() && !appl->InterruptionInQueue();
+        for (uint32_t passed = frame.DeltaMilliSeconds(); go && passed < period;
+             passed = frame.DeltaMilliSeconds()) {
+            CAppl::PauseForInput(period - passed);
             go = appl->IsFrontProcess() && !appl->InterruptionInQueue();
-        while (go && frame.DeltaMilliSeconds() < period);
+        }
         if (!go || !clock->StepFrame())
             return kErrNone;
     }

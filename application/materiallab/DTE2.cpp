@@ -506,7 +506,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
                 if (panel->Visible())
                     static_cast<void>(panel->Hide(1));
                 else
-                    static_cast<void>(panel->Show(1));
+                    ShowFloatingPanel(i);
             }
             return kErrNotHandled;
         }

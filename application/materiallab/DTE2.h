@@ -325,6 +325,11 @@ public:
     CElement* Background() const { return m_background; }
     // The floating panels: 0 filter, 1 noise, 2 phase, 3 noise editor.
     CElement* FloatingPanel(int32_t i) const { return i >= 0 && i < 4 ? m_panels[i] : nullptr; }
+    // Shows a hidden floating panel: beside the editor's controls and the other panels shown, near
+    // its place in the file, unless it was dragged since the editor was set up (then where it was left).
+    void ShowFloatingPanel(int32_t i);
+    // A drag moved the panel: it opens where it was left from now on.
+    void FloatingPanelMoved(const CElement* panel);
     CImElement* Preview(int32_t i) const
     {
         return i >= 0 && i <= kTextureTarget ? m_slots[i].preview : nullptr;
@@ -460,6 +465,9 @@ private:
     // The elements (the tree's).
     CElement* m_background = nullptr;
     CElement* m_panels[4] = {};
+    // Each panel's place in the file, on the canvas, and whether a drag has moved it since.
+    C2iVector m_panelHomes[4];
+    bool m_panelMoved[4] = {};
     CElement* m_scrubbers[2] = {};
     // Lights the panel's target among its own four and the main area's buttons (member button of the
     // slots); the target, or -1 without the panel.

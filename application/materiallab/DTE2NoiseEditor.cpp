@@ -187,7 +187,7 @@ void CDTE2::OpenEditorOn_(bool noise)
     RefreshNoiseEditor();
     if (noise)
         static_cast<void>(panel->SetHighestPriority(1));
-    static_cast<void>(panel->Show(1));
+    ShowFloatingPanel(3);
 }
 
 void CDTE2::OpenNoiseEditor()

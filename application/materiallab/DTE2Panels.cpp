@@ -9,6 +9,7 @@
 #include "application/materials/procedural/TextureEvaluation.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/PanelPlacement.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/LineRaster.h"
 #include "framework/elements/ImElement.h"
@@ -147,13 +148,45 @@ void CDTE2::SelectTarget_(int32_t panel, int32_t target, bool show)
         return;
     m_panels[panel]->SetUserData(CExObject::kUser0, std::clamp(target, 0, kTextureTarget));
     if (show)
-        static_cast<void>(m_panels[panel]->Show(1));
+        ShowFloatingPanel(panel);
     if (panel == kFilterPanel)
         ShowFilterPanel();
     else if (panel == kNoisePanel)
         ShowNoisePanel();
     else
         ShowPhasePanel();
+}
+
+void CDTE2::ShowFloatingPanel(int32_t i)
+{
+    CElement* panel = FloatingPanel(i);
+    if (panel == nullptr || panel->Visible() != 0)
+        return;
+    CElement* parent = panel->Parent();
+    CAppl* appl = CAppl::Appl();
+    if (!m_panelMoved[i] && parent != nullptr && appl != nullptr) {
+        const CiRect canvas = parent->LocalToPelixDesktop(parent->LocalLocation());
+        CPanelPlacement placement(appl->PelixDesktop());
+        placement.Avoid(
+            m_background->LocalToPelixDesktop(m_background->LocalLocation()), CPanelPlacement::kFrameWeight);
+        placement.AvoidChildren(m_background, CPanelPlacement::kControlWeight);
+        for (const CElement* other : m_panels)
+            if (other != nullptr && other != panel && other->Visible() != 0)
+                placement.Avoid(
+                    other->LocalToPelixDesktop(other->LocalLocation()), CPanelPlacement::kControlWeight);
+        const CiRect place = panel->Location();
+        const C2iVector home(m_panelHomes[i].x + canvas.left, m_panelHomes[i].y + canvas.top);
+        const C2iVector at = placement.Place(C2iVector(place.Width(), place.Height()), home);
+        static_cast<void>(panel->SetLocation(C2iVector(at.x - canvas.left, at.y - canvas.top), 0));
+    }
+    static_cast<void>(panel->Show(1));
+}
+
+void CDTE2::FloatingPanelMoved(const CElement* panel)
+{
+    for (int32_t i = 0; i < 4; ++i)
+        if (m_panels[i] == panel)
+            m_panelMoved[i] = true;
 }
 
 void CDTE2::SelectFilterTarget(int32_t target, bool show)

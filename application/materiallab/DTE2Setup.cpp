@@ -277,8 +277,10 @@ struct SDTE2Procs {
             top = std::max(bounds.top, std::min(top, bounds.bottom - start.Height()));
             if (left != self->Location().left || top != self->Location().top) {
                 static_cast<void>(self->SetLocation(C2iVector(left, top), 1));
-                if (CDTE2* editor = CDTE2::Instance())
+                if (CDTE2* editor = CDTE2::Instance()) {
+                    editor->FloatingPanelMoved(self);
                     editor->UpdateNow();
+                }
             }
         }
         return kErrNone;
@@ -550,11 +552,14 @@ int32_t CDTE2::SetupElements(CResourceEnv* resEnv)
     // The floating panels: their places in the file are relative to the editor's top-left corner.
     static_cast<void>(CoverDesktop(*this));
     const CiRect editor = m_background->Location();
-    for (CElement* panel : m_panels) {
+    for (int32_t i = 0; i < 4; ++i) {
+        CElement* panel = m_panels[i];
         if (panel == nullptr)
             return kErrNotFound;
         const CiRect place = panel->Location();
-        static_cast<void>(panel->SetLocation(C2iVector(place.left + editor.left, place.top + editor.top), 0));
+        m_panelHomes[i] = C2iVector(place.left + editor.left, place.top + editor.top);
+        m_panelMoved[i] = false;
+        static_cast<void>(panel->SetLocation(m_panelHomes[i], 0));
     }
     m_scrubbers[0] = FindChildElement(m_panels[1], "noise scrubber");
     m_scrubbers[1] = FindChildElement(m_panels[2], "phase scrubber");

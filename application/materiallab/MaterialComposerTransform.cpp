@@ -7,6 +7,7 @@
 #include "application/math/3dVector.h"
 #include "application/math/RotationConversions.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/PanelPlacement.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UIMessage.h"
@@ -196,9 +197,19 @@ int32_t CMaterialComposer::ShowTransformPanel(int32_t tray, const C2iVector& at)
     CElement* parent = m_pTransformPanel->Parent();
     C2iVector place = m_transformPanelPos;
     if (place.x == -1 && place.y == -1) {
+        // The first time the panel opens beside the lab's controls, as near the press as the screen
+        // allows, so that it hides neither the time strip nor the help line.
         const CiRect parentOnDesktop
             = parent != nullptr ? parent->LocalToPelixDesktop(parent->LocalLocation()) : CiRect();
-        place = C2iVector(at.x - parentOnDesktop.left, at.y - parentOnDesktop.top);
+        CAppl* appl = CAppl::Appl();
+        CPanelPlacement placement(appl != nullptr ? appl->PelixDesktop() : parentOnDesktop);
+        if (m_pContainer != nullptr)
+            placement.Avoid(m_pContainer->LocalToPelixDesktop(m_pContainer->LocalLocation()),
+                CPanelPlacement::kFrameWeight);
+        placement.AvoidChildren(m_pContainer, CPanelPlacement::kControlWeight);
+        const CiRect panel = m_pTransformPanel->Location();
+        const C2iVector onDesktop = placement.Place(C2iVector(panel.Width(), panel.Height()), at);
+        place = C2iVector(onDesktop.x - parentOnDesktop.left, onDesktop.y - parentOnDesktop.top);
     }
     PlaceTransformPanel_(place, 0);
     static_cast<void>(m_pTransformPanel->Show(1));

@@ -51,6 +51,8 @@ int32_t RunHostFilter(CImage* source, CImage* result)
 
 CPictTextures::FFilter s_filter = &RunHostFilter;
 
+// The text lists of the confirmation's questions are named after the commands they ask about.
+constexpr const char* kConfirmList = "confirm ";
 constexpr const char* kPictureButtons[] = {"pict load", "pict copy", "pict paste", "pict white", "pict black",
     "alpha load", "alpha copy", "alpha paste", "alpha invert", "alpha white", "alpha black"};
 
@@ -150,6 +152,13 @@ int32_t CPictTextures::AskConfirmation(const char* command, bool direct)
         if (const int32_t r = m_pDeletePreset->EnsureSetUp(); r != kErrNone)
             return r;
         m_pendingCommand = command;
+        // The dialog asks this window's own question about the command, not the presets' one.
+        const std::string list = std::string(kConfirmList) + command;
+        const std::string question = TextItem_(list.c_str(), 0);
+        const std::string note = TextItem_(list.c_str(), 1);
+        const std::string action = TextItem_(list.c_str(), 2);
+        m_pDeletePreset->SetTexts(question.empty() ? nullptr : question.c_str(),
+            note.empty() ? nullptr : note.c_str(), action.empty() ? nullptr : action.c_str());
         m_pDeletePreset->EnterModality(0);
         return kErrNotHandled;
     }

@@ -66,12 +66,10 @@ int32_t CCreatePalette::SetupElements(CResourceEnv* resEnv)
     for (const char* tab : {"create plopup", "edit plopup", "sky&fog plopup"})
         if (const int32_t code = bind(tab, &TabPress, &TabHover); code != kErrNone)
             return code;
-    for (const char* text : {"edit text", "sky&fog text"}) {
-        if (const int32_t code = bind(text, &TextPress, &TextHover); code != kErrNone)
+    // The tabs to the other two palettes stay visible and flash when the pointer comes onto them.
+    for (const char* text : {"edit text", "sky&fog text"})
+        if (const int32_t code = bind(text, &TextPress, &TabHover); code != kErrNone)
             return code;
-        if (auto* image = dynamic_cast<CImElement*>(found))
-            static_cast<void>(image->SetImOpacity(0, 0));
-    }
     if (const int32_t code = bind("talk text", &TalkPress, &TextHover); code != kErrNone)
         return code;
     if (auto* image = dynamic_cast<CImElement*>(found))

@@ -26,6 +26,8 @@ int32_t gReveal = CDisplayPalette::kNotRevealed;
 
 constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kEscapeKey = 0x1B;
+// The longest sleep between two looks at a held key.
+constexpr uint32_t kKeyPauseMs = 5;
 constexpr uint32_t kF5Key = 0x74;
 // State bit of the document window: its view is drawn into the nano editor.
 constexpr uint32_t kFlagNanoEdit = 0x80;
@@ -261,7 +263,8 @@ int32_t CDisplayPalette::HandleKeyDown(CPlatformData* data)
         const uint32_t character = data->CharCode();
         if ((character != 'm' && character != 'M') || shift || alt || control)
             return 0;
-        while (appl != nullptr && appl->IsKeyDown('M') != 0) { }
+        while (appl != nullptr && appl->IsKeyDown('M') != 0)
+            CAppl::PauseForInput(kKeyPauseMs);
         const int32_t code = MarkerPen();
         return code != kErrNone ? code : kTaken;
     }
@@ -269,7 +272,8 @@ int32_t CDisplayPalette::HandleKeyDown(CPlatformData* data)
         return 0;
     const uint32_t key = data->KeyCode();
     if (key == kEscapeKey && shift) {
-        while (appl != nullptr && appl->IsKeyDown(kEscapeKey) != 0) { }
+        while (appl != nullptr && appl->IsKeyDown(kEscapeKey) != 0)
+            CAppl::PauseForInput(kKeyPauseMs);
         const int32_t code = SprayCan();
         return code != kErrNone ? code : kTaken;
     }

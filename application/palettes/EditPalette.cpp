@@ -113,11 +113,12 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
         if (hide)
             static_cast<void>(element->Hide(0));
     };
-    transparent(bind("create text", &TextPress, &TextHover), false);
+    // The tabs to the other two palettes stay visible and flash when the pointer comes onto them.
+    static_cast<void>(bind("create text", &TextPress, &TabHover));
     static_cast<void>(bind("create plopup", &TabPress, &TabHover));
     static_cast<void>(bind("edit text", nullptr, nullptr));
     static_cast<void>(bind("edit plopup", &TabPress, &TabHover));
-    transparent(bind("sky&fog text", &TextPress, &TextHover), false);
+    static_cast<void>(bind("sky&fog text", &TextPress, &TabHover));
     static_cast<void>(bind("sky&fog plopup", &TabPress, &TabHover));
     transparent(bind("talk text", &TextPress, &TextHover), true);
     m_pResize = bind("resize", &ResizeDrag, &ResizeHover);

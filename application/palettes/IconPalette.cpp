@@ -79,8 +79,7 @@ bool CIconPalette::TrackMenu_(CMenu& menu, CMenu* const* submenus, uint32_t coun
 
 void CIconPalette::WaitTicks(uint32_t ticks)
 {
-    const uint32_t start = CTimer::Ticks();
-    while (CTimer::Ticks() - start < ticks) { }
+    CTimer().DelayTicks(ticks);
 }
 
 void CIconPalette::WaitForRelease()

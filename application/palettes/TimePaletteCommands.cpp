@@ -367,7 +367,7 @@ int32_t CTimePalette::Play()
         return kTaken;
     // 1.
     PutOutMemoryDot();
-    while (appl->ButtonDown() != 0) { }
+    while (appl->ButtonStillDown() != 0) { }
     appl->FlushQueue();
     // 2.
     if (clock->CurrentTime() < clock->RangeStartTime() || clock->CurrentTime() > clock->RangeEndTime()) {
@@ -439,6 +439,9 @@ int32_t CTimePalette::Play()
                 static_cast<void>(HoverSwap(m_pAutoKey, m_pAutoKey->PelixDesktopToLocal(appl->PointerLoc())));
             if (appl->InterruptionInQueue() || !appl->IsFrontProcess())
                 break;
+            // Asleep until the next frame is due or input comes.
+            if (const uint32_t passed = CTimer::MilliSeconds() - last; passed <= interval)
+                CAppl::PauseForInput(interval - passed + 1);
         }
         // 6.
         SetSkipSky_(false);

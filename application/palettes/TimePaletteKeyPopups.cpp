@@ -35,6 +35,8 @@ namespace {
 
 constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kClickTicks = 10;
+// The longest sleep between two looks while the click time runs.
+constexpr uint32_t kClickPauseMs = 5;
 constexpr double kKeyTolerance = 0.0001;
 constexpr uint32_t kSeparator = FourCharCode("sepr");
 // The popup's fixed items and the index of the first object.
@@ -162,7 +164,8 @@ int32_t CTimePalette::HandleKeyPopup_(const C2iVector& point, const char* name, 
         if (code == kErrNone) {
             bool released = false;
             while (CTimer::Ticks() - pressed <= kClickTicks)
-                released = released || !ButtonHeld();
+                if (released || (released = !ButtonHeld()))
+                    CAppl::PauseForInput(kClickPauseMs);
             if (released || !ButtonHeld())
                 code = deleting ? DeleteKeysAtCurrentTime() : AddKeysAtCurrentTime();
             else

@@ -172,7 +172,7 @@ int32_t CDocWindow::FlyAround()
 {
     CAppl* appl = Appl();
     SetPointerKind(kFlyCursor, 1);
-    while (appl != nullptr && appl->ButtonDown() != 0) { }
+    while (appl != nullptr && appl->ButtonStillDown() != 0) { }
 
     C3dCamera* remembered = m_document.ActiveCamera();
     C3dCamera* scene = m_document.StandardCamera(C3dDocument::kPerspective);
@@ -279,10 +279,8 @@ int32_t CDocWindow::FlyAround()
         if (result = RedrawView(false); result != kErrNone)
             break;
         TakeMessages(flight);
-        if (flight.frameSync) {
-            const uint32_t tick = CTimer::Ticks();
-            while (CTimer::Ticks() == tick) { }
-        }
+        if (flight.frameSync)
+            CTimer().DelayTicks(1);
         if (flight.playback && endTime > 0) {
             flight.playTime += elapsed * 0.001;
             if (flight.playTime > endTime)

@@ -17,11 +17,23 @@
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
 #include "platform/WindowFocus.h"
+#include "platform/WindowSystem.h"
 
 #include <cstdio>
 #include <memory>
 
 namespace {
+
+// Another of the program's windows (a palette) lies on the window at the desktop point: the pointer
+// is over that one, not over the window.
+bool CoveredAt(const CCanvas& window, const C2iVector& at)
+{
+    const intptr_t own = window.DestWindow();
+    if (!px::IsWin(own))
+        return false;
+    const px::Window top = px::WindowFromPoint(at.x, at.y);
+    return top != px::kNoWindow && top != own;
+}
 
 // Entries of "image info" with the conversions they take and the built-in texts.
 struct SInfoText {
@@ -171,6 +183,9 @@ int32_t CDocWindow::SceneHoverFeedback(const C2iVector* point)
     const CiRect window = Local();
     if (local.x < 0 || local.y < 0 || local.x >= window.Width() || local.y >= window.Height())
         return kErrNone;
+    // A palette over the view covers it: its help line must not give way to the scene's lines.
+    if (point == nullptr && CoveredAt(*this, C2iVector(local.x + origin.x, local.y + origin.y)))
+        return kErrNone;
     C3dCamera* current = m_document.ActiveCamera();
     const bool optionHand = current == m_document.StandardCamera(0)
         || current == m_document.StandardCamera(C3dDocument::kDirector);
@@ -199,6 +214,9 @@ int32_t CDocWindow::ImageHoverFeedback()
     const C2iVector at = appl->PointerLoc();
     const C2iVector local(at.x - origin.x, at.y - origin.y);
     const CiRect window = Local();
+    // Over a palette lying on the window the pointer is not over the window.
+    if (CoveredAt(*this, at))
+        return kErrNone;
     if (local.x >= 0 && local.y >= 0 && local.x < window.Width() && local.y < window.Height()) {
         const auto inside = [&local](const CElement* element) {
             if (element == nullptr || element->Visible() == 0)

@@ -24,7 +24,6 @@
 #include "framework/windowing/canvas/Console.h"
 #include "platform/DynLibrary.h"
 #include "platform/HandOver.h"
-#include "platform/InputWait.h"
 #include "platform/PosixFiles.h"
 #include "platform/ScreenSaver.h"
 #include "platform/StopSignal.h"
@@ -336,9 +335,7 @@ void CTelmoApp::WaitForSplash(const CTimer& start)
 {
     CAppl* appl = CAppl::Appl();
     while (start.DeltaSeconds() < kSplashSeconds && !(appl != nullptr && appl->ButtonDownsInQueue()))
-        // A real clock is waited on for events; a test's clock moves by itself.
-        if (!CTimer::ClockReplaced())
-            px::WaitForInput(kSplashPollMs);
+        CAppl::PauseForInput(kSplashPollMs);
 }
 
 int32_t CTelmoApp::StartUp(CSplashscreen* splash)

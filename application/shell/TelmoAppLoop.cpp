@@ -239,6 +239,10 @@ int32_t CTelmoApp::DispatchKeyDown(CPlatformData& data)
 int32_t CTelmoApp::DispatchWindowsMessage(CPlatformData& data)
 {
     if (data.Message() == px::kWmClose) {
+        // A window open at the current modality level takes its close as its Cancel; the close of
+        // any other window is the program's quit.
+        if (CPlatform::DispatchWindowsMessage(data) != 0)
+            return 1;
         Quit(*this);
         return 1;
     }

@@ -136,12 +136,12 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
         if (element != nullptr)
             static_cast<void>(element->SetUserData(CExObject::kUser1, cursor));
     };
-    for (const char* name : {"create text", "edit text", "talk text"}) {
-        if (CImElement* text = bind(name, &TextPress, &TextHover)) {
-            static_cast<void>(text->SetImOpacity(0, 0));
-            if (Is(name, "talk text"))
-                static_cast<void>(text->Hide(0));
-        }
+    // The tabs to the create and edit palettes stay visible and flash when the pointer comes onto them.
+    for (const char* name : {"create text", "edit text"})
+        static_cast<void>(bind(name, &TextPress, &TabHover));
+    if (CImElement* text = bind("talk text", &TextPress, &TextHover)) {
+        static_cast<void>(text->SetImOpacity(0, 0));
+        static_cast<void>(text->Hide(0));
     }
     for (const char* name : {"create plopup", "edit plopup", "sky&fog plopup"})
         static_cast<void>(bind(name, &TabPress, &TabHover));

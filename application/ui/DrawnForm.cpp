@@ -20,6 +20,8 @@
 
 namespace {
 
+// Alt with this key is the window's close.
+constexpr uint32_t kF4Key = 0x73;
 constexpr uint32_t kFace = 0xFFF0F0F0;
 constexpr uint32_t kCaptionColour = 0xFF2B4F8Cu;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -287,6 +289,8 @@ bool CDrawnForm::Run(Command command, std::function<void(CDrawnForm&)> opened)
         px::UnregisterWindowClass(kClassName);
         return false;
     }
+    // A question opens in front of the window that asked it, palette, dialog or lab.
+    px::SetWinLayer(m_window, px::Layer::kDialog);
     CentreOnScreen(m_window);
     if (opened)
         opened(*this);
@@ -387,6 +391,11 @@ int32_t CDrawnForm::WindowProc_(px::Window window, uint32_t message, uint32_t wP
     case px::kWmChar:
         form->Key_(message, wParam, lParam);
         return 0;
+    case px::kWmSysKeyDown:
+        // Alt+F4, where no window manager takes it, is the form's close.
+        if (wParam != kF4Key)
+            return px::DefWindowProc(window, message, wParam, lParam);
+        [[fallthrough]];
     case px::kWmClose:
         form->Press(kCancelId);
         form->m_ended = true;

@@ -13,7 +13,15 @@
 #include "platform/WindowSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+namespace {
+
+// A frame of the display, in microseconds: 60 frames a second.
+constexpr double kFrameMicros = 1e6 / 60.0;
+
+} // namespace
 
 CElementFade::CElementFade(uint8_t suppressBlit, CHoElement* root)
     : m_root(root)
@@ -135,6 +143,12 @@ int32_t CElementFade::Run(float seconds)
             m_work->ResetActiveArea();
             transition.Step(t);
             BlitRecords_(transition);
+            // One step a frame of the display: the thread sleeps for what is left of the frame
+            // instead of blitting steps no one sees.
+            const double shown = double(timer.DeltaMicroSeconds());
+            const double next = std::min(limit, (std::floor(shown / kFrameMicros) + 1.0) * kFrameMicros);
+            if (shown < next)
+                CTimer().DelayMicroSeconds(uint32_t(next - shown));
             elapsed = double(timer.DeltaMicroSeconds());
             t = seconds > 0.0f ? float(elapsed * 1e-6 / double(seconds)) : 1.0f;
         } while (elapsed < limit);

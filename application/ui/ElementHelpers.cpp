@@ -403,7 +403,9 @@ bool WaitForDoubleClick(CElement* element)
     const CiRect at = element->Translate(element->LocalLocation(), nullptr);
     const uint32_t start = CTimer::Ticks();
     const uint32_t press = px::kWmLButtonDown;
-    while (CTimer::Ticks() - start < kDoubleClickTicks) {
+    for (uint32_t passed = 0; (passed = CTimer::Ticks() - start) < kDoubleClickTicks;) {
+        // Asleep until input comes or the double-click time is over (a tick is 50/3 ms).
+        CAppl::PauseForInput((kDoubleClickTicks - passed) * 50u / 3u + 1u);
         px::PumpSdl();
         px::Msg msg;
         if (px::PeekMsgOf(msg, &press, 1, true)) {

@@ -1,9 +1,11 @@
 #include "application/ui/MagicMarker.h"
 
+#include "framework/windowing/application/Appl.h"
 #include "platform/ArgbSurface.h"
 #include "platform/GdiDC.h"
 #include "platform/GdiObjects.h"
 #include "platform/HeadlessInput.h"
+#include "platform/InputWait.h"
 #include "platform/WindowFocus.h"
 
 #include <algorithm>
@@ -11,6 +13,11 @@
 #include <utility>
 
 namespace {
+
+// The longest pause of one look at a held button, and of a turn of the marking's loop with nothing
+// to do.
+constexpr uint32_t kTrackPauseMs = 5;
+constexpr uint32_t kIdleWaitMs = 100;
 
 std::function<void(CMagicMarker&)>& TurnHook_()
 {
@@ -34,6 +41,8 @@ bool Inside_(const tagRECT& r, int32_t x, int32_t y)
 
 bool IsButtonStillDown(int32_t button)
 {
+    // Asked in a loop while the button is held: asleep until input comes, at most a few ms.
+    CAppl::PauseForInput(kTrackPauseMs);
     const uint32_t up = button == 0 ? px::kWmLButtonUp : px::kWmRButtonUp;
     if (!px::MouseButtonDown(button))
         return false;
@@ -96,6 +105,8 @@ CMagicMarker::CMagicMarker(const void* cursor, px::Window owner, int32_t closeX,
         px::UnregisterWindowClass(kClassName);
         return;
     }
+    // The marking lies over every palette and dialog it copies.
+    px::SetWinLayer(m_window, px::Layer::kDialog);
     if (CArgbSurface* surface = px::WinSurface(m_window))
         px::ReadDesktop(0, 0, *surface);
     px::ValidateWin(m_window, nullptr);
@@ -111,6 +122,7 @@ CMagicMarker::CMagicMarker(const void* cursor, px::Window owner, int32_t closeX,
             hook(*this);
         px::PumpSdl();
         px::Msg msg;
+        const uint64_t activity = px::Activity();
         while (!m_ended && px::PeekMsg(msg, px::kNoWindow, 0, 0, true)) {
             if (msg.message == px::kWmQuit) {
                 px::PostMsg(msg.window, msg.message, msg.wParam, msg.lParam);
@@ -120,6 +132,9 @@ CMagicMarker::CMagicMarker(const void* cursor, px::Window owner, int32_t closeX,
             px::TranslateMsg(msg);
             px::DispatchMsg(msg);
         }
+        // Nothing happened in this turn: the marking waits for the next event instead of polling.
+        if (!m_ended && px::Activity() == activity)
+            px::WaitForEvents(kIdleWaitMs);
     }
     px::DestroyWin(m_window);
     m_window = px::kNoWindow;

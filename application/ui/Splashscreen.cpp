@@ -6,7 +6,6 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
-#include "framework/foundation/Timer.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/ResourceEnv.h"
@@ -16,8 +15,9 @@
 namespace {
 
 constexpr int32_t kSplashPriority = 0x3fffffff;
-// Between two looks at the about picture's end, on the application's clock.
-constexpr uint32_t kPollMilliseconds = 10;
+// The longest sleep between two looks at the about picture's end: a key, a click or another
+// program in front wakes the wait at once.
+constexpr uint32_t kPollMilliseconds = 100;
 
 template<typename T> T* Find(CElement* root, const char* name)
 {
@@ -53,6 +53,10 @@ bool OtherProgramInFront(CAppl& appl)
 CSplashscreen::CSplashscreen()
     : CHoCanvas(CiRect(), nullptr, 0, kStylePopup, nullptr, kSplashPriority)
 {
+    // The picture covers the work area in front of every palette and dialog, also where no window
+    // manager keeps the order.
+    if (IsValid())
+        px::SetWinLayer(DestWindow(), px::Layer::kDialog);
 }
 
 CSplashscreen::~CSplashscreen() = default;
@@ -164,13 +168,12 @@ void CSplashscreen::WaitForAboutEnd_(bool spaceHeld)
     CAppl* appl = CAppl::Appl();
     if (!appl)
         return;
-    CTimer timer;
     for (;;) {
         if (spaceHeld ? appl->SpaceDown() == 0 : OtherProgramInFront(*appl) || appl->InterruptionInQueue())
             return;
         if (appl->EndRequested())
             return;
-        timer.DelayMilliSeconds(kPollMilliseconds);
+        CAppl::PauseForInput(kPollMilliseconds);
     }
 }
 

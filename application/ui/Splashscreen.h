@@ -3,7 +3,8 @@
 // caller while the canvas lives). The start-up picture fades in, a glow fades over it and, while
 // the picture changes to its second image, away again. The about picture stays until a key, a click
 // or a switch to another program; with the space bar held as it opens, its second image shows until
-// the space bar is let go. Main thread only; it takes no part in interface messages or modality.
+// the space bar is let go; it stands in front of every palette and dialog. The waits sleep until
+// input comes. Main thread only; it takes no part in interface messages or modality.
 #pragma once
 
 #include "framework/elements/HoCanvas.h"
@@ -63,7 +64,7 @@ protected:
     virtual int32_t FadeElement(CElement* element, float seconds, bool in);
 
 private:
-    // Polls until the about picture's end condition holds.
+    // Sleeps on input until the about picture's end condition holds.
     void WaitForAboutEnd_(bool spaceHeld);
 
     CResourceEnv* m_resEnv = nullptr;

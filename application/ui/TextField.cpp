@@ -205,6 +205,7 @@ void CTextField::SetText(const char* text)
     m_text = text ? text : "";
     m_caret = m_anchor = m_text.size();
     m_scroll = 0;
+    m_firstLine = 0;
     KeepCaretInView_();
 }
 
@@ -271,11 +272,23 @@ void CTextField::KeepCaretInView_()
         m_scroll += x - right;
     else if (x < kMargin)
         m_scroll = std::max(0, m_scroll - (kMargin - x));
+    if (!m_multiLine)
+        return;
+    // The lines scroll too: the caret's line stays among those the field's height shows, and a text
+    // that lost lines is not scrolled past its last one.
+    const int32_t shown = std::max(1, m_rect.Height() / LineHeight());
+    const auto lineOf
+        = [this](size_t index) { return int32_t(std::count(m_text.begin(), m_text.begin() + index, '\n')); };
+    const int32_t caretLine = lineOf(m_caret);
+    const int32_t lastLine = lineOf(m_text.size());
+    m_firstLine = std::clamp(m_firstLine, caretLine - shown + 1, caretLine);
+    m_firstLine = std::clamp(m_firstLine, 0, std::max(0, lastLine - shown + 1));
 }
 
 void CTextField::Click(const C2iVector& point, bool shift)
 {
-    const int32_t line = m_multiLine ? std::max(0, (point.y - m_rect.top - 1) / LineHeight()) : 0;
+    const int32_t line
+        = m_multiLine ? m_firstLine + std::max(0, (point.y - m_rect.top - 1) / LineHeight()) : 0;
     size_t lineStart = 0;
     for (int32_t i = 0; i < line; ++i) {
         const size_t next = m_text.find('\n', lineStart);
@@ -317,23 +330,26 @@ void CTextField::Paint()
     size_t lineStart = 0;
     for (int32_t line = 0; lineStart <= m_text.size(); ++line) {
         const size_t lineEnd = LineOf(m_text, lineStart).second;
-        const int32_t top = line * lineHeight;
-        const size_t selFrom = std::max(size_t(SelStart()), lineStart);
-        const size_t selTo = std::min(size_t(SelEnd()), lineEnd);
-        // As in a standard edit control, only the focused field shows its selection.
-        if (selFrom < selTo && HasFocus())
-            FillRect(image,
-                CiRect(top + 2, TextX_(style, selFrom) - m_scroll, top + lineHeight - 2,
-                    TextX_(style, selTo) - m_scroll),
-                kSelection);
-        const std::string text = m_text.substr(lineStart, lineEnd - lineStart);
-        if (!text.empty())
-            static_cast<void>(style.Draw(text.c_str(),
-                C2Vector(float(TextX_(style, lineStart) - m_scroll), float(top) + baseline), &image,
-                CIntlSupport::kSystem8Bit));
-        if (HasFocus() && m_enabled && m_caret >= lineStart && m_caret <= lineEnd) {
-            const int32_t x = TextX_(style, m_caret) - m_scroll;
-            FillRect(image, CiRect(top + 2, x, top + lineHeight - 2, x + 1), kInk);
+        const int32_t top = (line - m_firstLine) * lineHeight;
+        // Lines scrolled out of the field are passed over.
+        if (top + lineHeight > 0 && top < h) {
+            const size_t selFrom = std::max(size_t(SelStart()), lineStart);
+            const size_t selTo = std::min(size_t(SelEnd()), lineEnd);
+            // As in a standard edit control, only the focused field shows its selection.
+            if (selFrom < selTo && HasFocus())
+                FillRect(image,
+                    CiRect(top + 2, TextX_(style, selFrom) - m_scroll, top + lineHeight - 2,
+                        TextX_(style, selTo) - m_scroll),
+                    kSelection);
+            const std::string text = m_text.substr(lineStart, lineEnd - lineStart);
+            if (!text.empty())
+                static_cast<void>(style.Draw(text.c_str(),
+                    C2Vector(float(TextX_(style, lineStart) - m_scroll), float(top) + baseline), &image,
+                    CIntlSupport::kSystem8Bit));
+            if (HasFocus() && m_enabled && m_caret >= lineStart && m_caret <= lineEnd) {
+                const int32_t x = TextX_(style, m_caret) - m_scroll;
+                FillRect(image, CiRect(top + 2, x, top + lineHeight - 2, x + 1), kInk);
+            }
         }
         if (!m_multiLine || lineEnd >= m_text.size())
             break;

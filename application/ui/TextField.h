@@ -1,9 +1,9 @@
 // The program's drawn one-line (or multi-line) edit field, the stand-in for a system edit window: it
 // lies over a rectangle of its parent window and paints into the parent's surface, holds its text,
-// a caret and a selection, scrolls sideways to keep the caret in view and takes the keyboard focus
-// within the program through the focus record. Messages go through the field's window procedure
-// (the default edits; owners install their own and call DefaultProc). Handles come from a range of
-// their own that no window of the window layer uses. Main thread only.
+// a caret and a selection, scrolls (sideways, and by lines when it has several) to keep the caret in
+// view and takes the keyboard focus within the program through the focus record. Messages go through the
+// field's window procedure (the default edits; owners install their own and call DefaultProc). Handles come
+// from a range of their own that no window of the window layer uses. Main thread only.
 #pragma once
 
 #include "framework/foundation/2iVector.h"
@@ -75,6 +75,8 @@ public:
     void Paint();
     // The horizontal pixel offset of the text's start, after scrolling.
     int32_t Scroll() const { return m_scroll; }
+    // The first line shown by a multi-line field, after scrolling.
+    int32_t FirstLine() const { return m_firstLine; }
 
 private:
     int32_t TextX_(const CFoStyle& style, size_t index) const;
@@ -94,4 +96,5 @@ private:
     size_t m_caret = 0;
     size_t m_anchor = 0;
     int32_t m_scroll = 0;
+    int32_t m_firstLine = 0;
 };

@@ -30,10 +30,13 @@
 #include "platform/WindowSystem.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr uint32_t kSpaceKey = 32;
+constexpr uint32_t kEscapeKey = 27;
+constexpr uint32_t kF4Key = 0x73;
 // The shadow strips come after every element of the window's own.
 constexpr int32_t kShadowPriority = 0x7FFFFFFF;
 constexpr const char* kRightStrip = "$right shadow$";
@@ -64,10 +67,29 @@ CUIHostCanvas::CUIHostCanvas(CUICmFunction* cmdFunction, CResourceEnv* resEnv, E
         delete root;
     }
     m_isTarget = m_cmdFunction && m_cmdFunction->AddTarget(intptr_t(this), HandlerProc_);
+    Canvases_().push_back(this);
+}
+
+std::vector<CUIHostCanvas*>& CUIHostCanvas::Canvases_()
+{
+    static std::vector<CUIHostCanvas*> canvases;
+    return canvases;
+}
+
+CUIHostCanvas* CUIHostCanvas::AtCurrentLevel_() const
+{
+    // The last opened of the visible windows of this command function's current level.
+    CUIHostCanvas* found = nullptr;
+    for (CUIHostCanvas* canvas : Canvases_())
+        if (canvas->m_cmdFunction == m_cmdFunction && canvas->Visible() && canvas->m_level == CurrentLevel_()
+            && canvas->m_level > 0 && (!found || canvas->m_entered > found->m_entered))
+            found = canvas;
+    return found;
 }
 
 CUIHostCanvas::~CUIHostCanvas()
 {
+    std::erase(Canvases_(), this);
     if (m_isTarget)
         m_cmdFunction->RemoveTarget(intptr_t(this));
     m_isTarget = 0;
@@ -135,7 +157,11 @@ int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
     CAppl* appl = CAppl::Appl();
     const bool option = appl && appl->OptionDown();
     if (m_level != CurrentLevel_()) {
+        // The window waits for a window at the current level (a question it asked): that one comes
+        // to the front, so that a person sees what the press is waiting for.
         px::Beep();
+        if (CUIHostCanvas* waited = AtCurrentLevel_(); waited && waited != this)
+            waited->ToFront();
         return kErrNotHandled;
     }
     if (!IsActiveWindow())
@@ -164,6 +190,8 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
 {
     if (!Visible() || m_level != CurrentLevel_())
         return kErrNone;
+    if (data && data->Message() == px::kWmSysKeyDown && data->WParam() == kF4Key && m_level > 0)
+        return HandleClose(data) != 0 ? kErrNotHandled : kErrNone;
     // The window's focused text field takes its keys first, as a child window with the focus would;
     // what it hands back goes to the window's elements. Its key-downs keep their characters.
     if (CTextField* field = CTextField::FocusedIn(DestWindow());
@@ -175,6 +203,19 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
         }
     }
     return CHoCanvas::HandleKeyDown(data);
+}
+
+int32_t CUIHostCanvas::HandleClose(CPlatformData*)
+{
+    if (!Visible() || m_level != CurrentLevel_() || m_level == 0)
+        return 0;
+    // The same road as the key: a focused field hands Escape on, and the window's cancel key
+    // procedure answers it as the window does for its own Cancel.
+    CPlatformData escape(DestWindow(), px::kWmKeyDown, kEscapeKey, 1);
+    escape.SetMessage0(kEscapeKey);
+    escape.SetMessage1(kEscapeKey);
+    static_cast<void>(HandleKeyDown(&escape));
+    return 1;
 }
 
 int32_t CUIHostCanvas::HandleSize(CPlatformData* data)
@@ -249,6 +290,8 @@ void CUIHostCanvas::EnterModality(uint8_t erase)
         m_cmdFunction->SetModalityLevel(m_cmdFunction->ModalityLevel() + 1);
         m_level = m_cmdFunction->ModalityLevel();
     }
+    static uint64_t entries = 0;
+    m_entered = ++entries;
     px::SetWinLayer(DestWindow(), px::Layer::kDialog);
     Show(true);
     ToFront();

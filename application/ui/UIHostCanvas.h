@@ -9,6 +9,7 @@
 #include "framework/elements/HoCanvas.h"
 
 #include <cstdint>
+#include <vector>
 
 class CArgbSurface;
 class CImElement;
@@ -24,11 +25,16 @@ public:
     CUIHostCanvas& operator=(const CUIHostCanvas&) = delete;
     ~CUIHostCanvas() override;
 
-    // Beeps and answers 26 below the current level; 0 while a menu is open. With the drag key the
+    // Beeps, brings the window at the current level to the front and answers 26 below the current
+    // level; 0 while a menu is open. With the drag key the
     // press moves the window, or with Option broadcasts "reset palettes" and goes on.
     int32_t HandleButtonDown(CPlatformData* data) override;
-    // Only while visible and at the current level; 0 otherwise.
+    // Only while visible and at the current level; 0 otherwise. Alt+F4 is the window's close.
     int32_t HandleKeyDown(CPlatformData* data) override;
+    // The window's close from outside (a window manager's close box or key, Alt+F4): a window open
+    // at the current modality level takes it as its Escape, which is its Cancel (1). Any other
+    // window leaves it to the application (0).
+    int32_t HandleClose(CPlatformData* data) override;
     int32_t HandleSize(CPlatformData* data) override;
     // Raises the window and the menu bar, then activates the window.
     bool ToFront() override;
@@ -98,10 +104,16 @@ private:
     CImElement* AddShadowStrip_(const CiRect& location, const char* name);
     // The command function's level, 0 without one.
     int32_t CurrentLevel_() const;
+    // Every window of the kind, in the order made.
+    static std::vector<CUIHostCanvas*>& Canvases_();
+    // The window that holds the current level above 0 (the last to enter it), or null.
+    CUIHostCanvas* AtCurrentLevel_() const;
 
     uint8_t m_isTarget = 0;
     CUICmFunction* m_cmdFunction = nullptr;
     int32_t m_level = 0;
+    // When the window last entered modality, counted over every window.
+    uint64_t m_entered = 0;
     CResourceEnv* m_resEnv = nullptr;
     uint8_t m_isSetUp = 0;
     // Enlarged once for the shadow strips, never undone.

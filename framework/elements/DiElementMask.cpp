@@ -219,7 +219,7 @@ int32_t CDiElement::DoBrushStroke(EBrushMode mode, float radius, float strength)
         = [](CiRect& into, const CiRect& box) { into = into.Empty() ? box : CiRect::Union(into, box); };
     appl->HidePointer();
     appl->PointerHeart(false);
-    while (appl->ButtonDown()) {
+    while (appl->ButtonStillDown()) {
         const C2Vector q = Pr2Im_(pointer());
         const C2Vector d = q - prev;
         const double l = CMath::sqrt_(double(d.x) * d.x + double(d.y) * d.y);

@@ -3,7 +3,10 @@
 #include "platform/SysClock.h"
 #include "platform/WindowSystem.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -17,6 +20,17 @@ constexpr uint32_t kTicksPeriod = UINT32_MAX / 50u + 1u;
 uint32_t Elapsed(uint32_t now, uint32_t saved, uint32_t period)
 {
     return now >= saved ? now - saved : now + (period - saved);
+}
+
+// One pause of a delay: the thread sleeps for what is left on the system clock. A replaced clock
+// (a test's) moves only as the test says, so no real time is slept there; the thread only gives
+// way between two readings.
+void Pause(std::chrono::microseconds left)
+{
+    if (CTimer::ClockReplaced())
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(left);
 }
 
 } // namespace
@@ -77,23 +91,39 @@ float CTimer::DeltaSecondsF() const
 void CTimer::DelaySeconds(uint32_t n)
 {
     RememberSeconds();
-    while (DeltaSeconds() < n) { }
+    for (uint32_t passed = DeltaSeconds(); passed < n; passed = DeltaSeconds()) {
+        // The reading steps when the millisecond clock passes a whole second, or wraps. The system
+        // clock is asked: a replaced one is not slept on, and is read only as it was before.
+        const uint32_t now = SysMilliseconds();
+        const uint64_t toStep = std::min<uint64_t>(1000u - now % 1000u, uint64_t(UINT32_MAX) - now + 1u);
+        Pause(std::chrono::milliseconds(toStep + 1000u * uint64_t(n - passed - 1)));
+    }
 }
 
 void CTimer::DelayTicks(uint32_t n)
 {
     RememberTicks();
-    while (DeltaTicks() < n) { }
+    for (uint32_t passed = DeltaTicks(); passed < n; passed = DeltaTicks()) {
+        // The reading steps when milliseconds * 3 passes a multiple of 50, or its 32 bits wrap;
+        // the ticks after the next are 16 or 17 ms each, so the shorter is slept (on the system
+        // clock, as for seconds).
+        const uint32_t product = SysMilliseconds() * 3u;
+        const uint64_t toStep
+            = std::min<uint64_t>((50u - product % 50u + 2u) / 3u, (uint64_t(UINT32_MAX) - product + 3u) / 3u);
+        Pause(std::chrono::milliseconds(toStep + 16u * uint64_t(n - passed - 1)));
+    }
 }
 
 void CTimer::DelayMilliSeconds(uint32_t n)
 {
     RememberMilliSeconds();
-    while (DeltaMilliSeconds() < n) { }
+    for (uint32_t passed = DeltaMilliSeconds(); passed < n; passed = DeltaMilliSeconds())
+        Pause(std::chrono::milliseconds(n - passed));
 }
 
 void CTimer::DelayMicroSeconds(uint32_t n)
 {
     RememberMicroSeconds();
-    while (DeltaMicroSeconds() < n) { }
+    for (uint32_t passed = DeltaMicroSeconds(); passed < n; passed = DeltaMicroSeconds())
+        Pause(std::chrono::microseconds(n - passed));
 }

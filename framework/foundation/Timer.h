@@ -42,7 +42,9 @@ public:
     uint32_t DeltaMicroSeconds() const { return MicroSeconds() - m_microSeconds; }
     float DeltaSecondsF() const;
 
-    // Remember the present reading, then spin without sleeping until the delta reaches the count.
+    // Remember the present reading, then sleep until the delta reaches the count: the thread takes
+    // no processor time meanwhile. Under a replaced clock the readings go on until the clock, moved
+    // by whoever replaced it, reaches the count.
     void DelaySeconds(uint32_t n);
     void DelayTicks(uint32_t n);
     void DelayMilliSeconds(uint32_t n);

@@ -25,7 +25,7 @@ import zlib
 SKIP = 77
 
 try:
-    from Xlib import X, Xatom, display as xdisplay, error as xerror
+    from Xlib import X, Xatom, display as xdisplay, error as xerror, protocol
 except ImportError:  # pragma: no cover - reported as a skip
     X = None
 
@@ -361,6 +361,22 @@ class Journey:
 
     def type(self, text):
         self.xdotool("type", "--delay", 40, text)
+
+    def close_window(self, window):
+        """The window manager's close of the window, as its close box, a pager or a task bar asks
+        for it: under a window manager the request goes to the manager, which asks the window;
+        without one the window is asked directly, as a manager would."""
+        target = self.dpy.create_resource_object("window", window.xid)
+        if self.wm:
+            request = protocol.event.ClientMessage(window=target, client_type=self.dpy.intern_atom("_NET_CLOSE_WINDOW"),
+                                                   data=(32, [X.CurrentTime, 2, 0, 0, 0]))
+            self.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        else:
+            ask = protocol.event.ClientMessage(window=target, client_type=self.dpy.intern_atom("WM_PROTOCOLS"),
+                                               data=(32, [self.dpy.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime,
+                                                          0, 0, 0]))
+            target.send_event(ask)
+        self.dpy.flush()
 
     # --- the run ---------------------------------------------------------------------------------------
 

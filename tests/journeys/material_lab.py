@@ -8,11 +8,14 @@ before. "copy" in the lab on the sphere and "paste" in the lab on a new terrain 
 sphere's value after "ok"; "reset" there shows the default value again, and "cancel" keeps the pasted
 one. "standard" switches the sliders to the standard set and back. A press on the ambient row's tray A
 cell fills tray A, Control on the fourth colour row's well blends trays A and B there and fills tray
-B; tray A's edit button opens the transform panel, where a value typed into "offset x"
+B; tray A's edit button opens the transform panel beside the lab's controls (covering none of them)
+and inside the screen, where a value typed into "offset x"
 shows, a drag on its frame moves it and a drag down tray A's area below the trays changes the scale it
 shows; the pointer over its scale control lights the zone under it and a drag along that zone steps
-the scale x shown; the panel's "ok" closes it; the lab's "ok" gives the terrain the texture with that offset,
-which the scene saved then holds. The program still answers (its menu opens) and quits."""
+the scale x shown; the panel's "ok" closes it; the lab's "ok" gives the terrain the texture with that offset. One
+Control+Z takes it back exactly (the panel shows the offset from before), Control+Y brings it back,
+the scene saved then holds it, and opened again from that file after quitting the panel on the
+terrain shows the typed offset. The program still answers (its menu opens) and quits."""
 
 import os
 import struct
@@ -45,7 +48,10 @@ TRAY_A_EDIT = (8 + 4 + 144, 408 + 4 + 174)
 TRAY_B = (8 + 200, 408 + 4, 188, 184)
 # The fourth colour row's plain cell, its colour well.
 ROW_3_WELL = (8 + 480 + 10, 8 + 10 + 67 + 10)
-# The transform panel (260 x 200) opens at the press on the edit button, kept on the screen; its
+# The time strip (the lab centres it under its middle) and the help line, in the panels' pixels.
+TIME_STRIP = (100, 628, 600, 56)
+STATUS_LINE = (10, 690, 780, 20)
+# The transform panel (260 x 200) opens beside the lab's controls, inside the screen; its
 # "offset x" field and "ok" in its own pixels.
 PANEL = (260, 200)
 PANEL_OFFSET_X = (75, 94)
@@ -145,6 +151,40 @@ def find_moved(j, rect, before, around, reach=12):
             if all(now[((dy + r) * span + dx) * 4:((dy + r) * span + dx + width) * 4] == rows[r] for r in range(height)):
                 return (x0 + dx, y0 + dy)
     return None
+
+
+def lab_controls(j):
+    """The lab's controls on the screen, which a floating panel must leave uncovered."""
+    controls = [(name, lab_point(j, r[:2]) + r[2:]) for name, r in
+                telmo.manifest_locations("materialcomposer/materialcomposer.manifest", "mat comp container").items()]
+    controls.append(("time controls", lab_point(j, TIME_STRIP[:2]) + TIME_STRIP[2:]))
+    return controls
+
+
+def tray_panel(j, what, empty):
+    """Tray A filled (a press on the ambient row's tray A cell fills it while it shows empty, as the
+    pixels empty show it; a lab opened on a textured material shows it filled already); its edit
+    button opens the transform panel beside the lab's controls (covering none of them) and inside
+    the screen. The panel's top-left and the rectangle of its "offset x" field, once it shows still."""
+    tray = lab_point(j, TRAY_A[:2]) + TRAY_A[2:]
+    if j.wait_still(tray, quiet=0.3) == empty:
+        j.click(*lab_point(j, AMBIENT_TRAY_A))
+        j.wait_changed(tray, empty, 5, "the ambient row's tray A cell fills tray A")
+    edit = lab_point(j, TRAY_A_EDIT)
+    j.move(*edit)
+    box = telmo.opened_panel(j, lambda: j.click(*edit), PANEL, lab_controls(j), what,
+                             [(edit[0] - 30, edit[1] - 12, 60, 24), lab_point(j, STATUS_LINE[:2]) + STATUS_LINE[2:]])
+    panel = box[:2]
+    field = (panel[0] + PANEL_OFFSET_X[0] - 35, panel[1] + PANEL_OFFSET_X[1] - 10, 70, 20)
+    j.wait_still(panel + PANEL, quiet=0.3)
+    return panel, field
+
+
+def close_panel(j, panel, what):
+    area = panel + PANEL
+    shown = j.wait_still(area, quiet=0.3)
+    j.click(panel[0] + PANEL_OK[0], panel[1] + PANEL_OK[1])
+    j.wait_changed(area, shown, 5, what)
 
 
 def count(data, value):
@@ -249,11 +289,13 @@ def material_lab(j):
     j.wait_changed(tray_b, empty_b, 5, "Control on a colour row's well blends trays A and B and fills tray B")
     j.screenshot("lab-blend")
     edit = lab_point(j, TRAY_A_EDIT)
-    panel = (min(max(edit[0], 0), j.size[0] - PANEL[0]), min(max(edit[1], 0), j.size[1] - PANEL[1]))
+    # The panel opens beside the lab's controls, inside the screen.
+    j.move(*edit)
+    box = telmo.opened_panel(j, lambda: j.click(*edit), PANEL, lab_controls(j),
+                             "the tray's edit button opens the transform panel",
+                             [(edit[0] - 30, edit[1] - 12, 60, 24), lab_point(j, STATUS_LINE[:2]) + STATUS_LINE[2:]])
+    panel = box[:2]
     area = panel + PANEL
-    under = j.wait_still(area, quiet=0.3)
-    j.click(*edit)
-    j.wait_changed(area, under, 5, "the tray's edit button opens the transform panel")
     shown_panel = j.wait_still(area, quiet=0.3)
     j.screenshot("lab-transform-panel")
     # Dragged by its frame the panel moves; a drag down tray A's open area lowers the scale the
@@ -269,7 +311,7 @@ def material_lab(j):
     j.check(moved is not None, "the panel's scale control shows near where the drag on the frame took it")
     panel = (moved[0] - PANEL_SCALE_CONTROL[0], moved[1] - PANEL_SCALE_CONTROL[1])
     area = panel + PANEL
-    shown_panel = j.wait_still(area, quiet=0.3)
+    j.wait_still(area, quiet=0.3)
     scale = (panel[0] + PANEL_SCALE_X[0] - 35, panel[1] + PANEL_SCALE_X[1] - 10, 70, 20)
     before = j.wait_still(scale, quiet=0.3)
     drag_area = lab_point(j, TRAY_A_AREA)
@@ -289,15 +331,43 @@ def material_lab(j):
     j.wait_changed(scale, before, 5, "a drag along the scale control's scale x zone changes the scale x shown")
     j.screenshot("lab-control-dragged")
     field = (panel[0] + PANEL_OFFSET_X[0] - 35, panel[1] + PANEL_OFFSET_X[1] - 10, 70, 20)
+    offset_before = j.wait_still(field, quiet=0.3)
     type_into(j, field, "250", "the panel's offset x")
+    offset_typed = j.wait_still(field, quiet=0.3)
     j.screenshot("lab-offset-typed")
-    j.click(panel[0] + PANEL_OK[0], panel[1] + PANEL_OK[1])
-    j.wait_changed(area, shown_panel, 5, "the panel's ok closes the transform panel")
+    close_panel(j, panel, "the panel's ok closes the transform panel")
     close_with(j, lab, OK, "ok closes the lab after the tray")
     telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
-    offset = telmo.save_as(j, os.path.join(folder, "offset.qv5"))
+
+    # One Control+Z takes the tray's change back exactly: the panel on the terrain's ambient texture
+    # shows the offset from before; Control+Y brings the typed one back.
+    j.key("ctrl+z")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    lab = open_from_scene_menu(j)
+    panel, field = tray_panel(j, "after Control+Z the tray's edit button opens the transform panel", empty)
+    j.check(j.pixels(*field) == offset_before, "after Control+Z the panel shows the offset from before the typing")
+    j.screenshot("lab-offset-undone")
+    close_panel(j, panel, "the panel's ok closes the transform panel")
+    close_with(j, lab, CANCEL, "cancel closes the lab after the undo")
+    j.key("ctrl+y")
+    telmo.settle(j, shown[telmo.DOCUMENT], quiet=0.5)
+    target = os.path.join(folder, "offset.qv5")
+    offset = telmo.save_as(j, target)
     j.check(offset.count(struct.pack(">d", 2.5)) + offset.count(struct.pack("<d", 2.5)) + count(offset, 2.5) >= 1,
-            "the scene saved after ok holds the typed offset 2.5")
+            "the scene saved after Control+Y holds the typed offset 2.5")
+    j.check(count(offset, 0.55) >= 1, "the scene saved then still holds the pasted ambient value 0.55")
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q quits the saved scene, status 0 (got %d)" % status)
+
+    # Opened again from its file, the terrain keeps the offset: the panel shows the typed value.
+    shown = telmo.start_desktop(j, target)
+    lab = open_from_scene_menu(j)
+    j.check(j.wait_still(ambient, quiet=0.3) == typed, "reopened, the lab on the terrain shows the pasted ambient value")
+    panel, field = tray_panel(j, "reopened, the tray's edit button opens the transform panel", empty)
+    j.check(j.pixels(*field) == offset_typed, "reopened, the panel shows the offset typed before the save")
+    j.screenshot("lab-offset-reopened")
+    close_panel(j, panel, "the panel's ok closes the transform panel")
+    close_with(j, lab, CANCEL, "cancel closes the reopened lab")
 
     telmo.menu_still_answers(j, telmo.SCENE_MENU, "the lab closed")
     # Saved just now, the scene quits without asking.

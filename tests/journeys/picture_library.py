@@ -196,4 +196,5 @@ def picture_library(j):
     telmo.quit_without_saving(j, "the document")
 
 
-journey.run(picture_library)
+if __name__ == "__main__":
+    journey.run(picture_library)

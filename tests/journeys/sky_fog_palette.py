@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """The sky and fog palette above the document: Control+3 brings it over the create palette and
-Control+1 the create palette back, a drag on the shadow
+Control+1 the create palette back, resting on a scrubber shows its help in the help line, a drag on
+the shadow
 scrubber and one on the sun ball change what it shows, its options menu and its sky mode menu each
 take a choice, Control+Z takes the last choice back, and the scene saved afterwards differs from
 the scene saved before; the program still answers and quits."""
@@ -13,6 +14,7 @@ import telmo
 PALETTE = "Sky and Fog"
 # Points of the palette's controls, in its own pixels (their resource locations).
 SHADOW_SCRUBBER = (120, 36)
+HAZE_SCRUBBER = (120, 88)
 SUN_BALL = (294, 62)
 SKY_MODE_MENU = (79, 60)
 SKY_MODE_PICKER = (40, 60)
@@ -63,6 +65,26 @@ def sky_fog_palette(j):
     start = telmo.settle(j, sky)
     j.check(start == sky_look, "the sky and fog palette shows as it did")
 
+    # Resting on a scrubber names it in the control palette's help line, above the timecode; another
+    # scrubber names itself there in turn, and over the view the scene's lines come back.
+    control = shown["Control"]
+    timecode = telmo.info_lines(j, shown)[-1]
+    help_line = (control.x, timecode[0] - 48, control.width, 44)
+    away = (sky.x + sky.width // 2, sky.y + sky.height + 200)
+    j.move(*away)
+    scene_lines = j.wait_still(help_line, what="the scene's lines settle")
+    j.move(sky.x + SHADOW_SCRUBBER[0], sky.y + SHADOW_SCRUBBER[1])
+    j.wait_changed(help_line, scene_lines, 5, "resting on the shadow scrubber shows its help")
+    shadow_help = j.wait_still(help_line, quiet=1.0, what="the shadow scrubber's help settles")
+    j.check(shadow_help != scene_lines, "the shadow scrubber's help stays in the help line")
+    j.move(sky.x + HAZE_SCRUBBER[0], sky.y + HAZE_SCRUBBER[1])
+    j.wait_changed(help_line, shadow_help, 5, "the haze scrubber's help takes its place")
+    haze_help = j.wait_still(help_line, quiet=1.0, what="the haze scrubber's help settles")
+    j.check(haze_help not in (scene_lines, shadow_help), "the haze scrubber's own help stays in the help line")
+    j.screenshot("scrubber-help")
+    j.move(*away)
+    j.wait_for(lambda: j.pixels(*help_line) == scene_lines, 5, "over the view the scene's lines come back")
+
     folder = os.path.join(j.work, "skies")
     os.makedirs(folder)
     before = os.path.join(folder, "before.qv5")
@@ -89,7 +111,6 @@ def sky_fog_palette(j):
     j.wait_changed(rect, moved, 10, "Default Sky resets the sky")
     # The palette is judged with the pointer away from it: a button glows while the pointer is on it
     # and fades for a moment after it left (the menu buttons just pressed, here).
-    away = (sky.x + sky.width // 2, sky.y + sky.height + 200)
     j.move(*away)
     plain_before = telmo.settle(j, sky, quiet=1.0)
     choose_item(j, (sky.x + SKY_MODE_MENU[0], sky.y + SKY_MODE_MENU[1]), "the sky mode menu", 0, 4)

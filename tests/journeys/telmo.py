@@ -2,6 +2,7 @@
 starts with."""
 
 import os
+import re
 
 import journey
 
@@ -15,6 +16,12 @@ def start_desktop(j, *args):
     """Starts the program and waits until the document window and the six palettes show (the
     splash ends by itself after five seconds); the windows by title."""
     j.start(*args)
+    return wait_desktop(j)
+
+
+def wait_desktop(j):
+    """Waits until the started program shows the document window and the six palettes, drawn; the
+    windows by title."""
 
     def all_shown():
         shown = {w.title: w for w in j.windows() if w.viewable}
@@ -32,15 +39,9 @@ def start_desktop(j, *args):
 
 def add_from_icon(j, icon, view, before, what):
     """One click on a create palette icon (a screen point) adds an object: the view changes from
-    before. Under a window manager the first click on a palette may only reach the window manager, so
-    a second click follows when the view stays. The settled view."""
+    before. A click that the program or a window manager eats fails the journey. The settled view."""
     j.click(*icon)
-    try:
-        j.wait_changed(view, before, 5, "one click on the %s icon adds a %s" % (what, what))
-    except journey.JourneyFailure:
-        j.log("the first click on the %s icon made no %s; clicking again" % (what, what))
-        j.click(*icon)
-        j.wait_changed(view, before, 10, "a second click on the %s icon adds a %s" % (what, what))
+    j.wait_changed(view, before, 10, "one click on the %s icon adds a %s" % (what, what))
     return j.wait_still(view, quiet=1.0)
 
 
@@ -388,3 +389,65 @@ def choose_item(j, index, item):
     known.discard(menu.xid)
     j.click(menu.x + 40, y)
     return known
+
+
+def changed_box(before, after, width, height):
+    """The smallest rectangle (x, y, width, height) holding every pixel that differs between two grabs
+    of a width x height area; None when none differ."""
+    stride = width * 4
+    rows = [y for y in range(height) if before[y * stride:(y + 1) * stride] != after[y * stride:(y + 1) * stride]]
+    if not rows:
+        return None
+    left, right = width, -1
+    for y in rows:
+        a = before[y * stride:(y + 1) * stride]
+        b = after[y * stride:(y + 1) * stride]
+        first = next(x for x in range(width) if a[x * 4:x * 4 + 4] != b[x * 4:x * 4 + 4])
+        last = next(x for x in range(width - 1, -1, -1) if a[x * 4:x * 4 + 4] != b[x * 4:x * 4 + 4])
+        left, right = min(left, first), max(right, last)
+    return (left, rows[0], right - left + 1, rows[-1] - rows[0] + 1)
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def opened_panel(j, open_it, size, controls, what, expected_changes=()):
+    """open_it() opens a floating panel of size (width, height): the panel is where the screen
+    changed, leaving out the expected changes (rectangles of the screen, such as a button that lights).
+    It must show whole, inside the screen, and cover none of the controls (name: rectangle of the
+    screen). Its rectangle."""
+    whole = (0, 0, j.size[0], j.size[1])
+    before = j.wait_still(whole, quiet=0.3)
+    open_it()
+    j.wait_changed(whole, before, 5, what)
+    after = bytearray(j.wait_still(whole, quiet=0.3))
+    stride = j.size[0] * 4
+    for x0, y0, w, h in expected_changes:
+        for y in range(max(y0, 0), min(y0 + h, j.size[1])):
+            x1 = max(x0, 0)
+            x2 = min(x0 + w, j.size[0])
+            after[y * stride + x1 * 4:y * stride + x2 * 4] = before[y * stride + x1 * 4:y * stride + x2 * 4]
+    box = changed_box(before, bytes(after), j.size[0], j.size[1])
+    j.log("%s: the screen changed over %s" % (what, box))
+    j.check(box is not None and tuple(box[2:]) == tuple(size),
+            "%s: a panel of %d x %d shows whole inside the screen (changed: %s)" % (what, size[0], size[1], box))
+    covered = [name for name, rect in controls if overlaps(box, rect)]
+    j.check(not covered, "%s: the panel at %s covers none of its window's controls (covers %s)" % (what, box, covered))
+    return box
+
+
+def manifest_locations(path, parent):
+    """The children of an element set in a manifest of data/src, by name: their rectangles (x, y,
+    width, height) in the parent's pixels, as the manifest places them."""
+    with open(os.path.join(os.path.dirname(__file__), "..", "..", "data", "src", path)) as f:
+        text = f.read()
+    places = {}
+    for block in re.finditer(r'^elem \S+ "[^"]*"\n((?:    .*\n)*?)end', text, re.M):
+        name = re.search(r'name "([^"]*)"', block.group(1))
+        loc = re.search(r'location (-?\d+) (-?\d+) (-?\d+) (-?\d+)', block.group(1))
+        if name and loc:
+            top, left, bottom, right = map(int, loc.groups())
+            places[name.group(1)] = (left, top, right - left, bottom - top)
+    children = re.search(r'^eset \S+ "%s"\n((?:    .*\n)*?)end' % re.escape(parent), text, re.M)
+    return {name: places[name] for name in re.findall(r'name "([^"]*)"', children.group(1)) if name in places}

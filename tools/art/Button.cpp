@@ -1,7 +1,9 @@
 // Interface buttons and labels in a 5 by 7 pixel face, one "button" line of the table each:
-// button <name> <width> <height> <fill AARRGGBB> <ink AARRGGBB> <raised|pressed|flat> <TEXT>. A
-// raised button has a light top-left and a dark bottom-right edge, a pressed one the reverse; the
-// text is centred, its "/" breaking it into rows spread over the height. The colour chart: hue from
+// button <name> <width> <height> <fill AARRGGBB> <ink AARRGGBB> <raised|pressed|flat|outlined>
+// <TEXT>. A raised button has a light top-left and a dark bottom-right edge, a pressed one the
+// reverse; an outlined label has no edge and rings its letters with a dark line, so that a clear
+// label reads over light and dark pictures alike; the text is centred, its "/" breaking it into
+// rows spread over the height. The colour chart: hue from
 // left to right, white at the top through the pure hues to black at the bottom, over a grey ramp.
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -67,6 +69,8 @@ const std::map<char, std::vector<uint8_t>>& Glyphs()
         {'.', {0, 0, 0, 0, 0, 0x0C, 0x0C}},
         {':', {0, 0x0C, 0x0C, 0, 0x0C, 0x0C, 0}},
         {'-', {0, 0, 0, 0x1F, 0, 0, 0}},
+        // The preset library's pictogram: a grid of four thumbnails.
+        {'*', {0, 0x1B, 0x1B, 0, 0x1B, 0x1B, 0}},
     };
     return glyphs;
 }
@@ -114,10 +118,11 @@ bool MakeButton(
         if (line.words.size() < 7 || !TableNumber(line, 1, width, why) || !TableNumber(line, 2, height, why)
             || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide
             || !Colour(line.words[3], fill) || !Colour(line.words[4], ink)
-            || (line.words[5] != "raised" && line.words[5] != "pressed" && line.words[5] != "flat")) {
+            || (line.words[5] != "raised" && line.words[5] != "pressed" && line.words[5] != "flat"
+                && line.words[5] != "outlined")) {
             why = at
-                + "\"button\" takes a name, a size of 1 to 512, fill and ink AARRGGBB, raised, pressed or "
-                  "flat and a text";
+                + "\"button\" takes a name, a size of 1 to 512, fill and ink AARRGGBB, raised, pressed, "
+                  "flat or outlined and a text";
             return false;
         }
         const auto w = int32_t(width);
@@ -132,7 +137,8 @@ bool MakeButton(
             why = "the button cannot be drawn";
             return false;
         }
-        if (line.words[5] != "flat") {
+        const bool outlined = line.words[5] == "outlined";
+        if (line.words[5] != "flat" && !outlined) {
             const bool raised = line.words[5] == "raised";
             const uint32_t light = Shade(fill, 60);
             const uint32_t dark = Shade(fill, -70);
@@ -157,24 +163,37 @@ bool MakeButton(
                 rows.back() += c;
         }
         const int32_t shift = line.words[5] == "pressed" ? 1 : 0;
-        for (size_t r = 0; r < rows.size(); ++r) {
-            const std::string& row = rows[r];
-            const int32_t textWidth = int32_t(row.size()) * (kGlyphWidth + 1) * kScale - kScale;
-            const int32_t left = (w - textWidth) / 2 + shift;
-            const int32_t band = h / int32_t(rows.size());
-            const int32_t top = int32_t(r) * band + (band - kGlyphHeight * kScale) / 2 + shift;
-            for (size_t k = 0; k < row.size(); ++k) {
-                const auto glyph = Glyphs().find(row[k]);
-                if (glyph == Glyphs().end()) {
-                    why = at + "no glyph for '" + std::string(1, row[k]) + "'";
-                    return false;
+        // The outline first, every pixel around a lit one, then the letters over it.
+        const uint32_t ring = (ink & 0xFF000000u) | (Shade(ink, -200) & 0x00FFFFFFu);
+        for (int32_t pass = outlined ? 0 : 1; pass < 2; ++pass)
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const std::string& row = rows[r];
+                const int32_t textWidth = int32_t(row.size()) * (kGlyphWidth + 1) * kScale - kScale;
+                const int32_t left = (w - textWidth) / 2 + shift;
+                const int32_t band = h / int32_t(rows.size());
+                const int32_t top = int32_t(r) * band + (band - kGlyphHeight * kScale) / 2 + shift;
+                for (size_t k = 0; k < row.size(); ++k) {
+                    const auto glyph = Glyphs().find(row[k]);
+                    if (glyph == Glyphs().end()) {
+                        why = at + "no glyph for '" + std::string(1, row[k]) + "'";
+                        return false;
+                    }
+                    for (int32_t gy = 0; gy < kGlyphHeight; ++gy)
+                        for (int32_t gx = 0; gx < kGlyphWidth; ++gx) {
+                            if ((glyph->second[size_t(gy)] & (0x10 >> gx)) == 0)
+                                continue;
+                            const int32_t x = left + int32_t(k) * (kGlyphWidth + 1) + gx;
+                            const int32_t y = top + gy;
+                            if (pass == 1) {
+                                Put(nav, x, y, w, h, ink);
+                                continue;
+                            }
+                            for (int32_t dy = -1; dy <= 1; ++dy)
+                                for (int32_t dx = -1; dx <= 1; ++dx)
+                                    Put(nav, x + dx, y + dy, w, h, ring);
+                        }
                 }
-                for (int32_t gy = 0; gy < kGlyphHeight; ++gy)
-                    for (int32_t gx = 0; gx < kGlyphWidth; ++gx)
-                        if (glyph->second[size_t(gy)] & (0x10 >> gx))
-                            Put(nav, left + int32_t(k) * (kGlyphWidth + 1) + gx, top + gy, w, h, ink);
             }
-        }
         return WriteArtImage(*image, output, why);
     }
     why = table + ": no button " + name;

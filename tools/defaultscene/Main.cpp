@@ -1,13 +1,14 @@
 // t55defaultscene: the build's maker of the default document "Default.qv5" that the program opens at
 // start: a landscape seen across water from a low camera, the one the document looks through: a
 // random 512 x 512 island rising well above the water, lit by a sun from the side, under a sky with
-// haze, rendered with anti-aliasing. The scene is made in a document as the program makes it and
-// written through the document's own save; the terrain comes from a fixed seed, so every build
-// writes the same file.
-//   t55defaultscene <output.qv5>
+// haze and the two cloud layers of the cloud-texture file that a new document's sky takes, rendered
+// with anti-aliasing. The scene is made in a document as the program makes it and written through
+// the document's own save; the terrain comes from a fixed seed, so every build writes the same file.
+//   t55defaultscene <output.qv5> <Clouds.dat>
 // Exit status 0 on success, 1 on a failure (its message on standard error), 2 on wrong arguments.
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
+#include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dPlane.h"
 #include "application/render/3dEnvParm.h"
@@ -37,6 +38,9 @@ const C3dVector kCamera(-21, 2.2, 21);
 const C3dVector kIsland(9, 0, -9);
 constexpr const char* kCreator = "Tel5";
 constexpr const char* kType = "TFil";
+// The cloud file's textures and the names the sky gives them, upper layer first.
+constexpr const char* kCloudNames[2] = {"High clouds", "Low clouds"};
+constexpr const char* kSkyTextureNames[2] = {"high cloud texture", "low cloud texture"};
 
 C34Matrix Placed(double x, double y, double z, double sx, double sy, double sz)
 {
@@ -101,7 +105,30 @@ int32_t AddTerrain(CTelmo3dDocument& doc)
         Material(0.45f, 0.5f, 0.3f, 0, 0));
 }
 
-int32_t BuildScene(CTelmo3dDocument& doc)
+// The sky's two cloud layers from the cloud file, as a document window gives a new document's sky.
+int32_t LoadClouds(C3dSky& sky, const std::string& file, std::string& why)
+{
+    CResourceEnv env(CFileSp(file.c_str()), CFile::kPermRead);
+    if (!env.IsValid()) {
+        why = "cannot open " + file;
+        return PelixError_(env.ResResult());
+    }
+    for (int32_t slot = 0; slot < 2; ++slot) {
+        CBaseTexture* read = nullptr;
+        const int32_t code = ReadTextureByKind(C3dTexture::kClassTag, kCloudNames[slot], &env, read);
+        auto* texture = dynamic_cast<C3dTexture*>(read);
+        if (code != kErrNone || texture == nullptr) {
+            delete read;
+            why = file + ": no texture \"" + kCloudNames[slot] + "\"";
+            return code != kErrNone ? code : kErrType;
+        }
+        texture->SetName(kSkyTextureNames[slot]);
+        sky.SetTexture(texture, slot, true);
+    }
+    return kErrNone;
+}
+
+int32_t BuildScene(CTelmo3dDocument& doc, const std::string& clouds, std::string& why)
 {
     doc.Initialize();
     if (const int32_t code = doc.PrepareLoadedScene(false, false); code != kErrNone)
@@ -119,6 +146,8 @@ int32_t BuildScene(CTelmo3dDocument& doc)
     // Haze over the water; the sun from the right of the view and above it, so the slopes it faces
     // are lit and the others shaded.
     C3dSky& sky = *doc.Sky();
+    if (code = LoadClouds(sky, clouds, why); code != kErrNone)
+        return code;
     sky.SetFlags(sky.Flags() | C3dSky::kHaze);
     sky.m_Settings.HazeAmount = 0.35;
     if (doc.Sun()->ClassTag() == C3dSunLight::kClassTag) {
@@ -182,7 +211,7 @@ int Run(int, char** argv)
     int32_t code = kErrNone;
     {
         CTelmo3dDocument doc;
-        code = BuildScene(doc);
+        code = BuildScene(doc, std::filesystem::absolute(argv[2]).string(), why);
         if (code == kErrNone)
             code = WriteScene(doc, target, why);
     }
@@ -199,8 +228,8 @@ int Run(int, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: t55defaultscene <output.qv5>\n", stderr);
+    if (argc != 3) {
+        std::fputs("usage: t55defaultscene <output.qv5> <Clouds.dat>\n", stderr);
         return 2;
     }
     return RunInPlatform("t55defaultscene", &Run, argc, argv);

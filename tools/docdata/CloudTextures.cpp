@@ -36,18 +36,35 @@ bool ComponentIndex(const STableLine& line, double value, int& index, std::strin
     return false;
 }
 
-void SetNoise(STextureNoiseSettings& noise, const std::vector<double>& v, size_t first)
+// A noise code from its readable parts at v[first..first+3]: the basis function's type (0 none,
+// 1..49), its dimension (0 one-, 1 two-, 2 three-dimensional), the octave mode (0..12) and the
+// octave count (0..9); packed as the texture reads it: dimension in bits 0-1, type in bits 2-7,
+// mode times 10 plus octaves from bit 8 on.
+bool NoiseCode(
+    const STableLine& line, const std::vector<double>& v, size_t first, int32_t& code, std::string& why)
 {
-    noise.m_Code = int32_t(v[first]);
-    noise.m_Amount = float(v[first + 1]);
-    noise.m_AngleA = float(v[first + 2]);
-    noise.m_AngleB = float(v[first + 3]);
-    for (size_t i = 0; i < 3; ++i)
-        noise.m_Scale[i] = float(v[first + 4 + i]);
+    const struct {
+        const char* what;
+        double top;
+    } parts[4] = {{"noise type", 49}, {"dimension", 2}, {"mode", 12}, {"octave count", 9}};
+    for (size_t i = 0; i < 4; ++i) {
+        const double x = v[first + i];
+        if (x < 0 || x > parts[i].top || x != double(int(x))) {
+            why = "line " + std::to_string(line.number) + ": the " + parts[i].what + " runs from 0 to "
+                + std::to_string(int(parts[i].top));
+            return false;
+        }
+    }
+    const auto type = int32_t(v[first]);
+    const auto dimension = int32_t(v[first + 1]);
+    const auto mode = int32_t(v[first + 2]);
+    const auto octaves = int32_t(v[first + 3]);
+    code = int32_t(uint32_t(10 * mode + octaves) << 8) + (type << 2) + dimension;
+    return true;
 }
 
 // One line of a texture's settings into texture.
-bool ApplyLine(const STableLine& line, C3dTexture& texture, std::string& why)
+bool ApplyTextureLine(const STableLine& line, C3dTexture& texture, std::string& why)
 {
     C3dTexture::SData& data = texture.Data();
     std::vector<double> v;
@@ -70,20 +87,35 @@ bool ApplyLine(const STableLine& line, C3dTexture& texture, std::string& why)
         data.blendMode2 = int32_t(v[0]);
         data.blendMode3 = int32_t(v[1]);
     } else if (line.keyword == "turbulence") {
-        if (!Numbers(line, 7, v, why))
+        STextureNoiseSettings& noise = data.turbulence;
+        if (!Numbers(line, 10, v, why) || !NoiseCode(line, v, 0, noise.m_Code, why))
             return false;
-        SetNoise(data.turbulence, v, 0);
+        noise.m_Amount = float(v[4]);
+        noise.m_AngleA = float(v[5]);
+        noise.m_AngleB = float(v[6]);
+        for (size_t i = 0; i < 3; ++i)
+            noise.m_Scale[i] = float(v[7 + i]);
     } else if (line.keyword == "noise") {
-        if (!Numbers(line, 8, v, why) || !ComponentIndex(line, v[0], index, why))
+        if (!Numbers(line, 11, v, why) || !ComponentIndex(line, v[0], index, why))
             return false;
         CTextureComponent& component = data.components[index];
+        if (!NoiseCode(line, v, 1, component.noiseCode, why))
+            return false;
         component.outputMask = CTextureComponent::kOutputValue;
-        component.noiseCode = int32_t(v[1]);
-        component.angle[0] = float(v[2]);
-        component.angle[1] = float(v[3]);
+        component.angle[0] = float(v[5]);
+        component.angle[1] = float(v[6]);
         for (size_t i = 0; i < 3; ++i)
-            component.scale[i] = float(v[4 + i]);
-        component.filter.type = int32_t(v[7]);
+            component.scale[i] = float(v[7 + i]);
+        component.filter = STextureFilter();
+        component.filter.type = int32_t(v[10]);
+    } else if (line.keyword == "filter") {
+        if (!Numbers(line, 5, v, why) || !ComponentIndex(line, v[0], index, why))
+            return false;
+        STextureFilter& filter = data.components[index].filter;
+        filter.type = int32_t(v[1]);
+        filter.count = int32_t(v[2]);
+        filter.a = float(v[3]);
+        filter.b = float(v[4]);
     } else if (line.keyword == "scale") {
         if (!Numbers(line, 3, v, why))
             return false;
@@ -123,7 +155,7 @@ bool ReadTextures(const std::string& table, std::vector<STextureEntry>& entries,
         } else if (entries.empty()) {
             why = table + ": line " + std::to_string(line.number) + ": settings before the first \"texture\"";
             return false;
-        } else if (!ApplyLine(line, *entries.back().object, why)) {
+        } else if (!ApplyTextureLine(line, *entries.back().object, why)) {
             why = table + ": " + why;
             return false;
         }
@@ -137,7 +169,7 @@ bool ReadTextures(const std::string& table, std::vector<STextureEntry>& entries,
     return true;
 }
 
-bool Verify(const std::string& path, const std::vector<STextureEntry>& entries, std::string& why)
+bool VerifyTextures(const std::string& path, const std::vector<STextureEntry>& entries, std::string& why)
 {
     CResourceEnv env(CFileSp(path.c_str()), CFile::kPermRead);
     if (!env.IsValid()) {
@@ -163,5 +195,5 @@ bool MakeCloudTextures(const std::string& table, const std::string& output, std:
     std::vector<STextureEntry> entries;
     if (!ReadTextures(table, entries, why))
         return false;
-    return ReplaceWithResourceEntries(output, entries, Verify, why);
+    return ReplaceWithResourceEntries(output, entries, VerifyTextures, why);
 }

@@ -119,6 +119,9 @@ constexpr int32_t kListLeft = 16;
 constexpr int32_t kListRight = 544;
 constexpr int32_t kFieldLeft = 130;
 const CiRect kFieldRect(342, kFieldLeft, 366, 544);
+// Where the name starts in the field, and the room kept free after the caret at its right end.
+constexpr int32_t kFieldInset = 6;
+constexpr int32_t kFieldEnd = 4;
 constexpr uint32_t kPaper = 0xFFE8E9ECu;
 constexpr uint32_t kInk = 0xFF1A1A1Au;
 constexpr uint32_t kSelection = 0xFF3A6EA5u;
@@ -138,6 +141,12 @@ constexpr uint32_t kVkUp = 0x26;
 constexpr uint32_t kVkRight = 0x27;
 constexpr uint32_t kVkDown = 0x28;
 constexpr uint32_t kVkDelete = 0x2E;
+constexpr uint32_t kVkF4 = 0x73;
+
+bool IsCloseKey(const CPlatformData& data)
+{
+    return data.Message() == CPlatformData::kSysKeyDown && data.KeyCode() == kVkF4;
+}
 
 // The roots draw through a blit image of their own, which the window shows.
 const CElemCreate kBlittingRoot(CiRect(), 1, 1, 1);
@@ -329,8 +338,10 @@ void CFileDialog::Build_()
         0xFFA0A4AAu, 5);
     Fill(*root, kFieldRect, 0xFFFFFFFFu, 6);
     m_fieldText = Text_(kFieldRect, 12.0f, kInk, "");
-    m_caretBar = Fill(
-        *root, CiRect(kFieldRect.top + 4, kFieldLeft + 6, kFieldRect.bottom - 4, kFieldLeft + 7), kInk, 40);
+    m_caretBar = Fill(*root,
+        CiRect(kFieldRect.top + 4, kFieldLeft + kFieldInset, kFieldRect.bottom - 4,
+            kFieldLeft + kFieldInset + 1),
+        kInk, 40);
     Text_(CiRect(378, 16, 402, kFieldLeft), 12.0f, kInk, Text(kFilesOfType).c_str());
     m_buttons.resize(4);
     m_buttons[kButtonUp] = Button_(*this, CiRect(14, 464, 42, 544), Text(kUp).c_str());
@@ -473,21 +484,39 @@ void CFileDialog::ShowRows_(bool followSelection)
     }
 }
 
+int32_t CFileDialog::FieldAdvance_(size_t count) const
+{
+    const CFoStyle* style = m_fieldText ? m_fieldText->TxStyle() : nullptr;
+    if (!style || count == 0)
+        return 0;
+    // The pen's place after the characters: the right edge of a mark set after them, less that
+    // of the mark alone, so that blanks at the end count too.
+    const std::string mark = "I";
+    const std::string text = m_field.substr(0, count) + mark;
+    return style->Bounds(text.c_str(), C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit).right
+        - style->Bounds(mark.c_str(), C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit).right;
+}
+
 void CFileDialog::ShowField_()
 {
     if (!m_fieldText)
         return;
+    // The name scrolls sideways so that the caret stays in view: a caret past the right edge
+    // moves the text left, one before the left edge moves it back, and a name that shrinks is
+    // never scrolled further than its end needs.
+    const int32_t room = kFieldRect.Width() - kFieldInset - kFieldEnd;
+    const int32_t caret = FieldAdvance_(m_caret);
+    const int32_t whole = FieldAdvance_(m_field.size());
+    const int32_t least = std::max(caret - room, 0);
+    const int32_t most = std::min(caret, std::max(0, whole - room));
+    m_fieldScroll = std::clamp(m_fieldScroll, least, std::max(least, most));
+    static_cast<void>(m_fieldText->SetTxLogicalOrigin(
+        C2Vector(float(kFieldInset - m_fieldScroll), m_fieldText->TxLogicalOrigin().y), 1, 1, 1));
     static_cast<void>(
         m_fieldText->SetTxLocalString(m_field.c_str(), 0, 1, 1, 1, 1, CIntlSupport::kSystem8Bit));
     if (!m_caretBar)
         return;
-    int32_t x = kFieldLeft + 6;
-    if (const CFoStyle* style = m_fieldText->TxStyle(); style && m_caret > 0) {
-        const CiRect ink = style->Bounds(
-            m_field.substr(0, m_caret).c_str(), C2Vector(0.0f, 0.0f), CIntlSupport::kSystem8Bit);
-        x += ink.right + 1;
-    }
-    x = std::min(x, kFieldRect.right - 2);
+    const int32_t x = kFieldRect.left + kFieldInset + caret - m_fieldScroll;
     static_cast<void>(
         m_caretBar->SetLocation(CiRect(kFieldRect.top + 4, x, kFieldRect.bottom - 4, x + 1), 1));
 }
@@ -532,6 +561,16 @@ CiRect CFileDialog::ButtonRect(EButton button) const
     return size_t(button) < m_buttons.size() && m_buttons[size_t(button)]
         ? m_buttons[size_t(button)]->Location()
         : CiRect();
+}
+
+CiRect CFileDialog::CaretRect() const
+{
+    return m_caretBar ? m_caretBar->Location() : CiRect();
+}
+
+CiRect CFileDialog::FieldRect()
+{
+    return kFieldRect;
 }
 
 intptr_t CFileDialog::ConfirmWindow() const
@@ -752,7 +791,7 @@ int32_t CFileDialog::ConfirmKey_(CElement* self, CElement*& hit, CPlatformData& 
     hit = self;
     if (data.KeyCode() == kVkReturn)
         dialog->EndConfirm_(true);
-    else if (data.KeyCode() == kVkEscape)
+    else if (data.KeyCode() == kVkEscape || IsCloseKey(data))
         dialog->EndConfirm_(false);
     return kErrNone;
 }
@@ -776,6 +815,11 @@ int32_t CFileDialog::RootKey_(CElement* self, CElement*& hit, CPlatformData& dat
         break;
     case kVkEscape:
         dialog->Finish_(kErrCancelled, std::string());
+        break;
+    case kVkF4:
+        // Alt+F4, where no window manager takes it, is the window's close.
+        if (IsCloseKey(data))
+            dialog->Finish_(kErrCancelled, std::string());
         break;
     case kVkUp:
         dialog->Select_(dialog->m_selected < 0 ? count - 1 : dialog->m_selected - 1);

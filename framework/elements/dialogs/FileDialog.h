@@ -46,6 +46,11 @@ public:
     const std::vector<SEntry>& Entries() const { return m_entries; }
     const std::string& Field() const { return m_field; }
     size_t Caret() const { return m_caret; }
+    // How far the name is scrolled to the left in its field, in pixels, to keep the caret in view.
+    int32_t FieldScroll() const { return m_fieldScroll; }
+    // The caret's bar and the name's field in the dialog's window.
+    CiRect CaretRect() const;
+    static CiRect FieldRect();
     const std::string& Message() const { return m_message; }
     int32_t Selected() const { return m_selected; }
     int32_t FirstShown() const { return m_first; }
@@ -81,6 +86,8 @@ private:
     void Refill_();
     // The rows from FirstShown; with followSelection scrolled first so that the selection shows.
     void ShowRows_(bool followSelection = true);
+    // The pixels the first count characters of the name advance the pen.
+    int32_t FieldAdvance_(size_t count) const;
     void ShowField_();
     void ShowMessage_(const std::string& text);
     void Select_(int32_t entry);
@@ -101,6 +108,7 @@ private:
     int32_t m_first = 0;
     std::string m_field;
     size_t m_caret = 0;
+    int32_t m_fieldScroll = 0;
     std::string m_message;
     uint32_t m_lastClickTime = 0;
     int32_t m_lastClickRow = -1;

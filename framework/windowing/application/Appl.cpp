@@ -13,7 +13,12 @@
 #include "framework/windowing/toolkit/XTCanvas.h"
 #include "framework/windowing/toolkit/XTCanvasMgr.h"
 #include "platform/FloatEnv.h"
+#include "platform/InputWait.h"
 #include "platform/StopSignal.h"
+#include "platform/WindowSystem.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -24,6 +29,21 @@ constexpr const char* kFatalText = "CAppl::TellFatal(): pelix application fatal 
 CAppl* CAppl::Appl()
 {
     return dynamic_cast<CAppl*>(CApplCore::appl_);
+}
+
+void CAppl::PauseForInput(uint32_t milliseconds)
+{
+    // A replaced clock moves only as its owner says: no real time is slept on it.
+    if (CTimer::ClockReplaced())
+        return;
+    if (!px::VideoRunning()) {
+        // Without video no input comes: the time alone is slept.
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        return;
+    }
+    // What waits already is taken into the queue first, so that only new input ends the wait.
+    px::PumpSdl();
+    px::WaitForInput(milliseconds);
 }
 
 CAppl::CAppl()

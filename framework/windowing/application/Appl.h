@@ -71,6 +71,10 @@ public:
 
     // The application as the full object; null while none exists or only the lower layers' one does.
     static CAppl* Appl();
+    // The pause of one turn of a loop that polls the pointer, the keys or the clock, so that the loop
+    // does not spin: the thread sleeps until input reaches the program or the milliseconds pass.
+    // Under a replaced clock (a test's, which moves only as the test says) it returns at once.
+    static void PauseForInput(uint32_t milliseconds);
     // "[envloc].dat", the file of the scratch location in the persistence folder.
     static const char* EnvLocDataFile() { return "[envloc].dat"; }
 

@@ -17,14 +17,12 @@
 #include "platform/SysInfo.h"
 #include "platform/WindowSystem.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <thread>
 
 char CPlatform::enlovol_[260] = {};
 char CPlatform::enlodir_[260] = {};
@@ -38,6 +36,10 @@ constexpr int32_t kHtClient = 1;
 constexpr int32_t kHtCaption = 2;
 constexpr int32_t kDlgcWantAllKeys = 4;
 constexpr uint32_t kKeyMenu = 0x12;
+// The longest pause of one turn of a loop that tracks a held button.
+constexpr uint32_t kTrackPauseMs = 5;
+// The longest pause between two looks of a wait for a click: input ends it at once.
+constexpr uint32_t kClickPauseMs = 50;
 
 // Answers queued for the file dialogs; an empty optional is "cancelled".
 std::deque<std::optional<std::string>>& FileAnswers()
@@ -582,14 +584,16 @@ void CPlatform::WaitClick(bool pump, bool dispatch, bool eat)
                 break;
             }
             Heartbeat(dispatch, true, false);
+            PauseForInput(kClickPauseMs);
         }
     } else {
-        while (!ButtonDown() && !nothingComing())
-            if (pump)
-                Heartbeat(dispatch, true, false);
-        while (ButtonDown() && !nothingComing())
-            if (pump)
-                Heartbeat(dispatch, true, false);
+        // The press, then the release; between two looks the thread sleeps until input comes.
+        for (const bool down : {false, true})
+            while (bool(ButtonDown()) == down && !nothingComing()) {
+                if (pump)
+                    Heartbeat(dispatch, true, false);
+                PauseForInput(kClickPauseMs);
+            }
     }
     if (eat) {
         px::Msg msg;
@@ -599,11 +603,21 @@ void CPlatform::WaitClick(bool pump, bool dispatch, bool eat)
 
 uint8_t CPlatform::TrackMouseDown(C2iVector& point)
 {
-    // Under a replaced clock (a test's) no real time passes: its time moves only as the test says.
-    if (!CTimer::ClockReplaced())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PauseForInput(kTrackPauseMs);
     point = PointerLoc();
     return ButtonDown();
+}
+
+uint8_t CPlatform::ButtonStillDown()
+{
+    PauseForInput(kTrackPauseMs);
+    return ButtonDown();
+}
+
+uint8_t CPlatform::EitherButtonStillDown()
+{
+    PauseForInput(kTrackPauseMs);
+    return EitherButtonDown() && !ButtonDownsInQueue();
 }
 
 uint8_t CPlatform::ButtonDown()

@@ -121,11 +121,14 @@ public:
     // The menu-bar window is minimised.
     bool Minimized() override;
     void WaitClick(bool pump, bool dispatch, bool eat) override;
+    // TrackMouseDown and the two StillDown questions are asked in a loop for as long as a button is
+    // held: each first pauses until input comes or a few milliseconds pass (CAppl::PauseForInput),
+    // so that the loop follows the pointer without spinning.
     uint8_t TrackMouseDown(C2iVector& point) override;
     uint8_t ButtonDown() override;
-    uint8_t ButtonStillDown() override { return ButtonDown(); }
+    uint8_t ButtonStillDown() override;
     uint8_t EitherButtonDown() override;
-    uint8_t EitherButtonStillDown() override { return EitherButtonDown() && !ButtonDownsInQueue(); }
+    uint8_t EitherButtonStillDown() override;
     C2iVector PointerLoc() override;
     void SetPointerLoc(const C2iVector& point, uint32_t unused = 0) override;
     uint8_t IsKeyDown(uint32_t key) override;

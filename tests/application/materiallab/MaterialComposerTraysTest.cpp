@@ -632,6 +632,19 @@ TEST_F(MaterialComposerTransformTest, ThePanelIsDraggedByItsFrameAndStaysInsideT
     CElement* panel = lab->TransformPanel();
     const C2iVector start = lab->TransformPanelPlace();
     ASSERT_EQ(panel->Location().TopLeft(), start);
+    // It opened inside the window, over none of the lab's controls: the time strip, its buttons and
+    // the help line among them.
+    const CiRect opened = panel->LocalToPelixDesktop(panel->LocalLocation());
+    EXPECT_TRUE(lab->HoElement()->LocalToPelixDesktop(lab->HoElement()->LocalLocation()).Encloses(opened));
+    for (const char* control :
+        {"time controls", "statustext", "preview", "grid top", "value sliders", "copy"}) {
+        const CElement* e = FindChildElement(lab->HoElement(), control);
+        ASSERT_NE(e, nullptr) << control;
+        const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
+        const bool apart = r.right <= opened.left || opened.right <= r.left || r.bottom <= opened.top
+            || opened.bottom <= r.top;
+        EXPECT_TRUE(apart) << control;
+    }
     const auto drag = [&](int32_t dx, int32_t dy) {
         // A point of the frame between the controls and "ok".
         const C2iVector at = panel->LocalToPelixDesktop(C2iVector(20, 150));
@@ -645,8 +658,8 @@ TEST_F(MaterialComposerTransformTest, ThePanelIsDraggedByItsFrameAndStaysInsideT
         input->Begin();
         return PressAt(at);
     };
-    EXPECT_EQ(drag(30, 20), kErrNotHandled);
-    const C2iVector moved(start.x + 30, start.y + 20);
+    EXPECT_EQ(drag(-30, -20), kErrNotHandled);
+    const C2iVector moved(start.x - 30, start.y - 20);
     EXPECT_EQ(lab->TransformPanelPlace(), moved);
     EXPECT_EQ(panel->Location().TopLeft(), moved);
     // Far past the window's corner it stops at the edge.

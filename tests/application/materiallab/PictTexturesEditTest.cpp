@@ -3,6 +3,8 @@
 #include "application/dialogs/PersisFile.h"
 #include "application/files/imio/ImIO.h"
 #include "application/presets/DeletePreset.h"
+#include "application/ui/ElementHelpers.h"
+#include "framework/elements/TxElement.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/spool/SpoolEnv.h"
 
@@ -230,21 +232,37 @@ TEST_F(PictTexturesTest, FillsAndInvertChangeOnlyTheirPlane)
     struct SStep {
         const char* command;
         uint32_t after;
+        // What the confirmation asks, and its confirming button's title.
+        const char* question;
+        const char* action;
     };
     const SStep steps[] = {
-        {"pict white", 0x40FFFFFFu},
-        {"alpha black", 0x00FFFFFFu},
-        {"pict black", 0x00000000u},
-        {"alpha white", 0xFF000000u},
+        {"pict white", 0x40FFFFFFu, "Fill the colour of the picture with white?", "Fill"},
+        {"alpha black", 0x00FFFFFFu, "Make the picture transparent everywhere?", "Fill"},
+        {"pict black", 0x00000000u, "Fill the colour of the picture with black?", "Fill"},
+        {"alpha white", 0xFF000000u, "Make the picture opaque everywhere?", "Fill"},
     };
+    const auto text = [this](const char* element) {
+        const auto* shown = dynamic_cast<CTxElement*>(FindChildElement(remove->HoElement(), element));
+        return std::string(shown && shown->TxString() ? shown->TxString() : "");
+    };
+    ASSERT_EQ(remove->EnsureSetUp(), kErrNone);
+    const std::string presetsQuestion = text("delete question");
+    const std::string presetsAction = text("delete label");
     for (const SStep& step : steps) {
         SCOPED_TRACE(step.command);
         EXPECT_EQ(Send(step.command), kErrNotHandled);
         EXPECT_TRUE(remove->Visible());
+        EXPECT_EQ(text("delete question"), step.question);
+        EXPECT_EQ(text("delete label"), step.action);
         static_cast<void>(remove->HandleUIMessage(confirm));
         EXPECT_EQ(library->HandleUIMessage(confirm), kErrNone);
         EXPECT_EQ(Pixel(picture, 2, 2), step.after);
+        // Closed, the dialog asks the presets' question again.
+        EXPECT_EQ(text("delete question"), presetsQuestion);
+        EXPECT_EQ(text("delete label"), presetsAction);
     }
+    EXPECT_EQ(presetsQuestion, "Delete the selected presets?");
     ASSERT_EQ(picture->SetIVsA(0x30), true);
     ASSERT_EQ(library->ShowPicture(picture), 0);
     EXPECT_EQ(Send("alpha invert"), kErrNotHandled);

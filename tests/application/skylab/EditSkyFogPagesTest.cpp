@@ -17,7 +17,9 @@
 #include "tests/application/skylab/EditSkyFogFixture.h"
 #include "tests/support/SdlEvents.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -444,6 +446,49 @@ TEST_F(EditSkyFogPagesTest, TheCloudPreviewPaintsCoarseThenFineInShortSlices)
     // A changed texture restarts it at the next lab update.
     static_cast<void>(Send("cloud s plus complexity"));
     EXPECT_EQ(preview->UserData0(), 4);
+}
+
+// The default sky's two layers, painted to the end, show cloud: many greys from dark gaps to bright
+// heaps in every quarter of the square, not a flat tone or a few hard-edged shapes.
+TEST_F(EditSkyFogPagesTest, TheDefaultCloudPreviewsShowCloudInEveryQuarter)
+{
+    ASSERT_EQ(lab->ShowPage(2), kTaken);
+    S().m_stratusOn = 1;
+    S().m_cumulusOn = 1;
+    lab->RefreshClouds(false);
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        SCOPED_TRACE(layer);
+        CElement* preview = Find(layer == 0 ? "cloud preview stratus" : "cloud preview cumulus");
+        ASSERT_NE(preview, nullptr);
+        preview->SetUserData0(4);
+        preview->SetUserData1(0);
+        for (int32_t i = 0; i < 10000 && preview->UserData0() != 0; ++i)
+            static_cast<void>(lab->RenderCloudPreviewRows(layer));
+        ASSERT_EQ(preview->UserData0(), 0);
+        CImage* image = CImElement::Cast(preview)->Image();
+        ASSERT_NE(image, nullptr);
+        CImNavigator pixels(image);
+        ASSERT_TRUE(pixels.IsValid());
+        const int32_t w = image->TotalArea().Width();
+        const int32_t h = image->TotalArea().Height();
+        ASSERT_GE(w, 16);
+        std::set<uint32_t> all;
+        for (int32_t quarter = 0; quarter < 4; ++quarter) {
+            uint32_t low = 255;
+            uint32_t high = 0;
+            for (int32_t y = (quarter / 2) * h / 2; y < (quarter / 2 + 1) * h / 2; ++y)
+                for (int32_t x = (quarter % 2) * w / 2; x < (quarter % 2 + 1) * w / 2; ++x) {
+                    const uint32_t grey = pixels.Row(uint32_t(y))[x].Get() & 0xFF;
+                    low = std::min(low, grey);
+                    high = std::max(high, grey);
+                    all.insert(grey);
+                }
+            EXPECT_GE(high - low, 48u) << "quarter " << quarter;
+        }
+        EXPECT_GE(all.size(), 64u);
+        EXPECT_LE(*all.begin(), 96u);
+        EXPECT_GE(*all.rbegin(), 192u);
+    }
 }
 
 TEST_F(EditSkyFogPagesTest, TheDriftScrubberPointsRightUpLeftAndDown)

@@ -118,8 +118,10 @@ TEST_F(EditSkyFogScreenshot, TheCloudsPageWithBothLayersThenTheCelestialPageWith
     ASSERT_EQ(stratus->UserData0(), 1);
     const shottest::CCapture clouds = Capture("");
     ASSERT_TRUE(clouds.Ok()) << clouds.Why();
-    EXPECT_GE(Colours(clouds, "cloud preview cumulus").size(), 8u);
-    EXPECT_GE(Colours(clouds, "cloud preview stratus").size(), 4u);
+    // The finished cumulus preview shows its cloud in many greys; the stratus one its fine rows over
+    // the coarse blocks below them.
+    EXPECT_GE(Colours(clouds, "cloud preview cumulus").size(), 48u);
+    EXPECT_GE(Colours(clouds, "cloud preview stratus").size(), 24u);
     EXPECT_GE(Colours(clouds, "cloud dir active").size(), 4u);
     EXPECT_GE(Colours(clouds, "cloud freq slider").size(), 3u);
 

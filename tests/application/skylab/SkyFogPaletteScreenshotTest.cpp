@@ -67,6 +67,23 @@ TEST_F(SkyFogPaletteScreenshot, CustomSkySunBallDotsAndCloudProfile)
     };
     EXPECT_NE(centre("sky 1 dot"), centre("sky 2 dot"));
     EXPECT_NE(centre("sky 2 dot"), centre("sky 3 dot"));
+    // Each scrubber shows its label: the letters' light ink ringed with a dark line.
+    for (const char* scrubber : {"sky mode", "shadow intensity", "fog height & intensity", "haze intensity",
+             "cloud height", "cloud cover", "cloud freq & amp"}) {
+        CElement* e = Find(scrubber);
+        ASSERT_NE(e, nullptr) << scrubber;
+        const CiRect r = e->LocalToPelixDesktop(e->LocalLocation());
+        int32_t ink = 0;
+        int32_t ring = 0;
+        for (int32_t yy = r.top; yy < r.bottom; ++yy)
+            for (int32_t xx = r.left; xx < r.right; ++xx) {
+                const uint32_t p = shot.Pixel(xx, yy);
+                ink += p == 0xFFF4F6F9u ? 1 : 0;
+                ring += (p & 0xFF) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && ((p >> 16) & 0xFF) < 0x40 ? 1 : 0;
+            }
+        EXPECT_GE(ink, 20) << scrubber;
+        EXPECT_GE(ring, 20) << scrubber;
+    }
     // The cloud profile: its sky above, its cloud body below.
     CElement* profile = Find("cloud freq & amp");
     const CiRect c = profile->LocalToPelixDesktop(profile->LocalLocation());

@@ -205,6 +205,51 @@ TEST_F(SkyFogPaletteTest, ModePickerHelpFollowsTheBandAndSpaceShowsTheHand)
     EXPECT_NE(RememberedPointerKind(), 108);
 }
 
+// Every scrubber names itself in the help line while the pointer rests on it, and the document
+// window lying under the palette leaves the line alone; off the palettes, over the view, the
+// window's own lines come back.
+TEST_F(SkyFogPaletteTest, EachScrubbersHelpStaysOverTheDocumentWindow)
+{
+    CDocWindow* window = manager->DocWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Show(false));
+    static_cast<void>(palette->ToFront());
+    const CiRect view = window->LocalToPelixDesktop(window->Local());
+    const CiRect over = palette->HoElement()->LocalToPelixDesktop(palette->HoElement()->LocalLocation());
+    ASSERT_TRUE(view.left <= over.left && over.right <= view.right && view.top <= over.top
+        && over.bottom <= view.bottom)
+        << "the palette lies on the document window";
+    const struct {
+        const char* scrubber;
+        const char* title;
+    } cases[] = {{"sky mode", "14Sky Mode"}, {"shadow intensity", "14Shadows"},
+        {"fog height & intensity", "14Fog"}, {"haze intensity", "14Haze"}, {"cloud height", "14Cloud Height"},
+        {"cloud cover", "14Cloud Cover"}, {"cloud freq & amp", "14Cloud Shape"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scrubber);
+        CElement* element = Find(c.scrubber);
+        ASSERT_NE(element, nullptr);
+        const CiRect r = element->LocalLocation();
+        heard.clear();
+        RestAt(element, C2iVector(r.Width() / 2, r.Height() / 3));
+        static_cast<void>(window->SceneHoverFeedback(nullptr));
+        static_cast<void>(window->ImageHoverFeedback());
+        const auto help = Heard(CUIMessage::kStatusText);
+        ASSERT_FALSE(help.empty());
+        EXPECT_EQ(help.back().name, c.title);
+        EXPECT_EQ(help.back().cls.substr(0, 2), "11");
+    }
+    // Below the palettes, over the view: the scene's lines.
+    px::HeadlessSetCursor(view.left + view.Width() / 2, view.top + view.Height() / 2);
+    ASSERT_NE(px::WindowFromPoint(view.left + view.Width() / 2, view.top + view.Height() / 2),
+        palette->DestWindow());
+    heard.clear();
+    static_cast<void>(window->SceneHoverFeedback(nullptr));
+    const auto info = Heard(CUIMessage::kStatusText);
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_NE(info.back().name, "14Cloud Shape");
+}
+
 // --- Clouds ---
 
 TEST_F(SkyFogPaletteTest, UpdateCloudsRemembersAndRestoresTheLayers)

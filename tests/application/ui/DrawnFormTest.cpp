@@ -6,11 +6,15 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/WindowSystem.h"
 #include "tests/framework/imaging/ImageFixture.h"
+#include "tests/support/SdlEvents.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -104,4 +108,51 @@ TEST_F(DrawnForm, DamagedTreesAreRefusedAndTheFormStaysAsItWas)
         EXPECT_EQ(form.Controls(), 2u);
         EXPECT_EQ(form.Text(1), "Да");
     }
+}
+
+// The form opens in front of the palettes and dialogs, whichever asked; the window's close from
+// outside, a window manager's or Alt+F4 where none takes the key, ends it as its Cancel button does.
+TEST_F(DrawnForm, ItOpensInFrontAndTheWindowsCloseAndAltF4PressCancel)
+{
+    ASSERT_TRUE(px::RegisterWindowClass("drawn form test palette", &px::DefWindowProc));
+    const px::Window palette
+        = px::CreateWin("drawn form test palette", "", 0, 0, 2000, 2000, false, true, px::kNoWindow);
+    px::SetWinLayer(palette, px::Layer::kPalette);
+    px::ShowWin(palette, true);
+    const std::function<void(px::Window)> closes[] = {
+        [](px::Window w) { sdltest::PushWindowEvent(w, SDL_WINDOWEVENT_CLOSE); },
+        [](px::Window w) {
+            sdltest::PushKey(w, SDLK_LALT, true);
+            sdltest::PushKey(w, SDLK_F4, true);
+            sdltest::PushKey(w, SDLK_F4, false);
+            sdltest::PushKey(w, SDLK_LALT, false);
+        },
+    };
+    for (const auto& close : closes) {
+        sdltest::ResetLayer();
+        CDrawnForm form("Question", 240, 120);
+        form.Add(1, CDrawnForm::kDefaultButton, tagRECT {20, 80, 100, 104}, "OK");
+        form.Add(CDrawnForm::kCancelId, CDrawnForm::kButton, tagRECT {120, 80, 200, 104}, "Cancel");
+        std::vector<int32_t> pressed;
+        int turns = 0;
+        CDrawnForm::SetTurnHook([&](CDrawnForm& f) {
+            if (++turns == 1) {
+                tagRECT at {};
+                px::WinRect(f.Window(), at);
+                EXPECT_EQ(px::WindowFromPoint(at.left + 10, at.top + 10), f.Window())
+                    << "in front of the palette";
+                close(f.Window());
+            } else if (turns > 50)
+                f.End();
+        });
+        EXPECT_TRUE(form.Run([&](CDrawnForm& f, int32_t id) {
+            pressed.push_back(id);
+            f.End();
+        }));
+        CDrawnForm::SetTurnHook(nullptr);
+        EXPECT_EQ(pressed, (std::vector<int32_t> {CDrawnForm::kCancelId}));
+    }
+    px::DestroyWin(palette);
+    px::UnregisterWindowClass("drawn form test palette");
+    sdltest::ResetLayer();
 }

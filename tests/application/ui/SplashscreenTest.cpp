@@ -66,6 +66,7 @@ uint32_t Clock()
 }
 
 constexpr const char* kClass = "splash test window";
+constexpr uint32_t kPumpTimer = 77;
 int g_presses = 0;
 
 int32_t CountingProc(px::Window window, uint32_t message, uint32_t wParam, int32_t lParam)
@@ -91,6 +92,9 @@ protected:
         ASSERT_EQ(splash->SetUp(env.get()), kErrNone);
         g_reads = 0;
         CTimer::SetClock(&Clock);
+        // The about picture waits asleep, which a test's clock does not see: a window timer has
+        // the clock read at every look at the queue, so that the script goes on while it waits.
+        ASSERT_TRUE(px::SetTimer(splash->DestWindow(), kPumpTimer, 1));
     }
 
     void TearDown() override
@@ -222,6 +226,8 @@ TEST_F(SplashscreenTest, TheClickThatEndsTheAboutPictureReachesNoWindow)
     EXPECT_EQ(splash->ShowAbout(), kErrNone);
     EXPECT_TRUE(clicked);
     g_onRead = nullptr;
+    // The timer would queue a record at every look from here on.
+    px::KillTimer(splash->DestWindow(), kPumpTimer);
     px::Msg msg;
     while (px::PeekMsg(msg, px::kNoWindow, 0, 0, true)) {
         px::TranslateMsg(msg);

@@ -213,6 +213,65 @@ TEST_F(UIHostCanvasTest, ModalityDecidesWhichWindowTakesInput)
     EXPECT_EQ(gLog.size(), 2u);
 }
 
+// A window waiting for a question it asked: a press on it is refused and brings the question to the
+// front, over the window even when that one was raised above it.
+TEST_F(UIHostCanvasTest, APressOnAWaitingWindowBringsItsQuestionForward)
+{
+    auto library = Window();
+    auto question = Window();
+    library->EnterModality(0);
+    question->EnterModality(0);
+    ASSERT_EQ(question->Level(), 2);
+    library->ToFront();
+    ASSERT_EQ(px::WindowFromPoint(10, 10), library->DestWindow());
+    const uint32_t beeps = px::BeepCount();
+    CPlatformData press = Press();
+    EXPECT_EQ(library->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_EQ(px::WindowFromPoint(10, 10), question->DestWindow());
+    EXPECT_TRUE(gLog.empty());
+    // Answered, the question goes; the library takes presses again.
+    EXPECT_EQ(question->LeaveModality(), 0);
+    question->Hide();
+    EXPECT_EQ(library->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(px::BeepCount(), beeps + 1);
+    EXPECT_EQ(px::WindowFromPoint(10, 10), library->DestWindow());
+}
+
+// The window's close from outside (a window manager's close, Alt+F4) is Escape for a window open at
+// the current level, so that its cancel key answers it; any other window leaves it to the program.
+TEST_F(UIHostCanvasTest, TheWindowsCloseIsTheOpenDialogsEscape)
+{
+    static std::vector<uintptr_t> keys;
+    keys.clear();
+    const auto heard = [](CElement* self, CElement*& hit, CPlatformData& data) -> int32_t {
+        keys.push_back(data.Message0());
+        hit = self;
+        return 0;
+    };
+    auto palette = Window();
+    auto dialog = Window();
+    palette->HoElement()->SetKey(heard);
+    dialog->HoElement()->SetKey(heard);
+    palette->Show(true);
+    CPlatformData close(dialog->DestWindow(), px::kWmClose, 0, 0);
+    EXPECT_EQ(palette->HandleClose(&close), 0);
+    EXPECT_EQ(dialog->HandleClose(&close), 0) << "hidden";
+    dialog->EnterModality(0);
+    EXPECT_EQ(palette->HandleClose(&close), 0) << "below the level";
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(dialog->HandleClose(&close), 1);
+    EXPECT_EQ(keys, (std::vector<uintptr_t> {27}));
+    // Alt+F4 where no window manager takes it.
+    CPlatformData altF4(dialog->DestWindow(), px::kWmSysKeyDown, 0x73, 0);
+    altF4.SetMessage0(0x73);
+    altF4.SetMessage1(0x73);
+    EXPECT_EQ(dialog->HandleKeyDown(&altF4), kErrNotHandled);
+    EXPECT_EQ(keys, (std::vector<uintptr_t> {27, 27}));
+    EXPECT_EQ(palette->HandleKeyDown(&altF4), 0);
+    EXPECT_EQ(keys.size(), 2u);
+}
+
 TEST_F(UIHostCanvasTest, AnOpenMenuSwallowsEveryPress)
 {
     auto w = Window();

@@ -1,7 +1,11 @@
 #include "framework/foundation/Timer.h"
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -73,7 +77,7 @@ TEST_F(TimerClock, SecondsAndTicksDeltaAcrossTheirRestart)
     EXPECT_NEAR(double(t.DeltaTicks()), 120.0, 1.0);
 }
 
-TEST_F(TimerClock, DelaySpinsUntilTheCountIsReached)
+TEST_F(TimerClock, UnderAReplacedClockADelayEndsWhenTheClockReachesTheCount)
 {
     gNow = 500;
     gStep = 7;
@@ -91,4 +95,49 @@ TEST(Timer, SystemClockRunsForward)
     const uint32_t d2 = t.DeltaMilliSeconds();
     EXPECT_LE(d1, d2);
     EXPECT_LT(d2, 60000u);
+}
+
+namespace {
+
+double ThreadCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+struct SDelayCase {
+    std::string name;
+    std::function<void(CTimer&)> delay;
+    // What the delay lasts at least and at most, in milliseconds of the system clock.
+    double least;
+    double most;
+};
+
+} // namespace
+
+// The delays sleep: the waiting thread takes next to no processor time, however long it waits.
+TEST(Timer, DelaysOnTheSystemClockSleepInsteadOfSpinning)
+{
+    // Readings count whole units, so a count of n units lasts between n - 1 and n of them.
+    const SDelayCase cases[] = {
+        {"60 ms", [](CTimer& t) { t.DelayMilliSeconds(60); }, 60.0, 60.0},
+        {"4 ticks", [](CTimer& t) { t.DelayTicks(4); }, 3.0 * 50.0 / 3.0, 4.0 * 50.0 / 3.0 + 1.0},
+        {"1 s", [](CTimer& t) { t.DelaySeconds(1); }, 0.0, 1000.0},
+        {"30000 us", [](CTimer& t) { t.DelayMicroSeconds(30000); }, 29.0, 30.0},
+    };
+    for (const SDelayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTimer t;
+        const auto began = std::chrono::steady_clock::now();
+        const double cpu = ThreadCpuMilliseconds();
+        c.delay(t);
+        const double spent = ThreadCpuMilliseconds() - cpu;
+        const double lasted
+            = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_GE(lasted, c.least - 1.0);
+        // A loaded machine may wake the thread late; the bound only catches a delay that stops short.
+        EXPECT_LT(lasted, c.most + 500.0);
+        EXPECT_LT(spent, 5.0 + lasted / 20.0) << "processor time taken while waiting " << lasted << " ms";
+    }
 }

@@ -3,11 +3,14 @@
 // left, the messages that keep it open, the replace question, the name field's limit, and the
 // queued answers of callers' tests that bypass it.
 #include "framework/elements/dialogs/FileDialog.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxString.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Platform.h"
+#include "platform/ArgbSurface.h"
+#include "platform/WindowSystem.h"
 #include "tests/framework/elements/RenderProbes.h"
 #include "tests/framework/elements/dialogs/FileDialogSession.h"
 #include "tests/framework/foundation/ScratchFolder.h"
@@ -347,6 +350,85 @@ TEST_F(FileDialog, TheNameFieldTakesNo260thCharacter)
     session.Key(SDLK_ESCAPE);
     EXPECT_EQ(Open(session), kErrCancelled);
     EXPECT_EQ(length, CFileDialog::kMaxName);
+}
+
+// A name longer than the field scrolls sideways with the caret: the caret and the name's end stay
+// in view, the ink stays inside the field, Home and End scroll to either end, and the whole name
+// is what the dialog hands back.
+TEST_F(FileDialog, ALongNameScrollsToKeepTheCaretInViewAndIsTakenWhole)
+{
+    const std::string path = std::string(T55_BINARY_DIR) + "/bin/data/system.dat";
+    CResourceEnv system(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
+    ASSERT_TRUE(system.IsValid()) << system.ResResult();
+    CResourceEnv* previous = CApplCore::appl_->ResEnv();
+    CApplCore::appl_->SetResEnv(&system);
+    const std::string name
+        = "the valley at dusk with the river, the old mill and both bridges, seen from the west.qv5";
+    const CiRect field = CFileDialog::FieldRect();
+    const auto surface = [](CFileDialog& d) {
+        EXPECT_TRUE(d.Repaint(nullptr));
+        return px::WinSurface(px::Window(d.DestWindow()));
+    };
+    // The column beside the field's left edge (the label's) and the paper right of the field.
+    std::vector<uint32_t> besideBefore;
+    const auto beside = [&](CArgbSurface* window) {
+        std::vector<uint32_t> column;
+        for (int32_t y = field.top; y < field.bottom; ++y)
+            for (int32_t x = field.left - 12; x < field.left - 1; ++x)
+                column.push_back(window->Pixel(x, y));
+        return column;
+    };
+    const auto inkBefore = [&](CArgbSurface* window, int32_t right) {
+        int32_t ink = 0;
+        for (int32_t y = field.top + 2; y < field.bottom - 2; ++y)
+            for (int32_t x = std::max(field.left + 1, right - 30); x < std::min(right, field.right); ++x)
+                ink += (window->Pixel(x, y) & 0xFFu) < 128;
+        return ink;
+    };
+    CSession session;
+    session.Then([&](CFileDialog& d) { besideBefore = beside(surface(d)); })
+        .Type(name)
+        .Then([&](CFileDialog& d) {
+            CArgbSurface* window = surface(d);
+            ASSERT_NE(window, nullptr);
+            EXPECT_GT(d.FieldScroll(), 0);
+            const CiRect caret = d.CaretRect();
+            EXPECT_GE(caret.left, field.left) << "the caret shows";
+            EXPECT_LE(caret.right, field.right);
+            EXPECT_GT(inkBefore(window, caret.left), 10) << "the name's end shows before the caret";
+            EXPECT_EQ(beside(window), besideBefore) << "no ink left of the field";
+            EXPECT_EQ(window->Pixel(field.right + 3, (field.top + field.bottom) / 2) & 0xFFFFFFu, 0xE8E9ECu)
+                << "no ink right of the field";
+        })
+        .Key(SDLK_HOME)
+        .Then([&](CFileDialog& d) {
+            EXPECT_EQ(d.FieldScroll(), 0);
+            EXPECT_EQ(d.CaretRect().left, field.left + 6);
+            EXPECT_GT(inkBefore(surface(d), field.left + 40), 10) << "the name's start shows";
+        })
+        .Key(SDLK_END)
+        .Then([&](CFileDialog& d) { EXPECT_GT(d.FieldScroll(), 0); })
+        .Key(SDLK_RETURN);
+    EXPECT_EQ(Save(session), kErrNone);
+    EXPECT_EQ(std::string(result.Name()), folderPath + "/" + name);
+    CApplCore::appl_->SetResEnv(previous);
+}
+
+// Alt+F4, where no window manager takes the key, is the window's close: the dialog ends as on Cancel.
+TEST_F(FileDialog, AltF4ClosesTheDialogAsCancel)
+{
+    CSession session;
+    session.Type("kept.qv5").Then([](CFileDialog& d) {
+        const auto window = px::Window(d.DestWindow());
+        sdltest::PushKey(window, SDLK_LALT, true);
+        sdltest::PushKey(window, SDLK_F4, true);
+        sdltest::PushKey(window, SDLK_F4, false);
+        sdltest::PushKey(window, SDLK_LALT, false);
+    });
+    EXPECT_EQ(Save(session), kErrCancelled);
+    EXPECT_EQ(std::string(result.Name()), "/nowhere/before.qv5");
 }
 
 TEST_F(FileDialog, AQueuedAnswerIsTakenWithoutADialog)
