@@ -36,8 +36,9 @@ TEST_P(PanelPlacementCases, OpensBesideTheControlsInsideTheScreen)
     const C2iVector at = placement.Place(c.size, c.near);
     EXPECT_EQ(at, c.expected);
     const CiRect panel(at.y, at.x, at.y + c.size.y, at.x + c.size.x);
-    if (c.size.x <= kScreen.Width() && c.size.y <= kScreen.Height())
+    if (c.size.x <= kScreen.Width() && c.size.y <= kScreen.Height()) {
         EXPECT_TRUE(kScreen.Encloses(panel));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PanelPlacement, PanelPlacementCases,
