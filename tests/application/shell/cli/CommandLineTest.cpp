@@ -73,9 +73,10 @@ protected:
         const int32_t band = height / 8;
         const SColour top = MeanOfRows(picture, 0, band);
         const SColour land = MeanOfRows(picture, height * 2 / 5, height * 3 / 5);
-        // The sky is blue above; the island across the middle is much darker (the water below
-        // reflects the sky).
-        EXPECT_GT(top.b, top.r + 20) << scene;
+        // The sky above is day sky, its high cloud lit from above: bright, and never warmer than it
+        // is blue; the island across the middle is much darker (the water below reflects the sky).
+        EXPECT_GT(top.r + top.g + top.b, 3 * 200.0) << scene;
+        EXPECT_GE(top.b + 4, top.r) << scene;
         EXPECT_LT(land.r + land.g + land.b, top.r + top.g + top.b - 150) << scene;
         const SColour all = MeanOfRows(picture, 0, height);
         EXPECT_LT(all.r + all.g + all.b, 3 * 250.0) << scene << " is all white";
