@@ -37,6 +37,7 @@
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/PaletteManagerInterfaceFixture.h"
+#include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
@@ -434,6 +435,63 @@ TEST_F(PaletteCommandsTest, SaveAndRevertSendTheInformationLinesAgain)
     EXPECT_EQ(Run(Code("save")), kErrPermission);
     EXPECT_FALSE(window.ImageInfoShown());
     ::chmod(PathOf("saved.qv5").c_str(), 0644);
+}
+
+// A damaged scene chosen in File > Open, opened from the recent files, reverted to or opened after
+// Don't Save: one message in words names the file and what is wrong with it, and the document,
+// its name and its changes stay as they were.
+TEST_F(PaletteCommandsTest, AFileThatDoesNotOpenIsToldInWordsAndTheDocumentStays)
+{
+    std::vector<std::string> told;
+    px::SetMessageAnswerer([&told](const std::string&, const std::string& text) { told.push_back(text); });
+    OpenCopy("held.qv5");
+    const std::string whole = ScratchFolder::Read(PathOf("held.qv5"));
+    ASSERT_GT(whole.size(), 300000u);
+    ScratchFolder::Write(PathOf("broken.qv5"), whole.substr(0, 300000));
+    CDocWindow& window = Window();
+    C3dObject* sphere = AddSphere();
+    const uint32_t objects = window.Document().ObjectSystem()->Count();
+    const std::string expected = "\"broken.qv5\" is damaged at byte 300000; nothing was opened and the scene "
+                                 "in the window is as it was.";
+    const auto holdsSphere = [&] {
+        bool found = false;
+        return window.Document().ObjectSystem()->Contains(sphere, found) == kErrNone && found;
+    };
+    const auto expectKept = [&](bool changed) {
+        EXPECT_EQ(window.Document().ObjectSystem()->Count(), objects);
+        EXPECT_TRUE(holdsSphere());
+        EXPECT_STREQ(window.Document().Title(), "held");
+        EXPECT_EQ((window.Flags() & CDocWindow::kFlagChanged) != 0, changed);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], expected);
+        told.clear();
+    };
+
+    window.SetStateBits(CDocWindow::kFlagChanged, false);
+    CPlatform::QueueFileAnswer(PathOf("broken.qv5").c_str());
+    EXPECT_EQ(Run(Code("open")), kErrNotHandled);
+    expectKept(false);
+
+    manager->RecentFiles()->Add(CFileSp(PathOf("broken.qv5").c_str()));
+    EXPECT_EQ(Run(CRecentFiles::kFirstCode), kErrNotHandled);
+    expectKept(false);
+
+    // The document's own file damaged behind its back: the revert keeps what is in the window.
+    ScratchFolder::Write(PathOf("held.qv5"), whole.substr(0, 300000));
+    EXPECT_EQ(Run(Code("rvrt")), kErrCancelled);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("\"held.qv5\" is damaged at byte 300000;", 0), 0u) << told[0];
+    told.clear();
+    EXPECT_TRUE(holdsSphere());
+
+    // The changes were to be dropped for the new file, which did not open: they are still there.
+    window.SetStateBits(CDocWindow::kFlagChanged, true);
+    const CFileSp broken(PathOf("broken.qv5").c_str());
+    window.SetPendingOpen(&broken, false, false);
+    EXPECT_EQ(window.HandleUIMessage(SaveAnswer("dont save")), kErrCancelled);
+    expectKept(true);
+    EXPECT_EQ(window.Flags() & CDocWindow::kFlagOpenPending, 0u);
+    px::SetMessageAnswerer(nullptr);
 }
 
 TEST_F(PaletteCommandsTest, ControlQRunsTheQuitOfTheMenuBar)
