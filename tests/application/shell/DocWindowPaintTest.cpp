@@ -408,6 +408,23 @@ TEST_F(DocWindowPaintTest, AnOpenedScenesKeptPictureIsShownAtItsOwnSize)
         EXPECT_EQ(window->Chiclet(i)->Visible(), 0) << CDocWindow::kChicletNames[i];
 }
 
+// With the picture shown (a render, a reopened scene), a change that brings the scene back gives the
+// scene the whole view again, not the picture's frame: a deselection, the tree lab's ok.
+TEST_F(DocWindowPaintTest, TheSceneBroughtBackByAChangeTakesTheWholeView)
+{
+    ImageOf(C2iVector(160, 120));
+    window->SetViewState(CDocWindow::kViewShown);
+    for (const auto& change : std::vector<std::function<void()>> {
+             [this] { ASSERT_EQ(window->DeselectAll(), 0); }, [this] { window->SetChanged(true, true); }}) {
+        ASSERT_EQ(window->ToggleImageView(true), kErrNotHandled);
+        ASSERT_EQ(window->ViewState() & CDocWindow::kViewLowBits, CDocWindow::kViewImage);
+        ASSERT_EQ(CDocWindow::InWindow(*window->DocImage()).Width(), 160);
+        change();
+        EXPECT_EQ(window->ViewState() & CDocWindow::kViewLowBits, CDocWindow::kViewShown);
+        EXPECT_EQ(CDocWindow::InWindow(*window->DocImage()), kView);
+    }
+}
+
 // The render buttons show the image straight away whatever the display mode.
 TEST_F(DocWindowPaintTest, TheRenderButtonsShowTheImageThroughTheToggle)
 {
