@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -189,6 +190,35 @@ TEST_F(CommandLine, AMissingFileFailsTheRunAfterTheFilesBeforeItAreRendered)
     EXPECT_FALSE(std::filesystem::exists(Path("b.bmp")));
 }
 
+// A scene that is cut short, and a file that is neither a scene nor a picture: each failure is told
+// in words on standard error with where the file went wrong, the run fails and the files are left
+// as they were, with no picture beside them.
+TEST_F(CommandLine, ADamagedSceneIsToldInWordsAndLeftAsItWas)
+{
+    Scene("whole.qv5");
+    const std::string whole = FileBytes(Path("whole.qv5"));
+    const size_t cut = whole.size() / 2;
+    ScratchFolder::Write(Path("cut.qv5"), whole.substr(0, cut));
+    ScratchFolder::Write(Path("notes.qv5"), "Notes, not a scene.\n");
+    const std::vector<std::string> logged {"bash", "-c", "exec \"$0\" \"$@\" 2>errors.log"};
+    struct SCase {
+        const char* name;
+        std::string words;
+    };
+    for (const SCase& c : {SCase {"cut.qv5", "cut.qv5\" is damaged at byte " + std::to_string(cut) + ";"},
+             SCase {"notes.qv5", "notes.qv5\" is neither a scene nor a picture;"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string before = FileBytes(Path(c.name));
+        EXPECT_EQ(RunTelmo(folder.Path(), {c.name}, logged), 1);
+        const std::string errors = FileBytes(Path("errors.log"));
+        EXPECT_NE(errors.find(c.words + " it was not rendered and is left as it was."), std::string::npos)
+            << errors;
+        EXPECT_TRUE(FileBytes(Path(c.name)) == before);
+        const std::string stem = std::string(c.name).substr(0, std::strlen(c.name) - 4);
+        EXPECT_FALSE(std::filesystem::exists(Path(stem + ".bmp")));
+    }
+}
+
 // The document a new user sees first looks through its own camera at a landscape: below the horizon
 // the picture is land and water in daylight, neither the haze's white nor shadow.
 TEST_F(CommandLine, TheDefaultSceneIsALandscapeSeenThroughItsCamera)
@@ -301,7 +331,8 @@ TEST_F(CommandLine, AFileSizeLimitFailsTheRunWithAMessage)
     const std::vector<std::string> limited {"bash", "-c", "ulimit -f 64 && exec \"$0\" \"$@\" 2>errors.log"};
     EXPECT_EQ(RunTelmo(folder.Path(), {"limited.qv5"}, limited), 1);
     const std::string errors = FileBytes(Path("errors.log"));
-    EXPECT_NE(errors.find("A disk error has occurred (disk full)."), std::string::npos) << errors;
+    EXPECT_NE(errors.find("The disk is full; what was being written was not stored"), std::string::npos)
+        << errors;
     // The old bytes, or a whole scene that reads.
     if (FileBytes(Path("limited.qv5")) != scene) {
         int32_t state = 0;
@@ -314,7 +345,7 @@ TEST_F(CommandLine, AFileSizeLimitFailsTheRunWithAMessage)
     ASSERT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}), 0);
     const std::string picture = FileBytes(Path("finished.bmp"));
     EXPECT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}, limited), 1);
-    EXPECT_NE(FileBytes(Path("errors.log")).find("(disk full)"), std::string::npos);
+    EXPECT_NE(FileBytes(Path("errors.log")).find("The disk is full;"), std::string::npos);
     EXPECT_TRUE(FileBytes(Path("finished.bmp")) == picture);
 }
 
