@@ -171,6 +171,10 @@ int32_t CDocWindow::SceneHoverFeedback(const C2iVector* point)
     const CiRect window = Local();
     if (local.x < 0 || local.y < 0 || local.x >= window.Width() || local.y >= window.Height())
         return kErrNone;
+    // Over a palette that lies on the window the lines belong to the palette: the name of the icon
+    // under the pointer is not replaced by the scene's counts.
+    if (point == nullptr && !IsOwnWindowAt(*this, C2iVector(local.x + origin.x, local.y + origin.y)))
+        return kErrNone;
     C3dCamera* current = m_document.ActiveCamera();
     const bool optionHand = current == m_document.StandardCamera(0)
         || current == m_document.StandardCamera(C3dDocument::kDirector);

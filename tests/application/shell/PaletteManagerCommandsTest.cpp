@@ -13,6 +13,7 @@
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/palettes/ControlPalette.h"
+#include "application/palettes/CreatePalette.h"
 #include "application/palettes/EditPalette.h"
 #include "application/palettes/TimePalette.h"
 #include "application/render/3dRaytraceParm.h"
@@ -30,6 +31,7 @@
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/3dRaytracePreview.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/Holder.h"
@@ -492,6 +494,39 @@ TEST_F(PaletteCommandsTest, AFileThatDoesNotOpenIsToldInWordsAndTheDocumentStays
     expectKept(true);
     EXPECT_EQ(window.Flags() & CDocWindow::kFlagOpenPending, 0u);
     px::SetMessageAnswerer(nullptr);
+}
+
+// With the pointer over a palette lying on the document window, the information lines stay the
+// palette's (the name of the icon under the pointer); over the window's own view they tell of the
+// scene again.
+TEST_F(PaletteCommandsTest, OverAPaletteTheLinesAreNotReplacedByTheScenesCounts)
+{
+    ASSERT_EQ(manager->ShowStartPalettes(), 0);
+    CDocWindow& window = Window();
+    CControlPalette* control = ControlPalettePointer();
+    CCanvas* create = CreatePalettePointer();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(create, nullptr);
+    const CiRect palette = create->Local();
+    const C2iVector onPalette
+        = create->LocalToPelixDesktop(C2iVector(palette.Width() / 2, palette.Height() / 2));
+    ASSERT_EQ(px::WindowFromPoint(onPalette.x, onPalette.y), create->DestWindow());
+    control->ShowHelpTexts(
+        CUIMessage(CUIMessage::kStatusText, "14Sphere", "11Click to add this object", nullptr, 1));
+    px::HeadlessSetCursor(onPalette.x, onPalette.y);
+    window.ClearImageInfoShown();
+    EXPECT_EQ(window.SceneHoverFeedback(nullptr), 0);
+    EXPECT_STREQ(control->TopText()->TxString(), "Sphere");
+    EXPECT_FALSE(window.ImageInfoShown());
+
+    const CiRect view = window.PreviewViewRect();
+    const C2iVector inView
+        = window.LocalToPelixDesktop(C2iVector(view.left + view.Width() / 2, view.top + 3));
+    ASSERT_EQ(px::WindowFromPoint(inView.x, inView.y), window.DestWindow());
+    px::HeadlessSetCursor(inView.x, inView.y);
+    EXPECT_EQ(window.SceneHoverFeedback(nullptr), 0);
+    EXPECT_TRUE(window.ImageInfoShown());
+    EXPECT_STRNE(control->TopText()->TxString(), "Sphere");
 }
 
 TEST_F(PaletteCommandsTest, ControlQRunsTheQuitOfTheMenuBar)
