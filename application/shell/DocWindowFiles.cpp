@@ -231,8 +231,8 @@ int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool op
         request.startFolder = &start;
         if (const int32_t code = RunFileDialog(request, chosen); code != kErrNone)
             return code;
-        // A folder that cannot be kept is reported; the chosen file is still read.
-        Report(CPersisFile::RememberFolder(slot, chosen));
+        // A folder that cannot be kept is told; the chosen file is still read.
+        CPersisFile::RememberFolderOrTell(slot, chosen, "the file is read all the same.");
         spec = &chosen;
     }
     if (!IsSceneFileName(*spec)) {

@@ -409,7 +409,11 @@ TEST_F(ProductDocumentFiles, AFolderThatCannotBeRememberedIsReportedAndTheFileSt
     testing::internal::CaptureStderr();
     EXPECT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), 0);
     const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_NE(shown.find("generic failure"), std::string::npos) << shown;
+    EXPECT_NE(
+        shown.find("The folder of \"kept.qv5\" could not be remembered for the next time; the file is read "
+                   "all the same."),
+        std::string::npos)
+        << shown;
     EXPECT_EQ(Named("marker"), nullptr);
     EXPECT_NE(Named("saved"), nullptr);
     EXPECT_STREQ(Doc().Title(), "kept");
