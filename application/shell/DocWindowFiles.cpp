@@ -7,6 +7,7 @@
 #include "application/render/passes/RenderPass.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -251,6 +253,15 @@ int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool op
         return result;
     }
     const uint32_t count = m_document.ObjectSystem() != nullptr ? m_document.ObjectSystem()->Count() : 0;
+    // A merge with the option comes in alone selected; the selection is given back when nothing
+    // comes in.
+    std::vector<C3dObject*> selected;
+    if (optionKey) {
+        uint32_t index = 0;
+        while (C3dObject* object = m_document.Selection().Next(index))
+            selected.push_back(object);
+        static_cast<void>(DeselectAll());
+    }
     int32_t result = m_document.OpenScene(*spec, optionKey, kDocType, kDocCreator, true);
     if (result == C3dDocument::kOlderForm)
         result = kErrNone;
@@ -259,12 +270,14 @@ int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool op
     if (!merged) {
         // Nothing of the file reached the scene: the window is as it was.
         m_openFailure = COpenFailure(spec->Name(), result, m_document.OpenDamagedAt(), true);
+        for (C3dObject* object : selected)
+            static_cast<void>(m_document.Selection().Add(object, false));
+        if (!selected.empty())
+            static_cast<void>(SelectionChanged_(0));
         return result;
     }
     // A merged scene is saved under a new name, whatever the merge gave.
     m_flags |= kFlagChanged | kFlagUntitled;
-    if (optionKey)
-        static_cast<void>(DeselectAll());
     if (result == kErrNone)
         result = EvaluateAtStoredTime(m_document);
     if (result == kErrNone)

@@ -10,6 +10,7 @@
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
@@ -510,13 +511,19 @@ TEST_F(DocWindowFiles, AFileThatCannotBeReadLeavesTheWindowAsItWas)
         {"absent.qv5", kErrFileNotFound, COpenFailure::kNotFound, COpenFailure::kNoDamage,
             "The file \"absent.qv5\" was not found;"},
     };
-    for (const bool merge : {false, true})
+    // Opened, merged, and merged with the option (which takes the file's sky and deselects first).
+    for (const int mode : {0, 1, 2})
         for (const SCase& c : cases) {
+            const bool merge = mode != 0;
             if (merge && !c.mergeFails)
                 continue;
-            SCOPED_TRACE(std::string(c.name) + (merge ? " merged" : " opened"));
+            SCOPED_TRACE(std::string(c.name)
+                + (mode == 0        ? " opened"
+                        : mode == 1 ? " merged"
+                                    : " merged with the option"));
             window = MakeWindow();
-            AddSphere("mine");
+            C3dObject* mine = AddSphere("mine");
+            ASSERT_EQ(Doc().Selection().Add(mine, true), 0);
             PushDeleteOf(AddSphere("doomed"));
             ASSERT_EQ(SaveAs("mine"), 0);
             PushDeleteOf(AddSphere("doomed too"));
@@ -534,9 +541,9 @@ TEST_F(DocWindowFiles, AFileThatCannotBeReadLeavesTheWindowAsItWas)
             const uint32_t objects = Doc().ObjectSystem()->Count();
 
             const CFileSp file(PathOf(c.name).c_str());
-            EXPECT_EQ(merge ? window->OpenOrMergeDocument(true, &file, false)
-                            : window->OpenOrMergeDocument(false, &file, false),
-                c.code);
+            EXPECT_EQ(window->OpenOrMergeDocument(merge, &file, mode == 2), c.code);
+            EXPECT_EQ(Doc().Selection().Count(), 1u);
+            EXPECT_EQ(Doc().Selection().First(), mine);
 
             EXPECT_NE(Find("mine", C3dBase::kFamObject, kClassSphere), nullptr);
             EXPECT_EQ(Doc().ObjectSystem()->Count(), objects);
