@@ -48,8 +48,15 @@ def sky_undo_time(j):
     later_view = j.wait_still(view)
     grab = telmo.selected_point(j, view)
     j.check(grab is not None, "the new sphere shows selected")
+    # Under a window manager the first press on the document window after the time palette may only
+    # bring it to the front: a second drag follows when the sphere stays.
     j.drag(grab, (grab[0] + 120, grab[1]))
-    j.wait_changed(view, later_view, 10, "dragging the sphere moves it")
+    try:
+        j.wait_changed(view, later_view, 5, "dragging the sphere moves it")
+    except journey.JourneyFailure:
+        j.log("the first drag left the sphere where it was; dragging again")
+        j.drag(grab, (grab[0] + 120, grab[1]))
+        j.wait_changed(view, later_view, 10, "a second drag moves the sphere")
     j.move(*rest)
     moved = j.wait_still(view, quiet=1.0)
     later = telmo.settle(j, time) and j.pixels(*code)
