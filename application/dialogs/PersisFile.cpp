@@ -76,6 +76,18 @@ int32_t CPersisFile::RememberFolder(size_t slot, const CFileSp& chosen, const ch
     return kErrNone;
 }
 
+void CPersisFile::RememberFolderOrTell(size_t slot, const CFileSp& chosen, const char* goingOn)
+{
+    if (RememberFolder(slot, chosen) == kErrNone || CAppl::Appl() == nullptr)
+        return;
+    std::string name = chosen.Name() != nullptr ? chosen.Name() : "";
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos && slash + 1 < name.size())
+        name.erase(0, slash + 1);
+    const std::string text = "The folder of \"" + name + "\" could not be remembered for the next time; "
+        + (goingOn != nullptr ? goingOn : "");
+    CAppl::Appl()->NotifyError(text.c_str());
+}
+
 CFileSp CPersisFile::Slot(size_t slot) const
 {
     if (slot >= kSlots)

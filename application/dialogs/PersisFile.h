@@ -73,6 +73,9 @@ public:
     // a freshly read file, which is saved. 0, or 1 when the folder could not be kept (a slot out of
     // range, a path too long, a failed save); callers go on with their command either way.
     [[nodiscard]] static int32_t RememberFolder(size_t slot, const CFileSp& chosen, const char* name = kName);
+    // RememberFolder, and when the folder is not kept a message that says so in words and what
+    // goes on ("the file is opened all the same.").
+    static void RememberFolderOrTell(size_t slot, const CFileSp& chosen, const char* goingOn);
 
     // Set when the record was read or a save wrote the file.
     bool IsValid() const { return m_valid; }

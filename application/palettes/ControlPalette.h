@@ -312,6 +312,11 @@ private:
     int32_t m_bottomSize = 0;
     int32_t m_smpteTop = 0;
     std::string m_lastProgress;
+    // The two texts of the last help message, as sent (size prefixes kept): a progress shows over
+    // them and gives them back when it ends, since whoever sent them sends them again only once
+    // something changes.
+    std::string m_helpTop;
+    std::string m_helpBottom;
     // The elements the pointer is followed over, children before their parents.
     std::vector<CElement*> m_tracked;
 };

@@ -99,6 +99,8 @@ void CControlPalette::ShowHelpTexts(const CUIMessage& message)
 {
     if (m_topText == nullptr || m_bottomText == nullptr || m_timecode == nullptr)
         return;
+    m_helpTop = message.m_name != nullptr ? message.m_name : "";
+    m_helpBottom = message.m_class != nullptr ? message.m_class : "";
     bool topSized = false;
     bool bottomSized = false;
     SetHelpLine_(m_topText, message.m_name, true, m_topSize, topSized);
@@ -242,6 +244,10 @@ int32_t ControlPaletteProgress(intptr_t identity, const CCFEntryParms* parms, CC
         SetMultiplexText(palette->m_topText, "");
         SetMultiplexText(palette->m_bottomText, "");
         palette->m_progressPercent = 0;
+        // The lines the progress took over come back: the information of the selection, the name
+        // of the icon under the pointer.
+        palette->ShowHelpTexts(CUIMessage(CUIMessage::kStatusText, palette->m_helpTop.c_str(),
+            palette->m_helpBottom.c_str(), nullptr, CUIMessage::kBroadcast));
         break;
     default:
         break;

@@ -323,6 +323,8 @@ int32_t CSkyFogPresets::ApplyWithUndo_()
 {
     int32_t result = kErrNone;
     if (m_docWindow && m_pendingUndo) {
+        // Taken when the presets opened; the preset is applied at the present time.
+        m_pendingUndo->StoreTime();
         result = m_docWindow->Document().UndoRing().Push(m_pendingUndo);
         if (result != kErrNone)
             delete m_pendingUndo;

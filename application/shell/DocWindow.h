@@ -10,6 +10,7 @@
 #include "application/plugins/abi/QVPluginABI.h"
 #include "application/render/passes/RenderView.h"
 #include "application/scene/document/Telmo3dDocument.h"
+#include "application/shell/OpenFailure.h"
 #include "application/ui/KeyCommands.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/views/3dDraw.h"
@@ -917,12 +918,21 @@ public:
 
     // Opens (merge off) or merges the file into the window; a null spec asks for one (24 when the
     // dialog is cancelled). optionKey makes a merge take the file's sky and sun. After a successful
-    // open 'save' is disabled; a successful merge leaves the window changed. 0 or the error.
+    // open 'save' is disabled; a successful merge leaves the window changed. 0 or the error; a
+    // failure is described by OpenFailure.
     [[nodiscard]] int32_t OpenOrMergeDocument(bool merge, const CFileSp* spec, bool optionKey);
-    // Reads the file into the window in place of the scene (also the revert): a missing file answers
-    // its existence error with nothing changed; any other failure leaves an empty scene with the
-    // default ground. An older form sets the save-as-pending bit. The undo ring ends empty.
+    // Reads the file into the window in place of the scene (also the revert). A file that cannot be
+    // read (missing, no scene, damaged, of a newer version) leaves the window as it was: its scene,
+    // picture, name, change mark and undo ring; only a failure once the file's scene has replaced the
+    // old one leaves an empty scene with the default ground. An older form sets the save-as-pending
+    // bit. After a successful read the undo ring is empty. 0 or the error; a failure is described by
+    // OpenFailure.
     [[nodiscard]] int32_t OpenDocument(const CFileSp& spec);
+    // What the last failed open or merge found (empty after a successful one).
+    const COpenFailure& OpenFailure() const { return m_openFailure; }
+    // Shows the last failure's words in a message; 24 (never reported again) when there was one,
+    // else result unchanged. The open commands answer with it.
+    int32_t TellOpenFailure(int32_t result) const;
     // The standard cameras, the sky and sun (with the "copy sky" preference), the kept material and
     // the clipboard of the old window's document go over to the new window's. 0 or 9.
     [[nodiscard]] static int32_t CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& newWindow);
@@ -1278,6 +1288,7 @@ private:
     CImage* m_pKeptImage = nullptr; // owned
     int32_t m_nameCounters[24] = {};
     CFileSp* m_pPendingFile = nullptr;
+    COpenFailure m_openFailure;
     uint8_t m_bEnableSaveOnChange = 0;
     CMenuBar* m_menuBar = nullptr;
     char m_sceneExportName[512] = {};
@@ -1373,6 +1384,9 @@ private:
     void FitSourceRect_(const C2iVector& shown, bool keepCentre);
     void FitShownImage_();
     void RefitImage_();
+    // After a kept image was read: the picture shown, fitted and laid out when it has content (the
+    // chiclets and a real-time screen put away), else the scene (a screen put away comes back).
+    void ShowKeptImage_(bool content);
     int32_t ZoomCamera_(bool in, bool reset);
     void FillAround_(CArgbSurface* dc, const CiRect& frame, const CiRect& element);
     // The family chiclet's picture replaced by a copy of its own in the application's spool memory.
@@ -1389,10 +1403,9 @@ private:
     int32_t RecallViewDot_(int32_t index, int32_t oldState, int32_t newState);
     // "view control": view 0..7 becomes current; 8 resets every view.
     int32_t SwitchView_(uint32_t view);
-    // Before a file is read into the window: the waiting paint messages, the window changed; an
-    // open forgets the file it came from and whitens the render image, a merge with deselect
-    // deselects everything.
-    void PrepareForRead_(bool merge, bool deselect);
+    // Before a file is read into the window: the waiting paint messages go through and a movie
+    // preview ends. What the read changes follows only once the file is read.
+    void PrepareForRead_();
 };
 
 // A plane registered in system with its defaults and a default material; 9 when the plane or the

@@ -2,7 +2,9 @@
 #include "application/files/ImageIO.h"
 #include "application/plugins/scenelib/VkAppInTelmo.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/PaletteManager.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImNavigator.h"
@@ -99,15 +101,39 @@ int32_t CDocWindow::LoadKeptImage(CFileSp& spec)
                 bool content = false;
                 if (ImageHasContent(image, content) != kErrNone)
                     content = false;
-                m_viewState = content ? (m_viewState & ~kShowScene) | kShowImage
-                                      : (m_viewState & ~kShowImage) | kShowScene;
-                m_redrawFlags |= kRedrawImage;
+                ShowKeptImage_(content);
             }
         }
     }
     C3dRaytraceParm* parms = m_document.RaytraceParms();
     parms->TakeResumeState(data.renderProgress);
     return result;
+}
+
+void CDocWindow::ShowKeptImage_(bool content)
+{
+    if (content) {
+        m_viewState = (m_viewState & ~kShowScene) | kShowImage;
+        HideChiclets();
+        // The real-time screen would cover the picture; it comes back with the scene.
+        if (IsPreviewScreenVisible()) {
+            static_cast<void>(HidePreviewScreen());
+            static_cast<void>(SetPreviewScreenActive(true));
+        }
+    } else {
+        m_viewState = (m_viewState & ~kShowImage) | kShowScene;
+        if (IsPreviewScreenActive()) {
+            static_cast<void>(ShowPreviewScreen());
+            CPaletteManager::ShowTimePalette();
+            CPaletteManager::ShowDisplayPalette();
+            static_cast<void>(SetPreviewScreenActive(false));
+        }
+    }
+    m_redrawFlags |= kRedrawImage;
+    // The picture is shown as a render leaves it: at its own size, or fitted when the view is
+    // smaller, in the middle of the view; never stretched over the view the scene was drawn in.
+    m_bImageFitted = 1;
+    RefitImage_();
 }
 
 int32_t CDocWindow::ImageHasContent(CImage* image, bool& hasContent)

@@ -5,11 +5,9 @@
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
-#include "framework/imaging/Image.h"
 
 namespace {
 
-constexpr uint32_t kWhite = 0x00FFFFFF;
 // The code of "objinfochanged" that every palette takes.
 constexpr int32_t kInfoAll = 0xFFFF;
 
@@ -61,20 +59,9 @@ void CDocWindow::FollowDocumentSettings()
     m_flags &= ~kFlagChanged;
 }
 
-void CDocWindow::PrepareForRead_(bool merge, bool deselect)
+void CDocWindow::PrepareForRead_()
 {
     if (CTelmoApp* appl = CTelmoApp::TelmoAppl())
         static_cast<void>(appl->PumpMessages(false));
-    m_flags |= kFlagChanged;
     static_cast<void>(EndMoviePreview());
-    if (merge) {
-        if (deselect)
-            static_cast<void>(DeselectAll());
-        return;
-    }
-    // The scene that goes takes its picture with it.
-    m_flags &= ~kFlagOpenDone;
-    if (CImage* image = m_document.RenderImage(); image != nullptr)
-        if (image->ResetActiveArea())
-            static_cast<void>(image->SetIVs(kWhite));
 }

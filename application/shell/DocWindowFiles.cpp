@@ -7,6 +7,7 @@
 #include "application/render/passes/RenderPass.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -218,6 +220,7 @@ int32_t EvaluateAtStoredTime(CTelmo3dDocument& document)
 
 int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool optionKey)
 {
+    m_openFailure = COpenFailure();
     CFileSp chosen;
     if (spec == nullptr) {
         const CPersisFile::ESlot slot = merge ? CPersisFile::kSlotMergeScene : CPersisFile::kSlotOpenScene;
@@ -230,42 +233,86 @@ int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool op
         request.startFolder = &start;
         if (const int32_t code = RunFileDialog(request, chosen); code != kErrNone)
             return code;
-        // A folder that cannot be kept is reported; the chosen file is still read.
-        Report(CPersisFile::RememberFolder(slot, chosen));
+        // A folder that cannot be kept is told; the chosen file is still read.
+        CPersisFile::RememberFolderOrTell(slot, chosen, "the file is read all the same.");
         spec = &chosen;
     }
-    if (!IsSceneFileName(*spec))
+    if (!IsSceneFileName(*spec)) {
+        m_openFailure = COpenFailure(spec->Name(), kErrGeneric, COpenFailure::kNotAScene, true);
         return kErrGeneric;
-    if (const int32_t code = CFile(*spec).Exists(); code != kErrNone)
+    }
+    if (const int32_t code = CFile(*spec).Exists(); code != kErrNone) {
+        m_openFailure = COpenFailure(spec->Name(), code, COpenFailure::kNoDamage, true);
         return code;
-    PrepareForRead_(merge, optionKey);
-    if (!merge)
-        return OpenDocument(*spec);
+    }
+    PrepareForRead_();
+    if (!merge) {
+        const int32_t result = OpenDocument(*spec);
+        if (result == kErrNone)
+            m_flags &= ~kFlagOpenDone;
+        return result;
+    }
+    const uint32_t count = m_document.ObjectSystem() != nullptr ? m_document.ObjectSystem()->Count() : 0;
+    // A merge with the option comes in alone selected; the selection is given back when nothing
+    // comes in.
+    std::vector<C3dObject*> selected;
+    if (optionKey) {
+        uint32_t index = 0;
+        while (C3dObject* object = m_document.Selection().Next(index))
+            selected.push_back(object);
+        static_cast<void>(DeselectAll());
+    }
     int32_t result = m_document.OpenScene(*spec, optionKey, kDocType, kDocCreator, true);
-    // A merged scene is saved under a new name, whatever the merge gave.
-    m_flags |= kFlagUntitled;
     if (result == C3dDocument::kOlderForm)
         result = kErrNone;
+    const bool merged = result == kErrNone
+        || (m_document.ObjectSystem() != nullptr && m_document.ObjectSystem()->Count() != count);
+    if (!merged) {
+        // Nothing of the file reached the scene: the window is as it was.
+        m_openFailure = COpenFailure(spec->Name(), result, m_document.OpenDamagedAt(), true);
+        for (C3dObject* object : selected)
+            static_cast<void>(m_document.Selection().Add(object, false));
+        if (!selected.empty())
+            static_cast<void>(SelectionChanged_(0));
+        return result;
+    }
+    // A merged scene is saved under a new name, whatever the merge gave.
+    m_flags |= kFlagChanged | kFlagUntitled;
     if (result == kErrNone)
         result = EvaluateAtStoredTime(m_document);
     if (result == kErrNone)
         PostObjInfoChanged(0xFFFF, true);
+    else
+        m_openFailure = COpenFailure(spec->Name(), result, m_document.OpenDamagedAt(), true);
     return result;
 }
 
 int32_t CDocWindow::OpenDocument(const CFileSp& spec)
 {
-    if (const int32_t code = CFile(spec).Exists(); code != kErrNone)
+    m_openFailure = COpenFailure();
+    if (const int32_t code = CFile(spec).Exists(); code != kErrNone) {
+        m_openFailure = COpenFailure(spec.Name(), code, COpenFailure::kNoDamage, true);
         return code;
+    }
     // The preview lets go of the old scene's objects; its first frame of the new one shows progress.
+    const bool previewShown = IsPreviewScreenVisible();
     static_cast<void>(HidePreviewScreen());
     if (CPreviewScreen* preview = ThePreviewScreen())
         preview->SetBuilt(false);
     static_cast<void>(EndMoviePreview());
+    const C3dBaseSys* before = m_document.ObjectSystem();
     int32_t result = m_document.OpenScene(spec, false, kDocType, kDocCreator, false);
     const bool older = result == C3dDocument::kOlderForm;
     if (older)
         result = kErrNone;
+    if (result != kErrNone && m_document.ObjectSystem() == before) {
+        // The file could not be read: the document never saw it, and the window keeps its scene,
+        // its picture, its name, its change mark and its undo ring.
+        m_openFailure = COpenFailure(spec.Name(), result, m_document.OpenDamagedAt(), true);
+        if (previewShown)
+            static_cast<void>(ShowPreviewScreen());
+        return result;
+    }
     if (result == kErrNone)
         result = EvaluateAtStoredTime(m_document);
     bool imageTried = false;
@@ -320,15 +367,26 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
         RestartDamagedRenderState(*parms, clipped);
     }
     if (result != kErrNone) {
-        // The window is left with an empty scene; it still names the former file, so the next save
-        // asks for a name rather than writing the empty scene over it.
+        // The file's scene replaced the old one and then failed: the window is left with an empty
+        // scene; it still names the former file, so the next save asks for a name rather than
+        // writing the empty scene over it.
+        m_openFailure = COpenFailure(spec.Name(), result, m_document.OpenDamagedAt(), false);
         m_document.EmptyScene();
         if (AddDefaultGround(false) != kErrNone)
             static_cast<void>(m_document.PrepareLoadedScene(false, false));
         parms->MarkChanged();
-        m_flags |= kFlagUntitled;
+        m_flags |= kFlagChanged | kFlagUntitled;
     }
     return result;
+}
+
+int32_t CDocWindow::TellOpenFailure(int32_t result) const
+{
+    if (result == kErrNone || !m_openFailure.Failed())
+        return result;
+    if (CApplCore::appl_ != nullptr)
+        CApplCore::appl_->NotifyError(m_openFailure.Text(COpenFailure::kInWindow).c_str());
+    return kErrCancelled;
 }
 
 int32_t CDocWindow::CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& newWindow)

@@ -360,7 +360,9 @@ int32_t CDocWindow::CarryOutPendingOpen_(bool answerNotice)
         appl->PaletteManager().UpdateDocumentDependants();
     const int32_t told = BroadcastCommand_("update document dependants", "doc window");
     m_bImageInfoShown = 0;
-    return opened != kErrNone || !answerNotice ? opened : told;
+    if (opened != kErrNone)
+        return TellOpenFailure(opened);
+    return !answerNotice ? opened : told;
 }
 
 int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
@@ -425,7 +427,7 @@ int32_t CDocWindow::RevertAnswer_(const CUIMessage& message, bool& taken)
             appl->PaletteManager().UpdateDocumentDependants();
         const int32_t told = BroadcastCommand_("update document dependants", "doc window");
         m_bImageInfoShown = 0;
-        return opened != kErrNone ? opened : told;
+        return opened != kErrNone ? TellOpenFailure(opened) : told;
     }
     if (Is(message.m_name, "revert cancel"))
         return kErrNone;

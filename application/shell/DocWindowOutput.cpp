@@ -212,9 +212,8 @@ int32_t CDocWindow::LoadPictureFile(const CFileSp& spec, bool ask)
     }
     // The picture is shown whether or not its folder can be kept; a folder that was not kept is
     // told on its own.
-    if (CPersisFile::RememberFolder(CPersisFile::kSlotOpenImage, chosen) != kErrNone
-        && CApplCore::appl_ != nullptr)
-        CApplCore::appl_->Tell(kErrGeneric);
+    CPersisFile::RememberFolderOrTell(
+        CPersisFile::kSlotOpenImage, chosen, "the picture is shown all the same.");
     CImage* target = m_document.RenderImage();
     if (picture == nullptr || !picture->IsValid() || target == nullptr || !target->IsValid()) {
         delete picture;

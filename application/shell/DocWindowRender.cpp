@@ -10,6 +10,7 @@
 #include "application/render/passes/RenderPass.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/NanoEditor.h"
+#include "application/shell/PaletteManager.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
@@ -245,8 +246,18 @@ void CDocWindow::SetChanged(bool view, bool redraw)
 {
     if ((m_viewState & kViewImage) != 0) {
         m_viewState = (m_viewState & ~(kViewPictureBehind | kViewImage)) | kViewShown;
+        // The scene takes the whole view again: left in the picture's frame it would show only the
+        // corner of the scene that falls inside it.
+        static_cast<void>(LayoutImageElement(false));
+        if (IsPreviewScreenActive()) {
+            static_cast<void>(ShowPreviewScreen());
+            CPaletteManager::ShowTimePalette();
+            CPaletteManager::ShowDisplayPalette();
+            static_cast<void>(SetPreviewScreenActive(false));
+        }
         Invalidate(nullptr);
         UpdateNow();
+        UpdateRenderModeIcon();
     }
     m_redrawFlags |= kRedrawCopy;
     if (view)

@@ -463,7 +463,7 @@ int32_t CPaletteManager::Revert_()
     RefreshPaletteLinks();
     m_pDocWindow->ClearImageInfoShown();
     if (r != kErrNone)
-        return r;
+        return m_pDocWindow->TellOpenFailure(r);
     CUIMessage setup(CUIMessage::kCommand, "doc setup", "", "doc setup", 0);
     setup.SetValue(1);
     return m_cmdFunction.Execute(&setup);
@@ -517,6 +517,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         return kErrNotHandled;
     case Code("mrge"):
     case Code("open"):
+        // A failure is told by the command itself, naming the file.
         static_cast<void>(OpenOrMergeCommand(code == Code("mrge"), nullptr, alt));
         return kErrNotHandled;
     case Code("pref"):

@@ -70,14 +70,22 @@ bool ExistingFile(const std::string& name, FSSpec& spec)
 }
 
 // A failure of one file, told to the user (on standard error without a display).
-void ReportFile(const char* what, const char* name, int32_t code)
+void ReportFile(const std::string& text)
 {
-    char text[CFileSp::kMaxPath + 256];
-    std::snprintf(text, sizeof text, "%s \"%s\" (error %d)", what, name, int(code));
     if (CAppl* appl = CAppl::Appl())
-        appl->NotifyError(text);
+        appl->NotifyError(text.c_str());
     else
-        std::fprintf(stderr, "%s\n", text);
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// "what "name" happened (error code); after", the code left out when it is 0.
+std::string FileText(
+    const char* what, const char* name, const char* happened, int32_t code, const char* after)
+{
+    std::string text = std::string(what) + "\"" + name + "\"" + happened;
+    if (code != kErrNone)
+        text += " (error " + std::to_string(code) + ")";
+    return text + "; " + after;
 }
 
 // The batch waits while Control and Shift are both held, in steps of 30 ticks (half a second).
@@ -133,7 +141,8 @@ int32_t CPaletteManager::QueueCommandLineFiles(const char* text)
                 continue;
             if (!ExistingFile(name, spec)) {
                 ++m_failedFiles;
-                ReportFile("No such file", name.c_str(), kErrNotFound);
+                ReportFile(COpenFailure(name, kErrNotFound, COpenFailure::kNoDamage, true)
+                               .Text(COpenFailure::kInBatch));
                 return kErrNotFound;
             }
         }
@@ -170,13 +179,15 @@ int32_t CPaletteManager::QueueDroppedFile(const char* name)
     const size_t length = strnlen(name, kMaxQueuedName + 1);
     if (length > kMaxQueuedName) {
         ++m_failedFiles;
-        ReportFile("Name too long", std::string(name, 40).append("...").c_str(), kErrTooMany);
+        ReportFile(FileText("The name ", std::string(name, 40).append("...").c_str(),
+            " is too long for a file", kErrNone, "nothing was opened."));
         return kErrTooMany;
     }
     FSSpec spec;
     if (!ExistingFile(std::string(name, length), spec)) {
         ++m_failedFiles;
-        ReportFile("No such file", name, kErrNotFound);
+        ReportFile(
+            COpenFailure(name, kErrNotFound, COpenFailure::kNoDamage, true).Text(COpenFailure::kInBatch));
         return kErrNotFound;
     }
     return m_fileQueue.Append(&spec) ? kErrNone : kErrMemory;
@@ -262,7 +273,8 @@ int32_t CPaletteManager::Process()
             return kErrNone;
         for (uint32_t i = 0; i < m_fileQueue.Count(); ++i) {
             ++m_failedFiles;
-            ReportFile("Not opened, the document has unsaved changes:", m_fileQueue[i].name, kErrCancelled);
+            ReportFile(FileText("", m_fileQueue[i].name, " was not opened", kErrNone,
+                "the document in the window has unsaved changes, and they are kept."));
         }
         m_fileQueue.RemoveAll();
         return kErrNone;
@@ -294,10 +306,14 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         const int32_t opened = window->OpenOrMergeDocument(false, &file, false);
         if (opened != kErrNone) {
             // A file that is no scene is taken as a picture and ends the batch: it and the files
-            // after it count as not rendered.
+            // after it count as not rendered. A scene that did not open is told of as such.
+            COpenFailure failure = window->OpenFailure();
             const int32_t shown = window->LoadPictureFile(file, false);
-            if (shown != kErrNone)
-                ReportFile("Cannot open the scene or the picture", file.Name(), shown);
+            if (shown != kErrNone) {
+                if (failure.Reason() == COpenFailure::kNotAScene)
+                    failure = COpenFailure(file.Name(), shown, COpenFailure::kNotASceneOrPicture, true);
+                ReportFile(failure.Text(COpenFailure::kInBatch));
+            }
             m_failedFiles += m_fileQueue.Count() - index;
             m_fileQueue.RemoveAll();
             return shown;
@@ -308,11 +324,12 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         // be stored as finished: it is told, counted as failed and left as it is on disk, picture
         // and all; the batch goes on.
         if (const uint32_t missing = C3dBaseSys::MissingObjectCount() - missingBefore; missing != 0) {
-            const std::string what = "Not rendered: "
+            const std::string happened = " opened without "
                 + (missing == 1 ? std::string("an object") : std::to_string(missing) + " objects")
-                + " could not be read (" + (missing == 1 ? "" : "the last ") + C3dBaseSys::LastMissingObject()
-                + ") in";
-            ReportFile(what.c_str(), file.Name(), kErrNotFound);
+                + " that could not be read (" + (missing == 1 ? "" : "the last ")
+                + C3dBaseSys::LastMissingObject() + ")";
+            ReportFile(FileText(
+                "", file.Name(), happened.c_str(), kErrNone, "it was not rendered and is left as it was."));
             ++m_failedFiles;
             continue;
         }
@@ -327,7 +344,8 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         const CUIMessage resume(CUIMessage::kCommand, "resume render button", nullptr, "doc window", 1);
         const int32_t answer = window->HandleUIMessage(resume);
         if (answer != kErrNone && answer != kErrNotHandled) {
-            ReportFile("The render could not be started for", file.Name(), answer);
+            ReportFile(FileText("The render of ", file.Name(), " could not be started", answer,
+                "the file is left as it was."));
             ++m_failedFiles;
             continue;
         }
@@ -341,8 +359,11 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         }
         if (rendered != kErrNone) {
             // A cancelled or failed render ends the batch.
-            ReportFile(rendered == kErrCancelled ? "The render was cancelled for" : "Cannot render",
-                file.Name(), rendered);
+            ReportFile(rendered == kErrCancelled
+                    ? FileText("The render of ", file.Name(), " was cancelled", kErrNone,
+                        "the file is left as it was, and the files after it were not rendered.")
+                    : FileText("", file.Name(), " could not be rendered", rendered,
+                        "the file is left as it was, and the files after it were not rendered."));
             break;
         }
         int32_t stored = kErrNone;
@@ -356,7 +377,8 @@ int32_t CPaletteManager::ProcessQueuedFiles()
                 stored = window->SaveDocSettings(nullptr);
         }
         if (stored != kErrNone) {
-            ReportFile("Cannot store the render of", file.Name(), stored);
+            ReportFile(FileText("The render of ", file.Name(), " could not be stored", stored,
+                "the scene file is left as it was."));
             ++m_failedFiles;
         } else {
             ++m_storedFiles;
@@ -405,6 +427,8 @@ int32_t CPaletteManager::OpenOrMergeCommand(bool merge, const CFileSp* file, boo
         return AskSaveChanges_(file, merge, alt);
     }
     const int32_t result = m_pDocWindow->OpenOrMergeDocument(merge, file, merge && alt);
+    // A file that did not open is told of here, in words, whoever called for it.
+    static_cast<void>(m_pDocWindow->TellOpenFailure(result));
     UpdateDocumentDependants();
     if (result == kErrNone) {
         if (!merge) {

@@ -36,8 +36,7 @@ int32_t AskFile(const SPictureListHooks& hooks, const SFileDialogRequest& reques
 // Remembering the folder is a convenience: a store that cannot be written is told, the command goes on.
 void RememberFolder(size_t slot, const CFileSp& chosen)
 {
-    if (CPersisFile::RememberFolder(slot, chosen) != kErrNone && CApplCore::appl_ != nullptr)
-        CApplCore::appl_->Tell(kErrGeneric);
+    CPersisFile::RememberFolderOrTell(slot, chosen, "the picture list is taken all the same.");
 }
 
 void PumpPaint()

@@ -516,6 +516,8 @@ int32_t CEditSkyFog::Close(bool accepted)
             document->Clock(), m_SavedDuration, m_SavedRangeStart, m_SavedRangeEnd);
     if (accepted) {
         if (m_SkyAction != nullptr && document != nullptr) {
+            // Taken at opening; the change is made at the time the lab closes on.
+            m_SkyAction->StoreTime();
             static_cast<void>(document->UndoRing().Push(m_SkyAction));
             m_SkyAction = nullptr;
         }

@@ -369,9 +369,12 @@ void CSkyFogPalette::Refresh(bool take, bool redraw, bool pushUndo, bool clearSe
         }
     } else {
         const bool push = pushUndo && m_pending != nullptr && m_pending->IsValid() && document != nullptr;
-        if (push)
+        if (push) {
+            // The change happens now: undone, it leaves the time where it is now, not where it
+            // stood when the pending action was last refreshed.
+            m_pending->StoreTime();
             static_cast<void>(document->UndoRing().Push(m_pending));
-        else
+        } else
             delete m_pending;
         m_pending = nullptr;
         const CSkySettings& previous = session->PreviousSkySettings();
@@ -432,10 +435,12 @@ void CSkyFogPalette::ResetSky()
     C3dDocument* document = Document();
     if (session == nullptr)
         return;
-    if (m_pending != nullptr && m_pending->IsValid() && document != nullptr)
+    if (m_pending != nullptr && m_pending->IsValid() && document != nullptr) {
+        m_pending->StoreTime();
         static_cast<void>(document->UndoRing().Push(m_pending));
-    else
+    } else {
         delete m_pending;
+    }
     m_pending = nullptr;
     ResetSkyAndSun(session->CurrentSkySettings(), document != nullptr ? document->Sky() : nullptr,
         document != nullptr ? dynamic_cast<C3dLight*>(document->Sun()) : nullptr);

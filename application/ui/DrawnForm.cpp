@@ -10,8 +10,10 @@
 #include "platform/DialogText.h"
 #include "platform/GdiDC.h"
 #include "platform/GdiObjects.h"
+#include "platform/HeadlessInput.h"
 #include "platform/InputWait.h"
 #include "platform/StopSignal.h"
+#include "platform/SystemClipboard.h"
 #include "platform/WindowFocus.h"
 
 #include <cstring>
@@ -31,6 +33,7 @@ constexpr double kTextSize = 12;
 constexpr int32_t kBox = 13;
 constexpr uint32_t kVkReturn = 0x0D;
 constexpr uint32_t kVkEscape = 0x1B;
+constexpr uint32_t kVkC = 'C';
 // The longest wait of an idle turn; a timer that falls due sooner ends it earlier.
 constexpr uint32_t kIdleWaitMs = 100;
 
@@ -446,8 +449,26 @@ void CDrawnForm::Key_(uint32_t message, uint32_t wParam, int32_t lParam)
     }
     if (message == px::kWmChar && (wParam == kVkReturn || wParam == kVkEscape))
         return;
-    if (CTextField* field = CTextField::FocusedIn(m_window))
+    CTextField* field = CTextField::FocusedIn(m_window);
+    // Control+C outside a text field copies what the form says, as a system's message box does:
+    // a message can be kept, or passed on, in its own words. Control as it was when C was typed.
+    const int32_t held = px::DispatchedKeyModifiers();
+    const bool control = held >= 0 ? (held & px::kModControl) != 0 : px::HeadlessKeyDown(px::kKeyControl);
+    if (field == nullptr && message == px::kWmKeyDown && wParam == kVkC && control) {
+        static_cast<void>(px::ClipboardPutText(Texts().c_str()));
+        return;
+    }
+    if (field != nullptr)
         field->Send(message, wParam, lParam);
+}
+
+std::string CDrawnForm::Texts() const
+{
+    std::string out = m_caption;
+    for (const SControl& c : m_controls)
+        if (c.kind == kLabel && !c.text.empty())
+            out += "\n" + c.text;
+    return out;
 }
 
 void CDrawnForm::Paint()

@@ -2,7 +2,8 @@
 // caption, labels, push buttons, check boxes, radio buttons in groups, group boxes and one-line text
 // fields (CTextField), laid out in the window's pixels. A press on a button calls the command; the
 // dialog runs a nested loop over the platform queue until it is ended. Return presses the default
-// button, Escape the button of id 2. A test acts through the turn hook. Main thread only.
+// button, Escape the button of id 2; Control+C outside a text field copies the caption and the
+// labels to the clipboard. A test acts through the turn hook. Main thread only.
 // A form may be laid out from an element tree of a resource file (Load): the root element's location
 // is the window, its text element the caption; each child a control at its location, its user words
 // the id, the kind (EKind's number) and the radio group, its text element (8- or 16-bit) the text.
@@ -57,6 +58,8 @@ public:
     // Checks the radio button and clears the others of its group.
     void CheckRadio(int32_t id);
     std::string Text(int32_t id) const;
+    // The caption and the labels' texts, one a line, in the order added: what Control+C copies.
+    std::string Texts() const;
     void SetText(int32_t id, const char* text);
     // The control's rectangle in the window; empty for an unknown id.
     tagRECT ControlRect(int32_t id) const;

@@ -174,6 +174,7 @@ int32_t CCmFile::Open(EPermission permission, const char* format)
 {
     if (IsOpen())
         return kErrInUse;
+    m_damagedAt = kNoDamage;
     if (int32_t result = CFile::Open(permission); result != kErrNone)
         return result;
     if (int32_t result = Open_(format); result != kErrNone) {
@@ -202,7 +203,7 @@ int32_t CCmFile::Open_(const char* format)
         return kErrGeneric;
     // The table and the free space must fit in the blocks of the file before any memory is taken.
     if (tableBytes + kTagSize > m_fileSize - kBlocksOffset || m_dir.freeList.size > m_fileSize)
-        return kErrDamaged;
+        return Damaged_(m_fileSize);
     if (int32_t result = OpenTable_(m_dir.count, m_dir.growth); result != kErrNone)
         return result;
     CMemBlock raw(size_t(tableBytes), CMemPool::Data());
@@ -218,8 +219,10 @@ int32_t CCmFile::Open_(const char* format)
         SEntry e = GetEntry(records + size_t(n) * kRecordSize);
         if (!e.used)
             e = SEntry();
-        else if (e.size > m_fileSize || (e.size > 0 && (e.offset < kBlocksOffset || e.offset >= m_fileSize)))
-            return kErrDamaged;
+        else if (e.size > m_fileSize || (e.size > 0 && e.offset >= m_fileSize))
+            return Damaged_(m_fileSize); // the entry's bytes lie past the end: the file was cut short
+        else if (e.size > 0 && e.offset < kBlocksOffset)
+            return Damaged_(m_dir.directory.offset);
         used += e.used;
         entries[n] = e;
     }
@@ -594,16 +597,18 @@ int32_t CCmFile::WriteDirectoryData()
 int32_t CCmFile::ReadTag(STag& tag, uint32_t offset)
 {
     if (offset < kBlocksOffset || uint64_t(offset) + kTagSize > m_fileSize)
-        return kErrDamaged;
+        return Damaged_(std::min(offset, m_fileSize));
     char raw[kTagSize];
     if (int32_t result = ReadAt_(offset, raw, kTagSize); result != kErrNone)
         return result;
     tag.length = Get32(raw);
     tag.dataLength = Get32(raw + 4);
     tag.next = Get32(raw + 8);
-    if (tag.length < kTagSize || tag.dataLength > tag.length - kTagSize
-        || uint64_t(offset) + tag.length > m_fileSize)
-        return kErrDamaged;
+    if (tag.length < kTagSize || tag.dataLength > tag.length - kTagSize)
+        return Damaged_(offset);
+    // A block that runs past the end: the file was cut short where it ends.
+    if (uint64_t(offset) + tag.length > m_fileSize)
+        return Damaged_(m_fileSize);
     return kErrNone;
 }
 
@@ -781,7 +786,7 @@ template<typename Transfer> int32_t CCmFile::WalkChain_(const SEntry& entry, Tra
             return result;
         at = tag.next;
         if (at != 0 && walk.Revisits(at))
-            return kErrDamaged;
+            return Damaged_(at);
     }
     return kErrNone;
 }
@@ -791,14 +796,14 @@ int32_t CCmFile::ReadE(const SEntry& entry, char* data)
     uint32_t total = 0;
     const int32_t result = WalkChain_(entry, [&](uint32_t at, const STag& tag) {
         if (uint64_t(total) + tag.dataLength > entry.size)
-            return kErrDamaged;
+            return Damaged_(at);
         const int32_t read = ReadAt_(at + kTagSize, data + total, tag.dataLength);
         total += tag.dataLength;
         return read;
     });
     if (result != kErrNone)
         return result;
-    return total == entry.size ? kErrNone : kErrDamaged;
+    return total == entry.size ? kErrNone : Damaged_(entry.offset);
 }
 
 int32_t CCmFile::WriteE(const SEntry& entry, const char* data)
@@ -1045,8 +1050,15 @@ int32_t CCmFile::ReadAt_(uint32_t offset, char* data, uint32_t count)
         return kErrNone;
     uint32_t got = count;
     if (int32_t result = ReadAt(offset, got, data, true); result != kErrNone)
-        return result == kErrEndOfFile ? kErrDamaged : result;
-    return got == count ? kErrNone : kErrDamaged;
+        return result == kErrEndOfFile ? Damaged_(offset) : result;
+    return got == count ? kErrNone : Damaged_(uint64_t(offset) + got);
+}
+
+int32_t CCmFile::Damaged_(uint64_t at)
+{
+    if (m_damagedAt == kNoDamage)
+        m_damagedAt = uint32_t(std::min<uint64_t>(at, kNoDamage - 1));
+    return kErrDamaged;
 }
 
 int32_t CCmFile::WriteAt_(uint32_t offset, const char* data, uint32_t count)

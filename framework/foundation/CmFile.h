@@ -107,6 +107,11 @@ public:
     // All zero for an entry not in use.
     int32_t GetEntryInfo(uint32_t n, SEntryInfo& info);
 
+    // Where the file was first found damaged since it was opened, as a byte offset from its start
+    // (for a file cut short, the size it has); kNoDamage while nothing was found damaged.
+    static constexpr uint32_t kNoDamage = UINT32_MAX;
+    uint32_t DamagedAt() const { return m_damagedAt; }
+
     const SDirectory& DirData() const { return m_dir; }
     const CDynTable<SEntry>* DirTable() const { return m_table; }
 
@@ -143,6 +148,8 @@ private:
     int32_t ReadAt_(uint32_t offset, char* data, uint32_t count);
     int32_t WriteAt_(uint32_t offset, const char* data, uint32_t count);
     int32_t SetFileSize_(uint32_t size);
+    // Notes at as the place of damage unless one was noted already; 8.
+    int32_t Damaged_(uint64_t at);
     // No sound chain has more blocks than the file can hold.
     uint32_t MaxBlocks_() const { return m_fileSize / kTagSize + 1; }
     // Takes size bytes of blocks from the free list or the end of the file, chained, and gives the
@@ -165,4 +172,5 @@ private:
     uint32_t m_hint = 0;
     // Size of the disk file while open, kept so that every tag can be checked against it.
     uint32_t m_fileSize = 0;
+    uint32_t m_damagedAt = kNoDamage;
 };

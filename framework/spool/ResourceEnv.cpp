@@ -190,6 +190,7 @@ void CResourceEnv::Close_()
     // The system leaves the recovery list before its file goes.
     Destructor_();
     if (m_file) {
+        m_damagedAt = m_file->DamagedAt();
         if (m_file->IsOpen())
             static_cast<void>(m_file->Close());
         if (m_createdFile && !m_valid)
@@ -235,6 +236,11 @@ void CResourceEnv::ReleaseBlocks_()
 bool CResourceEnv::IsValid() const
 {
     return m_valid && CSpoolSys::IsValid();
+}
+
+uint32_t CResourceEnv::DamagedAt() const
+{
+    return m_file != nullptr ? m_file->DamagedAt() : m_damagedAt;
 }
 
 bool CResourceEnv::Fail_(int32_t code)

@@ -99,6 +99,9 @@ public:
     bool ReCSetLink(CResourceEnv* link);
 
     int32_t ResResult() const { return m_result; }
+    // Where the file was found damaged, as a byte offset (CCmFile::DamagedAt), also after a failed
+    // open; CCmFile::kNoDamage when it was not.
+    uint32_t DamagedAt() const;
     void SetResResult(int32_t code) { m_result = code; }
 
     // The shared objects of this environment; it lives in the application's spool environment.
@@ -265,6 +268,7 @@ private:
     int32_t m_result = 0;
     bool m_valid = false;
     CCmFile* m_file = nullptr;
+    uint32_t m_damagedAt = UINT32_MAX; // CCmFile::kNoDamage
     bool m_createdFile = false;
 };
 

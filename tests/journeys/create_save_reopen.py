@@ -1,12 +1,40 @@
 #!/usr/bin/python3
 """A new scene kept: a sphere made with one click on its icon and dragged, Save As under a typed
 name in a fresh folder (typing reaches the name field and nothing else), Control+Q, the file renders
-from the command line and opened again it holds the sphere."""
+from the command line and opened again it holds the sphere and shows the rendered picture at its own
+size, pixel for pixel in a grey frame in the middle of the view, not stretched over it."""
 
 import os
+import struct
 
 import journey
 import telmo
+
+FRAME_GREY = b"\x80\x80\x80"
+
+
+def read_bmp(path):
+    """A 24-bit BMP's width, height and rows top first (three bytes a pixel, blue first)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = struct.unpack("<I", data[10:14])[0]
+    width, height = struct.unpack("<ii", data[18:26])
+    stride = (width * 3 + 3) & ~3
+    rows = [data[offset + (abs(height) - 1 - y) * stride:][:width * 3] for y in range(abs(height))]
+    return width, abs(height), rows if height > 0 else rows[::-1]
+
+
+def framed_picture(j, view):
+    """The picture the view shows inside its grey frame, as (left, top, width, height) on the
+    screen, found along the view's middle row and column; None without a frame."""
+    x0, y0, width, height = view
+    row = j.pixels(x0, y0 + height // 2, width, 1)
+    column = j.pixels(x0 + width // 2, y0, 1, height)
+    xs = [x for x in range(width) if row[x * 4:x * 4 + 3] == FRAME_GREY]
+    ys = [y for y in range(height) if column[y * 4:y * 4 + 3] == FRAME_GREY]
+    if len(xs) < 2 or len(ys) < 2:
+        return None
+    return x0 + xs[0] + 1, y0 + ys[0] + 1, xs[-1] - xs[0] - 1, ys[-1] - ys[0] - 1
 
 
 def create_save_reopen(j):
@@ -47,9 +75,11 @@ def create_save_reopen(j):
     dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
                                       and w.width > 300), None), 10, "Save As opens its dialog")
     field = telmo.settle(j, dialog)
-    # The proposed name goes with Backspace (the caret stands at its end), then the path is typed.
+    # The proposed name goes with Backspace (the caret stands at its end), then the name is typed
+    # relative to the folder the dialog shows (the working folder), short enough for the field
+    # whatever the temporary folder's path.
     j.key(*["BackSpace"] * 40)
-    j.type(target + "x")
+    j.type(os.path.relpath(target, j.work) + "x")
     j.wait_changed((dialog.x, dialog.y, dialog.width, dialog.height), field, 5, "typing fills the name field")
     typed = telmo.settle(j, dialog)
     j.key("BackSpace")
@@ -75,11 +105,23 @@ def create_save_reopen(j):
     j.check(status == 0, "the saved scene renders from the command line (status %d)" % status)
     j.check(os.path.getsize(os.path.join(folder, "ball.bmp")) > 54, "its picture is written")
 
-    # Opened again it holds the sphere where it was dragged to.
+    # Opened again it holds the sphere where it was dragged to, and shows its picture as the render
+    # left it: at its own size in the middle of the view, pixel for pixel, inside a grey frame.
     shown = telmo.start_desktop(j, target)
+    view = telmo.view_rect(shown)
+    reopened = j.wait_still(view)
     j.screenshot("reopened")
-    reopened = j.wait_still(telmo.view_rect(shown))
     j.check(reopened != empty, "the reopened scene is not the scene without the sphere")
+    width, height, rows = read_bmp(os.path.join(folder, "ball.bmp"))
+    picture = framed_picture(j, view)
+    j.check(picture is not None and picture[2:] == (width, height),
+            "the picture shows in a frame at its own size %dx%d, not stretched over the view (%s)"
+            % (width, height, picture))
+    left, top = picture[:2]
+    shown_pixels = j.pixels(left, top, width, height)
+    differing = sum(1 for y in range(0, height, 9) for x in range(0, width, 7)
+                    if shown_pixels[(y * width + x) * 4:(y * width + x) * 4 + 3] != rows[y][x * 3:x * 3 + 3])
+    j.check(differing == 0, "the view shows the rendered picture pixel for pixel (%d samples differ)" % differing)
     status = telmo.quit_with_keys(j)
     j.check(status == 0, "Control+Q quits the second run with status 0 (got %d)" % status)
 

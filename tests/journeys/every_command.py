@@ -115,10 +115,14 @@ def every_command(j):
                 j.wait_for(percent, 20, name + " starts a render")
                 j.wait_for(lambda: percent() is None, 600, "the render ends")
                 after_work = True
-            close_new_windows(j, known, name, name not in ENDED_BY_CLICK)
             if name in ENDED_BY_CLICK:
-                j.click(*telmo.view_rect(shown)[:2])
+                # The view moves for as long as the mode lasts: the click that ends it comes first,
+                # once the view shows it moving.
+                view = telmo.view_rect(shown)
+                j.wait_changed(view, j.pixels(*view), 20, name + " moves the view")
+                j.click(*view[:2])
                 telmo.settle(j, shown[telmo.DOCUMENT])
+            close_new_windows(j, known, name, name not in ENDED_BY_CLICK)
             chosen.append(name)
     j.log("chosen: %s" % ", ".join(chosen))
     j.log("disabled, passed over: %s" % ", ".join(passed))

@@ -328,6 +328,34 @@ class Journey:
         # costs the server and this script more than a wait that ends a little later.
         return self.wait_for(settled, timeout, what, interval=min(0.1, quiet / 5))
 
+    def clipboard_text(self, timeout=5):
+        """The text the clipboard holds (its UTF-8 form), asked of its owner as a pasting program
+        asks; None when nobody owns it or the owner gives no text within the timeout."""
+        atom = self.dpy.intern_atom
+        clipboard, utf8, into = atom("CLIPBOARD"), atom("UTF8_STRING"), atom("T55_JOURNEY_PASTE")
+        if self.dpy.get_selection_owner(clipboard) == X.NONE:
+            return None
+        asker = self.root.create_window(0, 0, 1, 1, 0, self.dpy.screen().root_depth)
+        try:
+            asker.convert_selection(clipboard, utf8, into, X.CurrentTime)
+            self.dpy.flush()
+            end = time.monotonic() + timeout
+            while time.monotonic() < end:
+                while self.dpy.pending_events():
+                    event = self.dpy.next_event()
+                    if event.type == X.SelectionNotify and event.requestor == asker:
+                        if event.property == X.NONE:
+                            return None
+                        value = self.atom_value(asker, "T55_JOURNEY_PASTE")
+                        if isinstance(value, str):
+                            value = value.encode("latin-1", "replace")
+                        return bytes(value).decode("utf-8", "replace") if value is not None else None
+                time.sleep(0.02)
+            return None
+        finally:
+            asker.destroy()
+            self.dpy.flush()
+
     def check(self, condition, what):
         if not condition:
             raise JourneyFailure(what)

@@ -40,7 +40,7 @@ TEST_F(SystemData, ErrorTextsComeFromTheList)
 {
     const CApplResEnv scope(m_env);
     const CIxString listed("not from the list", 16, errors_);
-    EXPECT_STREQ(listed.IxString(), "An unexpected error has occurred (out of memory).");
+    EXPECT_STREQ(listed.IxString(), "There is not enough memory for this; nothing was changed.");
     EXPECT_EQ(Desc(9), listed.IxString());
 }
 

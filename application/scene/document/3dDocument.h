@@ -120,11 +120,15 @@ public:
         CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
     // Opens (merge off) or merges (merge on; takeSky takes the file's sky and sun alone) a scene
     // file of any of the three stored forms; type and creator name the file's kind (null: the
-    // framework's). The file is read into a new object system: after a failure the open scene, the
-    // clock and the settings are as they were. 0, 700 after a successful read of an older form, or
-    // the error. The undo ring is empty afterwards.
+    // framework's). The file is read into a new object system: after a failed read the open scene,
+    // the clock, the settings, the render's resume state and the undo ring are as they were, and
+    // OpenDamagedAt tells where the file was found damaged. 0, 700 after a successful read of an
+    // older form, or the error. After a successful read the undo ring is empty.
     [[nodiscard]] virtual int32_t OpenScene(
         const CFileSp& spec, bool takeSky, const char* type, const char* creator, bool merge);
+    // The byte offset at which the file of the last OpenScene was found damaged; CCmFile::kNoDamage
+    // when it was not, or the damage lies in a record rather than in the file's structure.
+    uint32_t OpenDamagedAt() const { return m_openDamagedAt; }
     // Ties a freshly read object system to the document: render image size, standard and dot
     // cameras, sky, sun, active camera, tables, accelerator and selection.
     [[nodiscard]] virtual int32_t PrepareLoadedScene(bool oldFormat, bool merge);
@@ -235,6 +239,7 @@ protected:
     C3dTreeDataTable* m_pTreeData = nullptr; // owned
     CFileSp m_fileSpec;
     char m_title[kTitleSize] = {};
+    uint32_t m_openDamagedAt = UINT32_MAX; // CCmFile::kNoDamage
     C3dViewgrid m_viewGrid;
     C3dEnvParm m_envParm {C3dEnvParm::kDefaultFlags};
     CBSPTreeOptimizer m_bspOptimizer {5, 5};

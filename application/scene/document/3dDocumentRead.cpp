@@ -13,6 +13,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/CmFile.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
@@ -101,6 +102,8 @@ struct C3dDocument::SReadState {
     int32_t shadowSamples = 0;
     double focalDistance = 0;
     double aperture = 0;
+    int32_t renderState = 0;
+    int32_t resume[C3dRaytraceParm::kResumeWords] = {};
 };
 
 void C3dDocument::SaveReadState_(SReadState& state) const
@@ -118,6 +121,8 @@ void C3dDocument::SaveReadState_(SReadState& state) const
     state.shadowSamples = m_raytrace.m_nShadowSamples;
     state.focalDistance = m_raytrace.m_eFocalDistance;
     state.aperture = m_raytrace.m_eAperture;
+    state.renderState = m_raytrace.m_nRenderState;
+    std::copy(std::begin(m_raytrace.m_resume), std::end(m_raytrace.m_resume), std::begin(state.resume));
 }
 
 void C3dDocument::RestoreReadState_(const SReadState& state)
@@ -135,14 +140,15 @@ void C3dDocument::RestoreReadState_(const SReadState& state)
     m_raytrace.m_nShadowSamples = state.shadowSamples;
     m_raytrace.m_eFocalDistance = state.focalDistance;
     m_raytrace.m_eAperture = state.aperture;
+    m_raytrace.m_nRenderState = state.renderState;
+    std::copy(std::begin(state.resume), std::end(state.resume), std::begin(m_raytrace.m_resume));
 }
 
 int32_t C3dDocument::OpenScene(
     const CFileSp& spec, bool takeSky, const char* type, const char* creator, bool merge)
 {
     const int32_t mode = !merge ? kModeOpen : takeSky ? kModeMergeTakeSky : kModeMergeKeepSky;
-    // The undo actions still reach the scene's objects, which the read may replace: they go first.
-    m_undo.Clear();
+    m_openDamagedAt = CCmFile::kNoDamage;
     C3dBaseSys* read = CreateObjectSystem(C3dBaseSysCreation(ApplicationSpool()));
     if (read == nullptr)
         return kErrMemory;
@@ -180,7 +186,13 @@ int32_t C3dDocument::OpenScene(
             result = PelixError_(env->ResResult());
         }
     }
+    // Where the file was found damaged, for the message that tells of it.
+    if (env)
+        m_openDamagedAt = env->DamagedAt();
     if (result == kErrNone) {
+        // The undo actions still reach the scene's objects, which the read replaces or joins: they
+        // go before the scene changes, and only once the file is known to be sound.
+        m_undo.Clear();
         if (merge) {
             result = MergeInto_(read, mode);
             if (result == kErrNone)
@@ -198,21 +210,21 @@ int32_t C3dDocument::OpenScene(
             DeletePictureList(pictures);
         }
         RestoreReadState_(*before);
-    } else {
-        pictures->RenumberWithIdentities();
-        if (!merge)
-            DeletePictureList(previous);
-        else if (previous != nullptr) {
-            static_cast<void>(pictures->TakeEntries(*previous));
-            DeletePictureList(previous);
-        }
-        result = PrepareLoadedScene(oldFormat, merge);
-        if (result == kErrNone && oldFormat && m_clock.AutoKey()) {
-            bool changed = false;
-            if (AutoKeyScene(changed) == kErrNone && changed) {
-                KeyAdded();
-                m_clock.ExtendDurationToCurrentTime();
-            }
+        return result;
+    }
+    pictures->RenumberWithIdentities();
+    if (!merge) {
+        DeletePictureList(previous);
+    } else if (previous != nullptr) {
+        static_cast<void>(pictures->TakeEntries(*previous));
+        DeletePictureList(previous);
+    }
+    result = PrepareLoadedScene(oldFormat, merge);
+    if (result == kErrNone && oldFormat && m_clock.AutoKey()) {
+        bool changed = false;
+        if (AutoKeyScene(changed) == kErrNone && changed) {
+            KeyAdded();
+            m_clock.ExtendDurationToCurrentTime();
         }
     }
     m_raytrace.TakeResumeState(m_docSettings.Data().renderProgress);
@@ -315,7 +327,12 @@ int32_t C3dDocument::ReadScene(CResourceEnv* env, bool skipSettings, C3dBaseSys*
         return code;
     if (skipSettings)
         return kErrNone;
-    if (m_docSettings.ReadFrom(env) == kErrNone) {
+    // A record that is missing keeps the document's values; one that is there and cannot be read
+    // is damage, which fails the read rather than leaving parts of the scene at their defaults.
+    const int32_t settings = m_docSettings.ReadFrom(env);
+    if (settings != kErrNone && settings != kErrNotFound)
+        return settings;
+    if (settings == kErrNone) {
         // Control and Shift held while the scene is read keep the document's automatic keying.
         CAppl* appl = CAppl::Appl();
         const bool keepAutoKey = appl != nullptr && appl->ControlDown() != 0 && appl->ShiftDown() != 0;
@@ -323,9 +340,10 @@ int32_t C3dDocument::ReadScene(CResourceEnv* env, bool skipSettings, C3dBaseSys*
     }
     m_docSettings.ApplyToRenderSetup({&m_raytrace, &m_envParm, &m_optimizerCode});
     m_raytrace.ClampSampleCounts();
-    if (m_famSettings.ReadFrom(env) != kErrNone)
+    const int32_t families = m_famSettings.ReadFrom(env);
+    if (families == kErrNotFound)
         return kNoFamilySettings;
-    return kErrNone;
+    return families;
 }
 
 std::unique_ptr<CWin2File> C3dDocument::NewWin2Reader(

@@ -63,11 +63,9 @@ int32_t CTelmo3dDocument::ReadScene(CResourceEnv* env, bool skipSettings, C3dBas
         CFamilyTable::ResetDefaults();
         return kErrNone;
     }
-    if (result != kErrNone) {
-        if (CApplCore::appl_ != nullptr)
-            CApplCore::appl_->Tell(result);
+    // A failed read is told by whoever asked for the file, naming it.
+    if (result != kErrNone)
         return result;
-    }
     CFamilyTable::Current().TakeFrom(m_famSettings);
     return kErrNone;
 }

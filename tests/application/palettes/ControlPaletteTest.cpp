@@ -896,6 +896,47 @@ TEST_F(ControlPaletteTest, AProgressEndingAt57PercentShowsAHundredOnceAndClears)
     EXPECT_TRUE(CProgress::TerminateDefaultThread());
 }
 
+// The lines a progress takes over come back when it ends, drawn: a new object's name and triangle
+// count, or the name of the icon under the pointer, which nobody sends again until something
+// changes. Lines sent while the progress ran are the ones that come back.
+TEST_F(ControlPaletteTest, TheHelpLinesAProgressTookOverComeBackWhenItEnds)
+{
+    static uint32_t now = 60000;
+    CTimer::SetClock([] { return now; });
+    palette->Hide();
+    ASSERT_TRUE(CProgress::InitializeDefaultThread(64, CDynParms(4, 4)));
+    palette->Show(true);
+    const auto inked = [this](const CTxElement& line) {
+        const std::vector<uint32_t> pixels = LinePixels(*palette, line);
+        return std::set<uint32_t>(pixels.begin(), pixels.end()).size() > 2;
+    };
+    palette->ShowHelpTexts(CUIMessage(CUIMessage::kStatusText, "13Sphere 1", "12256 triangles", nullptr, 1));
+    for (const int32_t steps : {0, 57}) {
+        SCOPED_TRACE(steps);
+        {
+            CProgress progress(100, "14Preparing Objects");
+            EXPECT_STREQ(palette->TopText()->TxString(), "Preparing Objects");
+            now += 1000;
+            if (steps != 0)
+                static_cast<void>(progress.Advance(nullptr, steps));
+        }
+        EXPECT_STREQ(palette->TopText()->TxString(), "Sphere 1");
+        EXPECT_STREQ(palette->BottomText()->TxString(), "256 triangles");
+        EXPECT_NE(palette->BottomText()->Visible(), 0);
+        EXPECT_TRUE(inked(*palette->TopText()));
+        EXPECT_TRUE(inked(*palette->BottomText()));
+    }
+    {
+        CProgress progress(10);
+        palette->ShowHelpTexts(
+            CUIMessage(CUIMessage::kStatusText, "14Sphere", "11Click to add this object", nullptr, 1));
+    }
+    EXPECT_STREQ(palette->TopText()->TxString(), "Sphere");
+    EXPECT_STREQ(palette->BottomText()->TxString(), "Click to add this object");
+    palette->Hide();
+    EXPECT_TRUE(CProgress::TerminateDefaultThread());
+}
+
 TEST_F(ControlPaletteTest, HoveringAnElementShowsItsHelpAndLeavingClearsIt)
 {
     static uint32_t now = 70000;

@@ -10,9 +10,11 @@
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/OpenFailure.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/MemBlock.h"
@@ -446,7 +448,7 @@ TEST_F(DocWindowFiles, AMissingFileAnswersItsErrorBeforeAnythingChanges)
     EXPECT_NE(Find("mine", C3dBase::kFamObject, kClassSphere), nullptr);
 }
 
-TEST_F(DocWindowFiles, OlderFormsSetSaveAsPendingAndBadFilesLeaveTheDefaultGround)
+TEST_F(DocWindowFiles, OlderFormsSetSaveAsPendingAndAreNamedAfterTheirFile)
 {
     // A second-format file named in capitals.
     {
@@ -471,24 +473,106 @@ TEST_F(DocWindowFiles, OlderFormsSetSaveAsPendingAndBadFilesLeaveTheDefaultGroun
     ASSERT_EQ(Open("flat.qv5"), 0);
     EXPECT_NE(window->Flags() & CDocWindow::kFlagUntitled, 0u);
     EXPECT_STREQ(Doc().Title(), "flat");
+}
 
-    // Text that is no resource file and no flat file: the flat reader's error, an empty scene with
-    // the default ground, and the next save asks for a name.
-    window = MakeWindow();
-    AddSphere("mine");
-    PushDeleteOf(AddSphere("doomed"));
+// A file that cannot be read, opened or merged, changes nothing the person had: the scene, its
+// name and file, the change mark, the undo ring, the picture, the time and the render's resume
+// state; the failure says in words what was wrong with which file.
+TEST_F(DocWindowFiles, AFileThatCannotBeReadLeavesTheWindowAsItWas)
+{
+    AddSphere("whole");
+    ASSERT_EQ(SaveAs("whole"), 0);
+    const std::string scene = ReadAll(PathOf("whole.qv5"));
+    ASSERT_GT(scene.size(), 3000u);
+    const uint32_t third = uint32_t(scene.size() / 3);
+    Write("cut.qv5", scene.substr(0, third));
+    Write("cut late.qv5", scene.substr(0, scene.size() - 40));
     Write("notes.qv5", "These are just some notes, not a scene.\n");
-    EXPECT_EQ(Open("notes.qv5"), kErrInvalidFormat);
-    EXPECT_EQ(Find("mine", C3dBase::kFamObject, kClassSphere), nullptr);
-    // The default ground is the scene's only object.
-    uint32_t planes = 0;
-    ASSERT_EQ(Doc().ObjectSystem()->CountOfKind(C3dBase::kFamObject, kClassPlane, planes), 0);
-    EXPECT_EQ(planes, 1u);
-    EXPECT_EQ(ObjectsOfFamily(C3dBase::kFamObject), 1u);
-    EXPECT_NE(Doc().Sky(), nullptr);
-    EXPECT_NE(Doc().ActiveCamera(), nullptr);
-    EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
-    EXPECT_NE(window->Flags() & CDocWindow::kFlagUntitled, 0u);
+    Write("notes.txt", "A scene's name ends in .qv5.\n");
+
+    struct SCase {
+        const char* name;
+        int32_t code;
+        COpenFailure::EReason reason;
+        uint32_t damagedAt;
+        std::string words;
+        // A merge reads the objects alone: damage in the settings does not stop it.
+        bool mergeFails = true;
+    };
+    const SCase cases[] = {
+        {"cut.qv5", kErrDamaged, COpenFailure::kDamaged, third,
+            "\"cut.qv5\" is damaged at byte " + std::to_string(third) + ";"},
+        {"cut late.qv5", kErrDamaged, COpenFailure::kDamaged, uint32_t(scene.size() - 40),
+            "\"cut late.qv5\" is damaged at byte " + std::to_string(scene.size() - 40) + ";", false},
+        {"notes.qv5", kErrInvalidFormat, COpenFailure::kNotAScene, COpenFailure::kNoDamage,
+            "\"notes.qv5\" is not a scene file;"},
+        {"notes.txt", kErrGeneric, COpenFailure::kNotAScene, COpenFailure::kNoDamage,
+            "\"notes.txt\" is not a scene file;"},
+        {"absent.qv5", kErrFileNotFound, COpenFailure::kNotFound, COpenFailure::kNoDamage,
+            "The file \"absent.qv5\" was not found;"},
+    };
+    // Opened, merged, and merged with the option (which takes the file's sky and deselects first).
+    for (const int mode : {0, 1, 2})
+        for (const SCase& c : cases) {
+            const bool merge = mode != 0;
+            if (merge && !c.mergeFails)
+                continue;
+            SCOPED_TRACE(std::string(c.name)
+                + (mode == 0        ? " opened"
+                        : mode == 1 ? " merged"
+                                    : " merged with the option"));
+            window = MakeWindow();
+            C3dObject* mine = AddSphere("mine");
+            ASSERT_EQ(Doc().Selection().Add(mine, true), 0);
+            PushDeleteOf(AddSphere("doomed"));
+            ASSERT_EQ(SaveAs("mine"), 0);
+            PushDeleteOf(AddSphere("doomed too"));
+            window->SetStateBits(CDocWindow::kFlagChanged, true);
+            Paint(0x00123456, 0x00654321);
+            const double time = 2.5;
+            Doc().Clock().SetCurrentScaledTime(&time, false);
+            C3dRaytraceParm* parms = Doc().RaytraceParms();
+            const int32_t resume[6] = {3, 0, 8, 0, 0, 0};
+            std::copy(std::begin(resume), std::end(resume), parms->m_resume);
+            parms->m_nRenderState = 4;
+            const uint32_t flags = window->Flags();
+            CUndoableAction* top = Doc().UndoRing().TopAction();
+            ASSERT_NE(top, nullptr);
+            const uint32_t objects = Doc().ObjectSystem()->Count();
+
+            const CFileSp file(PathOf(c.name).c_str());
+            EXPECT_EQ(window->OpenOrMergeDocument(merge, &file, mode == 2), c.code);
+            EXPECT_EQ(Doc().Selection().Count(), 1u);
+            EXPECT_EQ(Doc().Selection().First(), mine);
+
+            EXPECT_NE(Find("mine", C3dBase::kFamObject, kClassSphere), nullptr);
+            EXPECT_EQ(Doc().ObjectSystem()->Count(), objects);
+            EXPECT_STREQ(Doc().Title(), "mine");
+            EXPECT_STREQ(Doc().FileSpec().Name(), PathOf("mine.qv5").c_str());
+            EXPECT_EQ(window->Flags(), flags);
+            EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+            EXPECT_EQ(PixelAt(1, 0), 0x00123456u);
+            EXPECT_EQ(PixelAt(0, 0), 0x00654321u);
+            EXPECT_EQ(Doc().Clock().CurrentScaledTime(), time);
+            EXPECT_EQ(parms->m_nRenderState, 4);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_EQ(parms->m_resume[i], resume[i]) << i;
+
+            const COpenFailure& failure = window->OpenFailure();
+            EXPECT_EQ(failure.Code(), c.code);
+            EXPECT_EQ(failure.Reason(), c.reason);
+            EXPECT_EQ(failure.DamagedAt(), c.damagedAt);
+            EXPECT_TRUE(failure.Kept());
+            const std::string text = failure.Text(COpenFailure::kInWindow);
+            EXPECT_NE(text.find(c.words), std::string::npos) << text;
+            EXPECT_NE(
+                text.find("nothing was opened and the scene in the window is as it was."), std::string::npos)
+                << text;
+        }
+    // A file that reads clears what a failure told.
+    const CFileSp whole(PathOf("whole.qv5").c_str());
+    ASSERT_EQ(window->OpenOrMergeDocument(false, &whole, false), 0);
+    EXPECT_FALSE(window->OpenFailure().Failed());
 }
 
 TEST_F(DocWindowFiles, AMergeLeavesSaveEnabledAndOpeningEmptiesTheRing)

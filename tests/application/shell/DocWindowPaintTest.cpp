@@ -1,10 +1,12 @@
 // The document window's painting on its own surface: the picture area, the image zoom and the
 // camera zoom, the switch between view and image, the chiclets, the patch frame and the image menu.
+#include "application/files/FileDialog.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/shell/DocWindow.h"
+#include "application/shell/PrefsBlock.h"
 #include "application/ui/ScrollingMenu.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
@@ -369,6 +371,57 @@ TEST_F(DocWindowPaintTest, ToggleImageViewFollowsTheDisplayModeAndForce)
         EXPECT_EQ(window->ViewState() & CDocWindow::kViewLowBits, row.low)
             << std::hex << row.state << " " << row.force;
         EXPECT_EQ(window->ViewState() >> 16, row.state >> 16);
+    }
+}
+
+// A scene opened with its picture beside it shows the picture as a render leaves it: at its own
+// size in the middle of the view, pixel for pixel, not stretched over the area the scene was drawn
+// in; the chiclets go with the scene.
+TEST_F(DocWindowPaintTest, AnOpenedScenesKeptPictureIsShownAtItsOwnSize)
+{
+    ResetPrefsBlock();
+    ImageOf(C2iVector(160, 120));
+    const std::string path = PathOf("pictured.qv5");
+    static std::string chosen;
+    chosen = path;
+    SetFileDialogAnswerer([](const SFileDialogRequest&, CFileSp& file) {
+        file = CFileSp(chosen.c_str());
+        return kErrNone;
+    });
+    ASSERT_EQ(window->SaveDocument(true, false), 0);
+    SetFileDialogAnswerer(nullptr);
+    window->SetViewState(CDocWindow::kViewShown);
+    ASSERT_EQ(window->LayoutImageElement(false), 0);
+    ASSERT_EQ(CDocWindow::InWindow(*window->DocImage()), kView);
+
+    ASSERT_EQ(window->OpenDocument(CFileSp(path.c_str())), 0);
+    EXPECT_EQ(window->ViewState() & CDocWindow::kViewLowBits, CDocWindow::kViewImage);
+    EXPECT_EQ(window->ImageShownSize(), C2iVector(160, 120));
+    Paint();
+    const CiRect at = CDocWindow::InWindow(*window->DocImage());
+    EXPECT_EQ(at, CiRect(kView.top + 40, kView.left + 70, kView.top + 160, kView.left + 230));
+    for (int32_t y = 0; y < 120; y += 7)
+        for (int32_t x = 0; x < 160; x += 5)
+            ASSERT_EQ(At(at.left + x, at.top + y), Pattern(x, y) & 0xFFFFFFu) << x << "," << y;
+    EXPECT_EQ(At(at.left - 1, at.top + 10), kGrey);
+    for (uint32_t i = 0; i < CDocWindow::kChiclets; ++i)
+        EXPECT_EQ(window->Chiclet(i)->Visible(), 0) << CDocWindow::kChicletNames[i];
+}
+
+// With the picture shown (a render, a reopened scene), a change that brings the scene back gives the
+// scene the whole view again, not the picture's frame: a deselection, the tree lab's ok.
+TEST_F(DocWindowPaintTest, TheSceneBroughtBackByAChangeTakesTheWholeView)
+{
+    ImageOf(C2iVector(160, 120));
+    window->SetViewState(CDocWindow::kViewShown);
+    for (const auto& change : std::vector<std::function<void()>> {
+             [this] { ASSERT_EQ(window->DeselectAll(), 0); }, [this] { window->SetChanged(true, true); }}) {
+        ASSERT_EQ(window->ToggleImageView(true), kErrNotHandled);
+        ASSERT_EQ(window->ViewState() & CDocWindow::kViewLowBits, CDocWindow::kViewImage);
+        ASSERT_EQ(CDocWindow::InWindow(*window->DocImage()).Width(), 160);
+        change();
+        EXPECT_EQ(window->ViewState() & CDocWindow::kViewLowBits, CDocWindow::kViewShown);
+        EXPECT_EQ(CDocWindow::InWindow(*window->DocImage()), kView);
     }
 }
 

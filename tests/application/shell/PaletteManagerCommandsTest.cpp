@@ -13,6 +13,7 @@
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/palettes/ControlPalette.h"
+#include "application/palettes/CreatePalette.h"
 #include "application/palettes/EditPalette.h"
 #include "application/palettes/TimePalette.h"
 #include "application/render/3dRaytraceParm.h"
@@ -30,6 +31,7 @@
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/3dRaytracePreview.h"
+#include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/Holder.h"
@@ -37,6 +39,7 @@
 #include "platform/HeadlessInput.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/shell/PaletteManagerInterfaceFixture.h"
+#include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/support/SdlEvents.h"
 
 #include <SDL.h>
@@ -434,6 +437,96 @@ TEST_F(PaletteCommandsTest, SaveAndRevertSendTheInformationLinesAgain)
     EXPECT_EQ(Run(Code("save")), kErrPermission);
     EXPECT_FALSE(window.ImageInfoShown());
     ::chmod(PathOf("saved.qv5").c_str(), 0644);
+}
+
+// A damaged scene chosen in File > Open, opened from the recent files, reverted to or opened after
+// Don't Save: one message in words names the file and what is wrong with it, and the document,
+// its name and its changes stay as they were.
+TEST_F(PaletteCommandsTest, AFileThatDoesNotOpenIsToldInWordsAndTheDocumentStays)
+{
+    std::vector<std::string> told;
+    px::SetMessageAnswerer([&told](const std::string&, const std::string& text) { told.push_back(text); });
+    OpenCopy("held.qv5");
+    const std::string whole = ScratchFolder::Read(PathOf("held.qv5"));
+    ASSERT_GT(whole.size(), 300000u);
+    ScratchFolder::Write(PathOf("broken.qv5"), whole.substr(0, 300000));
+    CDocWindow& window = Window();
+    C3dObject* sphere = AddSphere();
+    const uint32_t objects = window.Document().ObjectSystem()->Count();
+    const std::string expected = "\"broken.qv5\" is damaged at byte 300000; nothing was opened and the scene "
+                                 "in the window is as it was.";
+    const auto holdsSphere = [&] {
+        bool found = false;
+        return window.Document().ObjectSystem()->Contains(sphere, found) == kErrNone && found;
+    };
+    const auto expectKept = [&](bool changed) {
+        EXPECT_EQ(window.Document().ObjectSystem()->Count(), objects);
+        EXPECT_TRUE(holdsSphere());
+        EXPECT_STREQ(window.Document().Title(), "held");
+        EXPECT_EQ((window.Flags() & CDocWindow::kFlagChanged) != 0, changed);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], expected);
+        told.clear();
+    };
+
+    window.SetStateBits(CDocWindow::kFlagChanged, false);
+    CPlatform::QueueFileAnswer(PathOf("broken.qv5").c_str());
+    EXPECT_EQ(Run(Code("open")), kErrNotHandled);
+    expectKept(false);
+
+    manager->RecentFiles()->Add(CFileSp(PathOf("broken.qv5").c_str()));
+    EXPECT_EQ(Run(CRecentFiles::kFirstCode), kErrNotHandled);
+    expectKept(false);
+
+    // The document's own file damaged behind its back: the revert keeps what is in the window.
+    ScratchFolder::Write(PathOf("held.qv5"), whole.substr(0, 300000));
+    EXPECT_EQ(Run(Code("rvrt")), kErrCancelled);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("\"held.qv5\" is damaged at byte 300000;", 0), 0u) << told[0];
+    told.clear();
+    EXPECT_TRUE(holdsSphere());
+
+    // The changes were to be dropped for the new file, which did not open: they are still there.
+    window.SetStateBits(CDocWindow::kFlagChanged, true);
+    const CFileSp broken(PathOf("broken.qv5").c_str());
+    window.SetPendingOpen(&broken, false, false);
+    EXPECT_EQ(window.HandleUIMessage(SaveAnswer("dont save")), kErrCancelled);
+    expectKept(true);
+    EXPECT_EQ(window.Flags() & CDocWindow::kFlagOpenPending, 0u);
+    px::SetMessageAnswerer(nullptr);
+}
+
+// With the pointer over a palette lying on the document window, the information lines stay the
+// palette's (the name of the icon under the pointer); over the window's own view they tell of the
+// scene again.
+TEST_F(PaletteCommandsTest, OverAPaletteTheLinesAreNotReplacedByTheScenesCounts)
+{
+    ASSERT_EQ(manager->ShowStartPalettes(), 0);
+    CDocWindow& window = Window();
+    CControlPalette* control = ControlPalettePointer();
+    CCanvas* create = CreatePalettePointer();
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(create, nullptr);
+    const CiRect palette = create->Local();
+    const C2iVector onPalette
+        = create->LocalToPelixDesktop(C2iVector(palette.Width() / 2, palette.Height() / 2));
+    ASSERT_EQ(px::WindowFromPoint(onPalette.x, onPalette.y), create->DestWindow());
+    control->ShowHelpTexts(
+        CUIMessage(CUIMessage::kStatusText, "14Sphere", "11Click to add this object", nullptr, 1));
+    px::HeadlessSetCursor(onPalette.x, onPalette.y);
+    window.ClearImageInfoShown();
+    EXPECT_EQ(window.SceneHoverFeedback(nullptr), 0);
+    EXPECT_STREQ(control->TopText()->TxString(), "Sphere");
+    EXPECT_FALSE(window.ImageInfoShown());
+
+    const CiRect view = window.PreviewViewRect();
+    const C2iVector inView
+        = window.LocalToPelixDesktop(C2iVector(view.left + view.Width() / 2, view.top + 3));
+    ASSERT_EQ(px::WindowFromPoint(inView.x, inView.y), window.DestWindow());
+    px::HeadlessSetCursor(inView.x, inView.y);
+    EXPECT_EQ(window.SceneHoverFeedback(nullptr), 0);
+    EXPECT_TRUE(window.ImageInfoShown());
+    EXPECT_STRNE(control->TopText()->TxString(), "Sphere");
 }
 
 TEST_F(PaletteCommandsTest, ControlQRunsTheQuitOfTheMenuBar)

@@ -215,10 +215,14 @@ TEST_F(PictureListCommands, AStoreThatCannotBeWrittenDoesNotStopTheCommand)
     std::filesystem::create_directories(spec.Name());
     ScratchFolder lists;
     dialogs.answers = {lists / "kept.lst", lists / "kept.lst"};
-    CTellCounter told(kErrGeneric);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(SaveList(hooks), kErrNone);
     List().DropAll();
     ASSERT_EQ(LoadList(hooks), kErrNone);
+    const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Names(), std::vector<std::string> {"grass"});
-    EXPECT_EQ(told.count, 2);
+    const std::string words
+        = "The folder of \"kept.lst\" could not be remembered for the next time; the picture list is taken "
+          "all the same.\n";
+    EXPECT_EQ(told, words + words);
 }

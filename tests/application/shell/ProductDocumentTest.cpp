@@ -323,7 +323,9 @@ TEST_F(ProductDocumentFiles, AnOpenShowsItsSettingsAndTellsThePalettesTheirLayou
     Window().SetStateBits(CDocWindow::kFlagFullWindow, false);
 }
 
-TEST_F(ProductDocumentFiles, EveryMergeIsSavedUnderANewNameAndAFailedOneChangesNoObject)
+// A merge that brought something in is saved under a new name; one that failed before anything
+// came in leaves the document named, unchanged, as it was.
+TEST_F(ProductDocumentFiles, EveryMergeIsSavedUnderANewNameAndAFailedOneChangesNothing)
 {
     AddSphere()->SetName("part");
     SaveAs(scenes / "part.qv5");
@@ -331,13 +333,15 @@ TEST_F(ProductDocumentFiles, EveryMergeIsSavedUnderANewNameAndAFailedOneChangesN
     AddMarker();
     for (const char* name : {"bad.qv5", "part.qv5"}) {
         SCOPED_TRACE(name);
-        Window().SetStateBits(CDocWindow::kFlagUntitled, false);
+        const bool bad = std::string(name) == "bad.qv5";
+        Window().SetStateBits(CDocWindow::kFlagUntitled | CDocWindow::kFlagChanged, false);
         const int32_t result = Read(scenes / name, true);
-        if (std::string(name) == "bad.qv5")
+        if (bad)
             EXPECT_NE(result, 0);
         else
             EXPECT_EQ(result, 0);
-        EXPECT_NE(Window().Flags() & CDocWindow::kFlagUntitled, 0u);
+        EXPECT_EQ(Window().Flags() & CDocWindow::kFlagUntitled, bad ? 0u : CDocWindow::kFlagUntitled);
+        EXPECT_EQ(Window().Flags() & CDocWindow::kFlagChanged, bad ? 0u : CDocWindow::kFlagChanged);
         EXPECT_NE(Named("marker"), nullptr);
     }
 }
@@ -405,7 +409,11 @@ TEST_F(ProductDocumentFiles, AFolderThatCannotBeRememberedIsReportedAndTheFileSt
     testing::internal::CaptureStderr();
     EXPECT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), 0);
     const std::string shown = testing::internal::GetCapturedStderr();
-    EXPECT_NE(shown.find("generic failure"), std::string::npos) << shown;
+    EXPECT_NE(
+        shown.find("The folder of \"kept.qv5\" could not be remembered for the next time; the file is read "
+                   "all the same."),
+        std::string::npos)
+        << shown;
     EXPECT_EQ(Named("marker"), nullptr);
     EXPECT_NE(Named("saved"), nullptr);
     EXPECT_STREQ(Doc().Title(), "kept");

@@ -5,7 +5,9 @@
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/editing/SkyAction.h"
 #include "application/editing/UndoManager.h"
+#include "application/objects/primitives/3dSphere.h"
 #include "application/render/sky/3dSky.h"
+#include "application/scene/objects/3dObject.h"
 #include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/DocWindow.h"
 #include "application/skyeditor/SkySession.h"
@@ -322,6 +324,43 @@ TEST_F(SkyFogPaletteTest, RecallingADotIsOneUndoStepThatRedrawsThePalette)
                     return i;
             return 0u;
         }());
+}
+
+// A sky change made at 8 s and undone: the sky goes back and nothing else moves, neither the time
+// nor an object that moves over time, however long the palette was left alone before the change.
+TEST_F(SkyFogPaletteTest, UndoingASkyChangeKeepsTheTimeAndWhatMovesWithIt)
+{
+    auto* ball = static_cast<C3dObject*>(C3dSphere::New());
+    ASSERT_NE(ball, nullptr);
+    ASSERT_EQ(Doc().ObjectSystem()->Register(ball), 0);
+    ball->SetDefaults();
+    bool changed = false;
+    ball->SetLinkPosition(C3dVector(0, 0, 0), false);
+    ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
+    ball->SetLinkPosition(C3dVector(10, 0, 0), false);
+    ASSERT_EQ(ball->AddKey(10, changed, C3dObject::kTrackLocation), 0);
+    ASSERT_EQ(Doc().RebuildObjectTables(false), 0);
+    const double eight = 8;
+    ASSERT_EQ(Doc().SetTime(&eight, true), 0);
+    C3dVector at;
+    ball->WorldPosition(at);
+    ASSERT_GT(at.x, 5);
+
+    S().m_shadowsOn = 1;
+    S().m_shadowIntensity = 40;
+    palette->UpdateFromSky(false);
+    const float before = S().m_shadowIntensity;
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        static_cast<void>(Drag("shadow intensity", C2iVector(30, 12), 30, 0));
+        ASSERT_NE(S().m_shadowIntensity, before);
+        ASSERT_EQ(Doc().UndoRing().Undo(), 0);
+        EXPECT_EQ(S().m_shadowIntensity, before);
+        EXPECT_EQ(Doc().Clock().CurrentScaledTime(), eight);
+        C3dVector after;
+        ball->WorldPosition(after);
+        EXPECT_EQ(after.x, at.x);
+    }
 }
 
 TEST_F(SkyFogPaletteTest, StoringIntoAnEmptyDotChangesNeitherSkyNorRing)

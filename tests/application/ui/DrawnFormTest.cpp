@@ -2,14 +2,19 @@
 // texts, and damaged trees refused with the form left as it was.
 #include "application/ui/DrawnForm.h"
 
+#include "application/ui/MessageForm.h"
+
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "platform/SystemClipboard.h"
 #include "platform/WindowSystem.h"
 #include "tests/framework/imaging/ImageFixture.h"
 #include "tests/support/SdlEvents.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -154,5 +159,42 @@ TEST_F(DrawnForm, ItOpensInFrontAndTheWindowsCloseAndAltF4PressCancel)
     }
     px::DestroyWin(palette);
     px::UnregisterWindowClass("drawn form test palette");
+
+// Control+C in a message copies its caption and its words, the lines it was cut into one a line;
+// C alone, and Control+C in a text field, do not.
+TEST_F(DrawnForm, ControlCCopiesTheCaptionAndTheWordsOfAMessage)
+{
+    sdltest::ResetLayer();
+    static_cast<void>(px::ClipboardPutText("before"));
+    int turn = 0;
+    CDrawnForm::SetTurnHook([&turn](CDrawnForm& form) {
+        switch (turn++) {
+        case 0:
+            sdltest::PushKey(form.Window(), SDLK_c, true);
+            sdltest::PushKey(form.Window(), SDLK_c, false);
+            break;
+        case 1:
+            EXPECT_EQ(px::ClipboardText(), "before");
+            sdltest::PushKey(form.Window(), SDLK_LCTRL, true);
+            sdltest::PushKey(form.Window(), SDLK_c, true);
+            sdltest::PushKey(form.Window(), SDLK_c, false);
+            sdltest::PushKey(form.Window(), SDLK_LCTRL, false);
+            break;
+        case 6:
+            form.End();
+            break;
+        default:
+            break;
+        }
+    });
+    const std::string words = "\"Broken.qv5\" is damaged at byte 300000; nothing was opened and the scene in "
+                              "the window is as it was.";
+    CMessageForm::Show("Telmo 5.5", words);
+    CDrawnForm::SetTurnHook({});
+    const std::string copied = px::ClipboardText();
+    EXPECT_EQ(copied.rfind("Telmo 5.5\n", 0), 0u) << copied;
+    std::string joined = copied.substr(std::strlen("Telmo 5.5\n"));
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_EQ(joined, words);
     sdltest::ResetLayer();
 }

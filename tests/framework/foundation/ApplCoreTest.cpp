@@ -38,19 +38,22 @@ TEST(Appl, ToldCodesAreShownUnlessSilent)
     appl.Tell("other_", 9, 0);
     appl.Tell(int32_t(-44));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "An unexpected error has occurred (out of memory).\nAn unexpected error (code -44) has occurred.\n");
+        "There is not enough memory for this; nothing was changed.\n"
+        "Something went wrong (error -44); nothing was changed.\n");
 }
 
 TEST(Appl, ErrorTextsComeFromTheBuiltInTable)
 {
     char text[128];
+    EXPECT_STREQ(PelixErrorDesc_(110, text, sizeof text),
+        "The code fragments could not be linked (no default system); nothing was changed.");
+    EXPECT_STREQ(PelixErrorDesc_(-43, text, sizeof text), "A file was not found; nothing was changed.");
     EXPECT_STREQ(
-        PelixErrorDesc_(110, text, sizeof text), "Unable to link pelix code fragments (no default system).");
-    EXPECT_STREQ(PelixErrorDesc_(-43, text, sizeof text), "A file error has occurred (file not found).");
-    EXPECT_STREQ(PelixErrorDesc_(24, text, sizeof text), "An unexpected error (code 24) has occurred.");
-    EXPECT_STREQ(PelixErrorDesc_(-121, text, sizeof text), "An unexpected error (code -121) has occurred.");
+        PelixErrorDesc_(24, text, sizeof text), "Something went wrong (error 24); nothing was changed.");
+    EXPECT_STREQ(
+        PelixErrorDesc_(-121, text, sizeof text), "Something went wrong (error -121); nothing was changed.");
     char small[12];
-    EXPECT_STREQ(PelixErrorDesc_(1, small, sizeof small), "An unexpect");
+    EXPECT_STREQ(PelixErrorDesc_(1, small, sizeof small), "The command");
 }
 
 TEST(Appl, DataFilesLieInTheDataFolderBesideTheProgram)

@@ -694,6 +694,45 @@ TEST_F(CmFileGrowthFailure, WithADamagedFreeList)
         EXPECT_EQ(Get(file, k), Pattern(30 + k, k)) << "entry " << k;
 }
 
+// Where a damaged file goes wrong is kept for the message that tells of it: a file cut short is
+// damaged where it ends, a broken tag where the tag lies; a sound file, and the next open, have none.
+TEST_F(CmFileDamaged, TheFirstDamageFoundKeepsItsPlace)
+{
+    {
+        CCmFile sound(Spec());
+        OpenFile(sound);
+        EXPECT_EQ(sound.DamagedAt(), CCmFile::kNoDamage);
+        EXPECT_EQ(Get(sound, 2), Pattern(70, 3));
+        EXPECT_EQ(sound.DamagedAt(), CCmFile::kNoDamage);
+    }
+    // Cut inside entry 2's block: the directory still names it, so the open finds the file short.
+    const uint32_t entry2 = Get32(good, 676 + 2 * 12);
+    ASSERT_GT(entry2, entry0);
+    for (const uint32_t cut : {uint32_t(entry2 + 20), uint32_t(good.size() - 1)}) {
+        ScratchFolder::Write(Path(), good.substr(0, cut));
+        CCmFile file(Spec());
+        std::string data(70, '\0');
+        const int32_t opened = file.Open(CFile::kPermRead, nullptr);
+        const int32_t read = opened == kErrNone ? file.ReadEntry(2, data.data()) : opened;
+        EXPECT_EQ(read, kErrDamaged) << cut;
+        EXPECT_EQ(file.DamagedAt(), cut);
+    }
+    // A tag whose data would not fit its block, read after a sound entry.
+    Patch(entry0 + 4, 5000);
+    CCmFile file(Spec());
+    OpenFile(file);
+    EXPECT_EQ(Get(file, 2), Pattern(70, 3));
+    std::string data(100, '\0');
+    EXPECT_EQ(file.ReadEntry(0, data.data()), kErrDamaged);
+    EXPECT_EQ(file.DamagedAt(), entry0);
+    EXPECT_EQ(file.ReadEntry(0, data.data()), kErrDamaged);
+    EXPECT_EQ(file.DamagedAt(), entry0);
+    file.Close();
+    ScratchFolder::Write(Path(), good);
+    OpenFile(file);
+    EXPECT_EQ(file.DamagedAt(), CCmFile::kNoDamage);
+}
+
 TEST_F(CmFileDamaged, EntryNumbersPastTheDirectoryAreRefused)
 {
     CCmFile file(Spec());

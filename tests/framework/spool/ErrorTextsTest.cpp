@@ -39,9 +39,10 @@ TEST_F(ErrorTextsTest, WithoutAnErrorsListTheBuiltInTextsAreShown)
     ASSERT_EQ(file.Add("ixtx", 1, IxTextList({"not errors"}), "strings_"), 0);
     for (CResourceEnv* env : {static_cast<CResourceEnv*>(nullptr), &file.Env()}) {
         const CApplResEnv scope(env);
-        EXPECT_EQ(Desc(9), "An unexpected error has occurred (out of memory).");
-        EXPECT_EQ(Desc(-44), "An unexpected error (code -44) has occurred.");
-        EXPECT_EQ(Desc(110), "Unable to link pelix code fragments (no default system).");
+        EXPECT_EQ(Desc(9), "There is not enough memory for this; nothing was changed.");
+        EXPECT_EQ(Desc(-44), "Something went wrong (error -44); nothing was changed.");
+        EXPECT_EQ(
+            Desc(110), "The code fragments could not be linked (no default system); nothing was changed.");
     }
 }
 

@@ -106,8 +106,9 @@ protected:
     {
         return target.OpenScene(CFileSp(PathOf(name).c_str()), takeSky, nullptr, nullptr, merge);
     }
-    // The document still holds its scene: its object, cameras, sky and sun, and evaluates.
-    void ExpectSceneKept(C3dDocument& target, C3dObject* old)
+    // The document still holds its scene: its object, cameras, sky and sun, and evaluates; its undo
+    // ring still holds the last action.
+    void ExpectSceneKept(C3dDocument& target, C3dObject* old, const CUndoableAction* top)
     {
         EXPECT_EQ(FindObject(target, "old"), old);
         EXPECT_NE(target.ActiveCamera(), nullptr);
@@ -115,7 +116,7 @@ protected:
         EXPECT_EQ(target.Sky()->System(), target.ObjectSystem());
         bool changed = false;
         EXPECT_EQ(target.EvaluateAt(changed), 0);
-        EXPECT_EQ(target.UndoRing().TopAction(), nullptr);
+        EXPECT_EQ(target.UndoRing().TopAction(), top);
     }
     void PushAnAction(C3dDocument& target)
     {
@@ -292,8 +293,9 @@ TEST_F(DocumentRead, AFailedOpenLeavesTheSceneClockAndSettingsAsTheyWere)
              SCase {"junk.qv5", kErrInvalidFormat}, SCase {"nodocument.qv5", kErrNotFound}}) {
         SCOPED_TRACE(c.file);
         PushAnAction(*doc);
+        const CUndoableAction* top = doc->UndoRing().TopAction();
         EXPECT_EQ(OpenFile(*doc, c.file), c.expected);
-        ExpectSceneKept(*doc, old);
+        ExpectSceneKept(*doc, old, top);
         EXPECT_STREQ(doc->Title(), "kept");
         EXPECT_DOUBLE_EQ(doc->Clock().FrameRate(), 30);
         EXPECT_EQ(doc->ObjectCount(), 3u);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -190,6 +191,35 @@ TEST_F(CommandLine, AMissingFileFailsTheRunAfterTheFilesBeforeItAreRendered)
     EXPECT_FALSE(std::filesystem::exists(Path("b.bmp")));
 }
 
+// A scene that is cut short, and a file that is neither a scene nor a picture: each failure is told
+// in words on standard error with where the file went wrong, the run fails and the files are left
+// as they were, with no picture beside them.
+TEST_F(CommandLine, ADamagedSceneIsToldInWordsAndLeftAsItWas)
+{
+    Scene("whole.qv5");
+    const std::string whole = FileBytes(Path("whole.qv5"));
+    const size_t cut = whole.size() / 2;
+    ScratchFolder::Write(Path("cut.qv5"), whole.substr(0, cut));
+    ScratchFolder::Write(Path("notes.qv5"), "Notes, not a scene.\n");
+    const std::vector<std::string> logged {"bash", "-c", "exec \"$0\" \"$@\" 2>errors.log"};
+    struct SCase {
+        const char* name;
+        std::string words;
+    };
+    for (const SCase& c : {SCase {"cut.qv5", "cut.qv5\" is damaged at byte " + std::to_string(cut) + ";"},
+             SCase {"notes.qv5", "notes.qv5\" is neither a scene nor a picture;"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string before = FileBytes(Path(c.name));
+        EXPECT_EQ(RunTelmo(folder.Path(), {c.name}, logged), 1);
+        const std::string errors = FileBytes(Path("errors.log"));
+        EXPECT_NE(errors.find(c.words + " it was not rendered and is left as it was."), std::string::npos)
+            << errors;
+        EXPECT_TRUE(FileBytes(Path(c.name)) == before);
+        const std::string stem = std::string(c.name).substr(0, std::strlen(c.name) - 4);
+        EXPECT_FALSE(std::filesystem::exists(Path(stem + ".bmp")));
+    }
+}
+
 // The document a new user sees first looks through its own camera at a landscape: below the horizon
 // the picture is land and water in daylight, neither the haze's white nor shadow.
 TEST_F(CommandLine, TheDefaultSceneIsALandscapeSeenThroughItsCamera)
@@ -305,7 +335,8 @@ TEST_F(CommandLine, AFileSizeLimitFailsTheRunWithAMessage)
         "bash", "-c", "ulimit -f 64 && TMPDIR=\"" + Path("scratch") + "\" exec \"$0\" \"$@\" 2>errors.log"};
     EXPECT_EQ(RunTelmo(folder.Path(), {"limited.qv5"}, limited), 1);
     const std::string errors = FileBytes(Path("errors.log"));
-    EXPECT_NE(errors.find("A disk error has occurred (disk full)."), std::string::npos) << errors;
+    EXPECT_NE(errors.find("The disk is full; what was being written was not stored"), std::string::npos)
+        << errors;
     // The old bytes, or a whole scene that reads.
     if (FileBytes(Path("limited.qv5")) != scene) {
         int32_t state = 0;
@@ -322,9 +353,7 @@ TEST_F(CommandLine, AFileSizeLimitFailsTheRunWithAMessage)
     EXPECT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}, limited), 1);
     const std::string told = FileBytes(Path("errors.log"));
     EXPECT_NE(told.find("The scratch file \"t5spool"), std::string::npos) << told;
-    EXPECT_NE(told.find(".tmp\" in the folder \"" + Path("scratch")
-                  + "\" could not be written. A disk error has "
-                    "occurred (disk full)."),
+    EXPECT_NE(told.find(".tmp\" in the folder \"" + Path("scratch") + "\" could not be written. The disk is full;"),
         std::string::npos)
         << told;
     EXPECT_TRUE(FileBytes(Path("finished.bmp")) == picture);
@@ -347,11 +376,12 @@ TEST_F(CommandLine, ASceneMissingAnObjectFailsTheRunAndIsLeftAsItWas)
     const std::vector<std::string> logged {"bash", "-c", "exec \"$0\" \"$@\" 2>errors.log"};
     EXPECT_EQ(RunTelmo(folder.Path(), {"damaged.qv5", "after.qv5"}, logged), 1);
     const std::string told = FileBytes(Path("errors.log"));
-    EXPECT_NE(told.find("Not rendered: an object could not be read (C3dHeightField, resource "
+    EXPECT_NE(told.find("\"" + Path("damaged.qv5")
+                  + "\" opened without an object that could not be read (C3dHeightField, resource "
                   + std::to_string(terrain) + ", error "),
         std::string::npos)
         << told;
-    EXPECT_NE(told.find(") in \"" + Path("damaged.qv5") + "\" (error 6)"), std::string::npos) << told;
+    EXPECT_NE(told.find("); it was not rendered and is left as it was."), std::string::npos) << told;
     EXPECT_TRUE(FileBytes(Path("damaged.qv5")) == scene);
     EXPECT_TRUE(FileBytes(Path("damaged.bmp")) == picture);
     ExpectRendered("after.qv5");

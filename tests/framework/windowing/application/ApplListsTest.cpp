@@ -173,7 +173,7 @@ TEST_F(ApplLists, QueuedNullProceduresAreDroppedAndFailuresTold)
     EXPECT_TRUE(g_ran.empty());
     testing::internal::CaptureStderr();
     app.ProcessASQOne();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("out of memory"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not enough memory"), std::string::npos);
     EXPECT_EQ(app.AsySysQCount(), 0u);
 }
 

@@ -190,7 +190,7 @@ TEST(Appl, HeartbeatRunsItsListWithThePulseAndTellsFailures)
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(pulses, (std::vector<intptr_t> {1, 2}));
     EXPECT_EQ(app.HBCurrentPulse(), 2u);
-    EXPECT_NE(told.find("out of memory"), std::string::npos);
+    EXPECT_NE(told.find("not enough memory"), std::string::npos);
     EXPECT_TRUE(app.RemoveFromHCF(1));
     EXPECT_FALSE(app.RemoveFromHCF(1));
 }

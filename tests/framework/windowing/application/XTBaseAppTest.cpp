@@ -38,5 +38,5 @@ TEST(XTBaseApp, TellFatalTellsAndEndsTheProgram)
             if (app.CreateApp(nullptr) == 0)
                 app.TellFatal(9);
         },
-        testing::ExitedWithCode(1), "out of memory");
+        testing::ExitedWithCode(1), "not enough memory");
 }
