@@ -89,7 +89,7 @@ private:
     bool m_had = false;
 };
 
-std::string FileBytes(const std::string& path)
+std::string StoreBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -291,7 +291,7 @@ TEST_F(TelmoApp, ARunStoppedBeforeThePreferencesWereLoadedLeavesThemAsStored)
         ASSERT_EQ(appl.ResolvePersRelative(appl.Members().prefsFile, spec), kErrNone);
         store = spec.Name();
     }
-    const std::string stored = FileBytes(store);
+    const std::string stored = StoreBytes(store);
     ASSERT_FALSE(stored.empty());
     ResetPrefsBlock();
     PrefsBlock().zoomedLayout = 7;
@@ -299,7 +299,7 @@ TEST_F(TelmoApp, ARunStoppedBeforeThePreferencesWereLoadedLeavesThemAsStored)
         CTestTelmo appl(step);
         RunFailing(appl);
         EXPECT_EQ(appl.reached.back(), step);
-        EXPECT_EQ(FileBytes(store), stored) << int(step);
+        EXPECT_EQ(StoreBytes(store), stored) << int(step);
     }
     // Shift at the start, when no prefs name has been read yet, deletes nothing.
     px::HeadlessSetKeyDown(px::kKeyShift, true);
@@ -308,7 +308,7 @@ TEST_F(TelmoApp, ARunStoppedBeforeThePreferencesWereLoadedLeavesThemAsStored)
         RunFailing(appl);
     }
     px::HeadlessSetKeyDown(px::kKeyShift, false);
-    EXPECT_EQ(FileBytes(store), stored);
+    EXPECT_EQ(StoreBytes(store), stored);
     ResetPrefsBlock();
     EXPECT_TRUE(m_temp.Names().empty());
 }

@@ -159,6 +159,7 @@ TEST_F(DrawnForm, ItOpensInFrontAndTheWindowsCloseAndAltF4PressCancel)
     }
     px::DestroyWin(palette);
     px::UnregisterWindowClass("drawn form test palette");
+}
 
 // Control+C in a message copies its caption and its words, the lines it was cut into one a line;
 // C alone, and Control+C in a text field, do not.
