@@ -6,7 +6,6 @@
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
-#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/MenuBar.h"
 #include "framework/elements/Element.h"
@@ -116,11 +115,8 @@ int32_t CDocWindow::UpdateMenuStates()
     uint8_t same = 0;
     static_cast<void>(SameKindSelection(objects, same));
     EnableMenuGroup(kGroupSameKind, same != 0);
-    if (m_menuBar != nullptr) {
-        for (const uint32_t command : CommandsWithoutWindow())
-            static_cast<void>(m_menuBar->EnableItem(command, false));
+    if (m_menuBar != nullptr)
         m_menuBar->Redraw();
-    }
     return kErrNone;
 }
 

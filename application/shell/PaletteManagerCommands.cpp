@@ -28,7 +28,6 @@
 #include "application/plugins/PluginResults.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/objects/3dObject.h"
-#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/RecentFiles.h"
 #include "application/shell/TelmoApp.h"
@@ -84,10 +83,10 @@ int32_t Done(int32_t result)
 }
 
 // The dialog of the command set up and shown as the next modal level; its set-up error, else 26.
-// Nothing (26) without the dialog or while the command's window is not built.
-int32_t OpenModal(CUIHostCanvas* dialog, uint32_t code)
+// Nothing (26) without the dialog.
+int32_t OpenModal(CUIHostCanvas* dialog)
 {
-    if (dialog == nullptr || CommandWithoutWindow(code))
+    if (dialog == nullptr)
         return kErrNotHandled;
     if (const int32_t r = dialog->EnsureSetUp(); r != kErrNone)
         return r;
@@ -457,7 +456,7 @@ int32_t CPaletteManager::Revert_()
     if (m_pDocWindow == nullptr)
         return kErrNotHandled;
     if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0)
-        return OpenModal(m_pRevertChanges, Code("rvrt"));
+        return OpenModal(m_pRevertChanges);
     CFileSp file;
     const int32_t r = m_pDocWindow->OpenDocument(m_pDocWindow->DocumentFile(file));
     RefreshPaletteLinks();
@@ -480,10 +479,6 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     const bool control = appl != nullptr && appl->ControlDown() != 0;
     const bool shift = appl != nullptr && appl->ShiftDown() != 0;
     const bool alt = appl != nullptr && appl->OptionDown() != 0;
-    // Its menu item is disabled; its key and its palette button do nothing either. Shift turns the
-    // picture library's command into the deep texture editor's.
-    if (CommandWithoutWindow(code == Code("e2dP") && shift ? Code("e3dT") : code))
-        return kErrNotHandled;
     CDocWindow* const window = m_pDocWindow;
     switch (code) {
     case Code("quit"):
@@ -526,7 +521,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         if (const int32_t r = m_pPrefs->EnsureSetUp(); r != kErrNone)
             return r;
         m_pPrefs->Open();
-        return OpenModal(m_pPrefs, code);
+        return OpenModal(m_pPrefs);
     case Code("dset"):
         if (m_pDocSetup == nullptr || window == nullptr)
             return kErrNotHandled;

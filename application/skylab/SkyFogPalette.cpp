@@ -5,7 +5,6 @@
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/CurrentDocument.h"
-#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/skyeditor/SkySession.h"
@@ -170,12 +169,7 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     m_pSunControl = bind("sun light control", &ControlButtonProc, &SunControlHoverProc);
     OwnImage(m_pSunControl);
     static_cast<void>(bind("randomize button", &IconPress, &IconHover));
-    // While the sky lab has no window its button stays dimmed and takes no press.
-    CImElement* lab = bind("sky lab button", &IconPress, &IconHover);
-    if (lab != nullptr && CommandWithoutWindow(FourCharCode("skyl"))) {
-        static_cast<void>(lab->SetImOpacity(0.5f, 0));
-        static_cast<void>(lab->Deactivate(0));
-    }
+    static_cast<void>(bind("sky lab button", &IconPress, &IconHover));
     static_cast<void>(bind("sun / moon", &SunMoonButtonProc, &HoverPointerProc));
     static_cast<void>(bind("sky mode menu", &MenuButtonProc, &HoverPointerProc));
     static_cast<void>(bind("sky&fog menu", &MenuButtonProc, &IconHover));
@@ -569,8 +563,6 @@ int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
             for (const auto& item : kItems)
                 if (const int32_t at = menu.ItemPosition(item.code); at > 0)
                     static_cast<void>(menu.CheckItem(at, *item.on != 0, nullptr, false));
-            static_cast<void>(
-                menu.EnableItem(FourCharCode("es&f"), !CommandWithoutWindow(FourCharCode("skyl"))));
         },
         position, code);
     if (code != kErrNone)

@@ -6,7 +6,6 @@
 #include "application/objects/primitives/3dTorus.h"
 #include "application/render/passes/RenderHooks.h"
 #include "application/scene/elements/3dBaseSys.h"
-#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/shell/RecentFiles.h"
@@ -93,15 +92,7 @@ TEST_F(DocWindowMenusTest, WithNothingSelectedOnlyThePathCommandOfTheSelectionIs
     Select({AddSphere(C3dVector(0, 1, 0), 1)});
     EXPECT_EQ(window->UpdateMenuStates(), 0);
     for (const char* code : kSelectionCommands)
-        EXPECT_EQ(Enabled(code), !CommandWithoutWindow(FourCharCodeOf(code))) << code;
-    // A command whose window is not built stays disabled whatever is selected.
-    for (const uint32_t code : CommandsWithoutWindow()) {
-        std::string text;
-        bool enabled = true;
-        if (menus.Item(code, text, enabled)) {
-            EXPECT_FALSE(enabled) << text;
-        }
-    }
+        EXPECT_TRUE(Enabled(code)) << code;
     EXPECT_FALSE(Enabled("crep"));
     EXPECT_FALSE(Enabled("ugrp"));
 }

@@ -22,7 +22,6 @@
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
-#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/RecentFiles.h"
 #include "application/shell/ShellOpen.h"
 #include "application/terraineditor/TerrainEditor.h"
@@ -154,14 +153,6 @@ TEST_F(PaletteCommandsTest, MenuBarMessages)
     static_cast<void>(manager->CmdFunction().DispatchPosted());
     EXPECT_FALSE(manager->Prefs()->Visible());
     EXPECT_EQ(Level(), 0);
-}
-
-TEST_F(PaletteCommandsTest, ACommandWithoutItsWindowOpensNothingFromItsMenuItemKeyOrButton)
-{
-    for (const uint32_t code : CommandsWithoutWindow()) {
-        EXPECT_EQ(Run(code), kErrNotHandled);
-        EXPECT_EQ(Level(), 0);
-    }
 }
 
 TEST_F(PaletteCommandsTest, TheTimeRoomOpensFromItsMenuItemAndButtonAndOkLeavesNoModalLevel)

@@ -8,7 +8,6 @@
 #include "application/objects/primitives/3dSphere.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/objects/3dObject.h"
-#include "application/shell/CommandsWithoutWindow.h"
 #include "application/shell/DocWindow.h"
 #include "application/skyeditor/SkySession.h"
 #include "application/ui/ElementHelpers.h"
@@ -513,7 +512,6 @@ TEST_F(SkyFogPaletteTest, TheWaysIntoTheSkyLabAskForIt)
 {
     // The sky lab's button takes presses and its menu item is enabled; the double click on the ball
     // and the button's message ask the command function for the lab.
-    ASSERT_FALSE(CommandWithoutWindow(FourCharCode("skyl")));
     EXPECT_NE(Find("sky lab button")->Active(), 0);
     DoubleClick("sun light control");
     EXPECT_EQ(Heard("edit sky&fog").size(), 1u);

@@ -353,7 +353,8 @@ TEST_F(CommandLine, AFileSizeLimitFailsTheRunWithAMessage)
     EXPECT_EQ(RunTelmo(folder.Path(), {"finished.qv5"}, limited), 1);
     const std::string told = FileBytes(Path("errors.log"));
     EXPECT_NE(told.find("The scratch file \"t5spool"), std::string::npos) << told;
-    EXPECT_NE(told.find(".tmp\" in the folder \"" + Path("scratch") + "\" could not be written. The disk is full;"),
+    EXPECT_NE(
+        told.find(".tmp\" in the folder \"" + Path("scratch") + "\" could not be written. The disk is full;"),
         std::string::npos)
         << told;
     EXPECT_TRUE(FileBytes(Path("finished.bmp")) == picture);
