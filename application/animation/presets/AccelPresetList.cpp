@@ -4,6 +4,7 @@
 #include "application/animation/presets/AccelRecord.h"
 #include "application/animation/presets/VelocityPresetFile.h"
 #include "application/files/ReplacingWrite.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -65,6 +67,20 @@ int32_t WriteUserFile(const CFileSp& spec, const CAccelPresetList& list, size_t&
     if (env->Storage() != nullptr)
         return env->Storage()->Flush();
     return kErrNone;
+}
+
+// Tells the user which preset of env's file is left out and why.
+void TellDamaged(CResourceEnv& env, int32_t id, const CAccelRecord::SFault& fault)
+{
+    if (CApplCore::appl_ == nullptr)
+        return;
+    const std::string reason = fault.kind != CAccelRecord::SFault::kNone
+        ? CAccelRecord::Describe(fault)
+        : std::string("its place in the list lies past the list");
+    const char* file = env.Storage() != nullptr ? env.Storage()->FileSpec().Name() : "";
+    const std::string text = "The velocity preset " + std::to_string(id) + " in \"" + file
+        + "\" is damaged: " + reason + ". It is left out of the presets.";
+    CApplCore::appl_->NotifyError(text.c_str());
 }
 
 } // namespace
@@ -224,29 +240,38 @@ int32_t CAccelPresetList::ReadFile_(CResourceEnv& env, bool builtIn)
     // A stored index lies within the entries before this file, its presets and the free entries a
     // list of slots can hold; anything past that would only make free entries.
     const int64_t limit = int64_t(Count()) + int64_t(ids.size()) + kSlots;
+    // A damaged preset is told and left out; the file's other presets still come in.
+    int32_t result = kErrNone;
     for (const int32_t id : ids) {
         CSubscriber block(CSuCreation(&env, 0));
         if (!block.IsValid())
             return kErrCreation;
         CAccelPreset entry;
         int32_t index = 0;
-        if (const int32_t code
-            = ReadVelocityPreset(&env, block, CResRef(kVelocityPresetResType, id), entry, index);
-            code != kErrNone)
+        CAccelRecord::SFault fault;
+        int32_t code
+            = ReadVelocityPreset(&env, block, CResRef(kVelocityPresetResType, id), entry, index, &fault);
+        // Entry 0 is the identity.
+        if (code == kErrNone && (index < 1 || index > limit)) {
+            entry.Clear();
+            code = kErrInvalidFormat;
+        }
+        if (code == kErrInvalidFormat) {
+            TellDamaged(env, id, fault);
+            if (result == kErrNone)
+                result = code;
+            continue;
+        }
+        if (code != kErrNone)
             return code;
         if (builtIn)
             entry.flags |= CAccelPreset::kBuiltIn;
         else
             entry.flags &= ~CAccelPreset::kBuiltIn;
-        // Entry 0 is the identity.
-        if (index < 1 || index > limit) {
-            entry.Clear();
-            return kErrInvalidFormat;
-        }
-        if (const int32_t code = InsertRead_(entry, uint32_t(index)); code != kErrNone)
-            return code;
+        if (const int32_t inserted = InsertRead_(entry, uint32_t(index)); inserted != kErrNone)
+            return inserted;
     }
-    return kErrNone;
+    return result;
 }
 
 int32_t CAccelPresetList::InsertRead_(CAccelPreset& entry, uint32_t index)

@@ -34,8 +34,10 @@ public:
     // Clears and removes every entry.
     void RemoveAll();
     // The list anew: entry 0, then with withFactory the factory file's presets, built in, at their
-    // indexes. 9 when memory runs out, 13 when a resource block cannot be made, else the file's or
-    // a record's error; the entries read so far stay.
+    // indexes. A damaged preset (a record refused with 2, or an index past the list) is told to the
+    // user and left out while the file's other presets still come in; 2 is then returned. 9 when
+    // memory runs out, 13 when a resource block cannot be made, else the file's or a record's error;
+    // the entries read so far stay.
     [[nodiscard]] int32_t BuildPresets(const SVelocityPresetFiles& files, bool withFactory);
     // BuildPresets with the factory file, then the user's presets (a missing user file holds none),
     // then a free entry when every entry is used. A factory file that fails does not keep the user's
