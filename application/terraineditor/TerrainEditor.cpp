@@ -958,7 +958,11 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
     s_pPaintedPicture = nullptr;
     int32_t code = BeginUndoableStep();
     if (code == kErrNone) {
-        code = picture->DesaturateIVs() ? m_pWorkTerrain->SetFromImage(picture.get(), 0) : kErrMemory;
+        // The painted picture has the terrain's grid size, which stays whether or not it is a
+        // power of two.
+        code = picture->DesaturateIVs()
+            ? m_pWorkTerrain->SetFromImage(picture.get(), m_pWorkTerrain->GridSize())
+            : kErrMemory;
         if (code == kErrNone && m_p2dImage != nullptr && m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
             code = RefreshPreviews();
         MarkPreviewPending();

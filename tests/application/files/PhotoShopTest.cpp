@@ -274,6 +274,15 @@ TEST_F(ImageFileTest, PsdFilesOutsideTheSupportedFormsAreRefused)
     Bytes truncated = Psd(RgbPsd(2, 2, {1, 2, 3, 4}, false));
     truncated.resize(20);
     EXPECT_EQ(ReadBanded(Write("truncated.psd", truncated), 32).begin, kErrDamagedMedia);
+    // The exchange refuses the same from its header and the planes' bytes, without making a picture.
+    int32_t read = -1;
+    SPsd large = RgbPsd(2, 2, {1, 2, 3, 4}, false);
+    large.rows = 30000;
+    large.columns = 30000;
+    EXPECT_TRUE(ReadExchange(Write("large.psd", Psd(large)), read).empty());
+    EXPECT_EQ(read, kErrInvalidFormat);
+    EXPECT_TRUE(ReadExchange(Write("cut.psd", cut), read).empty());
+    EXPECT_EQ(read, kErrInvalidFormat);
     Bytes signature = Psd(RgbPsd(2, 2, {1, 2, 3, 4}, false));
     signature[3] = 'T';
     EXPECT_EQ(ReadBanded(Write("signature.psd", signature), 32).begin, kErrInvalidFormat);
