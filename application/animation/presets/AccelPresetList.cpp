@@ -78,8 +78,9 @@ void TellDamaged(CResourceEnv& env, int32_t id, const CAccelRecord::SFault& faul
         ? CAccelRecord::Describe(fault)
         : std::string("its place in the list lies past the list");
     const char* file = env.Storage() != nullptr ? env.Storage()->FileSpec().Name() : "";
-    const std::string text = "The velocity preset " + std::to_string(id) + " in \"" + file
-        + "\" is damaged: " + reason + ". It is left out of the presets.";
+    // What is wrong comes first: a message box keeps the first 255 characters.
+    const std::string text = "Velocity preset " + std::to_string(id) + " is damaged (" + reason
+        + ") and is left out. The file: \"" + file + "\"";
     CApplCore::appl_->NotifyError(text.c_str());
 }
 
@@ -123,7 +124,7 @@ int32_t CAccelPresetList::BuildPresets(const SVelocityPresetFiles& files, bool w
     std::unique_ptr<CResourceEnv> env;
     if (const int32_t code = OpenVelocityPresetFile(env, files, true); code != kErrNone)
         return code;
-    return ReadFile_(*env, true);
+    return ReadFile(*env, true);
 }
 
 int32_t CAccelPresetList::LoadPresets(const SVelocityPresetFiles& files)
@@ -135,7 +136,7 @@ int32_t CAccelPresetList::LoadPresets(const SVelocityPresetFiles& files)
     std::unique_ptr<CResourceEnv> env;
     int32_t code = OpenVelocityPresetFile(env, files, false);
     if (code == kErrNone)
-        code = ReadFile_(*env, false);
+        code = ReadFile(*env, false);
     if (code != kErrNone && code != kErrFileNotFound)
         m_userFileError = code;
     if (code == kErrFileNotFound)
@@ -232,7 +233,7 @@ bool CAccelPresetList::DeletePreset(uint32_t index, int32_t& removed)
     return true;
 }
 
-int32_t CAccelPresetList::ReadFile_(CResourceEnv& env, bool builtIn)
+int32_t CAccelPresetList::ReadFile(CResourceEnv& env, bool builtIn)
 {
     std::vector<int32_t> ids;
     if (const int32_t code = PresetIds(env, ids); code != kErrNone)

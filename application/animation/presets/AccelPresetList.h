@@ -60,10 +60,11 @@ public:
     // entry that existed before is removed, its index going to removed (-1 when none is). False, with
     // nothing changed, for a built-in or free entry or an index past the list.
     bool DeletePreset(uint32_t index, int32_t& removed);
+    // Every preset of env's file into the list, in the order of their ids, built in or not, as the
+    // loads read each file: a damaged preset is told and left out (2 at the end), the others come in.
+    [[nodiscard]] int32_t ReadFile(CResourceEnv& env, bool builtIn);
 
 private:
-    // Every preset of env into the list, in the order of their ids, built in or not.
-    [[nodiscard]] int32_t ReadFile_(CResourceEnv& env, bool builtIn);
     // Puts entry in at index, after free entries up to it; clears entry on failure.
     [[nodiscard]] int32_t InsertRead_(CAccelPreset& entry, uint32_t index);
 

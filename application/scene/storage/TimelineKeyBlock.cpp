@@ -156,9 +156,10 @@ void TellCurveLeftOut(const CSpoolSys* environment, const CAccelRecord::SFault& 
     if (CApplCore::appl_ == nullptr)
         return;
     const CCmFile* storage = environment != nullptr ? environment->Storage() : nullptr;
-    const std::string text = std::string("A velocity curve in \"")
-        + (storage ? storage->FileSpec().Name() : "") + "\" is damaged: " + CAccelRecord::Describe(fault)
-        + ". Its track is kept without it and plays at an even pace.";
+    // What is wrong comes first: a message box keeps the first 255 characters.
+    const std::string text = "A velocity curve is damaged (" + CAccelRecord::Describe(fault)
+        + "): its track is kept without it and plays at an even pace. The scene: \""
+        + (storage ? storage->FileSpec().Name() : "") + "\"";
     CApplCore::appl_->NotifyError(text.c_str());
 }
 

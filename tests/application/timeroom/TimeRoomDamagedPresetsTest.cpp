@@ -61,8 +61,9 @@ TEST_F(TimeRoomDamagedPresetsTest, ADamagedUserFileLoadsWithAClearErrorAndItsOth
     testing::internal::CaptureStderr();
     EXPECT_EQ(dialog->ScrollPresets(1), kErrInvalidFormat);
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("The velocity preset 3 in \"" + userPath
-                  + "\" is damaged: point 3 lies outside 0 to 1. It is left out of the presets."),
+    EXPECT_NE(
+        told.find("Velocity preset 3 is damaged (point 3 lies outside 0 to 1) and is left out. The file: \""
+            + userPath + "\""),
         std::string::npos)
         << told;
 

@@ -487,12 +487,14 @@ TEST_F(VelocityPresetsTest, ADamagedPresetIsToldAndLeftOutWhileTheFilesOthersCom
     CAccelPresetList list;
     EXPECT_EQ(list.LoadPresets(files), kErrInvalidFormat);
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("The velocity preset 3 in \"" + factoryPath
-                  + "\" is damaged: point 3 lies outside 0 to 1. It is left out of the presets."),
+    EXPECT_NE(
+        told.find("Velocity preset 3 is damaged (point 3 lies outside 0 to 1) and is left out. The file: \""
+            + factoryPath + "\""),
         std::string::npos)
         << told;
-    EXPECT_NE(told.find("The velocity preset 6 in \"" + userPath
-                  + "\" is damaged: point 3 comes before the point ahead of it."),
+    EXPECT_NE(told.find("Velocity preset 6 is damaged (point 3 comes before the point ahead of it) and is "
+                        "left out. The file: \""
+                  + userPath + "\""),
         std::string::npos)
         << told;
     // Ease in, ease out, the step and the user's step are in; the damaged two are not.

@@ -254,8 +254,9 @@ TEST_F(StoredScene, ACurveThatIsNoNumberOrFarOutsideIsToldAndTheObjectKeepsItsKe
         EXPECT_EQ(track->KeyCount(), 2u) << c.what;
         EXPECT_EQ(track->Curve(), nullptr) << c.what;
         EXPECT_EQ(told,
-            "A velocity curve in \"" + (folder / name) + "\" is damaged: " + c.told
-                + ". Its track is kept without it and plays at an even pace.\n")
+            "A velocity curve is damaged (" + std::string(c.told)
+                + "): its track is kept without it and plays at an even pace. The scene: \"" + (folder / name)
+                + "\"\n")
             << c.what;
     }
 }
