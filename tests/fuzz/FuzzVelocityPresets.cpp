@@ -91,7 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CAccelPresetList list;
     if (list.BuildPresets(SVelocityPresetFiles(), false) != 0 || list.Count() != 1)
         std::abort();
-    static_cast<void>(list.ReadFile(*env, false));
+    uint32_t leftOut = 0;
+    const int32_t read = list.ReadFile(*env, false, leftOut);
+    if (leftOut > 0 && read != 2)
+        std::abort();
     env.reset();
     if (list.Count() == 0 || !list.Entry(0).IsBuiltIn() || list.Entry(0).curve != nullptr)
         std::abort();

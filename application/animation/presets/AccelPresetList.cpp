@@ -124,7 +124,8 @@ int32_t CAccelPresetList::BuildPresets(const SVelocityPresetFiles& files, bool w
     std::unique_ptr<CResourceEnv> env;
     if (const int32_t code = OpenVelocityPresetFile(env, files, true); code != kErrNone)
         return code;
-    return ReadFile(*env, true);
+    uint32_t leftOut = 0;
+    return ReadFile(*env, true, leftOut);
 }
 
 int32_t CAccelPresetList::LoadPresets(const SVelocityPresetFiles& files)
@@ -135,9 +136,13 @@ int32_t CAccelPresetList::LoadPresets(const SVelocityPresetFiles& files)
         return result;
     std::unique_ptr<CResourceEnv> env;
     int32_t code = OpenVelocityPresetFile(env, files, false);
+    uint32_t leftOut = 0;
     if (code == kErrNone)
-        code = ReadFile(*env, false);
-    if (code != kErrNone && code != kErrFileNotFound)
+        code = ReadFile(*env, false, leftOut);
+    // Damaged presets were told and left out, every other one is in the list: the next save writes
+    // the file without them. Any other failure may have kept sound presets out, and keeps the file.
+    const bool onlyLeftOut = code == kErrInvalidFormat && leftOut > 0;
+    if (code != kErrNone && code != kErrFileNotFound && !onlyLeftOut)
         m_userFileError = code;
     if (code == kErrFileNotFound)
         code = kErrNone;
@@ -233,8 +238,9 @@ bool CAccelPresetList::DeletePreset(uint32_t index, int32_t& removed)
     return true;
 }
 
-int32_t CAccelPresetList::ReadFile(CResourceEnv& env, bool builtIn)
+int32_t CAccelPresetList::ReadFile(CResourceEnv& env, bool builtIn, uint32_t& leftOut)
 {
+    leftOut = 0;
     std::vector<int32_t> ids;
     if (const int32_t code = PresetIds(env, ids); code != kErrNone)
         return code;
@@ -259,8 +265,8 @@ int32_t CAccelPresetList::ReadFile(CResourceEnv& env, bool builtIn)
         }
         if (code == kErrInvalidFormat) {
             TellDamaged(env, id, fault);
-            if (result == kErrNone)
-                result = code;
+            ++leftOut;
+            result = code;
             continue;
         }
         if (code != kErrNone)

@@ -42,7 +42,8 @@ public:
     // BuildPresets with the factory file, then the user's presets (a missing user file holds none),
     // then a free entry when every entry is used. A factory file that fails does not keep the user's
     // presets out. The first error is returned. A user file that did not read whole is left alone
-    // by SavePresets, which answers the same error.
+    // by SavePresets, which answers the same error; one whose only fault was damaged presets, told
+    // and left out, is saved without them.
     [[nodiscard]] int32_t LoadPresets(const SVelocityPresetFiles& files);
     // Writes every used entry that is not built in into a new user file, which replaces the old one
     // only once it is complete and reads back; on failure the old file is as it was.
@@ -61,8 +62,9 @@ public:
     // nothing changed, for a built-in or free entry or an index past the list.
     bool DeletePreset(uint32_t index, int32_t& removed);
     // Every preset of env's file into the list, in the order of their ids, built in or not, as the
-    // loads read each file: a damaged preset is told and left out (2 at the end), the others come in.
-    [[nodiscard]] int32_t ReadFile(CResourceEnv& env, bool builtIn);
+    // loads read each file: a damaged preset is told and left out (counted in leftOut, 2 at the
+    // end), the others come in.
+    [[nodiscard]] int32_t ReadFile(CResourceEnv& env, bool builtIn, uint32_t& leftOut);
 
 private:
     // Puts entry in at index, after free entries up to it; clears entry on failure.

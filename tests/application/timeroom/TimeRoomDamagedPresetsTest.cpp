@@ -1,7 +1,8 @@
 // The time room opened with a damaged copy of the factory presets as the user's file in the
-// per-user store: the damaged preset is told and left out, and the others draw their thumbnails
-// inside their pictures.
+// per-user store: the damaged preset is told and left out, the others draw their thumbnails inside
+// their pictures, and the room's save writes the file without it.
 #include "application/animation/engine/z3dCAccelEngine.h"
+#include "application/animation/presets/AccelPresetList.h"
 #include "application/animation/presets/AccelRecord.h"
 #include "application/animation/presets/VelocityPresetFile.h"
 #include "framework/foundation/File.h"
@@ -87,7 +88,12 @@ TEST_F(TimeRoomDamagedPresetsTest, ADamagedUserFileLoadsWithAClearErrorAndItsOth
                 EXPECT_EQ(pixels.Row(y)[x].Get(), background) << i << " at " << x << ", " << y;
     }
     EXPECT_EQ(user, 3u);
-    // A file that did not read whole is kept as it is when the room closes.
-    static_cast<void>(dialog->HandleUIMessage(Own("ok")));
-    EXPECT_EQ(ScratchFolder::Read(userPath), bytes);
+    // The room's save writes the user's file with the sound presets only; it then reads whole.
+    ASSERT_EQ(dialog->m_presets.SavePresets(files), kErrNone);
+    CAccelPresetList again;
+    EXPECT_EQ(again.LoadPresets(files), kErrNone);
+    uint32_t sound = 0;
+    for (uint32_t i = 0; i < again.Count(); ++i)
+        sound += again.Entry(i).IsUsed() && !again.Entry(i).IsBuiltIn() ? 1 : 0;
+    EXPECT_EQ(sound, 3u);
 }

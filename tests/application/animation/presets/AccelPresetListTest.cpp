@@ -297,10 +297,11 @@ TEST_F(VelocityPresetsTest, AStoredIndexBeyondTheListAndItsFreeEntriesIsRefused)
         } else {
             // The built-in presets, and a free entry.
             EXPECT_EQ(list.Count(), 4u) << c.index;
-            // A file that did not read is not replaced.
-            const std::string before = Contents(userPath);
-            EXPECT_EQ(list.SavePresets(files), c.result) << c.index;
-            EXPECT_EQ(Contents(userPath), before) << c.index;
+            // The preset was told and left out: the next save writes the file without it.
+            ASSERT_EQ(list.SavePresets(files), kErrNone) << c.index;
+            CAccelPresetList again;
+            EXPECT_EQ(again.LoadPresets(files), kErrNone) << c.index;
+            EXPECT_EQ(again.Count(), 4u) << c.index;
         }
     }
 }
@@ -505,7 +506,10 @@ TEST_F(VelocityPresetsTest, ADamagedPresetIsToldAndLeftOutWhileTheFilesOthersCom
     ExpectPoints(list.Entry(4).curve, kStep);
     ExpectPoints(list.Entry(5).curve, kStep);
     EXPECT_FALSE(list.Entry(5).IsBuiltIn());
-    // The user's file did not read whole: a save leaves it as it is.
-    EXPECT_EQ(list.SavePresets(files), kErrInvalidFormat);
-    EXPECT_EQ(Contents(userPath), damaged);
+    // The next save writes the user's file without the damaged preset, which reads whole again.
+    ASSERT_EQ(list.SavePresets(files), kErrNone);
+    const auto saved = ReadFile(userPath);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].first, 5);
+    EXPECT_EQ(saved[0].second, Record(kStep, 5));
 }
