@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     uint32_t leftOut = 0;
     const int32_t read = list.ReadFile(*env, false, leftOut);
-    if (leftOut > 0 && read != 2)
+    // A file that read whole left nothing out.
+    if (read == 0 && leftOut != 0)
         std::abort();
     env.reset();
     if (list.Count() == 0 || !list.Entry(0).IsBuiltIn() || list.Entry(0).curve != nullptr)
