@@ -140,8 +140,10 @@ int32_t CImBitmapFile::ParseLayout(const uint8_t* bytes, uint64_t size, SBmpLayo
     out.colorTable = px::kBitmapFileHeaderBytes + uint64_t(h.biSize);
     out.pixels = px::ReadLE32(bytes + 10);
     out.rowBytes = (uint64_t(out.width) * out.depth + 31) / 32 * 4;
+    // A depth without a decoder would give a picture of the declared size whose pixels no byte of
+    // the file holds.
     if (!out.Decodable())
-        return kErrNone;
+        return kErrInvalidFormat;
     if (out.depth <= 8) {
         const uint32_t full = 1u << out.depth;
         out.colors = out.colorsUsed != 0 && out.colorsUsed < full ? out.colorsUsed : full;
@@ -168,7 +170,7 @@ int32_t CImBitmapFile::ParseHeader()
 int32_t CImBitmapFile::DecodeLayout(const SBmpLayout& l, CImage* image)
 {
     if (!l.Decodable())
-        return kErrNone;
+        return kErrInvalidFormat;
     if (!image)
         return kErrMemory;
     const CiRect all = image->TotalArea();
@@ -199,7 +201,7 @@ int32_t CImBitmapFile::Decode(CImage* image)
     case 32:
         return Decode32(image);
     default:
-        return kErrNone;
+        return kErrInvalidFormat;
     }
 }
 

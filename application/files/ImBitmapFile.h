@@ -1,6 +1,7 @@
 // A reader of ".bmp" files (1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed, bottom-up rows)
-// into 32-bit opaque pixels. The whole file is read into memory; ParseHeader checks that the colour
-// table and every row lie inside it before anything is decoded. Lives for one read.
+// into 32-bit opaque pixels. The whole file is read into memory; ParseHeader checks that the depth
+// is one of those and that the colour table and every row lie inside the file before any image is
+// made. Lives for one read.
 #pragma once
 
 #include "framework/foundation/File.h"
@@ -45,12 +46,12 @@ public:
     virtual bool OwnsImage() const { return m_ownsImage; }
     // The file into memory: the size's, the open's or the read's code, 9 without memory.
     [[nodiscard]] virtual int32_t LoadFile();
-    // 9 when not loaded, 2 for a header, colour table or rows the file does not hold.
+    // 9 when not loaded, 2 for a depth without a decoder or a header, colour table or rows the file
+    // does not hold.
     [[nodiscard]] virtual int32_t ParseHeader();
     // A new image of the file's size, decoded; handed back on success, deleted on failure.
     [[nodiscard]] virtual int32_t ReadImage(CImage*& image, bool ownsImage);
-    // Decodes into an image of the file's size (2 for another size). A depth without a decoder
-    // leaves the image as it is and succeeds.
+    // Decodes into an image of the file's size (2 for another size).
     [[nodiscard]] virtual int32_t DecodeInto(CImage* image);
     virtual CImage* Image() const { return m_ready ? m_image : nullptr; }
     [[nodiscard]] virtual int32_t Decode1(CImage* image);
@@ -63,7 +64,7 @@ public:
     // The headers' rules over a file in memory: 0 with the layout, else 2.
     [[nodiscard]] static int32_t ParseLayout(const uint8_t* bytes, uint64_t size, SBmpLayout& out);
     // The rows of an accepted layout into the whole image, the last stored row on top: 9 when the
-    // pixels cannot be reached, 2 for a colour index past the table.
+    // pixels cannot be reached, 2 for a colour index past the table or a depth without a decoder.
     [[nodiscard]] static int32_t DecodeLayout(const SBmpLayout& layout, CImage* image);
 
 private:

@@ -120,6 +120,19 @@ int32_t CImPhotoShopFile::BeginRead(bool headerOnly)
         return kErrInvalidFormat;
     m_compression = int32_t(compression);
     const int64_t dataStart = compressionAt + 2;
+    uint32_t fileSize = 0;
+    if (GetSize(fileSize) != kErrNone)
+        return kErrDamagedMedia;
+    // The planes the bands read: colour channels and alpha, or, for a file the band readers will
+    // refuse, what channels it has. Their rows must come from the file's bytes.
+    bool alpha = false;
+    const int32_t colours = NeededPlanes(alpha);
+    const uint64_t planesRead = colours > 0 ? uint64_t(colours + (alpha ? 1 : 0)) : uint64_t(m_channelCount);
+    if (planesRead == 0)
+        return kErrInvalidFormat;
+    if (m_compression == 0
+        && uint64_t(dataStart) + planesRead * uint64_t(m_width) * uint64_t(m_height) > fileSize)
+        return kErrInvalidFormat;
 
     if (headerOnly) {
         m_isPrepared = true;
@@ -152,10 +165,16 @@ int32_t CImPhotoShopFile::BeginRead(bool headerOnly)
     if (ReadAt(int32_t(dataStart), counts, int32_t(2 * entries), got) != kErrNone)
         return kErrDamagedMedia;
     int64_t offset = dataStart + int64_t(m_height) * int64_t(channels) * 2;
+    // Each header of a packed row gives at most 129 bytes, so a row of the planes read takes at
+    // least two bytes per 129 columns, all inside the file.
+    const uint64_t leastPacked = 2 * ((w + 128) / 129);
+    const uint64_t readEntries = planesRead * uint64_t(m_height);
     for (uint64_t i = 0; i < entries; ++i) {
         counts[i] = imbytes::BE16(reinterpret_cast<const uint8_t*>(&counts[i]));
         // A packed row never needs more than twice the width: more would overflow its slot.
         if (counts[i] > 2 * w || !FitsPosition(offset + counts[i]))
+            return kErrInvalidFormat;
+        if (i < readEntries && (counts[i] < leastPacked || uint64_t(offset) + counts[i] > fileSize))
             return kErrInvalidFormat;
         offsets[i] = uint32_t(offset);
         offset += counts[i];

@@ -244,6 +244,8 @@ int32_t CImTiffFile::BeginRead(bool headerOnly)
     const int64_t strips = (int64_t(m_height) + m_rowsPerStrip - 1) / m_rowsPerStrip;
     if (m_stripCount < strips)
         return kErrInvalidFormat;
+    if (const int32_t code = CheckStripsFit(uint32_t(strips)); code != kErrNone)
+        return code;
     if (m_bandRows == 0)
         m_bandRows = m_height;
     if (!headerOnly) {
@@ -268,6 +270,27 @@ int32_t CImTiffFile::BeginRead(bool headerOnly)
         m_bitsPerPixel = 8 * m_samplesPerPixel;
     }
     m_isPrepared = true;
+    return kErrNone;
+}
+
+int32_t CImTiffFile::CheckStripsFit(uint32_t strips)
+{
+    uint32_t fileSize = 0;
+    if (GetSize(fileSize) != kErrNone)
+        return kErrDamagedMedia;
+    const uint64_t rowBytes = uint64_t(m_width) * uint64_t(m_samplesPerPixel);
+    for (uint32_t s = 0; s < strips; ++s) {
+        const uint64_t first = uint64_t(s) * uint64_t(m_rowsPerStrip);
+        const uint64_t rows = std::min<uint64_t>(uint64_t(m_rowsPerStrip), uint64_t(m_height) - first);
+        const uint64_t offset = Offset(s);
+        if (offset >= fileSize)
+            return kErrInvalidFormat;
+        // Raw rows lie in the file; packed ones are decoded from the bytes after their offset.
+        const uint64_t available = fileSize - offset;
+        const uint64_t most = m_compression == 1 ? available : CTiffLZWDecode::MostOutput(available);
+        if (rows * rowBytes > most)
+            return kErrInvalidFormat;
+    }
     return kErrNone;
 }
 
@@ -352,13 +375,16 @@ int32_t CImTiffFile::ReadLzwStrip(int32_t first, int32_t rows, void* destination
     uint32_t fileSize = 0;
     if (GetSize(fileSize) != kErrNone)
         return kErrDamagedMedia;
-    // Packed data may be longer than the rows they give: room for twice as much.
-    CMemBlockT<uint8_t> packed(size_t(2 * decodedBytes), CMemPool::Data());
+    // Packed data may be longer than the rows they give: room for twice as much, or for what the
+    // file holds after the strip's offset when that is less.
+    const uint64_t packedBytes
+        = std::min<uint64_t>(2 * decodedBytes, Offset(0) < fileSize ? fileSize - Offset(0) : 0);
+    CMemBlockT<uint8_t> packed(size_t(packedBytes), CMemPool::Data());
     CMemBlockT<uint8_t> decoded(size_t(decodedBytes), CMemPool::Data());
     if (!packed.IsValid() || !decoded.IsValid())
         return kErrMemory;
     uint32_t got = 0;
-    if (const int32_t code = ReadStripBytes(Offset(0), packed.Get(), 2 * decodedBytes, fileSize, got))
+    if (const int32_t code = ReadStripBytes(Offset(0), packed.Get(), packedBytes, fileSize, got))
         return code;
     CTiffLZWDecode decoder;
     uint32_t length = 0;
@@ -380,7 +406,9 @@ int32_t CImTiffFile::ReadStrips(int32_t first, int32_t rows, void* destination, 
     uint32_t fileSize = 0;
     if (GetSize(fileSize) != kErrNone)
         return kErrDamagedMedia;
-    CMemBlockT<uint8_t> input(size_t(2 * stripBytes), CMemPool::Data());
+    // Room for a strip's bytes: twice its rows, or the whole file when that is less.
+    const uint64_t inputBytes = std::min<uint64_t>(2 * stripBytes, fileSize);
+    CMemBlockT<uint8_t> input(size_t(inputBytes), CMemPool::Data());
     CMemBlockT<uint8_t> decoded(lzw ? size_t(stripBytes) : 0, CMemPool::Data());
     if (!input.IsValid() || !decoded.IsValid())
         return kErrMemory;
@@ -392,8 +420,7 @@ int32_t CImTiffFile::ReadStrips(int32_t first, int32_t rows, void* destination, 
         const int32_t stripRows = std::min(m_rowsPerStrip, m_height - stripFirst);
         const uint64_t want = uint64_t(stripRows) * rowBytes;
         uint32_t got = 0;
-        if (const int32_t code
-            = ReadStripBytes(Offset(uint32_t(s)), input.Get(), 2 * stripBytes, fileSize, got))
+        if (const int32_t code = ReadStripBytes(Offset(uint32_t(s)), input.Get(), inputBytes, fileSize, got))
             return code;
         uint8_t* data = input.Get();
         if (lzw) {

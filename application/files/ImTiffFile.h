@@ -2,6 +2,8 @@
 // palette colour, raw or LZW, in one or several strips, in either byte order, with or without the
 // horizontal predictor. Only the first image file directory is read. Pixels come out as 0xAARRGGBB
 // words, alpha 0 unless the file has a fourth sample. A failed band leaves CurrentRow unchanged.
+// BeginRead refuses with 2 a file whose strips cannot hold the rows its header declares, so that no
+// picture of that size is ever made for it.
 #pragma once
 
 #include "application/files/ImFile.h"
@@ -40,6 +42,9 @@ public:
 
 private:
     int32_t ReadEntries(const uint8_t* entries, uint32_t count, uint32_t& found);
+    // 2 unless every one of the image's strips can come from the file: raw rows must lie in it,
+    // LZW rows must be within what the bytes after the strip's offset can decode to.
+    int32_t CheckStripsFit(uint32_t strips);
     int32_t ReadRawStrip(int32_t first, int32_t rows, void* destination, int32_t stride);
     int32_t ReadLzwStrip(int32_t first, int32_t rows, void* destination, int32_t stride);
     // Raw or LZW strips of RowsPerStrip rows.

@@ -174,6 +174,9 @@ int32_t CPhShopExchange::ReadImage(CImage*& image)
     uint8_t table[CPhShopFile::kColorTableBytes] = {};
     if (mode == 2 && file.ReadColorTable(table) != kErrNone)
         return kErrInvalidFormat;
+    const uint32_t used = mode == 3 ? (channels >= 4 ? 4 : 3) : 1;
+    if (const int32_t code = file.CheckPlanes(used); code != kErrNone)
+        return code == kErrMemory ? code : kErrInvalidFormat;
     CSpoolEnv* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
     if (!spool)
         return kErrMemory;
@@ -186,7 +189,6 @@ int32_t CPhShopExchange::ReadImage(CImage*& image)
     if (!BandBuffers(planes, columns))
         return kErrMemory;
     const uint32_t bandBytes = columns * uint32_t(kBandRows);
-    const uint32_t used = mode == 3 ? (channels >= 4 ? 4 : 3) : 1;
     {
         const CiRect all = made->TotalArea();
         const CImNavigator nav(made, &all, true);

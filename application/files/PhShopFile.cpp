@@ -283,6 +283,32 @@ int32_t CPhShopFile::LoadRowCounts()
     return kErrNone;
 }
 
+int32_t CPhShopFile::CheckPlanes(uint32_t channels)
+{
+    if (const int32_t code = ReadSectionLengths())
+        return code;
+    uint32_t size = 0;
+    if (const int32_t code = GetSize(size))
+        return code;
+    if (channels == 0 || channels > m_channels || m_firstPlane > int64_t(size))
+        return kErrInvalidFormat;
+    const uint64_t held = uint64_t(size) - uint64_t(m_firstPlane);
+    const uint64_t rows = uint64_t(channels) * m_rows;
+    if (m_compression == 0)
+        return rows * m_columns <= held ? kErrNone : kErrInvalidFormat;
+    if (const int32_t code = LoadRowCounts())
+        return code;
+    const auto* counts = reinterpret_cast<const uint8_t*>(m_rowByteCounts.Get());
+    const auto* starts = reinterpret_cast<const uint64_t*>(m_rowStarts.Get());
+    const uint64_t least = 2 * ((uint64_t(m_columns) + 128) / 129);
+    for (uint64_t i = 0; i < rows; ++i) {
+        const uint64_t n = imbytes::BE16(counts + 2 * i);
+        if (n < least || starts[i] + n > held)
+            return kErrInvalidFormat;
+    }
+    return kErrNone;
+}
+
 int32_t CPhShopFile::ReadRows(
     uint32_t first, uint32_t channel, uint32_t count, uint8_t* buffer, uint32_t bufferSize)
 {

@@ -54,6 +54,11 @@ public:
 
     // The 768-byte table of an indexed file: 2 when the colour-mode data are not 768 bytes.
     [[nodiscard]] int32_t ReadColorTable(uint8_t* table);
+    // 0 when the file's bytes hold every row of its first channels planes: raw, the planes
+    // themselves; packed, each row's bytes, at least two for every 129 columns (the most one header
+    // gives). 2 otherwise, so that no picture of the header's size is made for what the file lacks;
+    // 9 without memory for the row counts; a read error as it comes.
+    [[nodiscard]] int32_t CheckPlanes(uint32_t channels);
     // count (1 to 32) rows of one channel from row first into buffer, Columns bytes apart. 16 for a
     // band outside the picture, 21 for a buffer too small, 2 for damaged packed rows.
     [[nodiscard]] int32_t ReadRows(

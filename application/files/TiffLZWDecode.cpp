@@ -35,6 +35,15 @@ uint32_t CTiffLZWDecode::WidthFor(uint32_t count, uint32_t width)
     return width;
 }
 
+uint64_t CTiffLZWDecode::MostOutput(uint64_t inputBytes)
+{
+    const uint64_t codes = inputBytes * 8 / 9;
+    const uint64_t longest = CTiffStringTable::kCodes;
+    if (codes <= longest)
+        return codes * (codes + 1) / 2;
+    return longest * (longest + 1) / 2 + (codes - longest) * longest;
+}
+
 int32_t CTiffLZWDecode::Decode(const uint8_t* input, uint32_t inputLength, uint8_t* output, uint32_t capacity,
     uint32_t& length, CTiffStringTable& table)
 {

@@ -33,6 +33,10 @@ class CTiffLZWDecode : public CBaseObject {
 public:
     // Code width for the table's next free code.
     static uint32_t WidthFor(uint32_t count, uint32_t width);
+    // The most bytes any strip of inputBytes bytes decodes to: its codes take at least 9 bits each,
+    // and the k-th code after a reset gives at most k bytes (each string added is one byte longer
+    // than a string already there), none longer than the 4096 codes allow.
+    static uint64_t MostOutput(uint64_t inputBytes);
 
     // Decodes input into output (capacity bytes); length receives the bytes written. 9 when the
     // table is not valid, else 0.

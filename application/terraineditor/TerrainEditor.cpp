@@ -958,7 +958,10 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
     s_pPaintedPicture = nullptr;
     int32_t code = BeginUndoableStep();
     if (code == kErrNone) {
-        code = picture->DesaturateIVs() ? m_pWorkTerrain->SetFromImage(picture.get(), 0) : kErrMemory;
+        // The grid takes the painted picture's size (made the terrain's own), whether or not it is
+        // a power of two.
+        const auto side = int32_t(std::min(picture->UnitsPerRow(), picture->TotalRows()));
+        code = picture->DesaturateIVs() ? m_pWorkTerrain->SetFromImage(picture.get(), side) : kErrMemory;
         if (code == kErrNone && m_p2dImage != nullptr && m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
             code = RefreshPreviews();
         MarkPreviewPending();

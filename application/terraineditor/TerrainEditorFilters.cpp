@@ -206,7 +206,8 @@ int32_t CTerrainEditor::ApplyCurve_()
         if (m_pFilteredImage != nullptr) {
             const std::unique_ptr<CImage> picture(m_pFilteredImage);
             m_pFilteredImage = nullptr;
-            if (const int32_t code = m_pResultTerrain->SetFromImage(picture.get(), 0); code != kErrNone)
+            // The filtered picture is the working terrain's n x n: the grid stays n.
+            if (const int32_t code = m_pResultTerrain->SetFromImage(picture.get(), n); code != kErrNone)
                 return code;
         } else if (const int32_t code = m_pResultTerrain->CopyFrom(*m_pWorkTerrain, false);
                    code != kErrNone) {
@@ -233,7 +234,7 @@ int32_t CTerrainEditor::ApplyCurve_()
         if (m_pFilteredImage != nullptr) {
             const std::unique_ptr<CImage> picture(m_pFilteredImage);
             m_pFilteredImage = nullptr;
-            if (const int32_t code = m_pWorkTerrain->SetFromImage(picture.get(), 0); code != kErrNone)
+            if (const int32_t code = m_pWorkTerrain->SetFromImage(picture.get(), n); code != kErrNone)
                 return code;
         }
         const C3dHeightField::CMemHolder work(*m_pWorkTerrain, true);

@@ -565,7 +565,8 @@ uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refr
         return 0;
     if (terrain.MakeElevationsPrivate() != kErrNone)
         return kErrMemory;
-    if (terrain.SetFromImage(resampled.get(), 0) != kErrNone)
+    // The picture was made n x n: the terrain keeps its grid, whatever its size.
+    if (terrain.SetFromImage(resampled.get(), n) != kErrNone)
         return 0;
     if (refresh) {
         if (m_p2dImage == nullptr || !terrain.CopyToGreyImage(m_p2dImage))

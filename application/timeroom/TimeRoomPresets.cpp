@@ -70,10 +70,10 @@ int32_t CTimeRoom::DrawPresetThumbnail(const CAccelPreset& entry)
         std::fill(pixels.Row(y), pixels.Row(y) + pixels.TotalX(), background);
     const CImVector mark(OpaqueColour(m_curveColors[entry.IsBuiltIn() ? 6 : 5]));
     const auto dot = [&](const C2Vector& at) {
-        const auto x = int32_t(at.x);
-        const auto y = int32_t(at.y);
-        if (x >= 0 && y >= 0 && x < w && y < h)
-            pixels.Row(uint32_t(y))[x] = mark;
+        // Compared as floats first: a place that is not a number has no pixel.
+        if (!(at.x >= 0 && at.y >= 0 && at.x < float(w) && at.y < float(h)))
+            return;
+        pixels.Row(uint32_t(at.y))[int32_t(at.x)] = mark;
     };
     CLineRaster raster;
     raster.SetTarget(&pixels);

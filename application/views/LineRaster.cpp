@@ -2,6 +2,7 @@
 
 #include "framework/imaging/ImNavigator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -43,49 +44,64 @@ void CLineRaster::SetTarget(CImNavigator* target)
     m_color = kDefaultColor;
 }
 
+bool CLineRaster::InnerBounds_(double& xmax, double& ymax) const
+{
+    if (m_pTarget == nullptr)
+        return false;
+    // Columns and rows past kMaxInner would not fit the 16.16 spans; they are never drawn.
+    xmax = double(std::min<int64_t>(int64_t(m_pTarget->TotalX()) - 2, kMaxInner));
+    ymax = double(std::min<int64_t>(int64_t(m_pTarget->TotalY()) - 2, kMaxInner));
+    return xmax >= 1 && ymax >= 1;
+}
+
 bool CLineRaster::ClipLine(float& x0, float& y0, float& x1, float& y1) const
 {
-    const float xmax = float(int32_t(m_pTarget->TotalX()) - 2);
-    const float ymax = float(int32_t(m_pTarget->TotalY()) - 2);
-    const auto code = [&](float x, float y) {
-        uint32_t c = x > xmax ? 1 : (x < 1.0f ? 2 : 0);
-        c |= y > ymax ? 8 : (y < 1.0f ? 4 : 0);
+    double xmax = 0;
+    double ymax = 0;
+    if (!InnerBounds_(xmax, ymax))
+        return false;
+    // A coordinate that is not a number or infinite names no place on the map. Finite ends are
+    // clipped in double precision, where no difference or product of two floats overflows, so every
+    // point found lies between the two ends.
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return false;
+    double ax = x0, ay = y0, bx = x1, by = y1;
+    const auto code = [&](double x, double y) {
+        uint32_t c = x > xmax ? 1 : (x < 1.0 ? 2 : 0);
+        c |= y > ymax ? 8 : (y < 1.0 ? 4 : 0);
         return c;
     };
-    uint32_t c0 = code(x0, y0);
-    uint32_t c1 = code(x1, y1);
-    if ((c0 | c1) == 0)
-        return true;
+    uint32_t c0 = code(ax, ay);
+    uint32_t c1 = code(bx, by);
     int32_t iterations = 0;
-    do {
-        if (++iterations > 8)
-            return false;
-        if ((c0 & c1) != 0)
+    while ((c0 | c1) != 0) {
+        if (++iterations > 8 || (c0 & c1) != 0)
             return false;
         if (c0 == 0) {
-            std::swap(x0, x1);
-            std::swap(y0, y1);
+            std::swap(ax, bx);
+            std::swap(ay, by);
             std::swap(c0, c1);
         }
         if (c0 & 2) {
-            if (x1 != x0)
-                y0 += (y1 - y0) * (1.0f - x0) / (x1 - x0);
-            x0 = 1.0f;
+            ay += (by - ay) * (1.0 - ax) / (bx - ax);
+            ax = 1.0;
         } else if (c0 & 1) {
-            if (x1 != x0)
-                y0 += (xmax - x0) * (y1 - y0) / (x1 - x0);
-            x0 = xmax;
+            ay += (xmax - ax) * (by - ay) / (bx - ax);
+            ax = xmax;
         } else if (c0 & 8) {
-            if (y1 != y0)
-                x0 += (x1 - x0) * (ymax - y0) / (y1 - y0);
-            y0 = ymax;
-        } else if (c0 & 4) {
-            if (y1 != y0)
-                x0 += (x1 - x0) * (1.0f - y0) / (y1 - y0);
-            y0 = 1.0f;
+            ax += (bx - ax) * (ymax - ay) / (by - ay);
+            ay = ymax;
+        } else {
+            ax += (bx - ax) * (1.0 - ay) / (by - ay);
+            ay = 1.0;
         }
-        c0 = code(x0, y0);
-    } while ((c0 | c1) != 0);
+        c0 = code(ax, ay);
+    }
+    // Rounding to float keeps each coordinate inside: the bounds are whole numbers.
+    x0 = float(ax);
+    y0 = float(ay);
+    x1 = float(bx);
+    y1 = float(by);
     return true;
 }
 
@@ -115,7 +131,13 @@ uint32_t CLineRaster::Blend(uint32_t old, uint32_t color, uint32_t weight)
 
 template<bool smooth> void CLineRaster::Draw_(float x0, float y0, float x1, float y1)
 {
-    if (m_pTarget == nullptr)
+    double xmax = 0;
+    double ymax = 0;
+    if (!InnerBounds_(xmax, ymax))
+        return;
+    // Ends that ClipLine did not keep are not drawn: written as a test that a NaN fails.
+    const auto inside = [](float v, double high) { return v >= 1.0f && double(v) <= high; };
+    if (!inside(x0, xmax) || !inside(x1, xmax) || !inside(y0, ymax) || !inside(y1, ymax))
         return;
     const float dx = x0 - x1;
     const float dy = y0 - y1;

@@ -1,8 +1,9 @@
 // Two-dimensional lines into a map of 32-bit ARGB pixels: one-pixel lines, anti-aliased lines
 // blended by coverage with an optional dash pattern, and the clipping that keeps both inside the
 // map. All stepping is in signed 16.16 fixed point. The draw operations do not clip: callers pass
-// only what ClipLine kept, which lies within columns 1 .. width - 2 and rows 1 .. height - 2, so the
-// smooth spans may write the neighbour below or to the right. A plain value; the map is not owned.
+// only what ClipLine kept, which lies within columns 1 .. width - 2 and rows 1 .. height - 2 (and
+// below kMaxInner), so the smooth spans may write the neighbour below or to the right; a segment
+// with an end outside that rectangle is not drawn. A plain value; the map is not owned.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@ public:
     static constexpr uint32_t kDefaultColor = 0xFFFF2020;
     static const float s_fixedScale;
     static const float s_fixedScaleInv;
+    // The last column and row a line may reach: the largest whole 16.16 value is 32767.
+    static constexpr int64_t kMaxInner = 32766;
 
     CLineRaster() = default;
 
@@ -23,7 +26,8 @@ public:
     CImNavigator* Target() const { return m_pTarget; }
 
     // Clips the segment in place to the inner rectangle 1 .. width - 2, 1 .. height - 2; false when
-    // nothing is left or after eight clipping steps. The ends may come back exchanged.
+    // nothing is left, after eight clipping steps, for an end that is not a finite number, and for a
+    // map without an inner rectangle (narrower or lower than 3). The ends may come back exchanged.
     bool ClipLine(float& x0, float& y0, float& x1, float& y1) const;
     // One-pixel line in m_color; coordinates are truncated, not rounded. The dash mask is ignored.
     void DrawLine(float x0, float y0, float x1, float y1);
@@ -44,6 +48,8 @@ public:
     int32_t m_rowPixels = 0;
 
 private:
+    // The inner rectangle's last column and row; false without a map or an inner rectangle.
+    bool InnerBounds_(double& xmax, double& ymax) const;
     uint32_t* PixelAt_(int32_t column, int32_t row) const;
     // The set-up both line kinds share: the major axis, the order of the ends and the span.
     template<bool smooth> void Draw_(float x0, float y0, float x1, float y1);

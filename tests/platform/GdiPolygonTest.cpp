@@ -32,3 +32,23 @@ TEST(GdiPolygon, FillsTheInsideWithTheBrushAndDrawsTheOutlineWithThePen)
     EXPECT_FALSE(px::PolygonFill(dc, down, 1));
     EXPECT_FALSE(px::PolygonFill(dc, nullptr, 3));
 }
+
+TEST(GdiPolygon, APolygonReachingFarOutsideFillsOnlyTheClipAndSoon)
+{
+    // A triangle two million pixels across over a 20 x 20 surface: the rows and columns outside
+    // the surface are never visited, so the fill takes as long as the surface's own pixels do.
+    std::unique_ptr<CArgbSurface> surface(CArgbSurface::Create(20, 20));
+    ASSERT_NE(surface, nullptr);
+    surface->Fill(tagRECT {0, 0, 20, 20}, 0xFFFFFFFFu);
+    CGdiDC dc(surface.get());
+    CGdiPen pen {px::Rgb(0, 0, 255)};
+    CGdiBrush brush {px::Rgb(255, 0, 0), false};
+    dc.SelectPen(&pen);
+    dc.SelectBrush(&brush);
+    dc.SetViewportOrg(3, -2, nullptr);
+    const tagPOINT huge[3] = {{-1000000, -1000000}, {1000000, -1000000}, {0, 1000000}};
+    ASSERT_TRUE(px::PolygonFill(dc, huge, 3));
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            ASSERT_EQ(surface->Pixel(x, y), 0xFFFF0000u) << x << ", " << y;
+}

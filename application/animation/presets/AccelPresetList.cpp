@@ -4,6 +4,7 @@
 #include "application/animation/presets/AccelRecord.h"
 #include "application/animation/presets/VelocityPresetFile.h"
 #include "application/files/ReplacingWrite.h"
+#include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,6 +69,21 @@ int32_t WriteUserFile(const CFileSp& spec, const CAccelPresetList& list, size_t&
     return kErrNone;
 }
 
+// Tells the user which preset of env's file is left out and why.
+void TellDamaged(CResourceEnv& env, int32_t id, const CAccelRecord::SFault& fault)
+{
+    if (CApplCore::appl_ == nullptr)
+        return;
+    const std::string reason = fault.kind != CAccelRecord::SFault::kNone
+        ? CAccelRecord::Describe(fault)
+        : std::string("its place in the list lies past the list");
+    const char* file = env.Storage() != nullptr ? env.Storage()->FileSpec().Name() : "";
+    // What is wrong comes first: a message box keeps the first 255 characters.
+    const std::string text = "Velocity preset " + std::to_string(id) + " is damaged (" + reason
+        + ") and is left out. The file: \"" + file + "\"";
+    CApplCore::appl_->NotifyError(text.c_str());
+}
+
 } // namespace
 
 CAccelPresetList::CAccelPresetList()
@@ -107,7 +124,8 @@ int32_t CAccelPresetList::BuildPresets(const SVelocityPresetFiles& files, bool w
     std::unique_ptr<CResourceEnv> env;
     if (const int32_t code = OpenVelocityPresetFile(env, files, true); code != kErrNone)
         return code;
-    return ReadFile_(*env, true);
+    uint32_t leftOut = 0;
+    return ReadFile(*env, true, leftOut);
 }
 
 int32_t CAccelPresetList::LoadPresets(const SVelocityPresetFiles& files)
@@ -118,9 +136,13 @@ int32_t CAccelPresetList::LoadPresets(const SVelocityPresetFiles& files)
         return result;
     std::unique_ptr<CResourceEnv> env;
     int32_t code = OpenVelocityPresetFile(env, files, false);
+    uint32_t leftOut = 0;
     if (code == kErrNone)
-        code = ReadFile_(*env, false);
-    if (code != kErrNone && code != kErrFileNotFound)
+        code = ReadFile(*env, false, leftOut);
+    // Damaged presets were told and left out, every other one is in the list: the next save writes
+    // the file without them. Any other failure may have kept sound presets out, and keeps the file.
+    const bool onlyLeftOut = code == kErrInvalidFormat && leftOut > 0;
+    if (code != kErrNone && code != kErrFileNotFound && !onlyLeftOut)
         m_userFileError = code;
     if (code == kErrFileNotFound)
         code = kErrNone;
@@ -216,37 +238,47 @@ bool CAccelPresetList::DeletePreset(uint32_t index, int32_t& removed)
     return true;
 }
 
-int32_t CAccelPresetList::ReadFile_(CResourceEnv& env, bool builtIn)
+int32_t CAccelPresetList::ReadFile(CResourceEnv& env, bool builtIn, uint32_t& leftOut)
 {
+    leftOut = 0;
     std::vector<int32_t> ids;
     if (const int32_t code = PresetIds(env, ids); code != kErrNone)
         return code;
     // A stored index lies within the entries before this file, its presets and the free entries a
     // list of slots can hold; anything past that would only make free entries.
     const int64_t limit = int64_t(Count()) + int64_t(ids.size()) + kSlots;
+    // A damaged preset is told and left out; the file's other presets still come in.
+    int32_t result = kErrNone;
     for (const int32_t id : ids) {
         CSubscriber block(CSuCreation(&env, 0));
         if (!block.IsValid())
             return kErrCreation;
         CAccelPreset entry;
         int32_t index = 0;
-        if (const int32_t code
-            = ReadVelocityPreset(&env, block, CResRef(kVelocityPresetResType, id), entry, index);
-            code != kErrNone)
+        CAccelRecord::SFault fault;
+        int32_t code
+            = ReadVelocityPreset(&env, block, CResRef(kVelocityPresetResType, id), entry, index, &fault);
+        // Entry 0 is the identity.
+        if (code == kErrNone && (index < 1 || index > limit)) {
+            entry.Clear();
+            code = kErrInvalidFormat;
+        }
+        if (code == kErrInvalidFormat) {
+            TellDamaged(env, id, fault);
+            ++leftOut;
+            result = code;
+            continue;
+        }
+        if (code != kErrNone)
             return code;
         if (builtIn)
             entry.flags |= CAccelPreset::kBuiltIn;
         else
             entry.flags &= ~CAccelPreset::kBuiltIn;
-        // Entry 0 is the identity.
-        if (index < 1 || index > limit) {
-            entry.Clear();
-            return kErrInvalidFormat;
-        }
-        if (const int32_t code = InsertRead_(entry, uint32_t(index)); code != kErrNone)
-            return code;
+        if (const int32_t inserted = InsertRead_(entry, uint32_t(index)); inserted != kErrNone)
+            return inserted;
     }
-    return kErrNone;
+    return result;
 }
 
 int32_t CAccelPresetList::InsertRead_(CAccelPreset& entry, uint32_t index)

@@ -34,13 +34,16 @@ public:
     // Clears and removes every entry.
     void RemoveAll();
     // The list anew: entry 0, then with withFactory the factory file's presets, built in, at their
-    // indexes. 9 when memory runs out, 13 when a resource block cannot be made, else the file's or
-    // a record's error; the entries read so far stay.
+    // indexes. A damaged preset (a record refused with 2, or an index past the list) is told to the
+    // user and left out while the file's other presets still come in; 2 is then returned. 9 when
+    // memory runs out, 13 when a resource block cannot be made, else the file's or a record's error;
+    // the entries read so far stay.
     [[nodiscard]] int32_t BuildPresets(const SVelocityPresetFiles& files, bool withFactory);
     // BuildPresets with the factory file, then the user's presets (a missing user file holds none),
     // then a free entry when every entry is used. A factory file that fails does not keep the user's
     // presets out. The first error is returned. A user file that did not read whole is left alone
-    // by SavePresets, which answers the same error.
+    // by SavePresets, which answers the same error; one whose only fault was damaged presets, told
+    // and left out, is saved without them.
     [[nodiscard]] int32_t LoadPresets(const SVelocityPresetFiles& files);
     // Writes every used entry that is not built in into a new user file, which replaces the old one
     // only once it is complete and reads back; on failure the old file is as it was.
@@ -58,10 +61,12 @@ public:
     // entry that existed before is removed, its index going to removed (-1 when none is). False, with
     // nothing changed, for a built-in or free entry or an index past the list.
     bool DeletePreset(uint32_t index, int32_t& removed);
+    // Every preset of env's file into the list, in the order of their ids, built in or not, as the
+    // loads read each file: a damaged preset is told and left out (counted in leftOut, 2 at the
+    // end), the others come in.
+    [[nodiscard]] int32_t ReadFile(CResourceEnv& env, bool builtIn, uint32_t& leftOut);
 
 private:
-    // Every preset of env into the list, in the order of their ids, built in or not.
-    [[nodiscard]] int32_t ReadFile_(CResourceEnv& env, bool builtIn);
     // Puts entry in at index, after free entries up to it; clears entry on failure.
     [[nodiscard]] int32_t InsertRead_(CAccelPreset& entry, uint32_t index);
 

@@ -83,8 +83,8 @@ int32_t OpenVelocityPresetFile(
     return OpenVelocityPresetEnv(spec, CFile::kPermRead, env);
 }
 
-int32_t ReadVelocityPreset(
-    CResourceEnv* env, CSubscriber& block, const CResRef& reference, CAccelPreset& entry, int32_t& index)
+int32_t ReadVelocityPreset(CResourceEnv* env, CSubscriber& block, const CResRef& reference,
+    CAccelPreset& entry, int32_t& index, CAccelRecord::SFault* fault)
 {
     if (const int32_t code = ReadResourceBlock(env, &block, reference); code != kErrNone)
         return code;
@@ -96,10 +96,14 @@ int32_t ReadVelocityPreset(
     SHeldBlock held {&block};
     CAccelRecord::SHead head;
     const auto* bytes = reinterpret_cast<const uint8_t*>(block.Get());
-    if (const int32_t code = CAccelRecord::Get(bytes, block.Size(), false, *curve, head); code != kErrNone)
+    if (const int32_t code = CAccelRecord::Get(bytes, block.Size(), false, *curve, head, fault);
+        code != kErrNone)
         return code;
-    if (!CAccelRecord::IsUsableCurve(*curve))
+    if (!CAccelRecord::IsUsableCurve(*curve)) {
+        if (fault != nullptr)
+            *fault = {CAccelRecord::SFault::kNotFromZeroToOne, 0};
         return kErrInvalidFormat;
+    }
     delete entry.curve;
     entry.curve = curve.release();
     entry.flags = head.flags | CAccelPreset::kUsed;

@@ -4,6 +4,8 @@
 // of mode 0700, and is replaced whole on every save.
 #pragma once
 
+#include "application/animation/presets/AccelRecord.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,11 +44,12 @@ struct SVelocityPresetFiles {
     std::unique_ptr<CResourceEnv>& env, const SVelocityPresetFiles& files, bool factory);
 
 // Reads the resource into entry: a new curve in place of its own, the flags with kUsed set, and
-// index from the record. 2 for a record that is short, of another version, or whose curve has fewer
-// than two points or does not run from time 0 to 1; 9 when memory runs out; else the resource's
-// error. On failure entry is unchanged.
-[[nodiscard]] int32_t ReadVelocityPreset(
-    CResourceEnv* env, CSubscriber& block, const CResRef& reference, CAccelPreset& entry, int32_t& index);
+// index from the record. 2 for a record that is short, of another version, with a point outside
+// the unit square, not a number or out of time order, or whose curve has fewer than two points or
+// does not run from time 0 to 1, with the reason in fault when given; 9 when memory runs out; else
+// the resource's error. On failure entry is unchanged.
+[[nodiscard]] int32_t ReadVelocityPreset(CResourceEnv* env, CSubscriber& block, const CResRef& reference,
+    CAccelPreset& entry, int32_t& index, CAccelRecord::SFault* fault = nullptr);
 
 // Stores entry's curve as the resource, with index in the record; the block must be unsubscribed
 // and unheld. 16 for an entry without a usable curve (it would not read back), 9 when the block

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/ResultCodes.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,159 @@ namespace {
 bool Fits(uint64_t width, uint64_t height)
 {
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+uint32_t BigEndian32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Deflate codes every symbol in at least one bit, and its longest copy, 258 bytes, takes a length
+// and a distance symbol: no compressed byte gives more than 8 x 258 / 2 bytes.
+constexpr uint64_t kDeflateMostPerByte = 1032;
+
+// Whether the image data chunks of a PNG whose header libpng accepted are enough for the rows its
+// header declares: the filtered rows (a filter byte and the packed samples of each row, pass by
+// pass when interlaced) are all inflated from those chunks.
+bool PngDataHoldsRows(const uint8_t* data, size_t size)
+{
+    uint64_t width = 0, height = 0, depth = 0, colour = 0, interlaced = 0, compressed = 0;
+    bool header = false;
+    for (size_t at = 8; at + 8 <= size;) {
+        const uint64_t length = BigEndian32(data + at);
+        const uint8_t* type = data + at + 4;
+        const uint64_t present = std::min<uint64_t>(length, size - at - 8);
+        if (std::memcmp(type, "IHDR", 4) == 0 && present >= 13) {
+            const uint8_t* h = data + at + 8;
+            width = BigEndian32(h);
+            height = BigEndian32(h + 4);
+            depth = h[8];
+            colour = h[9];
+            interlaced = h[12];
+            header = true;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed += present;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        if (length > size - at - 8)
+            break;
+        at += 12 + size_t(length);
+    }
+    if (!header)
+        return false;
+    const uint64_t channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+    const auto rows
+        = [&](uint64_t w, uint64_t h) { return w == 0 ? 0 : h * (1 + (w * channels * depth + 7) / 8); };
+    uint64_t filtered = 0;
+    if (interlaced == 0) {
+        filtered = rows(width, height);
+    } else {
+        // Adam7: first column and row, then the steps between them, of each of the seven passes.
+        const uint64_t pass[7][4] = {
+            {0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+        for (const auto& p : pass) {
+            const uint64_t w = width > p[0] ? (width - p[0] + p[2] - 1) / p[2] : 0;
+            const uint64_t h = height > p[1] ? (height - p[1] + p[3] - 1) / p[3] : 0;
+            filtered += rows(w, h);
+        }
+    }
+    return filtered <= compressed * kDeflateMostPerByte;
+}
+
+// Whether the scans of a JPEG whose frame libjpeg read can hold its blocks. Every block of a
+// sequential scan, and of the first scan of a progressive image's DC coefficients, is coded in at
+// least one bit (its DC difference); every component must come in such a scan, and each scan's
+// entropy-coded bytes (restart markers left out) must hold a bit for each of its blocks. Other
+// progressive scans may refine nothing. Arithmetic coding has no such bound and is not read.
+bool JpegScansHoldBlocks(const jpeg_decompress_struct& info, const uint8_t* data, size_t size)
+{
+    if (info.arith_code || info.num_components < 1 || info.num_components > MAX_COMPONENTS)
+        return false;
+    bool covered[MAX_COMPONENTS] = {};
+    const auto component = [&](int id) {
+        for (int c = 0; c < info.num_components; ++c)
+            if (info.comp_info[c].component_id == id)
+                return c;
+        return -1;
+    };
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF) {
+            ++at;
+            continue;
+        }
+        const uint8_t marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        if (length < 2 || length > size - at - 2)
+            return false;
+        const uint8_t* segment = data + at + 4;
+        at += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        // The scan's header: its components, then Ss, Se, and Ah with Al.
+        const size_t count = length >= 3 ? segment[0] : 0;
+        if (count < 1 || count > 4 || length != 6 + 2 * count)
+            return false;
+        const uint8_t ss = segment[1 + 2 * count];
+        const uint8_t ah = segment[3 + 2 * count] >> 4;
+        uint64_t blocks = 0;
+        int members[4] = {};
+        for (size_t k = 0; k < count; ++k) {
+            members[k] = component(segment[1 + 2 * k]);
+            if (members[k] < 0)
+                return false;
+        }
+        if (count == 1) {
+            const jpeg_component_info& c = info.comp_info[members[0]];
+            blocks = uint64_t(c.width_in_blocks) * c.height_in_blocks;
+        } else {
+            const uint64_t across = (uint64_t(info.image_width) + 8 * info.max_h_samp_factor - 1)
+                / (8 * uint64_t(info.max_h_samp_factor));
+            const uint64_t down = (uint64_t(info.image_height) + 8 * info.max_v_samp_factor - 1)
+                / (8 * uint64_t(info.max_v_samp_factor));
+            uint64_t perUnit = 0;
+            for (size_t k = 0; k < count; ++k)
+                perUnit += uint64_t(info.comp_info[members[k]].h_samp_factor)
+                    * info.comp_info[members[k]].v_samp_factor;
+            blocks = across * down * perUnit;
+        }
+        // The entropy-coded bytes run to the next marker that is neither a stuffed zero nor a
+        // restart.
+        uint64_t coded = 0;
+        while (at < size) {
+            if (data[at] == 0xFF && at + 1 < size && data[at + 1] != 0x00) {
+                if (data[at + 1] >= 0xD0 && data[at + 1] <= 0xD7) {
+                    at += 2;
+                    continue;
+                }
+                if (data[at + 1] != 0xFF)
+                    break;
+            }
+            ++coded;
+            ++at;
+        }
+        if (info.progressive_mode && (ss != 0 || ah != 0))
+            continue;
+        if (coded * 8 < blocks)
+            return false;
+        for (size_t k = 0; k < count; ++k)
+            covered[members[k]] = true;
+    }
+    for (int c = 0; c < info.num_components; ++c)
+        if (!covered[c])
+            return false;
+    return true;
 }
 
 // libjpeg's error manager: the message is dropped and control goes back to the setjmp.
@@ -58,7 +212,7 @@ int JpegHeader(SJpegRead& r, const uint8_t* data, size_t size)
     jpeg_create_decompress(&r.info);
     jpeg_mem_src(&r.info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&r.info, TRUE);
-    if (!Fits(r.info.image_width, r.info.image_height)) {
+    if (!Fits(r.info.image_width, r.info.image_height) || !JpegScansHoldBlocks(r.info, data, size)) {
         jpeg_destroy_decompress(&r.info);
         return 2;
     }
@@ -184,7 +338,7 @@ int32_t DecodePng(
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size))
         return kErrInvalidFormat;
-    if (!Fits(image.width, image.height)) {
+    if (!Fits(image.width, image.height) || !PngDataHoldsRows(data, size)) {
         png_image_free(&image);
         return kErrInvalidFormat;
     }

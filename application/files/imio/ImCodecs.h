@@ -1,6 +1,8 @@
 // The PNG and JPEG codecs of the program's image library, over plain pixel buffers: 32-bit words
-// 0xAARRGGBB, rows packed. Readers check the size a file declares before anything is allocated;
-// libpng and libjpeg report errors by longjmp, which never crosses a frame with objects to destroy.
+// 0xAARRGGBB, rows packed. Readers check the size a file declares before anything is allocated,
+// against the limits below and against what its compressed data can hold at the format's best
+// compression; libpng and libjpeg report errors by longjmp, which never crosses a frame with
+// objects to destroy.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +18,9 @@ inline constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 bool IsPng(const uint8_t* data, size_t size);
 bool IsJpeg(const uint8_t* data, size_t size);
 
-// 0 with the pixels and size; 2 for a damaged file or a size over the limits, 9 without memory.
+// 0 with the pixels and size; 2 for a damaged file, a size over the limits or more pixels than its
+// compressed data can hold (an arithmetic-coded JPEG, whose coding has no such bound, included), 9
+// without memory.
 [[nodiscard]] int32_t DecodePng(
     const uint8_t* data, size_t size, std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height);
 [[nodiscard]] int32_t DecodeJpeg(

@@ -40,7 +40,8 @@ const std::vector<SImageType>& ImageTypes();
 
 // Reads the file into image: a new image in the application's spool when image is null, else the
 // given image resized to the file's size. A failed read leaves a given image as it was. Sides over
-// 32,768 or more than 2^28 pixels are refused with 2 before anything is allocated.
+// 32,768, more than 2^28 pixels, a depth the reader has no decoder for, and more pixels than the
+// file's bytes can hold are refused with 2 before anything of the picture's size is allocated.
 [[nodiscard]] int32_t LoadImage(const CFileSp& file, CImage*& image);
 [[nodiscard]] inline int32_t LoadImageA(const CFileSp& file, CImage*& image)
 {

@@ -10,12 +10,15 @@
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/scene/storage/TimelineKeyRecords.h"
+#include "framework/foundation/ApplCore.h"
+#include "framework/foundation/CmFile.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/Subscriber.h"
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -138,6 +141,26 @@ template<typename V> int32_t ReadKeysOf(CTimelineResParms& parms, TimelineOf<V>&
 bool UsableContext(const CTimelineResParms& parms)
 {
     return parms.timeline && parms.environment && parms.block;
+}
+
+// A table whose every word is where it belongs but whose points no curve can carry.
+bool IsPointFault(const CAccelRecord::SFault& fault)
+{
+    using F = CAccelRecord::SFault;
+    return fault.kind == F::kNotANumber || fault.kind == F::kOutsideUnitSquare
+        || fault.kind == F::kOutOfOrder;
+}
+
+void TellCurveLeftOut(const CSpoolSys* environment, const CAccelRecord::SFault& fault)
+{
+    if (CApplCore::appl_ == nullptr)
+        return;
+    const CCmFile* storage = environment != nullptr ? environment->Storage() : nullptr;
+    // What is wrong comes first: a message box keeps the first 255 characters.
+    const std::string text = "A velocity curve is damaged (" + CAccelRecord::Describe(fault)
+        + "): its track is kept without it and plays at an even pace. The scene: \""
+        + (storage ? storage->FileSpec().Name() : "") + "\"";
+    CApplCore::appl_->NotifyError(text.c_str());
 }
 
 constexpr auto kWriteKeys
@@ -293,7 +316,14 @@ int32_t ReadAccelData(CTimelineResParms& parms, uint32_t offset)
         return kErrInvalidFormat;
     const auto* table = reinterpret_cast<const uint8_t*>(block->Get()) + offset;
     CAccelRecord::SHead head;
-    if (const int32_t code = CAccelRecord::Get(table, size - offset, true, *curve, head); code != kErrNone)
+    CAccelRecord::SFault fault;
+    const int32_t code = CAccelRecord::Get(table, size - offset, true, *curve, head, &fault);
+    if (code == kErrInvalidFormat && IsPointFault(fault)) {
+        // Only the curve is lost: the track keeps its keys and plays at an even pace.
+        TellCurveLeftOut(parms.environment, fault);
+        return kErrNone;
+    }
+    if (code != kErrNone)
         return code;
     parms.timeline->SetCurve(curve.release(), true);
     return kErrNone;

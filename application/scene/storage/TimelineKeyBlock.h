@@ -58,5 +58,7 @@ void PutKeyBlockHeader(uint8_t* bytes, uint32_t count, uint32_t tableSize, uint3
 // Appends the timeline's curve table to the block; 0 or 9.
 [[nodiscard]] int32_t WriteAccelData(CTimelineResParms& parms);
 // Reads the table that starts at offset and runs to the block's end into a new curve that the
-// timeline then owns; 0, 2 (bad version or length, or a point that is not a finite number) or 9.
+// timeline then owns; 0, 2 (bad version or length) or 9. A table whose points no curve can carry
+// (one outside the unit square, not a number, or before the point ahead of it) is told to the user
+// and left out: the timeline keeps its keys without a curve, and the result is 0.
 [[nodiscard]] int32_t ReadAccelData(CTimelineResParms& parms, uint32_t offset);

@@ -136,7 +136,8 @@ int32_t C3dHeightField::NotifyChange(uint32_t stamp, int32_t kind)
 
 int32_t C3dHeightField::SetGridSize(int32_t n)
 {
-    if (n <= 0 || n > 0x8000)
+    // No grid larger than its stored record reads back.
+    if (n <= 0 || n > kMaxGridSize)
         return kErrParam;
     if (n == GridSize())
         return 0;

@@ -74,6 +74,7 @@ public:
     static constexpr uint32_t kCodingRaw = 0;
     static constexpr uint32_t kCodingRuns = FourCharCode("rle_");
     static constexpr uint32_t kCodingPlanes = FourCharCode("prle");
+    // The largest grid a terrain takes, and so the largest its stored record holds and reads back.
     static constexpr int32_t kMaxGridSize = 4096;
     static constexpr int32_t kMinStoredGridSize = 2;
     // The oldest scene format's terrain record: n, low, unused, high (big-endian words), then n*n
@@ -271,6 +272,8 @@ public:
     // Grid and elevations.
     int32_t GridSize() const { return m_ElevationMem.BlockTag(); }
     // A block of n*n elevations tagged n (contents not converted); nothing when n is the current size.
+    // 16 for n below 1 or past kMaxGridSize, the largest grid a stored scene reads back, with the
+    // terrain as it was.
     [[nodiscard]] int32_t SetGridSize(int32_t n);
     // Gives the terrain a copy of its map when keys share it; the map must not be held.
     [[nodiscard]] int32_t MakeElevationsPrivate() { return OwnElevations_(); }
@@ -298,7 +301,8 @@ public:
     // source's map; then bounds, scale reset and the cell grid.
     [[nodiscard]] int32_t InitHeightMap(const C3dHeightField* source);
     // Resamples the first size*size elevations to m (rounded down to a multiple of 16, at least 16);
-    // size becomes the new size. The block grows when it is too small and not shared (16 when shared).
+    // size becomes the new size. The block grows when it is too small and not shared (16 when shared);
+    // 16 for m past kMaxGridSize.
     [[nodiscard]] int32_t ResampleTo(int32_t& size, int32_t m);
 
     // Copying and swapping.

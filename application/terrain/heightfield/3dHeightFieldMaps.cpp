@@ -145,7 +145,7 @@ int32_t C3dHeightField::ResampleTo(int32_t& size, int32_t m)
     if (m == g)
         return 0;
     m = std::max(m - m % 16, 16);
-    if (g <= 0)
+    if (g <= 0 || m > kMaxGridSize)
         return kErrParam;
     CSpoolMem* block = m_ElevationMem.Block();
     if (block == nullptr)

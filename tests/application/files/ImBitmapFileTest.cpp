@@ -8,6 +8,7 @@
 #include "platform/PosixFiles.h"
 #include "tests/application/files/ImageFileFixture.h"
 #include "tests/framework/imaging/BmpBytes.h"
+#include "tests/support/LargestAllocation.h"
 
 #include <chrono>
 #include <csignal>
@@ -59,6 +60,27 @@ struct SDecodeCase {
     SBmp bmp;
     std::vector<uint32_t> expected;
 };
+
+// The headers of a picture of the given size and depth, without a colour table, followed by zeros
+// up to 108 bytes.
+Bytes TinyBmp(int32_t width, int32_t height, uint16_t depth)
+{
+    Bytes f(108, 0);
+    const auto set = [&f](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            f[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    f[0] = 'B';
+    f[1] = 'M';
+    set(2, 108, 4);
+    set(10, 54, 4);
+    set(14, 40, 4);
+    set(18, uint32_t(width), 4);
+    set(22, uint32_t(height), 4);
+    set(26, 1, 2);
+    set(28, depth, 2);
+    return f;
+}
 
 std::vector<uint32_t> ReadBmp(const CFileSp& spec, int32_t& code)
 {
@@ -155,26 +177,42 @@ TEST_F(ImageFileTest, BmpRowsOfOneBitWidthNineAreFourBytes)
         EXPECT_EQ(pixels[i], i % 9 == 8 ? 0xFFFFFFFFu : 0xFF000000u) << i;
 }
 
-TEST_F(ImageFileTest, BmpOfAnUndecodedDepthLeavesTheImageAsItWas)
+TEST_F(ImageFileTest, BmpOfADepthWithoutADecoderIsRefusedBeforeAnyImageIsMade)
 {
-    SBmp b;
-    b.bits = 2;
-    b.width = 4;
-    b.height = 4;
-    b.palette = {0x112233, 0x445566, 0x778899, 0xAABBCC};
-    const CFileSp spec = Write("two.bmp", FileOf(b));
-    int32_t code = -1;
-    CImBitmapFile reader(spec, code, true);
-    ASSERT_EQ(code, kErrNone);
-    ASSERT_EQ(reader.ParseHeader(), kErrNone);
-    CImage* made = nullptr;
-    ASSERT_EQ(reader.ReadImage(made, true), kErrNone);
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(imagetest::Pixels(*made), std::vector<uint32_t>(16, 0u));
-    auto given = imagetest::MakeImage(4, 4);
-    ASSERT_TRUE(given->SetIVs(0x12345678u));
-    EXPECT_EQ(reader.DecodeInto(given.get()), kErrNone);
-    EXPECT_EQ(imagetest::Pixels(*given), std::vector<uint32_t>(16, 0x12345678u));
+    // 108 bytes that declare a picture of 8544 x 19456 pixels of depth 0: nothing of it lies in
+    // the file.
+    const Bytes blank = TinyBmp(8544, 19456, 0);
+    ASSERT_EQ(blank.size(), 108u);
+    SBmp twoBits;
+    twoBits.bits = 2;
+    twoBits.width = 4;
+    twoBits.height = 4;
+    twoBits.palette = {0x112233, 0x445566, 0x778899, 0xAABBCC};
+    struct SCase {
+        const char* name;
+        Bytes file;
+    };
+    for (const SCase& c : {SCase {"108 bytes of depth 0", blank}, SCase {"depth 2", FileOf(twoBits)},
+             SCase {"depth 7", TinyBmp(3, 3, 7)}}) {
+        const CFileSp spec = Write("undecoded.bmp", c.file);
+        const alloctest::CLargestAllocation watch;
+        int32_t code = -1;
+        CImBitmapFile reader(spec, code, true);
+        ASSERT_EQ(code, kErrNone) << c.name;
+        EXPECT_EQ(reader.ParseHeader(), kErrInvalidFormat) << c.name;
+        CImage* made = nullptr;
+        EXPECT_EQ(reader.ReadImage(made, true), kErrInvalidFormat) << c.name;
+        EXPECT_EQ(made, nullptr) << c.name;
+        // Through the image I/O object, into a given picture: refused, and the picture kept.
+        auto given = imagetest::MakeImage(4, 4);
+        ASSERT_TRUE(given->SetIVs(0x12345678u));
+        CImage* target = given.get();
+        EXPECT_EQ(CImageIO(spec).ReadImage(target), kErrInvalidFormat) << c.name;
+        EXPECT_EQ(imagetest::Pixels(*given), std::vector<uint32_t>(16, 0x12345678u)) << c.name;
+        if (watch.Available()) {
+            EXPECT_LT(watch.Largest(), size_t(64) << 10) << c.name;
+        }
+    }
 }
 
 TEST_F(ImageFileTest, BmpFilesThatBreakTheRulesAreRefused)

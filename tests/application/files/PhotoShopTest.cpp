@@ -233,7 +233,21 @@ TEST_F(ImageFileTest, PsdFilesOutsideTheSupportedFormsAreRefused)
                 p.planes.pop_back();
             },
             kErrNone, kErrInvalidFormat},
-        {"planes cut short", [](SPsd& p) { p.planes[2].pop_back(); }, kErrNone, kErrDamagedMedia},
+        // The planes a header declares must come from the file.
+        {"planes cut short", [](SPsd& p) { p.planes[2].pop_back(); }, kErrInvalidFormat, 0},
+        {"30000 x 30000 of twelve bytes",
+            [](SPsd& p) {
+                p.rows = 30000;
+                p.columns = 30000;
+            },
+            kErrInvalidFormat, 0},
+        {"a packed row too short for its width",
+            [](SPsd& p) {
+                p.compression = 1;
+                p.columns = 130;
+                p.packedRows = std::vector<Bytes>(6, Bytes {0x81, 5});
+            },
+            kErrInvalidFormat, 0},
         {"resources past the end",
             [](SPsd& p) {
                 p.planes.clear();
@@ -250,9 +264,25 @@ TEST_F(ImageFileTest, PsdFilesOutsideTheSupportedFormsAreRefused)
             EXPECT_EQ(r.band, c.band) << c.name;
         }
     }
+    SPsd packed = RgbPsd(2, 2, {1, 2, 3, 4}, false);
+    packed.compression = 1;
+    packed.packedRows = {{1, 1, 2}, {1, 3, 4}, {1, 5, 6}, {1, 7, 8}, {1, 9, 10}, {1, 11, 12}};
+    ASSERT_EQ(ReadBanded(Write("packed.psd", Psd(packed)), 32).begin, kErrNone);
+    Bytes cut = Psd(packed);
+    cut.pop_back();
+    EXPECT_EQ(ReadBanded(Write("cut.psd", cut), 32).begin, kErrInvalidFormat);
     Bytes truncated = Psd(RgbPsd(2, 2, {1, 2, 3, 4}, false));
     truncated.resize(20);
     EXPECT_EQ(ReadBanded(Write("truncated.psd", truncated), 32).begin, kErrDamagedMedia);
+    // The exchange refuses the same from its header and the planes' bytes, without making a picture.
+    int32_t read = -1;
+    SPsd large = RgbPsd(2, 2, {1, 2, 3, 4}, false);
+    large.rows = 30000;
+    large.columns = 30000;
+    EXPECT_TRUE(ReadExchange(Write("large.psd", Psd(large)), read).empty());
+    EXPECT_EQ(read, kErrInvalidFormat);
+    EXPECT_TRUE(ReadExchange(Write("cut.psd", cut), read).empty());
+    EXPECT_EQ(read, kErrInvalidFormat);
     Bytes signature = Psd(RgbPsd(2, 2, {1, 2, 3, 4}, false));
     signature[3] = 'T';
     EXPECT_EQ(ReadBanded(Write("signature.psd", signature), 32).begin, kErrInvalidFormat);

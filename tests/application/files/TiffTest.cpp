@@ -292,7 +292,12 @@ TEST_F(ImageFileTest, TiffFilesOutsideTheSupportedFormsAreRefused)
     const SCase cases[] = {
         {"50 entries", padded(50), kErrNone, kErrNone},
         {"51 entries", padded(51), kErrInvalidFormat, 0},
-        {"width 16383", set(256, kLong, {16383}), kErrNone, kErrDamagedMedia},
+        {"width 16383",
+            [&](STiff& t) {
+                set(256, kLong, {16383})(t);
+                t.strips = {Bytes(2 * 16383, 7)};
+            },
+            kErrNone, kErrNone},
         {"width 16384", set(256, kLong, {16384}), kErrInvalidFormat, 0},
         {"height 16384", set(257, kShort, {16384}), kErrInvalidFormat, 0},
         {"no width", without(256), kErrInvalidFormat, 0},
@@ -307,7 +312,17 @@ TEST_F(ImageFileTest, TiffFilesOutsideTheSupportedFormsAreRefused)
         {"rows per strip beyond the height", set(278, kLong, {0xFFFFFFFFu}), kErrNone, kErrNone},
         {"fewer strips than rows need", set(278, kShort, {1}), kErrInvalidFormat, 0},
         {"4097 strips", set(273, kLong, std::vector<uint32_t>(4097, 8)), kErrInvalidFormat, 0},
-        {"strip past the end", set(273, kLong, {100000}), kErrNone, kErrDamagedMedia},
+        {"strip past the end", set(273, kLong, {100000}), kErrInvalidFormat, 0},
+        // The rows a header declares must come from the file.
+        {"rows past the end", [](STiff& t) { t.strips[0].pop_back(); }, kErrInvalidFormat, 0},
+        {"16383 x 16383 of four bytes", set(257, kShort, {16383}), kErrInvalidFormat, 0},
+        {"16383 x 16383 of four packed bytes",
+            [&](STiff& t) {
+                set(256, kLong, {16383})(t);
+                set(257, kShort, {16383})(t);
+                set(259, kShort, {5})(t);
+            },
+            kErrInvalidFormat, 0},
         {"predictor 3", set(317, kShort, {3}), kErrInvalidFormat, 0},
     };
     for (const SCase& c : cases) {

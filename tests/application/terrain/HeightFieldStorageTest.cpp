@@ -412,6 +412,34 @@ TEST_F(HeightFieldStorage, CodedRecordsTravelThroughTheDocument)
     EXPECT_EQ(ElevationsOf(*back), ElevationsOf(*terrain));
 }
 
+TEST_F(HeightFieldStorage, TheLargestGridATerrainTakesTravelsThroughTheDocument)
+{
+    const int32_t n = C3dHeightField::kMaxGridSize;
+    ASSERT_EQ(n, 4096);
+    auto env = Open("large.res");
+    auto terrain = MakeTerrain(n, [](int32_t c, int32_t r) { return uint16_t(c * 7 + r * 131); });
+    terrain->SetResourceId(44);
+    ASSERT_EQ(terrain->WriteResource(env.get(), *EmptyBlock(env.get())), 0);
+    auto back = MakeTerrain(4, [](int32_t, int32_t) { return uint16_t(0); });
+    ASSERT_EQ(back->ReadResource(env.get(), *EmptyBlock(env.get()), 44), 0);
+    EXPECT_EQ(back->GridSize(), n);
+    EXPECT_TRUE(ElevationsOf(*back) == ElevationsOf(*terrain));
+
+    // No terrain takes a grid its record could not bring back: each way to a larger one is refused
+    // and leaves the terrain as it was.
+    const std::vector<uint16_t> before = ElevationsOf(*back);
+    EXPECT_EQ(back->SetGridSize(n + 1), kErrParam);
+    EXPECT_EQ(back->Resample(n + 1), kErrParam);
+    int32_t size = n;
+    EXPECT_EQ(back->ResampleTo(size, n + 16), kErrParam);
+    EXPECT_EQ(size, n);
+    EXPECT_EQ(back->GridSize(), n);
+    EXPECT_TRUE(ElevationsOf(*back) == before);
+    C3dHeightField* made = nullptr;
+    EXPECT_EQ(C3dHeightField::CreateWithSize(made, n + 1), kErrParam);
+    EXPECT_EQ(made, nullptr);
+}
+
 TEST_F(HeightFieldStorage, OldestFormatMapsElevationsAndLimits)
 {
     const auto record = [](int16_t n, int16_t low, int16_t high, const std::vector<int16_t>& g) {

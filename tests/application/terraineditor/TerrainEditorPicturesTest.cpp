@@ -274,6 +274,11 @@ TEST_F(TerrainEditorPictures, APictureBecomesDesaturatedElevationsAtTheGridSize)
     EXPECT_GT(loaded[0] >> 8, 40);
     EXPECT_LT(loaded[0] >> 8, 120);
     EXPECT_FALSE(editor->Draped());
+    // A grid that is no power of two keeps its size as well.
+    SetGrid(work, FlatGrid(129, 1234), 129);
+    ASSERT_EQ(editor->LoadPictureElevations(work, true), 1);
+    EXPECT_EQ(work.GridSize(), 129);
+    EXPECT_EQ(ElevationsOf(work), FlatGrid(129, loaded[0]));
 
     // A cancelled dialog changes nothing.
     SetGrid(work, FlatGrid(128, 1234), 128);

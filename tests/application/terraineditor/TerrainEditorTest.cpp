@@ -729,6 +729,14 @@ TEST_F(TerrainEditorTest, APaintedPictureBecomesTheElevationsAsOneStep)
         // Keyed at the current time: the animation now reaches it.
         EXPECT_GE(Clock().Duration(), 12);
     }
+    // A picture whose side is no power of two keeps that side as the grid.
+    auto* odd = new CImage(CImCreation(CAppl::Appl()->SpoolEnv(), 129, 129), CImParms());
+    ASSERT_TRUE(odd->SetIVsRGB(0x808080));
+    CTerrainEditor::SetPaintedPicture(odd);
+    CUIMessage back(CUIMessage::kCommand, "terrain editor", "", "dte", 0);
+    EXPECT_EQ(editor->HandleUIMessage(back), kErrNotHandled);
+    EXPECT_EQ(editor->WorkTerrain()->GridSize(), 129);
+    EXPECT_EQ(Level(*editor->WorkTerrain()), 0x8000);
     Clock().SetAutoKey(false);
 }
 

@@ -1,10 +1,11 @@
 // The line raster on a small ARGB image: one-pixel spans, clipping to the inner rectangle, the
-// smooth spans' weights and dashes.
+// smooth spans' weights and dashes, and ends that are no numbers or lie far off the map.
 #include "application/views/LineRaster.h"
 #include "framework/imaging/ImNavigator.h"
 #include "tests/framework/imaging/ImageFixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -149,4 +150,128 @@ TEST_F(LineRasterTest, DashMaskTwoLeavesTwoPixelGapsButDrawsBothCaps)
     // The plain line ignores the mask.
     raster.DrawLine(1, 8, 20, 8);
     EXPECT_EQ(Marked(8).size(), 20u);
+}
+
+namespace {
+
+// A map that is a window of a larger picture, so anything drawn outside the window shows in the
+// picture around it.
+class LineRasterWindowTest : public testing::Test {
+protected:
+    static constexpr uint32_t kOuterWidth = 40;
+    static constexpr uint32_t kOuterHeight = 30;
+    const CiRect window {5, 6, 17, 26};
+
+    void SetUp() override
+    {
+        image = imagetest::MakeImage(kOuterWidth, kOuterHeight);
+        ASSERT_TRUE(image->IsValid());
+        imagetest::Fill(*image, std::vector<uint32_t>(kOuterWidth * kOuterHeight, kPaper));
+        nav = std::make_unique<CImNavigator>(image.get(), &window, true, true);
+        ASSERT_TRUE(nav->IsValid());
+        ASSERT_EQ(nav->TotalX(), 20u);
+        raster.SetTarget(nav.get());
+    }
+    void TearDown() override { nav.reset(); }
+
+    // Pixels of the picture outside the window that are no longer paper.
+    uint32_t MarkedOutside() const
+    {
+        const std::vector<uint32_t> all = imagetest::Pixels(*image);
+        uint32_t n = 0;
+        for (uint32_t y = 0; y < kOuterHeight; ++y)
+            for (uint32_t x = 0; x < kOuterWidth; ++x) {
+                const bool in = int32_t(x) >= window.left && int32_t(x) < window.right
+                    && int32_t(y) >= window.top && int32_t(y) < window.bottom;
+                n += !in && all[y * kOuterWidth + x] != kPaper;
+            }
+        return n;
+    }
+    std::vector<uint32_t> MarkedInRow(uint32_t row) const
+    {
+        std::vector<uint32_t> out;
+        for (uint32_t x = 0; x < nav->TotalX(); ++x)
+            if (nav->Row(row)[x].Get() != kPaper)
+                out.push_back(x);
+        return out;
+    }
+    // Clips and draws the segment both ways; true when ClipLine kept something.
+    bool Draw(float x0, float y0, float x1, float y1)
+    {
+        const bool kept = raster.ClipLine(x0, y0, x1, y1);
+        if (kept) {
+            raster.DrawLine(x0, y0, x1, y1);
+            raster.DrawLineSmooth(x0, y0, x1, y1);
+        }
+        return kept;
+    }
+
+    std::unique_ptr<CImage> image;
+    std::unique_ptr<CImNavigator> nav;
+    CLineRaster raster;
+};
+
+} // namespace
+
+TEST_F(LineRasterWindowTest, EndsThatAreNotNumbersOrLieFarAwayNeverReachPastTheMap)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    struct SCase {
+        const char* name;
+        float x0, y0, x1, y1;
+        bool kept;
+    };
+    const SCase cases[] = {
+        {"not a number at the start", nan, 4, 10, 4, false},
+        {"not a number at the end", 3, 3, 12, nan, false},
+        {"every end not a number", nan, nan, nan, nan, false},
+        {"infinite", -inf, 5, inf, 5, false},
+        {"infinite height", 4, -inf, 4, 8, false},
+        {"a time of 2.4e38 past its neighbour", 2.4e38f, -2.4e38f, 10, 6, true},
+        {"the largest floats, corner to corner", -big, -big, big, big, true},
+        {"the largest floats, beyond one side", big, -big, big, big, false},
+        {"from far left to far right", -1e38f, 5, 1e38f, 5, true},
+        {"inside", 3, 2, 15, 9, true},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(Draw(c.x0, c.y0, c.x1, c.y1), c.kept) << c.name;
+    EXPECT_EQ(MarkedOutside(), 0u);
+    // The far-reaching horizontal line keeps its whole visible part, columns 1 to 18.
+    std::vector<uint32_t> row5;
+    for (uint32_t x = 1; x <= 18; ++x)
+        row5.push_back(x);
+    EXPECT_EQ(MarkedInRow(5), row5);
+}
+
+TEST_F(LineRasterWindowTest, SegmentsThatSkipClippingAreNotDrawn)
+{
+    // Callers clip first; an end outside the inner rectangle, or not a number, draws nothing.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    raster.DrawLine(0, 5, 10, 5);
+    raster.DrawLineSmooth(5, 5, 19, 5);
+    raster.DrawLineSmooth(5, nan, 9, 5);
+    raster.DrawLine(-2147483648.0f, 3, 5, 3);
+    EXPECT_EQ(MarkedOutside(), 0u);
+    for (uint32_t y = 0; y < nav->TotalY(); ++y)
+        EXPECT_EQ(MarkedInRow(y), std::vector<uint32_t> {}) << y;
+}
+
+TEST(LineRaster, AMapWithoutAnInnerRectangleDrawsNothing)
+{
+    for (const uint32_t side : {1u, 2u}) {
+        auto image = imagetest::MakeImage(side, side);
+        ASSERT_TRUE(image->IsValid());
+        const CiRect all = image->TotalArea();
+        CImNavigator nav(image.get(), &all, true, true);
+        CLineRaster raster;
+        raster.SetTarget(&nav);
+        float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+        EXPECT_FALSE(raster.ClipLine(x0, y0, x1, y1)) << side;
+    }
+    CLineRaster unbound;
+    float x0 = 1, y0 = 1, x1 = 2, y1 = 2;
+    EXPECT_FALSE(unbound.ClipLine(x0, y0, x1, y1));
+    unbound.DrawLine(1, 1, 2, 2);
 }

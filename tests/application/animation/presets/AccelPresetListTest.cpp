@@ -245,6 +245,8 @@ TEST_F(VelocityPresetsTest, RecordsThatDoNotMakeACurveAreRefusedAndLeaveTheEntry
         {"no points", Record({}, 4), kErrInvalidFormat},
         {"late start", Record({{0.2f, 0, 2}, {1, 1, 2}}, 4), kErrInvalidFormat},
         {"early end", Record({{0, 0, 2}, {0.8f, 1, 2}}, 4), kErrInvalidFormat},
+        {"a time of 2.4e38", Record({{0, 0, 2}, {2.4e38f, 0.2f, 2}, {1, 1, 2}}, 4), kErrInvalidFormat},
+        {"a value of 1e38", Record({{0, 0, 2}, {0.5f, 1e38f, 2}, {1, 1, 2}}, 4), kErrInvalidFormat},
     };
     for (const SCase& c : cases) {
         std::filesystem::remove(userPath);
@@ -295,10 +297,11 @@ TEST_F(VelocityPresetsTest, AStoredIndexBeyondTheListAndItsFreeEntriesIsRefused)
         } else {
             // The built-in presets, and a free entry.
             EXPECT_EQ(list.Count(), 4u) << c.index;
-            // A file that did not read is not replaced.
-            const std::string before = Contents(userPath);
-            EXPECT_EQ(list.SavePresets(files), c.result) << c.index;
-            EXPECT_EQ(Contents(userPath), before) << c.index;
+            // The preset was told and left out: the next save writes the file without it.
+            ASSERT_EQ(list.SavePresets(files), kErrNone) << c.index;
+            CAccelPresetList again;
+            EXPECT_EQ(again.LoadPresets(files), kErrNone) << c.index;
+            EXPECT_EQ(again.Count(), 4u) << c.index;
         }
     }
 }
@@ -453,4 +456,60 @@ TEST_F(VelocityPresetsTest, TheShippedFactoryFileLoadsThroughTheRoomsNames)
     EXPECT_EQ(list.Entry(3).curve->PointCount(), 4u);
     for (uint32_t p = 0; p < list.Entry(4).curve->PointCount(); ++p)
         EXPECT_EQ(list.Entry(4).curve->Point(p).kind, 0u) << p;
+}
+
+TEST_F(VelocityPresetsTest, ADamagedPresetIsToldAndLeftOutWhileTheFilesOthersComeIn)
+{
+    // The shipped factory file with two bits of "ease in and out" changed: the time of its third
+    // point, 0.7, becomes 2.4e38, out of order before the last point's 1.
+    CFileSp shipped;
+    ASSERT_EQ(CAppl::appl_->ResolveDataRelative("Velocity Presets/Factory Presets.dat", shipped), kErrNone);
+    std::string bytes = Contents(shipped.Name());
+    const std::string seventenths("\x33\x33\x33\x3F", 4);
+    const size_t at = bytes.find(seventenths);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(seventenths, at + 1), std::string::npos);
+    bytes[at + 3] = char(0x7F);
+    bytes[at + 2] = char(0x37);
+    std::filesystem::create_directories(std::filesystem::path(factoryPath).parent_path());
+    std::ofstream(factoryPath, std::ios::binary) << bytes;
+    // The user's file: a sound preset and one whose third point, 0.8 with one bit changed to 0.2,
+    // comes before the second.
+    WriteFile(userPath,
+        {{5, Record(kStep, 5)}, {6, Record({{0, 0, 2}, {0.6f, 0.5f, 2}, {0.8f, 0.7f, 2}, {1, 1, 2}}, 6)}});
+    std::string damaged = Contents(userPath);
+    const std::string eighttenths("\xCD\xCC\x4C\x3F", 4);
+    const size_t point = damaged.find(eighttenths);
+    ASSERT_NE(point, std::string::npos);
+    damaged[point + 3] = char(0x3E);
+    std::ofstream(userPath, std::ios::binary) << damaged;
+
+    testing::internal::CaptureStderr();
+    CAccelPresetList list;
+    EXPECT_EQ(list.LoadPresets(files), kErrInvalidFormat);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        told.find("Velocity preset 3 is damaged (point 3 lies outside 0 to 1) and is left out. The file: \""
+            + factoryPath + "\""),
+        std::string::npos)
+        << told;
+    EXPECT_NE(told.find("Velocity preset 6 is damaged (point 3 comes before the point ahead of it) and is "
+                        "left out. The file: \""
+                  + userPath + "\""),
+        std::string::npos)
+        << told;
+    // Ease in, ease out, the step and the user's step are in; the damaged two are not.
+    ASSERT_EQ(list.Count(), 6u);
+    ExpectPoints(list.Entry(1).curve, kEaseIn);
+    ExpectPoints(list.Entry(2).curve, kEaseOut);
+    EXPECT_FALSE(list.Entry(3).IsUsed());
+    ExpectPoints(list.Entry(4).curve, kStep);
+    ExpectPoints(list.Entry(5).curve, kStep);
+    EXPECT_FALSE(list.Entry(5).IsBuiltIn());
+    // The next save writes the user's file without the damaged preset, which reads whole again.
+    ASSERT_EQ(list.SavePresets(files), kErrNone);
+    const auto saved = ReadFile(userPath);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].first, 5);
+    EXPECT_EQ(saved[0].second, Record(kStep, 5));
 }

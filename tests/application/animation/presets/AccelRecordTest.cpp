@@ -109,8 +109,8 @@ TEST(AccelRecord, ReadsBackInEitherByteOrder)
     }
 }
 
-// Points that the editor can leave (a point dragged onto another's time, or before the first) and
-// that a merging or sorting reader would lose or reorder: each comes back point for point.
+// Points that the editor can leave (a point dragged onto another's time) and that a merging or
+// sorting reader would lose or reorder: each comes back point for point.
 TEST(AccelRecord, EveryPointReadsBackInStoredOrder)
 {
     struct SCase {
@@ -119,9 +119,9 @@ TEST(AccelRecord, EveryPointReadsBackInStoredOrder)
     };
     const SCase cases[] = {
         {"a vertical step", {{0, 0, 2}, {0.5f, 0.2f, 0}, {0.5f, 0.8f, 2}, {1, 1, 2}}},
-        {"two points within 1e-10", {{-7.9436333e-11f, 0.5f, 2}, {0, 0, 2}, {1, 1, 0}}},
-        {"a point before the first", {{0, 0, 2}, {-0.5f, 0.2f, 2}, {1, 1, 2}}},
+        {"two points within 1e-10", {{0, 0.5f, 2}, {7.9436333e-11f, 0, 2}, {1, 1, 0}}},
         {"one time throughout", {{0, 0, 2}, {0, 1, 0}}},
+        {"the corners of the square", {{0, 1, 0}, {1, 0, 2}}},
     };
     for (const SCase& c : cases) {
         z3dCAccelEngine curve;
@@ -158,27 +158,42 @@ TEST(AccelRecord, ABlockLongerThanItsPointsReadsOnlyWhenNotExact)
 
 TEST(AccelRecord, MalformedRecordsAreRefused)
 {
+    using F = CAccelRecord::SFault;
     struct SCase {
         const char* what;
         size_t size; // bytes offered of the 128
         size_t at; // word changed, or kNone
         uint32_t word;
+        F::EKind kind;
+        uint32_t point;
     };
     constexpr size_t kNone = SIZE_MAX;
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    uint32_t nanBits = 0;
-    std::memcpy(&nanBits, &nan, 4);
+    const auto bits = [](float v) {
+        uint32_t w = 0;
+        std::memcpy(&w, &v, 4);
+        return w;
+    };
+    const uint32_t nan = bits(std::numeric_limits<float>::quiet_NaN());
+    // Point 1 (the second) has its time at 44 + 28 and its value at 48 + 28; the third lies at 1.
+    const size_t time1 = 44 + 28;
+    const size_t value1 = 48 + 28;
     const SCase cases[] = {
-        {"one byte short of its points", 127, kNone, 0},
-        {"shorter than the head", 43, kNone, 0},
-        {"version 3", 128, 0, 3},
-        {"version 0", 128, 0, 0},
-        {"count past the block", 128, 8, 4},
+        {"one byte short of its points", 127, kNone, 0, F::kShort, 0},
+        {"shorter than the head", 43, kNone, 0, F::kShort, 0},
+        {"version 3", 128, 0, 3, F::kVersion, 0},
+        {"version 0", 128, 0, 0, F::kVersion, 0},
+        {"count past the block", 128, 8, 4, F::kShort, 0},
         // 44 + 28 n is 40 in 32 bits.
-        {"count whose size wraps", 128, 8, 0x09249249},
-        {"largest count", 128, 8, 0xFFFFFFFF},
-        {"a time that is no number", 128, 44 + 28, nanBits},
-        {"a value that is no number", 128, 44 + 32, nanBits},
+        {"count whose size wraps", 128, 8, 0x09249249, F::kShort, 0},
+        {"largest count", 128, 8, 0xFFFFFFFF, F::kShort, 0},
+        {"a time that is no number", 128, time1, nan, F::kNotANumber, 1},
+        {"a value that is no number", 128, value1, nan, F::kNotANumber, 1},
+        {"an infinite value", 128, value1, bits(std::numeric_limits<float>::infinity()), F::kNotANumber, 1},
+        {"a time of 2.4e38, past the last point", 128, time1, bits(2.4e38f), F::kOutsideUnitSquare, 1},
+        {"a value of 1e38", 128, value1, bits(1e38f), F::kOutsideUnitSquare, 1},
+        {"a value below 0", 128, value1, bits(-0.5f), F::kOutsideUnitSquare, 1},
+        {"a time past 1", 128, 44 + 56, bits(1.0001f), F::kOutsideUnitSquare, 2},
+        {"a time before the point ahead of it", 128, 44 + 56, bits(0.2f), F::kOutOfOrder, 2},
     };
     for (const SCase& c : cases) {
         std::vector<uint8_t> bytes = ThreePointRecord();
@@ -188,10 +203,18 @@ TEST(AccelRecord, MalformedRecordsAreRefused)
         for (const bool exact : {false, true}) {
             z3dCAccelEngine curve;
             CAccelRecord::SHead head;
-            EXPECT_EQ(CAccelRecord::Get(bytes.data(), bytes.size(), exact, curve, head), kErrInvalidFormat)
+            F fault;
+            EXPECT_EQ(
+                CAccelRecord::Get(bytes.data(), bytes.size(), exact, curve, head, &fault), kErrInvalidFormat)
                 << c.what << (exact ? ", exact" : "");
+            EXPECT_EQ(fault.kind, c.kind) << c.what;
+            EXPECT_EQ(fault.point, c.point) << c.what;
+            EXPECT_FALSE(CAccelRecord::Describe(fault).empty()) << c.what;
         }
     }
+    EXPECT_EQ(CAccelRecord::Describe({F::kOutOfOrder, 2}), "point 3 comes before the point ahead of it");
+    EXPECT_EQ(CAccelRecord::Describe({F::kNotANumber, 0}), "point 1 is not a number");
+    EXPECT_EQ(CAccelRecord::Describe(F()), "");
 }
 
 TEST(AccelRecord, AUsableCurveRunsFromTimeZeroToOne)

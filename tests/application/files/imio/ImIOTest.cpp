@@ -15,9 +15,12 @@
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "tests/application/files/PictBytes.h"
 #include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/framework/imaging/ImageFixture.h"
+#include "tests/support/LargestAllocation.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +152,41 @@ std::vector<uint8_t> GreyJpeg(uint32_t w, uint32_t h)
     while (info.next_scanline < h) {
         for (uint32_t x = 0; x < w; ++x)
             row[x] = uint8_t(x * 255 / (w - 1));
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + length);
+    std::free(buffer);
+    return out;
+}
+
+// An RGB JPEG through libjpeg, its colour at half resolution both ways, and progressive when asked.
+std::vector<uint8_t> ColourJpeg(uint32_t w, uint32_t h, bool progressive)
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr error {};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_mem_dest(&info, &buffer, &length);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    while (info.next_scanline < h) {
+        for (uint32_t x = 0; x < w; ++x) {
+            row[3 * x] = uint8_t(x * 255 / (w - 1));
+            row[3 * x + 1] = uint8_t(info.next_scanline * 255 / (h - 1));
+            row[3 * x + 2] = 128;
+        }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -428,6 +466,122 @@ TEST_F(ImIO, DeclaredSizesOverTheLimitsAreRefusedFromTheHeader)
         int32_t code = 0;
         EXPECT_FALSE(Load(folder / "huge.png", code)) << c.width << " x " << c.height;
         EXPECT_EQ(code, kErrInvalidFormat) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F(ImIO, PicturesLargerThanTheirBytesHoldAreRefusedBeforeAnythingOfTheirSizeIsMade)
+{
+    const auto put16 = [](std::vector<uint8_t>& f, size_t at, uint32_t v, bool big) {
+        f[at + (big ? 0 : 1)] = uint8_t(v >> 8);
+        f[at + (big ? 1 : 0)] = uint8_t(v);
+    };
+    const auto put32 = [](std::vector<uint8_t>& f, size_t at, uint32_t v, bool big) {
+        for (size_t i = 0; i < 4; ++i)
+            f[at + i] = uint8_t(big ? v >> (24 - 8 * i) : v >> (8 * i));
+    };
+    // 108 bytes of BMP headers for 8544 x 19456 pixels of depth 0.
+    std::vector<uint8_t> bmp(108, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(bmp, 2, 108, false);
+    put32(bmp, 10, 54, false);
+    put32(bmp, 14, 40, false);
+    put32(bmp, 18, 8544, false);
+    put32(bmp, 22, 19456, false);
+    put16(bmp, 26, 1, false);
+    // A 1 x 3 PNG whose header says 16000 x 16000, its CRC made right.
+    const Pixels row = {0xFF000000u, 0xFFFFFFFFu, 0xFF808080u};
+    std::vector<uint8_t> png = SimplePng(1, 3, PNG_FORMAT_BGRA, row.data());
+    put32(png, 16, 16000, true);
+    put32(png, 20, 16000, true);
+    put32(png, 29, uint32_t(crc32(0, png.data() + 12, 17)), true);
+    // A 64 x 64 JPEG whose frame says 16000 x 16000.
+    std::vector<uint8_t> jpeg = GreyJpeg(64, 64);
+    const uint8_t startOfFrame[2] = {0xFF, 0xC0};
+    const auto frame
+        = std::search(jpeg.begin(), jpeg.end(), std::begin(startOfFrame), std::end(startOfFrame));
+    ASSERT_NE(frame, jpeg.end());
+    put16(jpeg, size_t(frame - jpeg.begin()) + 5, 16000, true);
+    put16(jpeg, size_t(frame - jpeg.begin()) + 7, 16000, true);
+    // A TIFF of 16000 x 16000 grey samples with a strip of four bytes.
+    std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 7, 0};
+    const uint32_t entries[7][3] = {{256, 4, 16000}, {257, 4, 16000}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
+        {273, 4, 8 + 2 + 7 * 12 + 4}, {277, 3, 1}};
+    for (const auto& e : entries) {
+        const size_t at = tiff.size();
+        tiff.resize(at + 12, 0);
+        put16(tiff, at, e[0], false);
+        put16(tiff, at + 2, e[1], false);
+        put32(tiff, at + 4, 1, false);
+        if (e[1] == 3)
+            put16(tiff, at + 8, e[2], false);
+        else
+            put32(tiff, at + 8, e[2], false);
+    }
+    tiff.insert(tiff.end(), {0, 0, 0, 0, 1, 2, 3, 4});
+    // A raw RGB Photoshop file of 16000 x 16000 with twelve bytes of planes.
+    std::vector<uint8_t> psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3};
+    psd.resize(26 + 12 + 2 + 12, 0);
+    put32(psd, 14, 16000, true);
+    put32(psd, 18, 16000, true);
+    put16(psd, 22, 8, true);
+    put16(psd, 24, 3, true);
+    // A picture file whose direct pixel map says 16000 x 16000 over the rows of 2 x 2.
+    picttest::SPict small;
+    small.pixels = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
+    std::vector<uint8_t> pict(512, 0);
+    const std::vector<uint8_t> picture = picttest::Direct(small);
+    pict.insert(pict.end(), picture.begin(), picture.end());
+    // Bounds of the pixel map: after the 40 leading bytes, its opcode, base address and row bytes.
+    put16(pict, 512 + 48 + 4, uint32_t(small.top + 16000), true);
+    put16(pict, 512 + 48 + 6, uint32_t(small.left + 16000), true);
+
+    struct SCase {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const SCase cases[] = {
+        {"a BMP of depth 0", bmp},
+        {"a PNG", png},
+        {"a JPEG", jpeg},
+        {"a TIFF", tiff},
+        {"a Photoshop file", psd},
+        {"a picture file", pict},
+    };
+    for (const SCase& c : cases) {
+        WriteBytes(folder / "declared", c.bytes);
+        auto given = MakeImage(2, 2, {1, 2, 3, 4});
+        const alloctest::CLargestAllocation watch;
+        int32_t code = 0;
+        EXPECT_FALSE(Load(folder / "declared", code)) << c.what;
+        EXPECT_EQ(code, kErrInvalidFormat) << c.what;
+        CImage* target = given.get();
+        EXPECT_EQ(imIO::LoadImage(CFileSp((folder / "declared").c_str()), target), kErrInvalidFormat)
+            << c.what;
+        // Refused from the headers: nothing near a picture of that size (a gigabyte) was asked for.
+        if (watch.Available()) {
+            EXPECT_LT(watch.Largest(), size_t(1) << 20) << c.what;
+        }
+        EXPECT_EQ(PixelsOf(*given), (Pixels {1, 2, 3, 4})) << c.what;
+    }
+
+    // Pictures that compress as far as their formats go still read: a blank 1024 x 1024 PNG of
+    // about a thousandth of its rows, and JPEGs with half-resolution colour, progressive or not.
+    const std::vector<uint8_t> zeros(1024 * 1024, 0);
+    const std::vector<uint8_t> blank = SimplePng(1024, 1024, PNG_FORMAT_GRAY, zeros.data());
+    EXPECT_LT(blank.size(), 1200u);
+    struct SGood {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t width;
+    };
+    for (const SGood& g : {SGood {"blank PNG", blank, 1024}, SGood {"JPEG", ColourJpeg(40, 24, false), 40},
+             SGood {"progressive JPEG", ColourJpeg(40, 24, true), 40}}) {
+        WriteBytes(folder / "good", g.bytes);
+        int32_t code = 0;
+        auto image = Load(folder / "good", code);
+        ASSERT_TRUE(image) << g.what << " " << code;
+        EXPECT_EQ(image->UnitsPerRow(), g.width) << g.what;
     }
 }
 

@@ -1,3 +1,5 @@
+#include "application/animation/engine/z3dCAccelEngine.h"
+#include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/3dBaseSysLists.h"
 #include "application/scene/objects/3dObject.h"
@@ -9,6 +11,7 @@
 #include "tests/application/scene/StoreTestObjects.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
@@ -30,6 +33,9 @@ std::string ListRecord(
     }
     return bytes;
 }
+
+// The bend of the curve tests, as a stored point's time and value.
+constexpr float kBend[2] = {0.3125f, 0.6875f};
 
 uint32_t WordAt(const std::string& bytes, size_t at)
 {
@@ -189,6 +195,70 @@ TEST_F(StoredScene, MissingObjectsAreReportedAndTheRestLoads)
     EXPECT_EQ(loaded.Count(), 1u);
     const std::string message = "There is an object missing, loading will continue without this object...\n";
     EXPECT_EQ(messages, message + message);
+}
+
+TEST_F(StoredScene, ACurveThatIsNoNumberOrFarOutsideIsToldAndTheObjectKeepsItsKeys)
+{
+    // A position track of two keys whose curve bends at (0.3125, 0.6875): that point's time or value
+    // is damaged in the stored file.
+    const auto bits = [](float v) {
+        uint32_t w = 0;
+        std::memcpy(&w, &v, 4);
+        return w;
+    };
+    struct SCase {
+        const char* what;
+        float time, value;
+        const char* told;
+    };
+    const SCase cases[] = {
+        {"a time that is no number", std::nanf(""), 0.6875f, "point 2 is not a number"},
+        {"a value of 1e38", 0.3125f, 1e38f, "point 2 lies outside 0 to 1"},
+        {"a time of 2.4e38", 2.4e38f, 0.6875f, "point 2 lies outside 0 to 1"},
+    };
+    for (const SCase& c : cases) {
+        const std::string name = std::string("curve ") + std::to_string(&c - cases) + ".res";
+        {
+            CStoreTestSys source;
+            auto* ball = MakeNamed<CStoreTestObject>(source, "ball");
+            bool changed = false;
+            ASSERT_EQ(ball->AddKey(0.0, changed, C3dObject::kTrackLocation), 0);
+            ASSERT_EQ(ball->AddKey(2.0, changed, C3dObject::kTrackLocation), 0);
+            auto* curve = new z3dCAccelEngine;
+            ASSERT_EQ(curve->Reset(), 0);
+            ASSERT_EQ(curve->InsertPoint(0.3125, 0.6875), 0);
+            ball->Timelines().TimelineAt(C3dObject::kTrackLocation)->SetCurve(curve, true);
+            auto env = Open(name);
+            ASSERT_EQ(source.Save(env.get()), 0);
+        }
+        std::string bytes = ScratchFolder::Read(folder / name);
+        const std::string point = std::string(reinterpret_cast<const char*>(&kBend[0]), 8);
+        const size_t at = bytes.find(point);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        const uint32_t time = bits(c.time), value = bits(c.value);
+        std::memcpy(bytes.data() + at, &time, 4);
+        std::memcpy(bytes.data() + at + 4, &value, 4);
+        ScratchFolder::Write(folder / name, bytes);
+
+        auto env = Open(name, CFile::kPermRead, true);
+        ASSERT_TRUE(env->IsValid()) << c.what;
+        testing::internal::CaptureStderr();
+        CStoreTestSys loaded;
+        const int32_t code = loaded.Load(env.get(), 0);
+        const std::string told = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(code, 0) << c.what;
+        const auto objects = ObjectsByName(loaded);
+        ASSERT_EQ(objects.count("ball"), 1u) << c.what;
+        const z3dCTimelineBase* track = objects.at("ball")->Timelines().TimelineAt(C3dObject::kTrackLocation);
+        ASSERT_NE(track, nullptr) << c.what;
+        EXPECT_EQ(track->KeyCount(), 2u) << c.what;
+        EXPECT_EQ(track->Curve(), nullptr) << c.what;
+        EXPECT_EQ(told,
+            "A velocity curve is damaged (" + std::string(c.told)
+                + "): its track is kept without it and plays at an even pace. The scene: \"" + (folder / name)
+                + "\"\n")
+            << c.what;
+    }
 }
 
 TEST_F(StoredScene, DamagedListsAreRefused)

@@ -364,7 +364,8 @@ TEST_F(TimelineKeyBlock, MalformedBlocksAreRefusedAndAddNothing)
         // A table size that no curve has is refused with the header.
         {"table one byte long", withTable(1, 1, 1).bytes, kErrInvalidFormat, 0},
         {"table count past the length", withTable(1, 1000, -28 * 1000).bytes, kErrInvalidFormat, 1},
-        {"curve point not a number", nanPoint.bytes, kErrInvalidFormat, 1},
+        // A curve no track can play is told and left out; the keys stay.
+        {"curve point not a number", nanPoint.bytes, 0, 1},
         {"time not a number reads as 0", nanTime.bytes, 0, 1},
     };
     int32_t id = 100;
