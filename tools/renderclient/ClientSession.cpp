@@ -46,7 +46,13 @@ bool CClientSession::Serve()
     try {
         Pass_();
     } catch (const std::exception& error) {
-        Tell_(error.what());
+        // A connection that died while a command was read or an answer sent (TCP keep-alive gave up,
+        // the peer reset it) is told as the lost server it is, with the socket's own words after.
+        if (!m_notification.IsAlive() || !m_command.IsAlive())
+            Tell_(("the server's connections are gone (" + std::string(error.what()) + "): the session ends")
+                      .c_str());
+        else
+            Tell_(error.what());
         End_();
     }
     return !m_ended;
