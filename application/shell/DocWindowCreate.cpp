@@ -168,7 +168,7 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
         {"pyramid", &CDocWindow::CreatePyramid, true, &CDocWindow::CreateStretchedPyramid,
             &CDocWindow::CreateSquashedPyramid, nullptr},
         {"squashed pyramid", &CDocWindow::CreateSquashedPyramid},
-        {"stretched pyramid", &CDocWindow::CreateTree},
+        {"stretched pyramid", &CDocWindow::CreateStretchedPyramid},
         {"cone", &CDocWindow::CreateCone, true, &CDocWindow::CreateStretchedCone,
             &CDocWindow::CreateSquashedCone, nullptr},
         {"squashed cone", &CDocWindow::CreateSquashedCone},

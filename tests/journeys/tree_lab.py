@@ -6,9 +6,12 @@ click on memory dot 1 lights it (the working set stored). An entry clicked in th
 list and one in the leaf shape combo's list each show in their combo and regrow the tree. Its
 cancel button closes it with the tree in the view as it was; reopened, a drag along the randomness
 slider, a tree shape clicked in its combo and its ok button keep the regrown tree, which the view
-then shows changed. The lab covers the desktop: its controls keep their places at its top left, the preview takes
+then shows changed. Saved under a typed name, quit and started again with that scene, the information
+lines name the selected tree and count its triangles as they did before the quit. The lab covers the desktop: its controls keep their places at its top left, the preview takes
 the rest and the buttons follow the preview's bottom right corner. The program still answers (its
 first menu opens) and quits."""
+
+import os
 
 import journey
 import telmo
@@ -98,6 +101,19 @@ def choose_from_combo(j, lab, combo, row, preview, before, what):
     return j.wait_still(preview, quiet=1.0, what="the tree regrown from the %s entry is drawn" % what)
 
 
+def info_picture(j, shown, view, what):
+    """The pixels of the two information lines above the timecode while the pointer rests on a
+    corner of the view, once they stay drawn."""
+    j.move(view[0] + 10, view[1] + 10)
+    lines = j.wait_for(lambda: (lambda found: found if len(found) == 3 else None)(telmo.info_lines(j, shown)), 10,
+                       "the information lines show %s above the timecode" % what)
+    control = shown["Control"]
+    box = (control.x, lines[0][0], control.width, lines[1][1] - lines[0][0])
+    drawn = j.wait_still(box, quiet=1.0, what="the information lines of %s stay drawn" % what)
+    j.screenshot("info-" + what.replace(" ", "-"))
+    return box, drawn
+
+
 def tree_lab(j):
     shown = telmo.start_desktop(j)
     view = telmo.view_rect(shown)
@@ -159,9 +175,28 @@ def tree_lab(j):
     j.wait_for(lambda: differing(j.pixels(*view), with_tree) >= SAME_VIEW, 15, "after ok the view shows the regrown tree")
     j.wait_still(view, quiet=1.0)
     j.screenshot("tree-lab-kept")
-
+    # The information lines name the kept tree and count its parts, with the pointer resting on the
+    # view.
+    counted = info_picture(j, shown, view, "the kept tree")
     telmo.menu_still_answers(j, 0, "the tree lab closed")
-    telmo.quit_without_saving(j, "the changed scene")
+
+    # Saved, quit and started again with the scene: the tree is the one the lab kept, counted alike.
+    target = os.path.join(j.work, "tree.qv5")
+    telmo.save_as(j, target)
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q after the save quits with status 0 (got %d)" % status)
+    shown = telmo.start_desktop(j, target)
+    view = telmo.view_rect(shown)
+    j.wait_still(view, quiet=2.0, timeout=120, what="the reopened scene is drawn")
+    # Escape takes the view from the scene's picture to the scene.
+    j.key("Escape")
+    j.wait_still(view, quiet=1.0)
+    j.screenshot("tree-reopened")
+    info_picture(j, shown, view, "the reopened tree")
+    j.wait_for(lambda: j.pixels(*counted[0]) == counted[1], 10,
+               "the reopened tree has the name and the triangle count of the kept one")
+    status = telmo.quit_with_keys(j)
+    j.check(status == 0, "Control+Q on the unchanged scene quits with status 0 (got %d)" % status)
 
 
 if __name__ == "__main__":

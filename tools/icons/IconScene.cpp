@@ -405,8 +405,6 @@ const std::map<std::string, Builder>& Builders()
         {"stretched cube", PrimitiveIcon(&C3dCube::New, C3dVector(1, 4, 2))},
         {"pyramid", PrimitiveIcon(&C3dPyramid::New, C3dVector(2, 2, 2))},
         {"squashed pyramid", PrimitiveIcon(&C3dPyramid::New, C3dVector(2, 0.5, 2))},
-        // The element "stretched pyramid" makes a tree, as its command does; its icon shows the
-        // stretched pyramid its name promises.
         {"stretched pyramid", PrimitiveIcon(&C3dPyramid::New, C3dVector(1, 4, 2))},
         {"cone", PrimitiveIcon(&C3dCone::New, C3dVector(2, 2, 2))},
         {"squashed cone", PrimitiveIcon(&C3dCone::New, C3dVector(1, 4, 1), true, kLaidDown)},

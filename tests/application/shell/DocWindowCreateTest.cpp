@@ -255,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(EveryCommand, DocWindowCreateTable,
         SCreateRow {"pyramid", 0, true, false, "3dob", "pyra", {1, 4, 2}, kNone, 2, 0, 11, 1},
         SCreateRow {"pyramid", 0, false, true, "3dob", "pyra", {2, 0.5, 2}, kNone, 0.25, 0, 11, 1},
         SCreateRow {"squashed pyramid", 0, false, false, "3dob", "pyra", {2, 0.5, 2}, kNone, 0.25, 0, 11, 1},
+        SCreateRow {"stretched pyramid", 0, false, false, "3dob", "pyra", {1, 4, 2}, kNone, 2, 0, 11, 1},
+        SCreateRow {"stretched pyramid", 0, true, true, "3dob", "pyra", {1, 4, 2}, kNone, 2, 0, 11, 1},
         SCreateRow {"cone", 0, false, false, "3dob", "cone", {2, 2, 2}, kNone, 1, 0, 7, 1},
         SCreateRow {"cone", 0, true, false, "3dob", "cone", {1, 4, 2}, kNone, 2, 0, 7, 1},
         SCreateRow {"cone", 0, false, true, "3dob", "cone", {1, 4, 1}, kDown, 0.5, 0, 7, 1},
@@ -289,15 +291,33 @@ TEST_F(DocWindowCreateTest, BothModifiersMakeNothingForTheSixNamesWithoutAVarian
     EXPECT_EQ(Click("not a create name"), -1);
 }
 
-TEST_F(DocWindowCreateTest, TheStretchedPyramidElementMakesATree)
+TEST_F(DocWindowCreateTest, TheGeneratedObjectsAreTheKindsTheirNamesSay)
 {
-    ASSERT_EQ(Click("stretched pyramid"), kErrNotHandled);
-    C3dObject* tree = Made();
-    ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->ClassTag(), Tag("tree"));
-    EXPECT_EQ(tree->Family(), 20);
-    EXPECT_EQ(window->NameCounter(22), 1);
-    EXPECT_NE(tree->Material(), nullptr);
+    // Each name makes one object of its kind, whatever the modifiers (Control on a tree saves a
+    // preset instead, below).
+    struct SCase {
+        const char* element;
+        bool shift;
+        const char* cls;
+        int32_t family;
+    };
+    for (const SCase& c : {SCase {"terrain", false, "hfld", 0}, SCase {"terrain", true, "hfld", 0},
+             SCase {"sym lattice", false, "symh", 0}, SCase {"tree", false, "tree", 20},
+             SCase {"tree", true, "tree", 20}, SCase {"stone", false, "tmsh", 20}}) {
+        SCOPED_TRACE(c.element);
+        const uint32_t before = SceneCount();
+        Hold(c.shift, false);
+        ASSERT_EQ(Click(c.element), kErrNotHandled);
+        EXPECT_EQ(SceneCount(), before + 1);
+        C3dObject* made = Made();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->ClassTag(), Tag(c.cls));
+        EXPECT_EQ(made->Family(), c.family);
+        EXPECT_NE(made->Material(), nullptr);
+        auto* action = dynamic_cast<CCreateAction*>(TopUndo());
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->ObjectAt(0), made);
+    }
 }
 
 TEST_F(DocWindowCreateTest, TheFirstSphereOfANewDocumentIsNumberedZero)
