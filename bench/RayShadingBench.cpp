@@ -3,7 +3,8 @@
 // soft shadows, an area of radius 0.5 sampled 3 x 3 times (the samples have no pixel sample number);
 // the light cache is on or off. "Trace/rays per sample" counts the camera-tree rays of a sample
 // (the camera ray and its reflections), "Trace/shadow rays per hit" the light rays traced (the
-// continuations of light rays included) per camera ray that met the scene.
+// continuations of light rays included) per camera ray that met the scene. "Trace/light ray built"
+// times the building of one light ray alone.
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/primitives/3dPlane.h"
@@ -163,5 +164,37 @@ BENCHMARK(ShadedSamples)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1});
+
+// What building a light ray costs: the child ray and the fields TraceToLight sets on it, without its
+// trace (the bound of what a smaller light ray could save).
+void LightRayBuilt(benchmark::State& state)
+{
+    ShadingScene scene;
+    if (!scene.ready) {
+        state.SkipWithError("no scene");
+        return;
+    }
+    C3dRay parent(scene.worker, scene.eye, scene.directions[0], C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0,
+        std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
+    parent.m_pParm = &scene.parm;
+    const C3dVector toLight {0.3, 0.9, 0.3};
+    size_t i = 0;
+    for (auto _ : state) {
+        C3dRay child(
+            parent, scene.directions[i], toLight, {1, 1, 1}, {1, 1, 1}, 0, 9.5, nullptr, nullptr, -1);
+        child.m_eLightDistance = 9.5;
+        child.m_bCameraRay = 0;
+        child.m_bLightRay = 1;
+        child.m_nDepth = 0;
+        child.m_bAnyHit = 1;
+        child.m_eKind = CRenderCounters::EKind::kLight;
+        benchmark::DoNotOptimize(&child);
+        benchmark::ClobberMemory();
+        i = i + 1 == scene.directions.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
+}
+
+BENCHMARK(LightRayBuilt)->Name("Trace/light ray built");
 
 } // namespace

@@ -184,12 +184,21 @@ float GammaChannel(float c, double exponent)
 
 uint32_t DitherChannel(float c, uint32_t t)
 {
-    const double wide = double(c) * 65535;
-    const uint32_t c16 = !(wide > 0) ? 0 : wide >= 65535 ? 65535 : uint32_t(wide);
-    return (c16 + t - (c16 >> 8)) >> 8;
+    return C3dColor::DitherByte(C3dColor::Channel16(c), t);
 }
 
 } // namespace
+
+float C3dColor::RenderGammaChannel(float c)
+{
+    return GammaChannel(c, kRenderGamma);
+}
+
+uint32_t C3dColor::Channel16(float c)
+{
+    const double wide = double(c) * 65535;
+    return !(wide > 0) ? 0 : wide >= 65535 ? 65535 : uint32_t(wide);
+}
 
 void C3dColor::ApplyGamma(float exponent)
 {

@@ -46,6 +46,13 @@ struct C3dColor {
     // (the render marks) is kept.
     void ToImVector64(uint32_t& pixel, int32_t column, int32_t row) const;
 
+    // One channel of ApplyRenderGamma.
+    static float RenderGammaChannel(float c);
+    // One channel of ToImVector64: the channel's 16-bit value (clamped, NaN to 0), and the byte of a
+    // 16-bit value at dither value t (gColorDither's entry).
+    static uint32_t Channel16(float c);
+    static uint32_t DitherByte(uint32_t c16, uint32_t t) { return (c16 + t - (c16 >> 8)) >> 8; }
+
     bool operator==(const C3dColor&) const = default;
 };
 

@@ -122,7 +122,8 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
         light->WorldPosition(position);
         l = VectorDifference(position, m_hitPoint);
         farEnd = std::sqrt(l.SquaredLength());
-        l.Normalize();
+        // Normalize's own scale, from the length just taken.
+        l.Scale(1.0 / farEnd);
     }
     C3dVector start = m_hitPoint;
     C3dObject* medium = m_pMedium;

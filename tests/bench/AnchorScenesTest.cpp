@@ -57,9 +57,9 @@ protected:
         CApplCore::appl_->SetSpoolEnv(previous);
     }
 
-    // The document's picture rendered at the test's size on one worker, its pixel words row by row;
+    // The document's picture rendered at the test's size on workers, its pixel words row by row;
     // empty when the render failed.
-    static std::vector<uint32_t> Render(CTelmo3dDocument& doc)
+    static std::vector<uint32_t> Render(CTelmo3dDocument& doc, uint32_t workers = 1)
     {
         auto* image = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), kWidth, kHeight), CImParms());
         if (!image->IsValid()) {
@@ -74,7 +74,7 @@ protected:
         parm.m_pRaster = &raster;
         parm.MarkChanged();
         const CiRect whole(0, 0, kHeight, kWidth);
-        const int32_t code = RenderImageThreaded(false, parm, whole, whole, whole, nullptr, 1);
+        const int32_t code = RenderImageThreaded(false, parm, whole, whole, whole, nullptr, workers);
         parm.m_pRaster = nullptr;
         static_cast<void>(doc.EndRender());
         if (code != kErrNone)
@@ -131,6 +131,43 @@ TEST_F(AnchorScenes, EachStoredAndOpenedAgainRendersAsBuilt)
         for (size_t i = 0; i < stored.size(); ++i)
             differing += stored[i] != inMemory[i] ? 1 : 0;
         EXPECT_EQ(differing, 0u) << "of " << stored.size() << " pixels";
+    }
+}
+
+// Each landscape's picture is the same on 1, 3 and 8 workers, and the same as the picture these
+// scenes rendered before the light rays' and the pixel conversion's shortcuts (its pixels' digest).
+TEST_F(AnchorScenes, EachRendersTheSameBytesOnEveryWorkerCountAsBefore)
+{
+    const std::filesystem::path folder = anchorscene::SceneFolder();
+    if (folder.empty())
+        GTEST_SKIP() << "no anchor folder (T55_ANCHOR_DIR) or no python3 to make its terrain";
+    const struct {
+        const anchorscene::SVariant* variant;
+        uint64_t digest;
+    } cases[] = {
+        {&anchorscene::kAnchor, 0xd1bab9a632074ea2ull},
+        {&anchorscene::kHarder, 0x42e3922db32a18b7ull},
+        {&anchorscene::kLakeside, 0x7e18b90584c536d3ull},
+        {&anchorscene::kShowcase, 0x534a4ba7cf2d27e3ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant->name);
+        CTelmo3dDocument doc;
+        C3dHeightField* terrain = nullptr;
+        ASSERT_EQ(anchorscene::BuildScene(doc, *c.variant, folder, terrain), kErrNone);
+        SDocSettingsData& settings = doc.DocSettings()->Data();
+        settings.renderSize[0] = kWidth;
+        settings.renderSize[1] = kHeight;
+        const std::vector<uint32_t> one = Render(doc, 1);
+        ASSERT_EQ(one.size(), size_t(kWidth * kHeight));
+        // FNV-1a over the pixel words.
+        uint64_t digest = 14695981039346656037ull;
+        for (const uint32_t word : one)
+            for (int32_t shift = 0; shift < 32; shift += 8)
+                digest = (digest ^ ((word >> shift) & 0xFFu)) * 1099511628211ull;
+        EXPECT_EQ(digest, c.digest) << std::hex << "0x" << digest;
+        for (const uint32_t workers : {3u, 8u})
+            EXPECT_EQ(Render(doc, workers), one) << workers << " workers";
     }
 }
 

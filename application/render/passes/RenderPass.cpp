@@ -1,5 +1,6 @@
 #include "application/render/passes/RenderPass.h"
 
+#include "application/math/GammaDitherTable.h"
 #include "application/render/3dEnv.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRasterParm.h"
@@ -419,6 +420,14 @@ uint32_t TracePixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& 
     object = nullptr;
     RenderPixelSamples(
         colour, &object, parm, worker, stats, eye, width, height, column, row, parm.SamplesPerPixel());
+    constexpr uint32_t kByTable = C3dEnvParm::kRenderGamma | C3dEnvParm::kDithered;
+    if ((flags & (kByTable | C3dEnvParm::kAccumulate)) == kByTable) {
+        // Only the bytes are kept: the table's, equal to the gamma's and the dither's own.
+        uint32_t word = 0;
+        CGammaDitherTable::Shared().ToImVector64(colour, word, column, row);
+        ++stats.m_nPixels;
+        return (word & kPixelColorMask) | kPixelRendered;
+    }
     if ((flags & C3dEnvParm::kRenderGamma) != 0)
         colour.ApplyRenderGamma();
     const uint32_t word = PixelWord(colour, (flags & C3dEnvParm::kDithered) != 0, column, row);

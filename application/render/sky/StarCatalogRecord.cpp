@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kDegrees = 0.01745329251994;
+constexpr double kRadiansPerDegree = 0.01745329251994;
 constexpr double kPi = 3.14159265358979323846;
 
 // Offsets of the fields in a record's bytes.
@@ -290,15 +290,15 @@ C3dColor CStarCatalogRecord::SpectralColor() const
 
 C3dVector CStarCatalogRecord::Direction() const
 {
-    const double t = (90.0 - double(declination)) * kDegrees;
-    const double a = double(rightAscension) * 15.0 * kDegrees;
+    const double t = (90.0 - double(declination)) * kRadiansPerDegree;
+    const double a = double(rightAscension) * 15.0 * kRadiansPerDegree;
     return {std::sin(t) * std::cos(a), std::cos(t), std::sin(t) * std::sin(a)};
 }
 
 void CStarCatalogRecord::ChartPosition(double w, double& x, double& y) const
 {
     x = w * (1 - rightAscension / 24.0);
-    y = w / 2 - std::log(std::tan((45.0 + declination / 2.0) * kDegrees)) * w / (2 * kPi);
+    y = w / 2 - std::log(std::tan((45.0 + declination / 2.0) * kRadiansPerDegree)) * w / (2 * kPi);
 }
 
 void CStarCatalogRecord::NormalisedChartPosition(
