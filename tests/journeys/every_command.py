@@ -98,6 +98,7 @@ def every_command(j):
         for position, name in enumerate(names):
             if name in SKIPPED:
                 continue
+            view = telmo.view_rect(shown)
             menu = (telmo.open_menu_after_work if after_work else telmo.open_menu)(j, index)
             after_work = False
             y, enabled = telmo.item_rows(j, menu)[position]
@@ -109,19 +110,26 @@ def every_command(j):
                 continue
             known = {w.xid for w in j.windows() if w.viewable}
             known.discard(menu.xid)
-            j.click(menu.x + 40, y)
             if name in RENDERS:
-                percent = telmo.render_percent(j)
-                j.wait_for(percent, 20, name + " starts a render")
-                j.wait_for(lambda: percent() is None, 600, "the render ends")
+                watch = telmo.RenderWatch(j, shown)
+                watch.start(click=(menu.x + 40, y), covered=menu, what=name)
+                rendered = watch.wait_end(name)
+                if name == "Render":
+                    j.check(rendered != watch.before, "Render shows the rendered picture in the view")
                 after_work = True
+            else:
+                j.click(menu.x + 40, y)
             if name in ENDED_BY_CLICK:
-                # The view moves for as long as the mode lasts: the click that ends it comes first,
-                # once the view shows it moving.
-                view = telmo.view_rect(shown)
-                j.wait_changed(view, j.pixels(*view), 20, name + " moves the view")
-                j.click(*view[:2])
-                telmo.settle(j, shown[telmo.DOCUMENT])
+                # The view moves for as long as the mode lasts (judged below the menu, which the
+                # click closed): two changes one after the other. The pointer stays where it is, as
+                # a move would turn the camera away from the scene; the click there ends the mode at
+                # once: the view stands still within seconds, while a flight goes on for longer
+                # before it has turned off the scene.
+                below = (view[0], menu.y + menu.height, view[2], view[1] + view[3] - menu.y - menu.height)
+                j.wait_changed(below, j.pixels(*below), 20, name + " moves the view")
+                j.wait_changed(below, j.pixels(*below), 20, name + " goes on moving the view")
+                j.xdotool("click", 1)
+                j.wait_still(view, quiet=1.0, timeout=10, what="a click ends " + name + ": the view stands still")
             close_new_windows(j, known, name, name not in ENDED_BY_CLICK)
             chosen.append(name)
     j.log("chosen: %s" % ", ".join(chosen))
