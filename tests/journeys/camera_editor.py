@@ -7,7 +7,8 @@ parent, the animation page takes a click on its motion path row and a choice of 
 press on the cycle row released with Option), and page 1 comes back with its
 fields, where a typed value and OK apply. A typed 90 thrown away with the editor's Cancel button
 (after a visit to the other pages) and with Escape leaves the view as it was and the scene
-unchanged: the menus still answer and Control+Q ends the program without asking."""
+unchanged: the menus still answer and Control+Q ends the program without asking. Opened again from
+the saved file, the camera editor shows the field of view saved."""
 
 import os
 import struct
@@ -29,6 +30,8 @@ CYCLE_PENDULUM = (210, 243)
 # The parent text on page 2 and the origin field on page 1.
 PARENT_TEXT = (200, 76)
 ORIGIN_FIELD = (134, 130)
+# The "field of view" field on page 1.
+FIELD_OF_VIEW = (104, 232, 60, 20)
 # Tab presses from "origin x" to "field of view": the placement's eight other fields first.
 TABS_TO_FIELD_OF_VIEW = 9
 # The single-precision pi the camera's angle is written back with.
@@ -97,9 +100,11 @@ def click_tab(j, editor, index, what):
 
 def walk_pages(j, control, close):
     """Pages 2 and 3 reached by their tabs, a row chosen on page 3, page 1 back with a typed field of
-    view; then the editor closed with close ("ok" or "cancel")."""
+    view; then the editor closed with close ("ok" or "cancel"). The field of view's pixels as the
+    editor showed them on opening."""
     editor = open_editor(j, control)
     first = j.wait_still(editor_region(editor))
+    field = j.pixels(editor.x + FIELD_OF_VIEW[0], editor.y + FIELD_OF_VIEW[1], *FIELD_OF_VIEW[2:])
     click_tab(j, editor, 1, "the links tab shows the links page")
     j.screenshot("camera-editor-links")
     # The parent text names the camera's parent: without one, the "none" item's text in dark ink.
@@ -124,6 +129,7 @@ def walk_pages(j, control, close):
     target = EDITOR_CANCEL if close == "cancel" else EDITOR_OK
     j.click(editor.x + target[0], editor.y + target[1])
     gone(j, editor, "%s closes the camera editor after the pages" % close)
+    return field
 
 
 def choice_rect(editor, at):
@@ -179,7 +185,7 @@ def camera_editor(j):
             "the saved scene holds the camera's new field of view (%.9f)" % angle)
 
     # The pages by their tabs, then Cancel: the typed 90 is thrown away.
-    walk_pages(j, control, "cancel")
+    saved_field = walk_pages(j, control, "cancel")
     j.check(j.wait_still(view) == narrowed, "after the pages and Cancel the view is as it was")
 
     # Cancel and Escape: a typed 90 is thrown away.
@@ -198,10 +204,20 @@ def camera_editor(j):
     walk_pages(j, control, "ok")
     j.check(j.wait_still(view) == narrowed, "20 again after the pages leaves the narrowed view")
     telmo.menu_still_answers(j, 0, "the camera editor")
-    target = os.path.join(j.base, "camera-pages.qv5")
-    telmo.save_as(j, target)
+    telmo.save_as(j, os.path.join(j.base, "camera-pages.qv5"))
     # Nothing changed since the save: Control+Q ends the program without asking.
     j.check(telmo.quit_with_keys(j) == 0, "Control+Q ends the program at once")
+
+    # Opened again from the first file saved, the camera keeps the field of view: the editor shows
+    # it as it did on the narrowed camera before that program ended.
+    shown = telmo.start_desktop(j, target)
+    editor = open_editor(j, shown["Control"])
+    field = (editor.x + FIELD_OF_VIEW[0], editor.y + FIELD_OF_VIEW[1]) + FIELD_OF_VIEW[2:]
+    j.screenshot("camera-editor-reopened")
+    j.check(j.pixels(*field) == saved_field, "reopened, the camera editor shows the field of view saved")
+    j.key("Escape")
+    gone(j, editor, "Escape closes the camera editor")
+    j.check(telmo.quit_with_keys(j) == 0, "Control+Q ends the reopened scene at once")
 
 
 journey.run(camera_editor)

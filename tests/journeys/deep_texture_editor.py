@@ -45,12 +45,10 @@ def open_from_scene_menu(j):
 
 def render(j, view, keys="ctrl+r"):
     """A render (Control+R, or Control+Alt+R to clear first): the view's picture once it ended."""
-    before = j.pixels(*view)
-    j.key(keys)
-    percent = telmo.render_percent(j)
-    j.wait_for(percent, 20, "the render starts")
-    j.wait_changed(view, before, 20, "the render shows in the document window")
-    j.wait_for(lambda: percent() is None, 600, "the render ends")
+    watch = telmo.RenderWatch(j, {w.title: w for w in j.windows() if w.viewable}, view)
+    watch.start(keys=keys)
+    j.wait_changed(view, watch.before, 20, "the render shows in the document window")
+    watch.wait_end()
     return j.wait_still(view, quiet=1.0)
 
 

@@ -16,6 +16,10 @@ import telmo
 SKIPPED = {"Quit"}
 # Renders: the walk waits for their end.
 RENDERS = {"Render", "Clear And Render"}
+# Commands whose effect the walk leaves nothing to show: the palettes already stand where Compact
+# Palettes puts them, the scene has no animation for Movie Preview to play, and Reload Links reads
+# the links file again for the next link opened.
+NOTHING_TO_SHOW = {"Compact Palettes", "Movie Preview", "Reload Links"}
 # Modes without a window of their own that a click into the view ends.
 ENDED_BY_CLICK = {"Fly Around"}
 # Palette buttons, in their palettes' own pixels (their resources' locations): the create palette's
@@ -26,18 +30,21 @@ TIME_ROOM_BUTTON = ("Time", (96, 16))
 
 def close_new_windows(j, known, what, longer=True):
     """Every window that appeared since known is closed with Escape, the pointer resting on it.
-    longer: a command that keeps the screen moving (a fly-around) gets no longer quiet."""
+    longer: a command that keeps the screen moving (a fly-around) gets no longer quiet. What the
+    command showed: the windows it opened and the screen once it settled, before any was closed."""
     whole = (0, 0, j.size[0], j.size[1])
-    j.wait_still(whole, quiet=0.7, timeout=120, what="the screen settles after " + what)
+    settled = j.wait_still(whole, quiet=0.7, timeout=120, what="the screen settles after " + what)
+    opened = []
     for attempt in range(4):
         new = [w for w in j.windows() if w.viewable and w.xid not in known]
         if not new and attempt == 0 and longer:
             # On a busy machine a dialog may map after the screen stood still for a moment: a
             # longer quiet before counting none.
-            j.wait_still(whole, quiet=2.0, timeout=120, what="the screen stays still after " + what)
+            settled = j.wait_still(whole, quiet=2.0, timeout=120, what="the screen stays still after " + what)
             new = [w for w in j.windows() if w.viewable and w.xid not in known]
         if not new:
-            return
+            return opened, settled
+        opened += [w for w in new if w not in opened]
         j.log("%s shows %s" % (what, new))
         if attempt == 0:
             j.screenshot(what.replace(" ", "-").replace(".", "").replace("'", "").lower())
@@ -50,13 +57,62 @@ def close_new_windows(j, known, what, longer=True):
     raise journey.JourneyFailure("windows of %s are left open" % what)
 
 
+def effects(j, menu):
+    """Taken with the menu open, before its item is chosen: a function of what the command showed
+    (the windows it opened, the screen once it settled) that names its effect a person sees: a
+    window, a changed picture on the screen outside the menu, the menu bar and the information lines,
+    a window's new title or a page given to the desktop's opener; "" for none."""
+    whole = (0, 0, j.size[0], j.size[1])
+    stride = j.size[0] * 4
+
+    # The menu and the menu bar above it go away with the click: they are left out. So are the
+    # control palette's information lines shown now, which a command redraws even when it does
+    # nothing else; a line that appears where none was is an effect.
+    bar = max((w.y + w.height for w in j.windows() if w.viewable and w.y <= 0 and w.width >= j.size[0] - 20
+               and w.height < 60), default=0)
+    control = j.window("Control")
+    top = telmo.info_lines(j, {"Control": control})[0][0] - 4
+    hidden = [(menu.x, menu.y, menu.width, menu.height), (0, 0, j.size[0], bar),
+              (control.x, top, control.width, control.y + control.height - top)]
+
+    def outside_menu(data):
+        rows = bytearray(data)
+        for x, y, width, height in hidden:
+            x0, x1 = max(x, 0), min(x + width, j.size[0])
+            for row in range(max(y, 0), min(y + height, j.size[1])):
+                rows[row * stride + x0 * 4:row * stride + x1 * 4] = bytes((x1 - x0) * 4)
+        return bytes(rows)
+
+    before = outside_menu(j.pixels(*whole))
+    titles = sorted(w.title for w in j.windows() if w.viewable and w.xid != menu.xid)
+    log = os.path.join(j.base, "opened.txt")
+    asked = os.path.getsize(log) if os.path.exists(log) else 0
+
+    def shown(opened, settled):
+        if opened:
+            return "opens %s" % opened
+        after = outside_menu(settled)
+        if after != before:
+            return "changes the screen over %s" % (telmo.changed_box(before, after, *j.size),)
+        now = sorted(w.title for w in j.windows() if w.viewable)
+        if now != titles:
+            return "changes a title (%s)" % now
+        if os.path.exists(log) and os.path.getsize(log) > asked:
+            with open(log) as f:
+                return "gives the opener %s" % f.read()[asked:].strip()
+        return ""
+
+    return shown
+
+
 def every_command(j):
     # A stand-in for the desktop's opener, so that the web links and the guides open nothing here.
     tools = os.path.join(j.base, "tools")
     os.makedirs(tools)
     opener = os.path.join(tools, "xdg-open")
     with open(opener, "w") as f:
-        f.write("#!/bin/sh\nexit 0\n")
+        # What it was asked to open is kept: a web link or a guide opened is the command's effect.
+        f.write("#!/bin/sh\necho \"$@\" >> \"%s\"\nexit 0\n" % os.path.join(j.base, "opened.txt"))
     os.chmod(opener, stat.S_IRWXU)
     os.environ["PATH"] = tools + os.pathsep + os.environ.get("PATH", "")
 
@@ -88,6 +144,7 @@ def every_command(j):
 
     chosen = []
     passed = []
+    without_effect = []
     after_work = False
     for index, names in enumerate(telmo.menu_items()):
         menu = telmo.open_menu(j, index)
@@ -98,6 +155,7 @@ def every_command(j):
         for position, name in enumerate(names):
             if name in SKIPPED:
                 continue
+            view = telmo.view_rect(shown)
             menu = (telmo.open_menu_after_work if after_work else telmo.open_menu)(j, index)
             after_work = False
             y, enabled = telmo.item_rows(j, menu)[position]
@@ -109,23 +167,38 @@ def every_command(j):
                 continue
             known = {w.xid for w in j.windows() if w.viewable}
             known.discard(menu.xid)
-            j.click(menu.x + 40, y)
+            looks = effects(j, menu)
             if name in RENDERS:
-                percent = telmo.render_percent(j)
-                j.wait_for(percent, 20, name + " starts a render")
-                j.wait_for(lambda: percent() is None, 600, "the render ends")
+                watch = telmo.RenderWatch(j, shown)
+                watch.start(click=(menu.x + 40, y), covered=menu, what=name)
+                rendered = watch.wait_end(name)
+                if name == "Render":
+                    j.check(rendered != watch.before, "Render shows the rendered picture in the view")
                 after_work = True
+            else:
+                j.click(menu.x + 40, y)
             if name in ENDED_BY_CLICK:
-                # The view moves for as long as the mode lasts: the click that ends it comes first,
-                # once the view shows it moving.
-                view = telmo.view_rect(shown)
-                j.wait_changed(view, j.pixels(*view), 20, name + " moves the view")
-                j.click(*view[:2])
-                telmo.settle(j, shown[telmo.DOCUMENT])
-            close_new_windows(j, known, name, name not in ENDED_BY_CLICK)
+                # The view moves for as long as the mode lasts (judged below the menu, which the
+                # click closed): two changes one after the other. The pointer stays where it is, as
+                # a move would turn the camera away from the scene; the click there ends the mode at
+                # once: the view stands still within seconds, while a flight goes on for longer
+                # before it has turned off the scene.
+                below = (view[0], menu.y + menu.height, view[2], view[1] + view[3] - menu.y - menu.height)
+                j.wait_changed(below, j.pixels(*below), 20, name + " moves the view")
+                j.wait_changed(below, j.pixels(*below), 20, name + " goes on moving the view")
+                j.xdotool("click", 1)
+                j.wait_still(view, quiet=1.0, timeout=10, what="a click ends " + name + ": the view stands still")
+            opened, settled = close_new_windows(j, known, name, name not in ENDED_BY_CLICK)
+            # A render and the fly-around were seen at work above.
+            shown_effect = ("renders" if name in RENDERS else "moves the view while it lasts"
+                            if name in ENDED_BY_CLICK else looks(opened, settled))
+            j.log("%s: %s" % (name, shown_effect))
+            if not shown_effect and name not in NOTHING_TO_SHOW:
+                without_effect.append(name)
             chosen.append(name)
     j.log("chosen: %s" % ", ".join(chosen))
     j.log("disabled, passed over: %s" % ", ".join(passed))
+    j.check(not without_effect, "every chosen command shows what it did (none shown by %s)" % without_effect)
 
     menu = telmo.open_menu_after_work(j, 0) if after_work else telmo.open_menu(j, 0)
     j.key("Escape")

@@ -12,6 +12,7 @@ python3-xlib) and is skipped.
 
 import argparse
 import os
+import select
 import shutil
 import signal
 import struct
@@ -123,15 +124,27 @@ class Journey:
                 raise SkipJourney("%s is not installed" % tool)
         if X is None:
             raise SkipJourney("python3-xlib is not installed")
-        for number in range(140 + os.getpid() % 300, 1000):
-            if not os.path.exists("/tmp/.X%d-lock" % number) and not os.path.exists("/tmp/.X11-unix/X%d" % number):
-                break
-        self.display_name = ":%d" % number
+        # The server picks a free display itself and tells its number once it listens: two journeys
+        # started at one moment that looked for a free number each could otherwise take the same one,
+        # and one would drive the other's program.
         width, height = self.size
-        xvfb = subprocess.Popen(["Xvfb", self.display_name, "-screen", "0", "%dx%dx24" % (width, height),
+        told, tell = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(tell), "-screen", "0", "%dx%dx24" % (width, height),
                                  "-nolisten", "tcp", "-noreset"], stdout=subprocess.DEVNULL,
-                                stderr=open(os.path.join(self.base, "xvfb.log"), "wb"))
+                                stderr=open(os.path.join(self.base, "xvfb.log"), "wb"), pass_fds=(tell,))
         self.processes.append(xvfb)
+        os.close(tell)
+        number = b""
+        end = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([told], [], [], max(0.0, end - time.monotonic()))
+            chunk = os.read(told, 16) if ready else b""
+            if not chunk:
+                os.close(told)
+                raise JourneyFailure("Xvfb told no display number (status %s)" % xvfb.poll())
+            number += chunk
+        os.close(told)
+        self.display_name = ":%d" % int(number)
 
         def connected():
             if xvfb.poll() is not None:

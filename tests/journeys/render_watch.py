@@ -161,13 +161,11 @@ def export_render(j):
             "the exported picture has content, sky above and water below (%d colours)" % len(colours))
 
 
-def render_and_wait(j, whole, what):
-    j.key("ctrl+r")
-    percent = telmo.render_percent(j)
-    j.wait_for(percent, 20, "the render of %s starts" % what)
-    j.wait_for(lambda: percent() is None, 600, "the render of %s ends" % what)
-    # On two busy cores the view goes on changing for a while after the title drops its percentage.
-    return j.wait_still(whole, quiet=1.0, timeout=120)
+def render_and_wait(j, shown, what):
+    watch = telmo.RenderWatch(j, shown)
+    watch.start(keys="ctrl+r", what="the render of " + what)
+    watch.wait_end("the render of " + what)
+    return j.wait_still(watch.view, quiet=1.0, timeout=120)
 
 
 def larger_picture(j, shown, whole):
@@ -219,15 +217,20 @@ def render_watch(j):
     before = j.pixels(*whole)
     info_before = j.pixels(*info)
 
-    j.key("ctrl+r")
-    percent = telmo.render_percent(j)
-    j.wait_for(percent, 20, "the render starts (its percentage is kept)")
+    # The progress as a person reads it: the line above the timecode keeps its first word while its
+    # number goes up, and reads otherwise once the render ended.
+    watch = telmo.RenderWatch(j, shown)
+    watch.start(keys="ctrl+r")
+    j.wait_for(lambda: watch.note(telmo.progress_line(j, shown)) or watch.progress_word, 20,
+               "the control palette's progress line shows a number that goes on under its word")
     j.wait_changed(whole, before, 20, "the document window shows the picture as it is rendered")
-    early = percent()
-    j.check(early is not None, "the window changed while the render still ran (%s)" % early)
+    j.check(watch.running(), "the picture grows while the progress line still reads the progress")
     j.check(j.pixels(*info) != info_before, "the control palette's information shows the progress")
     j.screenshot("rendering")
-    j.wait_for(lambda: percent() is None, 600, "the render ends")
+    watch.wait_end()
+    j.check(not watch.running(), "once the picture is finished the progress line reads otherwise")
+    j.check(len({line for _, line in watch.readings}) >= 3,
+            "the progress line read at least three ways: two percentages and the end (%d)" % len(watch.readings))
     finished = j.wait_still(whole, quiet=1.0, timeout=120)
     j.screenshot("rendered")
     j.check(finished != before, "the finished picture is shown")
@@ -240,7 +243,7 @@ def render_watch(j):
     shown = larger_picture(j, shown, whole)
     whole = telmo.view_rect(shown)
     j.log("the view after Document Setup: %s" % (whole,))
-    render_and_wait(j, whole, "the larger picture")
+    render_and_wait(j, shown, "the larger picture")
     j.screenshot("larger-rendered")
     fitted = frame(j, whole)
     j.check(fitted is not None, "the larger picture is shown whole inside its grey frame")

@@ -9,8 +9,11 @@ typed into the cloud cover's number shows there and randomize repaints the previ
 "ok" closes the lab and the palette's sun ball shows the new sun. Before that, in the first opening, a click on the empty first memory dot stores the lab's sky, a
 typed altitude is taken back by Control+Z and given again by a second Control+Z, and a click on the dot
 recalls the stored altitude; the preview options menu sets the normal quality. Opened again from the Scene menu, a changed altitude and "cancel" leave the palette as it was
-and the lab opened once more shows the sun of the "ok". The program still answers (its menu opens)
-and quits without saving."""
+and the lab opened once more shows the sun of the "ok". Control+Z in the document gives the palette
+back as it was before the lab (but for the memory dots), Control+Y the sky of the "ok". Saved, quit
+and opened again, the palette's sun ball and the lab's azimuth show the sun of the "ok"."""
+
+import os
 
 import journey
 import material_lab
@@ -23,6 +26,8 @@ SKY_LAB_FROM_BOTTOM = 3
 # The palette's sky lab button and sun ball, in its own pixels.
 SKY_LAB_BUTTON = (402, 32)
 PALETTE_BALL = (256, 24, 76, 76)
+# The palette's six memory dots (x, y, width, height).
+PALETTE_DOTS = (364, 86, 70, 10)
 # The lab (600 x 640) and its controls, in its own pixels: x, y (and width, height).
 LAB = (600, 640)
 SUN_BALL = (12, 40, 96, 96)
@@ -185,6 +190,10 @@ def sky_lab(j):
     telmo.settle(j, sky)
     ball = (sky.x + PALETTE_BALL[0], sky.y + PALETTE_BALL[1], PALETTE_BALL[2], PALETTE_BALL[3])
     ball_before = j.pixels(*ball)
+    # The palette is judged with the pointer away from it: its buttons glow while the pointer is on them.
+    away = (sky.x + sky.width // 2, sky.y + sky.height + 300)
+    j.move(*away)
+    before_lab = telmo.settle(j, sky, quiet=1.0)
 
     lab = open_from_palette(j, sky)
     j.screenshot("lab-opened")
@@ -222,10 +231,9 @@ def sky_lab(j):
 
     close_with(j, lab, OK, "ok closes the sky lab")
     j.wait_changed(ball, ball_before, 10, "after ok the palette's sun ball shows the new sun")
-    # The palette is judged with the pointer away from it: its buttons glow while the pointer is on them.
-    away = (sky.x + sky.width // 2, sky.y + sky.height + 300)
     j.move(*away)
     after_ok = telmo.settle(j, sky, quiet=1.0)
+    after_ok_ball = j.pixels(*ball)
 
     lab = open_from_scene_menu(j)
     azimuth = rect(lab, AZIMUTH)
@@ -242,8 +250,47 @@ def sky_lab(j):
             "after cancel the lab still shows the azimuth of the ok")
     close_with(j, lab, CANCEL, "cancel closes the sky lab again")
 
+    # The lab's ok is one step of the document's undo: Control+Z gives the palette back exactly as
+    # it was before the lab, Control+Y the sky of the ok.
+    # The memory dots keep what the person stored, which no undo takes back: they are left out.
+    palette = (sky.x, sky.y, sky.width, sky.height)
+
+    def sky_shown(data):
+        rows = bytearray(data)
+        x, y, width, height = PALETTE_DOTS
+        for row in range(y, y + height):
+            rows[(row * sky.width + x) * 4:(row * sky.width + x + width) * 4] = bytes(width * 4)
+        return bytes(rows)
+
+    j.key("ctrl+z")
+    j.wait_changed(palette, after_ok, 10, "Control+Z takes the lab's ok back")
+    undone_look = telmo.settle(j, sky, quiet=1.0)
+    undone = sky_shown(undone_look)
+    j.check(undone == sky_shown(before_lab), "after Control+Z the palette shows the sky from before the lab"
+            " (differs over %s)" % (telmo.changed_box(sky_shown(before_lab), undone, sky.width, sky.height),))
+    j.key("ctrl+y")
+    j.wait_changed(palette, undone_look, 10, "Control+Y gives the lab's ok again")
+    j.check(sky_shown(telmo.settle(j, sky, quiet=1.0)) == sky_shown(after_ok),
+            "after Control+Y the palette shows the sky of the ok")
+
     telmo.menu_still_answers(j, telmo.SCENE_MENU, "the sky lab closed")
-    telmo.quit_without_saving(j, "the changed sky")
+    # Saved, quit and opened again: the palette and the lab show the sky of the ok.
+    target = os.path.join(j.work, "sky.qv5")
+    telmo.save_as(j, target)
+    j.check(telmo.quit_with_keys(j) == 0, "Control+Q ends the saved scene at once")
+    sky = telmo.start_desktop(j, target)[PALETTE]
+    under = telmo.settle(j, sky)
+    j.key("ctrl+3")
+    j.wait_changed(palette, under, 10, "reopened, Control+3 shows the sky and fog palette")
+    j.move(*away)
+    telmo.settle(j, sky, quiet=1.0)
+    j.screenshot("reopened")
+    j.check(j.pixels(*ball) == after_ok_ball, "reopened, the palette's sun ball shows the sun of the ok")
+    lab = open_from_palette(j, sky)
+    j.check(j.wait_still(rect(lab, AZIMUTH), quiet=0.3) == accepted_azimuth,
+            "reopened, the lab shows the azimuth of the ok")
+    close_with(j, lab, CANCEL, "cancel closes the reopened sky lab")
+    j.check(telmo.quit_with_keys(j) == 0, "Control+Q ends the reopened scene at once")
 
 
 if __name__ == "__main__":

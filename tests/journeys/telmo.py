@@ -3,6 +3,7 @@ starts with."""
 
 import os
 import re
+import time
 
 import journey
 
@@ -214,16 +215,123 @@ def quit_without_saving(j, what):
     j.check(status == 0, "D quits without saving, status 0 (got %d)" % status)
 
 
-def render_percent(j):
-    """Just after a render began: a reading of its percentage from the title of its progress
-    window, None once the render ended."""
-    bar = next(w for w in j.windows() if w.title.startswith("Telmo") and w.title != DOCUMENT)
+def progress_line(j, shown):
+    """The control palette's line above the timecode, where a person reads a render's progress
+    ("Rendering 6%") and then the finished picture's size: its rectangle and pixels, None while the
+    palette shows no such line."""
+    lines = info_lines(j, shown)
+    if len(lines) < 2:
+        return None
+    top, bottom = lines[-2]
+    control = shown["Control"]
+    rect = (control.x + 4, top, control.width - 8, bottom - top)
+    return rect, j.pixels(*rect)
 
-    def percent():
-        b = next((w for w in j.windows() if w.xid == bar.xid), None)
-        return b.title if b and "%" in b.title else None
 
-    return percent
+def first_word(line):
+    """The first word of a line read by progress_line (its ink up to the first gap of three blank
+    columns): its height and pixels, which two readings of one word share; None for no line."""
+    if line is None:
+        return None
+    (_, _, width, height), data = line
+    inked = [any(sum(data[(y * width + x) * 4:(y * width + x) * 4 + 3]) < 300 for y in range(height))
+             for x in range(width)]
+    start = next((x for x in range(width) if inked[x]), None)
+    if start is None:
+        return None
+    end, gap = start, 0
+    for x in range(start, width):
+        if inked[x]:
+            end, gap = x + 1, 0
+        else:
+            gap += 1
+            if gap >= 3:
+                break
+    return height, b"".join(data[(y * width + start) * 4:(y * width + end) * 4] for y in range(height))
+
+
+class RenderWatch:
+    """A render as a person watches it: the picture in the view and the control palette's progress
+    line. While the render runs the line keeps its first word and its number changes; once it ended
+    the line reads otherwise (the picture's size) and the picture stays. A render so quick that no
+    two readings of its progress were seen ends when the view and the line stood still a while."""
+
+    def __init__(self, j, shown, view=None):
+        """view: the part of the view to watch (the whole view without it)."""
+        self.j, self.shown = j, shown
+        self.view = view or view_rect(shown)
+        self.readings = []
+        self.progress_word = None
+        self.changed_while_progress = False
+
+    def start(self, keys=None, click=None, covered=None, what="the render"):
+        """Starts the render (keys pressed or a point clicked) and waits until the view or the
+        progress line changes. covered: a window over the view that the click closes (a menu); the
+        view is judged below it."""
+        j = self.j
+        x, y, width, height = self.view
+        if covered is not None and covered.y + covered.height > y:
+            bottom = covered.y + covered.height
+            judged = (x, bottom, width, y + height - bottom)
+        else:
+            judged = self.view
+        view_before = j.pixels(*judged)
+        line_before = progress_line(j, self.shown)
+        self.before = j.pixels(*self.view)
+        if keys:
+            j.key(keys)
+        else:
+            j.click(*click)
+
+        def begun():
+            line = progress_line(j, self.shown)
+            self.note(line)
+            return j.pixels(*judged) != view_before or line != line_before
+
+        j.wait_for(begun, 20, what + " starts: the view or the progress line changes")
+        self.last_view = j.pixels(*self.view)
+
+    def note(self, line):
+        """One reading of the progress line: a word that stays while the rest of the line changes is
+        the progress a person sees."""
+        if line is None:
+            return
+        if not self.readings or self.readings[-1][1] != line[1]:
+            word = first_word(line)
+            if self.progress_word is None and any(w == word and l != line[1] for w, l in self.readings):
+                self.progress_word = word
+                self.j.log("the progress line shows a number that changes under its first word")
+            self.readings.append((word, line[1]))
+
+    def running(self):
+        """True while the line reads the progress (once it was seen)."""
+        return self.progress_word is not None and first_word(progress_line(self.j, self.shown)) == self.progress_word
+
+    def wait_end(self, what="the render", timeout=600):
+        """Waits until the render ended: the line no longer reads its progress and the view stood
+        still a second, or both stood still three seconds; the view's pixels then."""
+        j = self.j
+        state = {"since": time.monotonic(), "view": None, "line": None}
+
+        def ended():
+            line = progress_line(j, self.shown)
+            self.note(line)
+            view = j.pixels(*self.view)
+            if self.progress_word is not None and first_word(line) == self.progress_word and view != self.last_view:
+                self.changed_while_progress = True
+            self.last_view = view
+            if (view, line) != (state["view"], state["line"]):
+                state.update(view=view, line=line, since=time.monotonic())
+                return None
+            quiet = time.monotonic() - state["since"]
+            if self.progress_word is not None and first_word(line) != self.progress_word:
+                return view if quiet >= 1.0 else None
+            # After a render chosen from the menu without a window manager the line goes on
+            # reading the progress until the program takes input again: a longer quiet of the view
+            # and the line.
+            return view if quiet >= 3.0 else None
+
+        return j.wait_for(ended, timeout, what + " ends: the view and the progress line stand still", interval=0.1)
 
 
 def view_rect(shown):
