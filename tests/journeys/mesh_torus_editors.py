@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """The mesh editor and the torus editor, each opened with Control+T (Edit Object) on a new object of
 the create palette. The mesh editor on a new stone: its "smooth" button smooths the stone while the
-status line reports it, a drag up its angle slider fills more of it and shows the angle, plain D
+status line reports it, then says it is smoothed, a drag up its angle slider fills more of it and shows the angle, plain D
 opens nothing, "unsmooth" and Escape close it with the stone drawn as before, reopened its ok
 button closes it. The torus editor on a new torus: a typed tube radius shows in
 its field, a drag across its preview changes the radius again, its cancel button closes it leaving
 the torus; reopened, a typed tube radius and its ok button make the torus in the
 view thinner, and Control+Z brings the torus back as it was. The program still answers (its first
 menu opens) and quits."""
+
+import time
 
 import journey
 import telmo
@@ -82,10 +84,11 @@ def mesh_editor(j, shown, view, empty):
     status = rect(editor, MESH_STATUS)
     summary = j.wait_still(status, quiet=0.3)
 
-    # "smooth": the status line reports the smoothing for a moment, then the summary comes back.
+    # "smooth": the status line reports the smoothing, then the summary with the angle smoothed at.
     j.click(*at(editor, MESH_SMOOTH))
     j.screenshot("mesh-smoothed")
-    j.wait_for(lambda: j.pixels(*status) == summary, 10, "the status line shows the summary after smoothing")
+    time.sleep(0.5)
+    smoothed = j.wait_still(status, quiet=0.5)
 
     # A drag up the angle slider: more of it filled, the angle in the status line.
     slider = rect(editor, MESH_SLIDER)
@@ -106,9 +109,11 @@ def mesh_editor(j, shown, view, empty):
     j.wait_still(rect(editor, (0, 0) + MESH_SIZE), quiet=0.5)
     j.check(all(w.xid in known for w in j.windows() if w.viewable), "plain D opens no window")
 
-    # "unsmooth" at the new angle, then Escape: the editor closes and the stone is drawn as it was.
+    # "unsmooth", whose summary says so (not the smoothed one), then Escape: the editor closes and
+    # the stone is drawn as it was.
     j.click(*at(editor, MESH_UNSMOOTH))
-    j.wait_still(status, quiet=0.5)
+    time.sleep(0.5)
+    j.check(j.wait_still(status, quiet=0.5) != smoothed, "after unsmooth the summary no longer says smoothed")
     j.screenshot("mesh-unsmoothed")
     j.key("Escape")
     closed(j, editor, "Escape closes the mesh editor")
