@@ -508,6 +508,27 @@ void CPreviewObject::FrameCamera(C3dCamera& camera, bool fromBounds)
     SetCameraPosition(camera, position);
 }
 
+void CPreviewObject::FrameFromAbove(double pitch, double heading)
+{
+    if (m_pObjectCamera == nullptr || m_pShown == nullptr)
+        return;
+    C3dCamera& camera = *m_pObjectCamera;
+    camera.SetPan(0, 0);
+    camera.SetOrientationAngles(pitch, heading);
+    camera.SetBank(0);
+    camera.UpdateOrientation();
+    const C3dBox box = m_pShown->WorldBounds();
+    const double radius = 0.5
+        * std::sqrt((box.max.x - box.min.x) * (box.max.x - box.min.x)
+            + (box.max.y - box.min.y) * (box.max.y - box.min.y)
+            + (box.max.z - box.min.z) * (box.max.z - box.min.z));
+    // The object's bounding sphere within the view's half angle.
+    const double back = radius * kFrameMargin / std::sin(kFieldOfView / 2);
+    SetCameraPosition(camera, C3dVector(0, (box.min.y + box.max.y) / 2, -back));
+    MarkFrameStale(camera);
+    Notify(camera);
+}
+
 void CPreviewObject::PlaceSceneCamera()
 {
     if (m_pCamera == nullptr)
