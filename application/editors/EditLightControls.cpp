@@ -9,6 +9,7 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/SliderFollow.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UICmFunction.h"
@@ -422,18 +423,21 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
     CAppl* appl = CAppl::Appl();
     if (track != nullptr && appl != nullptr && track->Location().InOpenR(point)) {
         const C2iVector press = data.PointerLoc();
-        float value = kLightControls[control].high * (float(point.x - track->Location().left) + 0.5f)
-            / float(track->PhLocation().Width());
-        if (editor->ControlValue(control) < 0)
-            value = -value;
+        // The bar's end follows the pointer along the track (a negative value keeps its sign);
+        // Shift drags one unit a pixel.
+        const CiRect onDesktop = track->LocalToPelixDesktop(track->LocalLocation());
+        CSliderFollow follow(onDesktop.left, track->PhLocation().Width(), kLightControls[control].high, 1.0f,
+            editor->ControlValue(control) < 0);
         {
             CPointerHider hider;
-            editor->SetControlValue(control, std::trunc(value), false, false);
+            float shown = std::trunc(follow.ValueAt(press.x, false));
+            editor->SetControlValue(control, shown, false, false);
             C2iVector at = press;
             while (appl->TrackMouseDown(at) != 0) {
-                if (at.x != press.x)
-                    editor->SetControlValue(control, float(at.x - press.x), true, false);
-                MovePointerTo(press.x, press.y);
+                const float value = std::trunc(follow.ValueAt(at.x, appl->ShiftDown() != 0));
+                if (value != shown)
+                    editor->SetControlValue(control, value, false, false);
+                shown = value;
             }
             const CiRect edge = bar != nullptr ? bar->LocalToPelixDesktop(bar->LocalLocation()) : CiRect();
             MovePointerTo(edge.right, press.y);
@@ -503,13 +507,17 @@ void CEditLight::DragAdjust(const C2iVector& start, CElement* horizontal, CEleme
         return;
     {
         CPointerHider hider;
+        // One unit a pixel, each reading measured from the one before: the pointer travels with the
+        // drag (put back on the start only at the end), so a pointer that was moved to a place, not
+        // by an amount, counts each pixel once.
         C2iVector at = start;
+        C2iVector last = start;
         while (appl->TrackMouseDown(at) != 0) {
-            if (h != nullptr && at.x != start.x)
-                SetControlValue(int32_t(h->UserData0()), float(at.x - start.x), true, false);
-            if (w != nullptr && at.y != start.y)
-                SetControlValue(int32_t(w->UserData0()), float(start.y - at.y), true, false);
-            MovePointerTo(start.x, start.y);
+            if (h != nullptr && at.x != last.x)
+                SetControlValue(int32_t(h->UserData0()), float(at.x - last.x), true, false);
+            if (w != nullptr && at.y != last.y)
+                SetControlValue(int32_t(w->UserData0()), float(last.y - at.y), true, false);
+            last = at;
         }
         ApplyToLights(false, nullptr, true, true);
         MovePointerTo(start.x, start.y);

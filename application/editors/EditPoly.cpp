@@ -33,9 +33,12 @@ namespace {
 
 // The built-in texts of the status line, for a list that is missing or whose conversions do not
 // fit the numbers passed.
-constexpr const char* kPolyBuiltInTexts[CEditPoly::kStatusTextCount] = {"%ld meshes, ", "%ld triangles",
-    "Mesh %ld, ", "step %ld of 2: %ld", "Smoothing done", "Preparing...", "Smoothing angle %ld"};
-constexpr const char* kPolyTextKinds[CEditPoly::kStatusTextCount] = {"l", "l", "l", "ll", "", "", "l"};
+constexpr const char* kPolyBuiltInTexts[CEditPoly::kStatusTextCount]
+    = {"%ld meshes, ", "%ld triangles", "Mesh %ld, ", "step %ld of 2: %ld", "Smoothing done", "Preparing...",
+        "Smoothing angle %ld", ", smoothed at %ld degrees", ", not smoothed"};
+constexpr const char* kPolyTextKinds[CEditPoly::kStatusTextCount]
+    = {"l", "l", "l", "ll", "", "", "l", "l", ""};
+constexpr uint32_t kEscapeKey = 27;
 // The progress step is a hundredth of the total, rounded.
 constexpr double kPolyProgressFraction = 0.01;
 constexpr int32_t kPolyInfoCode = 4;
@@ -180,6 +183,7 @@ int32_t CEditPoly::LoadOrApply(bool load)
         m_MeshCount = 0;
         m_TriangleCount = 0;
         m_OldMeshData.RemoveAll();
+        m_OldAngles.clear();
         bool sameAngles = true;
         double reference = 0;
         for (uint32_t i = 0; i < m_Meshes.Count(); ++i) {
@@ -190,6 +194,8 @@ int32_t CEditPoly::LoadOrApply(bool load)
             if (m_MeshCount == 0) {
                 m_SolidState = solid;
                 reference = mesh->SmoothingAngle();
+                m_ShownSmooth = mesh->Smooth() != 0;
+                m_ShownAngle = int32_t(std::clamp(reference, 0.0, double(kMaxAngle)) + 0.5);
             } else {
                 if (solid != (m_SolidState == kAllSolid ? kAllSolid : kNoneSolid))
                     m_SolidState = kMixedSolid;
@@ -201,6 +207,7 @@ int32_t CEditPoly::LoadOrApply(bool load)
             const CMeshAction::MeshData data = MeshDataOf(*mesh);
             if (!m_OldMeshData.Append(&data))
                 return kErrMemory;
+            m_OldAngles.push_back(mesh->SmoothingAngle());
         }
         if (sameAngles && m_MeshCount > 0)
             m_Angle = int32_t(std::clamp(reference, 0.0, double(kMaxAngle)) + 0.5);
@@ -268,8 +275,40 @@ int32_t CEditPoly::SmoothMeshes(int32_t angle, bool smooth)
         ++m_ProgressMesh;
         static_cast<void>(CMeshAction::ApplyMesh(*mesh, state));
     }
+    m_ShownSmooth = smooth && angle > 0;
+    m_ShownAngle = angle;
     ShowStatus(kStatusDone);
+    RedrawViews_();
     return kErrNone;
+}
+
+void CEditPoly::RedrawViews_() const
+{
+    if (CDocWindow* window = Window_()) {
+        window->SetRedrawFlags(window->RedrawFlags() | CDocWindow::kRedrawAll);
+        static_cast<void>(window->RedrawView(false));
+    }
+    if (IsPreviewScreenVisible())
+        static_cast<void>(RenderPreviewScreen(false));
+}
+
+void CEditPoly::Cancel()
+{
+    if (m_Changed) {
+        for (uint32_t i = 0; i < m_Meshes.Count() && i < m_OldMeshData.Count(); ++i) {
+            C3dObject* mesh = m_Meshes[i];
+            if (!mesh || mesh->ClassTag() != C3dTriangleMesh::kClassTag)
+                continue;
+            mesh->SetDisplayStale(true);
+            static_cast<void>(CMeshAction::ApplyMesh(*mesh, m_OldMeshData[i]));
+            if (i < m_OldAngles.size())
+                static_cast<C3dTriangleMesh*>(mesh)->SetSmoothingAngle(m_OldAngles[i]);
+        }
+        m_Changed = false;
+    }
+    m_PendingAction.reset();
+    CloseDialog();
+    RedrawViews_();
 }
 
 void CEditPoly::BeginProgress(int32_t total, int32_t phase)
@@ -336,7 +375,14 @@ void CEditPoly::ShowStatus(uint32_t kind, int32_t a, int32_t b, int32_t c)
     if (kind == kStatusSummary) {
         if (m_MeshCount > 1)
             FormatChecked(first, sizeof first, text(kTextMeshes), long(m_MeshCount));
-        FormatChecked(second, sizeof second, text(kTextTriangles), long(m_TriangleCount));
+        char triangles[64] = {};
+        char smoothing[64] = {};
+        FormatChecked(triangles, sizeof triangles, text(kTextTriangles), long(m_TriangleCount));
+        if (m_ShownSmooth)
+            FormatChecked(smoothing, sizeof smoothing, text(kTextSmoothedAt), long(m_ShownAngle));
+        else
+            std::snprintf(smoothing, sizeof smoothing, "%s", text(kTextNotSmoothed));
+        std::snprintf(second, sizeof second, "%s%s", triangles, smoothing);
     } else if (kind == kStatusPreparing) {
         std::snprintf(first, sizeof first, "%s", text(kTextPreparing));
     } else if (kind == kStatusProgress) {
@@ -360,6 +406,10 @@ int32_t CEditPoly::HandleKeyDown(CPlatformData* data)
     CUICmFunction* cf = CmdFunction();
     if (!data || !Visible() || !cf || Level() != cf->ModalityLevel())
         return kErrNone;
+    if (data->IsKeyMsg() && uint32_t(data->Message0()) == kEscapeKey) {
+        Cancel();
+        return kErrNotHandled;
+    }
     if (PolyLetter(uint32_t(data->Message0())) != 'D')
         return CEditorFrame::HandleKeyDown(data);
     if (data->IsKeyMsg() && data->CommandWasDown() && !data->ShiftWasDown()) {

@@ -3,7 +3,8 @@
 // triangles it edits, sets a smoothing angle of 0 to 180 degrees on its vertical slider, smooths or
 // unsmooths the meshes at once while its status line reports their progress, switches them solid or
 // hollow, and exports them through an object-export plug-in (Command+D). "ok" closes it and records
-// what changed as one undo step; there is no "cancel": a smoothing has changed the meshes already.
+// what changed as one undo step; Escape (and a window manager's close) cancels: every mesh gets the
+// smoothing it had at the opening back. The summary line says how the meshes are smoothed.
 // The meshes report the progress of their normal computations to the open editor through
 // s_pMeshEditor. The angle and the smooth mode stay from one opening to the next; the meshes are
 // collected afresh at every opening. Main thread only.
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CCoElement;
 class CDocWindow;
@@ -52,6 +54,8 @@ public:
         kTextDone,
         kTextPreparing,
         kTextAngle,
+        kTextSmoothedAt,
+        kTextNotSmoothed,
         kStatusTextCount
     };
     // The conversions each text takes ("l": a long), for FormatTakes.
@@ -103,6 +107,8 @@ public:
     void StepProgress();
     // The progress line's format for that many meshes.
     void SetStatusFormat(int32_t meshCount);
+    // Escape: the meshes as they were at the opening, the document views redrawn, the editor closed.
+    void Cancel();
     // The status line of a kind with its numbers (a the mesh, b the phase, c the percentage; the
     // slider's value in a).
     void ShowStatus(uint32_t kind, int32_t a = 0, int32_t b = 0, int32_t c = 0);
@@ -141,13 +147,21 @@ protected:
 
 private:
     CDocWindow* Window_() const;
+    // The document window's views drawn again with the meshes as they are now.
+    void RedrawViews_() const;
     // The check shows the state: hidden (none), ticked (all), mixed.
     void ShowSolidCheck_();
 
     C3dObjectTable m_Meshes {CDynParms(0, 4)};
     CDynTable<CMeshAction::MeshData> m_OldMeshData {CDynParms(0, 32)};
+    // Each mesh's smoothing angle at the opening, whole or not, for Escape.
+    std::vector<double> m_OldAngles;
     int32_t m_Angle = kDefaultAngle;
     bool m_SmoothMode = true;
+    // How the meshes are smoothed, as the summary says: from the first mesh at the opening, then
+    // from the last smoothing.
+    bool m_ShownSmooth = true;
+    int32_t m_ShownAngle = kDefaultAngle;
     bool m_Changed = false;
     uint8_t m_SolidState = kNoneSolid;
     int32_t m_MeshCount = 0;

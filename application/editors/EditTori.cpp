@@ -45,6 +45,14 @@ constexpr double kPreviewHeading = -0.7853981633973;
 constexpr double kPreviewTubeRadius = 1;
 constexpr double kPreviewMajorRadius = 3;
 constexpr double kPreviewSize[3] = {4, 1, 4};
+// The preview's fit: at most this many drawings, the ring kept this many pixels inside the
+// picture's edges and filling at least this part of the room between them, its size never scaled
+// beyond these.
+constexpr int32_t kPreviewFitPasses = 5;
+constexpr int32_t kPreviewMargin = 4;
+constexpr double kPreviewFill = 0.7;
+constexpr double kPreviewSmallestScale = 1e-4;
+constexpr double kPreviewLargestScale = 1e4;
 constexpr double kPreviewTurn[3] = {-1.570796326795, -0.785398163, 0};
 constexpr double kPreviewLinkY = 1.2;
 constexpr double kPreviewCameraBack = 0.8;
@@ -555,8 +563,6 @@ int32_t CEditTori::UpdatePreview()
         if (m_FirstPreview) {
             static_cast<void>(m_PreviewImage->CopyIVs(picture));
             m_FirstPreview = false;
-        } else {
-            static_cast<void>(picture->CopyIVs(m_PreviewImage));
         }
     }
     if (s_Spin) {
@@ -566,14 +572,51 @@ int32_t CEditTori::UpdatePreview()
         m_PreviewTorus->SetRotation(angles);
     }
     m_PreviewTorus->SetRadii(m_radii.tube, m_radii.major);
-    m_PreviewTorus->SetTorusStale(true);
+    // The ring is drawn, measured and drawn again at a new size until the whole of it fits the
+    // picture with a margin and fills most of it; the size found is where the next drawing starts.
+    int32_t result = kErrNone;
+    for (int32_t pass = 0; pass < kPreviewFitPasses && result == kErrNone; ++pass) {
+        m_PreviewTorus->SetSize(C3dVector(
+            kPreviewSize[0] * m_FitScale, kPreviewSize[1] * m_FitScale, kPreviewSize[2] * m_FitScale));
+        m_PreviewTorus->SetTorusStale(true);
+        CiRect drawn;
+        result = DrawPreviewPass_(picture, drawn);
+        if (result != kErrNone)
+            break;
+        const CiRect all = picture->TotalArea();
+        const double roomX = double(all.Width() - 2 * kPreviewMargin);
+        const double roomY = double(all.Height() - 2 * kPreviewMargin);
+        // Nothing drawn: too large (all of it off the picture) or too small to leave a mark.
+        const double extent = drawn.Empty()
+            ? (m_FitScale > 1 ? 4.0 : 0.25)
+            : std::max(double(drawn.Width()) / roomX, double(drawn.Height()) / roomY);
+        const bool inside = !drawn.Empty() && drawn.left >= kPreviewMargin && drawn.top >= kPreviewMargin
+            && drawn.right <= all.Width() - kPreviewMargin && drawn.bottom <= all.Height() - kPreviewMargin;
+        if (inside && extent >= kPreviewFill && extent <= 1.0)
+            break;
+        // A ring cut by the picture's edges is larger than it measures.
+        const double wanted = (kPreviewFill + 1.0) * 0.5;
+        m_FitScale = std::clamp(m_FitScale * wanted / (inside ? extent : std::max(extent, 1.25)),
+            kPreviewSmallestScale, kPreviewLargestScale);
+    }
+    static_cast<void>(m_torus->ImChanged(0, 0, 1));
+    return result;
+}
+
+int32_t CEditTori::DrawPreviewPass_(CImage* picture, CiRect& drawn)
+{
+    drawn = CiRect();
+    CHolder hold(picture, true);
+    CHolder holdBackground(m_PreviewImage, true);
+    const CiRect all = picture->TotalArea();
+    if (!hold.IsHeld() || !holdBackground.IsHeld())
+        return kErrMemory;
+    static_cast<void>(picture->CopyIVs(m_PreviewImage));
     int32_t result = kErrNone;
     {
-        CHolder hold(picture, true);
-        const CiRect all = picture->TotalArea();
         CImNavigator navigator(picture, &all, true, true);
         CHolder holdTable(m_PreviewTable.get(), true);
-        if (!hold.IsHeld() || !navigator.IsValid() || !holdTable.IsHeld())
+        if (!navigator.IsValid() || !holdTable.IsHeld())
             return kErrMemory;
         m_PreviewDraw->SetTarget(&navigator);
         result = m_PreviewDraw->SetupView();
@@ -581,6 +624,25 @@ int32_t CEditTori::UpdatePreview()
             result = m_PreviewDraw->DrawScene(false);
         m_PreviewDraw->m_pNavigator = nullptr;
     }
-    static_cast<void>(m_torus->ImChanged(0, 0, 1));
+    // What the ring covers: the pixels that differ from the background.
+    CImNavigator now(picture, &all);
+    CImNavigator under(m_PreviewImage, &all);
+    if (!now.IsValid() || !under.IsValid())
+        return result;
+    int32_t top = all.Height();
+    int32_t left = all.Width();
+    int32_t bottom = 0;
+    int32_t right = 0;
+    for (int32_t y = 0; y < all.Height(); ++y)
+        for (int32_t x = 0; x < all.Width(); ++x)
+            if ((now.AtAbs(uint32_t(x), uint32_t(y))->Get() & 0xFFFFFFu)
+                != (under.AtAbs(uint32_t(x), uint32_t(y))->Get() & 0xFFFFFFu)) {
+                top = std::min(top, y);
+                left = std::min(left, x);
+                bottom = std::max(bottom, y + 1);
+                right = std::max(right, x + 1);
+            }
+    if (bottom > top)
+        drawn = CiRect(top, left, bottom, right);
     return result;
 }

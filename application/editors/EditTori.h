@@ -11,6 +11,7 @@
 
 #include "application/editors/EditorFrame.h"
 #include "application/shell/ObjectEditor.h"
+#include "framework/foundation/iRect.h"
 
 #include <cstdint>
 #include <memory>
@@ -81,7 +82,8 @@ public:
     int32_t CommitTextField(const char* name) override;
 
     // The preview: its background restored (taken at the first drawing), the torus turned a step
-    // while spinning, given the radii and drawn. 0; 9 without the picture; the view's error.
+    // while spinning, given the radii and drawn at the size at which the whole ring fits the
+    // picture. 0; 9 without the picture; the view's error.
     int32_t UpdatePreview();
     int32_t SetupPreview(CImElement* element);
     void SetupPreviewCamera();
@@ -108,6 +110,9 @@ protected:
     using CEditorFrame::HandleCommand;
 
 private:
+    // One drawing of the preview over its background; drawn is where the ring's pixels lie (empty
+    // when none differ from the background).
+    int32_t DrawPreviewPass_(CImage* picture, CiRect& drawn);
     CDocWindow* Window_() const;
     // The radii from a new tube (the outer size kept) or a new major radius (the tube kept).
     void SetTubeUnits_(int32_t units);
@@ -126,6 +131,8 @@ private:
     C3dCamera* m_PreviewCamera = nullptr;
     std::unique_ptr<C3dDraw> m_PreviewDraw;
     bool m_FirstPreview = true;
+    // The preview torus's size as a part of its first design's, found by the last fit.
+    double m_FitScale = 1;
     CImElement* m_torusBackground = nullptr;
     CImElement* m_torus = nullptr;
     CImElement* m_sliderRadius = nullptr;

@@ -118,7 +118,7 @@ int32_t CCreatePalette::PlaneIconPress(CElement* self, CElement*& hit, const C2i
     auto* palette = dynamic_cast<CCreatePalette*>(PaletteOf(self));
     auto* icon = dynamic_cast<CImElement*>(self);
     CAppl* appl = CAppl::Appl();
-    if (palette == nullptr || icon == nullptr || appl == nullptr || !IsOpaqueAt(self, point))
+    if (palette == nullptr || icon == nullptr || appl == nullptr || !TakesPointAt(self, point))
         return 0;
     palette->ResetPulse();
     ShowImage(icon, PressedImage(icon));

@@ -158,10 +158,10 @@ uint32_t CIconPalette::PressedImage(const CImElement* element)
     return ImageCount(element) > 2 ? 2 : 1;
 }
 
-bool CIconPalette::IsOpaqueAt(CElement* element, const C2iVector& local)
+bool CIconPalette::TakesPointAt(const CElement* element, const C2iVector& local)
 {
-    uint32_t argb = 0;
-    return ImageEntryPixel(CImElement::Cast(element), 0, local, argb) && (argb >> 24) >= kOpaque;
+    const CiRect place = element->LocalLocation();
+    return local.x >= 0 && local.y >= 0 && local.x < place.Width() && local.y < place.Height();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -252,7 +252,7 @@ int32_t CIconPalette::IconHover(CElement* self, const C2iVector& point)
     CIconPalette* palette = PaletteOf(self);
     if (palette == nullptr)
         return 0;
-    if (Inside(self, point) && IsOpaqueAt(self, InImage(self, point))) {
+    if (Inside(self, point) && TakesPointAt(self, InImage(self, point))) {
         if (palette->m_pHot != self)
             palette->EnterHot(self);
         else
@@ -269,7 +269,7 @@ int32_t CIconPalette::IconPress(CElement* self, CElement*& hit, const C2iVector&
     hit = self;
     CIconPalette* palette = PaletteOf(self);
     CImElement* icon = CImElement::Cast(self);
-    if (palette == nullptr || icon == nullptr || !IsOpaqueAt(self, point))
+    if (palette == nullptr || icon == nullptr || !TakesPointAt(self, point))
         return 0;
     palette->ResetPulse();
     ShowImage(icon, PressedImage(icon));

@@ -17,7 +17,7 @@ class CPlatformData;
 
 class CIconPalette : public CUIHostCanvas {
 public:
-    // An icon is hit where its first image's alpha reaches this.
+    // An icon picture's pixel is solid where its alpha reaches this.
     static constexpr uint8_t kOpaque = 250;
     // Pulse: the scale, the step, and the rest before it starts and between steps, in ticks.
     static constexpr int32_t kFullLevel = 256;
@@ -61,8 +61,9 @@ public:
     // The heartbeat's work (the gate and interval passed).
     void Heartbeat();
 
-    // Whether the element's first image is opaque at its local point.
-    static bool IsOpaqueAt(CElement* element, const C2iVector& local);
+    // Whether a press or the pointer at the element's local point is on the icon: anywhere in its
+    // cell, also where its picture is clear (the hole of a ring, the corners round a ball).
+    static bool TakesPointAt(const CElement* element, const C2iVector& local);
     static uint32_t ImageCount(const CImElement* element);
     static uint32_t ImageIndex(const CImElement* element);
     static void ShowImage(CImElement* element, uint32_t index);

@@ -5,6 +5,7 @@
 #include "application/editors/SliderHelpers.h"
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/SliderFollow.h"
 #include "application/ui/TextEditPopup.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
@@ -16,6 +17,7 @@
 #include "framework/windowing/application/PlatformData.h"
 #include "framework/windowing/application/PointerGuards.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -506,32 +508,35 @@ int32_t CEditSkyFog::SliderButtonProc(
     CAppl* appl = CAppl::Appl();
     CElement* track = back != nullptr ? back : bar;
     if (lab != nullptr && track != nullptr && appl != nullptr && track->Location().InOpenR(point)) {
-        const C2iVector press = data.PointerLoc();
-        const float fraction
-            = (float(point.x - track->Location().left) + 0.5f) / float(track->PhLocation().Width());
-        float value = FullScale(self->Name()) * fraction;
-        const float step = DragStep(self->Name());
         CElement* field = nullptr;
         float current = 0;
-        if (lab->FindField(self->Name(), field, current) == kErrNone && current < 0)
-            value = -value;
+        const bool negative = lab->FindField(self->Name(), field, current) == kErrNone && current < 0;
+        // The bar's end follows the pointer along the track; Shift drags by the slider's own step a
+        // pixel for values finer than the track shows.
+        const CiRect onDesktop = track->LocalToPelixDesktop(track->LocalLocation());
+        CSliderFollow follow(onDesktop.left, track->PhLocation().Width(), FullScale(self->Name()),
+            DragStep(self->Name()), negative);
+        const C2iVector press = data.PointerLoc();
         bool refused = false;
         {
             CPointerHider hider;
             appl->PointerHeart(false);
             // The whole drag is one change for Ctrl+Z.
             static_cast<void>(lab->TakeUndoSnapshot());
-            refused = lab->SetFieldValue(self, std::trunc(value), false, false) == kErrNotHandled;
+            float shown = std::trunc(follow.ValueAt(press.x, false));
+            refused = lab->SetFieldValue(self, shown, false, false) == kErrNotHandled;
             C2iVector at = press;
             while (!refused && appl->TrackMouseDown(at) != 0) {
-                const int32_t d = at.x - press.x;
-                if (d != 0 && lab->SetFieldValue(self, float(d) * step, true, false) == kErrNotHandled)
+                const float value = std::trunc(follow.ValueAt(at.x, appl->ShiftDown() != 0));
+                if (value != shown && lab->SetFieldValue(self, value, false, false) == kErrNotHandled)
                     refused = true;
-                MovePointerTo(press.x, press.y);
+                shown = value;
             }
             if (!refused) {
                 const CiRect edge = track->LocalToPelixDesktop(track->LocalLocation());
-                MovePointerTo(edge.right, press.y);
+                MovePointerTo(
+                    std::clamp(edge.left + int32_t(std::fabs(shown) / follow.Rate()), edge.left, edge.right),
+                    press.y);
             }
         }
         appl->PointerHeart(false);
@@ -560,14 +565,18 @@ void CEditSkyFog::DragItemPad(const C2iVector& press, CElement* first, CElement*
     static_cast<void>(TakeUndoSnapshot());
     {
         CPointerHider hider;
+        // One unit a pixel, each reading measured from the one before: the pointer travels with the
+        // drag (put back on the press only at the end), so a pointer that was moved to a place, not
+        // by an amount, counts each pixel once.
         C2iVector at = press;
+        C2iVector last = press;
         while (appl->TrackMouseDown(at) != 0) {
-            const C2iVector d = at - press;
+            const C2iVector d = at - last;
+            last = at;
             if (d.x != 0 && useFirst)
                 static_cast<void>(SetFieldValue(first, float(d.x), true, false));
             if (d.y != 0 && useSecond)
                 static_cast<void>(SetFieldValue(second, float(-d.y), true, false));
-            MovePointerTo(press.x, press.y);
         }
         MovePointerTo(press.x, press.y);
     }

@@ -168,6 +168,9 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
         static_cast<void>(AddCover(m_pCloudFreqAmp));
     m_pSunControl = bind("sun light control", &ControlButtonProc, &SunControlHoverProc);
     OwnImage(m_pSunControl);
+    // The ball's corners are clear: the palette's ground shows round it.
+    if (m_pSunControl != nullptr)
+        static_cast<void>(m_pSunControl->SetImUseAlpha(1, 0));
     static_cast<void>(bind("randomize button", &IconPress, &IconHover));
     static_cast<void>(bind("sky lab button", &IconPress, &IconHover));
     static_cast<void>(bind("sun / moon", &SunMoonButtonProc, &HoverPointerProc));

@@ -615,7 +615,21 @@ void CSkyFogPalette::DrawSunLightControl(bool redraw)
     const C3dVector& sun = Settings().m_sunDirection;
     const SSphereShading::SLight light
         = m_sunShading.LightVector(sun.x, sun.z, sun.y < 0, SSphereShading::EKnob::kSun);
+    // The ball lies on the palette's ground: the picture starts as a mark the ball's colours (alpha
+    // 0) never carry; what the ball leaves marked becomes clear, the ball itself opaque.
+    constexpr uint32_t kUnwritten = 0x7F000000u;
+    static_cast<void>(image->SetActiveArea(image->TotalArea()));
+    static_cast<void>(image->SetIVs(kUnwritten));
     static_cast<void>(m_sunShading.DrawLit(*image, light, m_sunLit, m_sunShade));
+    {
+        const CiRect all = image->TotalArea();
+        CImNavigator pixels(image, &all, true, true);
+        for (int32_t y = 0; pixels.IsValid() && y < all.Height(); ++y) {
+            CImVector* row = pixels.Row(uint32_t(y));
+            for (int32_t x = 0; x < all.Width(); ++x)
+                row[x] = CImVector(row[x].Get() == kUnwritten ? 0u : row[x].Get() | 0xFF000000u);
+        }
+    }
     static_cast<void>(m_pSunControl->ImChanged(0, 0, 0));
     if (redraw)
         static_cast<void>(m_pSunControl->InvalidatedIm(0, 0));

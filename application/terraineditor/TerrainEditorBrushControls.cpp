@@ -1,6 +1,7 @@
-// The brush panel's controls: size, hardness and flow dragged sideways with the pointer hidden and held
-// at the press, and the level strip, on which the pointer travels with the drag and is held only at
-// the strip's ends.
+// The brush panel's controls: size, hardness and flow dragged sideways with the pointer hidden, each
+// measured from the press (the pointer travelling with the drag and put back on the press at the
+// end), and the level strip, on which the pointer travels with the drag and is held only at the
+// strip's ends.
 #include "application/terraineditor/TerrainEditor.h"
 
 #include "application/terraineditor/Image8.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr float kSizePerPixel = 0.033333335f;
 constexpr float kSmallestSize = 0.01f;
 constexpr float kSizePictures = 10.0f;
-// Hardness and flow step once the pointer went further than this between two polls.
-constexpr int32_t kStepPixels = 5;
+// Hardness and flow take one step for every this many pixels from the press.
+constexpr int32_t kStepPixels = 6;
 constexpr double kHardest = 10.0;
 constexpr double kFlowStep = 0.1;
 constexpr uint32_t kLevelMarkerColor = 0xFF0000;
@@ -79,27 +80,24 @@ int32_t CTerrainEditor::BrushSizeCallback(
     const CPointerHider hidden;
     editor->m_bCircleAtCentre = 1;
     static_cast<void>(editor->RefreshPreviews(false));
+    const float start = editor->m_brush.Size();
     C2iVector point = anchor;
     // The pointer's place at the release counts too: a busy program may see the press only then.
     bool down = true;
     while (down) {
         down = appl->TrackMouseDown(point) != 0;
-        if (point == anchor) {
+        const float size = std::clamp(start + float(point.x - anchor.x) * kSizePerPixel, kSmallestSize, 1.0f);
+        if (size == editor->m_brush.Size()) {
             if (editor->m_bAutoRotate != 0)
                 static_cast<void>(editor->RefreshPreviews(true, false, false));
             continue;
         }
-        const float size = std::clamp(
-            editor->m_brush.Size() + float(point.x - anchor.x) * kSizePerPixel, kSmallestSize, 1.0f);
-        MovePointerTo(anchor.x, anchor.y);
-        point = anchor;
-        if (size == editor->m_brush.Size())
-            continue;
         editor->m_brush.SetSize(size);
         editor->ShowBrushSize_();
         editor->UpdateBrushRadius_();
         static_cast<void>(editor->RefreshPreviews(editor->m_bAutoRotate != 0));
     }
+    MovePointerTo(anchor.x, anchor.y);
     editor->m_bCircleAtCentre = 0;
     static_cast<void>(editor->RefreshPreviews(false));
     return kErrNone;
@@ -114,22 +112,22 @@ int32_t CTerrainEditor::StepBrushPicture_(CImElement* control, const C2iVector& 
         return kErrNone;
     const C2iVector anchor = control->LocalToPelixDesktop(press);
     const CPointerHider hidden;
+    // Picture 0 is the hardest brush: a drag to the right makes it harder, as it makes the flow and
+    // the size greater.
+    const int32_t direction = hardness ? -1 : 1;
+    const auto start = int32_t(index);
     C2iVector point = anchor;
     bool down = true;
     while (down) {
         down = appl->TrackMouseDown(point) != 0;
-        const int32_t dx = point.x - anchor.x;
-        if (dx < -kStepPixels && index > 0)
-            ShowPicture(control, --index);
-        else if (dx > kStepPixels && index + 1 < count)
-            ShowPicture(control, ++index);
-        if (point != anchor) {
-            MovePointerTo(anchor.x, anchor.y);
-            point = anchor;
-        }
+        const int32_t steps = (point.x - anchor.x) / kStepPixels;
+        const auto now = uint32_t(std::clamp(start + direction * steps, 0, int32_t(count) - 1));
+        if (now != index)
+            ShowPicture(control, index = now);
         if (m_bAutoRotate != 0)
             static_cast<void>(RefreshPreviews(true, false, false));
     }
+    MovePointerTo(anchor.x, anchor.y);
     if (hardness)
         m_brush.SetHardness(kHardest - double(index));
     else

@@ -31,6 +31,8 @@ constexpr int32_t kStripLastTrack = C3dHeightField::kTrackClipMax;
 constexpr uint32_t kModalLocation = CCanvas::kLocCentreH | CCanvas::kLocCentreV;
 // The ray-traced preview cannot hold or index the working terrain.
 constexpr int32_t kErrCannotTrace = 10002;
+// How far the ray-traced preview looks down on the terrain, in radians.
+constexpr double kRayTracedPitch = 0.5;
 
 bool IsTerrain(const C3dObject* object)
 {
@@ -135,6 +137,9 @@ int32_t CTerrainEditor::PrepareRayTraced_()
     if (m_preview.m_preview.ResetShadowCache())
         m_preview.m_preview.Restart(1);
     s_preview3dRect = WindowRect_(m_p3dPreview);
+    // The whole terrain seen from above, turned as the quick preview is.
+    m_preview.FrameFromAbove(kRayTracedPitch, CPreviewObject::kDefaultHeading + m_3dPreview.m_heading);
+    m_preview.FrameObject(false);
     // The ray tracer walks the terrain's cell grid, built for its elevation limits.
     const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
     if (!hold.IsHeld()
@@ -255,6 +260,9 @@ int32_t CTerrainEditor::ShowEditor(bool erase)
         s_preview2dRect = WindowRect_(m_p2dPreview);
     if (m_p3dPreview != nullptr)
         s_preview3dRect = WindowRect_(m_p3dPreview);
+    // The whole terrain seen from above, turned as the quick preview is.
+    m_preview.FrameFromAbove(kRayTracedPitch, CPreviewObject::kDefaultHeading + m_3dPreview.m_heading);
+    m_preview.FrameObject(false);
     g_pStripHost = this;
 
     static_cast<void>(m_pLevelControl->Hide(0));

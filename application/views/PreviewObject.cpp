@@ -48,6 +48,8 @@ constexpr int32_t kChangeKind = 6;
 constexpr uint32_t kSpaceKey = 32;
 constexpr uint32_t kSunClass = FourCharCode("sunl");
 constexpr double kNoneShownZ = -5.596194077713;
+// How much room a framed object leaves round it: its half size times this fills the half view.
+constexpr double kFrameMargin = 1.1;
 
 // Holds a spool table for a scope; IsValid tells whether it did.
 class CTableScope {
@@ -492,12 +494,39 @@ void CPreviewObject::FrameCamera(C3dCamera& camera, bool fromBounds)
         if (!fromBounds) {
             position = C3dVector(0, 1.3, -1.5 * m);
         } else {
+            // Far enough back along the line of sight that the whole object fits the field of view
+            // with a margin: its height, and its width seen from any heading (the diagonal of its
+            // ground plan), each within the view's half angle.
             const double c = (box.min.y + box.max.y) / 2;
-            const double h = m_pCamera != nullptr ? m_pCamera->Heading() : kDefaultHeading;
-            position = C3dVector(0, c, box.min.z + c / std::tan(h));
+            const double halfHeight = (box.max.y - box.min.y) / 2;
+            const double halfPlan = std::hypot(box.max.x - box.min.x, box.max.z - box.min.z) / 2;
+            const double reach = std::max(halfHeight, halfPlan) * kFrameMargin;
+            const double centreZ = (box.min.z + box.max.z) / 2;
+            position = C3dVector(0, c, centreZ - halfPlan - reach / std::tan(kFieldOfView / 2));
         }
     }
     SetCameraPosition(camera, position);
+}
+
+void CPreviewObject::FrameFromAbove(double pitch, double heading)
+{
+    if (m_pObjectCamera == nullptr || m_pShown == nullptr)
+        return;
+    C3dCamera& camera = *m_pObjectCamera;
+    camera.SetPan(0, 0);
+    camera.SetOrientationAngles(pitch, heading);
+    camera.SetBank(0);
+    camera.UpdateOrientation();
+    const C3dBox box = m_pShown->WorldBounds();
+    const double radius = 0.5
+        * std::sqrt((box.max.x - box.min.x) * (box.max.x - box.min.x)
+            + (box.max.y - box.min.y) * (box.max.y - box.min.y)
+            + (box.max.z - box.min.z) * (box.max.z - box.min.z));
+    // The object's bounding sphere within the view's half angle.
+    const double back = radius * kFrameMargin / std::sin(kFieldOfView / 2);
+    SetCameraPosition(camera, C3dVector(0, (box.min.y + box.max.y) / 2, -back));
+    MarkFrameStale(camera);
+    Notify(camera);
 }
 
 void CPreviewObject::PlaceSceneCamera()

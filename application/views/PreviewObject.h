@@ -133,6 +133,9 @@ public:
     [[nodiscard]] int32_t MakeGround(bool visible);
     void SetupSunLight();
     void FrameCamera(C3dCamera& camera, bool fromBounds);
+    // The object camera looking down on the shown object by pitch radians, turned by heading, from
+    // far enough back that the whole object fits the view with a margin.
+    void FrameFromAbove(double pitch, double heading);
     void PlaceSceneCamera();
     [[nodiscard]] int32_t MakeSky();
     void ResetSky(bool keepDefaults);

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The light editor on a new spotlight: the create palette's spotlight icon adds one, Control+T (Edit
-Object) opens the editor over it. A drag along the intensity slider moves its bar, the shadows
-switch turns off and veils the shadow sliders, the light colour is picked off the intensity
+Object) opens the editor over it. A drag along the intensity slider moves its bar's end under the
+pointer, the shadows switch turns off and veils the shadow sliders, the light colour is picked off the intensity
 picture with the eyedropper, the gradient choice uncovers the gradient row and its EDIT button opens
 the gradient editor, closed with its OK. IMPORT loads a red-to-blue gradient file through the file
 dialog into the gradient bar. The third memory dot stores the values; after a drag of the intensity
@@ -181,6 +181,10 @@ def light_editor(j):
     y = bar[1] + bar[3] // 2
     held_drag(j, (bar[0] + 20, y), (bar[0] + 90, y), bar, "dragging along the intensity slider moves its bar")
     telmo.settle(j, editor)
+    # The bar's end stayed under the pointer, 70 pixels on from the press.
+    end = telmo.bar_end(j, bar)
+    j.check(abs(end - (bar[0] + 90)) <= 3, "the intensity bar ends under the pointer (at %d, the pointer at %d)"
+            % (end, bar[0] + 90))
     click_changes(j, at(editor, SHADOWS_BUTTON), rect(editor, AMBIENCE_SLIDER),
                   "the shadows switch turns shadows off and veils the shadow ambience slider")
     # The eyedropper: pressed on the light colour's swatch and released over the bright intensity

@@ -1,25 +1,30 @@
 #!/usr/bin/python3
 """The mesh editor and the torus editor, each opened with Control+T (Edit Object) on a new object of
 the create palette. The mesh editor on a new stone: its "smooth" button smooths the stone while the
-status line reports it, a drag up its angle slider fills more of it and shows the angle, plain D
-opens nothing, its ok button closes it. The torus editor on a new torus: a typed tube radius shows in
+status line reports it, then says it is smoothed, a drag up its angle slider fills more of it and shows the angle, plain D
+opens nothing, "unsmooth" and Escape close it with the stone drawn as before, reopened its ok
+button closes it. The torus editor on a new torus: a typed tube radius shows in
 its field, a drag across its preview changes the radius again, its cancel button closes it leaving
 the torus; reopened, a typed tube radius and its ok button make the torus in the
 view thinner, and Control+Z brings the torus back as it was. The program still answers (its first
 menu opens) and quits."""
 
+import time
+
 import journey
 import telmo
 
 # The create palette's stone (a triangle mesh) and torus icons, in the palette's own pixels (their
-# resources' locations; the torus on its ring, as its hole lets a click through).
+# resources' locations; the torus in its middle, the hole of its ring, which takes the click as the
+# rest of the icon's cell does).
 STONE_ICON = (155, 40)
-TORUS_ICON = (310, 40)
+TORUS_ICON = (317, 40)
 # The mesh editor's controls, in its window's pixels (its resource's locations).
 MESH_SIZE = (232, 214)
 MESH_STATUS = (12, 30, 208, 18)
 MESH_SLIDER = (20, 56, 20, 120)
 MESH_SMOOTH = (128, 71)
+MESH_UNSMOOTH = (128, 101)
 MESH_OK = (188, 193)
 # The torus editor's controls.
 TORUS_SIZE = (248, 240)
@@ -72,16 +77,18 @@ def closed(j, dialog, what):
 
 def mesh_editor(j, shown, view, empty):
     create = shown["Create"]
-    telmo.add_from_icon(j, (create.x + STONE_ICON[0], create.y + STONE_ICON[1]), view, empty, "stone")
+    with_stone = telmo.add_from_icon(j, (create.x + STONE_ICON[0], create.y + STONE_ICON[1]), view, empty,
+                                     "stone")
     editor = open_editor(j, MESH_SIZE, "Control+T on the new stone opens the mesh editor")
     j.screenshot("mesh-editor-open")
     status = rect(editor, MESH_STATUS)
     summary = j.wait_still(status, quiet=0.3)
 
-    # "smooth": the status line reports the smoothing for a moment, then the summary comes back.
+    # "smooth": the status line reports the smoothing, then the summary with the angle smoothed at.
     j.click(*at(editor, MESH_SMOOTH))
     j.screenshot("mesh-smoothed")
-    j.wait_for(lambda: j.pixels(*status) == summary, 10, "the status line shows the summary after smoothing")
+    time.sleep(0.5)
+    smoothed = j.wait_still(status, quiet=0.5)
 
     # A drag up the angle slider: more of it filled, the angle in the status line.
     slider = rect(editor, MESH_SLIDER)
@@ -96,11 +103,24 @@ def mesh_editor(j, shown, view, empty):
     j.screenshot("mesh-slider")
     j.xdotool("mouseup", 1)
 
-    # Plain D is taken and opens nothing; the ok button closes the editor.
+    # Plain D is taken and opens nothing.
     known = {w.xid for w in j.windows() if w.viewable}
     j.key("d")
     j.wait_still(rect(editor, (0, 0) + MESH_SIZE), quiet=0.5)
     j.check(all(w.xid in known for w in j.windows() if w.viewable), "plain D opens no window")
+
+    # "unsmooth", whose summary says so (not the smoothed one), then Escape: the editor closes and
+    # the stone is drawn as it was.
+    j.click(*at(editor, MESH_UNSMOOTH))
+    time.sleep(0.5)
+    j.check(j.wait_still(status, quiet=0.5) != smoothed, "after unsmooth the summary no longer says smoothed")
+    j.screenshot("mesh-unsmoothed")
+    j.key("Escape")
+    closed(j, editor, "Escape closes the mesh editor")
+    j.check(near(j.wait_still(view, quiet=1.0), with_stone), "after Escape the stone is drawn as before the editor")
+
+    # Reopened, the ok button closes it.
+    editor = open_editor(j, MESH_SIZE, "Control+T on the stone opens the mesh editor again")
     j.click(*at(editor, MESH_OK))
     closed(j, editor, "the ok button closes the mesh editor")
 

@@ -46,6 +46,18 @@ def add_from_icon(j, icon, view, before, what):
     return j.wait_still(view, quiet=1.0)
 
 
+def bar_end(j, bar):
+    """The screen column just right of a slider bar's fill along the middle row of its rectangle: the
+    first column from which on every pixel matches the track's empty right end."""
+    x, y, width, height = bar
+    row = j.pixels(x, y + height // 2, width, 1)
+    empty = row[-4:-1]
+    end = width
+    while end > 0 and all(abs(a - b) <= 8 for a, b in zip(row[4 * (end - 1):4 * (end - 1) + 3], empty)):
+        end -= 1
+    return x + end
+
+
 def add_sphere(j, shown):
     """One click on the create palette's sphere icon (see add_from_icon): the view's picture once it
     settled with the sphere."""

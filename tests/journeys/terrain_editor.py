@@ -11,7 +11,8 @@ resolution popup's 16 x 16 choice coarsens it; on the filtering tab a level line
 curve's picture shows in the destination at once, "filter apply" puts it into the terrain (taken back
 by Control+Z) and a preset curve shows; a drag from the colour-map icon picks a coloured map and the
 band's high bracket dragged down shades the highest elevations; a brush stroke across the 2D preview paints it and
-Control+Z takes the stroke back; a drag across the 3D preview turns the view; a drag on the brush
+Control+Z takes the stroke back; a drag across the 3D preview turns the view; Ray Traced in the 3D
+panel's menu traces the terrain, a drag turns it and it is traced again, Quick Shaded comes back; a drag on the brush
 size shows another size; the 2D panel's state icon hides and shows its back panel, whose "zoom area"
 shows the crop square (the 3D preview then shows only its part), which is dragged by its edge (a
 quick drag moves it too), and
@@ -97,6 +98,11 @@ SQUARE_BY = (64, 64)
 # The 2D panel's menu button; the rows of its "Preview Size" and of the submenu's "480 x 480"; a
 # part of the 2D preview at that size beyond the interface's 256 pixels.
 PANEL_MENU_2D = (24, 118)
+# The 3D panel's menu button (its panel's top-left corner), and the rows of "Ray Traced" and "Quick
+# Shaded" in its menu.
+PANEL_MENU_3D = (354, 22)
+RAY_TRACED_ROW = 0
+QUICK_SHADED_ROW = 1
 PREVIEW_SIZE_ROW = 5
 SIZE_480_ROW = 1
 GROWN_2D = (314, 146, 120, 200)
@@ -193,6 +199,52 @@ def choose_2d_size(j, editor, row):
     j.screenshot("2d-sizes")
     j.click(sizes.x + sizes.width // 2, telmo.item_rows(j, sizes)[row][0])
     closed(j, menu, "choosing a size closes the menu")
+
+
+def choose_3d_mode(j, editor, row, what):
+    """A row of the 3D panel's menu."""
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.click(*at(editor, PANEL_MENU_3D))
+    menu = new_window(j, known, "a click on the 3D panel's menu button opens its menu")
+    j.click(menu.x + menu.width // 2, telmo.item_rows(j, menu)[row][0])
+    closed(j, menu, "choosing %s closes the menu" % what)
+
+
+def traced_terrain(j, r):
+    """Whether the rectangle shows a traced terrain: shaded in many colours (not one blank fill), a
+    good part of it something other than the sky's deep blue."""
+    data = j.pixels(*r)
+    ground = 0
+    for i in range(0, len(data), 4):
+        b, g, red = data[i], data[i + 1], data[i + 2]
+        ground += 1 if b - max(red, g) < 90 else 0
+    part = ground / max(1, len(data) // 4)
+    return len(colours_in(j, r)) > 200 and part > 0.15, part
+
+
+def ray_traced(j, editor, view_3d, quick):
+    """Ray Traced in the 3D panel's menu: the terrain traced, a drag turns it and it is traced
+    again; Quick Shaded brings the quick preview back."""
+    choose_3d_mode(j, editor, RAY_TRACED_ROW, "Ray Traced")
+    j.wait_changed(view_3d, quick, 10, "Ray Traced changes the 3D preview")
+    time.sleep(1.0)
+    traced = j.wait_still(view_3d, quiet=1.5, timeout=30)
+    j.screenshot("ray-traced")
+    shows, part = traced_terrain(j, view_3d)
+    j.check(shows, "the ray-traced 3D preview shows the terrain (%.2f of it ground)" % part)
+    j.move(*at(editor, TURN_FROM))
+    j.xdotool("mousedown", 1)
+    for i in range(1, 7):
+        j.move(*at(editor, (TURN_FROM[0] + TURN_BY[0] * i // 6, TURN_FROM[1] + TURN_BY[1] * i // 6)))
+    j.xdotool("mouseup", 1)
+    j.wait_changed(view_3d, traced, 10, "a drag across the ray-traced 3D preview turns it")
+    time.sleep(1.0)
+    j.wait_still(view_3d, quiet=1.5, timeout=30)
+    j.screenshot("ray-traced-turned")
+    shows, part = traced_terrain(j, view_3d)
+    j.check(shows, "after a drag the ray-traced 3D preview shows the terrain again (%.2f of it ground)" % part)
+    choose_3d_mode(j, editor, QUICK_SHADED_ROW, "Quick Shaded")
+    return j.wait_still(view_3d, quiet=1.0)
 
 
 def drag_square_edge(j, editor, square, framed, away, what):
@@ -411,6 +463,7 @@ def terrain_editor(j):
     j.wait_changed(view_3d, unturned, 10, "a drag across the 3D preview turns the view")
     turned = j.wait_still(view_3d, quiet=0.5)
     j.screenshot("turned")
+    turned = ray_traced(j, editor, view_3d, turned)
 
     # The state icon hides the 2D panel's back panel and shows it again.
     back = rect(editor, BACK_PANEL)

@@ -20,6 +20,7 @@
 #include "tests/application/shell/PaletteManagerInterfaceFixture.h"
 #include "tests/support/ScriptedInput.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -113,6 +114,21 @@ protected:
         m_clock += 1000;
         sdltest::CScriptedInput input(m_clock);
         input.Press(at.x, at.y).Hold(2).Move(at.x + dx, at.y + dy).Hold(4).Release().Begin();
+        CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
+        data.SetPointerLoc(at);
+        static_cast<void>(editor->HandleButtonDown(&data));
+    }
+    // A press at the element's local point, the moves the script lays out (given the press on the
+    // desktop), and the release.
+    void Drag(CElement* element, const C2iVector& local,
+        const std::function<void(sdltest::CScriptedInput&, const C2iVector&)>& moves)
+    {
+        const C2iVector at = element->LocalToPelixDesktop(local);
+        m_clock += 1000;
+        sdltest::CScriptedInput input(m_clock);
+        input.Press(at.x, at.y).Hold(2);
+        moves(input, at);
+        input.Hold(4).Release().Begin();
         CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
         data.SetPointerLoc(at);
         static_cast<void>(editor->HandleButtonDown(&data));

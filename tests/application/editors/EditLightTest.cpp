@@ -115,10 +115,11 @@ TEST_F(EditLightTest, SlidersSwitchesAndTheTabWalk)
     ASSERT_EQ(editor->Values().intensity, -20);
     CElement* slider = editor->Control(CEditLight::kIntensity);
     ASSERT_EQ(FindChildElement(slider, "slider bar")->PhLocation().Width(), 200);
-    // A press at x = 0 keeps the sign: 999 x 0.5 / 200 truncated; then one unit a pixel.
+    // A press at x = 0 and a drag of 30 pixels: the value under the pointer, 999 x 30.5 / 200
+    // truncated, with the sign kept.
     Drag(slider, C2iVector(0, 8), 30, 0);
-    EXPECT_EQ(editor->Values().intensity, 28);
-    EXPECT_NEAR(light->m_Intensity, 5.6, 1e-9);
+    EXPECT_EQ(editor->Values().intensity, -152);
+    EXPECT_NEAR(light->m_Intensity, -30.4, 1e-9);
 
     // A switch released outside keeps its state and sends nothing (the light would be written).
     CElement* shadows = Find("shadows button");
@@ -158,6 +159,63 @@ TEST_F(EditLightTest, SlidersSwitchesAndTheTabWalk)
     EXPECT_EQ(Tab("light intensity slider", true), kErrNotHandled);
     // Backwards from the intensity: the falloff slider is off (linear), the offset comes first.
     EXPECT_EQ(editor->CurrentControl(), CEditLight::kGradientOffset);
+}
+
+TEST_F(EditLightTest, TheIntensityBarStaysUnderThePointerAndItsPadCountsEachPixelOnce)
+{
+    C3dLight* light = NewLight(&CDocWindow::CreateSpotlight);
+    ASSERT_NE(light, nullptr);
+    light->m_Intensity = 20; // intensity 100
+    ASSERT_NO_FATAL_FAILURE(Open());
+    CElement* slider = editor->Control(CEditLight::kIntensity);
+    CElement* bar = FindChildElement(slider, "slider bar");
+    ASSERT_EQ(bar->PhLocation().Width(), 200);
+    struct SCase {
+        int32_t press; // along the track
+        std::vector<C2iVector> places; // (x from the press, Shift down)
+        int32_t intensity;
+    };
+    const SCase cases[] = {
+        // 999 x (80 + 0.5) / 200 after a drag of 80 pixels in places 10 apart.
+        {0, {{10, 0}, {20, 0}, {40, 0}, {60, 0}, {80, 0}}, 402},
+        // Back and forth ends where the pointer is; past either end stops there.
+        {100, {{-60, 0}, {30, 0}, {-20, 0}}, 402},
+        {100, {{150, 0}}, 999},
+        {100, {{-150, 0}}, 0},
+        // Under Shift one unit a pixel; let go, the track's rate again from there: 999 x 100.5 / 200,
+        // then 10 units, then 10 pixels at 4.995, truncated.
+        {100, {{0, 1}, {10, 1}, {10, 0}, {20, 0}}, 561},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.press);
+        int32_t pointer = 0;
+        Drag(slider, C2iVector(c.press, 8), [&](sdltest::CScriptedInput& s, const C2iVector& at) {
+            bool shift = false;
+            for (const C2iVector& place : c.places) {
+                if ((place.y != 0) != shift)
+                    s.Key(px::kKeyShift, shift = place.y != 0);
+                s.Move(at.x + place.x, at.y).Hold(2);
+                pointer = at.x + place.x;
+            }
+            if (shift)
+                s.Key(px::kKeyShift, false);
+        });
+        EXPECT_EQ(editor->Values().intensity, c.intensity);
+        if (c.intensity > 0 && c.intensity < 999 && c.places.back().y == 0 && c.places.front().y == 0) {
+            // The bar ends under the pointer.
+            const CiRect shown = bar->LocalToPelixDesktop(bar->LocalLocation());
+            EXPECT_LE(std::abs(shown.right - pointer), 1);
+        }
+    }
+
+    // The intensity pad: one unit a pixel, however many places the pointer was put on the way.
+    CElement* pad = Find("light intensity");
+    const int32_t before = editor->Values().intensity;
+    Drag(pad, C2iVector(10, 10), [](sdltest::CScriptedInput& s, const C2iVector& at) {
+        for (int32_t x = 5; x <= 40; x += 5)
+            s.Move(at.x + x, at.y).Hold(2);
+    });
+    EXPECT_EQ(editor->Values().intensity, before + 40);
 }
 
 TEST_F(EditLightTest, ThreeLightsCancelRestoresOkRecordsOneUndoStep)

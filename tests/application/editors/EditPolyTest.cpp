@@ -262,7 +262,7 @@ TEST_F(EditPolyTest, LoadingShowsTheAngleTheCountsAndTheSolidState)
     ASSERT_NO_FATAL_FAILURE(OpenOn({a, b}));
     EXPECT_EQ(dialog->Angle(), CEditPoly::kDefaultAngle);
     EXPECT_EQ(SliderValue(), CEditPoly::kDefaultAngle);
-    EXPECT_EQ(std::string(dialog->StatusLine()), "2 meshes, 5 triangles");
+    EXPECT_EQ(std::string(dialog->StatusLine()), "2 meshes, 5 triangles, not smoothed");
     EXPECT_EQ(dialog->SolidState(), CEditPoly::kNoneSolid);
     EXPECT_EQ(Check()->ImOpacity(), 0.0f);
     // One mesh: rounded, clamped, and the triangle text alone.
@@ -275,7 +275,7 @@ TEST_F(EditPolyTest, LoadingShowsTheAngleTheCountsAndTheSolidState)
         ASSERT_NO_FATAL_FAILURE(OpenOn({a}));
         EXPECT_EQ(dialog->Angle(), c.shown) << c.angle;
         EXPECT_EQ(SliderValue(), c.shown) << c.angle;
-        EXPECT_EQ(std::string(dialog->StatusLine()), "2 triangles");
+        EXPECT_EQ(std::string(dialog->StatusLine()), "2 triangles, not smoothed");
     }
     // A group of three meshes, one of them selected too: each once, in order, solid states mixed.
     C3dTriangleMesh* c = AddMesh(4, 30, true);
@@ -288,7 +288,7 @@ TEST_F(EditPolyTest, LoadingShowsTheAngleTheCountsAndTheSolidState)
     ASSERT_EQ(dialog->Meshes().Count(), 3u);
     EXPECT_EQ(dialog->Meshes()[0], a);
     EXPECT_EQ(dialog->Meshes()[2], c);
-    EXPECT_EQ(std::string(dialog->StatusLine()), "3 meshes, 9 triangles");
+    EXPECT_EQ(std::string(dialog->StatusLine()), "3 meshes, 9 triangles, not smoothed");
     EXPECT_EQ(dialog->Angle(), 30);
     EXPECT_EQ(dialog->SolidState(), CEditPoly::kMixedSolid);
     EXPECT_EQ(Check()->ImOpacity(), 1.0f);
@@ -318,10 +318,14 @@ TEST_F(EditPolyTest, SmoothingReportsItsProgressAndSetsTheNormals)
     EXPECT_FALSE(dialog->SmoothMode());
     EXPECT_TRUE(dialog->Changed());
     EXPECT_EQ(std::string(dialog->StatusLine()), "Smoothing done");
-    // The heartbeat brings the summary back.
+    // The heartbeat brings the summary back, saying what the smoothing did.
     const CCFEntryParms beat;
     EXPECT_EQ(CEditPoly::MeshEditorHeartbeat(intptr_t(dialog.get()), &beat, nullptr), 0);
-    EXPECT_EQ(std::string(dialog->StatusLine()), "4000 triangles");
+    EXPECT_EQ(std::string(dialog->StatusLine()), "4000 triangles, not smoothed");
+    ASSERT_EQ(Send(CEditPoly::kSmooth), kErrNone);
+    EXPECT_EQ(CEditPoly::MeshEditorHeartbeat(intptr_t(dialog.get()), &beat, nullptr), 0);
+    EXPECT_EQ(std::string(dialog->StatusLine()),
+        "4000 triangles, smoothed at " + std::to_string(dialog->Angle()) + " degrees");
     dialog->updates.clear();
     ASSERT_EQ(Send("ok"), kErrNotHandled);
 
@@ -442,6 +446,32 @@ TEST_F(EditPolyTest, OkRecordsTheSolidSwitchAndTheSmoothingAsOneUndoStep)
     ASSERT_NO_FATAL_FAILURE(OpenOn({a}));
     ASSERT_EQ(Send("ok"), kErrNotHandled);
     EXPECT_EQ(Doc().UndoRing().TopAction(), action);
+}
+
+TEST_F(EditPolyTest, EscapeGivesEveryMeshItsSmoothingBackAndRecordsNothing)
+{
+    C3dTriangleMesh* a = AddMesh(3, 40, true);
+    C3dTriangleMesh* b = AddMesh(3, 60, false);
+    a->SetSmooth(1);
+    const CUndoableAction* top = Doc().UndoRing().TopAction();
+    // Each way the editor can change the meshes before Escape.
+    for (const char* change : {CEditPoly::kSmooth, CEditPoly::kUnsmooth, CEditPoly::kCheckSolid}) {
+        SCOPED_TRACE(change);
+        ASSERT_NO_FATAL_FAILURE(OpenOn({a, b}));
+        static_cast<void>(Send(change));
+        CPlatformData escape(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
+        escape.SetMessage0(27);
+        escape.SetMessage1(27);
+        EXPECT_EQ(dialog->HandleKeyDown(&escape), kErrNotHandled);
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_EQ(a->Smooth(), 1);
+        EXPECT_EQ(b->Smooth(), 0);
+        EXPECT_EQ(a->SmoothingAngle(), 40);
+        EXPECT_EQ(b->SmoothingAngle(), 60);
+        EXPECT_NE(a->Flags2() & C3dTriangleMesh::kClosed, 0u);
+        EXPECT_EQ(b->Flags2() & C3dTriangleMesh::kClosed, 0u);
+        EXPECT_EQ(Doc().UndoRing().TopAction(), top);
+    }
 }
 
 TEST_F(EditPolyTest, CommandDPostsTheExportAndOtherDsAreTakenForNothing)

@@ -318,6 +318,51 @@ TEST_F(EditToriTest, ThePreviewIsDrawnOverItsBackgroundAndSpinsWithCapsLock)
     EXPECT_NE(pixels(), drawn);
 }
 
+TEST_F(EditToriTest, ThePreviewFitsTheWholeRingWhateverItsRadii)
+{
+    CImage* picture = dialog->TorusElement()->Image();
+    ASSERT_NE(picture, nullptr);
+    const CiRect all = picture->TotalArea();
+    const auto pixels = [picture, &all] {
+        CHolder hold(picture, false);
+        std::vector<uint32_t> out;
+        CImNavigator navigator(picture, &all);
+        EXPECT_TRUE(navigator.IsValid());
+        for (int32_t y = 0; navigator.IsValid() && y < all.Height(); ++y)
+            for (int32_t x = 0; x < all.Width(); ++x)
+                out.push_back(navigator.AtAbs(uint32_t(x), uint32_t(y))->Get() & 0xFFFFFFu);
+        return out;
+    };
+    // (tube, major): the editor's own, a thin wide ring, a fat one, a tiny one.
+    const double cases[][2] = {{1, 3}, {0.2, 5}, {0.5, 1.5}, {0.05, 0.15}, {0.25, 0.75}};
+    std::vector<uint32_t> background;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c[0]) + " " + std::to_string(c[1]));
+        torus->SetRadii(c[0], c[1]);
+        ASSERT_NO_FATAL_FAILURE(OpenEditor());
+        if (background.empty())
+            background = pixels();
+        Beat();
+        const std::vector<uint32_t> drawn = pixels();
+        CiRect ring(all.Height(), all.Width(), -1, -1);
+        for (size_t i = 0; i < drawn.size(); ++i)
+            if (drawn[i] != background[i]) {
+                const auto x = int32_t(i % size_t(all.Width()));
+                const auto y = int32_t(i / size_t(all.Width()));
+                ring = CiRect(std::min(ring.top, y), std::min(ring.left, x), std::max(ring.bottom, y + 1),
+                    std::max(ring.right, x + 1));
+            }
+        // Inside the picture with a margin on every side, and no speck either.
+        EXPECT_GE(ring.top, 3);
+        EXPECT_GE(ring.left, 3);
+        EXPECT_LE(ring.bottom, all.Height() - 3);
+        EXPECT_LE(ring.right, all.Width() - 3);
+        EXPECT_GT(ring.Height(), all.Height() / 2);
+        ASSERT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+        ASSERT_FALSE(dialog->Visible());
+    }
+}
+
 TEST_F(EditToriTest, OkRecordsTheToriAndGivesThemTheChangedRadii)
 {
     // Unchanged radii: an action of the present radii, no key.

@@ -211,50 +211,35 @@ TEST_F(CreatePaletteTest, EveryIconIsItsOwnObjectAtRestLitAndPressed)
     }
 }
 
-TEST_F(CreatePaletteTest, OnlyOpaquePixelsOfAnIconTakeAClick)
+TEST_F(CreatePaletteTest, AnIconTakesAClickAnywhereInItsCell)
 {
-    CElement* sphere = Find("sphere");
-    ASSERT_NE(sphere, nullptr);
-    // The traced sphere's edge: its most opaque pixel below the hit test's threshold and its least
-    // opaque pixel at or above it.
-    C2iVector below(-1, -1);
-    C2iVector above(-1, -1);
-    uint32_t belowAlpha = 0;
-    uint32_t aboveAlpha = 256;
-    {
-        CImage* picture = Image("sphere")->IxImage()->Image(0);
-        ASSERT_NE(picture, nullptr);
-        CImNavigator nav(picture, nullptr, false, false);
-        ASSERT_TRUE(nav.IsValid());
-        const CiRect& area = picture->ActiveArea();
-        for (int32_t y = 0; y < area.Height(); ++y)
-            for (int32_t x = 0; x < area.Width(); ++x) {
-                const uint32_t alpha = uint32_t(nav.Row(uint32_t(y))[x]) >> 24;
-                if (alpha < CIconPalette::kOpaque && alpha > belowAlpha) {
-                    belowAlpha = alpha;
-                    below = C2iVector(x, y);
-                }
-                if (alpha >= CIconPalette::kOpaque && alpha < aboveAlpha) {
-                    aboveAlpha = alpha;
-                    above = C2iVector(x, y);
-                }
-            }
+    // Where a picture is clear counts too: the torus's hole, a ball's and a cone's corners, and a
+    // corner of the last row.
+    const struct {
+        const char* name;
+        C2iVector at;
+    } cases[] = {{"torus", kCentre}, {"sphere", kCorner}, {"cone", kCorner}, {"cube", C2iVector(23, 23)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CElement* icon = Find(c.name);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_LT(c.at.x, icon->LocalLocation().Width());
+        ASSERT_LT(c.at.y, icon->LocalLocation().Height());
+        ClickAt(icon, c.at);
+        ExpectOneCommand(c.name);
+        EXPECT_EQ(CIconPalette::ImageIndex(Image(c.name)), 0u);
     }
-    ASSERT_GT(belowAlpha, 0u);
-    ASSERT_LT(aboveAlpha, 256u);
-    for (const C2iVector& miss : {kCorner, below}) {
-        const C2iVector at = Desktop(sphere, miss);
-        sdltest::CScriptedInput input;
-        input.Press(at.x, at.y).Hold(3).Release().Begin();
-        static_cast<void>(PressAt(sphere, miss));
-        // Nothing waited for the release: no pressed image was shown and nothing was sent.
-        EXPECT_GE(input.Remaining(), 2u);
-        EXPECT_TRUE(Heard("sphere").empty());
-        EXPECT_EQ(CIconPalette::ImageIndex(Image("sphere")), 0u);
+    // No two icons share a pixel of their cells, so a click anywhere reaches one icon only.
+    std::vector<CiRect> cells;
+    for (const char* name : {"water plane", "terrain", "tree", "stone", "sphere", "torus", "cylinder", "cube",
+             "pyramid", "cone", "2d Hdisk", "2d Vface", "radial light", "spotlight", "parallel light"}) {
+        CElement* icon = Find(name);
+        ASSERT_NE(icon, nullptr) << name;
+        const CiRect cell = icon->LocalToPelixDesktop(icon->LocalLocation());
+        for (const CiRect& other : cells)
+            EXPECT_TRUE(CiRect::Intersection(cell, other).Empty()) << name;
+        cells.push_back(cell);
     }
-    ClickAt(sphere, above);
-    ExpectOneCommand("sphere");
-    EXPECT_EQ(CIconPalette::ImageIndex(Image("sphere")), 0u);
 }
 
 // The tree's crown and trunk are solid enough for the hit test: a click at the icon's centre lands.
@@ -331,9 +316,9 @@ TEST_F(CreatePaletteTest, ThePulseStartsAt140AndOnlyAfterASecondOfRestRestarting
     Advance(40);
     RestAt(cone, kCentre);
     EXPECT_EQ(palette->PulseLevel(), 140);
-    // A transparent corner is no icon: nothing is hot.
+    // A clear corner of the cell is still the icon.
     RestAt(cone, kCorner);
-    EXPECT_EQ(palette->Hot(), nullptr);
+    EXPECT_EQ(palette->Hot(), cone);
 }
 
 TEST_F(CreatePaletteTest, TheHelpLineFollowsTheIconButNotWhileSpaceIsHeld)

@@ -13,9 +13,11 @@
 #include "framework/imaging/IxImage.h"
 #include "tests/application/skylab/EditSkyFogFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 TEST_F(EditSkyFogTest, SetUpBindsTheUpperAreaTheSlidersAndTheMoonPicture)
 {
@@ -231,33 +233,87 @@ TEST_F(EditSkyFogTest, MoonPhaseAnglesAndTheirFaults)
     EXPECT_NEAR(S().m_moonPhaseTilt, 20.0f, 1e-3);
 }
 
-TEST_F(EditSkyFogTest, SlidersSetOnThePressAndMoveOneStepAPixel)
+TEST_F(EditSkyFogTest, ASliderSetsOnThePressAndItsBarFollowsThePointer)
 {
     Current().m_starsOn = 1;
     Current().m_starCount = 100;
+    Current().m_cloudCover = 0;
     ASSERT_EQ(OpenLab(), kTaken);
-    CElement* slider = lab->Field(1, 1);
-    ASSERT_NE(slider, nullptr);
-    CElement* track = FindChildElement(slider, "slider bar back");
-    ASSERT_NE(track, nullptr);
-    const CiRect t = track->Location();
-    // 40 % along the bar of 15000, then 5 pixels to the right at 10 a pixel.
-    const C2iVector press(t.left + t.Width() * 2 / 5, (t.top + t.bottom) / 2);
-    ASSERT_EQ(Drag(slider, press, 5, 0), kTaken);
-    const int32_t pressed = int32_t(15000 * (float(press.x - t.left) + 0.5f) / float(t.Width()));
-    EXPECT_NEAR(pressed, 6000, 60);
-    EXPECT_EQ(S().m_starCount, pressed + 50);
-    EXPECT_EQ(Text(FindChildElement(slider, "slider text")), std::to_string(pressed + 50));
+    struct SCase {
+        int32_t page;
+        const char* slider;
+        bool underPointer; // the bar's end checked against the pointer
+        int32_t press; // along the track
+        std::vector<C2iVector> places; // (x from the press, Shift down)
+        int32_t fine; // pixels moved under Shift, each worth the slider's own step
+        float step;
+    };
+    const SCase cases[] = {
+        // A drag of 50 pixels put in places 10 apart ends with the bar's end under the pointer.
+        {2, "cloud cover slider", true, 0, {{10, 0}, {20, 0}, {30, 0}, {40, 0}, {50, 0}}, 0, 1},
+        {2, "cloud cover slider", false, 20, {{-10, 0}, {15, 0}}, 0, 1},
+        // Past the end: the full scale.
+        {2, "cloud cover slider", true, 10, {{400, 0}}, 0, 1},
+        // Under Shift, 10 stars a pixel from where the press put the value.
+        {1, "stars a slider", false, 30, {{0, 1}, {5, 1}}, 5, 10},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.slider);
+        if (lab->CurrentTab() != c.page) {
+            ASSERT_EQ(Send(c.page == 1 ? "tab 1" : "tab 2"), kTaken);
+        }
+        CElement* slider = Find(c.slider);
+        ASSERT_NE(slider, nullptr);
+        CElement* track = FindChildElement(slider, "slider bar back");
+        ASSERT_NE(track, nullptr);
+        const CiRect t = track->Location();
+        const float scale = std::string(c.slider) == "stars a slider" ? 15000.0f : 100.0f;
+        const float rate = scale / float(t.Width());
+        const C2iVector local(t.left + c.press, (t.top + t.bottom) / 2);
+        const C2iVector at = Desktop(slider, local);
+        m_clock += 1000;
+        {
+            sdltest::CScriptedInput input(m_clock);
+            input.Press(at.x, at.y).Hold(2);
+            bool shift = false;
+            for (const C2iVector& place : c.places) {
+                if ((place.y != 0) != shift)
+                    input.Key(px::kKeyShift, shift = place.y != 0);
+                input.Move(at.x + place.x, at.y).Hold(2);
+            }
+            input.Hold(2).Release().Key(px::kKeyShift, false).Begin();
+            ASSERT_EQ(PressAt(slider, local), kTaken);
+        }
+        float value = (float(c.press) + 0.5f) * rate;
+        if (c.fine != 0)
+            value += float(c.fine) * c.step;
+        else
+            value = std::min(scale, (float(c.press + c.places.back().x) + 0.5f) * rate);
+        value = std::max(0.0f, value);
+        CElement* field = nullptr;
+        float current = 0;
+        ASSERT_EQ(lab->FindField(c.slider, field, current), kErrNone);
+        EXPECT_EQ(current, std::trunc(value));
+        EXPECT_EQ(Text(FindChildElement(slider, "slider text")), std::to_string(int32_t(value)));
+        if (c.underPointer) {
+            // The bar's end lies under the pointer (or at the track's end past it).
+            const CiRect shown = FindChildElement(slider, "slider bar")->Location();
+            EXPECT_LE(std::abs(shown.right - std::min(t.right, local.x + c.places.back().x)), 1);
+        }
+    }
     // 12.7 shows 12.
+    ASSERT_EQ(lab->CurrentTab(), 1);
     lab->ShowSliderValue(lab->Field(1, 12), 12.7f, false);
     EXPECT_EQ(Text(FindChildElement(lab->Field(1, 12), "slider text")), "12");
     // An inactive slider takes no press.
+    CElement* slider = lab->Field(1, 1);
+    const CiRect t = FindChildElement(slider, "slider bar back")->Location();
     Current().m_starsOn = 0;
     S().m_starsOn = 0;
     lab->RefreshAll();
     EXPECT_EQ(slider->Active(), 0);
     const int32_t count = S().m_starCount;
-    static_cast<void>(Drag(slider, press, 5, 0));
+    static_cast<void>(Drag(slider, C2iVector(t.left + 10, (t.top + t.bottom) / 2), 5, 0));
     EXPECT_EQ(S().m_starCount, count);
 }
 

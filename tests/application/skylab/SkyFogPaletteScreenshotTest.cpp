@@ -59,6 +59,9 @@ TEST_F(SkyFogPaletteScreenshot, CustomSkySunBallDotsAndCloudProfile)
         for (int32_t xx = b.left + 10; xx < b.right - 10; xx += 3)
             colours.insert(shot.Pixel(xx, yy));
     EXPECT_GE(colours.size(), 20u);
+    for (const C2iVector& corner : {C2iVector(b.left + 1, b.top + 1), C2iVector(b.right - 2, b.top + 1),
+             C2iVector(b.left + 1, b.bottom - 2), C2iVector(b.right - 2, b.bottom - 2)})
+        EXPECT_EQ(shot.Pixel(corner.x, corner.y), 0xFF3C4048u) << std::hex << shot.Pixel(corner.x, corner.y);
     // The dots: empty, filled and selected look apart.
     const auto centre = [&](const char* dot) {
         CElement* e = Find(dot);

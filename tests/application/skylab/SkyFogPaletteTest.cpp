@@ -171,6 +171,10 @@ TEST_F(SkyFogPaletteTest, SunMoonTurnsTheSunOverAsOneUndoStep)
     for (int32_t y = 0; y < 75; y += 5)
         turned.push_back(PixelAt(ball, 37, y));
     EXPECT_NE(turned, lit);
+    // Either way the ball is opaque and its corners clear, for the palette's ground to show there.
+    EXPECT_EQ(PixelAt(ball, 37, 37) >> 24, 0xFFu);
+    for (const C2iVector& corner : {C2iVector(0, 0), C2iVector(75, 0), C2iVector(0, 75), C2iVector(75, 75)})
+        EXPECT_EQ(PixelAt(ball, corner.x, corner.y) >> 24, 0u) << corner.x << " " << corner.y;
     EXPECT_NE(TopUndo(), top);
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
     EXPECT_EQ(S().m_sunUp, 1);
@@ -505,7 +509,8 @@ TEST_F(SkyFogPaletteTest, SunOnTheHorizonShowsTheMoonPicture)
     EXPECT_EQ(CIconPalette::ImageIndex(Image("sun / moon")), 0u);
     // The ball's centre is lit from straight above.
     CImage* ball = Image("sun light control")->Image();
-    EXPECT_EQ(PixelAt(ball, 37, 37), palette->SunLitRamp()[(1022 * 1023 + palette->SunShading().Bias) >> 12]);
+    EXPECT_EQ(PixelAt(ball, 37, 37) & 0xFFFFFFu,
+        palette->SunLitRamp()[(1022 * 1023 + palette->SunShading().Bias) >> 12]);
 }
 
 TEST_F(SkyFogPaletteTest, TheWaysIntoTheSkyLabAskForIt)

@@ -1,5 +1,5 @@
 // The brush panel's controls dragged as the window hears them: the size by the pixel, hardness and flow
-// in steps of more than 5 pixels between two polls, the level strip set at the release with the
+// a step for every 6 pixels from the press, the level strip set at the release with the
 // pointer held at its ends, and the strip's marker on the window's surface.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
@@ -8,6 +8,8 @@
 #include "tests/support/ScriptedInput.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class TerrainEditorBrushControls : public TerrainEditorTest {
 protected:
@@ -57,8 +59,15 @@ TEST_F(TerrainEditorBrushControls, TheSizeFollowsThePixelsOfTheDrag)
     };
     for (const SCase& c : cases) {
         editor->Brush().SetSize(c.from);
-        ASSERT_EQ(
-            Drag(at, [&](sdltest::CScriptedInput& s) { s.Move(at.x + c.dx, at.y).Hold(2); }), kErrNotHandled);
+        // The pointer goes there in places 5 pixels apart, as a hand or a tablet puts it: each pixel
+        // counts once, however many readings the drag takes.
+        ASSERT_EQ(Drag(at,
+                      [&](sdltest::CScriptedInput& s) {
+                          for (int32_t x = 5; x < std::abs(c.dx); x += 5)
+                              s.Move(at.x + (c.dx > 0 ? x : -x), at.y).Hold(2);
+                          s.Move(at.x + c.dx, at.y).Hold(2);
+                      }),
+            kErrNotHandled);
         EXPECT_NEAR(editor->Brush().Size(), c.size, 1e-6) << c.dx;
         EXPECT_EQ(Picture("brush size"), c.picture) << c.dx;
         EXPECT_EQ(editor->Brush().Radius(), 0);
@@ -78,37 +87,46 @@ TEST_F(TerrainEditorBrushControls, TheSizeFollowsThePixelsOfTheDrag)
     EXPECT_NEAR(editor->Brush().Size(), 0.7f, 1e-6);
 }
 
-TEST_F(TerrainEditorBrushControls, HardnessAndFlowStepAfterMoreThanFivePixels)
+TEST_F(TerrainEditorBrushControls, HardnessAndFlowStepEverySixPixelsAndGrowToTheRight)
 {
-    const C2iVector hard = Centre("brush hard");
-    const uint32_t start = Picture("brush hard");
-    // Two moves of 4 pixels, each put back on the press, never step.
-    ASSERT_EQ(Drag(hard,
-                  [&](sdltest::CScriptedInput& s) {
-                      s.Move(hard.x + 4, hard.y).Hold(2).Move(hard.x + 4, hard.y).Hold(2);
-                  }),
-        kErrNotHandled);
-    EXPECT_EQ(Picture("brush hard"), start);
-    EXPECT_EQ(editor->Brush().Hardness(), 10.0 - double(start));
-    const uint32_t onward = start > 0 ? start - 1 : start + 1;
-    const int32_t dx = start > 0 ? -6 : 6;
-    ASSERT_EQ(
-        Drag(hard, [&](sdltest::CScriptedInput& s) { s.Move(hard.x + dx, hard.y).Hold(2); }), kErrNotHandled);
-    EXPECT_EQ(Picture("brush hard"), onward);
-    EXPECT_EQ(editor->Brush().Hardness(), 10.0 - double(onward));
-
-    // The flow released on picture 4 is 0.5.
-    const C2iVector flow = Centre("brush flow");
-    const int32_t steps = 4 - int32_t(Picture("brush flow"));
-    ASSERT_EQ(Drag(flow,
-                  [&](sdltest::CScriptedInput& s) {
-                      for (int32_t i = 0; i < std::abs(steps); ++i)
-                          s.Move(flow.x + (steps > 0 ? 6 : -6), flow.y).Hold(2);
-                  }),
-        kErrNotHandled);
-    EXPECT_EQ(Picture("brush flow"), 4u);
-    EXPECT_DOUBLE_EQ(editor->Brush().Flow(), 0.5);
-    EXPECT_EQ(editor->Brush().Radius(), 0);
+    struct SCase {
+        const char* control;
+        uint32_t from;
+        std::vector<int32_t> places; // where the pointer is put, from the press
+        uint32_t picture;
+    };
+    // Picture 0 is the hardest brush and the least flow: both grow to the right.
+    const SCase cases[] = {
+        {"brush hard", 5, {4, -4, 5}, 5},
+        {"brush hard", 5, {3, 6, 9, 12}, 3},
+        {"brush hard", 5, {-6, -13}, 7},
+        {"brush hard", 2, {20, 40, 60}, 0},
+        {"brush flow", 0, {3, 6, 9, 12, 15, 18, 21, 24}, 4},
+        {"brush flow", 4, {-6}, 3},
+        {"brush flow", 4, {-100}, 0},
+        {"brush flow", 4, {100}, 9},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " from " + std::to_string(c.from));
+        auto* control = dynamic_cast<CImElement*>(Find(c.control));
+        ASSERT_NE(control, nullptr);
+        static_cast<void>(control->IxImage()->SetIndex(c.from));
+        const C2iVector at = Centre(c.control);
+        ASSERT_EQ(Drag(at,
+                      [&](sdltest::CScriptedInput& s) {
+                          for (const int32_t x : c.places)
+                              s.Move(at.x + x, at.y).Hold(2);
+                      }),
+            kErrNotHandled);
+        EXPECT_EQ(Picture(c.control), c.picture);
+        if (std::string(c.control) == "brush hard")
+            EXPECT_EQ(editor->Brush().Hardness(), 10.0 - double(c.picture));
+        else
+            EXPECT_DOUBLE_EQ(editor->Brush().Flow(), double(c.picture + 1) * 0.1);
+        EXPECT_EQ(editor->Brush().Radius(), 0);
+        // The pointer is back at the press.
+        EXPECT_EQ(CAppl::Appl()->PointerLoc(), at);
+    }
 }
 
 TEST_F(TerrainEditorBrushControls, TheLevelIsSetAtTheReleaseAndThePointerHeldAtTheEnds)

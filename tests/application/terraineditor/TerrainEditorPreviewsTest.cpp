@@ -773,3 +773,57 @@ TEST_F(TerrainEditorPreviews, ARefreshErrorEndsTheSquaresDrag)
     EXPECT_FALSE(handled);
     EXPECT_GT(left, 10u);
 }
+
+TEST_F(TerrainEditorPreviews, TheRayTracedPreviewShowsTheWholeTerrainLitAndTurnsWithADrag)
+{
+    EditTerrain(64);
+    {
+        // A slope with a step, so that a turn shows.
+        C3dHeightField& work = *editor->WorkTerrain();
+        ASSERT_EQ(work.MakeElevationsPrivate(), 0);
+        const C3dHeightField::CMemHolder hold(work, true);
+        const int32_t n = work.GridSize();
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x)
+                work.Elevations()[size_t(y) * size_t(n) + size_t(x)]
+                    = uint16_t(x * 400 + (y > n / 2 ? 20000 : 0));
+    }
+    ASSERT_EQ(Choose3d("rend"), 0);
+    ASSERT_TRUE(editor->Rendered3d());
+    // The picture once every pass is done, and the part of it that is lit ground: grey, not the
+    // sky's blue nor the dark of a terrain seen from below.
+    const auto rendered = [&] {
+        for (int32_t i = 0; i < 400 && editor->LabPreview().m_preview.m_fPending != 0; ++i)
+            Beat(100);
+        EXPECT_EQ(editor->LabPreview().m_preview.m_fPending, 0);
+        std::vector<uint32_t> out;
+        CImage* image = editor->LabPreview().m_pImage;
+        const CiRect all = image->TotalArea();
+        const CImNavigator nav(image, &all);
+        EXPECT_TRUE(nav.IsValid());
+        for (int32_t y = 0; nav.IsValid() && y < all.Height(); ++y)
+            for (int32_t x = 0; x < all.Width(); ++x)
+                out.push_back(nav.AtAbs(uint32_t(x), uint32_t(y))->Get() & 0xFFFFFFu);
+        return out;
+    };
+    const auto litGround = [](const std::vector<uint32_t>& pixels) {
+        size_t lit = 0;
+        for (const uint32_t p : pixels) {
+            const int32_t r = int32_t(p >> 16), g = int32_t((p >> 8) & 0xFF), b = int32_t(p & 0xFF);
+            lit += std::abs(r - b) < 24 && std::abs(g - b) < 24 && r > 60 ? 1 : 0;
+        }
+        return double(lit) / double(std::max<size_t>(1, pixels.size()));
+    };
+    const std::vector<uint32_t> first = rendered();
+    EXPECT_GT(litGround(first), 0.2);
+    // A drag across the preview turns the view, and the terrain is traced again.
+    const C2iVector at
+        = Find("3d preview")->LocalToPelixDesktop(Find("3d preview")->LocalLocation().TopLeft())
+        + C2iVector(100, 100);
+    Drag(
+        at, [&](sdltest::CScriptedInput& s) { s.Move(at.x + 60, at.y).Hold(2); },
+        [&] { EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kErrNotHandled); });
+    const std::vector<uint32_t> turned = rendered();
+    EXPECT_NE(turned, first);
+    EXPECT_GT(litGround(turned), 0.2);
+}

@@ -9,6 +9,8 @@
 #include "application/terrain/tree/3dTreeData.h"
 #include "application/ui/Menu.h"
 #include "framework/foundation/ResultCodes.h"
+#include "framework/imaging/ImNavigator.h"
+#include "framework/imaging/Image.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/Platform.h"
@@ -339,4 +341,31 @@ TEST_F(TreeLabTest, TheLabCoversTheDesktopWithThePreviewTakingWhatTheLayoutLeave
         {"memory dot 1", CiRect(580, 126, 598, 144)}};
     for (const auto& [name, at] : placed)
         EXPECT_EQ(Find(name)->Location(), at) << name;
+}
+
+TEST_F(TreeLabTest, ThePreviewFramesTheWholeTree)
+{
+    C3dTree* tree = NewTree();
+    ASSERT_NE(tree, nullptr);
+    OpenOn(tree);
+    CImage* image = lab->Preview().m_pImage;
+    ASSERT_NE(image, nullptr);
+    const CiRect area = image->ActiveArea();
+    const CImNavigator pixels(image, &area);
+    ASSERT_TRUE(pixels.IsValid());
+    // The tree's wires are red on the grey stage; none of them reaches the picture's edges.
+    const auto wire = [&](int32_t x, int32_t y) {
+        const uint32_t p = pixels.AtAbs(uint32_t(x), uint32_t(y))->Get();
+        const int32_t r = int32_t((p >> 16) & 0xFF), g = int32_t((p >> 8) & 0xFF);
+        return r > g + 24;
+    };
+    int32_t inside = 0;
+    int32_t edge = 0;
+    for (int32_t y = 0; y < area.Height(); ++y)
+        for (int32_t x = 0; x < area.Width(); ++x) {
+            const bool border = x < 3 || y < 3 || x >= area.Width() - 3 || y >= area.Height() - 3;
+            (border ? edge : inside) += wire(x, y) ? 1 : 0;
+        }
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(edge, 0);
 }
