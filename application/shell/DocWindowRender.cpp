@@ -13,6 +13,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
