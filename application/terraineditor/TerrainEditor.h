@@ -11,8 +11,8 @@
 
 #include "application/labs/TimeControls.h"
 #include "application/shell/ObjectEditor.h"
+#include "application/terrain/elevation/TerrainBrush.h"
 #include "application/terraineditor/Terrain3dPreview.h"
-#include "application/terraineditor/TerrainBrush.h"
 #include "application/terraineditor/TerrainLUT.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIHostCanvas.h"

@@ -6,7 +6,7 @@
 #include "application/files/imio/ImIO.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ModalInterface.h"

@@ -1,8 +1,8 @@
-#include "application/terraineditor/GeneratedTerrains.h"
+#include "application/terrain/fractal/GeneratedTerrains.h"
 
-#include "application/terraineditor/ElevationErosion.h"
-#include "application/terraineditor/ElevationFilters.h"
-#include "application/terraineditor/TerrainElevations.h"
+#include "application/terrain/elevation/ElevationErosion.h"
+#include "application/terrain/elevation/ElevationFilters.h"
+#include "application/terrain/elevation/TerrainElevations.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ResultCodes.h"
 

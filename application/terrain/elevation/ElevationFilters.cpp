@@ -1,6 +1,6 @@
-#include "application/terraineditor/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationFilters.h"
 
-#include "application/terraineditor/ElevationBlock.h"
+#include "application/terrain/elevation/ElevationBlock.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>

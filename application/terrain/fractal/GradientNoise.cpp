@@ -1,4 +1,4 @@
-#include "application/terraineditor/GradientNoise.h"
+#include "application/terrain/fractal/GradientNoise.h"
 
 #include <array>
 #include <cmath>

@@ -2,7 +2,7 @@
 // pixel in packed rows.
 #pragma once
 
-#include "application/terraineditor/Im8Navigator.h"
+#include "application/terrain/image8/Im8Navigator.h"
 #include "framework/spool/SgCreation.h"
 
 #include <cstdint>

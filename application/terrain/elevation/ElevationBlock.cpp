@@ -1,4 +1,4 @@
-#include "application/terraineditor/ElevationBlock.h"
+#include "application/terrain/elevation/ElevationBlock.h"
 
 #include "framework/foundation/MemPool.h"
 

@@ -5,7 +5,7 @@
 // UpdatePlatformColors (SetPaletteEntry with update, or AllocPlatform).
 #pragma once
 
-#include "application/terraineditor/Im8Navigator.h"
+#include "application/terrain/image8/Im8Navigator.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/spool/SpoolGridT.h"
 #include "framework/spool/SpoolMem.h"

@@ -1,6 +1,6 @@
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 
-#include "application/terraineditor/Im8PlatformData.h"
+#include "application/terrain/image8/Im8PlatformData.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"

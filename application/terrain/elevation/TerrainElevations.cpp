@@ -1,4 +1,4 @@
-#include "application/terraineditor/TerrainElevations.h"
+#include "application/terrain/elevation/TerrainElevations.h"
 
 #include "framework/foundation/ResultCodes.h"
 

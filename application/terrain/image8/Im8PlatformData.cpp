@@ -1,6 +1,6 @@
-#include "application/terraineditor/Im8PlatformData.h"
+#include "application/terrain/image8/Im8PlatformData.h"
 
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 
 CIm8PlatformData::CIm8PlatformData(CImage8* image, bool modified, bool keep, CHolder::ErrorProc errorProc)
     : m_holder(image, modified, keep, errorProc, true)

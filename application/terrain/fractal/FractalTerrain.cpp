@@ -1,9 +1,9 @@
-#include "application/terraineditor/FractalTerrain.h"
+#include "application/terrain/fractal/FractalTerrain.h"
 
 #include "application/noise/terrain/TextureEngine.h"
+#include "application/terrain/fractal/GeneratedTerrains.h"
+#include "application/terrain/fractal/RidgedMultifractal.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/GeneratedTerrains.h"
-#include "application/terraineditor/RidgedMultifractal.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 

@@ -1,6 +1,6 @@
-#include "application/terraineditor/RidgedMultifractal.h"
+#include "application/terrain/fractal/RidgedMultifractal.h"
 
-#include "application/terraineditor/GradientNoise.h"
+#include "application/terrain/fractal/GradientNoise.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/Random.h"
 

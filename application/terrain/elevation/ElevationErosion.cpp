@@ -1,6 +1,6 @@
-#include "application/terraineditor/ElevationErosion.h"
+#include "application/terrain/elevation/ElevationErosion.h"
 
-#include "application/terraineditor/ElevationRandom.h"
+#include "application/terrain/elevation/ElevationRandom.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/Timer.h"
 

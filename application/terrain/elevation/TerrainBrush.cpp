@@ -1,8 +1,8 @@
-#include "application/terraineditor/TerrainBrush.h"
+#include "application/terrain/elevation/TerrainBrush.h"
 
+#include "application/terrain/elevation/ElevationBlock.h"
+#include "application/terrain/elevation/ElevationResampling.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/ElevationBlock.h"
-#include "application/terraineditor/ElevationResampling.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"

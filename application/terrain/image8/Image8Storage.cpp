@@ -1,6 +1,6 @@
-#include "application/terraineditor/Image8Storage.h"
+#include "application/terrain/image8/Image8Storage.h"
 
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/CmFile.h"

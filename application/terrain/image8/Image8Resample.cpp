@@ -1,4 +1,4 @@
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImNavigator.h"

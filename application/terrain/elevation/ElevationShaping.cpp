@@ -1,6 +1,6 @@
-#include "application/terraineditor/ElevationShaping.h"
+#include "application/terrain/elevation/ElevationShaping.h"
 
-#include "application/terraineditor/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationFilters.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // defaults (CImage8::StorageP, CSpoolSys::SSCFProc, a by-number "ImageIV8" reference).
 #pragma once
 
-#include "application/terraineditor/Im8ResRef.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Im8ResRef.h"
+#include "application/terrain/image8/Image8.h"
 #include "framework/foundation/CFEntry.h"
 #include "framework/spool/SmRef.h"
 #include "framework/spool/SpoolMem.h"
