@@ -13,7 +13,7 @@
 #include "application/editing/SetToUnity.h"
 #include "application/editing/SmartTranslation.h"
 #include "application/editing/SnapToPosition.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/3dRaytraceParm.h"

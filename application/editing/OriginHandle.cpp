@@ -5,7 +5,7 @@
 #include "application/editing/GrabHandleHost.h"
 #include "application/editing/GrabHandleManager.h"
 #include "application/editing/MatrixAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/scene/elements/3dObjectTable.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dObject.h"

@@ -8,7 +8,7 @@
 #include "application/editing/GrabHandleManager.h"
 #include "application/editing/TrajectoryAction.h"
 #include "application/editing/TrajectorySelection.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/ui/ElementHelpers.h"

@@ -3,7 +3,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/dialogs/DialogSupport.h"
 #include "application/editing/LightAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/editors/EditGradient.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materials/material/3dMaterial.h"

@@ -4,7 +4,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/MaterialAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/materiallab/SelectionMaterials.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"

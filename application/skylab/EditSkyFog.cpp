@@ -2,7 +2,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/SkyAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/editors/SliderHelpers.h"
 #include "application/materiallab/DTE2.h"
 #include "application/materials/material/3dMaterial.h"

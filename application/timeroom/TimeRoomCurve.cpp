@@ -7,7 +7,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCKeyframeBase.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"

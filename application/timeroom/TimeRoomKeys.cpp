@@ -7,7 +7,7 @@
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/editing/DeleteMarkerAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dAnimBase.h"
 #include "application/shell/DocWindow.h"

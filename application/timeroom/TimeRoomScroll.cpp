@@ -2,7 +2,7 @@
 // show/hide button, its group arrow, its name, the row and timeline menus and the curve entry.
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/document/Telmo3dDocument.h"

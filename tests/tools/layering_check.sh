@@ -49,6 +49,12 @@ check entry_without_reason_fails 1 "not \"<file> -> <include>: <reason>\"" \
 check entry_twice_fails 1 "listed twice" "$listed$listed" "$upward"
 check unranked_folder_fails 1 "application/newfolder/Thing.cpp: in a program folder without a rank" "" \
     application/newfolder/Thing.cpp=application/math/Vector.h
+# A subfolder ranked on its own: the undo ring sits in the engine inside an interface folder.
+check engine_reaches_ranked_subfolder 0 "" "" \
+    application/scene/document/3dDocument.h=application/editing/undo/UndoManager.h
+check ranked_subfolder_to_its_parent_fails 1 \
+    'application/editing/undo/UndoManager.cpp: the engine includes "application/editing/GrabHandle.h"' "" \
+    application/editing/undo/UndoManager.cpp=application/editing/GrabHandle.h
 check framework_upward_still_fails 1 "from a layer above" "" \
     framework/spool/SpoolMem.cpp=framework/elements/Element.h
 

@@ -1,8 +1,8 @@
 #include "application/scene/objects/ObjectConverter.h"
 
-#include "application/editing/ConvertAction.h"
-#include "application/editing/CreateAction.h"
-#include "application/editing/HoldingSystem.h"
+#include "application/editing/undo/ConvertAction.h"
+#include "application/editing/undo/CreateAction.h"
+#include "application/editing/undo/HoldingSystem.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"

@@ -1,7 +1,7 @@
 // The edit palette's convert command and the converters it runs, on a new document.
-#include "application/editing/ConvertAction.h"
-#include "application/editing/CreateAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/ConvertAction.h"
+#include "application/editing/undo/CreateAction.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"

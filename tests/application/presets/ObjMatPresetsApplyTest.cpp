@@ -1,7 +1,7 @@
 #include "tests/application/presets/ObjMatPresetsDocumentFixture.h"
 
 #include "application/editing/MaterialAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"

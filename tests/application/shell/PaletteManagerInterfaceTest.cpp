@@ -1,7 +1,7 @@
 #include "application/dialogs/DocSetup.h"
 #include "application/dialogs/RenderSetup.h"
 #include "application/dialogs/SaveChanges.h"
-#include "application/editing/DeleteAction.h"
+#include "application/editing/undo/DeleteAction.h"
 #include "application/editors/EditFamily.h"
 #include "application/editors/EditObjAttrs.h"
 #include "application/materiallab/MaterialComposer.h"

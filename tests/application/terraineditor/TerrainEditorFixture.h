@@ -5,7 +5,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/TerrainAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/labs/TimeControls.h"
 #include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"

@@ -1,4 +1,4 @@
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 
 #include "framework/foundation/ResultCodes.h"
 

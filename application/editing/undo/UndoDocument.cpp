@@ -1,4 +1,4 @@
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/UndoDocument.h"
 
 #include "application/scene/elements/CurrentDocument.h"
 

@@ -3,7 +3,7 @@
 // Undo and redo hand the links (parent, path attachment, children) from one to the other.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 
 #include <cstdint>
 

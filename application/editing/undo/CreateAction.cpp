@@ -1,4 +1,4 @@
-#include "application/editing/CreateAction.h"
+#include "application/editing/undo/CreateAction.h"
 
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"

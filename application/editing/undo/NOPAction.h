@@ -1,7 +1,7 @@
 // A placeholder change that undoes and redoes nothing.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "application/editing/ConvertAction.h"
+#include "application/editing/undo/ConvertAction.h"
 
-#include "application/editing/CreateAction.h"
-#include "application/editing/DeleteAction.h"
-#include "application/editing/HoldingSystem.h"
+#include "application/editing/undo/CreateAction.h"
+#include "application/editing/undo/DeleteAction.h"
+#include "application/editing/undo/HoldingSystem.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ResultCodes.h"

@@ -1,7 +1,7 @@
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/UndoDocument.h"
 
 int32_t CUndoableAction::RestoreTime()
 {

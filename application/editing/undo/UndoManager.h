@@ -6,7 +6,7 @@
 // notice, through which the document's window marks the document changed. Main thread only.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "framework/foundation/BaseObject.h"
 #include "framework/foundation/DynTable.h"
 

@@ -3,8 +3,8 @@
 // the scene is unlinked from it meanwhile and linked back on redo.
 #pragma once
 
-#include "application/editing/HoldingSystem.h"
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/HoldingSystem.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/scene/elements/3dObjectTable.h"
 #include "framework/foundation/DynTable.h"
 

@@ -3,8 +3,8 @@
 // former parent, makes its trackers aim at it again and restores its selected state.
 #pragma once
 
-#include "application/editing/HoldingSystem.h"
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/HoldingSystem.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "framework/foundation/DynTable.h"
 
 #include <cstdint>
