@@ -7,7 +7,7 @@
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextEditCreation.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/CmFunction.h"
 #include "framework/foundation/ResultCodes.h"

@@ -16,7 +16,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"

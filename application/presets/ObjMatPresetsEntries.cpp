@@ -16,7 +16,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/ui/ElementHelpers.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"

@@ -23,7 +23,7 @@
 #include "application/shell/TelmoWin2File.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "application/ui/UICmFunction.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"

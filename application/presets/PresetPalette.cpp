@@ -11,7 +11,7 @@
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/Element.h"
 #include "framework/elements/ImElement.h"

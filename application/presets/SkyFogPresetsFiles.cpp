@@ -18,7 +18,7 @@
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "application/ui/UICmFunction.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"

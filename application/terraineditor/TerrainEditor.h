@@ -16,7 +16,7 @@
 #include "application/terraineditor/TerrainLUT.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIHostCanvas.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/iRect.h"

@@ -12,7 +12,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/ui/UICmFunction.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"

@@ -12,7 +12,7 @@
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextField.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"

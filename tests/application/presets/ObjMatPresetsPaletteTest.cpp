@@ -8,7 +8,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ScrollingMenu.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"

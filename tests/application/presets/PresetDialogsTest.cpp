@@ -8,7 +8,7 @@
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"

@@ -14,7 +14,7 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "application/ui/TextEdit.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/Element.h"
 #include "framework/elements/HoElement.h"

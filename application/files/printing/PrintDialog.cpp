@@ -1,4 +1,4 @@
-#include "application/files/PrintDialog.h"
+#include "application/files/printing/PrintDialog.h"
 
 #include "application/ui/DrawnForm.h"
 #include "framework/foundation/ApplCore.h"

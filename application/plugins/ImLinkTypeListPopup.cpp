@@ -1,4 +1,4 @@
-#include "application/files/imio/ImLinkTypeListPopup.h"
+#include "application/plugins/ImLinkTypeListPopup.h"
 
 #include "application/files/imio/ImIO.h"
 #include "application/ui/Menu.h"

@@ -1,6 +1,6 @@
-#include "application/files/PrintOptions.h"
+#include "application/files/printing/PrintOptions.h"
 
-#include "application/files/Printer.h"
+#include "application/files/printing/Printer.h"
 #include "application/ui/DrawnForm.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"

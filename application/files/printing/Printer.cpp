@@ -1,6 +1,6 @@
-#include "application/files/Printer.h"
+#include "application/files/printing/Printer.h"
 
-#include "application/files/PrintDialog.h"
+#include "application/files/printing/PrintDialog.h"
 #include "application/shell/TelmoApp.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"

@@ -1,7 +1,7 @@
-#include "application/files/PrintImage.h"
+#include "application/files/printing/PrintImage.h"
 
-#include "application/files/PrintOptions.h"
-#include "application/files/Printer.h"
+#include "application/files/printing/PrintOptions.h"
+#include "application/files/printing/Printer.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
