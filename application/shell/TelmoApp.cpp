@@ -4,7 +4,7 @@
 #include "application/files/imio/ImIO.h"
 #include "application/netrender/NarMovieOutput.h"
 #include "application/netrender/NarServer.h"
-#include "application/scene/document/Telmo3dObjectUI.h"
+#include "application/scene/product/Telmo3dObjectUI.h"
 #include "application/scene/storage/SceneSystem.h"
 #include "application/shell/PagingFiles.h"
 #include "application/shell/PersEnv.h"

@@ -9,7 +9,7 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/SkyFogPresets.h"
 #include "application/render/sky/3dSky.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/skyeditor/SkySession.h"

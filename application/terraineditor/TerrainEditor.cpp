@@ -8,7 +8,7 @@
 #include "application/palettes/TimePalette.h"
 #include "application/plugins/PluginOperations.h"
 #include "application/plugins/PluginResults.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/shell/PrefsBlock.h"

@@ -4,7 +4,7 @@
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/noise/terrain/TextureEngine.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/terrain/elevation/ElevationErosion.h"
 #include "application/terrain/elevation/ElevationFilters.h"
 #include "application/terrain/elevation/ElevationShaping.h"

@@ -4,7 +4,7 @@
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/files/imio/ImIO.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/TerrainEditor.h"

@@ -6,7 +6,7 @@
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"

@@ -2,9 +2,9 @@
 
 #include "application/math/34Matrix.h"
 #include "application/objects/camera/3dCamera.h"
-#include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/scene/storage/SceneSystem.h"
 #include "application/views/3dDraw.h"
 #include "application/views/preview/HeightStripBuffer.h"

@@ -6,7 +6,7 @@
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dCube.h"
-#include "application/scene/document/Telmo3dBaseSys.h"
+#include "application/scene/product/Telmo3dBaseSys.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/CmFile.h"

@@ -10,7 +10,7 @@
 #include "application/palettes/ControlPalette.h"
 #include "application/palettes/TimePalette.h"
 #include "application/presets/SkyFogPresets.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/NanoEditor.h"
 #include "application/shell/TelmoApp.h"
 #include "application/ui/ColorPicker.h"

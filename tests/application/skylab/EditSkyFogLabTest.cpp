@@ -7,7 +7,7 @@
 #include "application/palettes/IconPalette.h"
 #include "application/presets/SkyFogPresets.h"
 #include "application/render/sky/3dSky.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/skyeditor/SkySettingsTransfer.h"
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/Menu.h"

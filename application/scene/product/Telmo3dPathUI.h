@@ -3,7 +3,7 @@
 // itself. Draws the path into the real-time preview.
 #pragma once
 
-#include "application/scene/document/Telmo3dObjectUI.h"
+#include "application/scene/product/Telmo3dObjectUI.h"
 
 #include <cstdint>
 

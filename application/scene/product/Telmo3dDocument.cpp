@@ -1,11 +1,11 @@
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/palettes/TimePalette.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/FamilyTable.h"
-#include "application/scene/document/Telmo3dBaseSys.h"
+#include "application/scene/product/Telmo3dBaseSys.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/shell/TelmoOldTelmoFile.h"

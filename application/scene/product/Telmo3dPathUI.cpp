@@ -1,7 +1,7 @@
-#include "application/scene/document/Telmo3dPathUI.h"
+#include "application/scene/product/Telmo3dPathUI.h"
 
-#include "application/scene/document/Telmo3dPath.h"
 #include "application/scene/objects/PreviewPathPainter.h"
+#include "application/scene/product/Telmo3dPath.h"
 #include "application/views/3dDraw.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/sable/ContextBase.h"

@@ -1,7 +1,7 @@
-#include "application/scene/document/Telmo3dBaseSys.h"
+#include "application/scene/product/Telmo3dBaseSys.h"
 
-#include "application/scene/document/Telmo3dCamera.h"
-#include "application/scene/document/Telmo3dPath.h"
+#include "application/scene/product/Telmo3dCamera.h"
+#include "application/scene/product/Telmo3dPath.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"

@@ -1,6 +1,6 @@
-#include "application/scene/document/Telmo3dCamera.h"
+#include "application/scene/product/Telmo3dCamera.h"
 
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/scene/storage/SceneFactories.h"
 
 C3dBase* CTelmo3dCamera::New()

@@ -1,6 +1,6 @@
-#include "application/scene/document/Telmo3dPath.h"
+#include "application/scene/product/Telmo3dPath.h"
 
-#include "application/scene/document/Telmo3dPathUI.h"
+#include "application/scene/product/Telmo3dPathUI.h"
 #include "application/views/3dDraw.h"
 
 #include <cmath>

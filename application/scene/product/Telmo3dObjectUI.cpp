@@ -1,4 +1,4 @@
-#include "application/scene/document/Telmo3dObjectUI.h"
+#include "application/scene/product/Telmo3dObjectUI.h"
 
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/editing/GrabHandleManager.h"
