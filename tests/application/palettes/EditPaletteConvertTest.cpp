@@ -1,4 +1,5 @@
 // The edit palette's convert command and the converters it runs, on a new document.
+#include "application/editing/ObjectConverter.h"
 #include "application/editing/undo/ConvertAction.h"
 #include "application/editing/undo/CreateAction.h"
 #include "application/editing/undo/UndoManager.h"
@@ -7,7 +8,6 @@
 #include "application/objects/lights/3dLight.h"
 #include "application/palettes/EditPalette.h"
 #include "application/scene/objects/3dGroup.h"
-#include "application/scene/objects/ObjectConverter.h"
 #include "application/shell/PrefsBlock.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"

@@ -1,4 +1,4 @@
-#include "application/scene/objects/ObjectConverter.h"
+#include "application/editing/ObjectConverter.h"
 
 #include "application/editing/undo/ConvertAction.h"
 #include "application/editing/undo/CreateAction.h"
