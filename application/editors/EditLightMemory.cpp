@@ -4,7 +4,7 @@
 #include "application/editors/EditLight.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materiallab/PictTextures.h"
 #include "application/materials/material/3dMaterial.h"

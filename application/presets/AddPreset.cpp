@@ -1,7 +1,7 @@
 #include "application/presets/AddPreset.h"
 
 #include "application/dialogs/DialogSupport.h"
-#include "application/presets/PresetDescription.h"
+#include "application/files/PresetDescription.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"

@@ -3,9 +3,9 @@
 // palette.
 #include "application/presets/ObjMatPresets.h"
 
+#include "application/files/PresetDescription.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
-#include "application/presets/PresetDescription.h"
 #include "application/scene/product/Telmo3dDocument.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/shell/DocWindow.h"

@@ -3,11 +3,11 @@
 // add and delete dialogs.
 #include "application/presets/ObjMatPresets.h"
 
+#include "application/files/PresetDescription.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/AddPreset.h"
 #include "application/presets/PictureListScope.h"
-#include "application/presets/PresetDescription.h"
 #include "application/presets/PresetTableMarks.h"
 #include "application/presets/Renumbering.h"
 #include "application/scene/document/3dDocument.h"

@@ -2,15 +2,15 @@
 // format, the oldest flat scene files) and exporting the marked presets into a new collection.
 #include "application/presets/ObjMatPresets.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
+#include "application/files/PersisFile.h"
+#include "application/files/PresetDescription.h"
 #include "application/files/ReplacingWrite.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/AddPreset.h"
 #include "application/presets/PictureListScope.h"
-#include "application/presets/PresetDescription.h"
 #include "application/presets/PresetTableMarks.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"

@@ -1,8 +1,8 @@
 #include "application/presets/PresetPalette.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
-#include "application/presets/PresetDescription.h"
+#include "application/files/PersisFile.h"
+#include "application/files/PresetDescription.h"
 #include "application/presets/PresetGridImage.h"
 #include "application/presets/PresetTableMarks.h"
 #include "application/scene/storage/ResourceBlock.h"

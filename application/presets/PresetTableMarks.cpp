@@ -1,6 +1,6 @@
 #include "application/presets/PresetTableMarks.h"
 
-#include "application/presets/PresetDescription.h"
+#include "application/files/PresetDescription.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/ApplCore.h"

@@ -4,12 +4,12 @@
 
 #include "application/dialogs/DialogSupport.h"
 #include "application/editing/SkyAction.h"
+#include "application/files/PresetDescription.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/AddPreset.h"
 #include "application/presets/DeletePreset.h"
-#include "application/presets/PresetDescription.h"
 #include "application/presets/PresetNames.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/document/3dDocument.h"

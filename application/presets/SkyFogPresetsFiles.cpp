@@ -3,14 +3,14 @@
 // description).
 #include "application/presets/SkyFogPresets.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
 #include "application/files/OldTelmoFile.h"
+#include "application/files/PersisFile.h"
+#include "application/files/PresetDescription.h"
 #include "application/files/Win2File.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/AddPreset.h"
-#include "application/presets/PresetDescription.h"
 #include "application/presets/PresetKind.h"
 #include "application/presets/PresetTableMarks.h"
 #include "application/presets/Renumbering.h"

@@ -1,7 +1,7 @@
 // The terrain editor's pictures tab: two sources (flat greys, a picture, a snapshot of the working
 // terrain, the terrain as opened) blended five ways into a terrain, their thumbnails, the clipboard,
 // and the picture that becomes the elevations of a terrain.
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "application/files/imio/ImIO.h"
 #include "application/materiallab/DTE2.h"
 #include "application/materiallab/PictTextures.h"

@@ -1,4 +1,4 @@
-#include "application/presets/PresetDescription.h"
+#include "application/files/PresetDescription.h"
 
 #include "framework/spool/SuCreation.h"
 

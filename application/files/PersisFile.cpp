@@ -1,4 +1,4 @@
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
