@@ -22,6 +22,9 @@ public:
     virtual int32_t DrawFrame(bool highlight);
 
     // The outline last drawn (empty: none), in window coordinates, right and bottom exclusive.
+    // Records the table.
+    void JoinTable(CGrabHandleTable* table) override;
+
     static CiRect RememberedFrame();
     static void ForgetFrame();
 

@@ -54,3 +54,5 @@ int32_t CGrabHandle::Draw(C3dDraw& view)
     }
     return 0;
 }
+
+void CGrabHandle::JoinTable(CGrabHandleTable*) { }

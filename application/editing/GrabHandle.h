@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class C3dDraw;
+class CGrabHandleTable;
 
 class CGrabHandle : public CBaseObject {
 public:
@@ -38,6 +39,8 @@ public:
     virtual int32_t ButtonUp(intptr_t word1, intptr_t word2) = 0;
     virtual int32_t OnEnter(C3dDraw& view, const C2iVector& point) = 0;
     virtual int32_t OnExit(C3dDraw& view, const C2iVector& point) = 0;
+    // Told by the table it is inserted into; a handle that needs its table records it. Nothing here.
+    virtual void JoinTable(CGrabHandleTable* table);
     virtual bool Query(intptr_t word1, intptr_t word2) = 0;
 
     // The rectangle (x, y) to (x + 2, y + 2).

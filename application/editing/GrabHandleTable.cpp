@@ -1,6 +1,6 @@
 #include "application/editing/GrabHandleTable.h"
 
-#include "application/editing/FramedHandle.h"
+#include "application/editing/GrabHandle.h"
 #include "application/editing/GrabHandleManager.h"
 
 CGrabHandleTable::CGrabHandleTable()
@@ -17,8 +17,8 @@ bool CGrabHandleTable::InsertAt(uint32_t index, CGrabHandle* handle)
 {
     if (!CDynTable<CGrabHandle*>::InsertAt(index, &handle))
         return false;
-    if (auto* framed = dynamic_cast<CFramedHandle*>(handle))
-        framed->m_pTable = this;
+    if (handle != nullptr)
+        handle->JoinTable(this);
     return true;
 }
 
