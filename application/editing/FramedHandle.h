@@ -4,7 +4,7 @@
 // that holds the handle is recorded when it is inserted.
 #pragma once
 
-#include "application/editing/GrabHandle.h"
+#include "application/editing/handles/GrabHandle.h"
 
 #include <cstdint>
 

@@ -53,8 +53,8 @@ check unranked_folder_fails 1 "application/newfolder/Thing.cpp: in a program fol
 check engine_reaches_ranked_subfolder 0 "" "" \
     application/scene/document/3dDocument.h=application/editing/undo/UndoManager.h
 check ranked_subfolder_to_its_parent_fails 1 \
-    'application/editing/undo/UndoManager.cpp: the engine includes "application/editing/GrabHandle.h"' "" \
-    application/editing/undo/UndoManager.cpp=application/editing/GrabHandle.h
+    'application/editing/undo/UndoManager.cpp: the engine includes "application/editing/OriginHandle.h"' "" \
+    application/editing/undo/UndoManager.cpp=application/editing/OriginHandle.h
 check framework_upward_still_fails 1 "from a layer above" "" \
     framework/spool/SpoolMem.cpp=framework/elements/Element.h
 

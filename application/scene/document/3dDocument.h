@@ -8,7 +8,7 @@
 #pragma once
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/GrabHandleManager.h"
+#include "application/editing/handles/GrabHandleManager.h"
 #include "application/editing/undo/UndoDocument.h"
 #include "application/editing/undo/UndoManager.h"
 #include "application/render/3dEnvParm.h"

@@ -1,8 +1,8 @@
 #include "application/scene/product/Telmo3dObjectUI.h"
 
 #include "application/animation/engine/z3dCTimelineT.h"
-#include "application/editing/GrabHandleManager.h"
 #include "application/editing/TrajectoryHandle.h"
+#include "application/editing/handles/GrabHandleManager.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/objects/3dObject.h"

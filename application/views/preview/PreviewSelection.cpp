@@ -2,8 +2,8 @@
 // and corner markers, handed to the bounds manipulator, the selection tools' overlay images beside it,
 // and on a kind-2 context the grab handles, key marks and origin handle painted onto the window.
 #include "application/editing/BoundsManipObj.h"
-#include "application/editing/GrabHandle.h"
 #include "application/editing/ManipulatorHost.h"
+#include "application/editing/handles/GrabHandle.h"
 #include "application/math/34Matrix.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"

@@ -3,8 +3,8 @@
 // paths, and the pixels of paths, tangents, ribbons, key and origin handles in a wireframe view.
 #include "application/animation/engine/z3dCKeyframeBase.h"
 #include "application/animation/engine/z3dCTimelineT.h"
-#include "application/editing/GrabHandleManager.h"
 #include "application/editing/TrajectoryHandle.h"
+#include "application/editing/handles/GrabHandleManager.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
 #include "application/render/accel/AbstractOptimizer.h"

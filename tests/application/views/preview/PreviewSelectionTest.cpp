@@ -1,7 +1,7 @@
 // The preview's selection marks: the box around the selected objects in the editing space, its
 // markers, what the bounds manipulator is given, the overlay column and its family swatch.
 #include "application/editing/BoundsManipObj.h"
-#include "application/editing/GrabHandleManager.h"
+#include "application/editing/handles/GrabHandleManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/primitives/3dCube.h"

@@ -1,6 +1,6 @@
-#include "application/editing/GrabHandleManager.h"
+#include "application/editing/handles/GrabHandleManager.h"
 
-#include "application/editing/GrabHandle.h"
+#include "application/editing/handles/GrabHandle.h"
 #include "framework/foundation/ResultCodes.h"
 
 CGrabHandleManager::CGrabHandleManager(CUndoManager* undo, C3dObjectTable* selected)

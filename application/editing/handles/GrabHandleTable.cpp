@@ -1,7 +1,7 @@
-#include "application/editing/GrabHandleTable.h"
+#include "application/editing/handles/GrabHandleTable.h"
 
-#include "application/editing/GrabHandle.h"
-#include "application/editing/GrabHandleManager.h"
+#include "application/editing/handles/GrabHandle.h"
+#include "application/editing/handles/GrabHandleManager.h"
 
 CGrabHandleTable::CGrabHandleTable()
     : CDynTable<CGrabHandle*>(CDynParms(0, kGrowth))

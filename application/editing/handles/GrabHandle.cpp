@@ -1,4 +1,4 @@
-#include "application/editing/GrabHandle.h"
+#include "application/editing/handles/GrabHandle.h"
 
 #include "application/views/3dDraw.h"
 

@@ -5,7 +5,7 @@
 // selection through it. A table registered when the manager goes is left unregistered.
 #pragma once
 
-#include "application/editing/GrabHandleTable.h"
+#include "application/editing/handles/GrabHandleTable.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/BaseObject.h"
 #include "framework/foundation/DynTable.h"
