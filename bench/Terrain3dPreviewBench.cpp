@@ -1,10 +1,10 @@
 // The terrain editor's software 3D preview: Draw of a 128 x 128 terrain into 512 x 384 with shadows
 // (three passes: two drop shadows and the shadowed terrain), and smooth resampling of a 1024 x 1024
 // grey picture into 480 x 480, as the 2D preview receives it.
-#include "application/terraineditor/Im8Creation.h"
-#include "application/terraineditor/Im8Navigator.h"
-#include "application/terraineditor/Im8Parms.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Im8Creation.h"
+#include "application/terrain/image8/Im8Navigator.h"
+#include "application/terrain/image8/Im8Parms.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/Terrain3dPreview.h"
 #include "bench/BenchFramework.h"
 #include "framework/foundation/iRect.h"

@@ -1,8 +1,8 @@
 // The terrain editor's brush and ridged fill on one core: a 200-cell stroke of a 256-cell brush over a
 // 4096 x 4096 grid, and the ridged multifractal filling a 1024 x 1024 grid.
-#include "application/terraineditor/GradientNoise.h"
-#include "application/terraineditor/RidgedMultifractal.h"
-#include "application/terraineditor/TerrainBrush.h"
+#include "application/terrain/elevation/TerrainBrush.h"
+#include "application/terrain/fractal/GradientNoise.h"
+#include "application/terrain/fractal/RidgedMultifractal.h"
 #include "bench/BenchFramework.h"
 #include "framework/foundation/Rand15.h"
 

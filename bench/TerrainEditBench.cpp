@@ -1,9 +1,9 @@
 // The terrain editor's heaviest elevation buttons on one core: "elev erode" (1,500 channels) and the
 // smoothing kernel on a 1024 x 1024 grid, and the eroded-terrain generator on a 512 x 512 terrain.
+#include "application/terrain/elevation/ElevationErosion.h"
+#include "application/terrain/elevation/ElevationFilters.h"
+#include "application/terrain/fractal/GeneratedTerrains.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/ElevationErosion.h"
-#include "application/terraineditor/ElevationFilters.h"
-#include "application/terraineditor/GeneratedTerrains.h"
 #include "bench/BenchFramework.h"
 #include "framework/foundation/Rand15.h"
 

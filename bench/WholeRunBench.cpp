@@ -4,7 +4,7 @@
 // copy of the scene, so that it always renders.
 #include "application/materials/picture/PictTexture.h"
 #include "application/scene/document/FamilyTable.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "bench/BenchFramework.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"

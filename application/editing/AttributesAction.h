@@ -3,7 +3,7 @@
 // The editor's flag word of the edit is set while a redo writes, and the clock does not move.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/editors/EditObjAttrs.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/DynTable.h"

@@ -2,7 +2,7 @@
 // the current bits on every undo and redo.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "framework/foundation/DynTable.h"
 
 #include <cstdint>

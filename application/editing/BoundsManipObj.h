@@ -6,9 +6,9 @@
 #pragma once
 
 #include "application/editing/BoundsHandle.h"
-#include "application/editing/GrabHandleTable.h"
 #include "application/editing/Manipulation.h"
 #include "application/editing/ManipulationObject.h"
+#include "application/editing/handles/GrabHandleTable.h"
 #include "application/math/34Matrix.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/DynTable.h"

@@ -1,6 +1,6 @@
 #include "application/editing/CameraAction.h"
 
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/UndoDocument.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "framework/foundation/ResultCodes.h"

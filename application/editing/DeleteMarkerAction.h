@@ -4,7 +4,7 @@
 // touched timeline in the time room and leave the clock where it is.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "framework/foundation/DynTable.h"
 
 #include <cstdint>

@@ -62,3 +62,8 @@ int32_t CFramedHandle::DrawFrame(bool highlight)
     CScreenLease(host).Restore(area);
     return 0;
 }
+
+void CFramedHandle::JoinTable(CGrabHandleTable* table)
+{
+    m_pTable = table;
+}

@@ -4,7 +4,7 @@
 // that holds the handle is recorded when it is inserted.
 #pragma once
 
-#include "application/editing/GrabHandle.h"
+#include "application/editing/handles/GrabHandle.h"
 
 #include <cstdint>
 
@@ -22,6 +22,9 @@ public:
     virtual int32_t DrawFrame(bool highlight);
 
     // The outline last drawn (empty: none), in window coordinates, right and bottom exclusive.
+    // Records the table.
+    void JoinTable(CGrabHandleTable* table) override;
+
     static CiRect RememberedFrame();
     static void ForgetFrame();
 

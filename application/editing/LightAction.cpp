@@ -1,7 +1,7 @@
 #include "application/editing/LightAction.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/UndoDocument.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
 #include "application/objects/lights/3dCylinderLight.h"

@@ -3,7 +3,7 @@
 // lights are restored; a sun or any other kind is left as it is.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "framework/foundation/DynTable.h"
 
 #include <cstdint>

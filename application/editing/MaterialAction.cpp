@@ -1,6 +1,6 @@
 #include "application/editing/MaterialAction.h"
 
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/terrain/tree/3dTree.h"

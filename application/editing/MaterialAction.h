@@ -3,7 +3,7 @@
 // from the first object's part at the first undo and given to every object's part on redo.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/scene/elements/3dObjectTable.h"
 #include "framework/foundation/DynTable.h"
 

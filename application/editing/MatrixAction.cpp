@@ -2,7 +2,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCTimelineBase.h"
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/UndoDocument.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ResultCodes.h"

@@ -4,7 +4,7 @@
 // Capture every object before the change, call SaveChangedTracks after it, then push.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/math/34Matrix.h"
 #include "application/math/3dVector.h"
 #include "framework/foundation/DynTable.h"

@@ -3,7 +3,7 @@
 // angle after that the first mesh had, and its own solid switch after.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/scene/elements/3dObjectTable.h"
 #include "framework/foundation/DynTable.h"
 

@@ -3,7 +3,7 @@
 // the current ones by each Undo and Redo and given to the current document's sky and sun light.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/render/sky/SkySettings.h"
 
 #include <cstdint>

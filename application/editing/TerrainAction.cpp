@@ -1,6 +1,6 @@
 #include "application/editing/TerrainAction.h"
 
-#include "application/editing/CreateAction.h"
+#include "application/editing/undo/CreateAction.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 

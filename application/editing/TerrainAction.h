@@ -5,7 +5,7 @@
 // beside the main pair so that one undo brings back every terrain the edit touched.
 #pragma once
 
-#include "application/editing/ConvertAction.h"
+#include "application/editing/undo/ConvertAction.h"
 
 #include <cstdint>
 #include <utility>

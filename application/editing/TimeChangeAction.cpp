@@ -1,7 +1,7 @@
 #include "application/editing/TimeChangeAction.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/UndoDocument.h"
 #include "framework/foundation/ResultCodes.h"
 
 CTimeChangeAction::CTimeChangeAction()

@@ -2,7 +2,7 @@
 // current time and evaluate the scene there. Build it before moving the clock.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "application/editing/TorusAction.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/UndoDocument.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "framework/foundation/ResultCodes.h"
 

@@ -2,7 +2,7 @@
 // first undo and given to every torus on redo.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/scene/elements/3dObjectTable.h"
 #include "framework/foundation/DynTable.h"
 

@@ -3,7 +3,7 @@
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/paths/PathVertex.h"
 #include "application/editing/3dVertexAccessor.h"
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/UndoDocument.h"
 #include "application/scene/objects/3dPath.h"
 #include "framework/foundation/ResultCodes.h"
 

@@ -5,7 +5,7 @@
 
 #include "application/animation/location/3dLocation.h"
 #include "application/editing/3dVertexID.h"
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/math/3dVector.h"
 #include "framework/foundation/DynTable.h"
 

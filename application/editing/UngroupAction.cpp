@@ -1,7 +1,7 @@
 #include "application/editing/UngroupAction.h"
 
-#include "application/editing/HoldingSystem.h"
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/HoldingSystem.h"
+#include "application/editing/undo/UndoDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dGroup.h"
 #include "framework/foundation/ResultCodes.h"

@@ -3,7 +3,7 @@
 // system, where it dies with the action while the ungrouping is in effect. Undo regroups.
 #pragma once
 
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "framework/foundation/DynTable.h"
 
 #include <cstdint>

@@ -2,6 +2,6 @@
 // of a path object.
 #pragma once
 
-#include "application/editing/GrabHandleTable.h"
+#include "application/editing/handles/GrabHandleTable.h"
 
 class CVertexHandleTable : public CGrabHandleTable { };

@@ -18,7 +18,7 @@
 #include "application/labs/TimeControls.h"
 #include "application/materials/gradient/3dGradient.h"
 #include "application/ui/UIHostCanvas.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/iRect.h"

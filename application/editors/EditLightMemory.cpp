@@ -4,7 +4,7 @@
 #include "application/editors/EditLight.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materiallab/PictTextures.h"
 #include "application/materials/material/3dMaterial.h"
@@ -17,7 +17,7 @@
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/ObjMatPresets.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"

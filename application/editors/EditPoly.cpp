@@ -3,11 +3,12 @@
 #include "application/dialogs/DialogSupport.h"
 #include "application/plugins/PluginResults.h"
 #include "application/scene/document/Selection.h"
-#include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/objects/3dGroup.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
+#include "application/terrain/mesh/MeshProgressHooks.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/FormatCheck.h"
 #include "application/ui/StandardProcs.h"
@@ -60,6 +61,29 @@ CMeshAction::MeshData MeshDataOf(C3dTriangleMesh& mesh)
     return data;
 }
 
+// A mesh's build steps show in the open editor's status line.
+CEditPoly* ProgressEditor()
+{
+    CEditPoly* editor = CEditPoly::s_pMeshEditor;
+    return editor != nullptr && editor->Visible() ? editor : nullptr;
+}
+
+bool BeginMeshProgress(int32_t total, int32_t phase)
+{
+    CEditPoly* editor = ProgressEditor();
+    if (editor != nullptr)
+        editor->BeginProgress(total, phase);
+    return editor != nullptr;
+}
+
+bool StepMeshProgress()
+{
+    CEditPoly* editor = ProgressEditor();
+    if (editor != nullptr)
+        editor->StepProgress();
+    return editor != nullptr;
+}
+
 } // namespace
 
 const char* CEditPoly::StatusTextKinds(uint32_t text)
@@ -71,6 +95,10 @@ CEditPoly::CEditPoly(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CEditorFrame(cmdFunction, resEnv, kTree)
 {
     s_pMeshEditor = this;
+    SMeshProgressHooks hooks;
+    hooks.begin = &BeginMeshProgress;
+    hooks.step = &StepMeshProgress;
+    static_cast<void>(InstallMeshProgressHooks(hooks));
 }
 
 CEditPoly::~CEditPoly()

@@ -1,12 +1,12 @@
 #include "application/files/ImageIO.h"
 #include "framework/foundation/FourCharCode.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileBytes.h"
 #include "application/files/FileDialog.h"
 #include "application/files/ImBitmapFile.h"
 #include "application/files/ImImageFile.h"
 #include "application/files/ImageFormats.h"
+#include "application/files/PersisFile.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"

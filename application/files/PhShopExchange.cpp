@@ -1,10 +1,10 @@
 #include "application/files/PhShopExchange.h"
 #include "framework/foundation/FourCharCode.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/DeleteGuard.h"
 #include "application/files/FileBytes.h"
 #include "application/files/FileDialog.h"
+#include "application/files/PersisFile.h"
 #include "application/files/PhShopFile.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"

@@ -1,6 +1,7 @@
 #include "application/files/Win2File.h"
 
 #include "application/files/FileBytes.h"
+#include "application/files/PresetDescription.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
@@ -13,7 +14,6 @@
 #include "application/objects/lights/3dPyramidLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/objects/primitives/3dTorus.h"
-#include "application/presets/PresetDescription.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/elements/CurrentDocument.h"

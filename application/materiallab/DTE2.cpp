@@ -4,7 +4,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/MaterialAction.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"

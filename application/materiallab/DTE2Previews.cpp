@@ -6,7 +6,7 @@
 #include "application/materiallab/DTE2.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/HoElement.h"

@@ -14,7 +14,7 @@
 #include "application/labs/TimeControls.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/ui/UIHostCanvas.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/iRect.h"
 
 #include <cstdint>

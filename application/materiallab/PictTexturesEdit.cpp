@@ -3,9 +3,9 @@
 // filling and inverting planes, the filter host and its one level of undo.
 #include "application/materiallab/PictTextures.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/dialogs/SaveNewTexture.h"
 #include "application/files/FileBytes.h"
+#include "application/files/PersisFile.h"
 #include "application/files/imio/ImIO.h"
 #include "application/files/imio/ImageIO_PSHost.h"
 #include "application/materials/picture/3dCImage.h"

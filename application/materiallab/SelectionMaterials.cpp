@@ -2,10 +2,10 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/MaterialAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
-#include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/ResultCodes.h"
 

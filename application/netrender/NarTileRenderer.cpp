@@ -7,7 +7,7 @@
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/passes/RenderDriver.h"
 #include "application/render/passes/RenderPass.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"

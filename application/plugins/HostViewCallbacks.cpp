@@ -1,10 +1,10 @@
 #include "application/plugins/HostViewCallbacks.h"
 
-#include "application/files/imio/ImLinkTypeListPopup.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/plugins/HostCallbackChecks.h"
 #include "application/plugins/HostPictureCallbacks.h"
+#include "application/plugins/ImLinkTypeListPopup.h"
 #include "application/render/3dRasterParm.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/sky/3dSky.h"

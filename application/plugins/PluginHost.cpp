@@ -1,6 +1,6 @@
 #include "application/plugins/PluginHost.h"
 
-#include "application/files/PrintOptions.h"
+#include "application/files/printing/PrintOptions.h"
 #include "application/plugins/HostCallbacks.h"
 #include "application/plugins/PluginResults.h"
 #include "application/plugins/PluginTablesLock.h"

@@ -1,7 +1,7 @@
 #include "application/plugins/PluginOperations.h"
 
-#include "application/dialogs/PersisFile.h"
-#include "application/files/PrintOptions.h"
+#include "application/files/PersisFile.h"
+#include "application/files/printing/PrintOptions.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/plugins/HostMapCallbacks.h"
 #include "application/plugins/HostMaterialCallbacks.h"

@@ -1,6 +1,7 @@
 #include "application/plugins/PluginProgress.h"
 
 #include "application/plugins/PluginHost.h"
+#include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "application/ui/IOProgress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -56,6 +57,13 @@ void Display(const char* text, int32_t done, int32_t total)
     state_.done = done;
     state_.display.RememberTicks();
     state_.dialog->UpdateNow();
+}
+
+int32_t TerrainProgress(int32_t done, int32_t total)
+{
+    if (!state_.shown)
+        return -1;
+    return UpdatePluginProgress(nullptr, done, total) != 0 ? 1 : 0;
 }
 
 bool IsInput(uint32_t message)
@@ -118,6 +126,8 @@ void ShowPluginProgressDescription(const char* title, const char* formatName)
 
 void ShowPluginProgress(bool modal)
 {
+    // A terrain's long jobs report to the display while it is shown.
+    static_cast<void>(CTelmo3dHeightField::InstallProgressDisplay(&TerrainProgress));
     if (state_.dialog != nullptr && state_.dialog->EnsureSetUp() == kErrNone) {
         static_cast<void>(state_.dialog->Show(true));
         static_cast<void>(state_.dialog->ToFront());

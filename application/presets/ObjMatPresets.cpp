@@ -14,7 +14,7 @@
 #include "application/ui/Menu.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"

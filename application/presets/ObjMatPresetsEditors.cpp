@@ -3,10 +3,10 @@
 // palette.
 #include "application/presets/ObjMatPresets.h"
 
+#include "application/files/PresetDescription.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
-#include "application/presets/PresetDescription.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/Menu.h"

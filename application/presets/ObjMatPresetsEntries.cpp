@@ -3,11 +3,11 @@
 // add and delete dialogs.
 #include "application/presets/ObjMatPresets.h"
 
+#include "application/files/PresetDescription.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/presets/AddPreset.h"
 #include "application/presets/PictureListScope.h"
-#include "application/presets/PresetDescription.h"
 #include "application/presets/PresetTableMarks.h"
 #include "application/presets/Renumbering.h"
 #include "application/scene/document/3dDocument.h"
@@ -16,7 +16,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/ui/ElementHelpers.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"

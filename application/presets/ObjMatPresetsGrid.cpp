@@ -6,7 +6,7 @@
 #include "application/presets/PresetGridImage.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"

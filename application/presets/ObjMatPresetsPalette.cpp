@@ -14,7 +14,7 @@
 #include "application/ui/MenuItemTable.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"

@@ -1,8 +1,8 @@
 #include "application/presets/PresetTableMarks.h"
 
-#include "application/presets/PresetDescription.h"
+#include "application/files/PresetDescription.h"
 #include "application/scene/storage/ResourceBlock.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"

@@ -5,7 +5,7 @@
 
 #include "application/editing/BoundsManipObj.h"
 #include "application/editing/RotationManipObj.h"
-#include "application/files/PrintImage.h"
+#include "application/files/printing/PrintImage.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"

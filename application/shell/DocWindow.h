@@ -9,7 +9,7 @@
 #include "application/math/34Matrix.h"
 #include "application/plugins/abi/QVPluginABI.h"
 #include "application/render/passes/RenderView.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/OpenFailure.h"
 #include "application/ui/KeyCommands.h"
 #include "application/ui/UIHostCanvas.h"

@@ -2,7 +2,7 @@
 
 #include "application/editing/BoundsManipObj.h"
 #include "application/editing/CameraAction.h"
-#include "application/editing/CreateAction.h"
+#include "application/editing/undo/CreateAction.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"

@@ -1,7 +1,7 @@
 // The create road of the document window: the create palette's names to commands, MakeObject, the
 // common finishing steps, the primitive, plane, slab, disc, square and light commands, and the
 // preset materials and light gradients they pick.
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "application/materiallab/PictTextures.h"
 #include "application/materials/gradient/3dGradient.h"
 #include "application/materials/material/3dMaterial.h"

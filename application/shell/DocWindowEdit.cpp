@@ -2,11 +2,11 @@
 // and the Help menu.
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/BoundsManipObj.h"
-#include "application/editing/DeleteAction.h"
 #include "application/editing/MaterialAction.h"
 #include "application/editing/MatrixAction.h"
 #include "application/editing/RotationManipObj.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/DeleteAction.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/render/3dRaytraceParm.h"

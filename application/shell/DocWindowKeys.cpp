@@ -5,7 +5,7 @@
 #include "application/editing/CameraAction.h"
 #include "application/editing/DragTranslation.h"
 #include "application/editing/SnapToPosition.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/PaletteManager.h"

@@ -1,7 +1,7 @@
 #include "application/shell/DocWindow.h"
 
-#include "application/editing/UndoManager.h"
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoManager.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"

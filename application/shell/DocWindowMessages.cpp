@@ -3,7 +3,7 @@
 #include "application/dialogs/ReportRender.h"
 #include "application/editing/BoundsManipObj.h"
 #include "application/editing/CameraAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/document/DocSettings.h"

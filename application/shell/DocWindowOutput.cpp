@@ -1,10 +1,10 @@
 // The document window's import, export, picture and print commands: objects in through import
 // plug-ins and out through export plug-ins, the rendered image out through image export plug-ins,
 // pictures in and out through the image library, and the printer.
-#include "application/dialogs/PersisFile.h"
-#include "application/files/PrintImage.h"
-#include "application/files/Printer.h"
+#include "application/files/PersisFile.h"
 #include "application/files/imio/ImIO.h"
+#include "application/files/printing/PrintImage.h"
+#include "application/files/printing/Printer.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/palettes/ControlPalette.h"
 #include "application/plugins/PluginOperations.h"

@@ -4,7 +4,7 @@
 // selection; the marquee itself, the camera-control and pan drags and the rectangle zoom.
 #include "application/editing/CameraAction.h"
 #include "application/editing/ManipulationObject.h"
-#include "application/editing/NOPAction.h"
+#include "application/editing/undo/NOPAction.h"
 #include "application/editors/EditObjAttrs.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/TableObjects.h"

@@ -1,7 +1,7 @@
 // Render to disk: the scene rendered in strips of rows on every core (render/passes/RenderStrips.h),
 // each finished row handed to an image export plug-in, so that the image may be of any size; and the
 // question asked when the user stops it or a movie.
-#include "application/files/PrintOptions.h"
+#include "application/files/printing/PrintOptions.h"
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/PluginOperations.h"
 #include "application/plugins/PluginProgress.h"

@@ -1,7 +1,7 @@
 #include "application/shell/PictureListCommands.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
+#include "application/files/PersisFile.h"
 #include "application/files/ReplacingWrite.h"
 #include "application/materials/picture/PictureListFile.h"
 #include "application/shell/TelmoApp.h"

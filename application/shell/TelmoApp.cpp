@@ -4,7 +4,7 @@
 #include "application/files/imio/ImIO.h"
 #include "application/netrender/NarMovieOutput.h"
 #include "application/netrender/NarServer.h"
-#include "application/scene/document/Telmo3dObjectUI.h"
+#include "application/scene/product/Telmo3dObjectUI.h"
 #include "application/scene/storage/SceneSystem.h"
 #include "application/shell/PagingFiles.h"
 #include "application/shell/PersEnv.h"
@@ -13,6 +13,7 @@
 #include "application/ui/PaletteShadows.h"
 #include "application/ui/ProgramCursors.h"
 #include "application/ui/Splashscreen.h"
+#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/FileSp.h"
@@ -113,6 +114,8 @@ CTelmoApp::CTelmoApp(const CPlatformParms& parms)
     // Scene objects made from now on get the program's companion, with its grab handles.
     C3dObjectUI::SetDefaultCreator(&CTelmo3dObjectUI::Create);
     InstallRenderHooks();
+    // The preview screen comes and goes with the scene classes.
+    InstallPreviewScreenHooks();
     const CiRect desktop = PelixDesktop();
     px::SetWinPos(AppWindow(), desktop.left, desktop.top, desktop.Width(), desktop.Height(), false);
     // The program carries no string resources of its own: the data folder is the default one.

@@ -2,8 +2,8 @@
 
 #include "application/files/FileBytes.h"
 #include "application/scene/document/FamilyTable.h"
-#include "application/scene/document/Telmo3dCamera.h"
 #include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/product/Telmo3dCamera.h"
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/ResultCodes.h"
 

@@ -15,7 +15,7 @@
 #include "application/render/sky/SkySettings.h"
 #include "application/skylab/SphereShading.h"
 #include "application/ui/UIHostCanvas.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/iRect.h"
 

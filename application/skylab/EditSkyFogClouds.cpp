@@ -6,7 +6,7 @@
 #include "application/editors/SliderHelpers.h"
 #include "application/materiallab/DTE2.h"
 #include "application/render/sky/3dSky.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/skylab/SkyFogPalette.h"

@@ -1,7 +1,7 @@
 #include "application/terraineditor/RawTerrainExport.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
+#include "application/files/PersisFile.h"
 #include "application/files/ReplacingWrite.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/ui/UICmFunction.h"

@@ -1,9 +1,9 @@
 #include "application/terraineditor/ReliefEffects.h"
 
-#include "application/terraineditor/ElevationBlock.h"
-#include "application/terraineditor/ElevationFilters.h"
-#include "application/terraineditor/ElevationRandom.h"
-#include "application/terraineditor/TerrainElevations.h"
+#include "application/terrain/elevation/ElevationBlock.h"
+#include "application/terrain/elevation/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationRandom.h"
+#include "application/terrain/elevation/TerrainElevations.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // strip's ends.
 #include "application/terraineditor/TerrainEditor.h"
 
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"

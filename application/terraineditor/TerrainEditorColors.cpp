@@ -5,7 +5,7 @@
 #include "application/terraineditor/TerrainEditor.h"
 
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"

@@ -2,10 +2,10 @@
 // one undoable step.
 #include "application/terraineditor/TerrainEditor.h"
 
+#include "application/terrain/elevation/ElevationResampling.h"
 #include "application/terrain/heightfield/3dHeightField.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/CropSquare.h"
-#include "application/terraineditor/ElevationResampling.h"
-#include "application/terraineditor/Image8.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"

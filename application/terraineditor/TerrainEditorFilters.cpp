@@ -5,10 +5,10 @@
 #include "application/terraineditor/TerrainEditor.h"
 
 #include "application/files/imio/ImageIO_PSHost.h"
+#include "application/terrain/elevation/ElevationFilters.h"
+#include "application/terrain/fractal/FractalTerrain.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/ElevationFilters.h"
-#include "application/terraineditor/FractalTerrain.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/UIMessage.h"

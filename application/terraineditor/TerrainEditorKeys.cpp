@@ -1,8 +1,8 @@
 // The terrain editor's keys: Tab through the tabs, the Control-letter commands on the working
 // terrain (each an undoable step), Control with a digit for a preset window size.
+#include "application/terrain/fractal/GeneratedTerrains.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/GeneratedTerrains.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/RawTerrainExport.h"
 #include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/Clipboard.h"

@@ -3,10 +3,10 @@
 // menu of "terraineditor.dat" for one showing.
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
+#include "application/terrain/elevation/ElevationBlock.h"
+#include "application/terrain/elevation/ElevationResampling.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/ElevationBlock.h"
-#include "application/terraineditor/ElevationResampling.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/Menu.h"
 #include "framework/foundation/FourCharCode.h"

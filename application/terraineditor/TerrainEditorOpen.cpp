@@ -1,9 +1,9 @@
 // Opening the terrain editor on a terrain, showing it over the work area and writing the edit back.
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/TerrainAction.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/HoElement.h"

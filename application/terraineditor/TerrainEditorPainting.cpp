@@ -3,10 +3,10 @@
 // preview: the brush circle, the crop square's handles and the Space eyedropper for the level.
 #include "application/terraineditor/TerrainEditor.h"
 
+#include "application/terrain/elevation/ElevationErosion.h"
 #include "application/terrain/heightfield/3dHeightField.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/CropSquare.h"
-#include "application/terraineditor/ElevationErosion.h"
-#include "application/terraineditor/Image8.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ProgramCursors.h"
 #include "application/ui/UIMessage.h"

@@ -1,16 +1,16 @@
 // The terrain editor's pictures tab: two sources (flat greys, a picture, a snapshot of the working
 // terrain, the terrain as opened) blended five ways into a terrain, their thumbnails, the clipboard,
 // and the picture that becomes the elevations of a terrain.
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "application/files/imio/ImIO.h"
 #include "application/materiallab/DTE2.h"
 #include "application/materiallab/PictTextures.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/shell/TelmoApp.h"
+#include "application/terrain/elevation/ElevationResampling.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/ElevationResampling.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/Clipboard.h"
 #include "application/ui/ElementHelpers.h"

@@ -4,8 +4,8 @@
 #include "application/terraineditor/TerrainEditor.h"
 
 #include "application/terrain/heightfield/3dHeightField.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/CropSquare.h"
-#include "application/terraineditor/Image8.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/Element.h"
 #include "framework/elements/HoElement.h"

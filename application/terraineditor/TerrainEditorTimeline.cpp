@@ -5,9 +5,9 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/animation/engine/z3dCTimelineList.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"

@@ -1,6 +1,6 @@
 #include "application/terraineditor/TerrainLUT.h"
 
-#include "application/terraineditor/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationFilters.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
 

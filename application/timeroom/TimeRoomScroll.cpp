@@ -2,11 +2,11 @@
 // show/hide button, its group arrow, its name, the row and timeline menus and the curve entry.
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/scene/document/Selection.h"
-#include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "application/timeroom/TimeRoom.h"
 #include "application/ui/ElementHelpers.h"

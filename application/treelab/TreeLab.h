@@ -25,7 +25,7 @@
 #include "application/ui/controls/UIGroup.h"
 #include "application/ui/controls/UIMemoryDot.h"
 #include "application/ui/controls/UIRadioGroup.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/iRect.h"
 
 #include <cstdint>

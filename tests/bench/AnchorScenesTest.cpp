@@ -10,7 +10,7 @@
 #include "application/render/threads/RenderImageThreaded.h"
 #include "application/scene/document/DocSettings.h"
 #include "application/scene/document/FamilyTable.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"

@@ -1,7 +1,7 @@
 // Reads outside bytes as the stored header of an 8-bit grey image. Every input must end in a result
 // code without reading past its end; a header that is accepted is written again and must read back
 // the same and describe a grid the spool can size.
-#include "application/terraineditor/Image8Storage.h"
+#include "application/terrain/image8/Image8Storage.h"
 
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SgCreation.h"

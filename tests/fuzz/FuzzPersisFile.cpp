@@ -1,7 +1,7 @@
 // Reads the input as the preferences file "Telmo55 persis" of a per-user store in the run's folder.
 // Every slot must end within itself and give either nothing or an absolute path of at most 259
 // characters, which stores back into its slot unchanged; a save and a fresh read give the same record.
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/fuzz/FuzzSupport.h"

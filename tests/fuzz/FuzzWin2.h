@@ -8,7 +8,7 @@
 #pragma once
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/UndoDocument.h"
+#include "application/editing/undo/UndoDocument.h"
 #include "application/files/Win2File.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/scene/elements/3dBaseSys.h"

@@ -6,7 +6,7 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/3dEnvParm.h"
 #include "application/scene/document/DocSettings.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"

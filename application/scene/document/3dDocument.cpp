@@ -1,6 +1,6 @@
 #include "application/scene/document/3dDocument.h"
 
-#include "application/editing/DeleteAction.h"
+#include "application/editing/undo/DeleteAction.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"

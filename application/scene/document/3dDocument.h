@@ -8,9 +8,9 @@
 #pragma once
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/GrabHandleManager.h"
-#include "application/editing/UndoDocument.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/handles/GrabHandleManager.h"
+#include "application/editing/undo/UndoDocument.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/3dViewgrid.h"

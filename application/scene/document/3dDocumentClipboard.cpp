@@ -1,7 +1,7 @@
 // The document's operations that make copies of scene objects: copy and cut to the clipboard,
 // paste, duplicate in place and replicate in space or along a path.
-#include "application/editing/CreateAction.h"
-#include "application/editing/DeleteAction.h"
+#include "application/editing/undo/CreateAction.h"
+#include "application/editing/undo/DeleteAction.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"

@@ -3,7 +3,6 @@
 #include "application/materials/texture/BaseTexture.h"
 #include "application/noise/lattice/NoiseLattice.h"
 #include "application/scene/geometry/ObjectGeometry.h"
-#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
@@ -18,6 +17,8 @@ char DefaultMaterialName[kDefaultMaterialNameSize] = "Default material";
 namespace {
 
 constexpr int32_t kKernelMode = 1;
+
+SSceneSystemHooks s_hooks;
 
 // Failures leave the name as it was.
 void ReadDefaultMaterialName()
@@ -37,15 +38,22 @@ void ReadDefaultMaterialName()
 
 } // namespace
 
+SSceneSystemHooks InstallSceneSystemHooks(const SSceneSystemHooks& hooks)
+{
+    const SSceneSystemHooks previous = s_hooks;
+    s_hooks = hooks;
+    return previous;
+}
+
 int32_t StartSceneSystem()
 {
     if (const int32_t code = CreateObjectGeometry(); code != kErrNone)
         return code;
     if (const int32_t code = CSable::Initialize(kKernelMode); code != kErrNone)
         return code;
-    static_cast<void>(ForgetPreviewScreen());
-    if (const int32_t code = CreatePreviewScreen(); code != kErrNone)
-        return code;
+    if (s_hooks.start != nullptr)
+        if (const int32_t code = s_hooks.start(); code != kErrNone)
+            return code;
     InitNoiseLattice();
     if (const int32_t code = StartPictureTextures(); code != kErrNone)
         return code;
@@ -57,7 +65,8 @@ int32_t StopSceneSystem()
 {
     StopPictureTextures();
     static_cast<void>(FreeObjectGeometry());
-    static_cast<void>(DeletePreviewScreen());
+    if (s_hooks.stop != nullptr)
+        static_cast<void>(s_hooks.stop());
     CSable::Terminate();
     return kErrNone;
 }

@@ -1,9 +1,9 @@
 // Terrains to and from pictures: filling the grid from an ARGB image, writing it into an ARGB or an
 // 8-bit grey image, copying elevations between terrains and resampling to a new grid size.
+#include "application/terrain/elevation/ElevationResampling.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/heightfield/HFNavigator.h"
-#include "application/terraineditor/ElevationResampling.h"
-#include "application/terraineditor/Im8Navigator.h"
+#include "application/terrain/image8/Im8Navigator.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"

@@ -1,9 +1,17 @@
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 
-#include "application/plugins/PluginProgress.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
+
+CTelmo3dHeightField::ProgressDisplay CTelmo3dHeightField::s_progressDisplay = nullptr;
+
+CTelmo3dHeightField::ProgressDisplay CTelmo3dHeightField::InstallProgressDisplay(ProgressDisplay display)
+{
+    const ProgressDisplay previous = s_progressDisplay;
+    s_progressDisplay = display;
+    return previous;
+}
 
 C3dBase* CTelmo3dHeightField::New()
 {
@@ -20,8 +28,9 @@ C3dBase* CTelmo3dHeightField::NewSymmetric()
 
 int32_t CTelmo3dHeightField::CheckCancel(int32_t row, int32_t rows)
 {
-    if (PluginProgressShown())
-        return UpdatePluginProgress(nullptr, row, rows) != 0 ? kErrCancelled : 0;
+    if (s_progressDisplay != nullptr)
+        if (const int32_t cancelled = s_progressDisplay(row, rows); cancelled >= 0)
+            return cancelled != 0 ? kErrCancelled : 0;
     CAppl* appl = CAppl::Appl();
     return appl != nullptr && appl->EscapeDown() != 0 ? kErrCancelled : 0;
 }

@@ -14,7 +14,17 @@ public:
     static C3dBase* New();
     static C3dBase* NewSymmetric();
 
-    // While the plug-in progress display is shown: that display updated with row of rows, 24 when the
-    // user cancelled there. Otherwise 24 while Escape is down (never without a display), else 0.
+    // The progress display of the operation under way (the plug-in operations' dialog), installed by
+    // the display when it is first shown: -1 while it is not shown, else it shows done of total and
+    // answers non-zero when the user cancelled there.
+    using ProgressDisplay = int32_t (*)(int32_t done, int32_t total);
+    // Replaces the display; the previous one is returned.
+    static ProgressDisplay InstallProgressDisplay(ProgressDisplay display);
+
+    // While the progress display is shown: that display updated with row of rows, 24 when the user
+    // cancelled there. Otherwise 24 while Escape is down (never without a display), else 0.
     int32_t CheckCancel(int32_t row, int32_t rows) override;
+
+private:
+    static ProgressDisplay s_progressDisplay;
 };

@@ -1,8 +1,8 @@
 // Face normals, smoothing across faces and meshes, and the random lumpy shape of triangle meshes.
-#include "application/editors/EditPoly.h"
 #include "application/materials/noise/TextureNoiseFunctions.h"
 #include "application/render/3dRay.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
+#include "application/terrain/mesh/MeshProgressHooks.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
@@ -22,31 +22,23 @@ double Rand01()
     return CRand15::gs.Next() / 32767.0;
 }
 
-// The open mesh editor shows the progress in its status line; otherwise the framework's display.
-CEditPoly* ProgressEditor()
-{
-    CEditPoly* editor = CEditPoly::s_pMeshEditor;
-    return editor != nullptr && editor->Visible() ? editor : nullptr;
-}
-
 } // namespace
 
 int32_t C3dTriangleMesh::ProgressBegin(uint32_t size, int32_t phase)
 {
     m_progress.reset();
-    if (CEditPoly* editor = ProgressEditor()) {
-        editor->BeginProgress(int32_t(size), phase);
+    // The open mesh editor shows the progress in its status line; otherwise the framework's display.
+    if (MeshProgressBegin(int32_t(size), phase))
         return kErrNone;
-    }
     m_progress = std::make_unique<CProgress>(size);
     return kErrNone;
 }
 
 int32_t C3dTriangleMesh::ProgressStep(uint32_t index, uint32_t count)
 {
-    if (CEditPoly* editor = ProgressEditor(); editor != nullptr && m_progress == nullptr) {
-        editor->StepProgress();
-    } else if (m_progress != nullptr) {
+    if (m_progress == nullptr) {
+        static_cast<void>(MeshProgressStep());
+    } else {
         static_cast<void>(m_progress->Advance(nullptr, 1));
         if (index + 1 >= count)
             m_progress.reset();

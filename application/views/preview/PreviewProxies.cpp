@@ -2,10 +2,10 @@
 // others) with fixed geometries, five light shapes, and the callbacks through which objects that
 // shape their own display geometry draw it.
 #include "application/objects/camera/3dCamera.h"
-#include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"

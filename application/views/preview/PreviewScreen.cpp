@@ -2,9 +2,10 @@
 
 #include "application/math/34Matrix.h"
 #include "application/objects/camera/3dCamera.h"
-#include "application/scene/document/Telmo3dDocument.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/scene/product/Telmo3dDocument.h"
+#include "application/scene/storage/SceneSystem.h"
 #include "application/views/3dDraw.h"
 #include "application/views/preview/HeightStripBuffer.h"
 #include "framework/foundation/ResultCodes.h"
@@ -339,6 +340,17 @@ int32_t CPreviewScreen::SetDrawMode(int32_t mode)
 }
 
 // --- Services ---
+
+void InstallPreviewScreenHooks()
+{
+    SSceneSystemHooks hooks;
+    hooks.start = [] {
+        static_cast<void>(ForgetPreviewScreen());
+        return CreatePreviewScreen();
+    };
+    hooks.stop = &DeletePreviewScreen;
+    static_cast<void>(InstallSceneSystemHooks(hooks));
+}
 
 int32_t CreatePreviewScreen()
 {

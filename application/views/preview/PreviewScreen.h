@@ -267,6 +267,9 @@ CMatrix CopyMatrixToKernel(const C34Matrix& matrix);
 // The preview's diffuse colour of a material, gamma applied.
 void PreviewDiffuseColour(const C3dMaterial& material, float (&colour)[3]);
 
+// The screen is made and deleted with the scene classes: installs the scene system's hooks that do it
+// (a start forgets a screen left from an earlier run, then makes one).
+void InstallPreviewScreenHooks();
 // The services on the one screen; 0 is success.
 int32_t CreatePreviewScreen();
 int32_t ForgetPreviewScreen();

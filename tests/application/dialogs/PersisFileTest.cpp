@@ -1,4 +1,4 @@
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 
 #include "application/files/FileDialog.h"
 #include "application/files/ImageIO.h"

@@ -1,7 +1,7 @@
 // The folder of saving a scene under a new name is kept in the preferences file of the per-user
 // store: the next save dialog starts there, with the scene filter of "system.dat".
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
+#include "application/files/PersisFile.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"

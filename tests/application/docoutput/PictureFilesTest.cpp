@@ -2,7 +2,7 @@
 // place of the render, the picture dialog's folder remembered, a preferences file that cannot be
 // written (the picture is shown all the same), a file that cannot be read (the render kept), and
 // the image saved where the save dialog says.
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "application/files/imio/ImIO.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"

@@ -1,10 +1,10 @@
 // The window's page set-up and print: what the display shows is printed under the document's name,
 // one print object serves both commands so the options set up stay for the print, and the
 // floating-point state a printer set-up leaves behind is reset.
-#include "application/files/PrintDialog.h"
-#include "application/files/PrintImage.h"
-#include "application/files/PrintOptions.h"
-#include "application/files/Printer.h"
+#include "application/files/printing/PrintDialog.h"
+#include "application/files/printing/PrintImage.h"
+#include "application/files/printing/PrintOptions.h"
+#include "application/files/printing/Printer.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/Platform.h"

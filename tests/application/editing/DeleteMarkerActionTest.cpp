@@ -5,7 +5,7 @@
 #include "application/editing/DeleteMarkerAction.h"
 
 #include "application/animation/engine/z3dCTimelineBase.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/timeroom/TimeRoom.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/editing/UndoFixtures.h"

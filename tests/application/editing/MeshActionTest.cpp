@@ -1,7 +1,7 @@
 // The mesh action: smoothing states of triangle meshes back on undo, the first mesh's after state
 // on redo.
 #include "application/editing/MeshAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/editing/UndoFixtures.h"

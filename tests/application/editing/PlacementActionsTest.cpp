@@ -1,7 +1,7 @@
 #include "application/editing/BoolAttributesAction.h"
 #include "application/editing/CameraAction.h"
 #include "application/editing/MatrixAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "framework/foundation/ResultCodes.h"

@@ -4,7 +4,7 @@
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/paths/PathVertex.h"
 #include "application/editing/3dVertexAccessor.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/scene/objects/3dPath.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/editing/UndoFixtures.h"

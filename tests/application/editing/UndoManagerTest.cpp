@@ -1,7 +1,7 @@
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 
-#include "application/editing/NOPAction.h"
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/NOPAction.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/editing/UndoFixtures.h"

@@ -2,7 +2,7 @@
 #include "application/editing/MaterialAction.h"
 #include "application/editing/TimeChangeAction.h"
 #include "application/editing/TorusAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"

@@ -5,8 +5,8 @@
 #include "application/editors/EditFamily.h"
 
 #include "application/scene/document/FamilyTable.h"
-#include "application/scene/document/Telmo3dObjectUI.h"
 #include "application/scene/objects/3dGroup.h"
+#include "application/scene/product/Telmo3dObjectUI.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"

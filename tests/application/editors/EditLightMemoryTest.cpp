@@ -1,7 +1,7 @@
 // The light editor's second half on the built "editlight.dat": the resources of its dots, gel
 // buttons, preview and options menu; the memory dots and the defaults; gradient files laid byte by
 // byte and chosen through the file dialog; the gel from a picture, the material lab and the presets.
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materiallab/PictTextures.h"
 #include "application/materials/material/3dMaterial.h"

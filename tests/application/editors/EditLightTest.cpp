@@ -3,7 +3,7 @@
 // values and the lights, typed, dragged and switched values, the Tab walk, three lights edited at
 // once, "cancel" and "ok" with one undo step, the command+Z swap, auto-key and a refused copy.
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/lights/3dCubeLight.h"
 #include "framework/foundation/ResultCodes.h"

@@ -1,11 +1,11 @@
 #include "application/files/ImageFormats.h"
 #include "framework/foundation/FourCharCode.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileBytes.h"
 #include "application/files/FileDialog.h"
 #include "application/files/ImImageFile.h"
 #include "application/files/ImageIO.h"
+#include "application/files/PersisFile.h"
 #include "application/files/PhShopExchange.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"

@@ -4,7 +4,7 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/MaterialAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/primitives/3dCube.h"
 #include "framework/foundation/ResultCodes.h"
 

@@ -4,7 +4,7 @@
 #include "tests/application/materiallab/DTE2Fixture.h"
 
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImParms.h"

@@ -11,7 +11,7 @@
 #include "application/terrain/tree/3dTree.h"
 #include "application/treelab/TreeLab.h"
 #include "application/ui/Menu.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
 #include "tests/application/materiallab/MaterialComposerFixture.h"

@@ -5,8 +5,8 @@
 
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/editing/MaterialAction.h"
-#include "application/editing/UndoManager.h"
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoManager.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/materiallab/MaterialComposer.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/primitives/3dSphere.h"

@@ -1,6 +1,6 @@
 #include "tests/application/materiallab/PictTexturesFixture.h"
 
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "application/files/imio/ImIO.h"
 #include "application/presets/DeletePreset.h"
 #include "application/ui/ElementHelpers.h"

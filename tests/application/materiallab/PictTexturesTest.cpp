@@ -1,7 +1,7 @@
 #include "tests/application/materiallab/PictTexturesFixture.h"
 
 #include "application/editing/MaterialAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/primitives/3dSquare.h"
 #include "tests/support/ListenFirst.h"
 

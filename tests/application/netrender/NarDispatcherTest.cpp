@@ -9,7 +9,7 @@
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/RenderStats.h"
 #include "application/scene/document/FamilyTable.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"

@@ -1,5 +1,5 @@
 #include "application/palettes/DisplayPalette.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "framework/imaging/ImVector.h"
 #include "framework/imaging/Image.h"

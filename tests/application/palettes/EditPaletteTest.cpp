@@ -1,6 +1,6 @@
 #include "application/palettes/EditPalette.h"
 #include "application/editing/BoundsManipObj.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"

@@ -1,5 +1,4 @@
 #include "application/files/imio/ImIO.h"
-#include "application/files/imio/ImLinkTypeListPopup.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/lights/3dConeLight.h"
@@ -8,6 +7,7 @@
 #include "application/objects/primitives/3dTorus.h"
 #include "application/plugins/HostCallbackChecks.h"
 #include "application/plugins/HostPictureCallbacks.h"
+#include "application/plugins/ImLinkTypeListPopup.h"
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/QVPlugin.h"
 #include "application/render/sky/3dSky.h"

@@ -9,7 +9,7 @@
 #include "application/materials/texture/3dTexture.h"
 #include "application/plugins/HostCallbacks.h"
 
-#include "application/dialogs/PersisFile.h"
+#include "application/files/PersisFile.h"
 #include "application/plugins/PluginHost.h"
 #include "application/plugins/PluginProgress.h"
 #include "application/shell/DocWindow.h"

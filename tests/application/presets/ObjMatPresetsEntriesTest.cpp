@@ -2,12 +2,12 @@
 // taken identity, the scroll position after adding, the one mark a new preset leaves (objects,
 // materials, textures), the object kind without target, deleting every preset, and a preset without
 // description.
+#include "application/files/PresetDescription.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/primitives/3dSphere.h"
-#include "application/presets/PresetDescription.h"
-#include "application/scene/document/Telmo3dBaseSys.h"
 #include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/product/Telmo3dBaseSys.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/TxElement.h"

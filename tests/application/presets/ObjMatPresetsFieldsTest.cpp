@@ -1,9 +1,9 @@
 // The preset palette's name and description fields (renaming in place, Tab between them) and its
 // scroll bar (dragging the thumb, paging, the arrows' hover looks), and what closing leaves.
 #include "application/animation/engine/z3dCAnimManager.h"
+#include "application/files/PresetDescription.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
-#include "application/presets/PresetDescription.h"
 #include "application/presets/PresetKind.h"
 #include "application/presets/PresetTableMarks.h"
 #include "application/scene/elements/CurrentDocument.h"
@@ -12,7 +12,7 @@
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextField.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"

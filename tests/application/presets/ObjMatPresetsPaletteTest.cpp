@@ -1,14 +1,14 @@
 // The preset palette as a window: opening (modal or as a popup at the pointer), its placement, the
 // grid's clicks over a 40-preset collection, the row and item scrolls and the texture preview's
 // progressive passes.
-#include "application/presets/PresetDescription.h"
+#include "application/files/PresetDescription.h"
 #include "application/presets/PresetKind.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ScrollingMenu.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"

@@ -1,11 +1,11 @@
 // Importing into and exporting from the open collection through the scripted file dialog.
 #include "tests/application/presets/ObjMatPresetsDocumentFixture.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
+#include "application/files/PersisFile.h"
+#include "application/files/PresetDescription.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/lights/3dSunLight.h"
-#include "application/presets/PresetDescription.h"
 #include "application/scene/storage/ResourceBlock.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "framework/foundation/CmFile.h"

@@ -1,4 +1,4 @@
-#include "application/presets/PresetDescription.h"
+#include "application/files/PresetDescription.h"
 
 #include "application/scene/storage/ResourceBlock.h"
 #include "framework/spool/ResRef.h"

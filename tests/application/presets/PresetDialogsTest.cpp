@@ -2,13 +2,13 @@
 // "ok" and "cancel", Tab and Shift+Tab move between the fields, "ok" and "cancel" reach the palette
 // (which adds on "ok"), the preview that may not turn, the one-line name and several-line
 // description, the texts cut to the record, and the delete dialog's opening and buttons.
+#include "application/files/PresetDescription.h"
 #include "application/presets/DeletePreset.h"
-#include "application/presets/PresetDescription.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ResultCodes.h"

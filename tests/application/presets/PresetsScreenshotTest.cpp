@@ -3,7 +3,7 @@
 // lands in screenshots/ of the build folder; without a display the test skips.
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/windowing/application/Platform.h"

@@ -3,9 +3,9 @@
 // palette broadcasts.
 #pragma once
 
+#include "application/files/PresetDescription.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/presets/AddPreset.h"
-#include "application/presets/PresetDescription.h"
 #include "application/presets/SkyFogPresets.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/storage/ResourceBlock.h"

@@ -3,10 +3,10 @@
 // export dialogs with their remembered folders, and old flat scene files.
 #include "tests/application/presets/SkyFogPresetsFixture.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/editing/SkyAction.h"
 #include "application/files/FileDialog.h"
 #include "application/files/OldTelmoFile.h"
+#include "application/files/PersisFile.h"
 #include "application/presets/PresetTableMarks.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/shell/DocWindow.h"
@@ -14,7 +14,7 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/LoadImageFromResource.h"
 #include "application/ui/TextEdit.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/Element.h"
 #include "framework/elements/HoElement.h"

@@ -1,7 +1,7 @@
 // The sky preset palette on a real (virtual) display: eight presets, two of them marked, and the
 // preview of the current one rendered whole. The capture lands in screenshots/ of the build folder;
 // without a display the test skips.
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/elements/Element.h"
 #include "framework/windowing/application/Platform.h"
 #include "tests/application/presets/SkyFogPresetsFixture.h"

@@ -2,7 +2,7 @@
 // picking over a fully rendered area, the zoomed display's addressing and the rendered pixels' marks.
 #include "application/render/3dEnvParm.h"
 #include "application/render/passes/RenderPass.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"

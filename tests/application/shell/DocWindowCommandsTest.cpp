@@ -1,6 +1,6 @@
 // The document window's selection, duplicate, land, camera and render-option commands and the
 // palettes' window commands, on a new document of a window on the offscreen driver.
-#include "application/editing/CreateAction.h"
+#include "application/editing/undo/CreateAction.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dCube.h"
 #include "application/render/sky/3dSky.h"

@@ -1,4 +1,4 @@
-#include "application/editing/CreateAction.h"
+#include "application/editing/undo/CreateAction.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/texture/3dTexture.h"
 #include "application/objects/camera/3dCamera.h"

@@ -1,7 +1,7 @@
 // The document window's Edit menu, window commands that reset placements, the deletion of the
 // selection, the help documents, the information lines and the smallest view.
-#include "application/editing/UndoManager.h"
-#include "application/editing/UndoableAction.h"
+#include "application/editing/undo/UndoManager.h"
+#include "application/editing/undo/UndoableAction.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/document/DocSettings.h"

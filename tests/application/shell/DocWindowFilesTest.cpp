@@ -1,4 +1,4 @@
-#include "application/editing/DeleteAction.h"
+#include "application/editing/undo/DeleteAction.h"
 #include "application/files/FileDialog.h"
 #include "application/files/ImageIO.h"
 #include "application/materials/material/3dMaterial.h"

@@ -3,7 +3,7 @@
 #include "application/editing/FramedHandle.h"
 #include "application/editing/GrabHandleHost.h"
 #include "application/editing/OriginHandle.h"
-#include "application/scene/document/Telmo3dObjectUI.h"
+#include "application/scene/product/Telmo3dObjectUI.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/UIMessage.h"
 #include "framework/imaging/Image.h"

@@ -1,7 +1,7 @@
 // The document window's keys: the drag constraint, the view camera's turns and moves, nudges,
 // Boolean modes and deletion.
 #include "application/editing/DragTranslation.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/document/TableObjects.h"
 #include "application/scene/objects/3dGroup.h"

@@ -6,7 +6,7 @@
 #include "application/editing/GrabHandleHost.h"
 #include "application/editing/MatrixAction.h"
 #include "application/editing/RotationManipObj.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/sky/3dSky.h"

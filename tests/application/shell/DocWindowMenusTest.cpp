@@ -1,5 +1,5 @@
 // The document window's menu states, the menus during a render and the recent-files items.
-#include "application/editing/NOPAction.h"
+#include "application/editing/undo/NOPAction.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/primitives/3dSphere.h"

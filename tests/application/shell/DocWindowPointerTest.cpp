@@ -4,8 +4,8 @@
 // zoom with its undo step.
 #include "application/editing/CameraAction.h"
 #include "application/editing/ManipulationObject.h"
-#include "application/editing/NOPAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/NOPAction.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/elements/Element.h"

@@ -1,7 +1,7 @@
 #include "application/shell/PictureListCommands.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
+#include "application/files/PersisFile.h"
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/ui/UICmFunction.h"

@@ -1,13 +1,13 @@
 // The sky lab while it is open: closing with OK and cancel, the one-step undo, the memory dots, the
 // preview and its options, the strip's commands and the round trips with the other windows.
 #include "application/animation/engine/z3dCAnimManager.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/palettes/IconPalette.h"
 #include "application/presets/SkyFogPresets.h"
 #include "application/render/sky/3dSky.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/skyeditor/SkySettingsTransfer.h"
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/Menu.h"

@@ -3,7 +3,7 @@
 // textures' arithmetic and progressive previews.
 #include "application/materiallab/DTE2.h"
 #include "application/render/sky/3dSky.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/skyeditor/SkySession.h"
 #include "application/ui/Menu.h"
 #include "application/views/3dRaytracePreview.h"

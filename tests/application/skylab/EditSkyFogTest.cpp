@@ -4,7 +4,7 @@
 #include "application/objects/lights/3dSunLight.h"
 #include "application/palettes/IconPalette.h"
 #include "application/render/sky/3dSky.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/skyeditor/SkySettingsTransfer.h"
 #include "application/ui/TextEditPopup.h"
 #include "framework/elements/ImElement.h"

@@ -4,7 +4,7 @@
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/editing/SkyAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/render/sky/3dSky.h"
 #include "application/scene/objects/3dObject.h"

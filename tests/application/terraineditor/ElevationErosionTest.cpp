@@ -1,4 +1,4 @@
-#include "application/terraineditor/ElevationErosion.h"
+#include "application/terrain/elevation/ElevationErosion.h"
 
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"

@@ -1,4 +1,4 @@
-#include "application/terraineditor/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationFilters.h"
 
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/terraineditor/ElevationGrids.h"

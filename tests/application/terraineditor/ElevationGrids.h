@@ -2,8 +2,8 @@
 // makes the elevation functions' scratch grids fail, and a terrain's elevations read back.
 #pragma once
 
+#include "application/terrain/elevation/ElevationBlock.h"
 #include "application/terrain/heightfield/3dHeightField.h"
-#include "application/terraineditor/ElevationBlock.h"
 #include "framework/foundation/Rand15.h"
 
 #include <cstddef>

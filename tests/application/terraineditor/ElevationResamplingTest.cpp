@@ -1,6 +1,6 @@
-#include "application/terraineditor/ElevationResampling.h"
+#include "application/terrain/elevation/ElevationResampling.h"
 
-#include "application/terraineditor/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationFilters.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "tests/application/terraineditor/ElevationGrids.h"

@@ -1,4 +1,4 @@
-#include "application/terraineditor/ElevationShaping.h"
+#include "application/terrain/elevation/ElevationShaping.h"
 
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/terraineditor/ElevationGrids.h"

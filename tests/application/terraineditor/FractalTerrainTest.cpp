@@ -1,9 +1,9 @@
-#include "application/terraineditor/FractalTerrain.h"
+#include "application/terrain/fractal/FractalTerrain.h"
 
 #include "application/noise/terrain/TextureEngine.h"
-#include "application/terraineditor/GeneratedTerrains.h"
-#include "application/terraineditor/GradientNoise.h"
-#include "application/terraineditor/RidgedMultifractal.h"
+#include "application/terrain/fractal/GeneratedTerrains.h"
+#include "application/terrain/fractal/GradientNoise.h"
+#include "application/terrain/fractal/RidgedMultifractal.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/Random.h"

@@ -1,7 +1,7 @@
-#include "application/terraineditor/GeneratedTerrains.h"
+#include "application/terrain/fractal/GeneratedTerrains.h"
 
-#include "application/terraineditor/ElevationErosion.h"
-#include "application/terraineditor/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationErosion.h"
+#include "application/terrain/elevation/ElevationFilters.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/terrain/TerrainFixture.h"
 #include "tests/application/terraineditor/ElevationGrids.h"

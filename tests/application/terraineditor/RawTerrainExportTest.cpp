@@ -1,7 +1,7 @@
 #include "application/terraineditor/RawTerrainExport.h"
 
-#include "application/dialogs/PersisFile.h"
 #include "application/files/FileDialog.h"
+#include "application/files/PersisFile.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"

@@ -1,6 +1,6 @@
 #include "application/terraineditor/ReliefEffects.h"
 
-#include "application/terraineditor/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationFilters.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/terrain/TerrainFixture.h"
 #include "tests/application/terraineditor/ElevationGrids.h"

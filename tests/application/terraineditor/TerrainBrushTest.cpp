@@ -1,6 +1,6 @@
-#include "application/terraineditor/TerrainBrush.h"
+#include "application/terrain/elevation/TerrainBrush.h"
 
-#include "application/terraineditor/ElevationResampling.h"
+#include "application/terrain/elevation/ElevationResampling.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/terrain/TerrainFixture.h"
 #include "tests/application/terraineditor/ElevationGrids.h"

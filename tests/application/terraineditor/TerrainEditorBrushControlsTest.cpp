@@ -3,7 +3,7 @@
 // pointer held at its ends, and the strip's marker on the window's surface.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "tests/support/ScriptedInput.h"
 

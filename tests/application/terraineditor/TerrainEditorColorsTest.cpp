@@ -4,7 +4,7 @@
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
 #include "application/animation/engine/z3dCTimelineList.h"
-#include "application/terraineditor/Image8.h"
+#include "application/terrain/image8/Image8.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // kept lit, the one-level undo and the modifiers of "elev new".
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
-#include "application/terraineditor/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationFilters.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
 #include "tests/application/terraineditor/NoSpoolScope.h"

@@ -3,7 +3,7 @@
 // menu's profiles as one undoable step that leaves a shared key alone.
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
-#include "application/terraineditor/ElevationFilters.h"
+#include "application/terrain/elevation/ElevationFilters.h"
 #include "application/ui/Menu.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
 

@@ -6,7 +6,7 @@
 
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
-#include "application/terraineditor/FractalTerrain.h"
+#include "application/terrain/fractal/FractalTerrain.h"
 #include "application/ui/Menu.h"
 #include "framework/foundation/FourCharCode.h"
 #include "tests/application/terraineditor/ElevationGrids.h"

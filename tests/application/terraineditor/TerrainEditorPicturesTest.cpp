@@ -9,7 +9,7 @@
 #include "application/files/FileDialog.h"
 #include "application/files/imio/ImIO.h"
 #include "application/materiallab/PictTextures.h"
-#include "application/terraineditor/ElevationResampling.h"
+#include "application/terrain/elevation/ElevationResampling.h"
 #include "application/ui/Clipboard.h"
 #include "application/ui/Menu.h"
 #include "framework/foundation/FileSp.h"

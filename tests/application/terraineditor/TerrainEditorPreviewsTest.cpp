@@ -5,9 +5,9 @@
 #include "tests/application/terraineditor/TerrainEditorFixture.h"
 
 #include "application/shell/PrefsBlock.h"
+#include "application/terrain/elevation/ElevationResampling.h"
+#include "application/terrain/image8/Image8.h"
 #include "application/terraineditor/CropSquare.h"
-#include "application/terraineditor/ElevationResampling.h"
-#include "application/terraineditor/Image8.h"
 #include "application/ui/Menu.h"
 #include "application/views/3dRaytracePreview.h"
 #include "framework/foundation/FourCharCode.h"

@@ -2,7 +2,7 @@
 // (pushed as SDL key events), the transport with held presses on the test clock, and the row menus
 // answered through a menu tracker.
 #include "application/animation/engine/z3dCKeyframeBase.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/ui/Menu.h"
 #include "framework/foundation/ResultCodes.h"

@@ -3,7 +3,7 @@
 // scales and the pointer over it.
 #include "application/animation/engine/z3dCAccelEngine.h"
 #include "application/animation/engine/z3dCKeyframeBase.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/ui/ProgramCursors.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"

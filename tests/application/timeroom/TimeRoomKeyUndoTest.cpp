@@ -2,7 +2,7 @@
 // puts back or a redo takes away, and a track that lost its timeline with its last key is listed
 // again.
 #include "application/editing/DeleteMarkerAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "tests/application/timeroom/TimeRoomFixture.h"
 
 #include <initializer_list>

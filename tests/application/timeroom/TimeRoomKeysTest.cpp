@@ -3,7 +3,7 @@
 // one undo step each drag and deletion leaves in the document's ring.
 #include "application/animation/engine/z3dCKeyframeBase.h"
 #include "application/editing/DeleteMarkerAction.h"
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/ArgbSurface.h"

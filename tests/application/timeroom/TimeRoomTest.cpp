@@ -1,7 +1,7 @@
 // The time room on its built file over a new document: the rows the timeline area holds, the list's
 // filters and order, the key marks, the duration following the keys, playback and the room's
 // opening and closing.
-#include "application/editing/UndoManager.h"
+#include "application/editing/undo/UndoManager.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/objects/camera/3dCamera.h"

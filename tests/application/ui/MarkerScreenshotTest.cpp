@@ -2,8 +2,8 @@
 // over a window of the program, then the screen marker over the same window with a red and a
 // yellow stroke and the colour bar open along the top. The captures land in screenshots/ of the
 // build folder; without a display the test skips.
-#include "application/files/PrintOptions.h"
-#include "application/files/Printer.h"
+#include "application/files/printing/PrintOptions.h"
+#include "application/files/printing/Printer.h"
 #include "application/ui/DrawnForm.h"
 #include "application/ui/MagicMarker.h"
 #include "framework/foundation/ApplCore.h"

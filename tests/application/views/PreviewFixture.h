@@ -7,7 +7,7 @@
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/geometry/ObjectGeometry.h"
 #include "application/ui/ScrollingMenu.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"

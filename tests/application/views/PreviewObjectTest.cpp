@@ -1,4 +1,4 @@
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dSphereLight.h"

@@ -3,7 +3,7 @@
 // same stage as a wireframe after "wfpw" from the preview menu. Saves three PNGs for a person and
 // asserts coarse facts only.
 #include "application/render/3dRasterParm.h"
-#include "application/views/PreviewObject.h"
+#include "application/views/preview/PreviewObject.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/Image.h"

@@ -1,4 +1,4 @@
-#include "application/editing/DeleteAction.h"
+#include "application/editing/undo/DeleteAction.h"
 #include "application/files/imio/ImIO.h"
 #include "application/materials/material/3dMaterial.h"
 #include "application/materials/picture/3dCImage.h"

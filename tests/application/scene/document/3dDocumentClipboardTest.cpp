@@ -1,7 +1,7 @@
 // Copy, cut and paste through the document's clipboard, duplicating in place and replicating in
 // space and along paths, with the undo steps they record.
-#include "application/editing/CreateAction.h"
-#include "application/editing/DeleteAction.h"
+#include "application/editing/undo/CreateAction.h"
+#include "application/editing/undo/DeleteAction.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/scene/document/3dDocument.h"
 #include "application/scene/elements/3dBaseSys.h"

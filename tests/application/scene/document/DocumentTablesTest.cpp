@@ -1,4 +1,4 @@
-#include "application/editing/DeleteAction.h"
+#include "application/editing/undo/DeleteAction.h"
 #include "application/objects/lights/3dSphereLight.h"
 #include "application/objects/lights/3dSunLight.h"
 #include "application/render/RenderMode.h"

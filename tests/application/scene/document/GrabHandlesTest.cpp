@@ -1,9 +1,9 @@
 // Grab handles in a document's manager: the hit reach, filled and hollow squares, inactive and
 // hidden handles, the order of overlapping tables, presses on nothing, the hover frame on the
 // window's screen, and the origin handle's moves and resets with their undo steps.
-#include "application/editing/GrabHandleManager.h"
 #include "application/editing/OriginHandle.h"
 #include "application/editing/TrajectoryHandle.h"
+#include "application/editing/handles/GrabHandleManager.h"
 #include "application/scene/objects/3dGroup.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/scene/document/HandleFixture.h"

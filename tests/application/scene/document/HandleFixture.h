@@ -5,7 +5,7 @@
 
 #include "application/editing/DragTranslation.h"
 #include "application/editing/GrabHandleHost.h"
-#include "application/scene/document/Telmo3dObjectUI.h"
+#include "application/scene/product/Telmo3dObjectUI.h"
 #include "application/views/3dDraw.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"

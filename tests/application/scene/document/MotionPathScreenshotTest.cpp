@@ -3,12 +3,12 @@
 // handles, in a wireframe view shown in a window on a real (virtual) display and captured into
 // screenshots/ of the build folder; without a display the test skips.
 #include "application/animation/engine/z3dCKeyframeBase.h"
-#include "application/editing/GrabHandleManager.h"
 #include "application/editing/TrajectoryHandle.h"
+#include "application/editing/handles/GrabHandleManager.h"
 #include "application/objects/primitives/3dSphere.h"
-#include "application/scene/document/Telmo3dPath.h"
 #include "application/scene/geometry/ObjectGeometry.h"
 #include "application/scene/objects/MotionPathPainter.h"
+#include "application/scene/product/Telmo3dPath.h"
 #include "framework/windowing/canvas/ImCanvas.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/scene/document/HandleFixture.h"

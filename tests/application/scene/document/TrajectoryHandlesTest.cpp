@@ -4,8 +4,8 @@
 // and the texts shown in the control palette.
 #include "application/editing/TrajectoryHandle.h"
 #include "application/editing/TrajectorySelection.h"
-#include "application/editing/UndoManager.h"
-#include "application/scene/document/Telmo3dPath.h"
+#include "application/editing/undo/UndoManager.h"
+#include "application/scene/product/Telmo3dPath.h"
 #include "framework/spool/IntlSupport.h"
 #include "tests/application/scene/document/HandleFixture.h"
 

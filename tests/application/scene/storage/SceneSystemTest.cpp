@@ -78,6 +78,8 @@ TEST_F(SceneSystem, StartsTheKernelAfterTheGeometryAndStopsBoth)
     CResourceEnv* previous = CApplCore::appl_->ResEnv();
     CApplCore::appl_->SetResEnv(&system);
     std::strcpy(DefaultMaterialName, "unset");
+    // The program installs the preview screen's hooks before it starts the scene classes.
+    InstallPreviewScreenHooks();
     const int32_t started = StartSceneSystem();
     CApplCore::appl_->SetResEnv(previous);
     ASSERT_EQ(started, 0);

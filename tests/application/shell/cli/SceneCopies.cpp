@@ -5,7 +5,7 @@
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/scene/document/FamilyTable.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"

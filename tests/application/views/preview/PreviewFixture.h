@@ -4,7 +4,7 @@
 #pragma once
 
 #include "application/objects/camera/3dCamera.h"
-#include "application/scene/document/Telmo3dDocument.h"
+#include "application/scene/product/Telmo3dDocument.h"
 #include "application/views/3dDraw.h"
 #include "application/views/preview/PreviewHost.h"
 #include "application/views/preview/PreviewScreen.h"

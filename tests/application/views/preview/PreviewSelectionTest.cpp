@@ -1,15 +1,15 @@
 // The preview's selection marks: the box around the selected objects in the editing space, its
 // markers, what the bounds manipulator is given, the overlay column and its family swatch.
 #include "application/editing/BoundsManipObj.h"
-#include "application/editing/GrabHandleManager.h"
+#include "application/editing/handles/GrabHandleManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dConeLight.h"
 #include "application/objects/primitives/3dCube.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "application/scene/document/FamilyTable.h"
-#include "application/scene/document/Telmo3dObjectUI.h"
 #include "application/scene/geometry/3dBox.h"
 #include "application/scene/objects/3dObjectUI.h"
+#include "application/scene/product/Telmo3dObjectUI.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/ImElement.h"

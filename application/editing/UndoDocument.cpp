@@ -1,8 +1,0 @@
-#include "application/editing/UndoDocument.h"
-
-#include "application/scene/elements/CurrentDocument.h"
-
-CUndoDocument* CUndoDocument::Current()
-{
-    return C3dCurrentDocument::Document();
-}
