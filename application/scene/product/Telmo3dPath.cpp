@@ -10,12 +10,12 @@ namespace {
 constexpr double kRibbonScale = 0.15;
 constexpr double kSampleStep = 0.05;
 
-C3dVector Plus(const C3dVector& a, const C3dVector& b)
+C3dVector RibbonPlus(const C3dVector& a, const C3dVector& b)
 {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
-C3dVector Minus(const C3dVector& a, const C3dVector& b)
+C3dVector RibbonMinus(const C3dVector& a, const C3dVector& b)
 {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
@@ -57,7 +57,7 @@ void CTelmo3dPath::WalkRibbon(const FMap& map, const FLine& line, const FVertex&
     // A mapped side vector, normalised to the ribbon's half width.
     const auto mappedSide
         = [&map](const C3dVector& point, const C3dVector& mappedPoint, const C3dVector& side) {
-              C3dVector s = Minus(map(Plus(point, side)), mappedPoint);
+              C3dVector s = RibbonMinus(map(RibbonPlus(point, side)), mappedPoint);
               const double length = std::sqrt(s.SquaredLength());
               if (length > 0)
                   s = {s.x / length * kRibbonScale, s.y / length * kRibbonScale, s.z / length * kRibbonScale};
@@ -84,12 +84,12 @@ void CTelmo3dPath::WalkRibbon(const FMap& map, const FLine& line, const FVertex&
             static_cast<void>(curve.AdvanceFrame(u, side, frame));
             const C3dVector mapped = map(point);
             const C3dVector next = mappedSide(point, mapped, side);
-            line(Plus(mappedPrevious, previousSide), Plus(mapped, next));
-            line(Minus(mappedPrevious, previousSide), Minus(mapped, next));
+            line(RibbonPlus(mappedPrevious, previousSide), RibbonPlus(mapped, next));
+            line(RibbonMinus(mappedPrevious, previousSide), RibbonMinus(mapped, next));
             if (!toggle)
-                line(Minus(mappedPrevious, previousSide), Plus(mappedPrevious, previousSide));
+                line(RibbonMinus(mappedPrevious, previousSide), RibbonPlus(mappedPrevious, previousSide));
             if (lastOpen)
-                line(Minus(mapped, next), Plus(mapped, next));
+                line(RibbonMinus(mapped, next), RibbonPlus(mapped, next));
             toggle = !toggle;
             mappedPrevious = mapped;
             previousSide = next;
