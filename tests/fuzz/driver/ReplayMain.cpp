@@ -1,6 +1,10 @@
 // Replays every file of the corpus folders (or files) named on the command line through the fuzz
 // target, so that g++ builds run each corpus under the sanitizers. A few seeded random inputs are
-// added so that a target with an empty corpus still runs.
+// added so that a target with an empty corpus still runs. With T55_POOL_FAIL_AT or
+// T55_POOL_FAIL_EVERY every input after the first (which starts the framework) meets refused pool
+// requests, counted afresh for each input.
+#include "tests/support/PoolFailures.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,11 +16,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
+bool gStarted = false;
+
+// One input; once the framework has started, under the refused-request mode when one is asked for.
+void RunInput(const uint8_t* data, size_t size)
+{
+    if (gStarted)
+        pool_failures::Arm();
+    LLVMFuzzerTestOneInput(data, size);
+    pool_failures::Disarm();
+    gStarted = true;
+}
+
 int RunFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    RunInput(bytes.data(), bytes.size());
     return 1;
 }
 
@@ -31,7 +47,7 @@ int RunNoise()
             state = state * 1664525u + 1013904223u;
             b = uint8_t(state >> 24);
         }
-        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+        RunInput(bytes.data(), bytes.size());
     }
     return 256;
 }
