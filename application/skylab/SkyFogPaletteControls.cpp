@@ -721,8 +721,7 @@ void CSkyFogPalette::Redraw()
 
 int32_t CSkyFogPalette::AddCover(CElement* element)
 {
-    AddCoverElement(element, kCover, &CoverFilter);
-    return kErrNone;
+    return AddCoverElement(element, kCover, &CoverFilter);
 }
 
 int32_t CSkyFogPalette::SetCoverState(CElement* element, bool enabled, bool redraw)

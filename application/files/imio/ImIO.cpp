@@ -10,6 +10,7 @@
 #include "application/files/imio/ImCodecs.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/File.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -255,8 +256,10 @@ int32_t Initialize(const char* path)
     if (path != nullptr && CApplCore::appl_ != nullptr && CApplCore::appl_->SpoolEnv() != nullptr) {
         CFileSp spec(path);
         if (CFile(spec).Exists() == kErrNone) {
-            auto* env = new CResourceEnv(spec, CFile::kPermRead);
-            if (env->IsValid()) {
+            CResourceEnv* env = nullptr;
+            if (const int32_t made = PoolCreate(env, spec, CFile::kPermRead); made != kErrNone)
+                code = made;
+            else if (env->IsValid()) {
                 gEnv = env;
                 code = kErrNone;
             } else {
