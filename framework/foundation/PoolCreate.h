@@ -15,9 +15,9 @@
 template<typename T, typename... Args> [[nodiscard]] int32_t PoolCreate(T*& made, Args&&... args)
 {
     static_assert(std::is_base_of_v<CBaseRecord, T>, "only pool records come back null");
-    T* object = new T(std::forward<Args>(args)...);
-    if (!object)
-        return kErrMemory;
-    made = object;
-    return kErrNone;
+    if (T* const object = new T(std::forward<Args>(args)...)) {
+        made = object;
+        return kErrNone;
+    }
+    return kErrMemory;
 }
