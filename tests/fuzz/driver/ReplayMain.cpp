@@ -1,8 +1,9 @@
 // Replays every file of the corpus folders (or files) named on the command line through the fuzz
 // target, so that g++ builds run each corpus under the sanitizers. A few seeded random inputs are
 // added so that a target with an empty corpus still runs. With T55_POOL_FAIL_AT or
-// T55_POOL_FAIL_EVERY every input after the first (which starts the framework) meets refused pool
-// requests, counted afresh for each input.
+// T55_POOL_FAIL_EVERY each corpus file meets refused pool requests, counted afresh for each file;
+// the noise inputs before them run as they are, so that the framework and what a target keeps for
+// its whole run (a scratch file, a collection) are made whole first.
 #include "tests/support/PoolFailures.h"
 
 #include <cstdint>
@@ -16,23 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-bool gStarted = false;
-
-// One input; once the framework has started, under the refused-request mode when one is asked for.
-void RunInput(const uint8_t* data, size_t size)
-{
-    if (gStarted)
-        pool_failures::Arm();
-    LLVMFuzzerTestOneInput(data, size);
-    pool_failures::Disarm();
-    gStarted = true;
-}
-
 int RunFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    RunInput(bytes.data(), bytes.size());
+    pool_failures::Arm();
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    pool_failures::Disarm();
     return 1;
 }
 
@@ -47,7 +38,7 @@ int RunNoise()
             state = state * 1664525u + 1013904223u;
             b = uint8_t(state >> 24);
         }
-        RunInput(bytes.data(), bytes.size());
+        LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }
     return 256;
 }
