@@ -50,9 +50,8 @@ if low cmake --preset asan -DCMAKE_UNITY_BUILD=ON >/dev/null && low cmake --buil
         || status=1
     phase "pool-limit-0 run"
     # The fuzz corpora once more with the pool refusing a request at a spread of points (and every
-    # 7th and 13th): a reader must end in a result code, never in a crash (tools/poolfail). Faults
-    # in the fuzz targets' own code are listed without failing the run.
-    low tools/poolfail --quick --fuzz --program --jobs "$jobs" || status=1
+    # 7th and 13th): a reader must end in a result code, never in a crash (tools/poolfail).
+    low tools/poolfail --quick --fuzz --jobs "$jobs" || status=1
     phase "refused-request run"
     # Tests labelled "screenshot" once more on a virtual X display (they skip without one); their
     # captures land in build/asan/screenshots/.
