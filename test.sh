@@ -49,6 +49,10 @@ if low cmake --preset asan -DCMAKE_UNITY_BUILD=ON >/dev/null && low cmake --buil
     T55_POOL_LIMIT_ZERO=1 low ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE 'case|journey' \
         || status=1
     phase "pool-limit-0 run"
+    # The fuzz corpora once more with the pool refusing a request at a spread of points (and every
+    # 7th and 13th): a reader must end in a result code, never in a crash (tools/poolfail).
+    low tools/poolfail --quick --fuzz --jobs "$jobs" || status=1
+    phase "refused-request run"
     # Tests labelled "screenshot" once more on a virtual X display (they skip without one); their
     # captures land in build/asan/screenshots/.
     low xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build/asan --output-on-failure \

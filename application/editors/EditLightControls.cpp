@@ -160,9 +160,10 @@ int32_t CEditLight::BindControls_()
     CElement* range = m_Controls[kGradientRange];
     const CiRect at = range->Location();
     static_cast<void>(range->SetLocation(CiRect(at.top, at.left - 10, at.bottom, at.right + 10), 0));
-    AddCoverElement(Find("light softness"), kLightCover, &VeilCoverRender);
-    AddCoverElement(Find("shadows item"), kLightCover, &VeilCoverRender);
-    return kErrNone;
+    if (const int32_t code = AddCoverElement(Find("light softness"), kLightCover, &VeilCoverRender);
+        code != kErrNone)
+        return code;
+    return AddCoverElement(Find("shadows item"), kLightCover, &VeilCoverRender);
 }
 
 // ---- Values and their display ----

@@ -54,6 +54,8 @@ int32_t CNarTileRenderer::Open(const char* path)
     EndFrame();
     m_document.reset();
     auto document = std::make_unique<CTelmo3dDocument>();
+    if (!document)
+        return kErrMemory;
     document->Initialize();
     int32_t code = document->OpenScene(CFileSp(path), false, kDocType, kDocCreator, false);
     if (code == kOlderForm)

@@ -19,6 +19,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/CmFile.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -474,15 +475,21 @@ int32_t CObjMatPresets::OpenCollection(const FSSpec* file, bool resetSelection, 
     }
     const SPresetKind& kind = PresetKind(m_kind);
     const CFileSp path(spec);
-    auto* env = new CResourceEnv(
-        path, CFile::EPermission(permission), CResourceEnv::kDfFormat, kPresetCreator, kind.fileType);
-    if (!env)
-        return kErrMemory;
+    CResourceEnv* env = nullptr;
+    if (const int32_t code = PoolCreate(env, path, CFile::EPermission(permission), CResourceEnv::kDfFormat,
+            kPresetCreator, kind.fileType);
+        code != kErrNone)
+        return code;
     if (!env->IsValid() && env->ResResult() == kErrPermission) {
         delete env;
-        env = new CResourceEnv(path, CFile::kPermRead, CResourceEnv::kDfFormat, kPresetCreator, kind.fileType,
-            nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-            CSpoolSys::kDefaultRecoveryPriority, true);
+        env = nullptr;
+        if (const int32_t code = PoolCreate(env, path, CFile::kPermRead, CResourceEnv::kDfFormat,
+                kPresetCreator, kind.fileType, nullptr, CSpoolSys::kSortByAccess, true,
+                CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, true);
+            code != kErrNone) {
+            static_cast<void>(UpdateScroller());
+            return code;
+        }
     }
     if (!env->IsValid()) {
         const int32_t code = EnvCode(*env);

@@ -31,6 +31,7 @@
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
@@ -722,7 +723,9 @@ int32_t CDocWindow::OpenMaterialFile(const char* name, CResTypeTable*& table, CR
     CFileSp spec;
     if (const int32_t code = CApplCore::appl_->ResolveDataRelative(converted, spec); code != kErrNone)
         return code;
-    auto* opened = new CResourceEnv(spec, CFile::kPermRead);
+    CResourceEnv* opened = nullptr;
+    if (const int32_t code = PoolCreate(opened, spec, CFile::kPermRead); code != kErrNone)
+        return code;
     if (!opened->IsValid()) {
         const int32_t code = PelixError_(opened->ResResult());
         delete opened;

@@ -20,6 +20,7 @@
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/Element.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -139,7 +140,9 @@ int32_t CDocWindow::MakeMovie(bool wireframe)
     };
     if (InterfaceEnv() == nullptr)
         return early(kErrNotFound);
-    m_pMovieTexts = new CIxText(*InterfaceEnv(), kMovieTexts, CIxText::kNoIndex);
+    if (const int32_t code = PoolCreate(m_pMovieTexts, *InterfaceEnv(), kMovieTexts, CIxText::kNoIndex);
+        code != kErrNone)
+        return early(code);
     if (const int32_t code = m_pMovieTexts->Result(); code != kErrNone) {
         delete m_pMovieTexts;
         m_pMovieTexts = nullptr;

@@ -20,6 +20,7 @@
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
@@ -249,7 +250,8 @@ int32_t CDocWindow::SaveImageAs()
 int32_t CDocWindow::PageSetup()
 {
     if (m_pPrintImage == nullptr)
-        m_pPrintImage = new CPrintImage();
+        if (const int32_t code = PoolCreate(m_pPrintImage); code != kErrNone)
+            return code;
     const int32_t result = m_pPrintImage->PageSetup();
     // Printer set-ups may leave the floating-point unit in another state.
     SysMaskFloatExceptions();
@@ -259,7 +261,8 @@ int32_t CDocWindow::PageSetup()
 int32_t CDocWindow::PrintImage()
 {
     if (m_pPrintImage == nullptr)
-        m_pPrintImage = new CPrintImage();
+        if (const int32_t code = PoolCreate(m_pPrintImage); code != kErrNone)
+            return code;
     PumpPaint();
     CImage* image
         = (m_viewState & (kViewShown | kViewPictureBehind)) != 0 ? m_pViewImage : m_document.RenderImage();

@@ -179,7 +179,8 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
         static_cast<void>(element->SetUserData1(Pads_()[i].pointer));
         // The two-slider pads are lightened while their group is off.
         if (Pads_()[i].second != nullptr)
-            AddCoverElement(element, kPadCover, &VeilCoverRender);
+            if (const int32_t r = AddCoverElement(element, kPadCover, &VeilCoverRender); r != kErrNone)
+                return r;
     }
     if (const int32_t r = BindPageElements_(); r != kErrNone)
         return r;

@@ -533,7 +533,7 @@ void CSkyFogPalette::OwnImage(CImElement* element)
     auto* image = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(area.right - area.left),
                                  uint32_t(area.bottom - area.top)),
         CImParms());
-    if (image->IsValid() && image->SetIVs(0xFF000000u)
+    if (image && image->IsValid() && image->SetIVs(0xFF000000u)
         && element->SetImage(image, 0, 1, 1, 1, 0) == kErrNone) {
         static_cast<void>(element->SetImAutoDestroy(1));
         // The ball and the profile write their pixels without alpha: the picture is shown opaque.
@@ -735,8 +735,7 @@ void CSkyFogPalette::Redraw()
 
 int32_t CSkyFogPalette::AddCover(CElement* element)
 {
-    AddCoverElement(element, kCover, &CoverFilter);
-    return kErrNone;
+    return AddCoverElement(element, kCover, &CoverFilter);
 }
 
 int32_t CSkyFogPalette::SetCoverState(CElement* element, bool enabled, bool redraw)

@@ -9,6 +9,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/text/FoStyle.h"
 #include "framework/spool/ResourceEnv.h"
@@ -90,10 +91,13 @@ CTxElement* Label(CElement& parent, const CiRect& where, const char* text)
         delete label;
         return nullptr;
     }
-    auto* style = new CFoStyle(C22Matrix(12.0f, 0.0f, 0.0f, 12.0f), CImVector(kInk));
-    if (CResourceEnv* env = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr)
-        static_cast<void>(style->SetFont(*env, "DejaVu Sans", 1));
-    static_cast<void>(label->SetTxStyle(style, 1, 1, 1, 0));
+    // Without a style of its own the label keeps the element's and shows its text all the same.
+    CFoStyle* style = nullptr;
+    if (PoolCreate(style, C22Matrix(12.0f, 0.0f, 0.0f, 12.0f), CImVector(kInk)) == kErrNone) {
+        if (CResourceEnv* env = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr)
+            static_cast<void>(style->SetFont(*env, "DejaVu Sans", 1));
+        static_cast<void>(label->SetTxStyle(style, 1, 1, 1, 0));
+    }
     static_cast<void>(
         label->SetTxLogicalOrigin(C2Vector(0.0f, (float(where.Height()) - 14.0f) * 0.5f), 1, 1, 0));
     static_cast<void>(label->SetTxLocalString(text, 0, 1, 1, 1, 0, CIntlSupport::kSystem8Bit));

@@ -5,6 +5,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/WindowsEnv.h"
@@ -162,16 +163,23 @@ bool NameIs(const char* text, const char* wanted)
     return text != nullptr && std::strcmp(text, wanted) == 0;
 }
 
-void AddCoverElement(CElement* element, const char* name, CElement::FRender render)
+int32_t AddCoverElement(CElement* element, const char* name, CElement::FRender render)
 {
     if (element == nullptr)
-        return;
-    auto* cover = new CElement(CElemCreate(element->LocalLocation(), 1, 1, 0, name));
+        return kErrNone;
+    CElement* cover = nullptr;
+    if (const int32_t code = PoolCreate(cover, CElemCreate(element->LocalLocation(), 1, 1, 0, name));
+        code != kErrNone)
+        return code;
     static_cast<void>(cover->Deactivate(0));
     cover->SetRender(render);
     static_cast<void>(cover->Hide(0));
-    if (element->AddDescendent(cover, 0x3FFFFFFF, 0, nullptr, CExSysCreation()) != kErrNone)
+    if (const int32_t code = element->AddDescendent(cover, 0x3FFFFFFF, 0, nullptr, CExSysCreation());
+        code != kErrNone) {
         delete cover;
+        return code;
+    }
+    return kErrNone;
 }
 
 int32_t VeilCoverRender(CElement* cover, uint32_t layer, CImage* image)

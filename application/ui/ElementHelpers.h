@@ -34,8 +34,9 @@ int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton b
 int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& element,
     CElement::FButton button, CElement::FHeartbeat heartbeat, CElement::FKey key);
 // A cover over the element: a hidden, inactive child of that name and the element's size, drawn
-// last with the render procedure (which shows it while it is inactive).
-void AddCoverElement(CElement* element, const char* name, CElement::FRender render);
+// last with the render procedure (which shows it while it is inactive). Without an element there is
+// nothing to cover; kErrMemory when the cover cannot be had.
+[[nodiscard]] int32_t AddCoverElement(CElement* element, const char* name, CElement::FRender render);
 // A veiling cover's render procedure: while the cover is inactive, each channel c of what lies under
 // it in its element's layer becomes c / 2 + 127.
 int32_t VeilCoverRender(CElement* cover, uint32_t layer, CImage* image);

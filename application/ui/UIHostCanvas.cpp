@@ -386,7 +386,7 @@ CImElement* CUIHostCanvas::AddShadowStrip_(const CiRect& location, const char* n
     CHoElement* root = HoElement();
     // A blitter: the window's root composes only into its blitters' buffers.
     auto* strip = new CImElement(CElemCreate(location, 1, 1, 1, name));
-    if (!strip->IsValid() || !root
+    if (!strip || !strip->IsValid() || !root
         || root->AddDescendent(strip, kShadowPriority, 0, nullptr, CExSysCreation()) != kErrNone) {
         delete strip;
         return nullptr;
@@ -395,7 +395,7 @@ CImElement* CUIHostCanvas::AddShadowStrip_(const CiRect& location, const char* n
     auto* image = new CImage(
         CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(location.Width()), uint32_t(location.Height())),
         CImParms());
-    if (image->IsValid() && strip->SetImage(image, 0, 1, 1, 1, 0) == kErrNone)
+    if (image && image->IsValid() && strip->SetImage(image, 0, 1, 1, 1, 0) == kErrNone)
         static_cast<void>(strip->SetImAutoDestroy(1));
     else
         delete image;

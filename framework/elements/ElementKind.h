@@ -24,6 +24,9 @@ template<class T, class Key> int32_t CreateFromRes(T*& element, CResourceEnv* en
 {
     element = nullptr;
     auto made = std::make_unique<T>(CElemCreate(CiRect(0, 0, 0, 0), 0, 0, 0));
+    // An element's storage comes from the pool, which answers null rather than throwing.
+    if (!made)
+        return kErrMemory;
     if (!made->IsValid())
         return kErrCreation;
     int32_t r = kErrNone;

@@ -184,6 +184,13 @@ char* CMemPool::Allocate(size_t n)
 {
     if (n == 0)
         return kAllOnes;
+    if ((m_failAt != 0 || m_failEvery != 0) && OnOwnerThread_()) {
+        ++m_requests;
+        if (m_requests == m_failAt || (m_failEvery != 0 && m_requests % m_failEvery == 0)) {
+            ++m_refused;
+            return nullptr;
+        }
+    }
     size_t need = 0;
     if (Used() + n > m_size) {
         need = n;
@@ -204,6 +211,14 @@ char* CMemPool::Allocate(size_t n)
             return p;
     }
     return Take_(n);
+}
+
+void CMemPool::FailRequests(uint32_t at, uint32_t every)
+{
+    m_failAt = at;
+    m_failEvery = every;
+    m_requests = 0;
+    m_refused = 0;
 }
 
 void CMemPool::Dispose(char* p)

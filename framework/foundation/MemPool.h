@@ -61,6 +61,14 @@ public:
     char* Allocate(size_t n);
     void Dispose(char* p);
 
+    // Refused requests, for tests of what a caller does when memory runs out: counting from this
+    // call, Allocate returns null for the at-th request (0: none) and for every every-th (0: none).
+    // Only requests on the pool's own thread and of at least one byte count, so a run repeats.
+    void FailRequests(uint32_t at, uint32_t every);
+    // The requests counted since FailRequests, and those it refused.
+    uint64_t CountedRequests() const { return m_requests; }
+    uint64_t RefusedRequests() const { return m_refused; }
+
     size_t Size() const { return m_size; }
     size_t Used() const { return m_used.load(std::memory_order_relaxed); }
     size_t FreeTotal() const;
@@ -118,5 +126,9 @@ private:
     intptr_t m_recoveryUserData = 0;
     bool m_recovering = false;
     bool m_valid = false;
+    uint32_t m_failAt = 0;
+    uint32_t m_failEvery = 0;
+    uint64_t m_requests = 0;
+    uint64_t m_refused = 0;
     std::thread::id m_owner = std::this_thread::get_id();
 };

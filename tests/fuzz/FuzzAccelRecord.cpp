@@ -36,19 +36,25 @@ void ReadAndWriteBack(const uint8_t* bytes, size_t size, bool exact)
         return;
     static_cast<void>(CAccelRecord::IsUsableCurve(curve));
     const uint64_t length = CAccelRecord::Size(curve.PointCount());
-    if (length > size)
-        std::abort();
+    if (length > size) {
+        static_cast<void>(fuzz::Broken());
+        return;
+    }
     std::vector<uint8_t> written(length);
     CAccelRecord::Put(written.data(), &curve, head);
     z3dCAccelEngine again;
     CAccelRecord::SHead headAgain;
     if (CAccelRecord::Get(written.data(), written.size(), true, again, headAgain) != 0
-        || !SamePoints(curve, again) || headAgain.flags != head.flags || headAgain.index != head.index)
-        std::abort();
+        || !SamePoints(curve, again) || headAgain.flags != head.flags || headAgain.index != head.index) {
+        static_cast<void>(fuzz::Broken());
+        return;
+    }
     std::vector<uint8_t> rewritten(length);
     CAccelRecord::Put(rewritten.data(), &again, headAgain);
-    if (rewritten != written)
-        std::abort();
+    if (rewritten != written) {
+        static_cast<void>(fuzz::Broken());
+        return;
+    }
 }
 
 } // namespace

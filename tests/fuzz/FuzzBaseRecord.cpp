@@ -27,18 +27,22 @@ void ReadAt(CMemBlock& block, uint32_t start)
     uint32_t offset = start;
     if (element.ReadRecord(block, offset) != 0) {
         if (offset != start)
-            std::abort();
+            static_cast<void>(fuzz::Broken());
         return;
     }
-    if (offset != start + C3dBase::kRecordSize || std::strlen(element.Name()) > C3dBase::kMaxNameLength)
-        std::abort();
+    if (offset != start + C3dBase::kRecordSize || std::strlen(element.Name()) > C3dBase::kMaxNameLength) {
+        static_cast<void>(fuzz::Broken());
+        return;
+    }
     CMemBlock copy(C3dBase::kRecordSize, CMemPool::Objects());
     uint32_t written = 0;
     FuzzElement again;
     uint32_t read = 0;
     if (element.WriteRecord(copy, written) != 0 || again.ReadRecord(copy, read) != 0
-        || std::strcmp(element.Name(), again.Name()) != 0)
-        std::abort();
+        || std::strcmp(element.Name(), again.Name()) != 0) {
+        static_cast<void>(fuzz::Broken());
+        return;
+    }
 }
 
 } // namespace
@@ -51,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // An exact-size copy, so any read past the record shows under the sanitizers.
     CMemBlock block(size, CMemPool::Objects());
+    if (size > 0 && block.Get() == nullptr)
+        return 0;
     if (size > 0)
         std::memcpy(block.Get(), data, size);
     ReadAt(block, 0);

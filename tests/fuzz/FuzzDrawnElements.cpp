@@ -74,39 +74,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             && BuildResourceFile(parsed, at, error);
     });
     if (!base.IsValid())
-        std::abort();
+        return fuzz::Broken();
     base.Reset();
     CResourceEnv env(CFileSp(base.Path().c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, nullptr,
         nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
         CSpoolSys::kDefaultRecoveryPriority, true);
     if (!env.IsValid())
-        std::abort();
+        return fuzz::Broken();
     for (const char* type : {"coel", "Pnel", "diel"})
         if (AddResourceBytes(env, type, 1, text, "e") != 0)
-            std::abort();
+            return fuzz::Broken();
 
     CCoElement* coloured = nullptr;
     if (CCoElement::CreateFromRes(coloured, &env, 1) == 0) {
         std::unique_ptr<CCoElement> owner(coloured);
         if (coloured->Opacity() < 0.0f || coloured->Opacity() > 1.0f)
-            std::abort();
+            return fuzz::Broken();
         if (coloured->ShadowData().BlurRadius() < 64 && coloured->GlowData().BlurRadius() < 64)
             Draw(*coloured, 3);
     } else if (coloured) {
-        std::abort();
+        return fuzz::Broken();
     }
     CDiElement* picture = nullptr;
     if (CDiElement::CreateFromRes(picture, &env, 1) == 0) {
         std::unique_ptr<CDiElement> owner(picture);
         if (picture->ImOpacity() < 0.0f || picture->ImOpacity() > 1.0f || !(picture->ImScaling() >= 0.01f))
-            std::abort();
+            return fuzz::Broken();
         if (picture->ImScaling() <= 4.0f && picture->ImScaling() >= 0.25f)
             Draw(*picture, 3);
         // Without its record's auto-destroy flag the element leaves its picture to the caller.
         if (!picture->ImAutoDestroy())
             picture->ImResetImage(1);
     } else if (picture) {
-        std::abort();
+        return fuzz::Broken();
     }
     CPnElement* panel = nullptr;
     if (CPnElement::CreateFromRes(panel, &env, 1) == 0) {
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (panel->Radius() < 64.0f && panel->Spread() < 64)
             Draw(*panel, 3);
     } else if (panel) {
-        std::abort();
+        return fuzz::Broken();
     }
     return 0;
 }

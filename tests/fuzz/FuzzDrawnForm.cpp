@@ -49,23 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // One resource file for the run, the three records stored afresh for each input.
     static CResFile file;
     if (!file.IsValid())
-        std::abort();
+        return fuzz::Broken();
     CResourceEnv& env = file.Env();
     const std::pair<const char*, const std::string*> records[]
         = {{CElementRecord::kType, &element}, {CTxElRecord::kType, &text}, {CElSetRecord::kType, &set}};
     for (const auto& [type, bytes] : records) {
         static_cast<void>(env.RemoveResEntry(CResRef(type, 1)));
         if (file.Add(type, 1, *bytes, "form") != 0)
-            std::abort();
+            return fuzz::Broken();
     }
     CDrawnForm form;
     if (form.Load(env, "form") != kErrNone) {
         if (form.Controls() != 0 || form.Width() != 0)
-            std::abort();
+            return fuzz::Broken();
         return 0;
     }
     if (form.Width() <= 0 || form.Width() > CDrawnForm::kMaxSide
         || form.Height() <= CDrawnForm::kCaptionHeight || form.Controls() != children)
-        std::abort();
+        return fuzz::Broken();
     return 0;
 }

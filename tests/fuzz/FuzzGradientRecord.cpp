@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // An exact-size copy, so any read past the record shows under the sanitizers.
     CMemBlock block(size, CMemPool::Objects());
+    if (size > 0 && block.Get() == nullptr)
+        return 0;
     if (size > 0)
         std::memcpy(block.Get(), data, size);
     C3dGradient gradient;
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (gradient.ReadRecord(block, offset) != 0)
         return 0;
     if (offset > size)
-        std::abort();
+        return fuzz::Broken();
     CMemBlock copy(gradient.RecordSize(), CMemPool::Objects());
     uint32_t written = 0;
     C3dGradient again;
@@ -46,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         || !SameStops(gradient.ColorStops(), again.ColorStops())
         || !SameStops(gradient.AlphaStops(), again.AlphaStops())
         || gradient.ColorFlags() != again.ColorFlags() || gradient.AlphaFlags() != again.AlphaFlags())
-        std::abort();
+        return fuzz::Broken();
     return 0;
 }

@@ -23,21 +23,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (const bool swap : {false, true}) {
         auto* list = new CLeafShapeList;
+        if (!list)
+            return 0;
         list->AddRef();
         uint32_t offset = 0;
         if (list->ReadShapes(block, offset, swap) == 0) {
             CMemBlock out(list->ShapesSize(), CMemPool::Objects());
             uint32_t written = 0;
             if (out.IsValid() && list->WriteShapes(out, written) == 0) {
-                auto* again = new CLeafShapeList;
-                again->AddRef();
-                uint32_t at = 0;
-                static_cast<void>(again->ReadShapes(out, at, false));
-                again->Release();
+                if (auto* again = new CLeafShapeList) {
+                    again->AddRef();
+                    uint32_t at = 0;
+                    static_cast<void>(again->ReadShapes(out, at, false));
+                    again->Release();
+                }
             }
             CRenderWorker worker;
             for (uint32_t i = 0; i < list->Count() && i < 8; ++i) {
                 auto* leaf = new C3dLeaf(C34Matrix(), list, int32_t(i));
+                if (!leaf)
+                    break;
                 leaf->AddRef();
                 C3dRay ray(
                     worker, {0.1, 0.5, -5}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);

@@ -50,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ready || size < 1 || size > 0x100000)
         return 0;
     std::unique_ptr<C3dLight> light = MakeLight(data[0]);
+    if (!light)
+        return 0;
     CMemBlock block(size - 1, CMemPool::Objects());
     if (size > 1 && block.Get() == nullptr)
         return 0;

@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static CObjMatPresets* const presets = new CObjMatPresets(nullptr, nullptr);
     // An input that opens closes its collection at the end, and one that does not open leaves none.
+    if (!presets)
+        return 0;
     if (presets->Collection())
         std::abort();
     const int32_t kind = data[0] % kPresetKindCount;

@@ -59,7 +59,7 @@ private:
         auto env = std::make_unique<CResourceEnv>(CFileSp(path.c_str()), CFile::kPermReadWrite,
             CResourceEnv::kDfFormat, nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true,
             CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, false);
-        return env->IsValid() ? std::move(env) : nullptr;
+        return env && env->IsValid() ? std::move(env) : nullptr;
     }
     bool Make(const std::string& path);
 

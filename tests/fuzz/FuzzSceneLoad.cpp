@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     fuzz::WriteInput(path, data, size);
     auto env = Open(path, CFile::kPermRead, true);
-    if (!env->IsValid())
+    if (!env || !env->IsValid())
         return 0;
     CStoreTestSys system;
     // Part of a damaged scene may have loaded: it must save and load again.
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static_cast<void>(listed.ReadObjectList(env.get(), 1, false));
     copy.Reset();
     auto out = Open(copy.Path(), CFile::kPermReadWrite, true);
-    if (out->IsValid() && system.Save(out.get()) == 0) {
+    if (out && out->IsValid() && system.Save(out.get()) == 0) {
         CStoreTestSys again;
         static_cast<void>(again.Load(out.get(), 0));
     }

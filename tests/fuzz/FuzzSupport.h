@@ -147,6 +147,16 @@ inline CSpoolEnv* StartInFolder(const char* name)
     return spool;
 }
 
+// A target's own check failed (two readings disagree, a round trip changed the bytes): the run ends,
+// unless the pool refused a request during this input, after which one reading may fairly fail where
+// the other did not, and the input's run ends quietly (0, the target's result).
+inline int Broken()
+{
+    if (const CMemPool* pool = CMemPool::Data(); pool && pool->RefusedRequests() != 0)
+        return 0;
+    std::abort();
+}
+
 // The framework with its default sizes: the pool, the application object named name and its spool
 // environment, whose paging file lies in Folder(). They stay reachable until the process ends.
 inline bool Start(const char* name)

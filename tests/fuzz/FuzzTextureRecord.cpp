@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     InitNoiseTables();
     // An exact-size copy, so any read past the record shows under the sanitizers.
     CMemBlock block(size, CMemPool::Objects());
+    if (size > 0 && block.Get() == nullptr)
+        return 0;
     if (size > 0)
         std::memcpy(block.Get(), data, size);
     C3dTexture texture;
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (texture.ReadRecord(block, offset) != 0)
         return 0;
     if (offset != texture.RecordSize())
-        std::abort();
+        return fuzz::Broken();
     for (const double p : {0.0, 0.37, -12.5, 1e6})
         C3dTexture::SData::EvaluateAt(p, 0.5 * p, -p, texture.Data());
     for (int32_t which = 1; which <= 3; ++which)
@@ -49,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again.SetDefaults();
     uint32_t read = 0;
     if (texture.WriteRecord(copy, written) != 0 || again.ReadRecord(copy, read) != 0)
-        std::abort();
+        return fuzz::Broken();
     return 0;
 }

@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (const bool swap : {false, true}) {
         auto* body = new C3dTreeData;
+        if (!body)
+            return 0;
         uint32_t cursor = 0;
         if (body->Read(block, cursor, swap) == 0) {
             CMemBlock out(body->RecordSize(), CMemPool::Objects());

@@ -34,13 +34,17 @@ const CiRect kWindow(10, 6, 30, 34);
 
 void CheckCurve(const z3dCAccelEngine& curve)
 {
-    if (!CAccelRecord::IsUsableCurve(curve))
-        std::abort();
+    if (!CAccelRecord::IsUsableCurve(curve)) {
+        static_cast<void>(fuzz::Broken());
+        return;
+    }
     float before = 0.0f;
     for (uint32_t i = 0; i < curve.PointCount(); ++i) {
         const z3dCAccelEngine::STimeMap& p = curve.Point(i);
-        if (!(p.time >= before && p.time <= 1.0f && p.value >= 0.0f && p.value <= 1.0f))
-            std::abort();
+        if (!(p.time >= before && p.time <= 1.0f && p.value >= 0.0f && p.value <= 1.0f)) {
+            static_cast<void>(fuzz::Broken());
+            return;
+        }
         before = p.time;
     }
 }
@@ -51,8 +55,10 @@ void CheckCurve(const z3dCAccelEngine& curve)
 void Draw(z3dCAccelEngine& curve, CImage& picture)
 {
     CImNavigator nav(&picture, &kWindow, true, true);
-    if (!nav.IsValid())
-        std::abort();
+    if (!nav.IsValid()) {
+        static_cast<void>(fuzz::Broken());
+        return;
+    }
     CLineRaster raster;
     raster.SetTarget(&nav);
     const auto w = float(nav.TotalX());
@@ -64,8 +70,10 @@ void Draw(z3dCAccelEngine& curve, CImage& picture)
         for (int32_t s = 1; s <= 10; ++s) {
             C2Vector at;
             curve.CurvePoint(float(s) / 10.0f, at);
-            if (!std::isfinite(at.x) || !std::isfinite(at.y))
-                std::abort();
+            if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
+                static_cast<void>(fuzz::Broken());
+                return;
+            }
             C2Vector p(at.x * w, (1 - at.y) * h);
             float x0 = last.x, y0 = last.y, x1 = p.x, y1 = p.y;
             if (raster.ClipLine(x0, y0, x1, y1))
@@ -90,25 +98,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CAccelPresetList list;
     if (list.BuildPresets(SVelocityPresetFiles(), false) != 0 || list.Count() != 1)
-        std::abort();
+        return fuzz::Broken();
     uint32_t leftOut = 0;
     const int32_t read = list.ReadFile(*env, false, leftOut);
     // A file that read whole left nothing out.
     if (read == 0 && leftOut != 0)
-        std::abort();
+        return fuzz::Broken();
     env.reset();
     if (list.Count() == 0 || !list.Entry(0).IsBuiltIn() || list.Entry(0).curve != nullptr)
-        std::abort();
+        return fuzz::Broken();
     static CImage* const picture
         = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), kOuter, kOuter), CImParms());
+    // Made once for the run: null only when its request was refused, and then no input draws.
+    if (!picture)
+        return 0;
     if (!picture->IsValid() || !picture->SetIVs(kPaper))
-        std::abort();
+        return fuzz::Broken();
     for (uint32_t i = 1; i < list.Count(); ++i) {
         CAccelPreset& entry = list.Entry(i);
         if (!entry.IsUsed())
             continue;
         if (entry.IsBuiltIn() || entry.curve == nullptr)
-            std::abort();
+            return fuzz::Broken();
         CheckCurve(*entry.curve);
         Draw(*entry.curve, *picture);
     }
@@ -118,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const bool inside = int32_t(x) >= kWindow.left && int32_t(x) < kWindow.right
                 && int32_t(y) >= kWindow.top && int32_t(y) < kWindow.bottom;
             if (!inside && all.Row(y)[x].Get() != kPaper)
-                std::abort();
+                return fuzz::Broken();
         }
     if (list.KeepFreeEntry() != 0 || !list.HasFreeEntry())
-        std::abort();
+        return fuzz::Broken();
     return 0;
 }

@@ -23,15 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CWebLinks fromText;
     if (fromText.ReadText(block.Get(), uint32_t(size)) != r || fromText.Count() != fromFile.Count())
-        std::abort();
+        return fuzz::Broken();
     if (fromFile.Count() > CWebLinks::kMaxLinks)
-        std::abort();
+        return fuzz::Broken();
     for (uint32_t i = 0; i < fromFile.Count(); ++i) {
         const CWebLinks::LinkInfo& a = fromFile.Link(i);
         const CWebLinks::LinkInfo& b = fromText.Link(i);
         if (std::memcmp(&a, &b, sizeof a) != 0 || a.title[sizeof a.title - 1] != 0
             || a.address[sizeof a.address - 1] != 0 || a.title[0] == 0 || a.address[0] == 0)
-            std::abort();
+            return fuzz::Broken();
     }
     static_cast<void>(fromFile.Clear());
     return 0;

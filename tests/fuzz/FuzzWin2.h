@@ -72,7 +72,7 @@ inline bool Start(const char* name)
 inline std::unique_ptr<CSubscriber> BlockOf(const uint8_t* data, size_t size)
 {
     auto block = std::make_unique<CSubscriber>(CSuCreation(Spool(), uint32_t(size)), CSuParms());
-    if (!block->IsValid() || !block->Hold())
+    if (!block || !block->IsValid() || !block->Hold())
         return nullptr;
     if (size > 0)
         std::memcpy(block->Get(), data, size);
@@ -205,8 +205,8 @@ public:
         if (!Make(spec, code, entries))
             return;
         auto env = std::make_unique<CResourceEnv>(spec, CFile::kPermReadWrite);
-        if (!env->IsValid() || env->Storage() == nullptr || env->Storage()->DirData().freeList.size != 0
-            || !LoadTypeTables(*env))
+        if (!env || !env->IsValid() || env->Storage() == nullptr
+            || env->Storage()->DirData().freeList.size != 0 || !LoadTypeTables(*env))
             return;
         for (const CResRef& ref : entries) {
             CResEntry entry;

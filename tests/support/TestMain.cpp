@@ -1,11 +1,13 @@
 // The main of every test program: starts the framework, sets up the memory pool and the application object
 // once, so that every test runs inside the framework as the program does. With T55_POOL_LIMIT_ZERO=1 the
-// pool's limit is 0 and every allocation runs memory recovery, which shows pointers kept past Release.
+// pool's limit is 0 and every allocation runs memory recovery, which shows pointers kept past Release;
+// with T55_POOL_FAIL_AT or T55_POOL_FAIL_EVERY each test case meets refused requests (PoolFailures.h).
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/RndSeed.h"
 #include "framework/windowing/application/Platform.h"
+#include "tests/support/PoolFailures.h"
 #include "tests/support/StartupPages.h"
 
 #include <cstdio>
@@ -52,6 +54,13 @@ class CRunAgainAfterEachTest : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override { CRunningAgain::Restore(); }
 };
 
+// Each test case counts the pool's requests from its own start; what runs between cases (the
+// listeners, the printing of results) is never refused.
+class CRefuseRequestsInEachTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { pool_failures::Arm(); }
+    void OnTestEnd(const testing::TestInfo&) override { pool_failures::Disarm(); }
+};
+
 } // namespace
 
 // Runs before any static object is made (after the sanitizer's own start).
@@ -90,6 +99,8 @@ int main(int argc, char** argv)
     int result = 1;
     if (appl && appl->Create(parms)) {
         testing::UnitTest::GetInstance()->listeners().Append(new CRunAgainAfterEachTest);
+        if (pool_failures::Wanted())
+            testing::UnitTest::GetInstance()->listeners().Append(new CRefuseRequestsInEachTest);
         result = RUN_ALL_TESTS();
     } else
         std::fprintf(stderr, "application object could not be created\n");

@@ -4,6 +4,7 @@
 #include "application/animation/engine/z3dCEvalDataT.h"
 #include "application/animation/engine/z3dCTimeEvalBase.h"
 #include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -226,14 +227,17 @@ int32_t z3dCSpoolKeyTimeline::PutKey(const z3dCKeyframeBase& key, bool& created)
 int32_t z3dCSpoolKeyTimeline::NewEmpty(z3dCTimelineBase*& out)
 {
     out = new z3dCSpoolKeyTimeline;
-    return 0;
+    return out != nullptr ? kErrNone : kErrMemory;
 }
 
 int32_t z3dCSpoolKeyTimeline::CloneInto(z3dCTimelineBase*& target)
 {
     if (target == nullptr) {
-        target = new z3dCSpoolKeyTimeline;
-        target->SetTrack(m_track);
+        z3dCSpoolKeyTimeline* made = nullptr;
+        if (const int32_t code = PoolCreate(made); code != kErrNone)
+            return code;
+        made->SetTrack(m_track);
+        target = made;
     }
     auto* copy = dynamic_cast<z3dCSpoolKeyTimeline*>(target);
     if (copy == nullptr)

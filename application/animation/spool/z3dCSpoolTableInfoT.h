@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/foundation/DynParms.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SdtCreation.h"
 #include "framework/spool/SdtParms.h"
@@ -31,7 +32,9 @@ template<typename T> struct z3dCSpoolTableInfoT {
         CSpoolSys* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
         if (spool == nullptr)
             return nullptr;
-        auto* made = new Table(CSdtCreation<T>(spool, CDynParms(0, kGrowth)), CSdtParms<T>());
+        Table* made = nullptr;
+        if (PoolCreate(made, CSdtCreation<T>(spool, CDynParms(0, kGrowth)), CSdtParms<T>()) != kErrNone)
+            return nullptr;
         if (!made->IsValid()) {
             delete made;
             return nullptr;

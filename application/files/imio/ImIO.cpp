@@ -10,6 +10,7 @@
 #include "application/files/imio/ImCodecs.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/File.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -98,7 +99,9 @@ CImage* NewImage(uint32_t width, uint32_t height)
     CSpoolEnv* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (spool == nullptr)
         return nullptr;
-    auto* image = new CImage(CImCreation(spool, width, height), CImParms());
+    CImage* image = nullptr;
+    if (PoolCreate(image, CImCreation(spool, width, height), CImParms()) != kErrNone)
+        return nullptr;
     if (!image->IsValid()) {
         delete image;
         return nullptr;
@@ -194,10 +197,18 @@ int32_t ReadNew(const CFileSp& spec, CImage*& made)
         }
         return code == kErrNone || code == kErrMemory ? code : kErrInvalidFormat;
     }
-    if (n >= 4 && std::memcmp(b, "8BPS", 4) == 0)
-        return ReadBanded(new CImPhotoShopFile(spec, 32), made);
-    if (n >= 4 && (std::memcmp(b, "II*\0", 4) == 0 || std::memcmp(b, "MM\0*", 4) == 0))
-        return ReadBanded(new CImTiffFile(spec, 32), made);
+    if (n >= 4 && std::memcmp(b, "8BPS", 4) == 0) {
+        CImPhotoShopFile* reader = nullptr;
+        if (const int32_t code = PoolCreate(reader, spec, 32); code != kErrNone)
+            return code;
+        return ReadBanded(reader, made);
+    }
+    if (n >= 4 && (std::memcmp(b, "II*\0", 4) == 0 || std::memcmp(b, "MM\0*", 4) == 0)) {
+        CImTiffFile* reader = nullptr;
+        if (const int32_t code = PoolCreate(reader, spec, 32); code != kErrNone)
+            return code;
+        return ReadBanded(reader, made);
+    }
     // A picture file: 512 header bytes, the size word and frame, then the version 2 opcode.
     if (n >= 528 && b[522] == 0x00 && b[523] == 0x11 && b[524] == 0x02 && b[525] == 0xFF)
         return ReadPict(spec, made);
@@ -255,8 +266,10 @@ int32_t Initialize(const char* path)
     if (path != nullptr && CApplCore::appl_ != nullptr && CApplCore::appl_->SpoolEnv() != nullptr) {
         CFileSp spec(path);
         if (CFile(spec).Exists() == kErrNone) {
-            auto* env = new CResourceEnv(spec, CFile::kPermRead);
-            if (env->IsValid()) {
+            CResourceEnv* env = nullptr;
+            if (const int32_t made = PoolCreate(env, spec, CFile::kPermRead); made != kErrNone)
+                code = made;
+            else if (env->IsValid()) {
                 gEnv = env;
                 code = kErrNone;
             } else {

@@ -5,6 +5,7 @@
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
@@ -354,12 +355,15 @@ int32_t* C3dConeLight::PendingNumber_(int32_t)
     return m_ConeLink ? &m_ConeLink->edgeFalloffRes : nullptr;
 }
 
-void C3dConeLight::KeepPendingNumbers_(const int32_t* numbers)
+int32_t C3dConeLight::KeepPendingNumbers_(const int32_t* numbers)
 {
-    auto* link = new C3dConeLightLink;
+    C3dConeLightLink* link = nullptr;
+    if (const int32_t code = PoolCreate(link); code != kErrNone)
+        return code;
     link->edgeFalloffRes = numbers[0];
     delete m_ConeLink;
     m_ConeLink = link;
+    return kErrNone;
 }
 
 void C3dConeLight::DropPendingNumbers_()

@@ -68,6 +68,6 @@ private:
     SChannel Channel_();
     SOwnChannels OwnChannels_() override;
     int32_t* PendingNumber_(int32_t index) override;
-    void KeepPendingNumbers_(const int32_t* numbers) override;
+    [[nodiscard]] int32_t KeepPendingNumbers_(const int32_t* numbers) override;
     void DropPendingNumbers_() override;
 };

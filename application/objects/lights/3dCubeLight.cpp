@@ -4,6 +4,7 @@
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
@@ -307,13 +308,16 @@ int32_t* C3dCubeLight::PendingNumber_(int32_t index)
     return index == 0 ? &m_CubeLink->falloffXRes : &m_CubeLink->falloffYRes;
 }
 
-void C3dCubeLight::KeepPendingNumbers_(const int32_t* numbers)
+int32_t C3dCubeLight::KeepPendingNumbers_(const int32_t* numbers)
 {
-    auto* link = new C3dCubeLightLink;
+    C3dCubeLightLink* link = nullptr;
+    if (const int32_t code = PoolCreate(link); code != kErrNone)
+        return code;
     link->falloffXRes = numbers[0];
     link->falloffYRes = numbers[1];
     delete m_CubeLink;
     m_CubeLink = link;
+    return kErrNone;
 }
 
 void C3dCubeLight::DropPendingNumbers_()

@@ -5,6 +5,7 @@
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
@@ -316,12 +317,15 @@ int32_t* C3dCylinderLight::PendingNumber_(int32_t)
     return m_CylLink ? &m_CylLink->edgeFalloffRes : nullptr;
 }
 
-void C3dCylinderLight::KeepPendingNumbers_(const int32_t* numbers)
+int32_t C3dCylinderLight::KeepPendingNumbers_(const int32_t* numbers)
 {
-    auto* link = new C3dCylLightLink;
+    C3dCylLightLink* link = nullptr;
+    if (const int32_t code = PoolCreate(link); code != kErrNone)
+        return code;
     link->edgeFalloffRes = numbers[0];
     delete m_CylLink;
     m_CylLink = link;
+    return kErrNone;
 }
 
 void C3dCylinderLight::DropPendingNumbers_()

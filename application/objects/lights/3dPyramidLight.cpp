@@ -4,6 +4,7 @@
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
@@ -318,13 +319,16 @@ int32_t* C3dPyramidLight::PendingNumber_(int32_t index)
     return index == 0 ? &m_PyrLink->falloffXRes : &m_PyrLink->falloffYRes;
 }
 
-void C3dPyramidLight::KeepPendingNumbers_(const int32_t* numbers)
+int32_t C3dPyramidLight::KeepPendingNumbers_(const int32_t* numbers)
 {
-    auto* link = new C3dPyrLightLink;
+    C3dPyrLightLink* link = nullptr;
+    if (const int32_t code = PoolCreate(link); code != kErrNone)
+        return code;
     link->falloffXRes = numbers[0];
     link->falloffYRes = numbers[1];
     delete m_PyrLink;
     m_PyrLink = link;
+    return kErrNone;
 }
 
 void C3dPyramidLight::DropPendingNumbers_()

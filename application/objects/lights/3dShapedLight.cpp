@@ -281,7 +281,17 @@ int32_t C3dShapedLight::ReadRecord(CMemBlock& block, uint32_t& offset)
         return kErrInvalidFormat;
     const bool swap = IsSwappedRecord(block);
     const char* part = block.Get() + offset;
+    // The numbers after the values go to the pending link first: when it cannot be had, the light's
+    // own channels stay as they were.
     uint32_t at = 4;
+    for (int32_t i = 0; i < own.count; ++i)
+        at += ValueSize_(own.at[i].channel);
+    int32_t numbers[kMostOwnChannels] = {};
+    for (int32_t i = 0; i < own.count; ++i)
+        numbers[i] = int32_t(Get32(part + at + 4 * uint32_t(i), swap));
+    if (const int32_t code = KeepPendingNumbers_(numbers); code != kErrNone)
+        return code;
+    at = 4;
     for (int32_t i = 0; i < own.count; ++i) {
         const SChannel& channel = own.at[i].channel;
         if (channel.kind == EValue::kFloat)
@@ -289,13 +299,8 @@ int32_t C3dShapedLight::ReadRecord(CMemBlock& block, uint32_t& offset)
         else
             *static_cast<double*>(channel.field) = GetD(part + at, swap);
         at += ValueSize_(channel);
-    }
-    int32_t numbers[kMostOwnChannels] = {};
-    for (int32_t i = 0; i < own.count; ++i, at += 4) {
-        numbers[i] = int32_t(Get32(part + at, swap));
         *own.at[i].number = numbers[i];
     }
-    KeepPendingNumbers_(numbers);
     offset += partSize;
     return kErrNone;
 }

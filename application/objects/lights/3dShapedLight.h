@@ -11,6 +11,7 @@
 #include "application/objects/lights/3dLight.h"
 #include "application/render/3dRay.h"
 #include "application/render/ObjectRayCache.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cstdint>
 
@@ -67,9 +68,10 @@ protected:
     // light that is not to change.
     virtual SOwnChannels OwnChannels_() { return {}; }
     // The link holding the numbers read with the record until the keys are read: the number of own
-    // channel index (nullptr without a link); keeps numbers in a new link, replacing any; frees it.
+    // channel index (nullptr without a link); keeps numbers in a new link, replacing any (kErrMemory,
+    // the old link kept, when the pool has no room); frees it.
     virtual int32_t* PendingNumber_(int32_t) { return nullptr; }
-    virtual void KeepPendingNumbers_(const int32_t*) { }
+    [[nodiscard]] virtual int32_t KeepPendingNumbers_(const int32_t*) { return kErrNone; }
     virtual void DropPendingNumbers_() { }
     // The bytes of an own channel's value in the record part: a float or a double.
     static uint32_t ValueSize_(const SChannel& channel) { return channel.kind == EValue::kFloat ? 4 : 8; }

@@ -14,6 +14,7 @@
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
@@ -53,8 +54,9 @@ C3dDocument::C3dDocument()
 {
     // The clipboard is always a plain object system: the document's own one, not a subclass's.
     m_pClipboard = C3dDocument::CreateObjectSystem(C3dBaseSysCreation(ApplicationSpool()));
-    auto* table = new C3dTreeDataTable(CBaseSysCreation(CDynParms(0, kTreeDataGrowth)), CBaseSdtParms());
-    if (!table->IsValid()) {
+    C3dTreeDataTable* table = nullptr;
+    if (PoolCreate(table, CBaseSysCreation(CDynParms(0, kTreeDataGrowth)), CBaseSdtParms()) == kErrNone
+        && !table->IsValid()) {
         delete table;
         table = nullptr;
     }

@@ -158,6 +158,10 @@ int32_t C3dDocument::OpenScene(
     auto env = std::make_unique<CResourceEnv>(spec, CFile::kPermRead, CResourceEnv::kDfFormat, creator, type,
         nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
         CSpoolSys::kDefaultRecoveryPriority, true);
+    if (!env) {
+        DeleteSystem(read);
+        return kErrMemory;
+    }
 
     // The file's pictures are collected in a list of their own until the read is over.
     CPictTexture::CImageList* pictures = nullptr;
@@ -360,6 +364,8 @@ std::unique_ptr<COldTelmoFile> C3dDocument::NewFlatReader(const CFileSp& spec)
 int32_t C3dDocument::ReadWin2Scene(CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode)
 {
     const std::unique_ptr<CWin2File> made = NewWin2Reader(env, skipSettings ? 1 : 0, target, mode);
+    if (!made)
+        return kErrMemory;
     CWin2File& reader = *made;
     if (const int32_t code = reader.ReadScene(); code != kErrNone)
         return code;
@@ -377,6 +383,8 @@ int32_t C3dDocument::ReadWin2Scene(CResourceEnv* env, bool skipSettings, C3dBase
 int32_t C3dDocument::ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool merge)
 {
     const std::unique_ptr<COldTelmoFile> made = NewFlatReader(spec);
+    if (!made)
+        return kErrMemory;
     COldTelmoFile& file = *made;
     if (!file.IsOpen())
         return file.OpenResult() != kErrNone ? file.OpenResult() : kErrNotFound;

@@ -52,8 +52,9 @@ struct SInterfaceText {
 // A transfer buffer of env; null when it cannot be made.
 std::unique_ptr<CSubscriber> NewBuffer(CResourceEnv* env)
 {
+    // Record storage comes back null rather than throwing when the pool has no room.
     auto buffer = std::make_unique<CSubscriber>(CSuCreation(env, 0));
-    if (!buffer->IsValid())
+    if (!buffer || !buffer->IsValid())
         return nullptr;
     return buffer;
 }

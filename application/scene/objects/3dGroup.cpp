@@ -5,6 +5,7 @@
 
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolDynTable.h"
@@ -50,7 +51,9 @@ C3dGroup::~C3dGroup() = default;
 
 C3dBase* C3dGroup::Create()
 {
-    auto* group = new C3dGroup;
+    C3dGroup* group = nullptr;
+    if (PoolCreate(group) != kErrNone)
+        return nullptr;
     if (!group->IsValid()) {
         delete group;
         return nullptr;

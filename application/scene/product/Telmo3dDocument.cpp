@@ -13,6 +13,7 @@
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/windowing/application/Appl.h"
@@ -33,7 +34,9 @@ constexpr int32_t kSkyChannels = 56;
 
 C3dBaseSys* CTelmo3dDocument::CreateObjectSystem(const C3dBaseSysCreation& creation)
 {
-    auto* system = new CTelmo3dBaseSys(creation);
+    CTelmo3dBaseSys* system = nullptr;
+    if (PoolCreate(system, creation) != kErrNone)
+        return nullptr;
     if (!system->IsValid()) {
         delete system;
         return nullptr;

@@ -19,6 +19,7 @@
 #include "application/render/RenderWorker.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/terrain/heightfield/HFTracer.h"
+#include "framework/foundation/BaseRecord.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/imaging/ImVector.h"
 
@@ -99,7 +100,7 @@ public:
     static constexpr int32_t kLayoutBoth = 2;
 
     // What ReadRecord leaves for ReadResource: the stored channel numbers.
-    struct C3dHeightFieldLink {
+    struct C3dHeightFieldLink : CBaseRecord {
         int32_t channelRes[kTerrainChannels] = {};
     };
 

@@ -13,6 +13,7 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/terrain/heightfield/3dHeightField.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 namespace {
@@ -55,7 +56,9 @@ int32_t C3dHeightField::CreateTimeline(int32_t track)
         return list.AddDoubleTimeline(track, value, &DoubleLerp::Shared()) != kErrNone ? kErrMemory
                                                                                        : kErrNone;
     }
-    auto* timeline = new z3dCSpoolKeyTimeline;
+    z3dCSpoolKeyTimeline* timeline = nullptr;
+    if (const int32_t code = PoolCreate(timeline); code != kErrNone)
+        return code;
     timeline->SetTrack(track);
     if (track == kTrackElevations) {
         timeline->SetTarget(&m_ElevationMem);

@@ -11,6 +11,7 @@
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/ResEntry.h"
@@ -203,7 +204,12 @@ int32_t C3dHeightField::ReadRecord(CMemBlock& block, uint32_t& offset)
         DeleteLink();
         return decoded;
     }
-    auto* link = new C3dHeightFieldLink;
+    // The last step that can fail: the terrain is changed only after it.
+    C3dHeightFieldLink* link = nullptr;
+    if (const int32_t code = PoolCreate(link); code != kErrNone) {
+        DeleteLink();
+        return code;
+    }
     for (int32_t i = 0; i < kTerrainChannels; ++i)
         link->channelRes[i] = int32_t(Get32(part + kAtChannelRes + 4 * i, swap));
 

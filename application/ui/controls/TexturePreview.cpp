@@ -41,14 +41,15 @@ int32_t CTexturePreview::Attach(
     m_element = CImElement::Cast(BindElement(canvas, parent, name, ClickProc));
     Record(canvas, parent, function);
     m_name.Set(name);
-    AddCover();
+    if (const int32_t code = AddCover(); code != kErrNone)
+        return code;
     static_cast<void>(RenderSlice());
     return 0;
 }
 
-void CTexturePreview::AddCover()
+int32_t CTexturePreview::AddCover()
 {
-    AddCoverElement(m_element, kCoverName, &CoverRenderProc);
+    return AddCoverElement(m_element, kCoverName, &CoverRenderProc);
 }
 
 int32_t CTexturePreview::RenderSlice()

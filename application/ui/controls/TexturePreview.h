@@ -28,7 +28,7 @@ public:
     virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
     // A hidden, inactive child "cover" over the whole element, drawn last.
-    void AddCover();
+    [[nodiscard]] int32_t AddCover();
     // One slice of the pass: 1 without an element; 26 when the pass is done or the element hidden,
     // and when a pass ends (4 to 1, 1 to 0); else 0. 9 when the image cannot be held.
     int32_t RenderSlice();

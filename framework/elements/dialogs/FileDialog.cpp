@@ -7,6 +7,7 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/text/FoStyle.h"
@@ -168,9 +169,12 @@ CiRect Centred(int32_t width, int32_t height)
     return CiRect(top, left, top + height, left + width);
 }
 
+// Null when the pool has no room.
 CFoStyle* Style(float size, uint32_t colour)
 {
-    auto* style = new CFoStyle(C22Matrix(size, 0.0f, 0.0f, size), CImVector(colour));
+    CFoStyle* style = nullptr;
+    if (PoolCreate(style, C22Matrix(size, 0.0f, 0.0f, size), CImVector(colour)) != kErrNone)
+        return nullptr;
     if (CResourceEnv* env = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr)
         static_cast<void>(style->SetFont(*env, "DejaVu Sans", 1));
     return style;
@@ -178,7 +182,9 @@ CFoStyle* Style(float size, uint32_t colour)
 
 CCoElement* Fill(CElement& parent, const CiRect& where, uint32_t colour, int32_t priority)
 {
-    auto* fill = new CCoElement(CElemCreate(where, 1, 1, 0));
+    CCoElement* fill = nullptr;
+    if (PoolCreate(fill, CElemCreate(where, 1, 1, 0)) != kErrNone)
+        return nullptr;
     fill->SetWanted(CElement::kWantsButton, 0);
     static_cast<void>(fill->SetFillColor(CImVector(colour), 0));
     static_cast<void>(fill->SetSolidFill(1, 0));
@@ -311,15 +317,23 @@ void CFileDialog::Build_()
     CHoElement* root = HoElement();
     root->SetKey(&CFileDialog::RootKey_);
     root->SetWanted(CElement::kWantsKey, 1);
-    Fill(*root, CiRect(0, 0, kHeight, kWidth), kPaper, 1);
+    // Every part counts: a dialog short of one, for want of memory, is not shown.
+    bool whole = true;
+    const auto part = [&whole](auto* made) {
+        whole = whole && made != nullptr;
+        return made;
+    };
+    part(Fill(*root, CiRect(0, 0, kHeight, kWidth), kPaper, 1));
     const char* title = m_ask.title && *m_ask.title ? m_ask.title : nullptr;
     const std::string fallback = Text(m_ask.save ? kSave : kOpen);
-    Text_(CiRect(8, 16, 36, 440), 16.0f, kInk, title ? title : fallback.c_str());
+    part(Text_(CiRect(8, 16, 36, 440), 16.0f, kInk, title ? title : fallback.c_str()));
     m_path = Text_(CiRect(38, 16, 62, 440), 12.0f, 0xFF505050u, "");
-    Fill(*root, CiRect(kListTop - 1, kListLeft - 1, kListTop + kRows * kRowHeight + 5, kListRight + 1),
-        0xFFA0A4AAu, 2);
-    Fill(*root, CiRect(kListTop, kListLeft, kListTop + kRows * kRowHeight + 4, kListRight), 0xFFFFFFFFu, 3);
-    m_highlight = Fill(*root, CiRect(kListTop, kListLeft, kListTop + kRowHeight, kListRight), kSelection, 4);
+    part(Fill(*root, CiRect(kListTop - 1, kListLeft - 1, kListTop + kRows * kRowHeight + 5, kListRight + 1),
+        0xFFA0A4AAu, 2));
+    part(Fill(
+        *root, CiRect(kListTop, kListLeft, kListTop + kRows * kRowHeight + 4, kListRight), 0xFFFFFFFFu, 3));
+    m_highlight
+        = part(Fill(*root, CiRect(kListTop, kListLeft, kListTop + kRowHeight, kListRight), kSelection, 4));
     if (m_highlight)
         m_highlight->Hide(0);
     for (int32_t i = 0; i < kRows; ++i) {
@@ -333,16 +347,17 @@ void CFileDialog::Build_()
         m_rows.push_back(row);
     }
     m_messageText = Text_(CiRect(316, 16, 338, 544), 12.0f, 0xFFB00020u, "");
-    Text_(CiRect(342, 16, 366, kFieldLeft), 12.0f, kInk, Text(kFileName).c_str());
-    Fill(*root, CiRect(kFieldRect.top - 1, kFieldRect.left - 1, kFieldRect.bottom + 1, kFieldRect.right + 1),
-        0xFFA0A4AAu, 5);
-    Fill(*root, kFieldRect, 0xFFFFFFFFu, 6);
+    part(Text_(CiRect(342, 16, 366, kFieldLeft), 12.0f, kInk, Text(kFileName).c_str()));
+    part(Fill(*root,
+        CiRect(kFieldRect.top - 1, kFieldRect.left - 1, kFieldRect.bottom + 1, kFieldRect.right + 1),
+        0xFFA0A4AAu, 5));
+    part(Fill(*root, kFieldRect, 0xFFFFFFFFu, 6));
     m_fieldText = Text_(kFieldRect, 12.0f, kInk, "");
-    m_caretBar = Fill(*root,
+    m_caretBar = part(Fill(*root,
         CiRect(kFieldRect.top + 4, kFieldLeft + kFieldInset, kFieldRect.bottom - 4,
             kFieldLeft + kFieldInset + 1),
-        kInk, 40);
-    Text_(CiRect(378, 16, 402, kFieldLeft), 12.0f, kInk, Text(kFilesOfType).c_str());
+        kInk, 40));
+    part(Text_(CiRect(378, 16, 402, kFieldLeft), 12.0f, kInk, Text(kFilesOfType).c_str()));
     m_buttons.resize(4);
     m_buttons[kButtonUp] = Button_(*this, CiRect(14, 464, 42, 544), Text(kUp).c_str());
     m_buttons[kButtonAccept]
@@ -350,7 +365,7 @@ void CFileDialog::Build_()
     m_buttons[kButtonCancel] = Button_(*this, CiRect(376, 464, 404, 544), Text(kCancel).c_str());
     m_buttons[kButtonFilter]
         = Button_(*this, CiRect(376, kFieldLeft, 404, 360), m_filters[m_filterIndex].text.c_str());
-    m_built = m_path && m_fieldText && m_messageText
+    m_built = whole && m_path && m_fieldText && m_messageText
         && std::all_of(m_rows.begin(), m_rows.end(), [](const CTxElement* row) { return row != nullptr; })
         && std::all_of(m_buttons.begin(), m_buttons.end(), [](const CBuElement* b) { return b != nullptr; });
     ShowField_();
@@ -358,13 +373,19 @@ void CFileDialog::Build_()
 
 CTxElement* CFileDialog::Text_(const CiRect& where, float size, uint32_t colour, const char* text)
 {
-    auto* element = new CTxElement(CElemCreate(where, 1, 1, 0));
+    CFoStyle* style = Style(size, colour);
+    CTxElement* element = nullptr;
+    if (!style || PoolCreate(element, CElemCreate(where, 1, 1, 0)) != kErrNone) {
+        delete style;
+        return nullptr;
+    }
     element->SetWanted(CElement::kWantsButton, 0);
     if (HoElement()->AddDescendent(element, 20) != kErrNone) {
         delete element;
+        delete style;
         return nullptr;
     }
-    static_cast<void>(element->SetTxStyle(Style(size, colour), 1, 1, 1, 0));
+    static_cast<void>(element->SetTxStyle(style, 1, 1, 1, 0));
     static_cast<void>(
         element->SetTxLogicalOrigin(C2Vector(6.0f, (float(where.Height()) - size * 1.2f) * 0.5f), 1, 1, 0));
     if (text && *text)
@@ -374,7 +395,9 @@ CTxElement* CFileDialog::Text_(const CiRect& where, float size, uint32_t colour,
 
 CBuElement* CFileDialog::Button_(CHoCanvas& canvas, const CiRect& where, const char* title)
 {
-    auto* button = new CBuElement(CElemCreate(where, 1, 1, 0));
+    CBuElement* button = nullptr;
+    if (PoolCreate(button, CElemCreate(where, 1, 1, 0)) != kErrNone)
+        return nullptr;
     if (canvas.HoElement()->AddDescendent(button, 30) != kErrNone) {
         delete button;
         return nullptr;
@@ -689,8 +712,11 @@ void CFileDialog::Confirm_(const std::string& path)
     m_pending = path;
     const size_t cut = path.rfind('/');
     const std::string name = ToSys(path.substr(cut + 1));
-    m_confirm = new CHoCanvas(
-        Centred(kConfirmWidth, kConfirmHeight), nullptr, 0, kStylePopup, nullptr, kResPriority);
+    // Without the canvas the question is not asked and the dialog stays as it was.
+    if (PoolCreate(
+            m_confirm, Centred(kConfirmWidth, kConfirmHeight), nullptr, 0, kStylePopup, nullptr, kResPriority)
+        != kErrNone)
+        return;
     if (!m_confirm->IsValid()) {
         delete m_confirm;
         m_confirm = nullptr;
@@ -701,17 +727,23 @@ void CFileDialog::Confirm_(const std::string& path)
     root->SetKey(&CFileDialog::ConfirmKey_);
     root->SetWanted(CElement::kWantsKey, 1);
     Fill(*root, CiRect(0, 0, kConfirmHeight, kConfirmWidth), kPaper, 1);
-    auto* text = new CTxElement(CElemCreate(CiRect(16, 16, 60, kConfirmWidth - 16), 1, 1, 0));
-    text->SetWanted(CElement::kWantsButton, 0);
-    if (root->AddDescendent(text, 20) == kErrNone) {
-        CFoStyle* style = Style(12.0f, kInk);
+    CTxElement* text = nullptr;
+    CFoStyle* style = Style(12.0f, kInk);
+    if (style && PoolCreate(text, CElemCreate(CiRect(16, 16, 60, kConfirmWidth - 16), 1, 1, 0)) == kErrNone) {
+        text->SetWanted(CElement::kWantsButton, 0);
+        if (root->AddDescendent(text, 20) != kErrNone) {
+            delete text;
+            text = nullptr;
+        }
+    }
+    if (text) {
         style->SetWrapWidth(uint32_t(kConfirmWidth - 44));
         static_cast<void>(text->SetTxStyle(style, 1, 1, 1, 0));
         static_cast<void>(text->SetTxLogicalOrigin(C2Vector(6.0f, 4.0f), 1, 1, 0));
         static_cast<void>(
             text->SetTxLocalString(Filled(kExists, name).c_str(), 0, 1, 1, 1, 0, CIntlSupport::kSystem8Bit));
     } else {
-        delete text;
+        delete style;
     }
     m_confirmButtons = {Button_(*m_confirm, CiRect(76, 212, 104, 306), Text(kReplace).c_str()),
         Button_(*m_confirm, CiRect(76, 314, 104, 404), Text(kNo).c_str())};

@@ -1,4 +1,5 @@
 #include "framework/imaging/text/FoStyle.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/ResultCodes.h"
@@ -276,7 +277,11 @@ int32_t CFoStyle::SetupFromRes(CResourceEnv& env, int32_t number, const char* na
 
 int32_t CFoStyle::CreateFromRes(CFoStyle*& style, CResourceEnv& env, int32_t number)
 {
-    style = new CFoStyle(C22Matrix(12.0f, 0.0f, 0.0f, 12.0f), CImVector(0xFF000000u), 0, 0);
+    style = nullptr;
+    if (const int32_t r
+        = PoolCreate(style, C22Matrix(12.0f, 0.0f, 0.0f, 12.0f), CImVector(0xFF000000u), 0, 0);
+        r != kErrNone)
+        return r;
     if (const int32_t r = style->SetupFromRes(env, number, nullptr); r != kErrNone) {
         delete style;
         style = nullptr;
@@ -287,7 +292,11 @@ int32_t CFoStyle::CreateFromRes(CFoStyle*& style, CResourceEnv& env, int32_t num
 
 int32_t CFoStyle::CreateFromRes(CFoStyle*& style, CResourceEnv& env, const char* name)
 {
-    style = new CFoStyle(C22Matrix(12.0f, 0.0f, 0.0f, 12.0f), CImVector(0xFF000000u), 0, 0);
+    style = nullptr;
+    if (const int32_t r
+        = PoolCreate(style, C22Matrix(12.0f, 0.0f, 0.0f, 12.0f), CImVector(0xFF000000u), 0, 0);
+        r != kErrNone)
+        return r;
     if (const int32_t r = style->SetupFromRes(env, 0, name); r != kErrNone) {
         delete style;
         style = nullptr;

@@ -488,3 +488,48 @@ TEST_F(HeightFieldStorage, OldestFormatMapsElevationsAndLimits)
 }
 
 } // namespace
+
+// Each request of a read refused in turn, from the record alone and through the document: every
+// refusal ends in a result code and leaves the terrain and the stored entry as they were; the read
+// after them all gives back the stored grid.
+TEST_F(HeightFieldStorage, ReadsWithTheirRequestsRefusedEndInAClearErrorAndChangeNothing)
+{
+    auto env = Open("refused.res");
+    auto terrain = MakeTerrain(16, [](int32_t c, int32_t r) { return uint16_t(c * 7 + r * 131); });
+    terrain->SetResourceId(47);
+    ASSERT_EQ(terrain->WriteResource(env.get(), *EmptyBlock(env.get())), 0);
+    const std::string stored = Load(env.get(), CResRef(terrain->ResTypeName(), 47));
+    SRecord record = WriteRecord(*terrain);
+    for (const bool throughDocument : {false, true}) {
+        SCOPED_TRACE(throughDocument ? "through the document" : "from the record");
+        bool read = false;
+        for (uint32_t n = 1; n < 400 && !read; ++n) {
+            auto back = MakeTerrain(4, [](int32_t c, int32_t) { return uint16_t(c + 40); });
+            back->m_ClipMin = 0.5;
+            const std::vector<uint16_t> before = ElevationsOf(*back);
+            auto block = EmptyBlock(env.get());
+            CMemPool::Data()->FailRequests(n, 0);
+            uint32_t offset = 0;
+            const int32_t code = throughDocument ? back->ReadResource(env.get(), *block, 47)
+                                                 : back->ReadRecord(*record.block, offset);
+            const uint64_t refused = CMemPool::Data()->RefusedRequests();
+            CMemPool::Data()->FailRequests(0, 0);
+            back->DeleteLink();
+            if (refused == 0) {
+                ASSERT_EQ(code, kErrNone) << "request " << n;
+                EXPECT_EQ(ElevationsOf(*back), ElevationsOf(*terrain));
+                read = true;
+                continue;
+            }
+            EXPECT_NE(code, kErrNone) << "request " << n << " was refused and the read succeeded";
+            if (!throughDocument) {
+                // The record's reader changes the terrain only once nothing can fail.
+                EXPECT_EQ(back->GridSize(), 4) << "request " << n;
+                EXPECT_EQ(ElevationsOf(*back), before) << "request " << n;
+                EXPECT_EQ(back->m_ClipMin, 0.5) << "request " << n;
+            }
+            EXPECT_EQ(Load(env.get(), CResRef(terrain->ResTypeName(), 47)), stored) << "request " << n;
+        }
+        EXPECT_TRUE(read);
+    }
+}

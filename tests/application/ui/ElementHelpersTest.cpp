@@ -5,6 +5,8 @@
 #include "application/ui/ProgramCursors.h"
 #include "framework/elements/ElemCreate.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/foundation/WindowsEnv.h"
 #include "framework/imaging/text/FoStyle.h"
@@ -81,6 +83,23 @@ TEST_F(ElementHelpersTest, MovingThePointerSetsItsPosition)
     EXPECT_EQ(x, 123);
     EXPECT_EQ(y, 45);
     EXPECT_EQ(CAppl::Appl()->PointerLoc(), C2iVector(123, 45));
+}
+
+// A cover whose storage is refused: a result code and no cover; without an element there is nothing
+// to cover; a cover made is the element's hidden, inactive child of that name.
+TEST_F(ElementHelpersTest, ACoverIsAddedOrItsRefusalReportedWithTheElementUnchanged)
+{
+    EXPECT_EQ(AddCoverElement(nullptr, "cover", nullptr), kErrNone);
+    CMemPool::Data()->FailRequests(0, 1);
+    const int32_t refused = AddCoverElement(button, "cover", nullptr);
+    CMemPool::Data()->FailRequests(0, 0);
+    EXPECT_EQ(refused, kErrMemory);
+    EXPECT_EQ(FindChildElement(button, "cover"), nullptr);
+    ASSERT_EQ(AddCoverElement(button, "cover", nullptr), kErrNone);
+    CElement* cover = FindChildElement(button, "cover");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->Active(), 0);
+    EXPECT_EQ(cover->LocalLocation(), button->LocalLocation());
 }
 
 TEST_F(ElementHelpersTest, ColourCursorsComeFromTheRegisteredModules)

@@ -260,3 +260,62 @@ TEST(MemPool, CopyingAPoolEndsTheProgram)
     CMemPool pool(10);
     EXPECT_EXIT({ CMemPool copy(pool); }, testing::ExitedWithCode(1), "CMemPool: illegal copy constructor");
 }
+
+TEST(MemPool, FailRequestsRefusesTheAtThAndEveryEveryThRequestFromItsCall)
+{
+    struct SCase {
+        uint32_t at, every;
+        std::vector<int> refused; // 1-based among the first 12 requests
+    };
+    const SCase cases[] = {
+        {0, 0, {}},
+        {1, 0, {1}},
+        {5, 0, {5}},
+        {0, 4, {4, 8, 12}},
+        {3, 5, {3, 5, 10}},
+        {6, 3, {3, 6, 9, 12}},
+    };
+    for (const SCase& c : cases) {
+        CMemPool pool(1 << 20);
+        // Requests before the call are not counted.
+        pool.Dispose(pool.Allocate(8));
+        pool.FailRequests(c.at, c.every);
+        std::vector<int> refused;
+        for (int i = 1; i <= 12; ++i) {
+            EXPECT_EQ(pool.Allocate(0), CMemPool::kAllOnes) << "an empty request is never refused";
+            char* p = pool.Allocate(24);
+            if (!p)
+                refused.push_back(i);
+            pool.Dispose(p);
+        }
+        EXPECT_EQ(refused, c.refused) << "at " << c.at << " every " << c.every;
+        EXPECT_EQ(pool.RefusedRequests(), c.refused.size());
+        EXPECT_EQ(pool.CountedRequests(), c.at || c.every ? 12u : 0u);
+        EXPECT_EQ(pool.Used(), 0u);
+        // Set again, the count starts afresh; set to nothing, nothing is refused.
+        pool.FailRequests(1, 0);
+        EXPECT_EQ(pool.Allocate(8), nullptr);
+        pool.FailRequests(0, 0);
+        char* p = pool.Allocate(8);
+        EXPECT_NE(p, nullptr);
+        pool.Dispose(p);
+    }
+}
+
+TEST(MemPool, FailRequestsLeavesOtherThreadsAndRecordsOfTheProcessPoolAlone)
+{
+    CMemPool* pool = CMemPool::Data();
+    ASSERT_NE(pool, nullptr);
+    pool->FailRequests(0, 1);
+    char* other = nullptr;
+    std::thread worker([&] { other = pool->Allocate(16); });
+    worker.join();
+    EXPECT_NE(other, nullptr);
+    pool->Dispose(other);
+    // A record's storage comes from the process pool and is refused like any request.
+    auto* record = new CBaseObject;
+    EXPECT_EQ(record, nullptr);
+    EXPECT_EQ(pool->RefusedRequests(), 1u);
+    pool->FailRequests(0, 0);
+    delete record;
+}

@@ -1,6 +1,11 @@
 // Replays every file of the corpus folders (or files) named on the command line through the fuzz
 // target, so that g++ builds run each corpus under the sanitizers. A few seeded random inputs are
-// added so that a target with an empty corpus still runs.
+// added so that a target with an empty corpus still runs. With T55_POOL_FAIL_AT or
+// T55_POOL_FAIL_EVERY each corpus file meets refused pool requests, counted afresh for each file;
+// the noise inputs before them run as they are, so that the framework and what a target keeps for
+// its whole run (a scratch file, a collection) are made whole first.
+#include "tests/support/PoolFailures.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +21,9 @@ int RunFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    pool_failures::Arm();
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    pool_failures::Disarm();
     return 1;
 }
 

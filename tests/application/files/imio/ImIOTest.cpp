@@ -8,6 +8,7 @@
 #include "application/plugins/ImLinkTypeListPopup.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -709,4 +710,36 @@ TEST_F(ImIO, TheLibraryStartsWithItsFileOrWithoutIt)
     imIO::Terminate();
     imIO::Terminate();
     EXPECT_FALSE(imIO::IsInitialized());
+}
+
+// The library's file opened with each of its requests refused in turn: every refusal ends in a
+// result code and leaves the library closed with its built-in types, and the open after them all
+// gives the file's types.
+TEST_F(ImIO, TheLibraryFileOpenedWithItsRequestsRefusedStaysClosedWithTheBuiltInTypes)
+{
+    const std::string built = std::string(T55_BINARY_DIR) + "/bin/data/imageio.dat";
+    bool opened = false;
+    for (uint32_t n = 1; n < 400 && !opened; ++n) {
+        CMemPool::Data()->FailRequests(n, 0);
+        const int32_t code = imIO::Initialize(built.c_str());
+        const uint64_t refused = CMemPool::Data()->RefusedRequests();
+        CMemPool::Data()->FailRequests(0, 0);
+        if (refused == 0) {
+            ASSERT_EQ(code, kErrNone) << "request " << n;
+            EXPECT_TRUE(imIO::IsInitialized());
+            EXPECT_EQ(imIO::ImageTypes()[1].description, "PNG image with alpha");
+            opened = true;
+            continue;
+        }
+        if (code == kErrNone) {
+            // A refusal the file's reader recovered from: the library is whole all the same.
+            EXPECT_TRUE(imIO::IsInitialized()) << "request " << n;
+        } else {
+            EXPECT_FALSE(imIO::IsInitialized()) << "request " << n;
+            EXPECT_EQ(imIO::ImageTypes().size(), 4u) << "request " << n;
+        }
+        imIO::Terminate();
+    }
+    EXPECT_TRUE(opened);
+    imIO::Terminate();
 }

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -497,4 +498,95 @@ TEST_F(LightStorage, TheProjectedGelIsTheLightsOwnStoredMaterial)
     back.Illumination(C3dBox {}, {0, 0, 0}, color, intensity);
     EXPECT_EQ(color, (C3dColor {0.5f, 0.25f, 1}));
     EXPECT_EQ(intensity, 5.0);
+}
+
+namespace {
+
+// A shaped light's record read while the pool refuses the pending link, then its whole stored form
+// read with each of its requests refused in turn: every refusal ends in a result code, leaves the
+// light as it was and the file as it was, and the read after them all gives back what was stored.
+struct SRefusedReads : ResourceEnvTest {
+    template<typename Light> static void Expect(CResourceEnv* env, int32_t id)
+    {
+        Light light;
+        ASSERT_EQ(light.SetLightDefaults(), 0);
+        light.SetResourceId(id);
+        light.SetName("shaped");
+        constexpr bool kOne = requires
+        {
+            light.m_EdgeFalloff;
+        };
+        if constexpr (kOne) {
+            light.m_EdgeFalloff = 2.5;
+            Key(light, Light::kChannelEdgeFalloff, 1, 3.0);
+        } else {
+            light.m_FalloffX = 1.5f;
+            Key(light, Light::kChannelFalloffX, 1, 3.0f);
+        }
+        auto block = EmptyBlock(env);
+        ASSERT_EQ(light.WriteResource(env, *block), 0);
+
+        CMemBlock record(light.RecordSize(), CMemPool::Data());
+        uint32_t offset = 0;
+        ASSERT_EQ(light.WriteRecord(record, offset), 0);
+        Light fresh;
+        ASSERT_EQ(fresh.SetLightDefaults(), 0);
+        CMemPool::Data()->FailRequests(0, 1);
+        offset = 0;
+        EXPECT_EQ(fresh.ReadRecord(record, offset), kErrMemory);
+        CMemPool::Data()->FailRequests(0, 0);
+        if constexpr (kOne)
+            EXPECT_NE(fresh.m_EdgeFalloff, 2.5) << "a refused read changed the light";
+        else
+            EXPECT_NE(fresh.m_FalloffX, 1.5f) << "a refused read changed the light";
+
+        const std::string stored = Load(env, CResRef(light.ResTypeName(), id));
+        bool read = false;
+        for (uint32_t n = 1; n < 400 && !read; ++n) {
+            Light back;
+            auto readBlock = EmptyBlock(env);
+            CMemPool::Data()->FailRequests(n, 0);
+            const int32_t code = back.ReadResource(env, *readBlock, id);
+            const uint64_t refused = CMemPool::Data()->RefusedRequests();
+            CMemPool::Data()->FailRequests(0, 0);
+            if (refused == 0) {
+                ASSERT_EQ(code, kErrNone) << "request " << n;
+                EXPECT_STREQ(back.Name(), "shaped");
+                bool changed = false;
+                ASSERT_EQ(back.EvaluateAt(1, changed, -1), 0);
+                if constexpr (kOne)
+                    EXPECT_EQ(back.m_EdgeFalloff, 3.0);
+                else
+                    EXPECT_EQ(back.m_FalloffX, 3.0f);
+                read = true;
+            } else {
+                EXPECT_NE(code, kErrNone) << "request " << n << " was refused and the read succeeded";
+                EXPECT_EQ(Load(env, CResRef(light.ResTypeName(), id)), stored) << "request " << n;
+            }
+        }
+        EXPECT_TRUE(read);
+    }
+};
+
+} // namespace
+
+TEST_F(LightStorage, EveryShapedLightReadsWithItsRequestsRefusedToAClearError)
+{
+    auto env = Open("refused.res");
+    {
+        SCOPED_TRACE("cone");
+        SRefusedReads::Expect<C3dConeLight>(env.get(), 41);
+    }
+    {
+        SCOPED_TRACE("cylinder");
+        SRefusedReads::Expect<C3dCylinderLight>(env.get(), 42);
+    }
+    {
+        SCOPED_TRACE("cube");
+        SRefusedReads::Expect<C3dCubeLight>(env.get(), 43);
+    }
+    {
+        SCOPED_TRACE("pyramid");
+        SRefusedReads::Expect<C3dPyramidLight>(env.get(), 44);
+    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/text/FoParms.h"
 #include "framework/imaging/text/FoResRef.h"
 #include "framework/imaging/text/OutlineFont.h"
@@ -62,8 +63,8 @@ inline std::unique_ptr<COutlineFont> Build(const SFontSpec& s)
     uint32_t points = 0;
     for (const SGlyph& g : s.glyphs)
         points += uint32_t(g.points.size());
-    if (!font->IsValid() || !font->Define(points, uint32_t(s.glyphs.size()), s.box, s.twoByte, s.isUnicode)
-        || !font->Hold())
+    if (!font || !font->IsValid()
+        || !font->Define(points, uint32_t(s.glyphs.size()), s.box, s.twoByte, s.isUnicode) || !font->Hold())
         return nullptr;
     std::memset(font->Get(), 0, font->Size());
     for (const auto& [code, glyph] : s.cmap)
@@ -87,10 +88,16 @@ inline int32_t StoreFont(CResourceEnv* env, COutlineFont& font, const char* name
     return CResourceEnv::AddResource(env, &font, CFoParms(false, CFoResRef(name, false)), true);
 }
 
-// The named font of env, subscribed with its header restored; result receives LoadResource's code.
+// The named font of env, subscribed with its header restored; result receives LoadResource's code
+// (kErrMemory, and the font null, when the pool has no room for it).
 inline std::unique_ptr<COutlineFont> LoadFont(CResourceEnv* env, const char* name, int32_t* result = nullptr)
 {
     auto font = std::make_unique<COutlineFont>(CSuCreation(env));
+    if (!font) {
+        if (result)
+            *result = kErrMemory;
+        return font;
+    }
     CFoParms parms(true, CFoResRef(name, false));
     const int32_t r = CResourceEnv::LoadResource(env, *font, parms, false);
     if (result)

@@ -1,0 +1,43 @@
+// The refused-request mode of a test run: T55_POOL_FAIL_AT=n refuses the n-th request to the data
+// pool and T55_POOL_FAIL_EVERY=n every n-th, counted afresh for each test case (or fuzz input), so a
+// run shows what a caller does when memory runs out at that point.
+#pragma once
+
+#include "framework/foundation/MemPool.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace pool_failures {
+
+inline uint32_t FromEnvironment(const char* name)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return 0;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return *end == '\0' && value <= UINT32_MAX ? uint32_t(value) : 0;
+}
+
+// True when the environment asks for refused requests.
+inline bool Wanted()
+{
+    return FromEnvironment("T55_POOL_FAIL_AT") != 0 || FromEnvironment("T55_POOL_FAIL_EVERY") != 0;
+}
+
+// Starts the count afresh on the data pool with the environment's settings.
+inline void Arm()
+{
+    if (CMemPool* pool = CMemPool::Data())
+        pool->FailRequests(FromEnvironment("T55_POOL_FAIL_AT"), FromEnvironment("T55_POOL_FAIL_EVERY"));
+}
+
+// Stops refusing requests.
+inline void Disarm()
+{
+    if (CMemPool* pool = CMemPool::Data())
+        pool->FailRequests(0, 0);
+}
+
+} // namespace pool_failures
