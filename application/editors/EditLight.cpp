@@ -20,6 +20,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"

@@ -9,6 +9,7 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UICmFunction.h"

@@ -22,6 +22,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/MemoryDotPress.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"

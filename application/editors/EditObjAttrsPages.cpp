@@ -17,6 +17,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuItemTable.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UICmFunction.h"
@@ -587,15 +588,15 @@ void CEditObjAttrs::RefreshAnimation_()
 bool CEditObjAttrs::TakeLinkControl_(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    if (SameText(name, kParentTextName)) {
+    if (NameIs(name, kParentTextName)) {
         static_cast<void>(ChooseParent(message.m_point1));
         return true;
     }
-    if (SameText(name, kTrackTextName)) {
+    if (NameIs(name, kTrackTextName)) {
         static_cast<void>(ChooseTrack(message.m_point1));
         return true;
     }
-    if (SameText(name, kScrubberName)) {
+    if (NameIs(name, kScrubberName)) {
         static_cast<void>(DragPathPosition(message.m_point1));
         m_Flags |= kLiveChanges | kPathPositionPending;
         return true;

@@ -6,6 +6,7 @@
 
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"

@@ -9,6 +9,7 @@
 #include "application/materials/procedural/TextureEvaluation.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/PanelPlacement.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/LineRaster.h"

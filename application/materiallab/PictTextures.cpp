@@ -16,6 +16,7 @@
 #include "application/shell/PictureListCommands.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/FormatCheck.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UICmFunction.h"
@@ -42,11 +43,6 @@ namespace {
 CPictTextures* s_instance = nullptr;
 // The element under the pointer whose status text shows.
 CElement* s_hover = nullptr;
-
-bool Is(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
 
 // The element reports the pointer over it as the hover element.
 int32_t HoverProc(CElement* self, const C2iVector& point)
@@ -261,11 +257,11 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
     const char* name = message.m_name;
     const char* group = message.m_group;
     // 1. The rename dialog's answers.
-    if (Is(group, CSaveNewTexture::kTree)) {
+    if (NameIs(group, CSaveNewTexture::kTree)) {
         CSaveNewTexture* dialog = CSaveNewTexture::Instance();
         if (dialog == nullptr || !dialog->Visible())
             return kErrNone;
-        if (message.m_kind == CUIMessage::kCommand && Is(name, "save ok")) {
+        if (message.m_kind == CUIMessage::kCommand && NameIs(name, "save ok")) {
             const char* text = dialog->NameEdit() != nullptr ? dialog->NameEdit()->Text() : nullptr;
             if (text == nullptr || text[0] == '\0') {
                 PelixBeep_();
@@ -281,7 +277,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
             }
             return kErrNotHandled;
         }
-        if (Is(name, "save cancel")) {
+        if (NameIs(name, "save cancel")) {
             static_cast<void>(dialog->LeaveModality());
             dialog->Hide();
             return kErrNotHandled;
@@ -289,12 +285,12 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     }
     // 2. The confirmation dialog's answers, and a command performed without asking.
-    if (Is(group, CDeletePreset::kTree)) {
-        if (Is(name, "cancel")) {
+    if (NameIs(group, CDeletePreset::kTree)) {
+        if (NameIs(name, "cancel")) {
             m_pendingCommand.clear();
             return kErrNone;
         }
-        if (Is(name, "delete")) {
+        if (NameIs(name, "delete")) {
             if (m_pendingCommand.empty())
                 return kErrNone;
             const std::string command = m_pendingCommand;
@@ -308,8 +304,8 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
     // 4. Another window's request to open.
-    if (!Is(group, kGroup)) {
-        if (Is(name, kTree))
+    if (!NameIs(group, kGroup)) {
+        if (NameIs(name, kTree))
             return OpenModalDialog(*this);
         return CUIHostCanvas::HandleUIMessage(message);
     }
@@ -323,44 +319,44 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         hooks.refillGrid = [this] { static_cast<void>(Prepare(nullptr)); };
         return hooks;
     };
-    if (Is(name, "open list") || Is(name, "save list")) {
+    if (NameIs(name, "open list") || NameIs(name, "save list")) {
         CIxText texts(*ResEnv(), int32_t(0), CIxText::kNoIndex);
         const SPictureListHooks hooks = listHooks(texts.Result() == kErrNone ? &texts : nullptr);
-        return Is(name, "open list") ? LoadList(hooks) : SaveList(hooks);
+        return NameIs(name, "open list") ? LoadList(hooks) : SaveList(hooks);
     }
-    if (Is(name, "undo"))
+    if (NameIs(name, "undo"))
         return Undo();
-    if (Is(name, "pict load") || Is(name, "alpha load")) {
+    if (NameIs(name, "pict load") || NameIs(name, "alpha load")) {
         if (!HasAvailablePicture_(true))
             return kErrNotHandled;
-        return LoadPicture(Is(name, "pict load") ? kColour : kAlpha);
+        return LoadPicture(NameIs(name, "pict load") ? kColour : kAlpha);
     }
-    if (Is(name, "pict grid")) {
+    if (NameIs(name, "pict grid")) {
         const C2iVector at = m_grid->PelixDesktopToLocal(message.m_point1);
         for (CImElement* cell : m_cells)
             if (cell != nullptr && cell->Location().Contains(at))
                 return LoadPicture(kWhole);
         return kErrNotHandled;
     }
-    if (Is(name, "total load"))
+    if (NameIs(name, "total load"))
         return LoadPicture(kWhole);
-    if (Is(name, "delete pict") || Is(name, "delete all pict") || Is(name, "pict white")
-        || Is(name, "pict black") || Is(name, "alpha white") || Is(name, "alpha black")
-        || Is(name, "alpha paste"))
+    if (NameIs(name, "delete pict") || NameIs(name, "delete all pict") || NameIs(name, "pict white")
+        || NameIs(name, "pict black") || NameIs(name, "alpha white") || NameIs(name, "alpha black")
+        || NameIs(name, "alpha paste"))
         return AskConfirmation(name, false);
-    if (Is(name, "pict paste"))
+    if (NameIs(name, "pict paste"))
         return AskConfirmation(name, true);
-    if (Is(name, "rename pict"))
+    if (NameIs(name, "rename pict"))
         return Rename_();
-    if (Is(name, "pict copy"))
+    if (NameIs(name, "pict copy"))
         return done(TransferClipboard(true, kColour));
-    if (Is(name, "alpha copy"))
+    if (NameIs(name, "alpha copy"))
         return done(TransferClipboard(true, kAlpha));
-    if (Is(name, "total copy"))
+    if (NameIs(name, "total copy"))
         return done(TransferClipboard(true, kWhole));
-    if (Is(name, "total paste"))
+    if (NameIs(name, "total paste"))
         return done(TransferClipboard(false, kWhole));
-    if (Is(name, "total new")) {
+    if (NameIs(name, "total new")) {
         if (CmdFunction() != nullptr) {
             CUIMessage post(CUIMessage::kCommand, "new pict", "", "picture editor", 0);
             post.SetValue(1);
@@ -370,7 +366,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         return kErrNotHandled;
     }
     for (int32_t i = 0; i < 3; ++i)
-        if (Is(name, kPluginNames[i])) {
+        if (NameIs(name, kPluginNames[i])) {
             if (m_plugins[i] != nullptr)
                 static_cast<void>(SetElementImageIndex(m_plugins[i], 1, 1));
             const int32_t r = ApplyFilter(name);
@@ -378,25 +374,25 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
                 static_cast<void>(SetElementImageIndex(m_plugins[i], 0, 1));
             return r;
         }
-    if (Is(name, "alpha invert"))
+    if (NameIs(name, "alpha invert"))
         return InvertAlpha();
-    if (Is(name, "scroll up arrow") || Is(name, "scroll down arrow")) {
-        ScrollRows(Is(name, "scroll up arrow") ? -kRow : kRow, false);
+    if (NameIs(name, "scroll up arrow") || NameIs(name, "scroll down arrow")) {
+        ScrollRows(NameIs(name, "scroll up arrow") ? -kRow : kRow, false);
         return kErrNotHandled;
     }
-    if (Is(name, "scroll knob")) {
+    if (NameIs(name, "scroll knob")) {
         DragKnob();
         return kErrNotHandled;
     }
-    if (Is(name, "scroll bar")) {
+    if (NameIs(name, "scroll bar")) {
         ScrollBarClick(message.m_point1);
         return kErrNotHandled;
     }
-    if (Is(name, "cancel")) {
+    if (NameIs(name, "cancel")) {
         Close_(false);
         return kErrNone;
     }
-    if (Is(name, "ok")) {
+    if (NameIs(name, "ok")) {
         static_cast<void>(LeaveModality());
         Hide();
         if (const int32_t r = Confirm_(); r != kErrNone)
@@ -409,20 +405,20 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
 
 int32_t CPictTextures::PerformConfirmed_(const char* command)
 {
-    if (Is(command, "delete pict")) {
+    if (NameIs(command, "delete pict")) {
         CAppl* appl = CAppl::Appl();
         return DeletePictures(appl != nullptr && appl->OptionDown() != 0);
     }
-    if (Is(command, "delete all pict"))
+    if (NameIs(command, "delete all pict"))
         return DeletePictures(true);
-    if (Is(command, "pict paste"))
+    if (NameIs(command, "pict paste"))
         return TransferClipboard(false, kColour);
-    if (Is(command, "alpha paste"))
+    if (NameIs(command, "alpha paste"))
         return TransferClipboard(false, kAlpha);
-    if (Is(command, "pict white") || Is(command, "pict black"))
-        return FillColour(Is(command, "pict white") ? 0xFFFFFFFFu : 0u);
-    if (Is(command, "alpha white") || Is(command, "alpha black"))
-        return FillAlpha(Is(command, "alpha white") ? 0xFFFFFFFFu : 0u);
+    if (NameIs(command, "pict white") || NameIs(command, "pict black"))
+        return FillColour(NameIs(command, "pict white") ? 0xFFFFFFFFu : 0u);
+    if (NameIs(command, "alpha white") || NameIs(command, "alpha black"))
+        return FillAlpha(NameIs(command, "alpha white") ? 0xFFFFFFFFu : 0u);
     return kErrNotFound;
 }
 
@@ -463,7 +459,7 @@ int32_t CPictTextures::Confirm_()
 {
     if (m_callerTag == nullptr)
         return ApplyToSelection_();
-    if (Is(m_callerTag, "doc window") && m_docWindow != nullptr)
+    if (NameIs(m_callerTag, "doc window") && m_docWindow != nullptr)
         if (C3dMaterial* material = m_docWindow->DefaultMaterial()) {
             material->SetDefaults();
             static_cast<void>(ApplyToMaterial_(*material, nullptr));

@@ -18,6 +18,7 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/ImElement.h"
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -40,11 +40,6 @@ constexpr uint32_t kRefreshAll = 0xffff;
 constexpr double kKeyTolerance = 0.0001;
 constexpr uint32_t kStepTicks = 10;
 constexpr uint32_t kKeyStepTicks = 20;
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 bool ButtonHeld()
 {
@@ -147,20 +142,20 @@ int32_t CTimePalette::StepSelection(const char* name)
     int32_t code = kErrNone;
     bool category = false;
     if (m_bObjectStepping != 0) {
-        if (Is(name, "sel prev object") || Is(name, "sel next object")) {
+        if (NameIs(name, "sel prev object") || NameIs(name, "sel next object")) {
             // Solo mode shows the members of closed groups: they are stepped to as well.
             const bool into = document.StepsIntoClosedGroups();
             document.SetStepsIntoClosedGroups(into || m_bSolo != 0);
-            code = selection.SelectNext(!shift, Is(name, "sel prev object"));
+            code = selection.SelectNext(!shift, NameIs(name, "sel prev object"));
             document.SetStepsIntoClosedGroups(into);
         } else {
-            code = Is(name, "sel first object") ? selector.PreviousFamily() : selector.NextFamily();
+            code = NameIs(name, "sel first object") ? selector.PreviousFamily() : selector.NextFamily();
         }
-    } else if (Is(name, "sel prev object") || Is(name, "sel next object")) {
-        code = Is(name, "sel prev object") ? selector.PreviousCategory() : selector.NextCategory();
+    } else if (NameIs(name, "sel prev object") || NameIs(name, "sel next object")) {
+        code = NameIs(name, "sel prev object") ? selector.PreviousCategory() : selector.NextCategory();
         category = true;
     } else {
-        code = Is(name, "sel first object") ? selector.PreviousObject() : selector.NextObject();
+        code = NameIs(name, "sel first object") ? selector.PreviousObject() : selector.NextObject();
     }
     if (code != kErrNone)
         return 1;

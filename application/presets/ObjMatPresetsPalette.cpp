@@ -12,6 +12,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuItemTable.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/PreviewObject.h"
@@ -43,11 +44,6 @@ constexpr uint32_t kBump = FourCharCode("bump");
 constexpr const char* kCategoryPrefix = "category text";
 // The "preset title" image of each kind: materials, objects, textures.
 constexpr uint32_t kTitleImages[] = {1, 0, 2};
-
-bool Named(const CUIMessage& message, const char* name)
-{
-    return message.m_name && std::strcmp(message.m_name, name) == 0;
-}
 
 // The element's rectangle on the desktop.
 CiRect OnDesktop(const CElement* element)
@@ -505,21 +501,21 @@ int32_t CObjMatPresets::PreviewOptionsMenu(const C2iVector& point)
 int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handled)
 {
     handled = true;
-    if (Named(message, "preset grid"))
+    if (NameIs(message.m_name, "preset grid"))
         return ClickGrid(message);
-    if (Named(message, "scroll item"))
+    if (NameIs(message.m_name, "scroll item"))
         return m_scrollItem && m_scrollItem->Visible() ? ScrollByItems(message, !m_popupTracking) : kErrNone;
-    if (Named(message, "scrollUp") || Named(message, "scrollDown"))
-        return ScrollRows(Named(message, "scrollDown"), !m_popupTracking);
-    if (Named(message, "scrollerParent"))
+    if (NameIs(message.m_name, "scrollUp") || NameIs(message.m_name, "scrollDown"))
+        return ScrollRows(NameIs(message.m_name, "scrollDown"), !m_popupTracking);
+    if (NameIs(message.m_name, "scrollerParent"))
         return m_popupTracking ? kErrNone : DragScrollThumb();
-    if (Named(message, "scrollParent"))
+    if (NameIs(message.m_name, "scrollParent"))
         return PageScroll();
-    if (Named(message, "preset name") || Named(message, "preset description"))
+    if (NameIs(message.m_name, "preset name") || NameIs(message.m_name, "preset description"))
         return BeginTextEditing(message);
-    if (Named(message, "preset popup") || Named(message, "preset popup menu"))
+    if (NameIs(message.m_name, "preset popup") || NameIs(message.m_name, "preset popup menu"))
         return FolderMenu(message);
-    if (Named(message, "preview options")) {
+    if (NameIs(message.m_name, "preview options")) {
         if (m_kind == kTexturePresets) {
             static_cast<void>(PreviewOptionsMenu(message.m_point1));
         } else if (m_preview) {
@@ -537,7 +533,7 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
         }
         return kErrNotHandled;
     }
-    if (Named(message, "preview image")) {
+    if (NameIs(message.m_name, "preview image")) {
         if (m_kind == kTexturePresets) {
             RestartTexturePreview(4);
         } else if (m_preview) {
@@ -553,17 +549,17 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
         SaveKindState();
         return r;
     }
-    if (Named(message, "ok") || Named(message, "cancel"))
-        return Close(Named(message, "ok"));
-    if (Named(message, "add") || Named(message, "delete") || Named(message, "import")
-        || Named(message, "export")) {
+    if (NameIs(message.m_name, "ok") || NameIs(message.m_name, "cancel"))
+        return Close(NameIs(message.m_name, "ok"));
+    if (NameIs(message.m_name, "add") || NameIs(message.m_name, "delete") || NameIs(message.m_name, "import")
+        || NameIs(message.m_name, "export")) {
         // A name or description being typed is kept before the collection changes.
         static_cast<void>(EndTextEditing());
-        if (Named(message, "add"))
+        if (NameIs(message.m_name, "add"))
             return StartAdd();
-        if (Named(message, "delete"))
+        if (NameIs(message.m_name, "delete"))
             return StartDelete();
-        return Named(message, "import") ? ImportPresets() : ExportPresets();
+        return NameIs(message.m_name, "import") ? ImportPresets() : ExportPresets();
     }
     handled = false;
     return kErrNone;

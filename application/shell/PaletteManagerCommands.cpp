@@ -35,6 +35,7 @@
 #include "application/skylab/EditSkyFog.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/timeroom/TimeRoom.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/Splashscreen.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/FileSp.h"
@@ -70,11 +71,6 @@ constexpr uint32_t kKeyF24 = 135;
 constexpr int32_t kVersion[4] = {5, 5, 12, 35};
 constexpr const char* kBuildDate = "Apr 29 2005";
 constexpr const char* kBuildTime = "16:52:13";
-
-bool Is(const char* text, const char* wanted)
-{
-    return std::strcmp(text, wanted) == 0;
-}
 
 // "result" of the command table: the action's own result, 26 for 0.
 int32_t Done(int32_t result)
@@ -191,49 +187,50 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         return HandleMenuCommand(code);
     };
     if (message.m_kind == CUIMessage::kCommand) {
-        if (Is(name, "ui min max")) {
+        if (NameIs(name, "ui min max")) {
             LayoutPalettes(CompactLayout(), true);
             return kErrNotHandled;
         }
-        if (Is(name, "process updates")) {
+        if (NameIs(name, "process updates")) {
             if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
                 static_cast<void>(appl->PumpMessages(false));
             return kErrNotHandled;
         }
-        if (Is(group, "control palette") && Is(name, "fly through control"))
+        if (NameIs(group, "control palette") && NameIs(name, "fly through control"))
             return command(Code("flya"));
-        if (Is(name, "reset palettes")) {
+        if (NameIs(name, "reset palettes")) {
             LayoutPalettes(false, true);
             return kErrNotHandled;
         }
-        if (Is(name, "update palettes")) {
+        if (NameIs(name, "update palettes")) {
             RepaintPalettes();
             return kErrNotHandled;
         }
-        if (Is(name, "zoom palettes")) {
+        if (NameIs(name, "zoom palettes")) {
             LayoutPalettes(true, true);
             return kErrNotHandled;
         }
-        if (Is(group, "time palette") && Is(name, "time room button"))
+        if (NameIs(group, "time palette") && NameIs(name, "time room button"))
             return command(Code("time"));
         // These three open their dialog and let the message go on.
-        if (Is(group, "sky&fog palette") && Is(name, "edit sky&fog")) {
+        if (NameIs(group, "sky&fog palette") && NameIs(name, "edit sky&fog")) {
             if (const int32_t r = OpenSkyLab_(); r != kErrNotHandled)
                 return r;
-        } else if (Is(group, "edit palette") && Is(name, "3d transformation") && m_pEdit3dTrans != nullptr) {
+        } else if (NameIs(group, "edit palette") && NameIs(name, "3d transformation")
+            && m_pEdit3dTrans != nullptr) {
             // The first data word is the mode: the field to focus.
             if (const int32_t r = m_pEdit3dTrans->EnsureSetUp(); r != kErrNone)
                 return r;
             static_cast<void>(m_pEdit3dTrans->Open(int32_t(message.Data())));
-        } else if (Is(group, "picture editor") && Is(name, "new pict") && m_pPictTextDlg != nullptr) {
+        } else if (NameIs(group, "picture editor") && NameIs(name, "new pict") && m_pPictTextDlg != nullptr) {
             // The first data word is the library the new picture goes into.
             if (const int32_t r = m_pPictTextDlg->EnsureSetUp(); r != kErrNone)
                 return r;
             static_cast<void>(m_pPictTextDlg->Open(reinterpret_cast<CPictTextures*>(message.Data())));
         }
-        if (Is(group, "control palette") && Is(name, "edit camera"))
+        if (NameIs(group, "control palette") && NameIs(name, "edit camera"))
             return OpenCameraEditor_(false);
-        if (Is(group, "control palette") && Is(name, "render setup")) {
+        if (NameIs(group, "control palette") && NameIs(name, "render setup")) {
             if (m_pRenderSetup == nullptr)
                 return kErrNotHandled;
             if (const int32_t r = m_pRenderSetup->EnsureSetUp(); r != kErrNone)
@@ -242,7 +239,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
             m_pRenderSetup->Open();
             return kErrNotHandled;
         }
-        if (Is(group, "edit palette")) {
+        if (NameIs(group, "edit palette")) {
             static constexpr struct {
                 const char* name;
                 const char code[5];
@@ -253,45 +250,45 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
                 {"edit 3d texture", "e3dT"},
             };
             for (const auto& row : kEditRows)
-                if (Is(name, row.name))
+                if (NameIs(name, row.name))
                     return command(Code(row.code));
         }
-        if (Is(group, "menu bar")) {
+        if (NameIs(group, "menu bar")) {
             // The name as the menu-bar palette sends it.
-            if (Is(name, "doc setup"))
+            if (NameIs(name, "doc setup"))
                 return command(Code("dset"));
-            if (Is(name, "attibutes"))
+            if (NameIs(name, "attibutes"))
                 return command(Code("attr"));
-            if (Is(name, "preferences"))
+            if (NameIs(name, "preferences"))
                 return command(Code("pref"));
             // Nothing failed: the message is not taken.
             return kErrNone;
         }
-        if (Is(group, "doc window") && Is(name, "new document"))
+        if (NameIs(group, "doc window") && NameIs(name, "new document"))
             return NewDocumentWindow(message.m_point1, message.m_point2, message.Par0(), message.Par1());
-        if (Is(group, "doc window") && Is(name, "update document dependants")) {
+        if (NameIs(group, "doc window") && NameIs(name, "update document dependants")) {
             RefreshPaletteLinks();
             return kErrNotHandled;
         }
     }
-    if (m_fileQueue.Count() != 0 && m_pDocWindow != nullptr && Is(group, "save changes")) {
+    if (m_fileQueue.Count() != 0 && m_pDocWindow != nullptr && NameIs(group, "save changes")) {
         m_pDocWindow->SetStateBits(CDocWindow::kFlagReplyIgnored, false);
-        if (Is(name, "save")) {
+        if (NameIs(name, "save")) {
             const int32_t r = command(Code("save"));
             if (r != kErrNotHandled)
                 m_fileQueue.RemoveAll();
             return r;
         }
-        if (Is(name, "dont save")) {
+        if (NameIs(name, "dont save")) {
             m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged, false);
             return kErrNotHandled;
         }
-        if (Is(name, "save cancel")) {
+        if (NameIs(name, "save cancel")) {
             m_fileQueue.RemoveAll();
             return kErrNotHandled;
         }
     }
-    if (Is(group, "doc image") && Is(name, "mat chiclet"))
+    if (NameIs(group, "doc image") && NameIs(name, "mat chiclet"))
         return command(Code("emat"));
     return kErrNone;
 }

@@ -11,6 +11,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "application/ui/controls/TexturePreview.h"
 #include "framework/elements/ImElement.h"

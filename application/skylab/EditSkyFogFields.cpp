@@ -5,6 +5,7 @@
 #include "application/editors/SliderHelpers.h"
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/TextEditPopup.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"

@@ -11,6 +11,7 @@
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"

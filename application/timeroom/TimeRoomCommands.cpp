@@ -12,6 +12,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuTracking.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -24,7 +25,6 @@
 #include "framework/windowing/application/PlatformData.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -63,11 +63,6 @@ int32_t TrackRoomMenu(CMenu& menu, const C2iVector& at, intptr_t window)
     return menu.TrackAt(tagPOINT {at.x, at.y}, window, command, position, fromSubmenu) ? position : 0;
 }
 
-bool Named(const CUIMessage& message, const char* name)
-{
-    return std::strcmp(message.m_name, name) == 0;
-}
-
 bool OptionHeld()
 {
     return CHeldKeys::Option();
@@ -98,11 +93,11 @@ CMenu* CTimeRoom::LoadMenu_(int32_t number, int32_t& code)
 
 int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
 {
-    if (Named(message, "ok"))
+    if (NameIs(message.m_name, "ok"))
         return Close(message);
-    if (Named(message, kTree))
+    if (NameIs(message.m_name, kTree))
         return RefreshForTime(message.Par0() != 0);
-    if (Named(message, "drawer 1") || Named(message, "smpte")) {
+    if (NameIs(message.m_name, "drawer 1") || NameIs(message.m_name, "smpte")) {
         CElement* root = HoElement();
         if (root == nullptr)
             return kErrNotHandled;
@@ -110,87 +105,87 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
         const int32_t r = root->Notification(edit, root);
         return r == kErrNone ? kErrNotHandled : r;
     }
-    if (Named(message, "drawer 8")) {
+    if (NameIs(message.m_name, "drawer 8")) {
         const int32_t r = RenderPreview();
         return r == kErrNone ? kErrNotHandled : r;
     }
-    if (Named(message, "timescale selection arrow") || Named(message, "timescale arrow left")
-        || Named(message, "timescale arrow right"))
+    if (NameIs(message.m_name, "timescale selection arrow") || NameIs(message.m_name, "timescale arrow left")
+        || NameIs(message.m_name, "timescale arrow right"))
         return DragRulerArrow(message);
-    if (Named(message, "scroll up"))
+    if (NameIs(message.m_name, "scroll up"))
         return ScrollByRow(-1, m_pScrollUp);
-    if (Named(message, "scroll down"))
+    if (NameIs(message.m_name, "scroll down"))
         return ScrollByRow(1, m_pScrollDown);
-    if (Named(message, "scroll knob"))
+    if (NameIs(message.m_name, "scroll knob"))
         return DragScrollKnob(message.m_point2);
-    if (Named(message, "scale indicator"))
+    if (NameIs(message.m_name, "scale indicator"))
         return DragZoomSlider(message.m_point2);
-    if (Named(message, "bar show/hide"))
+    if (NameIs(message.m_name, "bar show/hide"))
         return ToggleRowHidden(message);
-    if (Named(message, "bar arrow"))
+    if (NameIs(message.m_name, "bar arrow"))
         return ToggleRowGroup(message);
-    if (Named(message, "bar text"))
+    if (NameIs(message.m_name, "bar text"))
         return RowTextCommand(message);
     if (m_pAnim == nullptr)
         return kErrNone;
-    if (Named(message, "drawer 7")) {
+    if (NameIs(message.m_name, "drawer 7")) {
         m_bPlaying = 0;
         return GoToEnd();
     }
-    if (Named(message, "drawer 6")) {
+    if (NameIs(message.m_name, "drawer 6")) {
         const uint32_t frame = m_pAnim->CurrentFrame();
         if (frame < m_pAnim->RangeStartFrame() || frame > m_pAnim->RangeEndFrame())
             return kErrNotHandled;
         m_bPlaying = 0;
         return OptionHeld() ? StepForward() : JumpToNextKey();
     }
-    if (Named(message, "drawer 5"))
+    if (NameIs(message.m_name, "drawer 5"))
         return TogglePlay(false);
-    if (Named(message, "drawer 4") || Named(message, "drawer 2")) {
+    if (NameIs(message.m_name, "drawer 4") || NameIs(message.m_name, "drawer 2")) {
         m_bPlaying = 0;
         return GoToRangeStart();
     }
-    if (Named(message, "drawer 3")) {
+    if (NameIs(message.m_name, "drawer 3")) {
         m_bPlaying = 0;
         return OptionHeld() ? StepBack() : JumpToPreviousKey();
     }
-    if (Named(message, "render preview")) {
+    if (NameIs(message.m_name, "render preview")) {
         m_bOwnCamera = m_bOwnCamera != 0 ? 0 : 1;
         const int32_t r = SetViewCamera(m_bOwnCamera == 0, true);
         UpdatePreview(false, false);
         return r != kErrNone ? r : kErrNotHandled;
     }
     const bool own = m_bOwnCamera != 0;
-    if (Named(message, "preview screen area")) {
+    if (NameIs(message.m_name, "preview screen area")) {
         const int32_t r = own ? TrackPreviewOrbit(message.m_point2) : kErrNone;
         return r != kErrNone ? r : kErrNotHandled;
     }
-    if (Named(message, "zoom in") || Named(message, "zoom out")) {
+    if (NameIs(message.m_name, "zoom in") || NameIs(message.m_name, "zoom out")) {
         if (own)
-            ZoomPreview(Named(message, "zoom in") ? kZoomIn : kZoomOut,
-                Named(message, "zoom in") ? 1.4999999250000038 : 0.6666666666666666);
+            ZoomPreview(NameIs(message.m_name, "zoom in") ? kZoomIn : kZoomOut,
+                NameIs(message.m_name, "zoom in") ? 1.4999999250000038 : 0.6666666666666666);
         return kErrNotHandled;
     }
-    if (Named(message, "fit in view")) {
+    if (NameIs(message.m_name, "fit in view")) {
         const int32_t r = own ? FitPreviewCamera() : kErrNone;
         return r != kErrNone ? r : kErrNotHandled;
     }
-    if (Named(message, "pan")) {
+    if (NameIs(message.m_name, "pan")) {
         const int32_t r = own ? TrackPreviewPan(message) : kErrNone;
         return r != kErrNone ? r : kErrNotHandled;
     }
-    if (Named(message, "curve area"))
+    if (NameIs(message.m_name, "curve area"))
         return FirstError(HandleCurvePress(message.m_point1, message.m_point2), kErrNotHandled);
-    if (Named(message, "velocity preset"))
+    if (NameIs(message.m_name, "velocity preset"))
         return FirstError(ScrollPresets(CHeldKeys::Control() ? 2 : OptionHeld() ? 1 : 0), kErrNotHandled);
-    if (Named(message, "render selection"))
+    if (NameIs(message.m_name, "render selection"))
         return ShowOptionsMenu(message.m_point1);
-    if (Named(message, "timescale image"))
+    if (NameIs(message.m_name, "timescale image"))
         return PanDrag(message.m_point2);
     for (uint32_t i = 0; i < kTimeDots; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "time dot %u", i);
-        if (Named(message, name))
+        if (NameIs(message.m_name, name))
             return TimeDotCommand(i, message.Par0());
     }
     return kErrNone;
