@@ -279,7 +279,7 @@ void CEditLight::SetControlValue(int32_t control, float value, bool relative, bo
         (control == kGradientRange ? s.gradientRange : s.gradientOffset) = v;
         ShowValueText_(m_Controls[control], v, true);
         if (apply)
-            ApplyToLights(false, nullptr, true, true);
+            ApplyToLights(EDotHighlight::kClear);
         return;
     default:
         s.falloffRange = v;
@@ -287,7 +287,7 @@ void CEditLight::SetControlValue(int32_t control, float value, bool relative, bo
     }
     UpdateSlider(m_Controls[control], ControlValue(control), true);
     if (apply)
-        ApplyToLights(false, nullptr, true, true);
+        ApplyToLights(EDotHighlight::kClear);
 }
 
 void CEditLight::SetSwatchColor(CElement* element, uint32_t colour, bool redraw)
@@ -439,7 +439,7 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
             const CiRect edge = bar != nullptr ? bar->LocalToPelixDesktop(bar->LocalLocation()) : CiRect();
             MovePointerTo(edge.right, press.y);
         }
-        editor->ApplyToLights(false, nullptr, true, true);
+        editor->ApplyToLights(CEditLight::EDotHighlight::kClear);
         appl->PointerHeart(false);
         return kErrNone;
     }
@@ -512,7 +512,7 @@ void CEditLight::DragAdjust(const C2iVector& start, CElement* horizontal, CEleme
                 SetControlValue(int32_t(w->UserData0()), float(start.y - at.y), true, false);
             MovePointerTo(start.x, start.y);
         }
-        ApplyToLights(false, nullptr, true, true);
+        ApplyToLights(EDotHighlight::kClear);
         MovePointerTo(start.x, start.y);
     }
     appl->PointerHeart(false);
@@ -660,6 +660,6 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
     } else {
         return kErrNone;
     }
-    ApplyToLights(false, nullptr, true, true);
+    ApplyToLights(EDotHighlight::kClear);
     return kErrNotHandled;
 }

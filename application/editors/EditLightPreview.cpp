@@ -300,7 +300,7 @@ int32_t CEditLight::StripCommand(int32_t code)
         });
         bool changed = false;
         if (EvaluateAt(now, changed) == kErrNone && changed)
-            ApplyToLights(false, nullptr, true, true);
+            ApplyToLights(EDotHighlight::kClear);
         return kErrNone;
     }
     case CTimeControls::kQueryNextKey:
