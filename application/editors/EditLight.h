@@ -262,6 +262,8 @@ private:
     int32_t HandleTyped_(const CUIMessage& message);
     int32_t BindControls_();
     void SetShadowsShown_(bool redraw);
+    // The gradient colour kind on or the uniform one, its controls shown or hidden with it.
+    void ShowGradientOn_(bool on);
     void ShowButton_(const char* name, bool on, bool redraw);
     void ChooseRadio_(int32_t group, const char* name);
     void ShowPicture_(const char* name, float percent, bool redraw);

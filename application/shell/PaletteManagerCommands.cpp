@@ -179,6 +179,102 @@ bool IsLinkCode(uint32_t code)
 
 int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
 {
+    using FHandle = int32_t (*)(CPaletteManager & manager, const CUIMessage& message);
+    // The commands of the palettes, the menu bar and the document window the switchboard answers, by
+    // group (null: any) and element name, in the order they are tried: a menu command (code), or
+    // else a handler of the message.
+    struct SCommand {
+        const char* group;
+        const char* name;
+        uint32_t code;
+        FHandle handle;
+    };
+    static constexpr SCommand kCommands[] = {
+        {nullptr, "ui min max", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.LayoutPalettes(m.CompactLayout(), true);
+                return kErrNotHandled;
+            }},
+        {nullptr, "process updates", 0,
+            [](CPaletteManager&, const CUIMessage&) {
+                if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
+                    static_cast<void>(appl->PumpMessages(false));
+                return kErrNotHandled;
+            }},
+        {"control palette", "fly through control", Code("flya"), nullptr},
+        {nullptr, "reset palettes", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.LayoutPalettes(false, true);
+                return kErrNotHandled;
+            }},
+        {nullptr, "update palettes", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.RepaintPalettes();
+                return kErrNotHandled;
+            }},
+        {nullptr, "zoom palettes", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.LayoutPalettes(true, true);
+                return kErrNotHandled;
+            }},
+        {"time palette", "time room button", Code("time"), nullptr},
+        // These three open their dialog and let the message go on.
+        {"sky&fog palette", "edit sky&fog", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                const int32_t r = m.OpenSkyLab_();
+                return r != kErrNotHandled ? r : kErrNone;
+            }},
+        {"edit palette", "3d transformation", 0,
+            [](CPaletteManager& m, const CUIMessage& message) {
+                if (m.m_pEdit3dTrans == nullptr)
+                    return kErrNone;
+                // The first data word is the mode: the field to focus.
+                if (const int32_t r = m.m_pEdit3dTrans->EnsureSetUp(); r != kErrNone)
+                    return r;
+                static_cast<void>(m.m_pEdit3dTrans->Open(int32_t(message.Data())));
+                return kErrNone;
+            }},
+        {"picture editor", "new pict", 0,
+            [](CPaletteManager& m, const CUIMessage& message) {
+                if (m.m_pPictTextDlg == nullptr)
+                    return kErrNone;
+                // The first data word is the library the new picture goes into.
+                if (const int32_t r = m.m_pPictTextDlg->EnsureSetUp(); r != kErrNone)
+                    return r;
+                static_cast<void>(m.m_pPictTextDlg->Open(reinterpret_cast<CPictTextures*>(message.Data())));
+                return kErrNone;
+            }},
+        {"control palette", "edit camera", 0,
+            [](CPaletteManager& m, const CUIMessage&) { return m.OpenCameraEditor_(false); }},
+        {"control palette", "render setup", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                if (m.m_pRenderSetup == nullptr)
+                    return kErrNotHandled;
+                if (const int32_t r = m.m_pRenderSetup->EnsureSetUp(); r != kErrNone)
+                    return r;
+                static_cast<void>(m.m_pRenderSetup->LoadFromDocument());
+                m.m_pRenderSetup->Open();
+                return kErrNotHandled;
+            }},
+        {"edit palette", "edit material", Code("emat"), nullptr},
+        {"edit palette", "edit object", Code("edit"), nullptr},
+        {"edit palette", "edit 2d picture", Code("e2dP"), nullptr},
+        {"edit palette", "edit 3d texture", Code("e3dT"), nullptr},
+        // The names as the menu-bar palette sends them; its other names are not taken.
+        {"menu bar", "doc setup", Code("dset"), nullptr},
+        {"menu bar", "attibutes", Code("attr"), nullptr},
+        {"menu bar", "preferences", Code("pref"), nullptr},
+        {"doc window", "new document", 0,
+            [](CPaletteManager& m, const CUIMessage& message) {
+                return m.NewDocumentWindow(
+                    message.m_point1, message.m_point2, message.Par0(), message.Par1());
+            }},
+        {"doc window", "update document dependants", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.RefreshPaletteLinks();
+                return kErrNotHandled;
+            }},
+    };
     const char* name = message.m_name;
     const char* group = message.m_group;
     uint32_t code = 0;
@@ -186,91 +282,10 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         code = c;
         return HandleMenuCommand(code);
     };
-    if (message.m_kind == CUIMessage::kCommand) {
-        if (NameIs(name, "ui min max")) {
-            LayoutPalettes(CompactLayout(), true);
-            return kErrNotHandled;
-        }
-        if (NameIs(name, "process updates")) {
-            if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
-                static_cast<void>(appl->PumpMessages(false));
-            return kErrNotHandled;
-        }
-        if (NameIs(group, "control palette") && NameIs(name, "fly through control"))
-            return command(Code("flya"));
-        if (NameIs(name, "reset palettes")) {
-            LayoutPalettes(false, true);
-            return kErrNotHandled;
-        }
-        if (NameIs(name, "update palettes")) {
-            RepaintPalettes();
-            return kErrNotHandled;
-        }
-        if (NameIs(name, "zoom palettes")) {
-            LayoutPalettes(true, true);
-            return kErrNotHandled;
-        }
-        if (NameIs(group, "time palette") && NameIs(name, "time room button"))
-            return command(Code("time"));
-        // These three open their dialog and let the message go on.
-        if (NameIs(group, "sky&fog palette") && NameIs(name, "edit sky&fog")) {
-            if (const int32_t r = OpenSkyLab_(); r != kErrNotHandled)
-                return r;
-        } else if (NameIs(group, "edit palette") && NameIs(name, "3d transformation")
-            && m_pEdit3dTrans != nullptr) {
-            // The first data word is the mode: the field to focus.
-            if (const int32_t r = m_pEdit3dTrans->EnsureSetUp(); r != kErrNone)
-                return r;
-            static_cast<void>(m_pEdit3dTrans->Open(int32_t(message.Data())));
-        } else if (NameIs(group, "picture editor") && NameIs(name, "new pict") && m_pPictTextDlg != nullptr) {
-            // The first data word is the library the new picture goes into.
-            if (const int32_t r = m_pPictTextDlg->EnsureSetUp(); r != kErrNone)
-                return r;
-            static_cast<void>(m_pPictTextDlg->Open(reinterpret_cast<CPictTextures*>(message.Data())));
-        }
-        if (NameIs(group, "control palette") && NameIs(name, "edit camera"))
-            return OpenCameraEditor_(false);
-        if (NameIs(group, "control palette") && NameIs(name, "render setup")) {
-            if (m_pRenderSetup == nullptr)
-                return kErrNotHandled;
-            if (const int32_t r = m_pRenderSetup->EnsureSetUp(); r != kErrNone)
-                return r;
-            static_cast<void>(m_pRenderSetup->LoadFromDocument());
-            m_pRenderSetup->Open();
-            return kErrNotHandled;
-        }
-        if (NameIs(group, "edit palette")) {
-            static constexpr struct {
-                const char* name;
-                const char code[5];
-            } kEditRows[] = {
-                {"edit material", "emat"},
-                {"edit object", "edit"},
-                {"edit 2d picture", "e2dP"},
-                {"edit 3d texture", "e3dT"},
-            };
-            for (const auto& row : kEditRows)
-                if (NameIs(name, row.name))
-                    return command(Code(row.code));
-        }
-        if (NameIs(group, "menu bar")) {
-            // The name as the menu-bar palette sends it.
-            if (NameIs(name, "doc setup"))
-                return command(Code("dset"));
-            if (NameIs(name, "attibutes"))
-                return command(Code("attr"));
-            if (NameIs(name, "preferences"))
-                return command(Code("pref"));
-            // Nothing failed: the message is not taken.
-            return kErrNone;
-        }
-        if (NameIs(group, "doc window") && NameIs(name, "new document"))
-            return NewDocumentWindow(message.m_point1, message.m_point2, message.Par0(), message.Par1());
-        if (NameIs(group, "doc window") && NameIs(name, "update document dependants")) {
-            RefreshPaletteLinks();
-            return kErrNotHandled;
-        }
-    }
+    if (message.m_kind == CUIMessage::kCommand)
+        for (const SCommand& row : kCommands)
+            if (NameIs(name, row.name) && (row.group == nullptr || NameIs(group, row.group)))
+                return row.handle != nullptr ? row.handle(*this, message) : command(row.code);
     if (m_fileQueue.Count() != 0 && m_pDocWindow != nullptr && NameIs(group, "save changes")) {
         m_pDocWindow->SetStateBits(CDocWindow::kFlagReplyIgnored, false);
         if (NameIs(name, "save")) {

@@ -302,6 +302,8 @@ private:
     void RestartPreview_();
     // Preset library round trip.
     int32_t OpenPresets_();
+    // The sun's check of that name (disable, link to view) and its setting flipped; taken.
+    int32_t FlipSunCheck_(const char* check, uint8_t& on);
     void PresetApplied_();
     void TextureEdited_();
     // The three balls' shading blocks and pictures.
