@@ -540,6 +540,39 @@ int32_t CMaterialComposer::HandleUIMessage(const CUIMessage& message)
 
 int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
 {
+    // The lab's own elements by name; a tray's element carries the tray in its class's first byte.
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CMaterialComposer& lab, int32_t tray, const C2iVector& point);
+    };
+    using L = CMaterialComposer;
+    static constexpr SPress kPresses[] = {
+        {"tray texture sel",
+            [](L& lab, int32_t tray, const C2iVector&) { return lab.SelectTrayTexture(tray); }},
+        {"tray pict sel", [](L& lab, int32_t tray, const C2iVector&) { return lab.SelectTrayPicture(tray); }},
+        {"tray name", [](L& lab, int32_t tray, const C2iVector& at) { return lab.TrayNamePopup(at, tray); }},
+        {"tray name popup",
+            [](L& lab, int32_t tray, const C2iVector& at) { return lab.TrayNamePopup(at, tray); }},
+        {"tray map popup",
+            [](L& lab, int32_t tray, const C2iVector& at) { return lab.TrayMappingMenu(at, tray); }},
+        {"tray mapping mode",
+            [](L& lab, int32_t tray, const C2iVector& at) { return lab.TrayMappingMenu(at, tray); }},
+        {"tray edit button",
+            [](L& lab, int32_t tray, const C2iVector& at) { return lab.ShowTransformPanel(tray, at); }},
+        {"tray deep edit", [](L& lab, int32_t tray, const C2iVector&) { return lab.DeepEditTray(tray); }},
+        {"right arrow", [](L& lab, int32_t, const C2iVector&) { return lab.OpenMaterialPresets(); }},
+        {"preview", [](L& lab, int32_t, const C2iVector& at) { return lab.DragPreviewCamera(at); }},
+        {"grid top", [](L& lab, int32_t, const C2iVector& at) { return lab.TrackGrid(at); }},
+        {"grid bottom", [](L& lab, int32_t, const C2iVector& at) { return lab.TrackGrid(at); }},
+        {"value sliders", [](L& lab, int32_t, const C2iVector& at) { return lab.TrackValueSliders(at); }},
+        {"down arrow", [](L& lab, int32_t, const C2iVector& at) { return lab.PreviewMenu(at); }},
+        {"copy", [](L& lab, int32_t, const C2iVector&) { return lab.CopyOrPaste(true); }},
+        {"paste", [](L& lab, int32_t, const C2iVector&) { return lab.CopyOrPaste(false); }},
+        {"reset", [](L& lab, int32_t, const C2iVector&) { return lab.ResetMaterial(); }},
+        {"randomize", [](L& lab, int32_t, const C2iVector&) { return lab.Randomize(CRandom::gs); }},
+        {"standard mat", [](L& lab, int32_t, const C2iVector&) { return lab.ToggleStandardMode(); }},
+        {"shading mode", [](L& lab, int32_t, const C2iVector& at) { return lab.RunShadingMenu(at); }},
+    };
     const char* group = message.m_group;
     const char* name = message.m_name;
     if (NameIs(group, "text edit popup")) {
@@ -572,39 +605,8 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
         return PictureChosen_();
     if (!NameIs(group, kGroup))
         return kErrNone;
-    const int32_t tray = uint8_t(message.m_class[0]);
-    if (NameIs(name, "tray texture sel"))
-        return SelectTrayTexture(tray);
-    if (NameIs(name, "tray pict sel"))
-        return SelectTrayPicture(tray);
-    if (NameIs(name, "tray name") || NameIs(name, "tray name popup"))
-        return TrayNamePopup(message.m_point1, tray);
-    if (NameIs(name, "tray map popup") || NameIs(name, "tray mapping mode"))
-        return TrayMappingMenu(message.m_point1, tray);
-    if (NameIs(name, "tray edit button"))
-        return ShowTransformPanel(tray, message.m_point1);
-    if (NameIs(name, "tray deep edit"))
-        return DeepEditTray(tray);
-    if (NameIs(name, "right arrow"))
-        return OpenMaterialPresets();
-    if (NameIs(name, "preview"))
-        return DragPreviewCamera(message.m_point1);
-    if (NameIs(name, "grid top") || NameIs(name, "grid bottom"))
-        return TrackGrid(message.m_point1);
-    if (NameIs(name, "value sliders"))
-        return TrackValueSliders(message.m_point1);
-    if (NameIs(name, "down arrow"))
-        return PreviewMenu(message.m_point1);
-    if (NameIs(name, "copy") || NameIs(name, "paste"))
-        return CopyOrPaste(NameIs(name, "copy"));
-    if (NameIs(name, "reset"))
-        return ResetMaterial();
-    if (NameIs(name, "randomize"))
-        return Randomize(CRandom::gs);
-    if (NameIs(name, "standard mat"))
-        return ToggleStandardMode();
-    if (NameIs(name, "shading mode"))
-        return RunShadingMenu(message.m_point1);
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, uint8_t(message.m_class[0]), message.m_point1);
     return kErrNone;
 }
 

@@ -98,6 +98,12 @@ constexpr int32_t kPictureChannels[]
 constexpr const char* kPreviewNames[] = {"pict preview", "alpha preview", "total preview"};
 constexpr const char* kPluginNames[] = {"pict plugin", "alpha plugin", "total plugin"};
 
+// A command's own result, or taken for none.
+int32_t OwnResultOrTaken(int32_t result)
+{
+    return result == kErrNone ? kErrNotHandled : result;
+}
+
 } // namespace
 
 CPictTextures::CPictTextures(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
@@ -252,6 +258,106 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
 
 int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
 {
+    // The window's own commands by element name (the filter plug-ins' buttons apart).
+    struct SCommand {
+        const char* name;
+        int32_t (*perform)(CPictTextures& editor, const CUIMessage& message);
+    };
+    static constexpr SCommand kCommands[] = {
+        {"open list", [](CPictTextures& e, const CUIMessage&) { return e.ListCommand_(true); }},
+        {"save list", [](CPictTextures& e, const CUIMessage&) { return e.ListCommand_(false); }},
+        {"undo", [](CPictTextures& e, const CUIMessage&) { return e.Undo(); }},
+        {"pict load", [](CPictTextures& e, const CUIMessage&) { return e.LoadPlane_(kColour); }},
+        {"alpha load", [](CPictTextures& e, const CUIMessage&) { return e.LoadPlane_(kAlpha); }},
+        {"pict grid",
+            [](CPictTextures& e, const CUIMessage& m) {
+                const C2iVector at = e.m_grid->PelixDesktopToLocal(m.m_point1);
+                for (CImElement* cell : e.m_cells)
+                    if (cell != nullptr && cell->Location().Contains(at))
+                        return e.LoadPicture(kWhole);
+                return kErrNotHandled;
+            }},
+        {"total load", [](CPictTextures& e, const CUIMessage&) { return e.LoadPicture(kWhole); }},
+        // These ask first; pasting a picture asks whether to fit it.
+        {"delete pict",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"delete all pict",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"pict white",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"pict black",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"alpha white",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"alpha black",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"alpha paste",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"pict paste",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, true); }},
+        {"rename pict", [](CPictTextures& e, const CUIMessage&) { return e.Rename_(); }},
+        {"pict copy",
+            [](CPictTextures& e, const CUIMessage&) {
+                return OwnResultOrTaken(e.TransferClipboard(true, kColour));
+            }},
+        {"alpha copy",
+            [](CPictTextures& e, const CUIMessage&) {
+                return OwnResultOrTaken(e.TransferClipboard(true, kAlpha));
+            }},
+        {"total copy",
+            [](CPictTextures& e, const CUIMessage&) {
+                return OwnResultOrTaken(e.TransferClipboard(true, kWhole));
+            }},
+        {"total paste",
+            [](CPictTextures& e, const CUIMessage&) {
+                return OwnResultOrTaken(e.TransferClipboard(false, kWhole));
+            }},
+        {"total new",
+            [](CPictTextures& e, const CUIMessage&) {
+                if (e.CmdFunction() != nullptr) {
+                    CUIMessage post(CUIMessage::kCommand, "new pict", "", "picture editor", 0);
+                    post.SetValue(1);
+                    post.m_data[0] = intptr_t(&e);
+                    static_cast<void>(e.CmdFunction()->Post(post));
+                }
+                return kErrNotHandled;
+            }},
+        {"alpha invert", [](CPictTextures& e, const CUIMessage&) { return e.InvertAlpha(); }},
+        {"scroll up arrow",
+            [](CPictTextures& e, const CUIMessage&) {
+                e.ScrollRows(-kRow, false);
+                return kErrNotHandled;
+            }},
+        {"scroll down arrow",
+            [](CPictTextures& e, const CUIMessage&) {
+                e.ScrollRows(kRow, false);
+                return kErrNotHandled;
+            }},
+        {"scroll knob",
+            [](CPictTextures& e, const CUIMessage&) {
+                e.DragKnob();
+                return kErrNotHandled;
+            }},
+        {"scroll bar",
+            [](CPictTextures& e, const CUIMessage& m) {
+                e.ScrollBarClick(m.m_point1);
+                return kErrNotHandled;
+            }},
+        {"cancel",
+            [](CPictTextures& e, const CUIMessage&) {
+                e.Close_(false);
+                return kErrNone;
+            }},
+        {"ok",
+            [](CPictTextures& e, const CUIMessage&) {
+                static_cast<void>(e.LeaveModality());
+                e.Hide();
+                if (const int32_t r = e.Confirm_(); r != kErrNone)
+                    return r;
+                e.Close_(true);
+                return kErrNotHandled;
+            }},
+    };
     if (!Visible())
         return kErrNone;
     const char* name = message.m_name;
@@ -310,61 +416,6 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         return CUIHostCanvas::HandleUIMessage(message);
     }
     // 5. The window's own commands.
-    const auto done = [](int32_t r) { return r == kErrNone ? kErrNotHandled : r; };
-    const auto listHooks = [this](CIxText* texts) {
-        SPictureListHooks hooks;
-        hooks.commands = CmdFunction();
-        hooks.texts = texts;
-        hooks.forgetUndoPicture = [this] { m_undoPicture = nullptr; };
-        hooks.refillGrid = [this] { static_cast<void>(Prepare(nullptr)); };
-        return hooks;
-    };
-    if (NameIs(name, "open list") || NameIs(name, "save list")) {
-        CIxText texts(*ResEnv(), int32_t(0), CIxText::kNoIndex);
-        const SPictureListHooks hooks = listHooks(texts.Result() == kErrNone ? &texts : nullptr);
-        return NameIs(name, "open list") ? LoadList(hooks) : SaveList(hooks);
-    }
-    if (NameIs(name, "undo"))
-        return Undo();
-    if (NameIs(name, "pict load") || NameIs(name, "alpha load")) {
-        if (!HasAvailablePicture_(true))
-            return kErrNotHandled;
-        return LoadPicture(NameIs(name, "pict load") ? kColour : kAlpha);
-    }
-    if (NameIs(name, "pict grid")) {
-        const C2iVector at = m_grid->PelixDesktopToLocal(message.m_point1);
-        for (CImElement* cell : m_cells)
-            if (cell != nullptr && cell->Location().Contains(at))
-                return LoadPicture(kWhole);
-        return kErrNotHandled;
-    }
-    if (NameIs(name, "total load"))
-        return LoadPicture(kWhole);
-    if (NameIs(name, "delete pict") || NameIs(name, "delete all pict") || NameIs(name, "pict white")
-        || NameIs(name, "pict black") || NameIs(name, "alpha white") || NameIs(name, "alpha black")
-        || NameIs(name, "alpha paste"))
-        return AskConfirmation(name, false);
-    if (NameIs(name, "pict paste"))
-        return AskConfirmation(name, true);
-    if (NameIs(name, "rename pict"))
-        return Rename_();
-    if (NameIs(name, "pict copy"))
-        return done(TransferClipboard(true, kColour));
-    if (NameIs(name, "alpha copy"))
-        return done(TransferClipboard(true, kAlpha));
-    if (NameIs(name, "total copy"))
-        return done(TransferClipboard(true, kWhole));
-    if (NameIs(name, "total paste"))
-        return done(TransferClipboard(false, kWhole));
-    if (NameIs(name, "total new")) {
-        if (CmdFunction() != nullptr) {
-            CUIMessage post(CUIMessage::kCommand, "new pict", "", "picture editor", 0);
-            post.SetValue(1);
-            post.m_data[0] = intptr_t(this);
-            static_cast<void>(CmdFunction()->Post(post));
-        }
-        return kErrNotHandled;
-    }
     for (int32_t i = 0; i < 3; ++i)
         if (NameIs(name, kPluginNames[i])) {
             if (m_plugins[i] != nullptr)
@@ -374,33 +425,27 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
                 static_cast<void>(SetElementImageIndex(m_plugins[i], 0, 1));
             return r;
         }
-    if (NameIs(name, "alpha invert"))
-        return InvertAlpha();
-    if (NameIs(name, "scroll up arrow") || NameIs(name, "scroll down arrow")) {
-        ScrollRows(NameIs(name, "scroll up arrow") ? -kRow : kRow, false);
-        return kErrNotHandled;
-    }
-    if (NameIs(name, "scroll knob")) {
-        DragKnob();
-        return kErrNotHandled;
-    }
-    if (NameIs(name, "scroll bar")) {
-        ScrollBarClick(message.m_point1);
-        return kErrNotHandled;
-    }
-    if (NameIs(name, "cancel")) {
-        Close_(false);
-        return kErrNone;
-    }
-    if (NameIs(name, "ok")) {
-        static_cast<void>(LeaveModality());
-        Hide();
-        if (const int32_t r = Confirm_(); r != kErrNone)
-            return r;
-        Close_(true);
-        return kErrNotHandled;
-    }
+    if (const SCommand* row = FindNamed(kCommands, name))
+        return row->perform(*this, message);
     return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CPictTextures::ListCommand_(bool open)
+{
+    CIxText texts(*ResEnv(), int32_t(0), CIxText::kNoIndex);
+    SPictureListHooks hooks;
+    hooks.commands = CmdFunction();
+    hooks.texts = texts.Result() == kErrNone ? &texts : nullptr;
+    hooks.forgetUndoPicture = [this] { m_undoPicture = nullptr; };
+    hooks.refillGrid = [this] { static_cast<void>(Prepare(nullptr)); };
+    return open ? LoadList(hooks) : SaveList(hooks);
+}
+
+int32_t CPictTextures::LoadPlane_(int32_t plane)
+{
+    if (!HasAvailablePicture_(true))
+        return kErrNotHandled;
+    return LoadPicture(plane);
 }
 
 int32_t CPictTextures::PerformConfirmed_(const char* command)

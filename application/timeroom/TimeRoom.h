@@ -569,6 +569,10 @@ public:
     float SecondsPerPixel() const { return m_secondsPerPixel; }
 
 private:
+    // "drawer 1" and the time read-out: the time dialog asked for through the room's elements.
+    [[nodiscard]] int32_t EditTime_();
+    // Playing stops and the clock goes to the range's start.
+    [[nodiscard]] int32_t StopAtRangeStart_();
     // The element's descendants: how many, and the one at index or null.
     static uint32_t ChildCount_(CElement* element);
     static CElement* ChildAt_(CElement* element, uint32_t index);

@@ -93,95 +93,115 @@ CMenu* CTimeRoom::LoadMenu_(int32_t number, int32_t& code)
 
 int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
 {
-    if (NameIs(message.m_name, "ok"))
-        return Close(message);
-    if (NameIs(message.m_name, kTree))
-        return RefreshForTime(message.Par0() != 0);
-    if (NameIs(message.m_name, "drawer 1") || NameIs(message.m_name, "smpte")) {
-        CElement* root = HoElement();
-        if (root == nullptr)
-            return kErrNotHandled;
-        CUIMessage edit(CUIMessage::kCommand, "edit time", "", "drawer 1", CUIMessage::kBroadcast);
-        const int32_t r = root->Notification(edit, root);
-        return r == kErrNone ? kErrNotHandled : r;
-    }
-    if (NameIs(message.m_name, "drawer 8")) {
-        const int32_t r = RenderPreview();
-        return r == kErrNone ? kErrNotHandled : r;
-    }
-    if (NameIs(message.m_name, "timescale selection arrow") || NameIs(message.m_name, "timescale arrow left")
-        || NameIs(message.m_name, "timescale arrow right"))
-        return DragRulerArrow(message);
-    if (NameIs(message.m_name, "scroll up"))
-        return ScrollByRow(-1, m_pScrollUp);
-    if (NameIs(message.m_name, "scroll down"))
-        return ScrollByRow(1, m_pScrollDown);
-    if (NameIs(message.m_name, "scroll knob"))
-        return DragScrollKnob(message.m_point2);
-    if (NameIs(message.m_name, "scale indicator"))
-        return DragZoomSlider(message.m_point2);
-    if (NameIs(message.m_name, "bar show/hide"))
-        return ToggleRowHidden(message);
-    if (NameIs(message.m_name, "bar arrow"))
-        return ToggleRowGroup(message);
-    if (NameIs(message.m_name, "bar text"))
-        return RowTextCommand(message);
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CTimeRoom& room, const CUIMessage& message);
+    };
+    // The room's elements by name, answered with or without an animation.
+    static constexpr SPress kAlways[] = {
+        {"ok", [](CTimeRoom& room, const CUIMessage& m) { return room.Close(m); }},
+        {kTree, [](CTimeRoom& room, const CUIMessage& m) { return room.RefreshForTime(m.Par0() != 0); }},
+        {"drawer 1", [](CTimeRoom& room, const CUIMessage&) { return room.EditTime_(); }},
+        {"smpte", [](CTimeRoom& room, const CUIMessage&) { return room.EditTime_(); }},
+        {"drawer 8",
+            [](CTimeRoom& room, const CUIMessage&) {
+                const int32_t r = room.RenderPreview();
+                return r == kErrNone ? kErrNotHandled : r;
+            }},
+        {"timescale selection arrow",
+            [](CTimeRoom& room, const CUIMessage& m) { return room.DragRulerArrow(m); }},
+        {"timescale arrow left", [](CTimeRoom& room, const CUIMessage& m) { return room.DragRulerArrow(m); }},
+        {"timescale arrow right",
+            [](CTimeRoom& room, const CUIMessage& m) { return room.DragRulerArrow(m); }},
+        {"scroll up",
+            [](CTimeRoom& room, const CUIMessage&) { return room.ScrollByRow(-1, room.m_pScrollUp); }},
+        {"scroll down",
+            [](CTimeRoom& room, const CUIMessage&) { return room.ScrollByRow(1, room.m_pScrollDown); }},
+        {"scroll knob", [](CTimeRoom& room, const CUIMessage& m) { return room.DragScrollKnob(m.m_point2); }},
+        {"scale indicator",
+            [](CTimeRoom& room, const CUIMessage& m) { return room.DragZoomSlider(m.m_point2); }},
+        {"bar show/hide", [](CTimeRoom& room, const CUIMessage& m) { return room.ToggleRowHidden(m); }},
+        {"bar arrow", [](CTimeRoom& room, const CUIMessage& m) { return room.ToggleRowGroup(m); }},
+        {"bar text", [](CTimeRoom& room, const CUIMessage& m) { return room.RowTextCommand(m); }},
+    };
+    // Those that work on the animation; the preview's camera controls act on the room's own camera.
+    static constexpr SPress kAnimated[] = {
+        {"drawer 7",
+            [](CTimeRoom& room, const CUIMessage&) {
+                room.m_bPlaying = 0;
+                return room.GoToEnd();
+            }},
+        {"drawer 6",
+            [](CTimeRoom& room, const CUIMessage&) {
+                const uint32_t frame = room.m_pAnim->CurrentFrame();
+                if (frame < room.m_pAnim->RangeStartFrame() || frame > room.m_pAnim->RangeEndFrame())
+                    return kErrNotHandled;
+                room.m_bPlaying = 0;
+                return OptionHeld() ? room.StepForward() : room.JumpToNextKey();
+            }},
+        {"drawer 5", [](CTimeRoom& room, const CUIMessage&) { return room.TogglePlay(false); }},
+        {"drawer 4", [](CTimeRoom& room, const CUIMessage&) { return room.StopAtRangeStart_(); }},
+        {"drawer 2", [](CTimeRoom& room, const CUIMessage&) { return room.StopAtRangeStart_(); }},
+        {"drawer 3",
+            [](CTimeRoom& room, const CUIMessage&) {
+                room.m_bPlaying = 0;
+                return OptionHeld() ? room.StepBack() : room.JumpToPreviousKey();
+            }},
+        {"render preview",
+            [](CTimeRoom& room, const CUIMessage&) {
+                room.m_bOwnCamera = room.m_bOwnCamera != 0 ? 0 : 1;
+                const int32_t r = room.SetViewCamera(room.m_bOwnCamera == 0, true);
+                room.UpdatePreview(false, false);
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+        {"preview screen area",
+            [](CTimeRoom& room, const CUIMessage& m) {
+                const int32_t r = room.m_bOwnCamera != 0 ? room.TrackPreviewOrbit(m.m_point2) : kErrNone;
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+        {"zoom in",
+            [](CTimeRoom& room, const CUIMessage&) {
+                if (room.m_bOwnCamera != 0)
+                    room.ZoomPreview(kZoomIn, 1.4999999250000038);
+                return kErrNotHandled;
+            }},
+        {"zoom out",
+            [](CTimeRoom& room, const CUIMessage&) {
+                if (room.m_bOwnCamera != 0)
+                    room.ZoomPreview(kZoomOut, 0.6666666666666666);
+                return kErrNotHandled;
+            }},
+        {"fit in view",
+            [](CTimeRoom& room, const CUIMessage&) {
+                const int32_t r = room.m_bOwnCamera != 0 ? room.FitPreviewCamera() : kErrNone;
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+        {"pan",
+            [](CTimeRoom& room, const CUIMessage& m) {
+                const int32_t r = room.m_bOwnCamera != 0 ? room.TrackPreviewPan(m) : kErrNone;
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+        {"curve area",
+            [](CTimeRoom& room, const CUIMessage& m) {
+                return FirstError(room.HandleCurvePress(m.m_point1, m.m_point2), kErrNotHandled);
+            }},
+        {"velocity preset",
+            [](CTimeRoom& room, const CUIMessage&) {
+                return FirstError(room.ScrollPresets(CHeldKeys::Control() ? 2
+                                          : OptionHeld()                  ? 1
+                                                                          : 0),
+                    kErrNotHandled);
+            }},
+        {"render selection",
+            [](CTimeRoom& room, const CUIMessage& m) { return room.ShowOptionsMenu(m.m_point1); }},
+        {"timescale image", [](CTimeRoom& room, const CUIMessage& m) { return room.PanDrag(m.m_point2); }},
+    };
+    if (const SPress* row = FindNamed(kAlways, message.m_name))
+        return row->press(*this, message);
     if (m_pAnim == nullptr)
         return kErrNone;
-    if (NameIs(message.m_name, "drawer 7")) {
-        m_bPlaying = 0;
-        return GoToEnd();
-    }
-    if (NameIs(message.m_name, "drawer 6")) {
-        const uint32_t frame = m_pAnim->CurrentFrame();
-        if (frame < m_pAnim->RangeStartFrame() || frame > m_pAnim->RangeEndFrame())
-            return kErrNotHandled;
-        m_bPlaying = 0;
-        return OptionHeld() ? StepForward() : JumpToNextKey();
-    }
-    if (NameIs(message.m_name, "drawer 5"))
-        return TogglePlay(false);
-    if (NameIs(message.m_name, "drawer 4") || NameIs(message.m_name, "drawer 2")) {
-        m_bPlaying = 0;
-        return GoToRangeStart();
-    }
-    if (NameIs(message.m_name, "drawer 3")) {
-        m_bPlaying = 0;
-        return OptionHeld() ? StepBack() : JumpToPreviousKey();
-    }
-    if (NameIs(message.m_name, "render preview")) {
-        m_bOwnCamera = m_bOwnCamera != 0 ? 0 : 1;
-        const int32_t r = SetViewCamera(m_bOwnCamera == 0, true);
-        UpdatePreview(false, false);
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    const bool own = m_bOwnCamera != 0;
-    if (NameIs(message.m_name, "preview screen area")) {
-        const int32_t r = own ? TrackPreviewOrbit(message.m_point2) : kErrNone;
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    if (NameIs(message.m_name, "zoom in") || NameIs(message.m_name, "zoom out")) {
-        if (own)
-            ZoomPreview(NameIs(message.m_name, "zoom in") ? kZoomIn : kZoomOut,
-                NameIs(message.m_name, "zoom in") ? 1.4999999250000038 : 0.6666666666666666);
-        return kErrNotHandled;
-    }
-    if (NameIs(message.m_name, "fit in view")) {
-        const int32_t r = own ? FitPreviewCamera() : kErrNone;
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    if (NameIs(message.m_name, "pan")) {
-        const int32_t r = own ? TrackPreviewPan(message) : kErrNone;
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    if (NameIs(message.m_name, "curve area"))
-        return FirstError(HandleCurvePress(message.m_point1, message.m_point2), kErrNotHandled);
-    if (NameIs(message.m_name, "velocity preset"))
-        return FirstError(ScrollPresets(CHeldKeys::Control() ? 2 : OptionHeld() ? 1 : 0), kErrNotHandled);
-    if (NameIs(message.m_name, "render selection"))
-        return ShowOptionsMenu(message.m_point1);
-    if (NameIs(message.m_name, "timescale image"))
-        return PanDrag(message.m_point2);
+    if (const SPress* row = FindNamed(kAnimated, message.m_name))
+        return row->press(*this, message);
     for (uint32_t i = 0; i < kTimeDots; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "time dot %u", i);
@@ -189,6 +209,22 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
             return TimeDotCommand(i, message.Par0());
     }
     return kErrNone;
+}
+
+int32_t CTimeRoom::EditTime_()
+{
+    CElement* root = HoElement();
+    if (root == nullptr)
+        return kErrNotHandled;
+    CUIMessage edit(CUIMessage::kCommand, "edit time", "", "drawer 1", CUIMessage::kBroadcast);
+    const int32_t r = root->Notification(edit, root);
+    return r == kErrNone ? kErrNotHandled : r;
+}
+
+int32_t CTimeRoom::StopAtRangeStart_()
+{
+    m_bPlaying = 0;
+    return GoToRangeStart();
 }
 
 int32_t CTimeRoom::RefreshForTime(bool timeChanged)
