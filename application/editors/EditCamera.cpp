@@ -608,7 +608,7 @@ int32_t CEditCamera::Apply()
         static_cast<void>(action->Save());
         result = window->Document().UndoRing().Push(action.release());
     }
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->PostObjInfoChanged(CDocWindow::kInfoCamera, true);
     if (IsPreviewScreenVisible())
         static_cast<void>(UpdatePreviewScreenFrustum());

@@ -406,7 +406,7 @@ void CEditFamily::MarkChanged_()
 {
     if (!m_pDocWindow)
         return;
-    m_pDocWindow->SetChanged(false, true);
+    m_pDocWindow->SetChanged(CDocWindow::kRedoScene);
     m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged, true);
 }
 

@@ -386,7 +386,7 @@ int32_t CEditTori::LoadOrApply(bool load)
     }
     if (keyed)
         static_cast<void>(window->PostAddedKey());
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->PostObjInfoChanged(kToriInfoCode, true);
     static_cast<void>(window->RedrawView(false));
     return kErrNone;

@@ -224,7 +224,7 @@ int32_t CDisplayPalette::HandleUIMessage(const CUIMessage& message)
         if (window == nullptr)
             return 1;
         window->Draw().m_bGroundShadows = State_(m_pWireShadows) != 0;
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0 || F5Down_())
             window->PostObjInfoChanged(CDocWindow::kInfoMarquee, true);
         return kTaken;
@@ -298,7 +298,7 @@ int32_t CDisplayPalette::SetBackground(int32_t kind, uint32_t colour)
     } else {
         draw.m_colorBackground = colour & 0xFFFFFF;
     }
-    window->SetChanged(false, true);
+    window->SetChanged(CDocWindow::kRedoScene);
     if (window->Visible() != 0) {
         static_cast<void>(window->RedrawView(false));
         static_cast<void>(window->Invalidate(nullptr));
@@ -419,7 +419,7 @@ int32_t CDisplayPalette::MenuPress(CElement* self, CElement*& hit, const C2iVect
 
 void CDisplayPalette::Changed_(CDocWindow& window)
 {
-    window.SetChanged(true, true);
+    window.SetChanged(CDocWindow::kRedoViewAndScene);
     static_cast<void>(window.RedrawView(false));
     if ((window.Flags() & CDocWindow::kFlagLiveNotices) != 0 || F5Down_())
         window.PostObjInfoChanged(CDocWindow::kInfoMarquee, true);
@@ -436,7 +436,7 @@ int32_t CDisplayPalette::DepthCueDrag(CElement* self, CElement*& hit, const C2iV
     C3dDraw& draw = window->Draw();
     if (appl->ControlDown() != 0) {
         draw.m_bDepthCue = !draw.m_bDepthCue;
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         return kErrNone;
     }
     const float old = OpacityOf(self);

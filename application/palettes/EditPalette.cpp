@@ -478,7 +478,7 @@ int32_t CEditPalette::ConvertObjects(const char* name)
         code = window->AddKeysToSelection();
     if (error == kErrNone)
         error = code;
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->PostObjInfoChanged(kInfoConverted, true);
     static_cast<void>(window->RedrawView(false));
     if (CAppl* appl = CAppl::Appl())

@@ -519,7 +519,7 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
         ShowImage(m_pScrubber, 1, true);
         int32_t result = kTaken;
         if (window->MoviePreviewShown()) {
-            window->SetChanged(true, true);
+            window->SetChanged(CDocWindow::kRedoViewAndScene);
         } else {
             result = window->StartMoviePreview();
             if (result == kErrNone)
@@ -620,7 +620,7 @@ int32_t CTimePalette::HandleKeyDown(CPlatformData* data)
         CDocWindow* window = Window_();
         if (window == nullptr || !window->MoviePreviewShown())
             return 0;
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         return kTaken;
     }
     switch (key) {

@@ -161,7 +161,7 @@ int32_t CTimePalette::StepSelection(const char* name)
         return 1;
     if (category)
         static_cast<void>(FlashCategoryButton(selector.Category()));
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0
         || (appl != nullptr && appl->IsKeyDown(kKeyF5) != 0))
         window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
@@ -681,7 +681,7 @@ int32_t CTimePalette::AddKeysAtCurrentTime()
         }
     }
     // 4.
-    window->SetChanged(false, true);
+    window->SetChanged(CDocWindow::kRedoScene);
     static_cast<void>(UpdateKeyIndicator(true, true));
     return kTaken;
 }

@@ -186,7 +186,7 @@ int32_t ToggleObjectSelection(C3dObject* object, bool shiftAtPress)
     } else {
         static_cast<void>(selection.Add(object, !shift));
     }
-    window->SetChanged(false, true);
+    window->SetChanged(CDocWindow::kRedoScene);
     CAppl* appl = CAppl::Appl();
     if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0
         || (appl != nullptr && appl->IsKeyDown(kKeyF5) != 0))

@@ -182,7 +182,7 @@ int32_t CDocWindow::CameraDragBegin_(const CUIMessage& message)
         if (resetBank && camera == m_document.StandardCamera(C3dDocument::kPerspective))
             if (const int32_t code = AddCameraKey(true); code != kErrNone)
                 return code;
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         if (const int32_t code = RedrawView(false); code != kErrNone)
             return code;
         LiveCameraNotice_();
@@ -268,7 +268,7 @@ int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
         if (IsPreviewScreenVisible())
             static_cast<void>(UpdatePreviewScreenFrustum());
     }
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     LiveCameraNotice_();
     return kTaken;
 }
@@ -284,7 +284,7 @@ int32_t CDocWindow::CameraDragEnd_()
         static_cast<void>(gPendingCameraAction.release());
     }
     m_document.m_bCameraDragging = 0;
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     static_cast<void>(UpdateCameraView());
     PostObjInfoChanged(kInfoCamera, true);
     m_draw.m_bFinalRedraw = true;
@@ -561,14 +561,14 @@ int32_t CDocWindow::CameraOptionsMenu_(uint32_t code)
             at.y = ControlHeld() ? 0 : kEyeHeight;
             camera->SetPosition(at, true);
         }
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         PostObjInfoChanged(kInfoCamera, true);
     } else if (code == FourCharCode("cntr") || code == FourCharCode("cnts")) {
         const int32_t result
             = code == FourCharCode("cntr") ? CentreOnScene(current, true) : CentreOnSelection(current, true);
         if (result != kErrNone)
             return result;
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         PostObjInfoChanged(kInfoCamera, true);
     }
     if (current != director)
@@ -619,7 +619,7 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
         m_draw.m_bHideUndergroundShadows = !m_draw.m_bHideUndergroundShadows;
         if ((m_flags & kFlagLiveNotices) != 0 || F5Held())
             PostObjInfoChanged(kInfoMarquee, true);
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         return kTaken;
     }
     if (NameIs(name, "nano preview options menu") || NameIs(name, "view options menu"))

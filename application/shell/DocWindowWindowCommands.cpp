@@ -63,7 +63,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         const auto k = int32_t(message.m_data[0]);
         static_cast<void>(SetupViewCamera(k));
         static_cast<void>(UpdateCameraView());
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         PostObjInfoChanged(1, true);
         if (k == 0)
             if (const int32_t code = AddCameraKey(false); code != kErrNone)
@@ -111,7 +111,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         } else {
             static_cast<void>(SetBackgroundPicture(int32_t(message.m_data[1])));
         }
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         if (const int32_t code = RedrawView(false); code != kErrNone)
             return code;
         PostObjInfoChanged(kInfoMarquee, true);
@@ -131,7 +131,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         default:
             break;
         }
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         return 0;
     }
     const bool renderAll = NameIs(message.m_name, "render all button");
@@ -159,7 +159,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         return kTaken;
     }
     if (NameIs(message.m_name, "size document")) {
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         return SetImageSizes(&message.m_point1, &message.m_point2);
     }
     if (NameIs(message.m_name, "view dot"))
@@ -225,7 +225,7 @@ int32_t CDocWindow::RecallViewDot_(int32_t index, int32_t oldState, int32_t newS
             return code;
     if (current != nullptr)
         current->Notify(C3dObject::kNoticePlacement);
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(5, true);
     return kTaken;
 }
@@ -255,7 +255,7 @@ int32_t CDocWindow::SwitchView_(uint32_t view)
             static_cast<void>(m_document.Selection().Add(scene, false));
         static_cast<void>(UpdateCameraView());
         m_document.MarkCameraChanged();
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         return kTaken;
     }
     if (view != kResetViews)
@@ -269,7 +269,7 @@ int32_t CDocWindow::SwitchView_(uint32_t view)
             return code;
     static_cast<void>(UpdateCameraView());
     m_document.MarkCameraChanged();
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     return kTaken;
 }
 
@@ -285,7 +285,7 @@ int32_t CDocWindow::ResetPlacement_(const std::function<void(C3dObject&)>& reset
     m_pBoundsManip->m_bChanged = recorded.Count() > 0 ? 1 : 0;
     if (const int32_t code = m_pBoundsManip->EndChange(); code != kErrNone)
         return code;
-    SetChanged(view, true);
+    SetChanged(view ? kRedoViewAndScene : kRedoScene);
     PostObjInfoChanged(notice, true);
     return kTaken;
 }

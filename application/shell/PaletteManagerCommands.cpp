@@ -118,7 +118,7 @@ void SetDrawnAsBox(CDocWindow& window, bool box)
         static_cast<void>(object->SetFlags(C3dObject::kHidden, false));
         static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking));
     }
-    window.SetChanged(true, true);
+    window.SetChanged(CDocWindow::kRedoViewAndScene);
 }
 
 bool CarriesLibraryMark(const C3dObject& object)
@@ -166,7 +166,7 @@ void ClearLibraryMarks(CDocWindow& window)
         else if (IsLibraryMesh(*object))
             static_cast<void>(object->SetFlags3(C3dObject::kDuplicateMark, false));
     }
-    window.SetChanged(true, true);
+    window.SetChanged(CDocWindow::kRedoViewAndScene);
 }
 
 bool IsLinkCode(uint32_t code)
@@ -733,7 +733,7 @@ int32_t CPaletteManager::ResetView()
     view.SetValue(1);
     view.m_data[0] = 8;
     static_cast<void>(m_pDocWindow->HandleUIMessage(view));
-    m_pDocWindow->SetChanged(true, true);
+    m_pDocWindow->SetChanged(CDocWindow::kRedoViewAndScene);
     return kErrNone;
 }
 

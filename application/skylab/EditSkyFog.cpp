@@ -374,7 +374,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 lab.m_StratusChanged = true;
                 lab.m_CumulusChanged = true;
                 lab.RefreshAll();
-                lab.UpdatePreview(false, false);
+                lab.UpdatePreview({.clearDot = false, .takeSnapshot = false});
                 return kErrNotHandled;
             }},
         {"sky preview options",
@@ -389,7 +389,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         {"sky preview",
             [](CEditSkyFog& lab, const CUIMessage& m) {
                 static_cast<void>(lab.m_Preview.DragCamera(m.m_point1, &lab, lab.m_PreviewRect));
-                lab.UpdatePreview(true, true);
+                lab.UpdatePreview({.clearDot = true, .takeSnapshot = true});
                 return kErrNotHandled;
             }},
         {"sun light control",
@@ -404,7 +404,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 s.m_sunDirection = C3dVector(-s.m_sunDirection.x, -s.m_sunDirection.y, -s.m_sunDirection.z);
                 lab.DrawSunLightControl(true);
                 lab.ShowSunAngles(true, true);
-                lab.UpdatePreview(true, true);
+                lab.UpdatePreview({.clearDot = true, .takeSnapshot = true});
                 return kErrNotHandled;
             }},
         {"disable check",
@@ -489,7 +489,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         }
         if (message.m_kind == CUIMessage::kDragEnd) {
             static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, colour, true));
-            UpdatePreview(true, true);
+            UpdatePreview({.clearDot = true, .takeSnapshot = true});
         }
         return kErrNotHandled;
     }
@@ -525,7 +525,7 @@ int32_t CEditSkyFog::FlipSunCheck_(const char* check, uint8_t& on)
 {
     ShowCheckMark(Find_(check), on == 0, true);
     on = on != 0 ? 0 : 1;
-    UpdatePreview(true, true);
+    UpdatePreview({.clearDot = true, .takeSnapshot = true});
     return kErrNotHandled;
 }
 

@@ -374,7 +374,7 @@ void CSkyFogPalette::Refresh(bool take, bool redraw, bool pushUndo, bool clearSe
             ClearSelectedDot();
         static_cast<void>(session->GiveToSky(document));
         if (window != nullptr) {
-            window->SetChanged(true, true);
+            window->SetChanged(CDocWindow::kRedoViewAndScene);
             window->PostObjInfoChanged(5, true);
         }
         render();

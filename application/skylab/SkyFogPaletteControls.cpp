@@ -236,7 +236,7 @@ int32_t CSkyFogPalette::ControlButtonProc(
         }
         if (CDocWindow* window = CurrentDocWindow()) {
             window->SetSunMode(!window->SunMode());
-            window->SetChanged(true, true);
+            window->SetChanged(CDocWindow::kRedoViewAndScene);
             static_cast<void>(window->RedrawView(false));
         }
         return kTaken;

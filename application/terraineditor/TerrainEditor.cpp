@@ -888,7 +888,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
     CTelmo3dDocument* document = Document();
     if (accepted) {
         if (window != nullptr)
-            window->SetChanged(true, true);
+            window->SetChanged(CDocWindow::kRedoViewAndScene);
         RefreshTimePalette_();
         if (action != nullptr && document != nullptr) {
             static_cast<void>(action->Accept(*document));

@@ -498,7 +498,7 @@ void CTimeRoom::Open(CElement* opener)
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
     UpdateTimeMarkers(true, 1, true);
     RepositionRows();
-    UpdatePreview(false, false);
+    UpdatePreview({.setTime = false, .drawNow = false});
     RedrawCurve(m_pSelCurve);
     g_pCurTimeDot = nullptr;
     for (uint32_t i = 0; i < kTimeDots; ++i) {
@@ -556,7 +556,7 @@ int32_t CTimeRoom::Close(const CUIMessage& message)
                 document.SetActiveCamera(camera);
         }
         static_cast<void>(window->UpdateCameraView());
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
     }
     if (m_bShareScale != 0)
         if (CTimePalette* palette = TimePalettePointer())

@@ -292,10 +292,15 @@ public:
     void PlaceScrollKnob();
 
     // ---- The preview ----
-    // Nothing while the room is hidden; with setTime the document evaluated at the clock's time, then
-    // the preview drawn (now: at once, as while playing). 9 when the object table cannot be held, or
-    // the evaluation's or the drawing's error.
-    int32_t UpdatePreview(bool setTime, bool drawNow);
+    // setTime: the document evaluated at the clock's time first; drawNow: the preview drawn at once,
+    // as while playing.
+    struct SPreviewUpdate {
+        bool setTime;
+        bool drawNow;
+    };
+    // Nothing while the room is hidden; else the preview brought up to date. 9 when the object table
+    // cannot be held, or the evaluation's or the drawing's error.
+    int32_t UpdatePreview(SPreviewUpdate update);
     // The scene through m_pViewCamera into the room's picture of "preview screen area"; the
     // drawing's result, 9 when the picture cannot be had.
     int32_t DrawPreview(bool now);

@@ -151,7 +151,7 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
             [](CTimeRoom& room, const CUIMessage&) {
                 room.m_bOwnCamera = room.m_bOwnCamera != 0 ? 0 : 1;
                 const int32_t r = room.SetViewCamera(room.m_bOwnCamera == 0, true);
-                room.UpdatePreview(false, false);
+                room.UpdatePreview({.setTime = false, .drawNow = false});
                 return r != kErrNone ? r : kErrNotHandled;
             }},
         {"preview screen area",
@@ -241,7 +241,7 @@ int32_t CTimeRoom::RefreshForTime(bool timeChanged)
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
     if (const int32_t r = RefreshRows(true, false, false); r != kErrNone)
         return r;
-    UpdatePreview(true, false);
+    UpdatePreview({.setTime = true, .drawNow = false});
     RedrawCurve(m_pSelCurve);
     if (m_pCurveArea != nullptr)
         static_cast<void>(m_pCurveArea->Invalidated(0));
@@ -262,7 +262,7 @@ void CTimeRoom::ZoomPreview(double factor, double back)
     }
     camera->SetZoom(x, y);
     if (m_bPlaying == 0)
-        UpdatePreview(false, false);
+        UpdatePreview({.setTime = false, .drawNow = false});
 }
 
 int32_t CTimeRoom::SetViewCamera(bool useDocument, bool refresh)
@@ -284,7 +284,7 @@ int32_t CTimeRoom::SetViewCamera(bool useDocument, bool refresh)
     }
     if (window != nullptr) {
         window->Draw().m_pCamera = dynamic_cast<C3dCamera*>(m_pViewCamera);
-        window->SetChanged(true, false);
+        window->SetChanged(CDocWindow::kRedoView);
     }
     if (m_pRenderPreviewEl != nullptr)
         static_cast<void>(m_pRenderPreviewEl->SetImOpacity(useDocument ? 1.0f : 0.0f, refresh ? 1 : 0));
@@ -420,7 +420,7 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
             return r;
         if (const int32_t r = UpdateTimeRange(true); r != kErrNone)
             return r;
-        UpdatePreview(true, false);
+        UpdatePreview({.setTime = true, .drawNow = false});
         RedrawCurve(m_pSelCurve);
         if (m_pCurveArea != nullptr)
             static_cast<void>(m_pCurveArea->Invalidated(0));
@@ -504,7 +504,7 @@ int32_t CTimeRoom::UndoOrRedo()
         return k;
     if (m_pTimelineArea != nullptr)
         static_cast<void>(m_pTimelineArea->Invalidated(0));
-    UpdatePreview(true, false);
+    UpdatePreview({.setTime = true, .drawNow = false});
     return kErrNotHandled;
 }
 
@@ -523,5 +523,5 @@ void CTimeRoom::ToggleSelectedKeyFlags()
             key.SetMode(second ? 1 : 2);
         }
     }
-    UpdatePreview(true, false);
+    UpdatePreview({.setTime = true, .drawNow = false});
 }

@@ -215,7 +215,7 @@ int32_t CTimeRoom::ToggleRowHidden(const CUIMessage& message)
                 dynamic_cast<CImElement*>(RowPart_(row, kShowHidePart)), rowHidden ? 1 : 0, 1));
         }
     }
-    UpdatePreview(true, false);
+    UpdatePreview({.setTime = true, .drawNow = false});
     return kErrNotHandled;
 }
 
@@ -261,7 +261,7 @@ int32_t CTimeRoom::RowTextCommand(const CUIMessage& message)
                 return r;
             if (auto* name = dynamic_cast<CTxElement*>(RowPart_(row, kNameTextPart)))
                 GiveStyle(name, object->IsSelected() ? m_bigBarFontHi : m_bigBarFont, 1);
-            UpdatePreview(false, false);
+            UpdatePreview({.setTime = false, .drawNow = false});
             return kErrNone;
         }
     }

@@ -540,7 +540,7 @@ int32_t CTreeLab::Accept()
     static_cast<void>(LeaveModality());
     static_cast<void>(Hide());
     if (CDocWindow* window = DocWindow_()) {
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         window->PostObjInfoChanged(4, true);
     }
     return kErrNotHandled;
@@ -572,7 +572,7 @@ int32_t CTreeLab::Cancel()
     static_cast<void>(LeaveModality());
     static_cast<void>(Hide());
     if (CDocWindow* window = DocWindow_())
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
     return kErrNotHandled;
 }
 
