@@ -589,7 +589,7 @@ void CEditTime::PickTimeEntry(const C2iVector& at)
     if (CMenu::CreateMenuFromRes(ResEnv(), kTimeMenu, made, DestWindow()) != kErrNone || !made)
         return;
     const std::unique_ptr<CMenu> menu(made);
-    static_cast<void>(menu->CheckItem(int32_t(Shown_()) + 1, true, nullptr, true));
+    static_cast<void>(menu->CheckItem(int32_t(Shown_()) + 1, true, CMenu::EMarks::kNativeAndScrolling));
     uintptr_t command = 0;
     if (!gTracker(*menu, at, DestWindow(), command))
         return;

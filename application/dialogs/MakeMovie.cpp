@@ -723,7 +723,7 @@ int32_t CMakeMovie::ChooseFormat(const C2iVector& at)
         return kErrNotFound;
     for (uint32_t i = 0; i < m_formatMenu->Count(); ++i)
         static_cast<void>(m_formatMenu->CheckItem(
-            int32_t(i + 1), ItemText(*m_formatMenu, i) == m_formatName, nullptr, true));
+            int32_t(i + 1), ItemText(*m_formatMenu, i) == m_formatName, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!gTracker(*m_formatMenu, at, DestWindow(), position) || position < 1
         || uint32_t(position) > m_formatMenu->Count())

@@ -408,7 +408,8 @@ int32_t CRenderSetup::ChooseRays(const C2iVector& at)
         return r;
     const std::unique_ptr<CMenu> menu(made);
     if (const uint32_t current = CommandOfRays(RaysCount()); current != 0)
-        static_cast<void>(menu->CheckItem(menu->ItemPosition(current), true, nullptr, true));
+        static_cast<void>(
+            menu->CheckItem(menu->ItemPosition(current), true, CMenu::EMarks::kNativeAndScrolling));
     uintptr_t command = 0;
     if (gTracker(*menu, at, DestWindow(), command))
         if (const int32_t rays = RaysOfCommand(uint32_t(command)); rays != 0)

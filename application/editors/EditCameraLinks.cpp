@@ -428,7 +428,7 @@ int32_t CEditCamera::TrackObjectMenu(
         if (current && current->Name())
             static_cast<void>(menu->CheckItemNamed(current->Name()));
         else
-            static_cast<void>(menu->CheckItem(kNoneItem, true, nullptr, true));
+            static_cast<void>(menu->CheckItem(kNoneItem, true, CMenu::EMarks::kNativeAndScrolling));
     }
     const int32_t position = gTracker(*menu, at, DestWindow());
     if (position >= kFirstObjectItem && uint32_t(position - kFirstObjectItem) < m_menuObjects[index].size())
@@ -493,7 +493,7 @@ void CEditCamera::ChooseHierarchyFrame(const C2iVector& at)
     if (m_frameObject && m_frameObject->Name())
         static_cast<void>(menu->CheckItemNamed(m_frameObject->Name()));
     else
-        static_cast<void>(menu->CheckItem(m_frameChoice, true, nullptr, true));
+        static_cast<void>(menu->CheckItem(m_frameChoice, true, CMenu::EMarks::kNativeAndScrolling));
     const int32_t position = gTracker(*menu, at, DestWindow());
     // After the two frames and the separator, the ancestors from the parent up.
     constexpr int32_t kFirstAncestorItem = kOwnFrame + 2;

@@ -1334,7 +1334,7 @@ int32_t CEditObjAttrs::ChooseFrame(const C2iVector& at)
 {
     if (BuildFrameMenu() != kErrNone)
         return kErrNone;
-    static_cast<void>(m_pFrameMenu->CheckItem(Frame(), true, nullptr, true));
+    static_cast<void>(m_pFrameMenu->CheckItem(Frame(), true, CMenu::EMarks::kNativeAndScrolling));
     int32_t item = 0;
     if (!TrackPopupMenu_(*m_pFrameMenu, at, item))
         item = 0;

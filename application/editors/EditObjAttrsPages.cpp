@@ -239,8 +239,8 @@ int32_t CEditObjAttrs::TrackObjectMenu_(CMenu* menu, const C3dObject* current, b
         const bool camera = m_docWindow != nullptr && current != nullptr
             && current == m_docWindow->Document().StandardCamera(0);
         if (camera || current == nullptr)
-            static_cast<void>(
-                menu->CheckItem(camera ? kSceneCameraItem : kNoObjectItem, true, nullptr, true));
+            static_cast<void>(menu->CheckItem(
+                camera ? kSceneCameraItem : kNoObjectItem, true, CMenu::EMarks::kNativeAndScrolling));
         else
             static_cast<void>(menu->CheckItemNamed(current->Name()));
     }

@@ -36,7 +36,7 @@ uint32_t Code(const char (&four)[5])
 
 void Check(CMenu& menu, int32_t position, bool on)
 {
-    static_cast<void>(menu.CheckItem(position, on, nullptr, true));
+    static_cast<void>(menu.CheckItem(position, on, CMenu::EMarks::kNativeAndScrolling));
 }
 
 // The background menu's picture items, pictures 100 to 105 in order.

@@ -242,7 +242,7 @@ int32_t CEditPalette::ShowOptionsMenu(const C2iVector& at, const char* name)
     const uint32_t anchor = FourCharCode("anch");
     if (align && m_bAlignToFirst != 0)
         if (const int32_t position = menu->ItemPosition(anchor); position > 0)
-            static_cast<void>(menu->CheckItem(position, true, nullptr, true));
+            static_cast<void>(menu->CheckItem(position, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
         return kTaken;
@@ -273,7 +273,7 @@ int32_t CEditPalette::ShowTransformMenu(const C2iVector& at, const char* name)
         : space == CDocWindow::kEditSpaceCamera           ? 3
                                                           : menu->ItemPosition(uint32_t(m_nSpaceCode));
     if (ticked > 0)
-        static_cast<void>(menu->CheckItem(ticked, true, nullptr, true));
+        static_cast<void>(menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
         return kTaken;
@@ -300,7 +300,7 @@ int32_t CEditPalette::ShowRandomizeMenu(const C2iVector& at)
     if (menu == nullptr)
         return code != kErrNone ? code : kTaken;
     const int32_t ticked = int32_t(RandomizeMode()) + 1;
-    static_cast<void>(menu->CheckItem(ticked, true, nullptr, true));
+    static_cast<void>(menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
         return kTaken;

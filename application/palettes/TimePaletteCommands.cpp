@@ -583,13 +583,15 @@ int32_t CTimePalette::ShowTimeOptionsMenu(const C2iVector& point)
         SetOverlay(m_pTimeOptions, former, true);
         return code;
     }
-    static_cast<void>(display->CheckItem(1, clock->DisplayMode() == 0, nullptr, true));
-    static_cast<void>(display->CheckItem(2, clock->DisplayMode() == 1, nullptr, true));
+    static_cast<void>(display->CheckItem(1, clock->DisplayMode() == 0, CMenu::EMarks::kNativeAndScrolling));
+    static_cast<void>(display->CheckItem(2, clock->DisplayMode() == 1, CMenu::EMarks::kNativeAndScrolling));
     for (int32_t mode = 0; mode < 3; ++mode)
-        static_cast<void>(modes->CheckItem(mode + 1, clock->PlayMode() == mode, nullptr, true));
-    static_cast<void>(steps->CheckItem(clock->DefaultStepUnit(), true, nullptr, true));
+        static_cast<void>(
+            modes->CheckItem(mode + 1, clock->PlayMode() == mode, CMenu::EMarks::kNativeAndScrolling));
+    static_cast<void>(steps->CheckItem(clock->DefaultStepUnit(), true, CMenu::EMarks::kNativeAndScrolling));
     if (clock->AutoKey())
-        static_cast<void>(popup->CheckItem(popup->ItemPosition(FourCharCode("akey")), true, nullptr, true));
+        static_cast<void>(popup->CheckItem(
+            popup->ItemPosition(FourCharCode("akey")), true, CMenu::EMarks::kNativeAndScrolling));
     const struct {
         uint32_t holder;
         CMenu* submenu;

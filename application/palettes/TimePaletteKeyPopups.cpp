@@ -491,7 +491,7 @@ int32_t CTimePalette::TrackPreviewButton(const C2iVector& point, bool waitForCli
     const auto check = [&](uint32_t command, bool on) {
         const int32_t at = menu->ItemPosition(command);
         if (at > 0)
-            static_cast<void>(menu->CheckItem(at, on, nullptr, true));
+            static_cast<void>(menu->CheckItem(at, on, CMenu::EMarks::kNativeAndScrolling));
     };
     check(FourCharCode("stry"), (w & kPreviewStory) != 0 && !shown);
     check(FourCharCode("frmb"), (w & kPreviewFrameBorder) != 0);

@@ -481,8 +481,9 @@ int32_t CObjMatPresets::PreviewOptionsMenu(const C2iVector& point)
         return r;
     if (!menu)
         return kErrNone;
-    static_cast<void>(menu->CheckItem(int32_t(kKeepItem), m_keepComponents != 0, nullptr, true));
-    static_cast<void>(menu->CheckItem(m_previewComponent + 1, true, nullptr, true));
+    static_cast<void>(
+        menu->CheckItem(int32_t(kKeepItem), m_keepComponents != 0, CMenu::EMarks::kNativeAndScrolling));
+    static_cast<void>(menu->CheckItem(m_previewComponent + 1, true, CMenu::EMarks::kNativeAndScrolling));
     uintptr_t command = 0;
     int32_t position = 0;
     bool fromSubmenu = false;
@@ -587,7 +588,8 @@ int32_t CObjMatPresets::FolderMenu(const CUIMessage& message)
         return kErrMemory;
     const int32_t current = FolderIndex(m_kind);
     if (current >= 0)
-        static_cast<void>(menu.CheckItem(menu.ItemPosition(uint32_t(current) + 1), true, nullptr, true));
+        static_cast<void>(menu.CheckItem(
+            menu.ItemPosition(uint32_t(current) + 1), true, CMenu::EMarks::kNativeAndScrolling));
     uintptr_t command = 0;
     int32_t position = 0;
     bool fromSubmenu = false;

@@ -169,7 +169,7 @@ int32_t CEditSkyFog::PreviewOptionsMenu(const C2iVector& point)
     const bool groundShown = !m_Preview.IsGroundHidden();
     const auto mark = [menu](uint32_t command, bool on) {
         if (const int32_t at = menu->ItemPosition(command); at > 0)
-            static_cast<void>(menu->CheckItem(at, on, nullptr, true));
+            static_cast<void>(menu->CheckItem(at, on, CMenu::EMarks::kNativeAndScrolling));
     };
     mark(ground, groundShown);
     static_cast<void>(menu->EnableItem(ground, m_PreviewScene == 0));

@@ -520,7 +520,7 @@ int32_t CSkyFogPalette::ShowSkyModeMenu(const CUIMessage& message)
         kSkyModeMenu, message,
         [&s](CMenu& menu) {
             if (const int32_t marked = menu.ItemPosition(s.m_skyMode); marked > 0)
-                static_cast<void>(menu.CheckItem(marked, true, nullptr, false));
+                static_cast<void>(menu.CheckItem(marked, true, CMenu::EMarks::kNative));
         },
         position, code);
     if (code != kErrNone)
@@ -558,7 +558,7 @@ int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
         [&kItems](CMenu& menu) {
             for (const auto& item : kItems)
                 if (const int32_t at = menu.ItemPosition(item.code); at > 0)
-                    static_cast<void>(menu.CheckItem(at, *item.on != 0, nullptr, false));
+                    static_cast<void>(menu.CheckItem(at, *item.on != 0, CMenu::EMarks::kNative));
         },
         position, code);
     if (code != kErrNone)

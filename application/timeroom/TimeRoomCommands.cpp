@@ -308,7 +308,7 @@ int32_t CTimeRoom::ShowOptionsMenu(const C2iVector& at)
     } checks[] = {{1, m_bSelectedOnly}, {2, m_bAnimatedOnly}, {3, m_bHierarchy}, {5, m_bSnapToFrames},
         {6, m_bLivePreview}, {7, m_bShareScale}};
     for (const auto& c : checks)
-        static_cast<void>(menu->CheckItem(c.item, c.on != 0, nullptr, true));
+        static_cast<void>(menu->CheckItem(c.item, c.on != 0, CMenu::EMarks::kNativeAndScrolling));
     if (m_bHierarchy == 0)
         for (uint32_t position : {10u, 11u})
             static_cast<void>(menu->EnableItem(menu->ItemCommand(position), false));
