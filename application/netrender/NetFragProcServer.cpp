@@ -339,6 +339,9 @@ void CNetFragProcServer::Unlist_(CNetJobDispatcher* job)
     const std::lock_guard<std::mutex> hold(m_runningLock);
     const auto it = std::find(m_runningJobs.begin(), m_runningJobs.end(), job);
     T55_ASSERT(it != m_runningJobs.end());
+    // A broken invariant may be let go on past: a job not listed keeps its reference.
+    if (it == m_runningJobs.end())
+        return;
     m_runningJobs.erase(it);
     job->ReleaseRef();
 }

@@ -560,6 +560,9 @@ bool CNetJobDispatcher::SendStep(uint32_t stepId, CClient& client)
         CPxSemaphoreHolder hold(m_stepHold);
         const auto it = m_steps.find(stepId);
         T55_ASSERT(it != m_steps.end() && it->second.State() == CNetStep::kToDo);
+        // A broken invariant may be let go on past: the step is then not sent.
+        if (it == m_steps.end())
+            return false;
         it->second.SetState(CNetStep::kAssigned);
         client.SetStepId(stepId);
         step = it->second;
