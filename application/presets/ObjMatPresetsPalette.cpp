@@ -501,48 +501,70 @@ int32_t CObjMatPresets::PreviewOptionsMenu(const C2iVector& point)
 
 int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handled)
 {
+    // The palette's own elements by name (the category texts apart, named by their prefix).
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CObjMatPresets& palette, const CUIMessage& message);
+    };
+    static constexpr SPress kPresses[] = {
+        {"preset grid", [](CObjMatPresets& p, const CUIMessage& m) { return p.ClickGrid(m); }},
+        {"scroll item",
+            [](CObjMatPresets& p, const CUIMessage& m) {
+                return p.m_scrollItem && p.m_scrollItem->Visible() ? p.ScrollByItems(m, !p.m_popupTracking)
+                                                                   : kErrNone;
+            }},
+        {"scrollUp",
+            [](CObjMatPresets& p, const CUIMessage&) { return p.ScrollRows(false, !p.m_popupTracking); }},
+        {"scrollDown",
+            [](CObjMatPresets& p, const CUIMessage&) { return p.ScrollRows(true, !p.m_popupTracking); }},
+        {"scrollerParent",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                return p.m_popupTracking ? kErrNone : p.DragScrollThumb();
+            }},
+        {"scrollParent", [](CObjMatPresets& p, const CUIMessage&) { return p.PageScroll(); }},
+        {"preset name", [](CObjMatPresets& p, const CUIMessage& m) { return p.BeginTextEditing(m); }},
+        {"preset description", [](CObjMatPresets& p, const CUIMessage& m) { return p.BeginTextEditing(m); }},
+        {"preset popup", [](CObjMatPresets& p, const CUIMessage& m) { return p.FolderMenu(m); }},
+        {"preset popup menu", [](CObjMatPresets& p, const CUIMessage& m) { return p.FolderMenu(m); }},
+        {"preview options",
+            [](CObjMatPresets& p, const CUIMessage& m) { return p.PreviewOptionsPressed_(m); }},
+        {"preview image",
+            [](CObjMatPresets& p, const CUIMessage& m) {
+                if (p.m_kind == kTexturePresets) {
+                    p.RestartTexturePreview(4);
+                } else if (p.m_preview) {
+                    static_cast<void>(p.m_preview->DragCamera(m.m_point1, &p, p.m_previewRect));
+                    p.ApplyPathRule_();
+                }
+                return kErrNotHandled;
+            }},
+        {"ok", [](CObjMatPresets& p, const CUIMessage&) { return p.Close(true); }},
+        {"cancel", [](CObjMatPresets& p, const CUIMessage&) { return p.Close(false); }},
+        // A name or description being typed is kept before the collection changes.
+        {"add",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.StartAdd();
+            }},
+        {"delete",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.StartDelete();
+            }},
+        {"import",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.ImportPresets();
+            }},
+        {"export",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.ExportPresets();
+            }},
+    };
     handled = true;
-    if (NameIs(message.m_name, "preset grid"))
-        return ClickGrid(message);
-    if (NameIs(message.m_name, "scroll item"))
-        return m_scrollItem && m_scrollItem->Visible() ? ScrollByItems(message, !m_popupTracking) : kErrNone;
-    if (NameIs(message.m_name, "scrollUp") || NameIs(message.m_name, "scrollDown"))
-        return ScrollRows(NameIs(message.m_name, "scrollDown"), !m_popupTracking);
-    if (NameIs(message.m_name, "scrollerParent"))
-        return m_popupTracking ? kErrNone : DragScrollThumb();
-    if (NameIs(message.m_name, "scrollParent"))
-        return PageScroll();
-    if (NameIs(message.m_name, "preset name") || NameIs(message.m_name, "preset description"))
-        return BeginTextEditing(message);
-    if (NameIs(message.m_name, "preset popup") || NameIs(message.m_name, "preset popup menu"))
-        return FolderMenu(message);
-    if (NameIs(message.m_name, "preview options")) {
-        if (m_kind == kTexturePresets) {
-            static_cast<void>(PreviewOptionsMenu(message.m_point1));
-        } else if (m_preview) {
-            // A tree's material preview offers the current-object shape only when the lab allowed it.
-            const bool tree = m_kind == kMaterialPresets && !m_treeObjectPreviewAllowed && FirstSelected_()
-                && FirstSelected_()->ClassTag() == C3dObject::kClassTree;
-            const uint8_t available = m_preview->m_fLabObjectAvailable;
-            if (tree)
-                m_preview->m_fLabObjectAvailable = 0;
-            static_cast<void>(m_preview->RunPreviewMenu(ResEnv(),
-                m_kind == kObjectPresets ? kObjectPreviewMenu : kMaterialPreviewMenu, DestWindow(),
-                message.m_point1));
-            m_preview->m_fLabObjectAvailable = available;
-            ApplyPathRule_();
-        }
-        return kErrNotHandled;
-    }
-    if (NameIs(message.m_name, "preview image")) {
-        if (m_kind == kTexturePresets) {
-            RestartTexturePreview(4);
-        } else if (m_preview) {
-            static_cast<void>(m_preview->DragCamera(message.m_point1, this, m_previewRect));
-            ApplyPathRule_();
-        }
-        return kErrNotHandled;
-    }
+    if (const SPress* row = FindNamed(kPresses, message.m_name))
+        return row->press(*this, message);
     if (message.m_name && std::strncmp(message.m_name, kCategoryPrefix, std::strlen(kCategoryPrefix)) == 0) {
         static_cast<void>(EndTextEditing());
         m_firstVisible = 0;
@@ -550,20 +572,28 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
         SaveKindState();
         return r;
     }
-    if (NameIs(message.m_name, "ok") || NameIs(message.m_name, "cancel"))
-        return Close(NameIs(message.m_name, "ok"));
-    if (NameIs(message.m_name, "add") || NameIs(message.m_name, "delete") || NameIs(message.m_name, "import")
-        || NameIs(message.m_name, "export")) {
-        // A name or description being typed is kept before the collection changes.
-        static_cast<void>(EndTextEditing());
-        if (NameIs(message.m_name, "add"))
-            return StartAdd();
-        if (NameIs(message.m_name, "delete"))
-            return StartDelete();
-        return NameIs(message.m_name, "import") ? ImportPresets() : ExportPresets();
-    }
     handled = false;
     return kErrNone;
+}
+
+int32_t CObjMatPresets::PreviewOptionsPressed_(const CUIMessage& message)
+{
+    if (m_kind == kTexturePresets) {
+        static_cast<void>(PreviewOptionsMenu(message.m_point1));
+    } else if (m_preview) {
+        // A tree's material preview offers the current-object shape only when the lab allowed it.
+        const bool tree = m_kind == kMaterialPresets && !m_treeObjectPreviewAllowed && FirstSelected_()
+            && FirstSelected_()->ClassTag() == C3dObject::kClassTree;
+        const uint8_t available = m_preview->m_fLabObjectAvailable;
+        if (tree)
+            m_preview->m_fLabObjectAvailable = 0;
+        static_cast<void>(m_preview->RunPreviewMenu(ResEnv(),
+            m_kind == kObjectPresets ? kObjectPreviewMenu : kMaterialPreviewMenu, DestWindow(),
+            message.m_point1));
+        m_preview->m_fLabObjectAvailable = available;
+        ApplyPathRule_();
+    }
+    return kErrNotHandled;
 }
 
 int32_t CObjMatPresets::FolderMenu(const CUIMessage& message)
