@@ -1,5 +1,6 @@
 #include "application/dialogs/DialogSupport.h"
 
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIHostCanvas.h"
@@ -10,7 +11,6 @@
 #include "framework/spool/IntlSupport.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -111,19 +111,14 @@ int32_t OpenModalDialog(CUIHostCanvas& dialog)
     return kErrNotHandled;
 }
 
-bool SameText(const char* a, const char* b)
-{
-    return a && b && std::strcmp(a, b) == 0;
-}
-
 bool IsOwnCommand(const CUIMessage& message, const char* group, const char* name)
 {
-    return message.m_kind == CUIMessage::kCommand && SameText(message.m_group, group)
-        && SameText(message.m_name, name);
+    return message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, group)
+        && NameIs(message.m_name, name);
 }
 
 bool IsOpenRequest(const CUIMessage& message, const char* group)
 {
-    return message.m_kind == CUIMessage::kCommand && SameText(message.m_name, group)
-        && !SameText(message.m_group, group);
+    return message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, group)
+        && !NameIs(message.m_group, group);
 }

@@ -2,6 +2,7 @@
 // the interface messages they are sent by element name and group, and their tables of names.
 #pragma once
 
+#include "application/ui/NameIs.h"
 #include "application/ui/UIHostCanvas.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -65,8 +66,6 @@ int32_t SetUpOpacityButtonDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, co
 // level of its own.
 int32_t OpenModalDialog(CUIHostCanvas& dialog);
 
-// Both texts given and equal.
-bool SameText(const char* a, const char* b);
 // A command named name from the dialog's own group.
 bool IsOwnCommand(const CUIMessage& message, const char* group, const char* name);
 // A command named after the dialog's group from any other group: another window asks to open it.
@@ -82,7 +81,7 @@ template<size_t N> const char* NameAt(const char* const (&names)[N], uint32_t in
 template<size_t N> int32_t IndexOfName(const char* const (&names)[N], const char* name)
 {
     for (size_t i = 0; i < N; ++i)
-        if (SameText(name, names[i]))
+        if (NameIs(name, names[i]))
             return int32_t(i);
     return -1;
 }

@@ -8,6 +8,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UICmFunction.h"
@@ -445,15 +446,15 @@ int32_t CDocSetup::HandleUIMessage(const CUIMessage& message)
     }
     if (!Visible())
         return kErrNone;
-    if (message.m_kind != CUIMessage::kCommand || !SameText(message.m_group, kTree))
+    if (message.m_kind != CUIMessage::kCommand || !NameIs(message.m_group, kTree))
         return CUIHostCanvas::HandleUIMessage(message);
     const char* name = message.m_name;
-    if (SameText(name, kOk)) {
+    if (NameIs(name, kOk)) {
         if (CDocWindow* window = Window_())
             Ok_(*window);
         return kErrNotHandled;
     }
-    if (SameText(name, kCancel)) {
+    if (NameIs(name, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
         return kErrNotHandled;
@@ -467,12 +468,12 @@ int32_t CDocSetup::HandleUIMessage(const CUIMessage& message)
         return kErrNotHandled;
     }
     for (uint32_t i = 0; i < kToggleCount; ++i)
-        if (SameText(name, kToggleNames[i])) {
+        if (NameIs(name, kToggleNames[i])) {
             ClickToggle_(i);
             return kErrNotHandled;
         }
     for (const char* field : kFieldNames)
-        if (SameText(name, field)) {
+        if (NameIs(name, field)) {
             FieldChanged(name, LastFieldValue());
             return kErrNotHandled;
         }

@@ -11,6 +11,7 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextField.h"
@@ -588,7 +589,7 @@ void CEditTime::PickTimeEntry(const C2iVector& at)
     if (CMenu::CreateMenuFromRes(ResEnv(), kTimeMenu, made, DestWindow()) != kErrNone || !made)
         return;
     const std::unique_ptr<CMenu> menu(made);
-    static_cast<void>(menu->CheckItem(int32_t(Shown_()) + 1, true, nullptr, true));
+    static_cast<void>(menu->CheckItem(int32_t(Shown_()) + 1, true, CMenu::EMarks::kNativeAndScrolling));
     uintptr_t command = 0;
     if (!gTracker(*menu, at, DestWindow(), command))
         return;
@@ -607,21 +608,21 @@ int32_t CEditTime::HandleUIMessage(const CUIMessage& message)
     }
     if (!Visible())
         return kErrNone;
-    if (!SameText(message.m_group, kTree))
+    if (!NameIs(message.m_group, kTree))
         return CUIHostCanvas::HandleUIMessage(message);
-    if (SameText(message.m_class, kTextEditClass)) {
+    if (NameIs(message.m_class, kTextEditClass)) {
         static_cast<void>(CommitField(message, gShared.lastValue));
         return kErrNotHandled;
     }
     const char* name = message.m_name;
-    if (SameText(name, kModeText)) {
+    if (NameIs(name, kModeText)) {
         PickTimeEntry(message.m_point1);
         return kErrNotHandled;
     }
     switch (IndexOfName(kCheckNames, name)) {
     case kCheckScale:
     case kCheckCrop:
-        m_stretch = SameText(name, kCheckNames[kCheckScale]) ? 1 : 0;
+        m_stretch = NameIs(name, kCheckNames[kCheckScale]) ? 1 : 0;
         ShowRadio_(kCheckScale, 2, m_stretch ? kCheckScale : kCheckCrop);
         return kErrNotHandled;
     case kCheckOnce:
@@ -632,17 +633,17 @@ int32_t CEditTime::HandleUIMessage(const CUIMessage& message)
         return kErrNotHandled;
     case kCheckTime:
     case kCheckFrames:
-        m_showTime = SameText(name, kCheckNames[kCheckTime]) ? 1 : 0;
+        m_showTime = NameIs(name, kCheckNames[kCheckTime]) ? 1 : 0;
         ShowRadio_(kCheckTime, 2, m_showTime ? kCheckTime : kCheckFrames);
         return kErrNotHandled;
     default:
         break;
     }
-    if (SameText(name, kCancelButton)) {
+    if (NameIs(name, kCancelButton)) {
         Cancel_();
         return kErrNotHandled;
     }
-    if (SameText(name, kOkButton)) {
+    if (NameIs(name, kOkButton)) {
         Ok_();
         return kErrNotHandled;
     }

@@ -5,6 +5,7 @@
 #include "application/dialogs/PressTracking.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UICmFunction.h"
@@ -188,17 +189,17 @@ int32_t CExportRender::HandleUIMessage(const CUIMessage& message)
                 CUIMessage::kCommand, "ModalityChanged", "CUIHostCanvas", nullptr, CUIMessage::kBroadcast)));
         return kErrNotHandled;
     }
-    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_group, kTree)) {
-        if (SameText(message.m_class, kTextEditClass))
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, kTree)) {
+        if (NameIs(message.m_class, kTextEditClass))
             FieldChanged(message.m_name, float(gShared.lastValue));
-        if (SameText(message.m_name, kAutoRotate)) {
+        if (NameIs(message.m_name, kAutoRotate)) {
             m_autoRotate = m_autoRotate ? 0 : 1;
             ShowAutoRotate_();
-        } else if (SameText(message.m_name, kCancel)) {
+        } else if (NameIs(message.m_name, kCancel)) {
             static_cast<void>(LeaveModality());
             Hide();
             return kErrNotHandled;
-        } else if (SameText(message.m_name, kOk)) {
+        } else if (NameIs(message.m_name, kOk)) {
             static_cast<void>(LeaveModality());
             Hide();
             if (m_docWindow == nullptr)
@@ -229,7 +230,7 @@ void CExportRender::FieldChanged(const char* name, float value)
 {
     int32_t field = -1;
     for (uint32_t i = 0; i < kFieldCount; ++i)
-        if (SameText(name, kFieldNames[i]))
+        if (NameIs(name, kFieldNames[i]))
             field = int32_t(i);
     if (field < 0)
         return;
@@ -284,7 +285,7 @@ void CExportRender::ShowFields(const char* name, bool corrected)
     FieldValues_(values);
     for (uint32_t i = 0; i < kFieldCount; ++i) {
         CTextEdit* edit = m_fields.Edit(i);
-        if (!edit || (!corrected && SameText(name, kFieldNames[i])))
+        if (!edit || (!corrected && NameIs(name, kFieldNames[i])))
             continue;
         edit->SetText(FormatFieldNumber(double(values[i])).c_str());
         if (!corrected)

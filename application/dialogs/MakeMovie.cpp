@@ -16,6 +16,7 @@
 #include "application/shell/TelmoApp.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UICmFunction.h"
@@ -722,7 +723,7 @@ int32_t CMakeMovie::ChooseFormat(const C2iVector& at)
         return kErrNotFound;
     for (uint32_t i = 0; i < m_formatMenu->Count(); ++i)
         static_cast<void>(m_formatMenu->CheckItem(
-            int32_t(i + 1), ItemText(*m_formatMenu, i) == m_formatName, nullptr, true));
+            int32_t(i + 1), ItemText(*m_formatMenu, i) == m_formatName, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!gTracker(*m_formatMenu, at, DestWindow(), position) || position < 1
         || uint32_t(position) > m_formatMenu->Count())
@@ -857,11 +858,11 @@ bool CMakeMovie::Repaint(const CiRect* rect)
 
 CImElement* CMakeMovie::Toggle(const char* name) const
 {
-    if (SameText(name, kButtonDuration))
+    if (NameIs(name, kButtonDuration))
         return m_buttonDuration;
-    if (SameText(name, kButtonWorking))
+    if (NameIs(name, kButtonWorking))
         return m_buttonWorking;
-    return SameText(name, kButtonUseNetwork) ? m_buttonUseNetwork : nullptr;
+    return NameIs(name, kButtonUseNetwork) ? m_buttonUseNetwork : nullptr;
 }
 
 void CMakeMovie::SetNetwork_(bool on)
@@ -979,42 +980,42 @@ void CMakeMovie::StartNetworkJob_()
 
 int32_t CMakeMovie::HandleDialogMessage(const CUIMessage& message)
 {
-    if (!SameText(message.m_group, kTree))
+    if (!NameIs(message.m_group, kTree))
         return kErrNone;
     const char* name = message.m_name;
-    if (SameText(name, kTree)) {
+    if (NameIs(name, kTree)) {
         const int32_t r = Open();
         return r != kErrNone ? r : kErrNotHandled;
     }
-    if (SameText(message.m_class, kTextEdit)) {
+    if (NameIs(message.m_class, kTextEdit)) {
         ShowToggle(m_buttonDuration, false);
         ShowToggle(m_buttonWorking, false);
         TimeFieldChanged(name, LastFieldValue());
         static_cast<void>(UpdateFormat(false));
         return kErrNotHandled;
     }
-    if (SameText(name, kOk) || SameText(name, kCancel)) {
+    if (NameIs(name, kOk) || NameIs(name, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
-        if (SameText(name, kCancel)) {
+        if (NameIs(name, kCancel)) {
             ReleaseNetworkJob();
             return kErrNotHandled;
         }
         return Ok_(message);
     }
-    if (SameText(name, kFormat)) {
+    if (NameIs(name, kFormat)) {
         static_cast<void>(ChooseFormat(message.m_point1));
         return kErrNotHandled;
     }
-    if (SameText(name, kSetCompression)) {
+    if (NameIs(name, kSetCompression)) {
         static_cast<void>(UpdateFormat(true));
         return kErrNotHandled;
     }
-    if (SameText(name, kSetLoc)) {
+    if (NameIs(name, kSetLoc)) {
         static_cast<void>(ChooseDestination());
         return kErrNotHandled;
     }
-    if (SameText(name, kButtonUseNetwork)) {
+    if (NameIs(name, kButtonUseNetwork)) {
         if (ToggleShowsOn(m_buttonUseNetwork)) {
             SetNetwork_(false);
             ReleaseNetworkJob();
@@ -1028,11 +1029,11 @@ int32_t CMakeMovie::HandleDialogMessage(const CUIMessage& message)
         }
         return kErrNotHandled;
     }
-    if (SameText(name, kButtonDuration)) {
+    if (NameIs(name, kButtonDuration)) {
         ToggleRange_(m_buttonDuration, m_buttonWorking, kRangeWhole);
         return kErrNotHandled;
     }
-    if (SameText(name, kButtonWorking)) {
+    if (NameIs(name, kButtonWorking)) {
         ToggleRange_(m_buttonWorking, m_buttonDuration, kRangeWorking);
         return kErrNotHandled;
     }
@@ -1050,24 +1051,24 @@ int32_t CMakeMovie::HandleUIMessage(const CUIMessage& message)
                 replace->Hide();
             }
         };
-        if (SameText(name, kRmReplace)) {
+        if (NameIs(name, kRmReplace)) {
             closeReplace();
             PostRender_(kRenderMovie);
             return kErrNotHandled;
         }
-        if (SameText(name, kRmCancel)) {
+        if (NameIs(name, kRmCancel)) {
             closeReplace();
             // Back as it was left: the settings stay.
             EnterModality(0);
             return kErrNotHandled;
         }
-        if (SameText(name, kOpenMovie)) {
+        if (NameIs(name, kOpenMovie)) {
             WithPointer(true);
             const int32_t r = gOpener(DestinationPath());
             WithPointer(false);
             return r != kErrNone ? r : kErrNotHandled;
         }
-        if (SameText(name, kReplaceMovie)) {
+        if (NameIs(name, kReplaceMovie)) {
             if (!replace)
                 return kErrNone;
             if (const int32_t r = replace->EnsureSetUp(); r != kErrNone)
@@ -1085,7 +1086,7 @@ int32_t CMakeMovie::HandleUIMessage(const CUIMessage& message)
     }
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
-    if (SameText(name, kOk) && SameText(message.m_group, kTree) && !DestinationFolderExists_()) {
+    if (NameIs(name, kOk) && NameIs(message.m_group, kTree) && !DestinationFolderExists_()) {
         Notify(kNoLocation);
         return kErrInvalidPath;
     }

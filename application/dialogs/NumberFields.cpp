@@ -2,6 +2,7 @@
 
 #include "application/dialogs/DialogSupport.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextEditCreation.h"
 #include "application/ui/TextEditTable.h"
@@ -151,7 +152,7 @@ CTextEdit* CNumberFields::EditOf(const CElement* element)
 int32_t CNumberFields::IndexOf(const char* name) const
 {
     for (size_t i = 0; i < m_fields.size(); ++i)
-        if (SameText(m_fields[i]->Name(), name))
+        if (NameIs(m_fields[i]->Name(), name))
             return int32_t(i);
     return -1;
 }

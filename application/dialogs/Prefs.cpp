@@ -1,6 +1,7 @@
 #include "application/dialogs/Prefs.h"
 
 #include "application/dialogs/DialogSupport.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
@@ -89,7 +90,7 @@ int32_t CPrefs::HandleUIMessage(const CUIMessage& message)
     if (IsOwnCommand(message, kTree, kOk) || IsOwnCommand(message, kTree, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
-        if (SameText(message.m_name, kOk)) {
+        if (NameIs(message.m_name, kOk)) {
             CPrefsBlock& block = PrefsBlock();
             block.restoreState = m_copy.restoreState;
             block.objectsInView = m_copy.objectsInView;

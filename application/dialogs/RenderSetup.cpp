@@ -8,6 +8,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UICmFunction.h"
@@ -223,7 +224,7 @@ int32_t CRenderSetup::CreateTextField(CElement* element, CTextEdit*& edit)
 CImElement* CRenderSetup::Radio(const char* name) const
 {
     for (uint32_t i = 0; i < kRadioCount; ++i)
-        if (SameText(kRadios[i].name, name))
+        if (NameIs(kRadios[i].name, name))
             return m_radios[i];
     return nullptr;
 }
@@ -407,7 +408,8 @@ int32_t CRenderSetup::ChooseRays(const C2iVector& at)
         return r;
     const std::unique_ptr<CMenu> menu(made);
     if (const uint32_t current = CommandOfRays(RaysCount()); current != 0)
-        static_cast<void>(menu->CheckItem(menu->ItemPosition(current), true, nullptr, true));
+        static_cast<void>(
+            menu->CheckItem(menu->ItemPosition(current), true, CMenu::EMarks::kNativeAndScrolling));
     uintptr_t command = 0;
     if (gTracker(*menu, at, DestWindow(), command))
         if (const int32_t rays = RaysOfCommand(uint32_t(command)); rays != 0)
@@ -430,15 +432,15 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
     }
     if (!Visible())
         return kErrNone;
-    if (message.m_kind != CUIMessage::kCommand || !SameText(message.m_group, kTree))
+    if (message.m_kind != CUIMessage::kCommand || !NameIs(message.m_group, kTree))
         return CUIHostCanvas::HandleUIMessage(message);
     const char* name = message.m_name;
     const bool value = (message.m_flags & 1) != 0;
-    if (SameText(name, kRaysMenuName)) {
+    if (NameIs(name, kRaysMenuName)) {
         static_cast<void>(ChooseRays(message.m_point1));
         return kErrNotHandled;
     }
-    if (SameText(name, kFocusButton)) {
+    if (NameIs(name, kFocusButton)) {
         if (CDocWindow* window = Window_()) {
             static_cast<void>(window->UpdateCameraView());
             C3dRaytraceParm& parms = *window->Document().RaytraceParms();
@@ -448,21 +450,21 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
         }
         return kErrNotHandled;
     }
-    if (SameText(name, "quality 0") || SameText(name, "quality 1")) {
+    if (NameIs(name, "quality 0") || NameIs(name, "quality 1")) {
         EnableGroup(kGroupRays, false, true);
         EnableGroup(kGroupPremium, false, true);
         EnableGroup(kGroupDof, false, true);
         SetRaysText(m_raysText, 1, true);
         return kErrNotHandled;
     }
-    if (SameText(name, "quality 2")) {
+    if (NameIs(name, "quality 2")) {
         EnableGroup(kGroupRays, true, true);
         EnableGroup(kGroupPremium, false, true);
         EnableGroup(kGroupDof, false, true);
         SetRaysText(m_raysText, int32_t(m_loaded.superiorRays), true);
         return kErrNotHandled;
     }
-    if (SameText(name, "quality 3")) {
+    if (NameIs(name, "quality 3")) {
         EnableGroup(kGroupRays, true, true);
         EnableGroup(kGroupPremium, true, true);
         EnableGroup(kGroupDof, IsLit_(kPremiumDof), true);
@@ -482,11 +484,11 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
         {kBoxNames[kTir], kGroupTirText, value},
     };
     for (const SFollower& follower : followers)
-        if (SameText(name, follower.name)) {
+        if (NameIs(name, follower.name)) {
             EnableGroup(follower.group, follower.enable, true);
             return kErrNotHandled;
         }
-    if (SameText(name, kCancel)) {
+    if (NameIs(name, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
         if (CDocWindow* window = Window_()) {
@@ -496,7 +498,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
         }
         return kErrNotHandled;
     }
-    if (SameText(name, kOk)) {
+    if (NameIs(name, kOk)) {
         if (CDocWindow* window = Window_())
             Apply_(*window);
         else {

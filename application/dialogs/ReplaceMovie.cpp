@@ -1,6 +1,7 @@
 #include "application/dialogs/ReplaceMovie.h"
 
 #include "application/dialogs/DialogSupport.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
@@ -38,8 +39,8 @@ int32_t CReplaceMovie::SetupElements(CResourceEnv* resEnv)
 
 int32_t CReplaceMovie::HandleUIMessage(const CUIMessage& message)
 {
-    if (Visible() && message.m_kind == CUIMessage::kCommand && SameText(message.m_name, kTree)
-        && !SameText(message.m_group, kTree)) {
+    if (Visible() && message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, kTree)
+        && !NameIs(message.m_group, kTree)) {
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         EnterModality(0);

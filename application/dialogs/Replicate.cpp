@@ -9,6 +9,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
@@ -163,18 +164,18 @@ int32_t CReplicate::HandleUIMessage(const CUIMessage& message)
     }
     if (!Visible())
         return kErrNone;
-    if (!SameText(message.m_group, kTree))
+    if (!NameIs(message.m_group, kTree))
         return CUIHostCanvas::HandleUIMessage(message);
-    if (SameText(message.m_class, kTextEditClass))
+    if (NameIs(message.m_class, kTextEditClass))
         ValidateField(message.m_name, float(gShared.lastValue));
-    if (SameText(message.m_name, kScaleCheck))
+    if (NameIs(message.m_name, kScaleCheck))
         m_scaleTranslation = CheckState_();
-    if (SameText(message.m_name, kCancel)) {
+    if (NameIs(message.m_name, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
         return kErrNotHandled;
     }
-    if (SameText(message.m_name, kOk)) {
+    if (NameIs(message.m_name, kOk)) {
         static_cast<void>(LeaveModality());
         Hide();
         const int32_t r = ExchangeWithSelection(false);
@@ -233,7 +234,7 @@ void CReplicate::ValidateField(const char* name, float value)
 {
     uint32_t field = kFieldCount;
     for (uint32_t i = 0; i < kFieldCount; ++i)
-        if (SameText(name, kFieldNames[i]))
+        if (NameIs(name, kFieldNames[i]))
             field = i;
     if (field == kFieldCount)
         return;

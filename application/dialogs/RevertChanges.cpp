@@ -1,6 +1,7 @@
 #include "application/dialogs/RevertChanges.h"
 
 #include "application/dialogs/DialogSupport.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
@@ -47,7 +48,7 @@ int32_t CRevertChanges::HandleUIMessage(const CUIMessage& message)
     if (IsOwnCommand(message, kTree, kRevert) || IsOwnCommand(message, kTree, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
-        if (SameText(message.m_name, kCancel) || CmdFunction() == nullptr)
+        if (NameIs(message.m_name, kCancel) || CmdFunction() == nullptr)
             return kErrNotHandled;
         CUIMessage done(CUIMessage::kCommand, "revert done", nullptr, kTree, CUIMessage::kBroadcast);
         done.m_data[0] = 1;

@@ -855,7 +855,7 @@ int32_t CBoundsManipObj::ObjectMenu_(C3dDraw& view, const C2iVector& point, bool
                 name != nullptr && name[0] != '\0' ? name : texts[0], 0, CMenuItem::kItemCheckable, 0)))
             return kRefused;
         if (listed[i]->IsSelected())
-            static_cast<void>(menu.CheckItem(int32_t(i + 1), true, nullptr, true));
+            static_cast<void>(menu.CheckItem(int32_t(i + 1), true, CMenu::EMarks::kNativeAndScrolling));
     }
     if (!menu.AppendItem(CMenuItem("", 0, CMenuItem::kItemSeparator, 0)))
         return kRefused;

@@ -15,6 +15,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
@@ -251,7 +252,7 @@ int32_t CEditCamera::HandleUIMessage(const CUIMessage& message)
         }
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
-        const bool fromControlPalette = SameText(message.m_group, kControlPalette);
+        const bool fromControlPalette = NameIs(message.m_group, kControlPalette);
         // A camera that cannot be read still shows what the record holds.
         static_cast<void>(SetSource(!fromControlPalette));
         if (!fromControlPalette)
@@ -451,7 +452,7 @@ void CEditCamera::UpdateLock(bool redraw)
 
 int32_t CEditCamera::CommitTextField(const char* name)
 {
-    if (SameText(name, kPathFieldName)) {
+    if (NameIs(name, kPathFieldName)) {
         CommitPathPosition();
         return kErrNone;
     }
@@ -545,7 +546,7 @@ int32_t CEditCamera::HandleCommand(const CUIMessage& message)
         }
         return kErrNotHandled;
     }
-    if (SameText(name, kLockName)) {
+    if (NameIs(name, kLockName)) {
         if (m_lockEditable) {
             m_lock = m_lock ? 0 : 1;
             ShowToggle(m_lockElement, m_lock != 0);
@@ -558,7 +559,7 @@ int32_t CEditCamera::HandleCommand(const CUIMessage& message)
             static_cast<void>(ShowTab(tab + 1));
         return kErrNotHandled;
     }
-    if (SameText(name, kHierarchyText)) {
+    if (NameIs(name, kHierarchyText)) {
         ChooseHierarchyFrame(message.m_point1);
         return kErrNotHandled;
     }
@@ -607,7 +608,7 @@ int32_t CEditCamera::Apply()
         static_cast<void>(action->Save());
         result = window->Document().UndoRing().Push(action.release());
     }
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->PostObjInfoChanged(CDocWindow::kInfoCamera, true);
     if (IsPreviewScreenVisible())
         static_cast<void>(UpdatePreviewScreenFrustum());

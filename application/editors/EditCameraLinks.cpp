@@ -15,6 +15,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
@@ -32,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -176,7 +176,7 @@ int32_t CEditCamera::CameraCheckProc(CElement* self, CElement*& hit, const C2iVe
     auto* check = dynamic_cast<CImElement*>(self);
     if (!check)
         return kErrNone;
-    if (SameText(self->Name(), kLockName) && gEditor && !gEditor->m_lockEditable)
+    if (NameIs(self->Name(), kLockName) && gEditor && !gEditor->m_lockEditable)
         return kErrNone;
     const bool was = ToggleShowsOn(check);
     return TrackToggle(self, [check, was](bool toggled) { ShowToggle(check, toggled ? !was : was); });
@@ -428,7 +428,7 @@ int32_t CEditCamera::TrackObjectMenu(
         if (current && current->Name())
             static_cast<void>(menu->CheckItemNamed(current->Name()));
         else
-            static_cast<void>(menu->CheckItem(kNoneItem, true, nullptr, true));
+            static_cast<void>(menu->CheckItem(kNoneItem, true, CMenu::EMarks::kNativeAndScrolling));
     }
     const int32_t position = gTracker(*menu, at, DestWindow());
     if (position >= kFirstObjectItem && uint32_t(position - kFirstObjectItem) < m_menuObjects[index].size())
@@ -493,7 +493,7 @@ void CEditCamera::ChooseHierarchyFrame(const C2iVector& at)
     if (m_frameObject && m_frameObject->Name())
         static_cast<void>(menu->CheckItemNamed(m_frameObject->Name()));
     else
-        static_cast<void>(menu->CheckItem(m_frameChoice, true, nullptr, true));
+        static_cast<void>(menu->CheckItem(m_frameChoice, true, CMenu::EMarks::kNativeAndScrolling));
     const int32_t position = gTracker(*menu, at, DestWindow());
     // After the two frames and the separator, the ancestors from the parent up.
     constexpr int32_t kFirstAncestorItem = kOwnFrame + 2;
@@ -770,11 +770,11 @@ bool CEditCamera::HandleLinkCommand(const CUIMessage& message)
     const char* name = message.m_name;
     if (!m_sceneCamera)
         return false;
-    if (SameText(name, kParentText)) {
+    if (NameIs(name, kParentText)) {
         ChooseParent(message.m_point1);
         return true;
     }
-    if (SameText(name, kTrackText)) {
+    if (NameIs(name, kTrackText)) {
         ChooseTrackObject(message.m_point1);
         EnableFields(kRotateX, kRotateZ, m_record.track == nullptr);
         return true;
@@ -784,11 +784,11 @@ bool CEditCamera::HandleLinkCommand(const CUIMessage& message)
         ShowToggle(m_props[prop], m_record.props[prop] != 0);
         return true;
     }
-    if (SameText(name, kConstrainName)) {
+    if (NameIs(name, kConstrainName)) {
         ToggleConstrain();
         return true;
     }
-    if (SameText(name, kScrubberName)) {
+    if (NameIs(name, kScrubberName)) {
         static_cast<void>(DragPathPosition(message.m_point1));
         return true;
     }

@@ -8,6 +8,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
@@ -210,13 +211,13 @@ void CEditFamily::SelectCurrentFamily()
 
 int32_t CEditFamily::HandleUIMessage(const CUIMessage& message)
 {
-    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_name, kOpenName)
-        && !SameText(message.m_group, kTree))
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, kOpenName)
+        && !NameIs(message.m_group, kTree))
         return Open_();
     if (!Visible())
         return kErrNone;
-    if (message.m_kind == CUIMessage::kDragEnd && SameText(message.m_group, kTree)
-        && SameText(message.m_name, kWellName)) {
+    if (message.m_kind == CUIMessage::kDragEnd && NameIs(message.m_group, kTree)
+        && NameIs(message.m_name, kWellName)) {
         ColourPicked_(uint32_t(message.Data()) & 0xFFFFFFu);
         return kErrNotHandled;
     }
@@ -331,7 +332,7 @@ void CEditFamily::ColourPicked_(uint32_t colour)
 
 int32_t CEditFamily::CommitTextField(const char* name)
 {
-    if (!SameText(name, kNameField))
+    if (!NameIs(name, kNameField))
         return kErrGeneric;
     CTextEdit* edit = NameEdit();
     if (!m_selected || !edit)
@@ -405,7 +406,7 @@ void CEditFamily::MarkChanged_()
 {
     if (!m_pDocWindow)
         return;
-    m_pDocWindow->SetChanged(false, true);
+    m_pDocWindow->SetChanged(CDocWindow::kRedoScene);
     m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged, true);
 }
 

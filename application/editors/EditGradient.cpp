@@ -4,6 +4,7 @@
 #include "application/render/sky/SkySettings.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -622,7 +622,7 @@ int32_t CEditGradient::QueuedDropEdit(CCFEntryParms& parms)
 int32_t CEditGradient::HandleCommand(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    if (SameText(name, kDropContainers[0]) || SameText(name, kDropContainers[1])) {
+    if (NameIs(name, kDropContainers[0]) || NameIs(name, kDropContainers[1])) {
         CAppl* appl = CAppl::Appl();
         if (CHeldKeys::Shift() && appl) {
             const C2iVector at = DropContainer()->PelixDesktopToLocal(message.m_point1);
@@ -636,11 +636,11 @@ int32_t CEditGradient::HandleCommand(const CUIMessage& message)
         RedrawBars(true);
         return kErrNotHandled;
     }
-    if (SameText(name, kAddButton)) {
+    if (NameIs(name, kAddButton)) {
         static_cast<void>(AddDrop(Width(DropContainer()) / 2));
         return kErrNotHandled;
     }
-    if (SameText(name, kDeleteButton)) {
+    if (NameIs(name, kDeleteButton)) {
         if (IndexOf(m_drops[m_mode], m_selected) >= 0)
             static_cast<void>(DeleteDrop(m_selected));
         return kErrNotHandled;
@@ -661,8 +661,8 @@ int32_t CEditGradient::HandleUIMessage(const CUIMessage& message)
         EnterByMessage(0);
         return kErrNotHandled;
     }
-    if (Visible() && message.m_kind == CUIMessage::kDragEnd && SameText(message.m_group, kTree)
-        && SameText(message.m_name, kColorBox)) {
+    if (Visible() && message.m_kind == CUIMessage::kDragEnd && NameIs(message.m_group, kTree)
+        && NameIs(message.m_name, kColorBox)) {
         const uint32_t colour = uint32_t(message.m_data[0]) & 0xFFFFFFu;
         ShowColorBox(colour, true);
         if (const int32_t drop = IndexOf(m_drops[m_mode], m_selected); drop >= 0 && m_mode == kColorMode) {

@@ -20,6 +20,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
@@ -344,21 +345,33 @@ int32_t CEditLight::ReadLight(const C3dLight& light, SLightValues& values)
 
 // ---- Applying ----
 
-void CEditLight::ApplyToLights(
-    bool materialMode, const C3dMaterial* material, bool keepPrevious, bool clearDot)
+template<typename Fn> void CEditLight::ForAppliedLights_(Fn fn)
 {
     for (uint32_t i = 0; i <= m_Restore.Count(); ++i) {
         // The preview light last.
         C3dLight* light = i < m_Restore.Count() ? m_Restore[i].light : PreviewLight();
         if (light == nullptr || light->ClassTag() == C3dSunLight::kClassTag)
             continue;
-        if (materialMode)
-            CopyMaterialToLight(light, material);
-        else
-            static_cast<void>(ApplyToLight(light));
+        fn(light);
         light->Notify(C3dObject::kNoticePlacement);
     }
-    if (clearDot)
+}
+
+void CEditLight::ApplyToLights(EDotHighlight dot)
+{
+    ForAppliedLights_([this](C3dLight* light) { static_cast<void>(ApplyToLight(light)); });
+    AfterApplying_(dot);
+}
+
+void CEditLight::ApplyMaterialToLights(const C3dMaterial* material)
+{
+    ForAppliedLights_([this, material](C3dLight* light) { CopyMaterialToLight(light, material); });
+    AfterApplying_(EDotHighlight::kClear);
+}
+
+void CEditLight::AfterApplying_(EDotHighlight dot)
+{
+    if (dot == EDotHighlight::kClear)
         ClearDotHighlight();
     if (CTelmo3dDocument* document = LightDocument(); document != nullptr && document->Clock().AutoKey()) {
         document->Clock().ExtendDurationToCurrentTime();
@@ -367,8 +380,7 @@ void CEditLight::ApplyToLights(
     }
     m_Strip.SetMovieValid(false);
     RestartPreview_();
-    if (keepPrevious)
-        KeepSwap_();
+    KeepSwap_();
     static_cast<void>(m_Previous.Assign(m_Current));
     if (CDocWindow* window = CurrentDocWindow())
         window->PostObjInfoChanged(4, true);
@@ -659,7 +671,7 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
                 static_cast<void>(
                     m_Current.gradient.CopyFrom(*reinterpret_cast<const C3dGradient*>(message.Par0())));
                 PaintGradientBar_(true);
-                ApplyToLights(false, nullptr, true, true);
+                ApplyToLights(EDotHighlight::kClear);
             }
             return kErrNotHandled;
         }
@@ -682,7 +694,7 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
             const uint32_t colour = uint32_t(message.m_data[0]) & 0xFFFFFF;
             const bool light = NameIs(name, "light color");
             (light ? m_Current.lightColor : m_Current.ambientColor) = colour;
-            ApplyToLights(false, nullptr, true, true);
+            ApplyToLights(EDotHighlight::kClear);
             SetSwatchColor(Find(name), colour, true);
             if (!light)
                 UpdateShadowsItem(true);
@@ -708,7 +720,7 @@ int32_t CEditLight::HandleKeyDown(CPlatformData* data)
         if (m_pSwap != nullptr && m_Previous.Assign(m_Current) == kErrNone)
             static_cast<void>(m_Current.Assign(*m_pSwap));
         RefreshControls();
-        ApplyToLights(false, nullptr, true, true);
+        ApplyToLights(EDotHighlight::kClear);
         // Taken: the document's own undo must not run on the lights being edited as well.
         return kErrNotHandled;
     }

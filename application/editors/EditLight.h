@@ -144,9 +144,14 @@ public:
     static int32_t ReadLight(const C3dLight& light, SLightValues& values);
     // The kind's edge softness into values; 1 for a radial light, else 0.
     static int32_t ReadSoftness(const C3dLight& light, SLightValues& values);
-    // The current values into every edited light (material mode: the material instead), then the
-    // previous values move on.
-    void ApplyToLights(bool materialMode, const C3dMaterial* material, bool keepPrevious, bool clearDot);
+    // Whether a change lets the memory dot's highlight go: a recalled dot stays lit until the values
+    // change again.
+    enum class EDotHighlight { kClear, kKeep };
+    // The current values into every edited light, then the previous values move on.
+    void ApplyToLights(EDotHighlight dot);
+    // Material mode: the material (null: the default white one with the current look) into every
+    // edited light instead of the values; the dot's highlight goes, the previous values move on.
+    void ApplyMaterialToLights(const C3dMaterial* material);
     // 0, 1 for a missing or invalid light, 9 when its gradient cannot be made.
     int32_t ApplyToLight(C3dLight* light);
     void CopyMaterialToLight(C3dLight* light, const C3dMaterial* material);
@@ -257,6 +262,8 @@ private:
     int32_t HandleTyped_(const CUIMessage& message);
     int32_t BindControls_();
     void SetShadowsShown_(bool redraw);
+    // The gradient colour kind on or the uniform one, its controls shown or hidden with it.
+    void ShowGradientOn_(bool on);
     void ShowButton_(const char* name, bool on, bool redraw);
     void ChooseRadio_(int32_t group, const char* name);
     void ShowPicture_(const char* name, float percent, bool redraw);
@@ -266,6 +273,10 @@ private:
     void ClearRestore_(bool handed);
     void RestartPreview_();
     void KeepSwap_();
+    // fn on every edited light but suns, the preview light last; each is told its placement changed.
+    template<typename Fn> void ForAppliedLights_(Fn fn);
+    // After a change reached the lights: the dot, the clock, the preview and the previous values.
+    void AfterApplying_(EDotHighlight dot);
     int32_t SetupPreviewElement_();
     // At closing: the preview back on its own scene, its picture grey.
     void ClosePreview_();

@@ -9,6 +9,7 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/SliderFollow.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
@@ -280,7 +281,7 @@ void CEditLight::SetControlValue(int32_t control, float value, bool relative, bo
         (control == kGradientRange ? s.gradientRange : s.gradientOffset) = v;
         ShowValueText_(m_Controls[control], v, true);
         if (apply)
-            ApplyToLights(false, nullptr, true, true);
+            ApplyToLights(EDotHighlight::kClear);
         return;
     default:
         s.falloffRange = v;
@@ -288,7 +289,7 @@ void CEditLight::SetControlValue(int32_t control, float value, bool relative, bo
     }
     UpdateSlider(m_Controls[control], ControlValue(control), true);
     if (apply)
-        ApplyToLights(false, nullptr, true, true);
+        ApplyToLights(EDotHighlight::kClear);
 }
 
 void CEditLight::SetSwatchColor(CElement* element, uint32_t colour, bool redraw)
@@ -443,7 +444,7 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
             const CiRect edge = bar != nullptr ? bar->LocalToPelixDesktop(bar->LocalLocation()) : CiRect();
             MovePointerTo(edge.right, press.y);
         }
-        editor->ApplyToLights(false, nullptr, true, true);
+        editor->ApplyToLights(CEditLight::EDotHighlight::kClear);
         appl->PointerHeart(false);
         return kErrNone;
     }
@@ -520,7 +521,7 @@ void CEditLight::DragAdjust(const C2iVector& start, CElement* horizontal, CEleme
                 SetControlValue(int32_t(w->UserData0()), float(last.y - at.y), true, false);
             last = at;
         }
-        ApplyToLights(false, nullptr, true, true);
+        ApplyToLights(EDotHighlight::kClear);
         MovePointerTo(start.x, start.y);
     }
     appl->PointerHeart(false);
@@ -577,84 +578,114 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
             return OpenTypedValue(int32_t(control->UserData0()), false);
         return kErrNotHandled;
     }
-    const C2iVector start = message.m_point1;
-    if (NameIs(name, "light intensity")) {
-        DragAdjust(start, m_Controls[kIntensity], nullptr);
-        return kErrNotHandled;
-    }
-    if (NameIs(name, "light softness")) {
-        if (!m_AllRadial)
-            DragAdjust(start, m_Controls[kSoftness], nullptr);
-        return kErrNotHandled;
-    }
-    if (NameIs(name, "shadows item")) {
-        if (v.shadowsOff == 0)
-            DragAdjust(start, m_Controls[kShadowAmbience], m_Controls[kSoftShadow]);
-        return kErrNotHandled;
-    }
-    if (NameIs(name, "offset button")) {
-        DragAdjust(start, m_Controls[kGradientOffset], nullptr);
-        return kErrNotHandled;
-    }
-    if (NameIs(name, "edit gradient button")) {
-        CUIMessage open(CUIMessage::kCommand, CEditGradient::kTree, "", kTree, CUIMessage::kBroadcast);
-        open.SetValue(1);
-        open.SetPar0(reinterpret_cast<intptr_t>(&v.gradient));
-        if (CmdFunction() != nullptr)
-            static_cast<void>(CmdFunction()->Broadcast(open));
-        return kErrNotHandled;
-    }
+    // The elements a press drags or opens something from; each answers the message itself.
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CEditLight& editor, const CUIMessage& message);
+    };
+    static constexpr SPress kPresses[] = {
+        {"light intensity",
+            [](CEditLight& e, const CUIMessage& m) {
+                e.DragAdjust(m.m_point1, e.m_Controls[kIntensity], nullptr);
+                return kErrNotHandled;
+            }},
+        {"light softness",
+            [](CEditLight& e, const CUIMessage& m) {
+                if (!e.m_AllRadial)
+                    e.DragAdjust(m.m_point1, e.m_Controls[kSoftness], nullptr);
+                return kErrNotHandled;
+            }},
+        {"shadows item",
+            [](CEditLight& e, const CUIMessage& m) {
+                if (e.m_Current.shadowsOff == 0)
+                    e.DragAdjust(m.m_point1, e.m_Controls[kShadowAmbience], e.m_Controls[kSoftShadow]);
+                return kErrNotHandled;
+            }},
+        {"offset button",
+            [](CEditLight& e, const CUIMessage& m) {
+                e.DragAdjust(m.m_point1, e.m_Controls[kGradientOffset], nullptr);
+                return kErrNotHandled;
+            }},
+        {"edit gradient button",
+            [](CEditLight& e, const CUIMessage&) {
+                CUIMessage open(
+                    CUIMessage::kCommand, CEditGradient::kTree, "", kTree, CUIMessage::kBroadcast);
+                open.SetValue(1);
+                open.SetPar0(reinterpret_cast<intptr_t>(&e.m_Current.gradient));
+                if (e.CmdFunction() != nullptr)
+                    static_cast<void>(e.CmdFunction()->Broadcast(open));
+                return kErrNotHandled;
+            }},
+        {"import gradient button", [](CEditLight& e, const CUIMessage&) { return e.ImportGradient(); }},
+        // The gel's sources answer only while the gel is on.
+        {"texture gels",
+            [](CEditLight& e, const CUIMessage&) {
+                if (e.m_Current.gelOn == 0)
+                    return kErrNotHandled;
+                CAppl* appl = CAppl::Appl();
+                return e.OpenGelEditor_(appl != nullptr && appl->ShiftDown() != 0);
+            }},
+        {"picttextures",
+            [](CEditLight& e, const CUIMessage&) {
+                return e.m_Current.gelOn == 0 ? kErrNotHandled : e.OpenPictureGel_();
+            }},
+        {"light options",
+            [](CEditLight& e, const CUIMessage& m) {
+                const int32_t r = e.RunOptionsMenu(m.m_point1);
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+        {"light preview",
+            [](CEditLight& e, const CUIMessage& m) {
+                CAppl* appl = CAppl::Appl();
+                // Option with a ranged falloff is left to the window.
+                if (appl != nullptr && appl->OptionDown() != 0 && e.m_Current.falloff == kFalloffRanged)
+                    return kErrNone;
+                const int32_t r = e.m_Preview.DragCamera(m.m_point1, &e, e.m_PreviewRect);
+                e.RestartPreview_();
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+    };
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, message);
     if (std::strncmp(name != nullptr ? name : "", "light ", 6) == 0 && name[6] >= '0' && name[6] <= '5'
         && NameIs(name + 7, " dot")) {
         if (name[6] == '0')
             return ResetToDefaults();
         return MemoryDotCommand(int32_t(message.Value()), message.Data() != 0);
     }
-    if (NameIs(name, "import gradient button"))
-        return ImportGradient();
-    if (NameIs(name, "texture gels") || NameIs(name, "picttextures")) {
-        // The gel's sources answer only while the gel is on.
-        if (v.gelOn == 0)
-            return kErrNotHandled;
-        CAppl* appl = CAppl::Appl();
-        if (NameIs(name, "picttextures"))
-            return OpenPictureGel_();
-        return OpenGelEditor_(appl != nullptr && appl->ShiftDown() != 0);
-    }
-    if (NameIs(name, "light options")) {
-        const int32_t r = RunOptionsMenu(message.m_point1);
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    if (NameIs(name, "light preview")) {
-        CAppl* appl = CAppl::Appl();
-        // Option with a ranged falloff is left to the window.
-        if (appl != nullptr && appl->OptionDown() != 0 && v.falloff == kFalloffRanged)
-            return kErrNone;
-        const int32_t r = m_Preview.DragCamera(message.m_point1, this, m_PreviewRect);
-        RestartPreview_();
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    const bool on = message.Par0() != 0;
-    if (NameIs(name, "shadows button")) {
-        v.shadowsOff = on ? 0 : 1;
-        SetShadowsShown_(true);
-    } else if (NameIs(name, "visible button")) {
-        if (CElement* hider = Find("hider visibility"))
-            static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
-        v.visibleMode = !on ? 0 : (LookOn(Find("volume button")) ? kVisibleVolume : kVisibleSurface);
-    } else if (NameIs(name, "infinite button")) {
-        v.infinite = on ? 1 : 0;
-    } else if (NameIs(name, "use gel button")) {
-        v.gelOn = on ? 1 : 0;
-        UpdateGelButtons(false);
-        if (CElement* hider = Find("hider gel"))
-            static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
-    } else if (NameIs(name, "surface button") || NameIs(name, "volume button")) {
-        v.visibleMode = NameIs(name, "volume button") ? kVisibleVolume : kVisibleSurface;
-    } else if (NameIs(name, "uniform button") || NameIs(name, "gradient button")) {
-        v.gradientOn = NameIs(name, "gradient button") ? 1 : 0;
-        if (CElement* hider = Find("hider gradient"))
-            static_cast<void>(v.gradientOn != 0 ? hider->Hide(1) : hider->Show(1));
+    // The switches, by the state the press left them in; every one applies the values after.
+    struct SSwitch {
+        const char* name;
+        void (*set)(CEditLight& editor, bool on);
+    };
+    static constexpr SSwitch kSwitches[] = {
+        {"shadows button",
+            [](CEditLight& e, bool on) {
+                e.m_Current.shadowsOff = on ? 0 : 1;
+                e.SetShadowsShown_(true);
+            }},
+        {"visible button",
+            [](CEditLight& e, bool on) {
+                if (CElement* hider = e.Find("hider visibility"))
+                    static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
+                e.m_Current.visibleMode
+                    = !on ? 0 : (LookOn(e.Find("volume button")) ? kVisibleVolume : kVisibleSurface);
+            }},
+        {"infinite button", [](CEditLight& e, bool on) { e.m_Current.infinite = on ? 1 : 0; }},
+        {"use gel button",
+            [](CEditLight& e, bool on) {
+                e.m_Current.gelOn = on ? 1 : 0;
+                e.UpdateGelButtons(false);
+                if (CElement* hider = e.Find("hider gel"))
+                    static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
+            }},
+        {"surface button", [](CEditLight& e, bool) { e.m_Current.visibleMode = kVisibleSurface; }},
+        {"volume button", [](CEditLight& e, bool) { e.m_Current.visibleMode = kVisibleVolume; }},
+        {"uniform button", [](CEditLight& e, bool) { e.ShowGradientOn_(false); }},
+        {"gradient button", [](CEditLight& e, bool) { e.ShowGradientOn_(true); }},
+    };
+    if (const SSwitch* row = FindNamed(kSwitches, name)) {
+        row->set(*this, message.Par0() != 0);
     } else if (std::strncmp(name != nullptr ? name : "", "falloff ", 8) == 0
         && !NameIs(name, "falloff slider")) {
         static const uint32_t kinds[4] = {kFalloffNone, kFalloffLinear, kFalloffSquared, kFalloffRanged};
@@ -668,6 +699,13 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
     } else {
         return kErrNone;
     }
-    ApplyToLights(false, nullptr, true, true);
+    ApplyToLights(EDotHighlight::kClear);
     return kErrNotHandled;
+}
+
+void CEditLight::ShowGradientOn_(bool on)
+{
+    m_Current.gradientOn = on ? 1 : 0;
+    if (CElement* hider = Find("hider gradient"))
+        static_cast<void>(on ? hider->Hide(1) : hider->Show(1));
 }

@@ -22,6 +22,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/MemoryDotPress.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
@@ -131,7 +132,7 @@ int32_t CEditLight::MemoryDotCommand(int32_t dot, bool clear)
     } else if (item.m_Filled != 0) {
         static_cast<void>(m_Current.Assign(item.m_Values));
         RefreshControls();
-        ApplyToLights(false, nullptr, true, false);
+        ApplyToLights(EDotHighlight::kKeep);
     } else if (item.m_Values.Assign(m_Current) == kErrNone) {
         item.m_Filled = 1;
     }
@@ -164,7 +165,7 @@ int32_t CEditLight::ResetToDefaults()
             if (m_Restore[i].light != nullptr && ReadSoftness(*m_Restore[i].light, m_Current) != 1)
                 break;
     RefreshControls();
-    ApplyToLights(false, nullptr, true, false);
+    ApplyToLights(EDotHighlight::kKeep);
     return kTakenAnswer;
 }
 
@@ -206,7 +207,7 @@ int32_t CEditLight::ImportGradient()
     if (code != kErrNone)
         return code;
     PaintGradientBar_(true);
-    ApplyToLights(false, nullptr, true, true);
+    ApplyToLights(EDotHighlight::kClear);
     return kTakenAnswer;
 }
 
@@ -247,7 +248,7 @@ void CEditLight::FollowTimeOrApply_()
         bool changed = false;
         static_cast<void>(EvaluateAt(clock->CurrentScaledTime(), changed));
     } else {
-        ApplyToLights(false, nullptr, true, true);
+        ApplyToLights(EDotHighlight::kClear);
     }
     UpdateGelButtons(true);
 }
@@ -331,7 +332,7 @@ int32_t CEditLight::ApplyPictureGel()
         delete made;
         if (copied != kErrNone)
             return copied;
-        ApplyToLights(true, m_Current.material, true, true);
+        ApplyMaterialToLights(m_Current.material);
     }
     GelTaken_();
     return kTakenAnswer;
@@ -350,7 +351,7 @@ int32_t CEditLight::HandleAnswer_(const CUIMessage& message)
             return kErrNone;
         static_cast<void>(m_Current.material->CopyFrom(*first->Material()));
         ApplyMaterialLook(m_Current.material);
-        ApplyToLights(true, m_Current.material, true, true);
+        ApplyMaterialToLights(m_Current.material);
         GelTaken_();
         return kErrNone;
     }
@@ -359,7 +360,7 @@ int32_t CEditLight::HandleAnswer_(const CUIMessage& message)
     if (NameIs(group, "objmatpresets")) {
         if (Visible() != 0 && message.Par0() == 0 && m_Current.material != nullptr) {
             ApplyMaterialLook(m_Current.material);
-            ApplyToLights(true, m_Current.material, true, true);
+            ApplyMaterialToLights(m_Current.material);
             GelTaken_();
         }
         return kTakenAnswer;

@@ -208,7 +208,7 @@ int32_t CEditLight::RunOptionsMenu(const C2iVector& point)
     int32_t scene = m_Current.documentScene != 0 ? 1 : 0;
     for (const uint32_t command : {m_PreviewQuality, FourCharCode(scene == 1 ? "rscn" : "rntr")})
         if (const int32_t at = menu->ItemPosition(command); at > 0)
-            static_cast<void>(menu->CheckItem(at, true, nullptr, false));
+            static_cast<void>(menu->CheckItem(at, true, CMenu::EMarks::kNative));
     int32_t position = 0;
     const uint32_t command = s_lightMenuTracker(*menu, point, DestWindow(), position)
         ? menu->ItemCommand(uint32_t(position - 1))
@@ -300,7 +300,7 @@ int32_t CEditLight::StripCommand(int32_t code)
         });
         bool changed = false;
         if (EvaluateAt(now, changed) == kErrNone && changed)
-            ApplyToLights(false, nullptr, true, true);
+            ApplyToLights(EDotHighlight::kClear);
         return kErrNone;
     }
     case CTimeControls::kQueryNextKey:

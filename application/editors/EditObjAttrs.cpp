@@ -18,6 +18,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuTracking.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
@@ -272,22 +273,22 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
             return TrackPressDrag();
         return kErrNotHandled;
     }
-    if (!Visible() || message.m_kind != CUIMessage::kCommand || !SameText(message.m_group, kTree))
+    if (!Visible() || message.m_kind != CUIMessage::kCommand || !NameIs(message.m_group, kTree))
         return CEditorFrame::HandleUIMessage(message);
     const char* name = message.m_name;
-    if (SameText(name, kCancel)) {
+    if (NameIs(name, kCancel)) {
         UndoLiveChanges_();
         Drop_();
         const int32_t result = CEditorFrame::HandleUIMessage(message);
         ResetFrameChoice();
         return result;
     }
-    if (SameText(name, kOk)) {
+    if (NameIs(name, kOk)) {
         const int32_t result = CEditorFrame::HandleUIMessage(message);
         ResetFrameChoice();
         return result;
     }
-    if (SameText(name, kFrameTextName))
+    if (NameIs(name, kFrameTextName))
         return ChooseFrame(message.m_point1) == kErrNone ? kErrNotHandled : kErrNone;
     if (const int32_t tab = IndexOfName(kTabNames, name); tab >= 0) {
         if (tab + 1 != m_CurrentPage)
@@ -302,7 +303,7 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
         Refresh(false);
         return kErrNotHandled;
     }
-    if (SameText(name, kLockName)) {
+    if (NameIs(name, kLockName)) {
         if (m_lock->UserData0() == 0)
             SetOriginLock(!m_OriginLock);
         Refresh(true);
@@ -1333,7 +1334,7 @@ int32_t CEditObjAttrs::ChooseFrame(const C2iVector& at)
 {
     if (BuildFrameMenu() != kErrNone)
         return kErrNone;
-    static_cast<void>(m_pFrameMenu->CheckItem(Frame(), true, nullptr, true));
+    static_cast<void>(m_pFrameMenu->CheckItem(Frame(), true, CMenu::EMarks::kNativeAndScrolling));
     int32_t item = 0;
     if (!TrackPopupMenu_(*m_pFrameMenu, at, item))
         item = 0;

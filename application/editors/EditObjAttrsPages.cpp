@@ -17,6 +17,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuItemTable.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UICmFunction.h"
@@ -238,8 +239,8 @@ int32_t CEditObjAttrs::TrackObjectMenu_(CMenu* menu, const C3dObject* current, b
         const bool camera = m_docWindow != nullptr && current != nullptr
             && current == m_docWindow->Document().StandardCamera(0);
         if (camera || current == nullptr)
-            static_cast<void>(
-                menu->CheckItem(camera ? kSceneCameraItem : kNoObjectItem, true, nullptr, true));
+            static_cast<void>(menu->CheckItem(
+                camera ? kSceneCameraItem : kNoObjectItem, true, CMenu::EMarks::kNativeAndScrolling));
         else
             static_cast<void>(menu->CheckItemNamed(current->Name()));
     }
@@ -587,15 +588,15 @@ void CEditObjAttrs::RefreshAnimation_()
 bool CEditObjAttrs::TakeLinkControl_(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    if (SameText(name, kParentTextName)) {
+    if (NameIs(name, kParentTextName)) {
         static_cast<void>(ChooseParent(message.m_point1));
         return true;
     }
-    if (SameText(name, kTrackTextName)) {
+    if (NameIs(name, kTrackTextName)) {
         static_cast<void>(ChooseTrack(message.m_point1));
         return true;
     }
-    if (SameText(name, kScrubberName)) {
+    if (NameIs(name, kScrubberName)) {
         static_cast<void>(DragPathPosition(message.m_point1));
         m_Flags |= kLiveChanges | kPathPositionPending;
         return true;

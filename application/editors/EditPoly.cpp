@@ -11,6 +11,7 @@
 #include "application/terrain/mesh/MeshProgressHooks.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/FormatCheck.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
@@ -462,8 +463,8 @@ int32_t CEditPoly::HandleUIMessage(const CUIMessage& message)
         EnterByMessage(0);
         return kErrNotHandled;
     }
-    if (Visible() && message.m_kind == CUIMessage::kDragStep && SameText(message.m_group, kTree)
-        && SameText(message.m_name, kSlider)) {
+    if (Visible() && message.m_kind == CUIMessage::kDragStep && NameIs(message.m_group, kTree)
+        && NameIs(message.m_name, kSlider)) {
         m_Angle = int32_t(message.m_data[0]);
         ShowStatus(kStatusSlider, m_Angle);
         return kErrNotHandled;
@@ -473,22 +474,22 @@ int32_t CEditPoly::HandleUIMessage(const CUIMessage& message)
 
 int32_t CEditPoly::HandleCommand(const CUIMessage& message)
 {
-    if (SameText(message.m_name, kUpdateStatus)) {
+    if (NameIs(message.m_name, kUpdateStatus)) {
         m_ProgressPercent = m_ProgressTotal > 0 ? m_ProgressCount * 100 / m_ProgressTotal : 0;
         ShowStatus(kStatusProgress, m_ProgressMesh, m_ProgressPhase, m_ProgressPercent);
         return kErrNotHandled;
     }
-    if (SameText(message.m_name, kSmooth) || SameText(message.m_name, kUnsmooth)) {
+    if (NameIs(message.m_name, kSmooth) || NameIs(message.m_name, kUnsmooth)) {
         m_Changed = true;
-        m_SmoothMode = SameText(message.m_name, kSmooth);
+        m_SmoothMode = NameIs(message.m_name, kSmooth);
         static_cast<void>(SmoothMeshes(m_Angle, m_SmoothMode));
         return kErrNone;
     }
-    if (SameText(message.m_name, kMeshExport)) {
+    if (NameIs(message.m_name, kMeshExport)) {
         const int32_t r = PluginResultToError(ExportMeshes());
         return r != kErrNone ? r : kErrNotHandled;
     }
-    if (SameText(message.m_name, kCheckSolid)) {
+    if (NameIs(message.m_name, kCheckSolid)) {
         m_Changed = true;
         m_SolidState = m_SolidState == kAllSolid ? kNoneSolid : kAllSolid;
         ShowSolidCheck_();

@@ -11,6 +11,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UIMessage.h"
@@ -393,7 +394,7 @@ int32_t CEditTori::LoadOrApply(bool load)
     }
     if (keyed)
         static_cast<void>(window->PostAddedKey());
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->PostObjInfoChanged(kToriInfoCode, true);
     static_cast<void>(window->RedrawView(false));
     return kErrNone;
@@ -406,7 +407,7 @@ int32_t CEditTori::Apply()
 
 int32_t CEditTori::CommitTextField(const char* name)
 {
-    if (!SameText(name, kTextRadius))
+    if (!NameIs(name, kTextRadius))
         return kErrGeneric;
     CTextEdit* edit = Edit(0);
     if (s_MajorMode)
@@ -426,8 +427,8 @@ int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
         EnterByMessage(0);
         return kErrNotHandled;
     }
-    if (Visible() && message.m_kind == CUIMessage::kDragStep && SameText(message.m_group, kTree)
-        && SameText(message.m_name, kTorus)) {
+    if (Visible() && message.m_kind == CUIMessage::kDragStep && NameIs(message.m_group, kTree)
+        && NameIs(message.m_name, kTorus)) {
         const auto value = int32_t(message.m_data[0]);
         if (s_MajorMode)
             SetMajorUnits_(value);
@@ -442,9 +443,9 @@ int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
 
 int32_t CEditTori::HandleCommand(const CUIMessage& message)
 {
-    if (SameText(message.m_name, kTextRadius))
+    if (NameIs(message.m_name, kTextRadius))
         return kErrNotHandled;
-    if (!SameText(message.m_name, kSliderRadius) || !m_sliderRadius || !m_torus)
+    if (!NameIs(message.m_name, kSliderRadius) || !m_sliderRadius || !m_torus)
         return kErrNone;
     // A press on the strip drags the radius as a press on the preview would.
     static_cast<void>(m_sliderRadius->SetImOpacity(1.0f, 1));

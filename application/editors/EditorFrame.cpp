@@ -2,6 +2,7 @@
 
 #include "application/dialogs/DialogSupport.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/TextField.h"
@@ -67,15 +68,15 @@ int32_t CEditorFrame::HandleUIMessage(const CUIMessage& message)
 {
     if (!Visible())
         return kErrNone;
-    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_group, m_root)) {
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, m_root)) {
         // A field's key: committed at once, then the message goes on.
-        if (SameText(message.m_class, kTextEditClass))
+        if (NameIs(message.m_class, kTextEditClass))
             static_cast<void>(CommitTextField(message.m_name));
-        if (SameText(message.m_name, kCancel)) {
+        if (NameIs(message.m_name, kCancel)) {
             CloseDialog();
             return kErrNotHandled;
         }
-        if (SameText(message.m_name, kOk)) {
+        if (NameIs(message.m_name, kOk)) {
             CloseDialog();
             const int32_t r = Apply();
             return r != kErrNone ? r : kErrNotHandled;
@@ -241,8 +242,8 @@ int32_t CEditorFrame::BeginMessageOpening()
 
 bool CEditorFrame::IsClosingMessage(const CUIMessage& message) const
 {
-    return Visible() && message.m_kind == CUIMessage::kCommand && SameText(message.m_group, m_root)
-        && (SameText(message.m_name, kOk) || SameText(message.m_name, kCancel));
+    return Visible() && message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, m_root)
+        && (NameIs(message.m_name, kOk) || NameIs(message.m_name, kCancel));
 }
 
 double CEditorFrame::ClampTypedValue(CTextEdit* edit, double low, double high)

@@ -10,6 +10,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/ui/UIMessage.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 CUIHostCanvas* g_pStripHost = nullptr;
 CElement* g_pStripMemoryDot = nullptr;
@@ -34,11 +34,6 @@ namespace {
 constexpr int32_t kTaken = kErrNotHandled;
 // The time text's right edge is moved out at set-up, so that the longest time fits.
 constexpr int32_t kTextWidening = 10;
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 } // namespace
 
@@ -396,12 +391,12 @@ int32_t CTimeControls::HandleMessage(const CUIMessage& message)
     const char* name = message.m_name;
     const char* group = message.m_group;
     // 1. The time editor's notices, taken even while the lab is hidden.
-    if (!Is(group, "time controls") && m_bSetUp != 0) {
-        if (Is(name, "time controls")) {
+    if (!NameIs(group, "time controls") && m_bSetUp != 0) {
+        if (NameIs(name, "time controls")) {
             if (const int32_t code = UpdateTimeDisplay(0, 0); code != kErrNone)
                 return code;
             static_cast<void>(UpdateRange());
-        } else if (Is(name, "update items")) {
+        } else if (NameIs(name, "update items")) {
             if (const int32_t code = UpdateTimeDisplay(0, 0); code != kErrNone)
                 return code;
         }
@@ -409,11 +404,11 @@ int32_t CTimeControls::HandleMessage(const CUIMessage& message)
     // 2.
     if (g_pStripHost != nullptr && !g_pStripHost->Visible())
         return kErrNone;
-    const bool scale
-        = Is(name, "scale right") || Is(name, "scale right te") || Is(name, "panel time scale icon");
+    const bool scale = NameIs(name, "scale right") || NameIs(name, "scale right te")
+        || NameIs(name, "panel time scale icon");
     // 3. The duration handle.
-    if (Is(group, "guideline")) {
-        const bool cap = Is(name, "guide working cap right");
+    if (NameIs(group, "guideline")) {
+        const bool cap = NameIs(name, "guide working cap right");
         if (message.m_kind == CUIMessage::kDragBegin && cap)
             return BeginDurationDrag_(message);
         if (message.m_kind == CUIMessage::kDragStep)
@@ -423,7 +418,7 @@ int32_t CTimeControls::HandleMessage(const CUIMessage& message)
         return kErrNone;
     }
     // 4, 5.
-    if (!Is(group, "time controls") && !Is(group, "Pnel Timeline"))
+    if (!NameIs(group, "time controls") && !NameIs(group, "Pnel Timeline"))
         return kErrNone;
     switch (message.m_kind) {
     case CUIMessage::kCommand:
@@ -431,13 +426,13 @@ int32_t CTimeControls::HandleMessage(const CUIMessage& message)
     case CUIMessage::kDragBegin:
         if (scale)
             return BeginScaleDrag_();
-        return Is(name, "scrubber") ? BeginScrub_() : kErrNone;
+        return NameIs(name, "scrubber") ? BeginScrub_() : kErrNone;
     case CUIMessage::kDragStep:
         return HandleDrag(message);
     case CUIMessage::kDragEnd:
         if (scale)
             return EndScaleDrag_();
-        return Is(name, "scrubber") ? EndScrub_() : kErrNone;
+        return NameIs(name, "scrubber") ? EndScrub_() : kErrNone;
     default:
         return kErrNone;
     }

@@ -9,6 +9,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIHostCanvas.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -22,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -33,11 +33,6 @@ constexpr int32_t kNeedleShift = 4;
 // A drag snaps to the step grid within this many steps per second-per-pixel of scale: the closer
 // the line is zoomed in, the nearer the pointer must come.
 constexpr double kSnapReach = 80;
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 struct SModifiers {
     bool shift = false;
@@ -502,11 +497,12 @@ int32_t CTimeControls::HandleDrag(const CUIMessage& message)
 {
     const char* name = message.m_name;
     const int32_t dx = message.m_point2.x;
-    if (Is(name, "scale right") || Is(name, "scale right te") || Is(name, "panel time scale icon"))
+    if (NameIs(name, "scale right") || NameIs(name, "scale right te")
+        || NameIs(name, "panel time scale icon"))
         return DragTimeScale(dx);
-    if (Is(name, "scrubber"))
+    if (NameIs(name, "scrubber"))
         return ScrubStep_(dx);
-    if (Is(name, "guide working cap right"))
+    if (NameIs(name, "guide working cap right"))
         return DurationStep_(dx);
     return kErrNone;
 }

@@ -406,9 +406,9 @@ int32_t CTimeControls::ShowTimeOptions(const C2iVector& point)
     CMenu& playMode = *menus[2];
     CMenu& display = *menus[3];
     // 3.
-    static_cast<void>(display.CheckItem(clock->DisplayMode() + 1, true, nullptr, true));
-    static_cast<void>(playMode.CheckItem(clock->PlayMode() + 1, true, nullptr, true));
-    static_cast<void>(step.CheckItem(clock->DefaultStepUnit(), true, nullptr, true));
+    static_cast<void>(display.CheckItem(clock->DisplayMode() + 1, true, CMenu::EMarks::kNativeAndScrolling));
+    static_cast<void>(playMode.CheckItem(clock->PlayMode() + 1, true, CMenu::EMarks::kNativeAndScrolling));
+    static_cast<void>(step.CheckItem(clock->DefaultStepUnit(), true, CMenu::EMarks::kNativeAndScrolling));
     // 4.
     AttachToItem(popup, FourCharCode("tick"), step);
     AttachToItem(popup, FourCharCode("pmod"), playMode);

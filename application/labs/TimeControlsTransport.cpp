@@ -6,6 +6,7 @@
 #include "application/animation/engine/AutoKeyOn.h"
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -32,11 +32,6 @@ constexpr uint32_t kComma = ',';
 constexpr uint32_t kPeriod = '.';
 constexpr uint32_t kLess = '<';
 constexpr uint32_t kGreater = '>';
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 bool ShiftHeld()
 {
@@ -110,7 +105,7 @@ int32_t CTimeControls::HandleClick(const CUIMessage& message)
 {
     z3dCAnimManager* clock = Clock_();
     const char* name = message.m_name;
-    if (Is(name, "reset guide working")) {
+    if (NameIs(name, "reset guide working")) {
         if (clock != nullptr) {
             clock->SetRangeStartTime(0);
             clock->SetRangeEndTime(clock->Duration());
@@ -118,32 +113,32 @@ int32_t CTimeControls::HandleClick(const CUIMessage& message)
         static_cast<void>(UpdateRange());
         return kTaken;
     }
-    if (Is(name, "guideline"))
+    if (NameIs(name, "guideline"))
         return TakenUnlessError(EditWorkingRange(message.m_point1));
-    if (Is(name, "add key"))
+    if (NameIs(name, "add key"))
         return AddKeyClick(message.m_point1);
-    if (Is(name, "del key"))
+    if (NameIs(name, "del key"))
         return DeleteKeyClick(message.m_point1);
-    if (Is(name, "play"))
+    if (NameIs(name, "play"))
         return PlayClick_();
-    if (Is(name, "start"))
+    if (NameIs(name, "start"))
         return GoToStart(0);
-    if (Is(name, "end"))
+    if (NameIs(name, "end"))
         return GoToEnd(0);
-    if (Is(name, "prev"))
+    if (NameIs(name, "prev"))
         return ShiftHeld() ? StepBackRepeat() : PreviousKeyRepeat();
-    if (Is(name, "next"))
+    if (NameIs(name, "next"))
         return ShiftHeld() ? StepForwardRepeat() : NextKeyRepeat();
-    if (Is(name, "stop"))
+    if (NameIs(name, "stop"))
         return TakenUnlessError(Stop(1));
-    if (Is(name, "time options"))
+    if (NameIs(name, "time options"))
         return TakenUnlessError(ShowTimeOptions(message.m_point1));
-    if (Is(name, "auto key"))
+    if (NameIs(name, "auto key"))
         return SetAutoKey(1, 0);
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char dot[32];
         std::snprintf(dot, sizeof dot, "memory dot %u", n);
-        if (Is(name, dot))
+        if (NameIs(name, dot))
             return TakenUnlessError(MemoryDotAction(int32_t(n - 1), int32_t(message.Data())));
     }
     return kErrNone;

@@ -9,6 +9,7 @@
 #include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -36,11 +37,6 @@ CDTE2* gEditor = nullptr;
 constexpr const char* kRecordUndo = "record undo";
 constexpr const char* kPresetGroup = "objmatpresets";
 constexpr const char* kSwatchGroup = "comp color";
-
-bool Is(const char* a, const char* b)
-{
-    return a != nullptr && std::strcmp(a, b) == 0;
-}
 
 // The component a name "c<k> ..." belongs to: 0 to 2 for c1 to c3, 3 for c0; -1 for another name.
 int32_t TargetOf(const char* name, const char* rest)
@@ -439,7 +435,7 @@ int32_t CDTE2::HandleUIMessage(const CUIMessage& message)
     if (message.m_kind == CUIMessage::kCommand)
         return HandleElementMessage(message);
     const bool colour = message.m_kind == CUIMessage::kDragStep || message.m_kind == CUIMessage::kDragEnd;
-    if (Is(message.m_group, kSwatchGroup)) {
+    if (NameIs(message.m_group, kSwatchGroup)) {
         if (message.m_kind == CUIMessage::kDragBegin) {
             SaveUndo_();
         } else if (colour) {
@@ -461,14 +457,14 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
     const char* group = message.m_group;
     const char* name = message.m_name;
     const C2iVector at = message.m_point1;
-    if (Is(group, kPresetGroup))
-        return Is(name, kGroup) ? TakePresetFromLibrary(message) : kErrNone;
-    if (Is(group, "dte")) {
-        if (Is(name, "ok") || Is(name, "cancel"))
-            return Finish_(Is(name, "cancel"));
-        if (Is(name, "add texture"))
+    if (NameIs(group, kPresetGroup))
+        return NameIs(name, kGroup) ? TakePresetFromLibrary(message) : kErrNone;
+    if (NameIs(group, "dte")) {
+        if (NameIs(name, "ok") || NameIs(name, "cancel"))
+            return Finish_(NameIs(name, "cancel"));
+        if (NameIs(name, "add texture"))
             return AddTexturePreset();
-        if (Is(name, "c0 name"))
+        if (NameIs(name, "c0 name"))
             return ChoosePreset(at);
         if (const int32_t target = TargetOf(name, " random"); target >= 0) {
             SaveUndo_();
@@ -490,11 +486,11 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
             SetComponentCount(count);
             return kErrNotHandled;
         }
-        if (Is(name, "blend mode 0") || Is(name, "blend mode 1"))
+        if (NameIs(name, "blend mode 0") || NameIs(name, "blend mode 1"))
             return ChooseBlendMode(at, name[11] - '0');
         static const char* const kRocks[3] = {"filter rock", "noise rock", "phase rock"};
         for (int32_t i = 0; i < 3; ++i) {
-            if (!Is(name, kRocks[i]))
+            if (!NameIs(name, kRocks[i]))
                 continue;
             if (i == 0)
                 SelectFilterTarget(0, false);
@@ -512,7 +508,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
         }
         return kErrNone;
     }
-    if (Is(group, "dte nfp")) {
+    if (NameIs(group, "dte nfp")) {
         const bool option = CHeldKeys::Option();
         for (int32_t kind = 0; kind < 3; ++kind) {
             static const char* const kKinds[3] = {" filter", " noise", " phase"};
@@ -526,7 +522,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
         }
         return kErrNone;
     }
-    if (Is(group, "dte comp output")) {
+    if (NameIs(group, "dte comp output")) {
         for (const char* what : {" color", " alpha", " bump"}) {
             const int32_t target = TargetOf(name, what);
             if (target < 0 || target >= kComponents)
@@ -537,16 +533,16 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
         }
         return kErrNone;
     }
-    if (Is(group, "dte prev type")) {
+    if (NameIs(group, "dte prev type")) {
         static const char* const kShapes[3] = {"sphere preview", "cube preview", "flat preview"};
         for (int32_t i = 0; i < 3; ++i)
-            if (Is(name, kShapes[i])) {
+            if (NameIs(name, kShapes[i])) {
                 SetPreviewShape(i);
                 return kErrNotHandled;
             }
         return kErrNone;
     }
-    if (Is(group, "dte color mode")) {
+    if (NameIs(group, "dte color mode")) {
         const int32_t target = TargetOf(name, " color mode");
         if (target < 0)
             return kErrNone;
@@ -565,13 +561,13 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
         }
         return r == kErrNone ? kErrNotHandled : r;
     }
-    if (Is(group, "dte filter"))
+    if (NameIs(group, "dte filter"))
         return HandleFilterMessage(message);
-    if (Is(group, "dte noise"))
+    if (NameIs(group, "dte noise"))
         return HandleEditPanelMessage(message, false);
-    if (Is(group, "dte phase"))
+    if (NameIs(group, "dte phase"))
         return HandleEditPanelMessage(message, true);
-    if (Is(group, "dte nedit"))
+    if (NameIs(group, "dte nedit"))
         return HandleNoiseEditorMessage(message);
     return kErrNone;
 }

@@ -228,8 +228,9 @@ int32_t CDTE2::ChooseColorMode(const C2iVector& at, int32_t target)
     if (r != kErrNone || !menu)
         return r != kErrNone ? r : kErrNotFound;
     STextureColorMap& map = ColorMap_(target);
-    static_cast<void>(menu->CheckItem(map.colorSpace != 0 ? kHslItem : kRgbItem, true, nullptr, true));
-    static_cast<void>(menu->CheckItem(map.mode + kFirstModeItem, true, nullptr, true));
+    static_cast<void>(
+        menu->CheckItem(map.colorSpace != 0 ? kHslItem : kRgbItem, true, CMenu::EMarks::kNativeAndScrolling));
+    static_cast<void>(menu->CheckItem(map.mode + kFirstModeItem, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t item = 0;
     if (!Track_(*menu, at, item))
         return kErrNone;
@@ -276,10 +277,10 @@ int32_t CDTE2::ChooseBlendMode(const C2iVector& at, int32_t which)
         return kErrNotHandled;
     }
     const int32_t marked = BlendMode_(which) + 1;
-    static_cast<void>(m_blendMenu->CheckItem(marked, true, nullptr, true));
+    static_cast<void>(m_blendMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t item = 0;
     const bool chosen = Track_(*m_blendMenu, at, item);
-    static_cast<void>(m_blendMenu->CheckItem(marked, false, nullptr, true));
+    static_cast<void>(m_blendMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling));
     if (chosen) {
         SaveUndo_();
         SetBlendMode_(which, item - 1);

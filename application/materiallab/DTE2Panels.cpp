@@ -9,6 +9,7 @@
 #include "application/materials/procedural/TextureEvaluation.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/PanelPlacement.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/LineRaster.h"
@@ -241,10 +242,10 @@ int32_t CDTE2::ChooseFilter(const C2iVector& at)
         const int32_t target = PanelTarget(kFilterPanel);
         STextureFilter& filter = TargetFilter(target);
         const int32_t marked = filter.type + 1;
-        static_cast<void>(m_filterMenu->CheckItem(marked, true, nullptr, true));
+        static_cast<void>(m_filterMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
         int32_t item = 0;
         const bool chosen = Track_(*m_filterMenu, at, item);
-        static_cast<void>(m_filterMenu->CheckItem(marked, false, nullptr, true));
+        static_cast<void>(m_filterMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling));
         if (chosen) {
             SaveUndo_();
             filter.type = item - 1;

@@ -18,6 +18,7 @@
 #include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UICmFunction.h"
@@ -45,11 +46,6 @@ namespace {
 CMaterialComposer* gLab = nullptr;
 constexpr const char* kUnnamed = "Material";
 constexpr uint32_t kTabKey = 9;
-
-bool Is(const char* a, const char* b)
-{
-    return std::strcmp(a, b) == 0;
-}
 
 // A colour row's plain cell is its colour well; with Ctrl alone it is a grid cell like every other,
 // so the press blends the trays there too. Ctrl with Option still asks the system's colour dialog.
@@ -544,80 +540,82 @@ int32_t CMaterialComposer::HandleUIMessage(const CUIMessage& message)
 
 int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
 {
+    // The lab's own elements by name; a tray's element carries the tray in its class's first byte.
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CMaterialComposer& lab, int32_t tray, const C2iVector& point);
+    };
+    using L = CMaterialComposer;
+    static constexpr SPress kPresses[] = {
+        {"tray texture sel",
+            [](L& lab, int32_t tray, const C2iVector&) { return lab.SelectTrayTexture(tray); }},
+        {"tray pict sel", [](L& lab, int32_t tray, const C2iVector&) { return lab.SelectTrayPicture(tray); }},
+        {"tray name", [](L& lab, int32_t tray, const C2iVector& at) { return lab.TrayNamePopup(at, tray); }},
+        {"tray name popup",
+            [](L& lab, int32_t tray, const C2iVector& at) { return lab.TrayNamePopup(at, tray); }},
+        {"tray map popup",
+            [](L& lab, int32_t tray, const C2iVector& at) { return lab.TrayMappingMenu(at, tray); }},
+        {"tray mapping mode",
+            [](L& lab, int32_t tray, const C2iVector& at) { return lab.TrayMappingMenu(at, tray); }},
+        {"tray edit button",
+            [](L& lab, int32_t tray, const C2iVector& at) { return lab.ShowTransformPanel(tray, at); }},
+        {"tray deep edit", [](L& lab, int32_t tray, const C2iVector&) { return lab.DeepEditTray(tray); }},
+        {"right arrow", [](L& lab, int32_t, const C2iVector&) { return lab.OpenMaterialPresets(); }},
+        {"preview", [](L& lab, int32_t, const C2iVector& at) { return lab.DragPreviewCamera(at); }},
+        {"grid top", [](L& lab, int32_t, const C2iVector& at) { return lab.TrackGrid(at); }},
+        {"grid bottom", [](L& lab, int32_t, const C2iVector& at) { return lab.TrackGrid(at); }},
+        {"value sliders", [](L& lab, int32_t, const C2iVector& at) { return lab.TrackValueSliders(at); }},
+        {"down arrow", [](L& lab, int32_t, const C2iVector& at) { return lab.PreviewMenu(at); }},
+        {"copy", [](L& lab, int32_t, const C2iVector&) { return lab.CopyOrPaste(true); }},
+        {"paste", [](L& lab, int32_t, const C2iVector&) { return lab.CopyOrPaste(false); }},
+        {"reset", [](L& lab, int32_t, const C2iVector&) { return lab.ResetMaterial(); }},
+        {"randomize", [](L& lab, int32_t, const C2iVector&) { return lab.Randomize(CRandom::gs); }},
+        {"standard mat", [](L& lab, int32_t, const C2iVector&) { return lab.ToggleStandardMode(); }},
+        {"shading mode", [](L& lab, int32_t, const C2iVector& at) { return lab.RunShadingMenu(at); }},
+    };
     const char* group = message.m_group;
     const char* name = message.m_name;
-    if (Is(group, "text edit popup")) {
-        if (Is(name, "activate next te")) {
+    if (NameIs(group, "text edit popup")) {
+        if (NameIs(name, "activate next te")) {
             if (m_pTransformPanel != nullptr && m_pTransformPanel->Visible() != 0
                 && TransformField(message.m_class) >= 0)
                 return OpenNextTransformPopup(message.m_class);
             return OpenNextSliderPopup(message.m_class);
         }
-        if (Is(name, "slider text"))
+        if (NameIs(name, "slider text"))
             return TypedSliderValue(message.m_class, TextEditPopupLastValue());
         return TypedTransformValue(name, TextEditPopupLastValue());
     }
-    if (Is(group, "time controls") && (Is(name, "ok") || Is(name, "cancel")))
-        return Close(Is(name, "ok"));
-    if (Is(group, "proc edit") && Is(name, "tray tab"))
+    if (NameIs(group, "time controls") && (NameIs(name, "ok") || NameIs(name, "cancel")))
+        return Close(NameIs(name, "ok"));
+    if (NameIs(group, "proc edit") && NameIs(name, "tray tab"))
         return TrayTabPressed_(message);
-    if (Is(group, "proc edit") && Is(name, "ok")) {
+    if (NameIs(group, "proc edit") && NameIs(name, "ok")) {
         if (m_pTransformPanel != nullptr)
             static_cast<void>(m_pTransformPanel->Hide(1));
         return kErrNotHandled;
     }
-    if (Is(group, "proc edit"))
+    if (NameIs(group, "proc edit"))
         return TransformControlPressed_(message);
-    if (Is(group, "objmatpresets") && Is(name, kTree))
+    if (NameIs(group, "objmatpresets") && NameIs(name, kTree))
         return PresetLibraryClosed_(message);
-    if (Is(group, "dte") && Is(name, kTree))
+    if (NameIs(group, "dte") && NameIs(name, kTree))
         return TextureEditorClosed_();
-    if (Is(group, "picttextures") && Is(name, kTree))
+    if (NameIs(group, "picttextures") && NameIs(name, kTree))
         return PictureChosen_();
-    if (!Is(group, kGroup))
+    if (!NameIs(group, kGroup))
         return kErrNone;
-    const int32_t tray = uint8_t(message.m_class[0]);
-    if (Is(name, "tray texture sel"))
-        return SelectTrayTexture(tray);
-    if (Is(name, "tray pict sel"))
-        return SelectTrayPicture(tray);
-    if (Is(name, "tray name") || Is(name, "tray name popup"))
-        return TrayNamePopup(message.m_point1, tray);
-    if (Is(name, "tray map popup") || Is(name, "tray mapping mode"))
-        return TrayMappingMenu(message.m_point1, tray);
-    if (Is(name, "tray edit button"))
-        return ShowTransformPanel(tray, message.m_point1);
-    if (Is(name, "tray deep edit"))
-        return DeepEditTray(tray);
-    if (Is(name, "right arrow"))
-        return OpenMaterialPresets();
-    if (Is(name, "preview"))
-        return DragPreviewCamera(message.m_point1);
-    if (Is(name, "grid top") || Is(name, "grid bottom"))
-        return TrackGrid(message.m_point1);
-    if (Is(name, "value sliders"))
-        return TrackValueSliders(message.m_point1);
-    if (Is(name, "down arrow"))
-        return PreviewMenu(message.m_point1);
-    if (Is(name, "copy") || Is(name, "paste"))
-        return CopyOrPaste(Is(name, "copy"));
-    if (Is(name, "reset"))
-        return ResetMaterial();
-    if (Is(name, "randomize"))
-        return Randomize(CRandom::gs);
-    if (Is(name, "standard mat"))
-        return ToggleStandardMode();
-    if (Is(name, "shading mode"))
-        return RunShadingMenu(message.m_point1);
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, uint8_t(message.m_class[0]), message.m_point1);
     return kErrNone;
 }
 
 int32_t CMaterialComposer::HandleColorWell_(const CUIMessage& message)
 {
-    if (Is(message.m_group, "proc edit text"))
+    if (NameIs(message.m_group, "proc edit text"))
         return HandleTransformDrag_(message);
-    const bool dot = Is(message.m_name, "color dot");
-    const bool volume = Is(message.m_name, "volume color");
+    const bool dot = NameIs(message.m_name, "color dot");
+    const bool volume = NameIs(message.m_name, "volume color");
     if (!dot && !volume)
         return kErrNone;
     const int32_t row = uint8_t(message.m_class[0]);

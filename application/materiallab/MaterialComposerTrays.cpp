@@ -535,12 +535,13 @@ void CMaterialComposer::CheckMappingMenu(CMenu& menu, const CBaseTexture& textur
         {25, picture && (flags & CBaseTexture::kNearestPixel) == 0},
     };
     for (const SMark& mark : marks)
-        static_cast<void>(menu.CheckItem(mark.position, mark.on, nullptr, true));
+        static_cast<void>(menu.CheckItem(mark.position, mark.on, CMenu::EMarks::kNativeAndScrolling));
     static_cast<void>(menu.EnableItem(FourCharCode("sclp"), picture));
     static_cast<void>(menu.EnableItem(FourCharCode("pint"), picture));
     static_cast<void>(menu.EnableItem(FourCharCode("cntt"), mode == 2 || mode == 3));
     for (int32_t position = 1; position <= kMappingModes; ++position)
-        static_cast<void>(menu.CheckItem(position, position == MappingPosition(mode), nullptr, true));
+        static_cast<void>(
+            menu.CheckItem(position, position == MappingPosition(mode), CMenu::EMarks::kNativeAndScrolling));
 }
 
 void CMaterialComposer::ApplyMappingChoice(

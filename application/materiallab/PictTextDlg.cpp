@@ -7,6 +7,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuTracking.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextEditCreation.h"
@@ -37,11 +38,6 @@ constexpr int32_t kSizes[] = {128, 256, 512, 1024};
 // The field the pointer or Tab reached last, focused again at the next opening.
 CElement* s_lastFocused = nullptr;
 
-bool Is(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
-
 CPictTextDlg* DialogOf(const CElement* field)
 {
     return field != nullptr ? reinterpret_cast<CPictTextDlg*>(field->UserData(CExObject::kUser0)) : nullptr;
@@ -60,8 +56,8 @@ void ClampFor(CElement* field)
     CPictTextDlg* dialog = DialogOf(field);
     if (dialog == nullptr)
         return;
-    const bool width = Is(field->Name(), "width");
-    const bool height = Is(field->Name(), "height");
+    const bool width = NameIs(field->Name(), "width");
+    const bool height = NameIs(field->Name(), "height");
     dialog->ClampSize(width || !height, height || !width);
 }
 
@@ -242,40 +238,40 @@ int32_t CPictTextDlg::HandleUIMessage(const CUIMessage& message)
     if (!Visible())
         return kErrNone;
     const char* name = message.m_name;
-    const bool own = Is(message.m_group, kTree);
-    if (message.m_kind == CUIMessage::kDragEnd && own && Is(name, "color")) {
+    const bool own = NameIs(message.m_group, kTree);
+    if (message.m_kind == CUIMessage::kDragEnd && own && NameIs(name, "color")) {
         if (m_swatch != nullptr)
             static_cast<void>(m_swatch->SetFillColor(CImVector(uint32_t(message.m_data[0])), 1));
         return kErrNotHandled;
     }
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
-    if (!own && Is(name, kTree))
+    if (!own && NameIs(name, kTree))
         return OpenModalDialog(*this);
     if (!own)
         return CUIHostCanvas::HandleUIMessage(message);
-    if (Is(message.m_class, "text edit")) {
-        if (Is(name, "name")) {
+    if (NameIs(message.m_class, "text edit")) {
+        if (NameIs(name, "name")) {
             CTextEdit* edit = Field(kNameField);
             m_name = edit != nullptr && edit->Text() != nullptr ? edit->Text() : "";
-        } else if (Is(name, "width")) {
+        } else if (NameIs(name, "width")) {
             m_width = Truncated(LastFieldValue());
-        } else if (Is(name, "height")) {
+        } else if (NameIs(name, "height")) {
             m_height = Truncated(LastFieldValue());
         }
-        ClampSize(!Is(name, "height"), !Is(name, "width"));
+        ClampSize(!NameIs(name, "height"), !NameIs(name, "width"));
     }
-    if (Is(name, "arrow")) {
+    if (NameIs(name, "arrow")) {
         CAppl* appl = CAppl::Appl();
         ChooseSize(appl != nullptr ? appl->PointerLoc() : C2iVector());
         return kErrNotHandled;
     }
-    if (Is(name, "cancel")) {
+    if (NameIs(name, "cancel")) {
         static_cast<void>(LeaveModality());
         Hide();
         return kErrNotHandled;
     }
-    if (Is(name, "ok")) {
+    if (NameIs(name, "ok")) {
         static_cast<void>(LeaveModality());
         Hide();
         ExchangeValues(false);

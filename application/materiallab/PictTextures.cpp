@@ -16,6 +16,7 @@
 #include "application/shell/PictureListCommands.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/FormatCheck.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/UICmFunction.h"
@@ -42,11 +43,6 @@ namespace {
 CPictTextures* s_instance = nullptr;
 // The element under the pointer whose status text shows.
 CElement* s_hover = nullptr;
-
-bool Is(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
 
 // The element reports the pointer over it as the hover element.
 int32_t HoverProc(CElement* self, const C2iVector& point)
@@ -101,6 +97,12 @@ constexpr int32_t kPictureChannels[]
     = {C3dMaterial::kDiffuseColor, C3dMaterial::kAmbientColor, C3dMaterial::kTrans};
 constexpr const char* kPreviewNames[] = {"pict preview", "alpha preview", "total preview"};
 constexpr const char* kPluginNames[] = {"pict plugin", "alpha plugin", "total plugin"};
+
+// A command's own result, or taken for none.
+int32_t OwnResultOrTaken(int32_t result)
+{
+    return result == kErrNone ? kErrNotHandled : result;
+}
 
 } // namespace
 
@@ -256,16 +258,116 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
 
 int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
 {
+    // The window's own commands by element name (the filter plug-ins' buttons apart).
+    struct SCommand {
+        const char* name;
+        int32_t (*perform)(CPictTextures& editor, const CUIMessage& message);
+    };
+    static constexpr SCommand kCommands[] = {
+        {"open list", [](CPictTextures& e, const CUIMessage&) { return e.ListCommand_(true); }},
+        {"save list", [](CPictTextures& e, const CUIMessage&) { return e.ListCommand_(false); }},
+        {"undo", [](CPictTextures& e, const CUIMessage&) { return e.Undo(); }},
+        {"pict load", [](CPictTextures& e, const CUIMessage&) { return e.LoadPlane_(kColour); }},
+        {"alpha load", [](CPictTextures& e, const CUIMessage&) { return e.LoadPlane_(kAlpha); }},
+        {"pict grid",
+            [](CPictTextures& e, const CUIMessage& m) {
+                const C2iVector at = e.m_grid->PelixDesktopToLocal(m.m_point1);
+                for (CImElement* cell : e.m_cells)
+                    if (cell != nullptr && cell->Location().Contains(at))
+                        return e.LoadPicture(kWhole);
+                return kErrNotHandled;
+            }},
+        {"total load", [](CPictTextures& e, const CUIMessage&) { return e.LoadPicture(kWhole); }},
+        // These ask first; pasting a picture asks whether to fit it.
+        {"delete pict",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"delete all pict",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"pict white",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"pict black",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"alpha white",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"alpha black",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"alpha paste",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"pict paste",
+            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, true); }},
+        {"rename pict", [](CPictTextures& e, const CUIMessage&) { return e.Rename_(); }},
+        {"pict copy",
+            [](CPictTextures& e, const CUIMessage&) {
+                return OwnResultOrTaken(e.TransferClipboard(true, kColour));
+            }},
+        {"alpha copy",
+            [](CPictTextures& e, const CUIMessage&) {
+                return OwnResultOrTaken(e.TransferClipboard(true, kAlpha));
+            }},
+        {"total copy",
+            [](CPictTextures& e, const CUIMessage&) {
+                return OwnResultOrTaken(e.TransferClipboard(true, kWhole));
+            }},
+        {"total paste",
+            [](CPictTextures& e, const CUIMessage&) {
+                return OwnResultOrTaken(e.TransferClipboard(false, kWhole));
+            }},
+        {"total new",
+            [](CPictTextures& e, const CUIMessage&) {
+                if (e.CmdFunction() != nullptr) {
+                    CUIMessage post(CUIMessage::kCommand, "new pict", "", "picture editor", 0);
+                    post.SetValue(1);
+                    post.m_data[0] = intptr_t(&e);
+                    static_cast<void>(e.CmdFunction()->Post(post));
+                }
+                return kErrNotHandled;
+            }},
+        {"alpha invert", [](CPictTextures& e, const CUIMessage&) { return e.InvertAlpha(); }},
+        {"scroll up arrow",
+            [](CPictTextures& e, const CUIMessage&) {
+                e.ScrollRows(-kRow, false);
+                return kErrNotHandled;
+            }},
+        {"scroll down arrow",
+            [](CPictTextures& e, const CUIMessage&) {
+                e.ScrollRows(kRow, false);
+                return kErrNotHandled;
+            }},
+        {"scroll knob",
+            [](CPictTextures& e, const CUIMessage&) {
+                e.DragKnob();
+                return kErrNotHandled;
+            }},
+        {"scroll bar",
+            [](CPictTextures& e, const CUIMessage& m) {
+                e.ScrollBarClick(m.m_point1);
+                return kErrNotHandled;
+            }},
+        {"cancel",
+            [](CPictTextures& e, const CUIMessage&) {
+                e.Close_(false);
+                return kErrNone;
+            }},
+        {"ok",
+            [](CPictTextures& e, const CUIMessage&) {
+                static_cast<void>(e.LeaveModality());
+                e.Hide();
+                if (const int32_t r = e.Confirm_(); r != kErrNone)
+                    return r;
+                e.Close_(true);
+                return kErrNotHandled;
+            }},
+    };
     if (!Visible())
         return kErrNone;
     const char* name = message.m_name;
     const char* group = message.m_group;
     // 1. The rename dialog's answers.
-    if (Is(group, CSaveNewTexture::kTree)) {
+    if (NameIs(group, CSaveNewTexture::kTree)) {
         CSaveNewTexture* dialog = CSaveNewTexture::Instance();
         if (dialog == nullptr || !dialog->Visible())
             return kErrNone;
-        if (message.m_kind == CUIMessage::kCommand && Is(name, "save ok")) {
+        if (message.m_kind == CUIMessage::kCommand && NameIs(name, "save ok")) {
             const char* text = dialog->NameEdit() != nullptr ? dialog->NameEdit()->Text() : nullptr;
             if (text == nullptr || text[0] == '\0') {
                 PelixBeep_();
@@ -281,7 +383,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
             }
             return kErrNotHandled;
         }
-        if (Is(name, "save cancel")) {
+        if (NameIs(name, "save cancel")) {
             static_cast<void>(dialog->LeaveModality());
             dialog->Hide();
             return kErrNotHandled;
@@ -289,12 +391,12 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     }
     // 2. The confirmation dialog's answers, and a command performed without asking.
-    if (Is(group, CDeletePreset::kTree)) {
-        if (Is(name, "cancel")) {
+    if (NameIs(group, CDeletePreset::kTree)) {
+        if (NameIs(name, "cancel")) {
             m_pendingCommand.clear();
             return kErrNone;
         }
-        if (Is(name, "delete")) {
+        if (NameIs(name, "delete")) {
             if (m_pendingCommand.empty())
                 return kErrNone;
             const std::string command = m_pendingCommand;
@@ -308,69 +410,14 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
     // 4. Another window's request to open.
-    if (!Is(group, kGroup)) {
-        if (Is(name, kTree))
+    if (!NameIs(group, kGroup)) {
+        if (NameIs(name, kTree))
             return OpenModalDialog(*this);
         return CUIHostCanvas::HandleUIMessage(message);
     }
     // 5. The window's own commands.
-    const auto done = [](int32_t r) { return r == kErrNone ? kErrNotHandled : r; };
-    const auto listHooks = [this](CIxText* texts) {
-        SPictureListHooks hooks;
-        hooks.commands = CmdFunction();
-        hooks.texts = texts;
-        hooks.forgetUndoPicture = [this] { m_undoPicture = nullptr; };
-        hooks.refillGrid = [this] { static_cast<void>(Prepare(nullptr)); };
-        return hooks;
-    };
-    if (Is(name, "open list") || Is(name, "save list")) {
-        CIxText texts(*ResEnv(), int32_t(0), CIxText::kNoIndex);
-        const SPictureListHooks hooks = listHooks(texts.Result() == kErrNone ? &texts : nullptr);
-        return Is(name, "open list") ? LoadList(hooks) : SaveList(hooks);
-    }
-    if (Is(name, "undo"))
-        return Undo();
-    if (Is(name, "pict load") || Is(name, "alpha load")) {
-        if (!HasAvailablePicture_(true))
-            return kErrNotHandled;
-        return LoadPicture(Is(name, "pict load") ? kColour : kAlpha);
-    }
-    if (Is(name, "pict grid")) {
-        const C2iVector at = m_grid->PelixDesktopToLocal(message.m_point1);
-        for (CImElement* cell : m_cells)
-            if (cell != nullptr && cell->Location().Contains(at))
-                return LoadPicture(kWhole);
-        return kErrNotHandled;
-    }
-    if (Is(name, "total load"))
-        return LoadPicture(kWhole);
-    if (Is(name, "delete pict") || Is(name, "delete all pict") || Is(name, "pict white")
-        || Is(name, "pict black") || Is(name, "alpha white") || Is(name, "alpha black")
-        || Is(name, "alpha paste"))
-        return AskConfirmation(name, false);
-    if (Is(name, "pict paste"))
-        return AskConfirmation(name, true);
-    if (Is(name, "rename pict"))
-        return Rename_();
-    if (Is(name, "pict copy"))
-        return done(TransferClipboard(true, kColour));
-    if (Is(name, "alpha copy"))
-        return done(TransferClipboard(true, kAlpha));
-    if (Is(name, "total copy"))
-        return done(TransferClipboard(true, kWhole));
-    if (Is(name, "total paste"))
-        return done(TransferClipboard(false, kWhole));
-    if (Is(name, "total new")) {
-        if (CmdFunction() != nullptr) {
-            CUIMessage post(CUIMessage::kCommand, "new pict", "", "picture editor", 0);
-            post.SetValue(1);
-            post.m_data[0] = intptr_t(this);
-            static_cast<void>(CmdFunction()->Post(post));
-        }
-        return kErrNotHandled;
-    }
     for (int32_t i = 0; i < 3; ++i)
-        if (Is(name, kPluginNames[i])) {
+        if (NameIs(name, kPluginNames[i])) {
             if (m_plugins[i] != nullptr)
                 static_cast<void>(SetElementImageIndex(m_plugins[i], 1, 1));
             const int32_t r = ApplyFilter(name);
@@ -378,51 +425,45 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
                 static_cast<void>(SetElementImageIndex(m_plugins[i], 0, 1));
             return r;
         }
-    if (Is(name, "alpha invert"))
-        return InvertAlpha();
-    if (Is(name, "scroll up arrow") || Is(name, "scroll down arrow")) {
-        ScrollRows(Is(name, "scroll up arrow") ? -kRow : kRow, false);
-        return kErrNotHandled;
-    }
-    if (Is(name, "scroll knob")) {
-        DragKnob();
-        return kErrNotHandled;
-    }
-    if (Is(name, "scroll bar")) {
-        ScrollBarClick(message.m_point1);
-        return kErrNotHandled;
-    }
-    if (Is(name, "cancel")) {
-        Close_(false);
-        return kErrNone;
-    }
-    if (Is(name, "ok")) {
-        static_cast<void>(LeaveModality());
-        Hide();
-        if (const int32_t r = Confirm_(); r != kErrNone)
-            return r;
-        Close_(true);
-        return kErrNotHandled;
-    }
+    if (const SCommand* row = FindNamed(kCommands, name))
+        return row->perform(*this, message);
     return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CPictTextures::ListCommand_(bool open)
+{
+    CIxText texts(*ResEnv(), int32_t(0), CIxText::kNoIndex);
+    SPictureListHooks hooks;
+    hooks.commands = CmdFunction();
+    hooks.texts = texts.Result() == kErrNone ? &texts : nullptr;
+    hooks.forgetUndoPicture = [this] { m_undoPicture = nullptr; };
+    hooks.refillGrid = [this] { static_cast<void>(Prepare(nullptr)); };
+    return open ? LoadList(hooks) : SaveList(hooks);
+}
+
+int32_t CPictTextures::LoadPlane_(int32_t plane)
+{
+    if (!HasAvailablePicture_(true))
+        return kErrNotHandled;
+    return LoadPicture(plane);
 }
 
 int32_t CPictTextures::PerformConfirmed_(const char* command)
 {
-    if (Is(command, "delete pict")) {
+    if (NameIs(command, "delete pict")) {
         CAppl* appl = CAppl::Appl();
         return DeletePictures(appl != nullptr && appl->OptionDown() != 0);
     }
-    if (Is(command, "delete all pict"))
+    if (NameIs(command, "delete all pict"))
         return DeletePictures(true);
-    if (Is(command, "pict paste"))
+    if (NameIs(command, "pict paste"))
         return TransferClipboard(false, kColour);
-    if (Is(command, "alpha paste"))
+    if (NameIs(command, "alpha paste"))
         return TransferClipboard(false, kAlpha);
-    if (Is(command, "pict white") || Is(command, "pict black"))
-        return FillColour(Is(command, "pict white") ? 0xFFFFFFFFu : 0u);
-    if (Is(command, "alpha white") || Is(command, "alpha black"))
-        return FillAlpha(Is(command, "alpha white") ? 0xFFFFFFFFu : 0u);
+    if (NameIs(command, "pict white") || NameIs(command, "pict black"))
+        return FillColour(NameIs(command, "pict white") ? 0xFFFFFFFFu : 0u);
+    if (NameIs(command, "alpha white") || NameIs(command, "alpha black"))
+        return FillAlpha(NameIs(command, "alpha white") ? 0xFFFFFFFFu : 0u);
     return kErrNotFound;
 }
 
@@ -463,7 +504,7 @@ int32_t CPictTextures::Confirm_()
 {
     if (m_callerTag == nullptr)
         return ApplyToSelection_();
-    if (Is(m_callerTag, "doc window") && m_docWindow != nullptr)
+    if (NameIs(m_callerTag, "doc window") && m_docWindow != nullptr)
         if (C3dMaterial* material = m_docWindow->DefaultMaterial()) {
             material->SetDefaults();
             static_cast<void>(ApplyToMaterial_(*material, nullptr));

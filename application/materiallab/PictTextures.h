@@ -158,6 +158,10 @@ private:
     // No current picture and no current cell.
     static void ForgetCurrent_();
     int32_t Rename_();
+    // "open list" (open) or "save list".
+    int32_t ListCommand_(bool open);
+    // The picture's colour or alpha plane from a file, when there is a picture to load into.
+    int32_t LoadPlane_(int32_t plane);
     int32_t PerformConfirmed_(const char* command);
     // The list entry of the current picture keeps no navigator over pixels about to change.
     void DropNavigator_(C3dCImage* picture);

@@ -4,10 +4,10 @@
 #include "application/netrender/NetErrors.h"
 #include "application/netrender/NetProtocol.h"
 #include "application/netrender/NetSocket.h"
+#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/Timer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <memory>
 
 namespace {
@@ -24,7 +24,7 @@ constexpr uint32_t kBudgetBytes = 16 * CNetSocket::kPieceBytes;
 
 void CNetBlockReader::Begin(uint32_t tag, uint32_t words, uint32_t blocks, uint32_t blockBytesAtMost)
 {
-    assert(words <= kWordsAtMost && blocks <= kBlocksAtMost);
+    T55_ASSERT(words <= kWordsAtMost && blocks <= kBlocksAtMost);
     Reset();
     m_reading = true;
     m_tag = tag;
@@ -53,7 +53,7 @@ void CNetBlockReader::Reset()
 
 bool CNetBlockReader::Continue(CNetSocket& socket)
 {
-    assert(m_reading);
+    T55_ASSERT(m_reading);
     const uint64_t movedBefore = m_moved;
     uint32_t budget = kBudgetBytes;
     while (m_stage != EStage::kDone && budget != 0) {

@@ -5,12 +5,12 @@
 #include "application/netrender/NetHost.h"
 #include "application/netrender/NetProtocol.h"
 #include "application/netrender/NetSocket.h"
+#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/Timer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -338,7 +338,10 @@ void CNetFragProcServer::Unlist_(CNetJobDispatcher* job)
     // which may go as soon as another thread has taken it after this unlock.
     const std::lock_guard<std::mutex> hold(m_runningLock);
     const auto it = std::find(m_runningJobs.begin(), m_runningJobs.end(), job);
-    assert(it != m_runningJobs.end());
+    T55_ASSERT(it != m_runningJobs.end());
+    // A broken invariant may be let go on past: a job not listed keeps its reference.
+    if (it == m_runningJobs.end())
+        return;
     m_runningJobs.erase(it);
     job->ReleaseRef();
 }

@@ -5,10 +5,10 @@
 #include "application/netrender/NetHost.h"
 #include "application/netrender/NetProtocol.h"
 
+#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/Timer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -559,7 +559,10 @@ bool CNetJobDispatcher::SendStep(uint32_t stepId, CClient& client)
     {
         CPxSemaphoreHolder hold(m_stepHold);
         const auto it = m_steps.find(stepId);
-        assert(it != m_steps.end() && it->second.State() == CNetStep::kToDo);
+        T55_ASSERT(it != m_steps.end() && it->second.State() == CNetStep::kToDo);
+        // A broken invariant may be let go on past: the step is then not sent.
+        if (it == m_steps.end())
+            return false;
         it->second.SetState(CNetStep::kAssigned);
         client.SetStepId(stepId);
         step = it->second;

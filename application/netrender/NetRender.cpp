@@ -6,6 +6,7 @@
 #include "application/shell/PrefsBlock.h"
 #include "application/shell/TelmoApp.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextEditCreation.h"
@@ -92,11 +93,11 @@ CNetRender* CNetRender::OwnerOf_(const CElement* element)
 
 CImElement* CNetRender::Toggle(const char* name) const
 {
-    if (SameText(name, kSaveToggle))
+    if (NameIs(name, kSaveToggle))
         return m_saveToggle;
-    if (SameText(name, kUseHostToggle))
+    if (NameIs(name, kUseHostToggle))
         return m_useHostToggle;
-    return SameText(name, kUseTileToggle) ? m_useTileToggle : nullptr;
+    return NameIs(name, kUseTileToggle) ? m_useTileToggle : nullptr;
 }
 
 int32_t CNetRender::CreateTextEdit_(CElement* element, CTextEdit*& edit)
@@ -203,10 +204,10 @@ int32_t CNetRender::HandleUIMessage(const CUIMessage& message)
 {
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
-    if (SameText(message.m_group, kTree))
+    if (NameIs(message.m_group, kTree))
         return HandleElementMessage(message);
-    const bool properties = SameText(message.m_name, kPropertiesMessage);
-    if (properties || SameText(message.m_name, kTree)) {
+    const bool properties = NameIs(message.m_name, kPropertiesMessage);
+    if (properties || NameIs(message.m_name, kTree)) {
         m_properties = properties;
         if (CurrentJob() != nullptr) {
             const CPointerBusy busy;
@@ -221,29 +222,29 @@ int32_t CNetRender::HandleUIMessage(const CUIMessage& message)
 int32_t CNetRender::HandleElementMessage(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    if (SameText(name, "ok"))
+    if (NameIs(name, "ok"))
         return OnOK();
-    if (SameText(name, "cancel"))
+    if (NameIs(name, "cancel"))
         return OnCancel();
-    if (SameText(name, "add"))
+    if (NameIs(name, "add"))
         OnAdd();
-    else if (SameText(name, "search"))
+    else if (NameIs(name, "search"))
         OnSearch();
-    else if (SameText(name, "update"))
+    else if (NameIs(name, "update"))
         OnUpdate();
-    else if (SameText(name, "updateui")) {
+    else if (NameIs(name, "updateui")) {
         if (IsSetUp())
             RefreshList();
-    } else if (SameText(name, "select all"))
+    } else if (NameIs(name, "select all"))
         m_list.SelectAll(false);
-    else if (SameText(name, "disconnect"))
+    else if (NameIs(name, "disconnect"))
         OnDisconnect();
-    else if (SameText(name, kSaveToggle))
+    else if (NameIs(name, kSaveToggle))
         ToggleSaveClientList();
-    else if (SameText(name, kUseHostToggle)) {
+    else if (NameIs(name, kUseHostToggle)) {
         m_useHost = !m_useHost;
         ShowToggle(m_useHostToggle, m_useHost);
-    } else if (SameText(name, kUseTileToggle))
+    } else if (NameIs(name, kUseTileToggle))
         ToggleUseTile();
     else
         return kErrNone;

@@ -4,6 +4,7 @@
 #include "application/netrender/NarServer.h"
 #include "application/shell/TelmoApp.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -92,7 +93,7 @@ bool CNetRenderManager::Repaint(const CiRect* rect)
 
 int32_t CNetRenderManager::HandleUIMessage(const CUIMessage& message)
 {
-    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_group, kTree))
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, kTree))
         return HandleElementMessage(message);
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -100,7 +101,7 @@ int32_t CNetRenderManager::HandleUIMessage(const CUIMessage& message)
 int32_t CNetRenderManager::HandleElementMessage(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    if (SameText(name, "show")) {
+    if (NameIs(name, "show")) {
         if (const int32_t r = EnsureSetUp(); r != kErrNone) {
             if (CAppl* appl = CAppl::Appl(); appl != nullptr) {
                 char text[96];
@@ -117,21 +118,21 @@ int32_t CNetRenderManager::HandleElementMessage(const CUIMessage& message)
             Open(0);
         return kErrNotHandled;
     }
-    if (SameText(name, "hide"))
+    if (NameIs(name, "hide"))
         return OnHide();
-    if (SameText(name, "cancel"))
+    if (NameIs(name, "cancel"))
         return OnCancel();
-    if (SameText(name, "run"))
+    if (NameIs(name, "run"))
         return OnRun();
-    if (SameText(name, "select all")) {
+    if (NameIs(name, "select all")) {
         m_list.SelectAll(false);
         return kErrNotHandled;
     }
-    if (SameText(name, "pause"))
+    if (NameIs(name, "pause"))
         return OnPause();
-    if (SameText(name, "settings"))
+    if (NameIs(name, "settings"))
         return OnSettings();
-    if (SameText(name, "updateui"))
+    if (NameIs(name, "updateui"))
         return RefreshList();
     return kErrNone;
 }

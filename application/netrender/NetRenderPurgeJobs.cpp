@@ -4,6 +4,7 @@
 #include "application/netrender/NarServer.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/TelmoApp.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ResultCodes.h"
@@ -34,7 +35,7 @@ int32_t CNetRenderPurgeJobs::HandleUIMessage(const CUIMessage& message)
 {
     if (!Visible())
         return kErrNone;
-    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_group, kTree)) {
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, kTree)) {
         static_cast<void>(LeaveModality());
         Hide();
         return HandleElementMessage(message);
@@ -44,14 +45,14 @@ int32_t CNetRenderPurgeJobs::HandleUIMessage(const CUIMessage& message)
 
 int32_t CNetRenderPurgeJobs::HandleElementMessage(const CUIMessage& message)
 {
-    if (SameText(message.m_name, "quit")) {
+    if (NameIs(message.m_name, "quit")) {
         CancelRunningJobs_();
         if (CDocWindow* window = CurrentDocWindow(); window != nullptr)
             window->SetStateBits(CDocWindow::kFlagQuitPending, false);
         Quit_();
         return kErrNone;
     }
-    return SameText(message.m_name, "purgecancel") ? kErrNotHandled : kErrNone;
+    return NameIs(message.m_name, "purgecancel") ? kErrNotHandled : kErrNone;
 }
 
 void CNetRenderPurgeJobs::CancelRunningJobs_()

@@ -7,6 +7,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/3dDraw.h"
@@ -37,11 +38,6 @@ constexpr uint32_t kRefreshAll = 0xffff;
 constexpr uint32_t kModeSelection = 0x4000;
 constexpr uint32_t kModeOwn = 0x8000;
 constexpr uint32_t kModeFree = 0x10000;
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 bool OneOf(uint32_t code, std::initializer_list<const char*> vocabulary)
 {
@@ -523,7 +519,7 @@ void CControlPalette::ResetToDirectorView(bool selectDot7)
 int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
 {
     // 1. The keyboard shortcut that brings the palette forward.
-    if (message.m_kind == CUIMessage::kCommand && Is(message.m_name, "control palette")) {
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, "control palette")) {
         static_cast<void>(ToFront());
         static_cast<void>(Show(true));
         UpdateNow();
@@ -533,12 +529,12 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
     if (!Visible())
         return 0;
     // 3. The palette's own commands.
-    if (message.m_kind == CUIMessage::kCommand && Is(message.m_group, "control palette")) {
-        if (Is(message.m_name, "update from document")) {
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, "control palette")) {
+        if (NameIs(message.m_name, "update from document")) {
             UpdateFromDocument(false);
             return kTaken;
         }
-        if (Is(message.m_name, "perspective toggle")) {
+        if (NameIs(message.m_name, "perspective toggle")) {
             if (m_settings.viewImage > 1)
                 return kTaken;
             const bool toCamera = m_settings.viewImage == 0;
@@ -550,16 +546,16 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
                 RequestNanoRefresh();
             return kTaken;
         }
-        if (Is(message.m_name, "view dot"))
+        if (NameIs(message.m_name, "view dot"))
             return OnViewDotMessage(message.m_data[0], message.m_data[1], message.m_data[2]) == kErrNone ? 0
                                                                                                          : 0;
-        if (Is(message.m_name, "cancel selected view dot")) {
+        if (NameIs(message.m_name, "cancel selected view dot")) {
             DeselectViewDot();
             return 0;
         }
         for (const char* name : {"nano preview options menu", "view options menu", "camera options menu",
                  "render options menu", "trackball options menu"})
-            if (Is(message.m_name, name)) {
+            if (NameIs(message.m_name, name)) {
                 static_cast<void>(RunMenu_(name, message.m_point1));
                 return kTaken;
             }
@@ -570,7 +566,7 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
         return 0;
     }
     // 5. The view control's new image.
-    if (message.m_kind == CUIMessage::kDragStep && Is(message.m_name, "view control")) {
+    if (message.m_kind == CUIMessage::kDragStep && NameIs(message.m_name, "view control")) {
         const uint32_t image = uint32_t(message.m_data[0]) & 7;
         if (image != m_settings.viewImage)
             DeselectViewDot();
@@ -583,8 +579,8 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
     }
     // 6. Refresh requests.
     if (message.m_kind == CUIMessage::kDragStep
-        && (Is(message.m_name, "nano preview") || Is(message.m_name, "objinfochanged"))) {
-        const bool own = Is(message.m_name, "nano preview");
+        && (NameIs(message.m_name, "nano preview") || NameIs(message.m_name, "objinfochanged"))) {
+        const bool own = NameIs(message.m_name, "nano preview");
         CDocWindow* window = Window_();
         // The movie preview plays in the nano preview's place.
         if (window != nullptr && window->MoviePreviewShown())

@@ -6,6 +6,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -51,7 +52,7 @@ CControlPalette* PaletteOf(CElement*)
 
 bool Named(const CElement* element, const char* name)
 {
-    return element != nullptr && std::strcmp(element->Name(), name) == 0;
+    return element != nullptr && NameIs(element->Name(), name);
 }
 
 // The pressed look: image 2 when the element has three or more images, else 1.

@@ -37,7 +37,7 @@ void Check(CMenu& menu, uint32_t code, bool on)
 {
     const int32_t position = menu.ItemPosition(code);
     if (position > 0)
-        static_cast<void>(menu.CheckItem(position, on, nullptr, true));
+        static_cast<void>(menu.CheckItem(position, on, CMenu::EMarks::kNativeAndScrolling));
 }
 
 } // namespace
@@ -157,7 +157,7 @@ int32_t CControlPalette::ViewOptionsMenu(const C2iVector& at)
         return code;
     SSettings& s = m_settings;
     const int32_t marked = int32_t(s.viewImage) + 1;
-    static_cast<void>(menu->CheckItem(marked, true, nullptr, true));
+    static_cast<void>(menu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
     CMenu* chosen = nullptr;
     int32_t position = 0;
     if (!Track_(*menu, nullptr, 0, at, chosen, position) || position == marked)

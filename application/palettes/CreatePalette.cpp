@@ -3,6 +3,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
@@ -11,7 +12,6 @@
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -19,11 +19,6 @@ namespace {
 CCreatePalette* gCreatePalette = nullptr;
 
 constexpr int32_t kTaken = kErrNotHandled;
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 } // namespace
 
@@ -83,7 +78,7 @@ int32_t CCreatePalette::SetupElements(CResourceEnv* resEnv)
 
 int32_t CCreatePalette::HandleUIMessage(const CUIMessage& message)
 {
-    if (message.m_kind == CUIMessage::kCommand && Is(message.m_name, "create text")) {
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, "create text")) {
         ToFront();
         static_cast<void>(Show(true));
         UpdateNow();

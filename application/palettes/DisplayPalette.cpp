@@ -5,6 +5,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/MagicMarker.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -31,11 +31,6 @@ constexpr uint32_t kKeyPauseMs = 5;
 constexpr uint32_t kF5Key = 0x74;
 // State bit of the document window: its view is drawn into the nano editor.
 constexpr uint32_t kFlagNanoEdit = 0x80;
-
-bool Is(const char* text, const char* name)
-{
-    return text != nullptr && std::strcmp(text, name) == 0;
-}
 
 // The background of Control+Alt and a digit key: kind and colour.
 struct SKeyBackground {
@@ -194,51 +189,51 @@ int32_t CDisplayPalette::LinkTimePalette(CTimePalette* palette)
 int32_t CDisplayPalette::HandleUIMessage(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    if (message.m_kind == CUIMessage::kDragEnd && Is(name, "background selector")) {
+    if (message.m_kind == CUIMessage::kDragEnd && NameIs(name, "background selector")) {
         static_cast<void>(SetBackground(0, uint32_t(message.m_data[0])));
         return kTaken;
     }
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
     CDocWindow* window = CurrentDocWindow();
-    if (Is(name, "display palette")) {
+    if (NameIs(name, "display palette")) {
         ToFront();
         static_cast<void>(Show(true));
         UpdateNow();
         return kTaken;
     }
-    if (Is(name, "marker pen") || Is(name, "spray can")) {
-        const int32_t code = Is(name, "marker pen") ? MarkerPen() : SprayCan();
+    if (NameIs(name, "marker pen") || NameIs(name, "spray can")) {
+        const int32_t code = NameIs(name, "marker pen") ? MarkerPen() : SprayCan();
         return code != kErrNone ? code : kTaken;
     }
-    if (Is(name, "nano edit mode")) {
+    if (NameIs(name, "nano edit mode")) {
         const bool on = OpacityOf(m_pNanoEdit) != 1.0f;
         if (window != nullptr)
             window->SetStateBits(kFlagNanoEdit, on);
         DrawAtOpacity(m_pNanoEdit, on ? 1.0f : 0.0f);
         return kTaken;
     }
-    if (Is(name, "is plopmode off?"))
+    if (NameIs(name, "is plopmode off?"))
         return State_(m_pPlopRender) == 0 ? 1 : 0;
-    if (Is(name, "set plopmode")) {
+    if (NameIs(name, "set plopmode")) {
         SetState_(m_pPlopRender, int32_t(message.m_data[0]));
         DrawAtOpacity(m_pPlopRender, message.m_data[0] != 0 ? 1.0f : 0.0f);
         return kTaken;
     }
-    if (Is(name, "wireframe shadows")) {
+    if (NameIs(name, "wireframe shadows")) {
         if (window == nullptr)
             return 1;
         window->Draw().m_bGroundShadows = State_(m_pWireShadows) != 0;
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0 || F5Down_())
             window->PostObjInfoChanged(CDocWindow::kInfoMarquee, true);
         return kTaken;
     }
-    if (Is(name, "background selector")) {
+    if (NameIs(name, "background selector")) {
         static_cast<void>(BackgroundMenu(message.m_point1));
         return kTaken;
     }
-    if (Is(name, "wireframe resolution")) {
+    if (NameIs(name, "wireframe resolution")) {
         static_cast<void>(ResolutionMenu(message.m_point1));
         return kTaken;
     }
@@ -303,7 +298,7 @@ int32_t CDisplayPalette::SetBackground(int32_t kind, uint32_t colour)
     } else {
         draw.m_colorBackground = colour & 0xFFFFFF;
     }
-    window->SetChanged(false, true);
+    window->SetChanged(CDocWindow::kRedoScene);
     if (window->Visible() != 0) {
         static_cast<void>(window->RedrawView(false));
         static_cast<void>(window->Invalidate(nullptr));
@@ -424,7 +419,7 @@ int32_t CDisplayPalette::MenuPress(CElement* self, CElement*& hit, const C2iVect
 
 void CDisplayPalette::Changed_(CDocWindow& window)
 {
-    window.SetChanged(true, true);
+    window.SetChanged(CDocWindow::kRedoViewAndScene);
     static_cast<void>(window.RedrawView(false));
     if ((window.Flags() & CDocWindow::kFlagLiveNotices) != 0 || F5Down_())
         window.PostObjInfoChanged(CDocWindow::kInfoMarquee, true);
@@ -441,7 +436,7 @@ int32_t CDisplayPalette::DepthCueDrag(CElement* self, CElement*& hit, const C2iV
     C3dDraw& draw = window->Draw();
     if (appl->ControlDown() != 0) {
         draw.m_bDepthCue = !draw.m_bDepthCue;
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         return kErrNone;
     }
     const float old = OpacityOf(self);

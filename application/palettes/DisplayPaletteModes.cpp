@@ -36,7 +36,7 @@ uint32_t Code(const char (&four)[5])
 
 void Check(CMenu& menu, int32_t position, bool on)
 {
-    static_cast<void>(menu.CheckItem(position, on, nullptr, true));
+    static_cast<void>(menu.CheckItem(position, on, CMenu::EMarks::kNativeAndScrolling));
 }
 
 // The background menu's picture items, pictures 100 to 105 in order.
@@ -383,14 +383,14 @@ void CDisplayPalette::ApplyState()
     draw.m_nSelectedSegments = Resolution(m_nResolutionIndexB);
     draw.m_nDragTimeLimit = uint32_t(m_nDetailLimit);
     if (m_nKernelCode == kDefaultCode) {
-        window->SetChanged(false, true);
+        window->SetChanged(CDocWindow::kRedoScene);
     } else {
         window->SetViewState((window->ViewState() & 0xFFF8) | 0x10001);
         if (SelectPreviewRenderer(int32_t(m_nKernelCode) - 1) == kErrNone
             && SetPreviewDrawMode(2) == kErrNone)
             UpdateRenderModeIcon();
     }
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->SetStateBits(kFlagNanoEdit, OpacityOf(m_pNanoEdit) != 0.0f);
 }
 

@@ -13,6 +13,7 @@
 #include "application/shell/PrefsBlock.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ElSystem.h"
@@ -39,11 +40,6 @@ CEditPalette* gEditPalette = nullptr;
 constexpr int32_t kTaken = kErrNotHandled;
 // What the palettes are told after a conversion: the objects changed.
 constexpr int32_t kInfoConverted = 4;
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 } // namespace
 
@@ -168,14 +164,14 @@ int32_t CEditPalette::AlignMode(const char* name)
     static const char* const kNames[] = {"align x left", "align x center", "align x right", "align y bottom",
         "align y center", "align y top", "align z front", "align z center", "align z back", "align all"};
     for (int32_t i = 0; i < int32_t(std::size(kNames)); ++i)
-        if (Is(name, kNames[i]))
+        if (NameIs(name, kNames[i]))
             return i + 1;
     return 0;
 }
 
 int32_t CEditPalette::HandleUIMessage(const CUIMessage& message)
 {
-    if (message.m_kind == CUIMessage::kCommand && Is(message.m_name, "edit text")) {
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, "edit text")) {
         ToFront();
         static_cast<void>(Show(true));
         UpdateNow();
@@ -191,7 +187,7 @@ int32_t CEditPalette::HandleUIMessage(const CUIMessage& message)
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
     // A conversion's result is not the message's: the name goes on to the other routes.
-    if (Is(message.m_class, kConvertClass))
+    if (NameIs(message.m_class, kConvertClass))
         static_cast<void>(ConvertObjects(message.m_name));
     if (const int32_t mode = AlignMode(message.m_name); mode != 0) {
         CDocWindow* window = m_pDocWindow;
@@ -200,14 +196,15 @@ int32_t CEditPalette::HandleUIMessage(const CUIMessage& message)
             return 0;
         return manipulator->Align(*window->PreviewDraw(), mode);
     }
-    if (!Is(message.m_group, kTreeName))
+    if (!NameIs(message.m_group, kTreeName))
         return CUIHostCanvas::HandleUIMessage(message);
     const char* name = message.m_name;
-    if (Is(name, "materials options") || Is(name, "align options"))
+    if (NameIs(name, "materials options") || NameIs(name, "align options"))
         return ShowOptionsMenu(message.m_point1, name);
-    if (Is(name, "resize options") || Is(name, "rotate options") || Is(name, "reposition options"))
+    if (NameIs(name, "resize options") || NameIs(name, "rotate options")
+        || NameIs(name, "reposition options"))
         return ShowTransformMenu(message.m_point1, name);
-    if (Is(name, "randomize options"))
+    if (NameIs(name, "randomize options"))
         return ShowRandomizeMenu(message.m_point1);
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -237,7 +234,7 @@ uint32_t CommandAt(CMenu& menu, int32_t position)
 
 int32_t CEditPalette::ShowOptionsMenu(const C2iVector& at, const char* name)
 {
-    const bool align = Is(name, "align options");
+    const bool align = NameIs(name, "align options");
     int32_t code = kErrNone;
     std::unique_ptr<CMenu> menu(LoadMenu_(align ? kAlignMenu : kMaterialsMenu, code));
     if (menu == nullptr)
@@ -245,7 +242,7 @@ int32_t CEditPalette::ShowOptionsMenu(const C2iVector& at, const char* name)
     const uint32_t anchor = FourCharCode("anch");
     if (align && m_bAlignToFirst != 0)
         if (const int32_t position = menu->ItemPosition(anchor); position > 0)
-            static_cast<void>(menu->CheckItem(position, true, nullptr, true));
+            static_cast<void>(menu->CheckItem(position, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
         return kTaken;
@@ -263,9 +260,9 @@ int32_t CEditPalette::ShowOptionsMenu(const C2iVector& at, const char* name)
 
 int32_t CEditPalette::ShowTransformMenu(const C2iVector& at, const char* name)
 {
-    const int32_t number = Is(name, "resize options") ? kResizeMenu
-        : Is(name, "rotate options")                  ? kRotateMenu
-                                                      : kRepositionMenu;
+    const int32_t number = NameIs(name, "resize options") ? kResizeMenu
+        : NameIs(name, "rotate options")                  ? kRotateMenu
+                                                          : kRepositionMenu;
     int32_t code = kErrNone;
     std::unique_ptr<CMenu> menu(LoadMenu_(number, code));
     if (menu == nullptr)
@@ -276,7 +273,7 @@ int32_t CEditPalette::ShowTransformMenu(const C2iVector& at, const char* name)
         : space == CDocWindow::kEditSpaceCamera           ? 3
                                                           : menu->ItemPosition(uint32_t(m_nSpaceCode));
     if (ticked > 0)
-        static_cast<void>(menu->CheckItem(ticked, true, nullptr, true));
+        static_cast<void>(menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
         return kTaken;
@@ -303,7 +300,7 @@ int32_t CEditPalette::ShowRandomizeMenu(const C2iVector& at)
     if (menu == nullptr)
         return code != kErrNone ? code : kTaken;
     const int32_t ticked = int32_t(RandomizeMode()) + 1;
-    static_cast<void>(menu->CheckItem(ticked, true, nullptr, true));
+    static_cast<void>(menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
         return kTaken;
@@ -481,7 +478,7 @@ int32_t CEditPalette::ConvertObjects(const char* name)
         code = window->AddKeysToSelection();
     if (error == kErrNone)
         error = code;
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->PostObjInfoChanged(kInfoConverted, true);
     static_cast<void>(window->RedrawView(false));
     if (CAppl* appl = CAppl::Appl())

@@ -230,7 +230,7 @@ void CEditPalette::EndDrag_(CImElement* element, bool redraw)
     if (CBoundsManipObj* manipulator = m_pDocWindow->BoundsManipulator())
         static_cast<void>(manipulator->EndChange());
     SetPointerKind(0, 1);
-    m_pDocWindow->SetChanged(true, true);
+    m_pDocWindow->SetChanged(CDocWindow::kRedoViewAndScene);
     if (redraw)
         static_cast<void>(m_pDocWindow->RedrawView(false));
     m_pDocWindow->PostObjInfoChanged(kInfoEnd, true);
@@ -241,7 +241,7 @@ void CEditPalette::EndDrag_(CImElement* element, bool redraw)
 
 int32_t CEditPalette::Changed_(int32_t notice)
 {
-    m_pDocWindow->SetChanged(true, true);
+    m_pDocWindow->SetChanged(CDocWindow::kRedoViewAndScene);
     const int32_t code = m_pDocWindow->RedrawView(false);
     if (notice != 0 && LiveInfo_())
         m_pDocWindow->PostObjInfoChanged(notice, true);
@@ -505,7 +505,7 @@ int32_t CEditPalette::RandomizeDrag(CElement* self, CElement*& hit, const C2iVec
     }
     static_cast<void>(manipulator->EndChange());
     SetPointerKind(0, 1);
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->PostObjInfoChanged(kInfoRandomEnd, true);
     if (palette->LiveInfo_())
         window->PostObjInfoChanged(kInfoRandomLive, true);

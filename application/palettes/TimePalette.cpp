@@ -9,6 +9,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/ui/CoMenu.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
@@ -37,11 +38,6 @@ constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kHeartbeatTicks = 5;
 constexpr int32_t kSpaceCursor = 108;
 constexpr uint32_t kEscape = 27;
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 // Named apart from the canvas's own static Heartbeat, which a member function would find first.
 int32_t TimePaletteHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
@@ -348,19 +344,19 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
     const bool control = appl != nullptr && appl->ControlDown() != 0;
     z3dCAnimManager* clock = Clock_();
     // 1. Notices of other windows, which go on to the base.
-    if (!Is(message.m_group, "time palette") && !Is(message.m_group, "guide line")) {
-        if (Is(message.m_name, "time palette show")) {
+    if (!NameIs(message.m_group, "time palette") && !NameIs(message.m_group, "guide line")) {
+        if (NameIs(message.m_name, "time palette show")) {
             static_cast<void>(ToFront());
             static_cast<void>(Show(true));
             UpdateNow();
             return kTaken;
         }
-        if (Is(message.m_name, "time palette") && IsSetUp() != 0) {
+        if (NameIs(message.m_name, "time palette") && IsSetUp() != 0) {
             if (const int32_t code = Refresh(true, true, false, false); code != kErrNone)
                 return code;
-        } else if (Is(message.m_name, "render movie")) {
+        } else if (NameIs(message.m_name, "render movie")) {
             ShowImage(m_pPlay, 0, true);
-        } else if (Is(message.m_name, "update time palette") && IsSetUp() != 0) {
+        } else if (NameIs(message.m_name, "update time palette") && IsSetUp() != 0) {
             if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
                 return code;
         }
@@ -370,18 +366,18 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
     if (IsSetUp() == 0)
         return CUIHostCanvas::HandleUIMessage(message);
     // 2. The palette's own elements.
-    if (Is(message.m_group, "time palette")) {
+    if (NameIs(message.m_group, "time palette")) {
         switch (message.m_kind) {
         case CUIMessage::kCommand:
             return HandlePress(message);
         case CUIMessage::kDragBegin:
-            if (Is(message.m_name, "scale right")) {
+            if (NameIs(message.m_name, "scale right")) {
                 m_nDragAccum = 0;
                 m_fZoomOpacity = Overlay(m_pScaleRight);
                 SetOverlay(m_pScaleRight, 1, true);
                 return kTaken;
             }
-            if (Is(message.m_name, "scrubber") && clock != nullptr) {
+            if (NameIs(message.m_name, "scrubber") && clock != nullptr) {
                 m_dDragTime = clock->CurrentTime();
                 m_nDragAccum = 0;
                 static_cast<void>(ArrangeElements(true));
@@ -395,13 +391,13 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
         case CUIMessage::kDragStep:
             return HandleDrag(message);
         case CUIMessage::kDragEnd:
-            if (Is(message.m_name, "scale right")) {
+            if (NameIs(message.m_name, "scale right")) {
                 static_cast<void>(m_pScrubber->Show(1));
                 FollowCurrentTime_(true);
                 SetOverlay(m_pScaleRight, m_fZoomOpacity, true);
                 return kTaken;
             }
-            if (Is(message.m_name, "scrubber") && clock != nullptr) {
+            if (NameIs(message.m_name, "scrubber") && clock != nullptr) {
                 if (!shift)
                     static_cast<void>(SnapToStep(-1));
                 const bool b = (message.m_flags & 1) != 0 || (message.m_data[0] & 1) != 0;
@@ -417,7 +413,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
     }
     // 3. The end cap's drag, sent by the guide line's child.
     if (clock != nullptr) {
-        if (message.m_kind == CUIMessage::kDragBegin && Is(message.m_name, "guide working cap right")) {
+        if (message.m_kind == CUIMessage::kDragBegin && NameIs(message.m_name, "guide working cap right")) {
             m_nDragAccum = 0;
             m_dDragTime = clock->Duration();
             static_cast<void>(m_pScrubber->Hide(1));
@@ -428,7 +424,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
         }
         if (message.m_kind == CUIMessage::kDragStep)
             return HandleDrag(message);
-        if (message.m_kind == CUIMessage::kDragEnd && Is(message.m_name, "guide working cap right")) {
+        if (message.m_kind == CUIMessage::kDragEnd && NameIs(message.m_name, "guide working cap right")) {
             ShowCurrentTimeText_(true);
             FollowCurrentTime_(true);
             static_cast<void>(m_pScrubber->Show(1));
@@ -443,37 +439,37 @@ int32_t CTimePalette::HandlePress(const CUIMessage& message)
 {
     z3dCAnimManager* clock = Clock_();
     const char* name = message.m_name;
-    if (Is(name, "time palette")) {
+    if (NameIs(name, "time palette")) {
         static_cast<void>(ToFront());
         static_cast<void>(Show(true));
         UpdateNow();
         return kTaken;
     }
-    if (Is(name, "reset guide working") && clock != nullptr) {
+    if (NameIs(name, "reset guide working") && clock != nullptr) {
         clock->SetRangeStartTime(0);
         clock->SetRangeEndTime(clock->Duration());
         static_cast<void>(ArrangeElements(true));
         return kTaken;
     }
-    if (Is(name, "guide line")) {
+    if (NameIs(name, "guide line")) {
         const int32_t code = TrackGuidePress(message.m_point1);
         return code != kErrNone ? code : kTaken;
     }
-    if (Is(name, "added key")) {
+    if (NameIs(name, "added key")) {
         SetOverlay(m_pKey, 1, true);
         static_cast<void>(ArrangeElements(true));
         return kTaken;
     }
-    if (Is(name, "refresh palette")) {
+    if (NameIs(name, "refresh palette")) {
         static_cast<void>(UpdateKeyIndicator(true, true));
         static_cast<void>(ArrangeElements(true));
         return kTaken;
     }
     // The document's new time reaches the palette in its group; as a notice it goes on to the base.
-    if (Is(name, "update time palette"))
+    if (NameIs(name, "update time palette"))
         if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
             return code;
-    if (Is(name, "page flip"))
+    if (NameIs(name, "page flip"))
         static_cast<void>(TogglePage());
     // The buttons of each page are handled by name only while their page is shown.
     return m_bSelectionPage != 0 ? HandleSelectionPagePress_(message) : HandleTimePagePress_(message);
@@ -484,18 +480,18 @@ int32_t CTimePalette::HandleSelectionPagePress_(const CUIMessage& message)
     const char* name = message.m_name;
     if (const int32_t code = HandleSelectByType(message.m_point1, name); code != kErrNone)
         return code;
-    if (Is(name, "sel pal options")) {
+    if (NameIs(name, "sel pal options")) {
         const int32_t code = ShowSelectionOptionsMenu(message.m_point1);
         return code != kErrNone && code != kErrCancelled ? code : kTaken;
     }
-    if (Is(name, "sel families")) {
+    if (NameIs(name, "sel families")) {
         const int32_t code = ShowFamiliesMenu(message.m_point1);
         return code != kErrNone && code != kErrCancelled ? code : kTaken;
     }
     for (const char* stepping : {"sel prev object", "sel next object", "sel first object", "sel last object"})
-        if (Is(name, stepping))
+        if (NameIs(name, stepping))
             return StepSelection(name);
-    if (Is(name, "solo mode"))
+    if (NameIs(name, "solo mode"))
         return ToggleSolo();
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -506,11 +502,11 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
     CAppl* appl = CAppl::Appl();
     const bool shift = appl != nullptr && appl->ShiftDown() != 0;
     const auto taken = [](int32_t code) { return code != kErrNone ? code : kTaken; };
-    if (Is(name, "add key"))
+    if (NameIs(name, "add key"))
         return HandleAddKey(message.m_point1, name);
-    if (Is(name, "del key"))
+    if (NameIs(name, "del key"))
         return HandleDeleteKey(message.m_point1, name);
-    if (Is(name, "preview button")) {
+    if (NameIs(name, "preview button")) {
         const int32_t code = TrackPreviewButton(message.m_point1, true);
         if (code == kErrNone)
             return kTaken;
@@ -523,7 +519,7 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
         ShowImage(m_pScrubber, 1, true);
         int32_t result = kTaken;
         if (window->MoviePreviewShown()) {
-            window->SetChanged(true, true);
+            window->SetChanged(CDocWindow::kRedoViewAndScene);
         } else {
             result = window->StartMoviePreview();
             if (result == kErrNone)
@@ -532,32 +528,32 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
         ShowImage(m_pScrubber, 0, true);
         return result;
     }
-    if (Is(name, "play")) {
+    if (NameIs(name, "play")) {
         ShowImage(m_pScrubber, 1, true);
         const int32_t code = Play();
         ShowImage(m_pScrubber, 0, true);
         return code;
     }
-    if (Is(name, "start"))
+    if (NameIs(name, "start"))
         return taken(GoToStart(false));
-    if (Is(name, "end"))
+    if (NameIs(name, "end"))
         return taken(GoToEnd(false));
-    if (Is(name, "prev"))
+    if (NameIs(name, "prev"))
         return taken(shift ? StepBackWhileHeld() : GoToPreviousKey());
-    if (Is(name, "next"))
+    if (NameIs(name, "next"))
         return taken(shift ? StepForwardWhileHeld() : GoToNextKey());
-    if (Is(name, "auto key")) {
+    if (NameIs(name, "auto key")) {
         static_cast<void>(GoToZero(true));
         return kTaken;
     }
-    if (Is(name, "time options")) {
+    if (NameIs(name, "time options")) {
         static_cast<void>(ShowTimeOptionsMenu(message.m_point1));
         return kTaken;
     }
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char dot[32];
         std::snprintf(dot, sizeof dot, "memory dot %u", n);
-        if (Is(name, dot)) {
+        if (NameIs(name, dot)) {
             static_cast<void>(UseMemoryDot(n - 1, int32_t(message.m_data[0])));
             return kTaken;
         }
@@ -624,7 +620,7 @@ int32_t CTimePalette::HandleKeyDown(CPlatformData* data)
         CDocWindow* window = Window_();
         if (window == nullptr || !window->MoviePreviewShown())
             return 0;
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         return kTaken;
     }
     switch (key) {
@@ -660,7 +656,7 @@ void CTimePalette::BroadcastHelp_(const char* name)
         {"sel prev object", "sel prev object", "sel prev type"},
         {"sel next object", "sel next object", "sel next type"}};
     for (const auto& row : kStepping)
-        if (Is(name, row[0])) {
+        if (NameIs(name, row[0])) {
             name = m_bObjectStepping != 0 ? row[1] : row[2];
             break;
         }

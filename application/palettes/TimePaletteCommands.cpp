@@ -18,6 +18,7 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/ImElement.h"
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -40,11 +40,6 @@ constexpr uint32_t kRefreshAll = 0xffff;
 constexpr double kKeyTolerance = 0.0001;
 constexpr uint32_t kStepTicks = 10;
 constexpr uint32_t kKeyStepTicks = 20;
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 bool ButtonHeld()
 {
@@ -147,26 +142,26 @@ int32_t CTimePalette::StepSelection(const char* name)
     int32_t code = kErrNone;
     bool category = false;
     if (m_bObjectStepping != 0) {
-        if (Is(name, "sel prev object") || Is(name, "sel next object")) {
+        if (NameIs(name, "sel prev object") || NameIs(name, "sel next object")) {
             // Solo mode shows the members of closed groups: they are stepped to as well.
             const bool into = document.StepsIntoClosedGroups();
             document.SetStepsIntoClosedGroups(into || m_bSolo != 0);
-            code = selection.SelectNext(!shift, Is(name, "sel prev object"));
+            code = selection.SelectNext(!shift, NameIs(name, "sel prev object"));
             document.SetStepsIntoClosedGroups(into);
         } else {
-            code = Is(name, "sel first object") ? selector.PreviousFamily() : selector.NextFamily();
+            code = NameIs(name, "sel first object") ? selector.PreviousFamily() : selector.NextFamily();
         }
-    } else if (Is(name, "sel prev object") || Is(name, "sel next object")) {
-        code = Is(name, "sel prev object") ? selector.PreviousCategory() : selector.NextCategory();
+    } else if (NameIs(name, "sel prev object") || NameIs(name, "sel next object")) {
+        code = NameIs(name, "sel prev object") ? selector.PreviousCategory() : selector.NextCategory();
         category = true;
     } else {
-        code = Is(name, "sel first object") ? selector.PreviousObject() : selector.NextObject();
+        code = NameIs(name, "sel first object") ? selector.PreviousObject() : selector.NextObject();
     }
     if (code != kErrNone)
         return 1;
     if (category)
         static_cast<void>(FlashCategoryButton(selector.Category()));
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0
         || (appl != nullptr && appl->IsKeyDown(kKeyF5) != 0))
         window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
@@ -588,13 +583,15 @@ int32_t CTimePalette::ShowTimeOptionsMenu(const C2iVector& point)
         SetOverlay(m_pTimeOptions, former, true);
         return code;
     }
-    static_cast<void>(display->CheckItem(1, clock->DisplayMode() == 0, nullptr, true));
-    static_cast<void>(display->CheckItem(2, clock->DisplayMode() == 1, nullptr, true));
+    static_cast<void>(display->CheckItem(1, clock->DisplayMode() == 0, CMenu::EMarks::kNativeAndScrolling));
+    static_cast<void>(display->CheckItem(2, clock->DisplayMode() == 1, CMenu::EMarks::kNativeAndScrolling));
     for (int32_t mode = 0; mode < 3; ++mode)
-        static_cast<void>(modes->CheckItem(mode + 1, clock->PlayMode() == mode, nullptr, true));
-    static_cast<void>(steps->CheckItem(clock->DefaultStepUnit(), true, nullptr, true));
+        static_cast<void>(
+            modes->CheckItem(mode + 1, clock->PlayMode() == mode, CMenu::EMarks::kNativeAndScrolling));
+    static_cast<void>(steps->CheckItem(clock->DefaultStepUnit(), true, CMenu::EMarks::kNativeAndScrolling));
     if (clock->AutoKey())
-        static_cast<void>(popup->CheckItem(popup->ItemPosition(FourCharCode("akey")), true, nullptr, true));
+        static_cast<void>(popup->CheckItem(
+            popup->ItemPosition(FourCharCode("akey")), true, CMenu::EMarks::kNativeAndScrolling));
     const struct {
         uint32_t holder;
         CMenu* submenu;
@@ -686,7 +683,7 @@ int32_t CTimePalette::AddKeysAtCurrentTime()
         }
     }
     // 4.
-    window->SetChanged(false, true);
+    window->SetChanged(CDocWindow::kRedoScene);
     static_cast<void>(UpdateKeyIndicator(true, true));
     return kTaken;
 }

@@ -152,7 +152,7 @@ int32_t CTimePalette::ShowCurrentTime(bool redrawWindow, bool evaluate, bool red
             return code;
     }
     if (redrawWindow) {
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         if (const int32_t code = window->UpdateCameraView(); code != kErrNone)
             return code;
         if (redrawView)
@@ -420,7 +420,7 @@ int32_t CTimePalette::TrackGuidePress(const C2iVector& point)
     // 1.
     MovieStale_();
     if (window->MoviePreviewShown())
-        window->SetChanged(false, true);
+        window->SetChanged(CDocWindow::kRedoScene);
     const SModifiers keys = Modifiers(window);
     // 2. Option: the whole animation.
     if (keys.option) {

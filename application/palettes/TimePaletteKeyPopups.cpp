@@ -300,7 +300,7 @@ int32_t CTimePalette::TrackAddKeyMenu(CMenu* popup, const C2iVector& point)
                 return code;
         if (const int32_t code = RebuildHandles(item, window->Document()); code != kErrNone)
             return code;
-        window->SetChanged(false, true);
+        window->SetChanged(CDocWindow::kRedoScene);
         static_cast<void>(UpdateKeyIndicator(true, true));
         static_cast<void>(ArrangeElements(true));
     }
@@ -379,7 +379,7 @@ int32_t CTimePalette::TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, b
             bool changed = false;
             if (const int32_t code = item->EvaluateAt(t, changed, -1); code != kErrNone)
                 return code;
-            window->SetChanged(false, true);
+            window->SetChanged(CDocWindow::kRedoScene);
             static_cast<void>(UpdateKeyIndicator(true, true));
             result = kErrNone;
         }
@@ -415,7 +415,7 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
         static_cast<void>(document.UndoRing().Clear());
         if (CAppl* appl = CAppl::Appl())
             appl->NotifyError(kAllKeysDeleted);
-        window->SetChanged(false, true);
+        window->SetChanged(CDocWindow::kRedoScene);
         static_cast<void>(UpdateKeyIndicator(true, true));
         return kErrNone;
     }
@@ -438,7 +438,7 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
                 if (const int32_t code = object->EvaluateAt(t, changed, -1); code != kErrNone)
                     return code;
         }
-        window->SetChanged(false, true);
+        window->SetChanged(CDocWindow::kRedoScene);
     } else {
         // 3. The sky, the sun's tracks and, while the view looks through it, the camera.
         struct SItem {
@@ -491,7 +491,7 @@ int32_t CTimePalette::TrackPreviewButton(const C2iVector& point, bool waitForCli
     const auto check = [&](uint32_t command, bool on) {
         const int32_t at = menu->ItemPosition(command);
         if (at > 0)
-            static_cast<void>(menu->CheckItem(at, on, nullptr, true));
+            static_cast<void>(menu->CheckItem(at, on, CMenu::EMarks::kNativeAndScrolling));
     };
     check(FourCharCode("stry"), (w & kPreviewStory) != 0 && !shown);
     check(FourCharCode("frmb"), (w & kPreviewFrameBorder) != 0);

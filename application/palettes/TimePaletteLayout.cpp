@@ -152,7 +152,7 @@ int32_t CTimePalette::ArrangeElements(bool redraw)
     if (clock->FitRangeToDuration() && window != nullptr) {
         window->SetMoviePreview(false);
         if (window->MoviePreviewShown())
-            window->SetChanged(true, true);
+            window->SetChanged(CDocWindow::kRedoViewAndScene);
     }
     CElement* cap = m_pGuideWorkingCapRight;
     const CiRect capAt = cap->Location();

@@ -186,7 +186,7 @@ int32_t ToggleObjectSelection(C3dObject* object, bool shiftAtPress)
     } else {
         static_cast<void>(selection.Add(object, !shift));
     }
-    window->SetChanged(false, true);
+    window->SetChanged(CDocWindow::kRedoScene);
     CAppl* appl = CAppl::Appl();
     if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0
         || (appl != nullptr && appl->IsKeyDown(kKeyF5) != 0))
@@ -277,8 +277,8 @@ int32_t CTimePalette::FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects
         if (!menu->AppendItem(entry.item))
             return kErrMemory;
         if (entry.object->IsValid())
-            static_cast<void>(
-                menu->CheckItem(int32_t(menu->Count()), entry.object->IsSelected(), nullptr, true));
+            static_cast<void>(menu->CheckItem(
+                int32_t(menu->Count()), entry.object->IsSelected(), CMenu::EMarks::kNativeAndScrolling));
     }
     return kErrNone;
 }
@@ -367,7 +367,8 @@ int32_t CTimePalette::ShowSelectionOptionsMenu(const C2iVector& point)
     if (throughCamera)
         static_cast<void>(menu->EnableItem(FourCharCode("scam"), false));
     if (m_bObjectStepping != 0)
-        static_cast<void>(menu->CheckItem(menu->ItemPosition(FourCharCode("avcr")), true, nullptr, true));
+        static_cast<void>(menu->CheckItem(
+            menu->ItemPosition(FourCharCode("avcr")), true, CMenu::EMarks::kNativeAndScrolling));
     CMenu* const submenus[] = {subs[0].menu.get(), subs[1].menu.get(), subs[2].menu.get()};
     CMenu* chosen = nullptr;
     int32_t position = 0;

@@ -327,6 +327,8 @@ private:
     static C3dObject* FirstSelected_();
     // A message of the palette's own elements; handled false for one they leave to the base.
     int32_t HandleOwnMessage_(const CUIMessage& message, bool& handled);
+    // "preview options": the texture preview's options, or the material or object preview's menu.
+    int32_t PreviewOptionsPressed_(const CUIMessage& message);
     int32_t OpenFromPalette_(const CUIMessage& message, int32_t kind);
     // The saved pair of a kind: first visible and category.
     uint32_t* SavedState_(int32_t kind);

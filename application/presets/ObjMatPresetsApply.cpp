@@ -129,7 +129,7 @@ int32_t CObjMatPresets::ApplyObjectPreset()
     const int32_t result = document.ObjectSystem()->RefreshObjects();
     static_cast<void>(m_docWindow->RebuildDocumentTables(true));
     m_docWindow->PostObjInfoChanged(2, true);
-    m_docWindow->SetChanged(true, true);
+    m_docWindow->SetChanged(CDocWindow::kRedoViewAndScene);
     static_cast<void>(document.Selection().RebuildFromFlags());
     FreeLoadedObject_();
     if (result != kErrNone)
@@ -237,7 +237,7 @@ int32_t CObjMatPresets::ApplyMaterialPreset()
         result = current->CopyFrom(*m_material);
     m_docWindow->PostObjInfoChanged(0xFFFF, true);
     if (IsPreviewScreenVisible())
-        m_docWindow->SetChanged(false, true);
+        m_docWindow->SetChanged(CDocWindow::kRedoScene);
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuItemTable.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewObject.h"
@@ -43,11 +44,6 @@ constexpr uint32_t kBump = FourCharCode("bump");
 constexpr const char* kCategoryPrefix = "category text";
 // The "preset title" image of each kind: materials, objects, textures.
 constexpr uint32_t kTitleImages[] = {1, 0, 2};
-
-bool Named(const CUIMessage& message, const char* name)
-{
-    return message.m_name && std::strcmp(message.m_name, name) == 0;
-}
 
 // The element's rectangle on the desktop.
 CiRect OnDesktop(const CElement* element)
@@ -485,8 +481,9 @@ int32_t CObjMatPresets::PreviewOptionsMenu(const C2iVector& point)
         return r;
     if (!menu)
         return kErrNone;
-    static_cast<void>(menu->CheckItem(int32_t(kKeepItem), m_keepComponents != 0, nullptr, true));
-    static_cast<void>(menu->CheckItem(m_previewComponent + 1, true, nullptr, true));
+    static_cast<void>(
+        menu->CheckItem(int32_t(kKeepItem), m_keepComponents != 0, CMenu::EMarks::kNativeAndScrolling));
+    static_cast<void>(menu->CheckItem(m_previewComponent + 1, true, CMenu::EMarks::kNativeAndScrolling));
     uintptr_t command = 0;
     int32_t position = 0;
     bool fromSubmenu = false;
@@ -504,48 +501,70 @@ int32_t CObjMatPresets::PreviewOptionsMenu(const C2iVector& point)
 
 int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handled)
 {
+    // The palette's own elements by name (the category texts apart, named by their prefix).
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CObjMatPresets& palette, const CUIMessage& message);
+    };
+    static constexpr SPress kPresses[] = {
+        {"preset grid", [](CObjMatPresets& p, const CUIMessage& m) { return p.ClickGrid(m); }},
+        {"scroll item",
+            [](CObjMatPresets& p, const CUIMessage& m) {
+                return p.m_scrollItem && p.m_scrollItem->Visible() ? p.ScrollByItems(m, !p.m_popupTracking)
+                                                                   : kErrNone;
+            }},
+        {"scrollUp",
+            [](CObjMatPresets& p, const CUIMessage&) { return p.ScrollRows(false, !p.m_popupTracking); }},
+        {"scrollDown",
+            [](CObjMatPresets& p, const CUIMessage&) { return p.ScrollRows(true, !p.m_popupTracking); }},
+        {"scrollerParent",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                return p.m_popupTracking ? kErrNone : p.DragScrollThumb();
+            }},
+        {"scrollParent", [](CObjMatPresets& p, const CUIMessage&) { return p.PageScroll(); }},
+        {"preset name", [](CObjMatPresets& p, const CUIMessage& m) { return p.BeginTextEditing(m); }},
+        {"preset description", [](CObjMatPresets& p, const CUIMessage& m) { return p.BeginTextEditing(m); }},
+        {"preset popup", [](CObjMatPresets& p, const CUIMessage& m) { return p.FolderMenu(m); }},
+        {"preset popup menu", [](CObjMatPresets& p, const CUIMessage& m) { return p.FolderMenu(m); }},
+        {"preview options",
+            [](CObjMatPresets& p, const CUIMessage& m) { return p.PreviewOptionsPressed_(m); }},
+        {"preview image",
+            [](CObjMatPresets& p, const CUIMessage& m) {
+                if (p.m_kind == kTexturePresets) {
+                    p.RestartTexturePreview(4);
+                } else if (p.m_preview) {
+                    static_cast<void>(p.m_preview->DragCamera(m.m_point1, &p, p.m_previewRect));
+                    p.ApplyPathRule_();
+                }
+                return kErrNotHandled;
+            }},
+        {"ok", [](CObjMatPresets& p, const CUIMessage&) { return p.Close(true); }},
+        {"cancel", [](CObjMatPresets& p, const CUIMessage&) { return p.Close(false); }},
+        // A name or description being typed is kept before the collection changes.
+        {"add",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.StartAdd();
+            }},
+        {"delete",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.StartDelete();
+            }},
+        {"import",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.ImportPresets();
+            }},
+        {"export",
+            [](CObjMatPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.ExportPresets();
+            }},
+    };
     handled = true;
-    if (Named(message, "preset grid"))
-        return ClickGrid(message);
-    if (Named(message, "scroll item"))
-        return m_scrollItem && m_scrollItem->Visible() ? ScrollByItems(message, !m_popupTracking) : kErrNone;
-    if (Named(message, "scrollUp") || Named(message, "scrollDown"))
-        return ScrollRows(Named(message, "scrollDown"), !m_popupTracking);
-    if (Named(message, "scrollerParent"))
-        return m_popupTracking ? kErrNone : DragScrollThumb();
-    if (Named(message, "scrollParent"))
-        return PageScroll();
-    if (Named(message, "preset name") || Named(message, "preset description"))
-        return BeginTextEditing(message);
-    if (Named(message, "preset popup") || Named(message, "preset popup menu"))
-        return FolderMenu(message);
-    if (Named(message, "preview options")) {
-        if (m_kind == kTexturePresets) {
-            static_cast<void>(PreviewOptionsMenu(message.m_point1));
-        } else if (m_preview) {
-            // A tree's material preview offers the current-object shape only when the lab allowed it.
-            const bool tree = m_kind == kMaterialPresets && !m_treeObjectPreviewAllowed && FirstSelected_()
-                && FirstSelected_()->ClassTag() == C3dObject::kClassTree;
-            const uint8_t available = m_preview->m_fLabObjectAvailable;
-            if (tree)
-                m_preview->m_fLabObjectAvailable = 0;
-            static_cast<void>(m_preview->RunPreviewMenu(ResEnv(),
-                m_kind == kObjectPresets ? kObjectPreviewMenu : kMaterialPreviewMenu, DestWindow(),
-                message.m_point1));
-            m_preview->m_fLabObjectAvailable = available;
-            ApplyPathRule_();
-        }
-        return kErrNotHandled;
-    }
-    if (Named(message, "preview image")) {
-        if (m_kind == kTexturePresets) {
-            RestartTexturePreview(4);
-        } else if (m_preview) {
-            static_cast<void>(m_preview->DragCamera(message.m_point1, this, m_previewRect));
-            ApplyPathRule_();
-        }
-        return kErrNotHandled;
-    }
+    if (const SPress* row = FindNamed(kPresses, message.m_name))
+        return row->press(*this, message);
     if (message.m_name && std::strncmp(message.m_name, kCategoryPrefix, std::strlen(kCategoryPrefix)) == 0) {
         static_cast<void>(EndTextEditing());
         m_firstVisible = 0;
@@ -553,20 +572,28 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
         SaveKindState();
         return r;
     }
-    if (Named(message, "ok") || Named(message, "cancel"))
-        return Close(Named(message, "ok"));
-    if (Named(message, "add") || Named(message, "delete") || Named(message, "import")
-        || Named(message, "export")) {
-        // A name or description being typed is kept before the collection changes.
-        static_cast<void>(EndTextEditing());
-        if (Named(message, "add"))
-            return StartAdd();
-        if (Named(message, "delete"))
-            return StartDelete();
-        return Named(message, "import") ? ImportPresets() : ExportPresets();
-    }
     handled = false;
     return kErrNone;
+}
+
+int32_t CObjMatPresets::PreviewOptionsPressed_(const CUIMessage& message)
+{
+    if (m_kind == kTexturePresets) {
+        static_cast<void>(PreviewOptionsMenu(message.m_point1));
+    } else if (m_preview) {
+        // A tree's material preview offers the current-object shape only when the lab allowed it.
+        const bool tree = m_kind == kMaterialPresets && !m_treeObjectPreviewAllowed && FirstSelected_()
+            && FirstSelected_()->ClassTag() == C3dObject::kClassTree;
+        const uint8_t available = m_preview->m_fLabObjectAvailable;
+        if (tree)
+            m_preview->m_fLabObjectAvailable = 0;
+        static_cast<void>(m_preview->RunPreviewMenu(ResEnv(),
+            m_kind == kObjectPresets ? kObjectPreviewMenu : kMaterialPreviewMenu, DestWindow(),
+            message.m_point1));
+        m_preview->m_fLabObjectAvailable = available;
+        ApplyPathRule_();
+    }
+    return kErrNotHandled;
 }
 
 int32_t CObjMatPresets::FolderMenu(const CUIMessage& message)
@@ -591,7 +618,8 @@ int32_t CObjMatPresets::FolderMenu(const CUIMessage& message)
         return kErrMemory;
     const int32_t current = FolderIndex(m_kind);
     if (current >= 0)
-        static_cast<void>(menu.CheckItem(menu.ItemPosition(uint32_t(current) + 1), true, nullptr, true));
+        static_cast<void>(menu.CheckItem(
+            menu.ItemPosition(uint32_t(current) + 1), true, CMenu::EMarks::kNativeAndScrolling));
     uintptr_t command = 0;
     int32_t position = 0;
     bool fromSubmenu = false;

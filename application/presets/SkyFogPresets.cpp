@@ -18,6 +18,7 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/LoadImageFromResource.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
@@ -63,11 +64,6 @@ constexpr const char* kOpenRequest = "sky&fog plopup";
 constexpr const char* kRecordUndo = "record undo";
 constexpr uint32_t kPastLast = 0xFF000000u;
 constexpr uint32_t kHoldTicks = 10;
-
-bool Named(const CUIMessage& message, const char* name)
-{
-    return message.m_name && std::strcmp(message.m_name, name) == 0;
-}
 
 CiRect OnDesktop(const CElement* element)
 {
@@ -186,8 +182,8 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
 
 int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
 {
-    if (message.m_kind == CUIMessage::kCommand && SameText(message.m_name, kOpenRequest)
-        && !SameText(message.m_group, kTree) && m_docWindow) {
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, kOpenRequest)
+        && !NameIs(message.m_group, kTree) && m_docWindow) {
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         delete m_pendingUndo;
@@ -218,24 +214,24 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
         CAppl* appl = CAppl::Appl();
         return ClickGrid(message.m_point2, appl && appl->ShiftDown(), appl && appl->CommandDown());
     }
-    if (SameText(message.m_group, kTree)) {
-        if (Named(message, kNameText) || Named(message, kDescriptionText))
+    if (NameIs(message.m_group, kTree)) {
+        if (NameIs(message.m_name, kNameText) || NameIs(message.m_name, kDescriptionText))
             return BeginTextEditing(message);
-        if (Named(message, kPreviewImage)) {
+        if (NameIs(message.m_name, kPreviewImage)) {
             RestartPreview_();
             return kErrNotHandled;
         }
-        if (Named(message, kScrollItem))
+        if (NameIs(message.m_name, kScrollItem))
             return ScrollByItems(message, !m_popupTracking);
-        if (Named(message, kScrollUp) || Named(message, kScrollDown))
-            return ScrollRows(Named(message, kScrollDown), !m_popupTracking);
-        if (Named(message, kScroller))
+        if (NameIs(message.m_name, kScrollUp) || NameIs(message.m_name, kScrollDown))
+            return ScrollRows(NameIs(message.m_name, kScrollDown), !m_popupTracking);
+        if (NameIs(message.m_name, kScroller))
             return DragScrollThumb();
-        if (Named(message, kScrollParent))
+        if (NameIs(message.m_name, kScrollParent))
             return PageScroll();
-        if (Named(message, "import") || Named(message, "export")) {
+        if (NameIs(message.m_name, "import") || NameIs(message.m_name, "export")) {
             static_cast<void>(EndTextEditing());
-            return Named(message, "import") ? ImportPresets() : ExportPresets();
+            return NameIs(message.m_name, "import") ? ImportPresets() : ExportPresets();
         }
     }
     if (IsOwnCommand(message, kTree, "delete")) {
@@ -253,7 +249,7 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(m_previewImage->Invalidated(0));
         return ok ? AddPreset() : kErrNotHandled;
     }
-    if (SameText(message.m_group, CAddPreset::kTree))
+    if (NameIs(message.m_group, CAddPreset::kTree))
         return kErrNotHandled;
     if (IsOwnCommand(message, CDeletePreset::kTree, "delete"))
         return DeleteSelectedPresets();

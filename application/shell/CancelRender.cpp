@@ -1,6 +1,7 @@
 #include "application/shell/CancelRender.h"
 
 #include "application/dialogs/DialogSupport.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
@@ -91,11 +92,11 @@ void CCancelRender::RunModal()
 
 int32_t CCancelRender::HandleUIMessage(const CUIMessage& message)
 {
-    if (!Visible() || message.m_kind != CUIMessage::kCommand || !SameText(message.m_group, kTree))
+    if (!Visible() || message.m_kind != CUIMessage::kCommand || !NameIs(message.m_group, kTree))
         return kErrNone;
     static_cast<void>(LeaveModality());
     Hide();
     m_ended = true;
-    s_choice = SameText(message.m_name, kCancel) ? kChoiceCancel : kChoiceResume;
+    s_choice = NameIs(message.m_name, kCancel) ? kChoiceCancel : kChoiceResume;
     return kErrNotHandled;
 }

@@ -356,7 +356,7 @@ public:
     C3dCamera* PreviewCamera() override;
     CTelmo3dDocument* PreviewDocument() override { return &m_document; }
     bool PreviewAtModality() override;
-    void PreviewSetChanged(bool view, bool redraw) override { SetChanged(view, redraw); }
+    void PreviewSetChanged() override { SetChanged(kRedoViewAndScene); }
     void PreviewRedrawView() override { static_cast<void>(RedrawView(false)); }
     int32_t PreviewKeyDown(CPlatformData* data) override { return HandleKeyDown(data); }
     int32_t PreviewButtonDown(CPlatformData* data, const C2iVector& point) override;
@@ -1026,10 +1026,17 @@ public:
     // The last brush used, and the pixels it traced (for tests).
     static SBrush LastBrush();
     static uint32_t BrushedPixels();
-    // Marks what the next redraw must redo: always the copy to the screen, the view set-up with view,
-    // the scene drawing with redraw. While the rendered image is shown the window goes back to the
-    // scene drawing first.
-    void SetChanged(bool view, bool redraw);
+    // What a change makes the next redraw redo besides the copy to the screen: the view set-up, the
+    // scene drawing, or both.
+    enum ERedo : uint8_t {
+        kRedoCopyOnly = 0,
+        kRedoView = 1,
+        kRedoScene = 2,
+        kRedoViewAndScene = kRedoView | kRedoScene
+    };
+    // Marks what the next redraw must redo: always the copy to the screen, and what redo names. While
+    // the rendered image is shown the window goes back to the scene drawing first.
+    void SetChanged(ERedo redo);
     // The control palette's two information lines: the objects and triangles of the selection or,
     // without one, of the scene (hidden objects and the sun left out). Nothing while dragging or
     // when they are shown already. 0, 9 when the object table cannot be held.

@@ -88,7 +88,7 @@ int32_t CDocWindow::RenderBrush(const CiRect& button)
         return kErrMemory;
     gBrushed = 0;
     if (m_bMoviePreviewShown != 0) {
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         static_cast<void>(RedrawView(false));
     }
     const bool imageShown = (m_viewState & kViewImage) != 0;
@@ -139,7 +139,7 @@ int32_t CDocWindow::RenderBrush(const CiRect& button)
             if (imageShown)
                 m_flags |= kFlagChanged;
             else
-                SetChanged(true, true);
+                SetChanged(kRedoViewAndScene);
         }
         appl->FlushQueue();
         SetPointerByName(nullptr, 1);

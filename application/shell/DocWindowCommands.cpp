@@ -126,7 +126,7 @@ double SurfaceDistance(C3dRaytraceParm& parms, const C3dVector& bottom, double& 
 
 int32_t CDocWindow::SelectionChanged_(int32_t result)
 {
-    SetChanged(false, true);
+    SetChanged(kRedoScene);
     if ((m_flags & kFlagLiveNotices) != 0 || F5Held())
         PostObjInfoChanged(2, true);
     return result;
@@ -221,7 +221,7 @@ int32_t CDocWindow::LeaveSolo(bool notify)
 int32_t CDocWindow::SoloChanged_(bool notify)
 {
     if (notify) {
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         PostObjInfoChanged(4, true);
     }
     return m_document.Selection().Selector().Reset();
@@ -309,7 +309,7 @@ int32_t CDocWindow::DuplicateSelection(bool withTransform)
     // Without memory for the undo step the copies stay, without it.
     if (const int32_t code = PushCreationOfSelection(true); code != kErrNone && code != kErrMemory)
         return code;
-    SetChanged(false, true);
+    SetChanged(kRedoScene);
     if (const int32_t code = RebuildDocumentTables(true); code != kErrNone)
         return code;
     PostObjInfoChanged(2, true);
@@ -336,7 +336,7 @@ int32_t CDocWindow::ReplicateObjects(
         result = m_document.ReplicateSelection(count, step, scaleOffsets, &last, turnAlongPath);
         static_cast<void>(progress.AdvanceAll(nullptr));
     }
-    SetChanged(false, true);
+    SetChanged(kRedoScene);
     int32_t rebuilt = kErrNone;
     int32_t reselected = kErrNone;
     {
@@ -473,7 +473,7 @@ int32_t CDocWindow::LandSelection()
     m_pBoundsManip->m_bChanged = anyMoved ? 1 : 0;
     if (const int32_t code = m_pBoundsManip->EndChange(); code != kErrNone)
         return code;
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(5, true);
     if ((m_flags & kFlagLiveNotices) != 0 || F5Held())
         PostObjInfoChanged(int32_t(0x80000005u), true);
@@ -543,7 +543,7 @@ int32_t CDocWindow::SetCameraMode(uint32_t code)
             break;
         }
     }
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     if (!directorCurrent)
         if (const int32_t code2 = AddCameraKey(true); code2 != kErrNone)
             return code2;
@@ -692,7 +692,7 @@ int32_t CDocWindow::SetRenderOption(const CUIMessage& message)
         const C2iVector both(size.width, size.height);
         if (const int32_t result = SetImageSizes(&both, &both); result != kErrNone)
             return result;
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         RestartRender_();
         return kTaken;
     }
@@ -770,7 +770,7 @@ int32_t CDocWindow::MatchViewCameras(bool from, bool keepPivot)
     if (target == scene && m_document.Clock().AutoKey())
         if (const int32_t code = AddCameraKey(false); code != kErrNone)
             return code;
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     return 0;
 }
 

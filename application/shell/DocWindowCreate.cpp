@@ -318,7 +318,7 @@ int32_t CDocWindow::AddCreatedObject(C3dObject* object)
 {
     const int32_t code = RebuildDocumentTables(true);
     static_cast<void>(m_document.Selection().Add(object, true));
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(kInfoObjects, true);
     z3dCAnimManager& clock = m_document.Clock();
     if (clock.AutoKey()) {

@@ -109,7 +109,7 @@ int32_t CDocWindow::EditCommand(uint32_t code)
         if (const int32_t result = RebuildDocumentTables(true); result != kErrNone)
             return result;
         PostObjInfoChanged(kInfoObjects, true);
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         m_bImageInfoShown = 0;
         return kTaken;
     case FourCharCode("copy"):
@@ -119,7 +119,7 @@ int32_t CDocWindow::EditCommand(uint32_t code)
         if (result != kErrNone)
             return result;
         PostObjInfoChanged(kInfoObjects, true);
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         if (const int32_t rebuilt = RebuildDocumentTables(true); rebuilt != kErrNone)
             return rebuilt;
         PostObjInfoChanged(kInfoObjects, true);
@@ -129,7 +129,7 @@ int32_t CDocWindow::EditCommand(uint32_t code)
     case FourCharCode("pste"):
         if (const int32_t result = m_document.Paste(); result != kErrNone)
             return result;
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         if (const int32_t result = RebuildDocumentTables(true); result != kErrNone)
             return result;
         PostObjInfoChanged(kInfoObjects, true);
@@ -199,7 +199,7 @@ int32_t CDocWindow::EditCommand(uint32_t code)
 
 int32_t CDocWindow::AfterUndo_()
 {
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     if (const int32_t result = RebuildDocumentTables(true); result != kErrNone)
         return result;
     PostObjInfoChanged(kInfoUndo, true);
@@ -245,7 +245,7 @@ int32_t CDocWindow::PastePlacement_()
     static_cast<void>(m_document.UndoRing().Push(action));
     if (failure != kErrNone)
         return failure;
-    SetChanged(false, true);
+    SetChanged(kRedoScene);
     if (const int32_t result = RebuildDocumentTables(true); result != kErrNone)
         return result;
     PostObjInfoChanged(kInfoObjects, true);

@@ -275,7 +275,7 @@ int32_t CDocWindow::FlyAround()
         last = at;
         if ((m_flags & kFlagLiveNotices) != 0 || Held(kKeyF5))
             PostObjInfoChanged(kInfoLive | kInfoMarquee, true);
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         if (result = RedrawView(false); result != kErrNone)
             break;
         TakeMessages(flight);
@@ -322,7 +322,7 @@ int32_t CDocWindow::FlyAround()
     static_cast<void>(RebuildDocumentTables(false));
     const bool live = (m_flags & kFlagLiveNotices) != 0 || Held(kKeyF5);
     PostObjInfoChanged(live ? kInfoLive | kInfoMarquee : kInfoMarquee, true);
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     if (appl != nullptr)
         appl->FlushQueue();
     if (CControlPalette* palette = ControlPalettePointer())

@@ -90,7 +90,7 @@ int32_t CDocWindow::GroupObjects(
 
     const int32_t rebuilt = RebuildDocumentTables(true);
     static_cast<void>(m_document.Selection().Add(group, true));
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(kObjectsChanged, true);
 
     z3dCAnimManager& clock = m_document.Clock();
@@ -117,7 +117,7 @@ int32_t CDocWindow::GroupObjects(
         static_cast<void>(m_document.UndoRing().Push(action));
     }
 
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     const int32_t result = RebuildDocumentTables(true);
     PostObjInfoChanged(kObjectsChanged, true);
     return result;
@@ -164,7 +164,7 @@ int32_t CDocWindow::UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo
         static_cast<void>(m_document.UndoRing().Push(action));
     else
         delete action;
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     static_cast<void>(RebuildDocumentTables(true));
     PostObjInfoChanged(kObjectsChanged, true);
     return result;

@@ -162,7 +162,7 @@ void CDocWindow::DragConstraint(CDragTranslation& drag)
 
 void CDocWindow::MotionStepShown_()
 {
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     static_cast<void>(RedrawView(false));
     if ((m_flags & kFlagLiveNotices) != 0 || KeyHeld(kKeyF5))
         PostObjInfoChanged(kInfoLive | kInfoCamera, true);
@@ -214,7 +214,7 @@ int32_t CDocWindow::MoveViewCamera_(uint32_t key, bool turn)
             result = pushed;
     }
     SetFastDrawing(false);
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     static_cast<void>(UpdateCameraView());
     PostObjInfoChanged(kInfoCamera, true);
     return result != kErrNone ? result : kTaken;
@@ -249,7 +249,7 @@ int32_t CDocWindow::NudgeSelection_(uint32_t key, bool shift, bool alt)
         return int32_t(kErrNone);
     });
     SetFastDrawing(false);
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     static_cast<void>(RedrawView(false));
     const int32_t ended = m_pBoundsManip->EndChange();
     FlushInput();
@@ -264,7 +264,7 @@ int32_t CDocWindow::ScaleSelection_(float factor)
     const int32_t scaled
         = m_pBoundsManip->Scale(m_draw, m_editSpace, kScaleAll, C3dVector(factor, factor, factor));
     const int32_t ended = m_pBoundsManip->EndChange();
-    SetChanged(false, true);
+    SetChanged(kRedoScene);
     PostObjInfoChanged(kInfoMarquee, true);
     return FirstError(scaled, ended);
 }
@@ -275,7 +275,7 @@ int32_t CDocWindow::ResetSelection_(bool snap)
         return code;
     const int32_t result
         = snap ? m_pBoundsManip->Snap(CSnapToPosition::kSnapCentre) : m_pBoundsManip->SetToUnity();
-    SetChanged(false, true);
+    SetChanged(kRedoScene);
     PostObjInfoChanged(kInfoObjects, true);
     return result == kErrNone || result == kTaken ? kTaken : result;
 }
@@ -308,7 +308,7 @@ int32_t CDocWindow::SetBooleanMode_(uint32_t bits, bool deep)
     }
     if (const int32_t code = m_document.UndoRing().Push(action.release()); code != kErrNone)
         return code;
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(kInfoMarquee, true);
     return kTaken;
 }
@@ -322,7 +322,7 @@ int32_t CDocWindow::ToggleOriginHandles_()
         object->RegisterHandles();
     }
     static_cast<void>(RedrawView(false));
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(kInfoObjects, true);
     return kTaken;
 }
@@ -369,20 +369,20 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
         if (const int32_t code = RebuildDocumentTables(false); code != kErrNone)
             return code;
         PostObjInfoChanged(kInfoObjects, true);
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         return kTaken;
     }
     if (c == kKeyTab) {
         m_bImageInfoShown = 0;
         static_cast<void>(m_document.Selection().SelectNext(!shift, KeyHeld(px::kKeySpace)));
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         return kTaken;
     }
     if (c == kKeyEnter) {
         if (const int32_t code = CreateManipulators(); code != kErrNone)
             return code;
         static_cast<void>(RedrawView(false));
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         PostObjInfoChanged(kInfoObjects, true);
         return kTaken;
     }

@@ -99,7 +99,7 @@ int32_t CDocWindow::PickLinkOrTrackTarget(int32_t mode)
             candidate = picked;
         }
         m_draw.m_bRubberBandOnTarget = candidate != nullptr;
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         static_cast<void>(RedrawView(false));
     }
     m_document.m_bCameraDragging = 0;
@@ -117,7 +117,7 @@ int32_t CDocWindow::PickLinkOrTrackTarget(int32_t mode)
                 break;
         }
     }
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     static_cast<void>(RedrawView(false));
     for (uint32_t i = 0; i < table.Count(); ++i)
         if (C3dObject* object = TableObjectAt(table, i); object != nullptr)

@@ -18,7 +18,7 @@ int32_t CDocWindow::PlacementChanged()
 {
     if (const int32_t code = RebuildDocumentTables(true); code != kErrNone)
         return code;
-    SetChanged(false, true);
+    SetChanged(kRedoScene);
     PostObjInfoChanged(kInfoMarquee, true);
     return RedrawView(false);
 }
@@ -49,6 +49,6 @@ void CDocWindow::PlaceSun(const C3dVector& direction)
     sun->m_SunVector = direction;
     sun->m_SunDirection = direction;
     m_document.RaytraceParms()->MarkChanged();
-    SetChanged(false, true);
+    SetChanged(kRedoScene);
     PostObjInfoChanged(kInfoObjects, true);
 }

@@ -12,6 +12,7 @@
 #include "application/shell/RecentFiles.h"
 #include "application/shell/TelmoApp.h"
 #include "application/ui/MenuBar.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
@@ -24,7 +25,6 @@
 #include "framework/windowing/application/Appl.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -36,11 +36,6 @@ constexpr double kEyeHeight = 0.5;
 
 // The camera undo action of the drag under way: made at the drag's begin, pushed at its end.
 std::unique_ptr<CCameraAction> gPendingCameraAction;
-
-bool Is(const char* text, const char* name)
-{
-    return std::strcmp(text, name) == 0;
-}
 
 CAppl* Appl()
 {
@@ -118,7 +113,7 @@ int32_t CDocWindow::HandleUIMessage(const CUIMessage& message)
     case CUIMessage::kDragStep:
     case CUIMessage::kDragEnd:
         for (const char* control : kCameraControls)
-            if (Is(message.m_name, control)) {
+            if (NameIs(message.m_name, control)) {
                 if (message.m_kind == CUIMessage::kDragBegin)
                     return CameraDragBegin_(message);
                 if (message.m_kind == CUIMessage::kDragStep)
@@ -153,7 +148,7 @@ int32_t CDocWindow::CameraDragBegin_(const CUIMessage& message)
     m_document.m_bCameraDragging = 1;
     m_flags |= kFlagChanged;
 
-    if (Is(message.m_name, "trackball control")) {
+    if (NameIs(message.m_name, "trackball control")) {
         const uint32_t pivot = camera->Flags();
         if ((pivot & kPivotOrbit) != 0) {
             if ((pivot & kPivotOwn) != 0) {
@@ -170,8 +165,8 @@ int32_t CDocWindow::CameraDragBegin_(const CUIMessage& message)
         }
         camera->Notify(C3dObject::kNoticePlacement);
     }
-    const bool resetBank = Is(message.m_name, "banking button") && OptionHeld();
-    const bool resetView = Is(message.m_name, "field of view button") && OptionHeld();
+    const bool resetBank = NameIs(message.m_name, "banking button") && OptionHeld();
+    const bool resetView = NameIs(message.m_name, "field of view button") && OptionHeld();
     if (resetBank || resetView) {
         if (resetBank) {
             RollOwnPlacement(*camera, 0);
@@ -187,7 +182,7 @@ int32_t CDocWindow::CameraDragBegin_(const CUIMessage& message)
         if (resetBank && camera == m_document.StandardCamera(C3dDocument::kPerspective))
             if (const int32_t code = AddCameraKey(true); code != kErrNone)
                 return code;
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         if (const int32_t code = RedrawView(false); code != kErrNone)
             return code;
         LiveCameraNotice_();
@@ -215,15 +210,15 @@ int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
     const double dx = message.m_point2.x;
     const double dy = message.m_point2.y;
     const char* name = message.m_name;
-    if (Is(name, "trackball control")) {
+    if (NameIs(name, "trackball control")) {
         const double rate = (camera->Flags() & kPivotOwn) != 0 ? kOwnPivotTurnPerPixel : kTurnPerPixel;
         camera->AddHeadingAngle(dx * rate);
         camera->AddPitchAngle(dy * rate);
         camera->UpdateOrientation();
         camera->MarkChanged(C3dCamera::ChannelChangedBit(C3dCamera::kTrackOrientation));
         camera->Notify(C3dObject::kNoticeTracking);
-    } else if (Is(name, "camera XZ control") || Is(name, "camera XY control")
-        || Is(name, "camera YZ control")) {
+    } else if (NameIs(name, "camera XZ control") || NameIs(name, "camera XY control")
+        || NameIs(name, "camera YZ control")) {
         const auto sx = float(dx * kMovePerPixel);
         const auto sy = float(dy * kMovePerPixel);
         const C34Matrix& world = camera->Placement().WorldMatrix();
@@ -231,9 +226,9 @@ int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
         const C3dVector r1(world.m[3], world.m[4], world.m[5]);
         const C3dVector r2(world.m[6], world.m[7], world.m[8]);
         C3dVector move;
-        if (Is(name, "camera XZ control"))
+        if (NameIs(name, "camera XZ control"))
             move = C3dVector(-sx * r0.x + sy * r2.x, -sx * r0.y + sy * r2.y, -sx * r0.z + sy * r2.z);
-        else if (Is(name, "camera XY control"))
+        else if (NameIs(name, "camera XY control"))
             move = C3dVector(-sx * r0.x + sy * r1.x, -sx * r0.y + sy * r1.y, -sx * r0.z + sy * r1.z);
         else
             move = C3dVector(-sx * r2.x + sy * r1.x, -sx * r2.y + sy * r1.y, -sx * r2.z + sy * r1.z);
@@ -251,7 +246,7 @@ int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
             camera->MarkChanged(1u << C3dObject::kTrackPathParameter);
         }
         camera->Notify(C3dObject::kNoticeTracking);
-    } else if (Is(name, "banking button")) {
+    } else if (NameIs(name, "banking button")) {
         m_document.m_bCameraDragging = 1;
         if (message.m_data[0] == 0) {
             camera->SetBank(camera->Bank() + dx * kTurnPerPixel);
@@ -260,7 +255,7 @@ int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
             camera->SetFlags(C3dObject::kFrameBoxStale, true);
         }
         camera->Placement().Invalidate();
-    } else if (Is(name, "field of view button")) {
+    } else if (NameIs(name, "field of view button")) {
         camera->MarkChanged(C3dCamera::ChannelChangedBit(C3dCamera::kTrackFieldOfView));
         m_document.m_bCameraDragging = 1;
         const double fov = camera->FieldOfView();
@@ -273,7 +268,7 @@ int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
         if (IsPreviewScreenVisible())
             static_cast<void>(UpdatePreviewScreenFrustum());
     }
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     LiveCameraNotice_();
     return kTaken;
 }
@@ -289,7 +284,7 @@ int32_t CDocWindow::CameraDragEnd_()
         static_cast<void>(gPendingCameraAction.release());
     }
     m_document.m_bCameraDragging = 0;
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     static_cast<void>(UpdateCameraView());
     PostObjInfoChanged(kInfoCamera, true);
     m_draw.m_bFinalRedraw = true;
@@ -369,7 +364,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
 {
     taken = true;
     constexpr uint32_t kOpenBits = kFlagOpenPending | kFlagMergePending | kFlagMergeOption;
-    if (Is(message.m_name, "save")) {
+    if (NameIs(message.m_name, "save")) {
         const int32_t saved = SaveDocument((m_flags & kFlagUntitled) != 0, false);
         if (saved != kErrNone) {
             // A quit that waited for the save is forgotten.
@@ -395,7 +390,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
             return BroadcastCommand_("doc setup", "doc setup");
         return CarryOutPendingOpen_(false);
     }
-    if (Is(message.m_name, "dont save")) {
+    if (NameIs(message.m_name, "dont save")) {
         if ((m_flags & kFlagQuitPending) != 0) {
             if (Appl() != nullptr)
                 static_cast<void>(Appl()->Stop());
@@ -407,7 +402,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
             return BroadcastCommand_("doc setup", "doc setup");
         return CarryOutPendingOpen_(true);
     }
-    if (Is(message.m_name, "save cancel")) {
+    if (NameIs(message.m_name, "save cancel")) {
         m_flags &= ~(kFlagQuitPending | kOpenBits);
         return kErrNone;
     }
@@ -418,7 +413,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
 int32_t CDocWindow::RevertAnswer_(const CUIMessage& message, bool& taken)
 {
     taken = true;
-    if (Is(message.m_name, "revert done")) {
+    if (NameIs(message.m_name, "revert done")) {
         CFileSp file;
         const int32_t opened = OpenDocument(DocumentFile(file));
         if (opened == kErrNone)
@@ -429,7 +424,7 @@ int32_t CDocWindow::RevertAnswer_(const CUIMessage& message, bool& taken)
         m_bImageInfoShown = 0;
         return opened != kErrNone ? TellOpenFailure(opened) : told;
     }
-    if (Is(message.m_name, "revert cancel"))
+    if (NameIs(message.m_name, "revert cancel"))
         return kErrNone;
     taken = false;
     return kErrNone;
@@ -442,34 +437,34 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
     auto visible = [this](EChiclet chiclet) {
         return m_chiclets[chiclet] != nullptr && m_chiclets[chiclet]->Visible() != 0;
     };
-    if (Is(name, "attr chiclet") && visible(kAttrChiclet)) {
+    if (NameIs(name, "attr chiclet") && visible(kAttrChiclet)) {
         CUIMessage edit(message);
         edit.m_name = IsFirstSelectedCamera() ? "edit camera" : "edit objattrs";
         return HoElement() != nullptr ? HoElement()->Notification(edit, nullptr) : kErrNone;
     }
-    if (Is(name, "edit chiclet") && (visible(kEditChiclet) || Is(message.m_class, "CDocWindow"))) {
+    if (NameIs(name, "edit chiclet") && (visible(kEditChiclet) || NameIs(message.m_class, "CDocWindow"))) {
         static_cast<void>(EditSelectedObject());
         return kTaken;
     }
-    if (Is(name, "group chiclet") && visible(kGroupChiclet)) {
+    if (NameIs(name, "group chiclet") && visible(kGroupChiclet)) {
         const int32_t code = GroupSelection(nullptr, nullptr, true, true);
         return code != kErrNone ? code : kTaken;
     }
-    if (Is(name, "ungroup chiclet") && visible(kUngroupChiclet)) {
+    if (NameIs(name, "ungroup chiclet") && visible(kUngroupChiclet)) {
         const int32_t code = UngroupSelection(true);
         return code != kErrNone ? code : kTaken;
     }
-    if ((Is(name, "land up chiclet") && visible(kLandUpChiclet))
-        || (Is(name, "land down chiclet") && visible(kLandDownChiclet))) {
+    if ((NameIs(name, "land up chiclet") && visible(kLandUpChiclet))
+        || (NameIs(name, "land down chiclet") && visible(kLandDownChiclet))) {
         if (OptionHeld())
             return SnapSelection(kSnapToGround);
         return LandSelection() == kErrNone ? kTaken : kErrMemory;
     }
-    if (Is(name, "link chiclet") && visible(kLinkChiclet))
+    if (NameIs(name, "link chiclet") && visible(kLinkChiclet))
         return PickLinkOrTrackTarget(kPickLink);
-    if (Is(name, "target chiclet") && visible(kTargetChiclet))
+    if (NameIs(name, "target chiclet") && visible(kTargetChiclet))
         return PickLinkOrTrackTarget(kPickTrack);
-    if (Is(name, "patch render")) {
+    if (NameIs(name, "patch render")) {
         const int32_t band = message.m_point1.x;
         if ((m_viewState & kViewImage) != 0 && (band == 0 || band == 1)) {
             m_renderFlags |= kRenderPending;
@@ -482,7 +477,7 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
         }
         return kTaken;
     }
-    if (Is(name, "render report")) {
+    if (NameIs(name, "render report")) {
         static_cast<void>(Invalidate(nullptr));
         UpdateNow();
         ShowRenderReport_(m_reportDocName, &m_document.RaytraceParms()->m_stats, true);
@@ -495,11 +490,11 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
 int32_t CDocWindow::DisplayPaletteMessage_(const CUIMessage& message, bool& taken)
 {
     taken = true;
-    if (Is(message.m_name, "zoom in") || Is(message.m_name, "zoom out")) {
-        static_cast<void>(Zoom(Is(message.m_name, "zoom in"), OptionHeld(), false));
+    if (NameIs(message.m_name, "zoom in") || NameIs(message.m_name, "zoom out")) {
+        static_cast<void>(Zoom(NameIs(message.m_name, "zoom in"), OptionHeld(), false));
         return kTaken;
     }
-    if (!Is(message.m_name, "plop render mode")) {
+    if (!NameIs(message.m_name, "plop render mode")) {
         taken = false;
         return kErrNone;
     }
@@ -566,14 +561,14 @@ int32_t CDocWindow::CameraOptionsMenu_(uint32_t code)
             at.y = ControlHeld() ? 0 : kEyeHeight;
             camera->SetPosition(at, true);
         }
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         PostObjInfoChanged(kInfoCamera, true);
     } else if (code == FourCharCode("cntr") || code == FourCharCode("cnts")) {
         const int32_t result
             = code == FourCharCode("cntr") ? CentreOnScene(current, true) : CentreOnSelection(current, true);
         if (result != kErrNone)
             return result;
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         PostObjInfoChanged(kInfoCamera, true);
     }
     if (current != director)
@@ -588,24 +583,24 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
     const char* group = message.m_group;
     bool taken = false;
     // 1. A modal window opened or closed.
-    if (Is(message.m_class, "CUIHostCanvas") && Is(name, "ModalityChanged")) {
+    if (NameIs(message.m_class, "CUIHostCanvas") && NameIs(name, "ModalityChanged")) {
         UpdateMenuCommands();
         return kTaken;
     }
     // 2. The palettes' commands; 0 leaves the name to the tests below.
-    if (Is(group, "doc window"))
+    if (NameIs(group, "doc window"))
         if (const int32_t result = HandleWindowCommand(message); result != kErrNone)
             return result;
     // 3. The window's own elements.
-    if (Is(group, "doc image"))
+    if (NameIs(group, "doc image"))
         if (const int32_t result = DocWindowElement_(message, taken); taken)
             return result;
     // 4. The display palette.
-    if (Is(group, "display palette"))
+    if (NameIs(group, "display palette"))
         if (const int32_t result = DisplayPaletteMessage_(message, taken); taken)
             return result;
     // 5. A network job's report: its title and statistics travel in the message.
-    if (Is(group, "netrender manager") && Is(name, "render report")) {
+    if (NameIs(group, "netrender manager") && NameIs(name, "render report")) {
         static_cast<void>(Invalidate(nullptr));
         UpdateNow();
         ShowRenderReport_(reinterpret_cast<const char*>(message.m_data[0]),
@@ -613,27 +608,27 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
         return kTaken;
     }
     // 6. and 7. The dialogs' answers.
-    if (Is(group, "save changes") && (m_flags & kFlagReplyIgnored) == 0)
+    if (NameIs(group, "save changes") && (m_flags & kFlagReplyIgnored) == 0)
         if (const int32_t result = SaveChangesAnswer_(message, taken); taken)
             return result;
-    if (Is(group, "revert changes"))
+    if (NameIs(group, "revert changes"))
         if (const int32_t result = RevertAnswer_(message, taken); taken)
             return result;
     // 8. to 12. The display and control palettes' switches and menus.
-    if (Is(name, "hide underground shadows")) {
+    if (NameIs(name, "hide underground shadows")) {
         m_draw.m_bHideUndergroundShadows = !m_draw.m_bHideUndergroundShadows;
         if ((m_flags & kFlagLiveNotices) != 0 || F5Held())
             PostObjInfoChanged(kInfoMarquee, true);
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         return kTaken;
     }
-    if (Is(name, "nano preview options menu") || Is(name, "view options menu"))
+    if (NameIs(name, "nano preview options menu") || NameIs(name, "view options menu"))
         return kErrNone;
-    if (Is(name, "camera options menu"))
+    if (NameIs(name, "camera options menu"))
         return CameraOptionsMenu_(uint32_t(message.m_data[0]));
-    if (Is(name, "trackball options menu"))
+    if (NameIs(name, "trackball options menu"))
         return SetCameraMode(uint32_t(message.m_data[0]));
-    if (Is(name, "render options menu") && uint32_t(message.m_data[0]) != FourCharCode("ropt"))
+    if (NameIs(name, "render options menu") && uint32_t(message.m_data[0]) != FourCharCode("ropt"))
         return SetRenderOption(message);
     // 13. The create palette's icons.
     // 13. The create palette's icons (the handler records the undo entry and, after a terrain made
@@ -641,8 +636,8 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
     if (int32_t result = kErrNone; HandleCreateMessage(message, result))
         return result;
     // 15. The movie command; its answer is 0 in every case, so its failures are told here.
-    if (Is(name, "render movie")) {
-        const int32_t result = MakeMovie(message.m_class != nullptr && Is(message.m_class, "wire"));
+    if (NameIs(name, "render movie")) {
+        const int32_t result = MakeMovie(message.m_class != nullptr && NameIs(message.m_class, "wire"));
         if (result != kErrNone && result != kErrCancelled && CApplCore::appl_ != nullptr)
             CApplCore::appl_->Tell(result);
     }

@@ -263,7 +263,7 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
             parm.MarkChanged();
             m_renderFlags |= kRenderPending | kRenderPatchPending | kRenderStartOver | kRenderSceneChanged;
         } else {
-            SetChanged(true, true);
+            SetChanged(kRedoViewAndScene);
         }
         // 3.
         if ((result = UpdateCameraView()) != kErrNone)
@@ -355,7 +355,7 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
     UnloadPlugins();
     static_cast<void>(ToggleImageView(true));
     if (wireframe)
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
     if (CPaletteManager* manager = CurrentPaletteManager())
         if (CSkyFogPalette* sky = manager->SkyFogPalette())
             static_cast<void>(sky->Update(true));

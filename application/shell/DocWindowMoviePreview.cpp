@@ -184,7 +184,7 @@ int32_t CDocWindow::StartMoviePreview()
     if (built != kErrNone && built != kErrSilent27) {
         m_bMoviePreviewShown = 1;
         static_cast<void>(EndMoviePreview());
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         return built;
     }
     if (built == kErrNone)
@@ -457,7 +457,7 @@ int32_t CDocWindow::MoviePreviewPress(CPlatformData*, const C2iVector& point)
     if (double(kPickTicks) > double(TicksNow() - gReleaseTick)
         && m_nanoMovie.FrameAtPoint(local.x, local.y, frame) == kErrNone && frame < count
         && int32_t(frame) == gLastPicked) {
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         return kErrNone;
     }
     // 3.

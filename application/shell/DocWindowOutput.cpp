@@ -147,7 +147,7 @@ int32_t CDocWindow::ImportObjects()
         if (result == kErrNone)
             result = refreshed;
     }
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     const int32_t rebuilt = RebuildDocumentTables(true);
     if (result == kErrNone)
         result = rebuilt;

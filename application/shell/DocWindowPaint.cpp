@@ -418,7 +418,7 @@ int32_t CDocWindow::ZoomCamera_(bool in, bool reset)
         if (!action || !action->IsValid())
             return kErrMemory;
     }
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     if (camera != director && camera != scene && m_draw.m_bSelectionValid)
         static_cast<void>(CentreOnSelection(camera, false));
 
@@ -448,7 +448,7 @@ int32_t CDocWindow::ZoomCamera_(bool in, bool reset)
                 const double zoom = std::clamp(camera->ZoomX() * factor, kMinCameraZoom, kMaxCameraZoom);
                 camera->SetZoom(zoom, zoom);
                 static_cast<void>(UpdateCameraView());
-                SetChanged(true, true);
+                SetChanged(kRedoViewAndScene);
                 static_cast<void>(RedrawView(false));
                 MovePointerTo(start.x, start.y);
             }
@@ -480,7 +480,7 @@ int32_t CDocWindow::ZoomCamera_(bool in, bool reset)
         if (const int32_t code = m_document.UndoRing().Push(action.release()); code != kErrNone)
             return code;
     }
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     static_cast<void>(UpdateCameraView());
     if (IsPreviewScreenVisible())
         static_cast<void>(UpdatePreviewScreenFrustum());
@@ -576,7 +576,7 @@ int32_t CDocWindow::ToggleImageView(bool force)
         if ((m_viewState & kViewBackAfterRender) != 0 && !plain) {
             lowBits(kViewBackAfterRender | kViewPictureBehind);
             m_redrawFlags |= kRedrawScene | kRedrawCopy;
-            SetChanged(false, true);
+            SetChanged(kRedoScene);
         } else {
             const bool behind = (m_viewState & kViewPictureBehind) != 0;
             m_viewState = (m_viewState & ~(kViewImage | kViewPictureBehind)) | kViewShown;
@@ -595,7 +595,7 @@ int32_t CDocWindow::ToggleImageView(bool force)
     } else if ((m_viewState & kViewShown) != 0) {
         if (plain) {
             lowBits(kViewBackAfterRender | kViewPictureBehind);
-            SetChanged(false, true);
+            SetChanged(kRedoScene);
         } else {
             lowBits(kViewImage);
             toImage = true;
@@ -618,7 +618,7 @@ int32_t CDocWindow::ToggleImageView(bool force)
         static_cast<void>(Invalidate(nullptr));
     } else {
         lowBits(kViewShown);
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
     }
     if (!toImage)
         static_cast<void>(LayoutImageElement(false));
@@ -659,7 +659,7 @@ void CDocWindow::EndNanoPopup()
         static_cast<void>(m_pNanoEditor->LeaveModality());
         static_cast<void>(m_pNanoEditor->Hide());
     }
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
 }
 
 int32_t CDocWindow::DrawIntoImage_(CImage* image, const std::function<int32_t(const CiRect&)>& draw)

@@ -335,7 +335,7 @@ int32_t CDocWindow::ViewManipulator_(const C2iVector& viewPoint, bool live, bool
             last = at;
             if (const int32_t code = manip->Drag(m_draw, at); code != kErrNone && code != kErrGeneric)
                 return code;
-            SetChanged(true, true);
+            SetChanged(kRedoViewAndScene);
             if (const int32_t code = RedrawView(false); code != kErrNone)
                 return code;
             if (live)
@@ -346,11 +346,11 @@ int32_t CDocWindow::ViewManipulator_(const C2iVector& viewPoint, bool live, bool
             code != kErrNone && code != kErrGeneric)
             return code;
     }
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     if (const int32_t code = RedrawView(false); code != kErrNone)
         return code;
     PostObjInfoChanged(live ? kInfoLive | kInfoSelection : kInfoSelection, true);
-    SetChanged(false, true);
+    SetChanged(kRedoScene);
     return kErrNone;
 }
 
@@ -386,12 +386,12 @@ int32_t CDocWindow::ViewSelection_(const C2iVector& start, int32_t result, bool 
                 }
             }
         }
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         if (live)
             PostObjInfoChanged(kInfoMarquee, true);
     } else if (!shift && selection.Count() > 0) {
         static_cast<void>(selection.Clear());
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         if (live)
             PostObjInfoChanged(kInfoSelection, true);
     }
@@ -509,7 +509,7 @@ int32_t CDocWindow::DragViewPan()
                 | C3dCamera::ChannelChangedBit(C3dCamera::kTrackPanY));
         if (IsPreviewScreenVisible())
             static_cast<void>(UpdatePreviewScreenFrustum());
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         if (const int32_t code = RedrawView(false); code != kErrNone)
             return code;
         if (live)
@@ -526,7 +526,7 @@ int32_t CDocWindow::DragViewPan()
     if (camera == scene)
         if (const int32_t code = AddCameraKey(true); code != kErrNone)
             return code;
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     if (const int32_t code = RedrawView(false); code != kErrNone)
         return code;
     PostObjInfoChanged(kInfoCamera, true);
@@ -579,7 +579,7 @@ int32_t CDocWindow::ZoomToRect(const CiRect& rect, bool zoom)
         }
     }
     static_cast<void>(UpdateCameraView());
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(kInfoCamera, true);
     if (action) {
         static_cast<void>(action->Save());

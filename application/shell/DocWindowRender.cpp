@@ -243,7 +243,7 @@ int32_t CDocWindow::EndRender()
     return kErrNone;
 }
 
-void CDocWindow::SetChanged(bool view, bool redraw)
+void CDocWindow::SetChanged(ERedo redo)
 {
     if ((m_viewState & kViewImage) != 0) {
         m_viewState = (m_viewState & ~(kViewPictureBehind | kViewImage)) | kViewShown;
@@ -261,9 +261,9 @@ void CDocWindow::SetChanged(bool view, bool redraw)
         UpdateRenderModeIcon();
     }
     m_redrawFlags |= kRedrawCopy;
-    if (view)
+    if ((redo & kRedoView) != 0)
         m_redrawFlags |= kRedrawViewSetup;
-    if (redraw)
+    if ((redo & kRedoScene) != 0)
         m_redrawFlags |= kRedrawScene;
 }
 

@@ -197,7 +197,7 @@ int32_t CDocWindow::SightLineDrag_(C3dCamera& scene)
         if (changed) {
             if (directorTurned)
                 director->UpdateOrientation();
-            SetChanged(true, true);
+            SetChanged(kRedoViewAndScene);
             static_cast<void>(RedrawView(false));
             if (live)
                 PostObjInfoChanged(kInfoLive | kInfoSelection, true);
@@ -217,7 +217,7 @@ int32_t CDocWindow::SightLineDrag_(C3dCamera& scene)
     saved.Restore(*view);
     if (const int32_t code = AddCameraKey(true); code != kErrNone)
         return code;
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     static_cast<void>(RedrawView(false));
     return kErrNone;
 }

@@ -5,12 +5,12 @@
 #include "application/editing/SnapToPosition.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dObject.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/ResultCodes.h"
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -35,11 +35,6 @@ constexpr uint32_t kResetOrder[kCameraCount] = {0, 7, 1, 3, 4, 2, 5, 6};
 // The flip codes of "resize options" by axis.
 constexpr uint32_t kFlipCodes[3] = {FourCharCode("flpx"), FourCharCode("flpy"), FourCharCode("flpz")};
 
-bool Is(const CUIMessage& message, const char* name)
-{
-    return std::strcmp(message.m_name, name) == 0;
-}
-
 void HideInViews(C3dCamera& camera, bool hide)
 {
     camera.SetFlags(kViewHidden, hide);
@@ -51,12 +46,12 @@ void HideInViews(C3dCamera& camera, bool hide)
 int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
 {
     C3dEnvParm& env = m_document.EnvParms();
-    if (Is(message, "zoom to selection")) {
+    if (NameIs(message.m_name, "zoom to selection")) {
         const int32_t* region = m_document.DocSettings()->Data().renderRegion;
         const int32_t code = ZoomToRect(CiRect(region[0], region[1], region[2], region[3]), true);
         return code != kErrNone ? code : kTaken;
     }
-    if (Is(message, "textures on/off button")) {
+    if (NameIs(message.m_name, "textures on/off button")) {
         if ((env.m_nFlags & kOptionTexturesOff) == 0) {
             env.SetFlagBits(kOptionTexturesOff, true);
             return SetTextureFlags(false, false);
@@ -64,30 +59,30 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         env.SetFlagBits(kOptionTexturesOff, false);
         return SetTextureFlags(true, false);
     }
-    if (Is(message, "reset camera")) {
+    if (NameIs(message.m_name, "reset camera")) {
         const auto k = int32_t(message.m_data[0]);
         static_cast<void>(SetupViewCamera(k));
         static_cast<void>(UpdateCameraView());
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         PostObjInfoChanged(1, true);
         if (k == 0)
             if (const int32_t code = AddCameraKey(false); code != kErrNone)
                 return code;
         return kTaken;
     }
-    if (Is(message, "preview mode button")) {
+    if (NameIs(message.m_name, "preview mode button")) {
         env.SetFlagBits(kOptionPreviewDriver, (message.m_data[0] & 0xff) != 0);
         return kTaken;
     }
     const uint32_t code = uint32_t(message.m_data[0]);
-    if (Is(message, "reposition options")) {
+    if (NameIs(message.m_name, "reposition options")) {
         if (code != FourCharCode("urep"))
             return kTaken;
         return ResetPlacement_([](C3dObject& object) { object.ResetPosition(); }, true, kInfoMarquee);
     }
-    if (Is(message, "rotate options") && code == FourCharCode("urot"))
+    if (NameIs(message.m_name, "rotate options") && code == FourCharCode("urot"))
         return ResetPlacement_([](C3dObject& object) { object.ResetRotation(); }, false, kInfoMarquee);
-    if (Is(message, "resize options")) {
+    if (NameIs(message.m_name, "resize options")) {
         if (code == FourCharCode("uscl"))
             return ResetPlacement_([](C3dObject& object) { object.ResetScale(); }, false, kInfoMarquee);
         for (int32_t axis = 0; axis < 3; ++axis)
@@ -95,7 +90,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
                 return ResetPlacement_([axis](C3dObject& object) { object.Flip(axis); }, false, kInfoMarquee);
         return kTaken;
     }
-    if (Is(message, "align options")) {
+    if (NameIs(message.m_name, "align options")) {
         if (code == FourCharCode("land"))
             return LandSelection() == kErrNone ? kTaken : kErrMemory;
         if (m_pBoundsManip != nullptr) {
@@ -109,20 +104,20 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
                 return m_pBoundsManip->Align(m_draw, CAlign::kAlignAllToFirst);
         }
     }
-    if (Is(message, "background selector")) {
+    if (NameIs(message.m_name, "background selector")) {
         if (message.m_data[1] == 0) {
             m_draw.m_colorBackground = uint32_t(message.m_data[0]) & 0xFFFFFF;
             m_draw.m_bPlainBackground = true;
         } else {
             static_cast<void>(SetBackgroundPicture(int32_t(message.m_data[1])));
         }
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         if (const int32_t code = RedrawView(false); code != kErrNone)
             return code;
         PostObjInfoChanged(kInfoMarquee, true);
         return 0;
     }
-    if (Is(message, "edit space")) {
+    if (NameIs(message.m_name, "edit space")) {
         switch (message.m_data[0]) {
         case 1:
             m_editSpace = kEditSpaceObject;
@@ -136,12 +131,12 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         default:
             break;
         }
-        SetChanged(false, true);
+        SetChanged(kRedoScene);
         return 0;
     }
-    const bool renderAll = Is(message, "render all button");
-    const bool resume = Is(message, "resume render button");
-    if (renderAll || resume || Is(message, "clear & render button")) {
+    const bool renderAll = NameIs(message.m_name, "render all button");
+    const bool resume = NameIs(message.m_name, "resume render button");
+    if (renderAll || resume || NameIs(message.m_name, "clear & render button")) {
         // The rendered image is shown; the heartbeat starts the render.
         if ((m_viewState & kViewImage) == 0)
             static_cast<void>(ToggleImageView(true));
@@ -163,14 +158,14 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         }
         return kTaken;
     }
-    if (Is(message, "size document")) {
-        SetChanged(true, true);
+    if (NameIs(message.m_name, "size document")) {
+        SetChanged(kRedoViewAndScene);
         return SetImageSizes(&message.m_point1, &message.m_point2);
     }
-    if (Is(message, "view dot"))
+    if (NameIs(message.m_name, "view dot"))
         return RecallViewDot_(
             int32_t(message.m_data[0]), int32_t(message.m_data[1]), int32_t(message.m_data[2]));
-    if (Is(message, "view control"))
+    if (NameIs(message.m_name, "view control"))
         return SwitchView_(uint32_t(message.m_data[0]));
     return 0;
 }
@@ -230,7 +225,7 @@ int32_t CDocWindow::RecallViewDot_(int32_t index, int32_t oldState, int32_t newS
             return code;
     if (current != nullptr)
         current->Notify(C3dObject::kNoticePlacement);
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(5, true);
     return kTaken;
 }
@@ -260,7 +255,7 @@ int32_t CDocWindow::SwitchView_(uint32_t view)
             static_cast<void>(m_document.Selection().Add(scene, false));
         static_cast<void>(UpdateCameraView());
         m_document.MarkCameraChanged();
-        SetChanged(true, true);
+        SetChanged(kRedoViewAndScene);
         return kTaken;
     }
     if (view != kResetViews)
@@ -274,7 +269,7 @@ int32_t CDocWindow::SwitchView_(uint32_t view)
             return code;
     static_cast<void>(UpdateCameraView());
     m_document.MarkCameraChanged();
-    SetChanged(true, true);
+    SetChanged(kRedoViewAndScene);
     return kTaken;
 }
 
@@ -290,7 +285,7 @@ int32_t CDocWindow::ResetPlacement_(const std::function<void(C3dObject&)>& reset
     m_pBoundsManip->m_bChanged = recorded.Count() > 0 ? 1 : 0;
     if (const int32_t code = m_pBoundsManip->EndChange(); code != kErrNone)
         return code;
-    SetChanged(view, true);
+    SetChanged(view ? kRedoViewAndScene : kRedoScene);
     PostObjInfoChanged(notice, true);
     return kTaken;
 }

@@ -35,6 +35,7 @@
 #include "application/skylab/EditSkyFog.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/timeroom/TimeRoom.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/Splashscreen.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/FileSp.h"
@@ -70,11 +71,6 @@ constexpr uint32_t kKeyF24 = 135;
 constexpr int32_t kVersion[4] = {5, 5, 12, 35};
 constexpr const char* kBuildDate = "Apr 29 2005";
 constexpr const char* kBuildTime = "16:52:13";
-
-bool Is(const char* text, const char* wanted)
-{
-    return std::strcmp(text, wanted) == 0;
-}
 
 // "result" of the command table: the action's own result, 26 for 0.
 int32_t Done(int32_t result)
@@ -122,7 +118,7 @@ void SetDrawnAsBox(CDocWindow& window, bool box)
         static_cast<void>(object->SetFlags(C3dObject::kHidden, false));
         static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking));
     }
-    window.SetChanged(true, true);
+    window.SetChanged(CDocWindow::kRedoViewAndScene);
 }
 
 bool CarriesLibraryMark(const C3dObject& object)
@@ -170,7 +166,7 @@ void ClearLibraryMarks(CDocWindow& window)
         else if (IsLibraryMesh(*object))
             static_cast<void>(object->SetFlags3(C3dObject::kDuplicateMark, false));
     }
-    window.SetChanged(true, true);
+    window.SetChanged(CDocWindow::kRedoViewAndScene);
 }
 
 bool IsLinkCode(uint32_t code)
@@ -183,6 +179,102 @@ bool IsLinkCode(uint32_t code)
 
 int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
 {
+    using FHandle = int32_t (*)(CPaletteManager & manager, const CUIMessage& message);
+    // The commands of the palettes, the menu bar and the document window the switchboard answers, by
+    // group (null: any) and element name, in the order they are tried: a menu command (code), or
+    // else a handler of the message.
+    struct SCommand {
+        const char* group;
+        const char* name;
+        uint32_t code;
+        FHandle handle;
+    };
+    static constexpr SCommand kCommands[] = {
+        {nullptr, "ui min max", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.LayoutPalettes(m.CompactLayout(), true);
+                return kErrNotHandled;
+            }},
+        {nullptr, "process updates", 0,
+            [](CPaletteManager&, const CUIMessage&) {
+                if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
+                    static_cast<void>(appl->PumpMessages(false));
+                return kErrNotHandled;
+            }},
+        {"control palette", "fly through control", Code("flya"), nullptr},
+        {nullptr, "reset palettes", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.LayoutPalettes(false, true);
+                return kErrNotHandled;
+            }},
+        {nullptr, "update palettes", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.RepaintPalettes();
+                return kErrNotHandled;
+            }},
+        {nullptr, "zoom palettes", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.LayoutPalettes(true, true);
+                return kErrNotHandled;
+            }},
+        {"time palette", "time room button", Code("time"), nullptr},
+        // These three open their dialog and let the message go on.
+        {"sky&fog palette", "edit sky&fog", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                const int32_t r = m.OpenSkyLab_();
+                return r != kErrNotHandled ? r : kErrNone;
+            }},
+        {"edit palette", "3d transformation", 0,
+            [](CPaletteManager& m, const CUIMessage& message) {
+                if (m.m_pEdit3dTrans == nullptr)
+                    return kErrNone;
+                // The first data word is the mode: the field to focus.
+                if (const int32_t r = m.m_pEdit3dTrans->EnsureSetUp(); r != kErrNone)
+                    return r;
+                static_cast<void>(m.m_pEdit3dTrans->Open(int32_t(message.Data())));
+                return kErrNone;
+            }},
+        {"picture editor", "new pict", 0,
+            [](CPaletteManager& m, const CUIMessage& message) {
+                if (m.m_pPictTextDlg == nullptr)
+                    return kErrNone;
+                // The first data word is the library the new picture goes into.
+                if (const int32_t r = m.m_pPictTextDlg->EnsureSetUp(); r != kErrNone)
+                    return r;
+                static_cast<void>(m.m_pPictTextDlg->Open(reinterpret_cast<CPictTextures*>(message.Data())));
+                return kErrNone;
+            }},
+        {"control palette", "edit camera", 0,
+            [](CPaletteManager& m, const CUIMessage&) { return m.OpenCameraEditor_(false); }},
+        {"control palette", "render setup", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                if (m.m_pRenderSetup == nullptr)
+                    return kErrNotHandled;
+                if (const int32_t r = m.m_pRenderSetup->EnsureSetUp(); r != kErrNone)
+                    return r;
+                static_cast<void>(m.m_pRenderSetup->LoadFromDocument());
+                m.m_pRenderSetup->Open();
+                return kErrNotHandled;
+            }},
+        {"edit palette", "edit material", Code("emat"), nullptr},
+        {"edit palette", "edit object", Code("edit"), nullptr},
+        {"edit palette", "edit 2d picture", Code("e2dP"), nullptr},
+        {"edit palette", "edit 3d texture", Code("e3dT"), nullptr},
+        // The names as the menu-bar palette sends them; its other names are not taken.
+        {"menu bar", "doc setup", Code("dset"), nullptr},
+        {"menu bar", "attibutes", Code("attr"), nullptr},
+        {"menu bar", "preferences", Code("pref"), nullptr},
+        {"doc window", "new document", 0,
+            [](CPaletteManager& m, const CUIMessage& message) {
+                return m.NewDocumentWindow(
+                    message.m_point1, message.m_point2, message.Par0(), message.Par1());
+            }},
+        {"doc window", "update document dependants", 0,
+            [](CPaletteManager& m, const CUIMessage&) {
+                m.RefreshPaletteLinks();
+                return kErrNotHandled;
+            }},
+    };
     const char* name = message.m_name;
     const char* group = message.m_group;
     uint32_t code = 0;
@@ -190,108 +282,28 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         code = c;
         return HandleMenuCommand(code);
     };
-    if (message.m_kind == CUIMessage::kCommand) {
-        if (Is(name, "ui min max")) {
-            LayoutPalettes(CompactLayout(), true);
-            return kErrNotHandled;
-        }
-        if (Is(name, "process updates")) {
-            if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
-                static_cast<void>(appl->PumpMessages(false));
-            return kErrNotHandled;
-        }
-        if (Is(group, "control palette") && Is(name, "fly through control"))
-            return command(Code("flya"));
-        if (Is(name, "reset palettes")) {
-            LayoutPalettes(false, true);
-            return kErrNotHandled;
-        }
-        if (Is(name, "update palettes")) {
-            RepaintPalettes();
-            return kErrNotHandled;
-        }
-        if (Is(name, "zoom palettes")) {
-            LayoutPalettes(true, true);
-            return kErrNotHandled;
-        }
-        if (Is(group, "time palette") && Is(name, "time room button"))
-            return command(Code("time"));
-        // These three open their dialog and let the message go on.
-        if (Is(group, "sky&fog palette") && Is(name, "edit sky&fog")) {
-            if (const int32_t r = OpenSkyLab_(); r != kErrNotHandled)
-                return r;
-        } else if (Is(group, "edit palette") && Is(name, "3d transformation") && m_pEdit3dTrans != nullptr) {
-            // The first data word is the mode: the field to focus.
-            if (const int32_t r = m_pEdit3dTrans->EnsureSetUp(); r != kErrNone)
-                return r;
-            static_cast<void>(m_pEdit3dTrans->Open(int32_t(message.Data())));
-        } else if (Is(group, "picture editor") && Is(name, "new pict") && m_pPictTextDlg != nullptr) {
-            // The first data word is the library the new picture goes into.
-            if (const int32_t r = m_pPictTextDlg->EnsureSetUp(); r != kErrNone)
-                return r;
-            static_cast<void>(m_pPictTextDlg->Open(reinterpret_cast<CPictTextures*>(message.Data())));
-        }
-        if (Is(group, "control palette") && Is(name, "edit camera"))
-            return OpenCameraEditor_(false);
-        if (Is(group, "control palette") && Is(name, "render setup")) {
-            if (m_pRenderSetup == nullptr)
-                return kErrNotHandled;
-            if (const int32_t r = m_pRenderSetup->EnsureSetUp(); r != kErrNone)
-                return r;
-            static_cast<void>(m_pRenderSetup->LoadFromDocument());
-            m_pRenderSetup->Open();
-            return kErrNotHandled;
-        }
-        if (Is(group, "edit palette")) {
-            static constexpr struct {
-                const char* name;
-                const char code[5];
-            } kEditRows[] = {
-                {"edit material", "emat"},
-                {"edit object", "edit"},
-                {"edit 2d picture", "e2dP"},
-                {"edit 3d texture", "e3dT"},
-            };
-            for (const auto& row : kEditRows)
-                if (Is(name, row.name))
-                    return command(Code(row.code));
-        }
-        if (Is(group, "menu bar")) {
-            // The name as the menu-bar palette sends it.
-            if (Is(name, "doc setup"))
-                return command(Code("dset"));
-            if (Is(name, "attibutes"))
-                return command(Code("attr"));
-            if (Is(name, "preferences"))
-                return command(Code("pref"));
-            // Nothing failed: the message is not taken.
-            return kErrNone;
-        }
-        if (Is(group, "doc window") && Is(name, "new document"))
-            return NewDocumentWindow(message.m_point1, message.m_point2, message.Par0(), message.Par1());
-        if (Is(group, "doc window") && Is(name, "update document dependants")) {
-            RefreshPaletteLinks();
-            return kErrNotHandled;
-        }
-    }
-    if (m_fileQueue.Count() != 0 && m_pDocWindow != nullptr && Is(group, "save changes")) {
+    if (message.m_kind == CUIMessage::kCommand)
+        for (const SCommand& row : kCommands)
+            if (NameIs(name, row.name) && (row.group == nullptr || NameIs(group, row.group)))
+                return row.handle != nullptr ? row.handle(*this, message) : command(row.code);
+    if (m_fileQueue.Count() != 0 && m_pDocWindow != nullptr && NameIs(group, "save changes")) {
         m_pDocWindow->SetStateBits(CDocWindow::kFlagReplyIgnored, false);
-        if (Is(name, "save")) {
+        if (NameIs(name, "save")) {
             const int32_t r = command(Code("save"));
             if (r != kErrNotHandled)
                 m_fileQueue.RemoveAll();
             return r;
         }
-        if (Is(name, "dont save")) {
+        if (NameIs(name, "dont save")) {
             m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged, false);
             return kErrNotHandled;
         }
-        if (Is(name, "save cancel")) {
+        if (NameIs(name, "save cancel")) {
             m_fileQueue.RemoveAll();
             return kErrNotHandled;
         }
     }
-    if (Is(group, "doc image") && Is(name, "mat chiclet"))
+    if (NameIs(group, "doc image") && NameIs(name, "mat chiclet"))
         return command(Code("emat"));
     return kErrNone;
 }
@@ -721,7 +733,7 @@ int32_t CPaletteManager::ResetView()
     view.SetValue(1);
     view.m_data[0] = 8;
     static_cast<void>(m_pDocWindow->HandleUIMessage(view));
-    m_pDocWindow->SetChanged(true, true);
+    m_pDocWindow->SetChanged(CDocWindow::kRedoViewAndScene);
     return kErrNone;
 }
 

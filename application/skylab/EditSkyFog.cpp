@@ -17,6 +17,7 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UICmFunction.h"
@@ -359,6 +360,63 @@ void CEditSkyFog::RefreshAll()
 
 int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
 {
+    // The lab's own elements a press acts on, by name; each answers the message itself.
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CEditSkyFog& lab, const CUIMessage& message);
+    };
+    static constexpr SPress kPresses[] = {
+        {"sky 0 dot",
+            [](CEditSkyFog& lab, const CUIMessage&) {
+                // The reset loads the default cloud textures: the snapshot is taken before it.
+                static_cast<void>(lab.TakeUndoSnapshot());
+                CSkyFogPalette::ResetSkyAndSun(lab.m_Settings, lab.m_LabSky, lab.m_Preview.m_pSun);
+                lab.SyncFromSettings();
+                lab.m_StratusChanged = true;
+                lab.m_CumulusChanged = true;
+                lab.RefreshAll();
+                lab.UpdatePreview({.clearDot = false, .takeSnapshot = false});
+                return kErrNotHandled;
+            }},
+        {"sky preview options",
+            [](CEditSkyFog& lab, const CUIMessage& m) {
+                CElement* button = lab.Find_(m.m_name);
+                ShowCheckMark(button, true, true);
+                static_cast<void>(lab.PreviewOptionsMenu(m.m_point1));
+                ShowCheckMark(button, false, true);
+                return kErrNotHandled;
+            }},
+        {"sky preview presets", [](CEditSkyFog& lab, const CUIMessage&) { return lab.OpenPresets_(); }},
+        {"sky preview",
+            [](CEditSkyFog& lab, const CUIMessage& m) {
+                static_cast<void>(lab.m_Preview.DragCamera(m.m_point1, &lab, lab.m_PreviewRect));
+                lab.UpdatePreview({.clearDot = true, .takeSnapshot = true});
+                return kErrNotHandled;
+            }},
+        {"sun light control",
+            [](CEditSkyFog& lab, const CUIMessage& m) {
+                static_cast<void>(lab.DragSunLightControl(m.m_point2));
+                return kErrNotHandled;
+            }},
+        {"sun / moon",
+            [](CEditSkyFog& lab, const CUIMessage&) {
+                CSkySettings& s = lab.m_Settings;
+                s.m_sunUp = s.m_sunUp != 0 ? 0 : 1;
+                s.m_sunDirection = C3dVector(-s.m_sunDirection.x, -s.m_sunDirection.y, -s.m_sunDirection.z);
+                lab.DrawSunLightControl(true);
+                lab.ShowSunAngles(true, true);
+                lab.UpdatePreview({.clearDot = true, .takeSnapshot = true});
+                return kErrNotHandled;
+            }},
+        {"disable check",
+            [](CEditSkyFog& lab, const CUIMessage& m) {
+                return lab.FlipSunCheck_(m.m_name, lab.m_Settings.m_sunDisabled);
+            }},
+        {"link to view check",
+            [](CEditSkyFog& lab, const CUIMessage& m) {
+                return lab.FlipSunCheck_(m.m_name, lab.m_Settings.m_linkToView);
+            }},
+    };
     if (Visible() == 0)
         return kErrNone;
     const char* group = message.m_group;
@@ -432,7 +490,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         }
         if (message.m_kind == CUIMessage::kDragEnd) {
             static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, colour, true));
-            UpdatePreview(true, true);
+            UpdatePreview({.clearDot = true, .takeSnapshot = true});
         }
         return kErrNotHandled;
     }
@@ -449,54 +507,11 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         for (int32_t i = 0; i < kPages; ++i)
             if (m_pTabs[i] != nullptr && NameIs(name, m_pTabs[i]->Name()))
                 return ShowPage(i + 1);
-        if (NameIs(name, "sky 0 dot")) {
-            // The reset loads the default cloud textures: the snapshot is taken before it.
-            static_cast<void>(TakeUndoSnapshot());
-            CSkyFogPalette::ResetSkyAndSun(m_Settings, m_LabSky, m_Preview.m_pSun);
-            SyncFromSettings();
-            m_StratusChanged = true;
-            m_CumulusChanged = true;
-            RefreshAll();
-            UpdatePreview(false, false);
-            return kErrNotHandled;
-        }
+        if (const SPress* row = FindNamed(kPresses, name))
+            return row->press(*this, message);
         if (std::strncmp(name, "sky ", 4) == 0 && name[4] >= '1' && name[4] <= '5'
             && NameIs(name + 5, " dot")) {
             static_cast<void>(MemoryDotCommand(int32_t(message.Value()), message.Data() != 0));
-            return kErrNotHandled;
-        }
-        if (NameIs(name, "sky preview options")) {
-            CElement* button = Find_(name);
-            ShowCheckMark(button, true, true);
-            static_cast<void>(PreviewOptionsMenu(message.m_point1));
-            ShowCheckMark(button, false, true);
-            return kErrNotHandled;
-        }
-        if (NameIs(name, "sky preview presets"))
-            return OpenPresets_();
-        if (NameIs(name, "sky preview")) {
-            static_cast<void>(m_Preview.DragCamera(message.m_point1, this, m_PreviewRect));
-            UpdatePreview(true, true);
-            return kErrNotHandled;
-        }
-        if (NameIs(name, "sun light control")) {
-            static_cast<void>(DragSunLightControl(message.m_point2));
-            return kErrNotHandled;
-        }
-        if (NameIs(name, "sun / moon")) {
-            m_Settings.m_sunUp = m_Settings.m_sunUp != 0 ? 0 : 1;
-            m_Settings.m_sunDirection = C3dVector(
-                -m_Settings.m_sunDirection.x, -m_Settings.m_sunDirection.y, -m_Settings.m_sunDirection.z);
-            DrawSunLightControl(true);
-            ShowSunAngles(true, true);
-            UpdatePreview(true, true);
-            return kErrNotHandled;
-        }
-        if (NameIs(name, "disable check") || NameIs(name, "link to view check")) {
-            uint8_t& on = NameIs(name, "disable check") ? m_Settings.m_sunDisabled : m_Settings.m_linkToView;
-            ShowCheckMark(Find_(name), on == 0, true);
-            on = on != 0 ? 0 : 1;
-            UpdatePreview(true, true);
             return kErrNotHandled;
         }
     }
@@ -505,6 +520,14 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             : m_CurrentTab == 2         ? HandleCloudsPage(message)
                                         : HandleAtmospherePage(message));
     return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CEditSkyFog::FlipSunCheck_(const char* check, uint8_t& on)
+{
+    ShowCheckMark(Find_(check), on == 0, true);
+    on = on != 0 ? 0 : 1;
+    UpdatePreview({.clearDot = true, .takeSnapshot = true});
+    return kErrNotHandled;
 }
 
 int32_t CEditSkyFog::Close(bool accepted)

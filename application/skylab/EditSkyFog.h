@@ -202,9 +202,14 @@ public:
     static void RoundToStep(float& value, float step);
 
     // --- Preview and strip ---
-    // The working settings given to the lab's sky and sun and the preview restarted; clearDot: the
-    // palette's selected dot forgotten; takeSnapshot: the change becomes the one Ctrl+Z undoes.
-    void UpdatePreview(bool clearDot, bool takeSnapshot);
+    // What a preview update does beside giving the settings to the preview: clearDot forgets the
+    // palette's selected dot; takeSnapshot makes the change the one Ctrl+Z undoes.
+    struct SPreviewUpdate {
+        bool clearDot;
+        bool takeSnapshot;
+    };
+    // The working settings given to the lab's sky and sun and the preview restarted.
+    void UpdatePreview(SPreviewUpdate update);
     // One slice of background work: on the clouds page a pass of each unfinished cloud preview
     // (given up for waiting input), else one step of the preview; its answer.
     int32_t HeartbeatWork();
@@ -302,6 +307,8 @@ private:
     void RestartPreview_();
     // Preset library round trip.
     int32_t OpenPresets_();
+    // The sun's check of that name (disable, link to view) and its setting flipped; taken.
+    int32_t FlipSunCheck_(const char* check, uint8_t& on);
     void PresetApplied_();
     void TextureEdited_();
     // The three balls' shading blocks and pictures.

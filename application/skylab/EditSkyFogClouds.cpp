@@ -11,6 +11,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "application/ui/controls/TexturePreview.h"
 #include "framework/elements/ImElement.h"
@@ -309,7 +310,7 @@ bool CEditSkyFog::CloudOperation_(const char* name, int32_t layer)
         static_cast<void>(RandomizeCloudTexture(layer));
     else
         ResetCloudTexture(layer);
-    UpdatePreview(true, false);
+    UpdatePreview({.clearDot = true, .takeSnapshot = false});
     return true;
 }
 
@@ -384,12 +385,12 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
         uint8_t& layer = NameIs(name, "cloud check stratus") ? s.m_stratusOn : s.m_cumulusOn;
         layer = layer != 0 ? 0 : 1;
         RefreshClouds(true);
-        UpdatePreview(true, true);
+        UpdatePreview({.clearDot = true, .takeSnapshot = true});
     } else if (option != nullptr) {
         if (any) {
             ShowCheckMark(Find_(name), *option == 0, true);
             *option = *option != 0 ? 0 : 1;
-            UpdatePreview(true, true);
+            UpdatePreview({.clearDot = true, .takeSnapshot = true});
         }
     } else if (NameIs(name, "cloud dir active")) {
         if (any) {
@@ -398,14 +399,14 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
             for (int32_t i = 0; i < 2; ++i)
                 if (CElement* slider = Field(2, i))
                     ShowSliderValue(slider, 0, true);
-            UpdatePreview(true, true);
+            UpdatePreview({.clearDot = true, .takeSnapshot = true});
         }
     } else if (NameIs(name, "cloud dir scrubber")) {
         if (any) {
             // The drag is one change for Ctrl+Z.
             static_cast<void>(TakeUndoSnapshot());
             DragCloudDirection(message.m_point1);
-            UpdatePreview(true, false);
+            UpdatePreview({.clearDot = true, .takeSnapshot = false});
         }
     } else if (!CloudOperation_(name, 0)) {
         static_cast<void>(CloudOperation_(name, 1));

@@ -5,6 +5,7 @@
 #include "application/editors/SliderHelpers.h"
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/SliderFollow.h"
 #include "application/ui/TextEditPopup.h"
 #include "framework/elements/HoElement.h"
@@ -393,7 +394,8 @@ int32_t CEditSkyFog::SetFieldValue(CElement* element, float value, bool relative
     }
     // The perspective read-outs follow a drag of their pads, which took the snapshot.
     if (apply)
-        UpdatePreview(true, !(m_CurrentTab == 3 && field.kind == EKind::kByte && i >= 6 && i <= 8));
+        UpdatePreview({.clearDot = true,
+            .takeSnapshot = !(m_CurrentTab == 3 && field.kind == EKind::kByte && i >= 6 && i <= 8)});
     return kErrNone;
 }
 
@@ -542,7 +544,7 @@ int32_t CEditSkyFog::SliderButtonProc(
         appl->PointerHeart(false);
         if (refused)
             return kErrNone;
-        lab->UpdatePreview(true, false);
+        lab->UpdatePreview({.clearDot = true, .takeSnapshot = false});
         hit = bar != nullptr ? bar : self;
         return kErrNone;
     }
@@ -580,7 +582,7 @@ void CEditSkyFog::DragItemPad(const C2iVector& press, CElement* first, CElement*
         }
         MovePointerTo(press.x, press.y);
     }
-    UpdatePreview(true, false);
+    UpdatePreview({.clearDot = true, .takeSnapshot = false});
     appl->PointerHeart(false);
 }
 

@@ -11,6 +11,7 @@
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
@@ -161,7 +162,7 @@ void CEditSkyFog::TakeChosenColour_(
         return;
     *colour = CImVector(uint32_t(message.m_data[0]) & 0x00FFFFFF);
     static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_(message.m_name), colour->Get(), true));
-    UpdatePreview(true, true);
+    UpdatePreview({.clearDot = true, .takeSnapshot = true});
 }
 
 // ---- Page 1 ----
@@ -344,7 +345,7 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
         // "celestial option", another name or a change its switch refuses.
         return kErrNotHandled;
     }
-    UpdatePreview(true, true);
+    UpdatePreview({.clearDot = true, .takeSnapshot = true});
     return kErrNotHandled;
 }
 
@@ -490,6 +491,6 @@ int32_t CEditSkyFog::HandleAtmospherePage(const CUIMessage& message)
                 pad->second != nullptr ? FindOnPage_(3, pad->second) : nullptr);
         return kErrNotHandled;
     }
-    UpdatePreview(true, true);
+    UpdatePreview({.clearDot = true, .takeSnapshot = true});
     return kErrNotHandled;
 }

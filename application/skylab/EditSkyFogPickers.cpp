@@ -151,7 +151,7 @@ int32_t CEditSkyFog::DragSunLightControl(const C2iVector& point)
         moved = true;
     });
     if (moved)
-        UpdatePreview(true, true);
+        UpdatePreview({.clearDot = true, .takeSnapshot = true});
     return 0;
 }
 

@@ -85,9 +85,9 @@ void CEditSkyFog::RestartPreview_()
     RestartRender_();
 }
 
-void CEditSkyFog::UpdatePreview(bool clearDot, bool takeSnapshot)
+void CEditSkyFog::UpdatePreview(SPreviewUpdate update)
 {
-    if (clearDot)
+    if (update.clearDot)
         if (CSkyFogPalette* palette = SkyFogPalettePointer())
             palette->ClearSelectedDot();
     if (m_Settings.m_moonPhaseOn != 0 && m_MoonPhaseEdited)
@@ -100,7 +100,7 @@ void CEditSkyFog::UpdatePreview(bool clearDot, bool takeSnapshot)
         RestartCloudPreview_(1);
         m_CumulusChanged = false;
     }
-    if (takeSnapshot)
+    if (update.takeSnapshot)
         static_cast<void>(TakeUndoSnapshot());
     z3dCAnimManager* clock = CurrentWindowClock();
     const bool keying = clock != nullptr && clock->AutoKey();
@@ -169,7 +169,7 @@ int32_t CEditSkyFog::PreviewOptionsMenu(const C2iVector& point)
     const bool groundShown = !m_Preview.IsGroundHidden();
     const auto mark = [menu](uint32_t command, bool on) {
         if (const int32_t at = menu->ItemPosition(command); at > 0)
-            static_cast<void>(menu->CheckItem(at, on, nullptr, true));
+            static_cast<void>(menu->CheckItem(at, on, CMenu::EMarks::kNativeAndScrolling));
     };
     mark(ground, groundShown);
     static_cast<void>(menu->EnableItem(ground, m_PreviewScene == 0));
@@ -259,7 +259,7 @@ int32_t CEditSkyFog::TimeStripCommand(int32_t command)
         }));
         bool changed = false;
         if (SetTimeAndSync(now, changed) == kErrNone && changed)
-            UpdatePreview(true, true);
+            UpdatePreview({.clearDot = true, .takeSnapshot = true});
         return kErrNone;
     }
     case CTimeControls::kQueryAddKeyMenu:
@@ -374,7 +374,7 @@ void CEditSkyFog::PresetApplied_()
     }
     RefreshAll();
     // The library's "record undo" took the snapshot before it changed the cloud textures.
-    UpdatePreview(true, false);
+    UpdatePreview({.clearDot = true, .takeSnapshot = false});
     m_PresetChanges = 0;
 }
 
@@ -387,7 +387,7 @@ void CEditSkyFog::TextureEdited_()
     (stratus ? m_StratusChanged : m_CumulusChanged) = true;
     static_cast<void>(m_StratusTexture.DeleteAnimation(false));
     static_cast<void>(m_CumulusTexture.DeleteAnimation(false));
-    UpdatePreview(true, false);
+    UpdatePreview({.clearDot = true, .takeSnapshot = false});
 }
 
 // ---- Memory dots and the one-step undo ----
@@ -407,7 +407,7 @@ int32_t CEditSkyFog::MemoryDotCommand(int32_t dot, bool clear)
         m_StratusChanged = true;
         m_CumulusChanged = true;
         RefreshAll();
-        UpdatePreview(false, true);
+        UpdatePreview({.clearDot = false, .takeSnapshot = true});
     } else {
         item.m_Settings = CSkySettings(m_Settings);
         item.m_Filled = 1;
@@ -461,7 +461,7 @@ int32_t CEditSkyFog::UndoLastChange()
     m_pUndoSettings->Assign(m_AppliedSettings);
     RefreshDerived_(m_AppliedSettings);
     RefreshAll();
-    UpdatePreview(true, false);
+    UpdatePreview({.clearDot = true, .takeSnapshot = false});
     return kErrNone;
 }
 

@@ -11,6 +11,7 @@
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
@@ -46,11 +47,6 @@ constexpr const char* kScrubbers[]
 
 // Remembered cloud layers: bit 0 the stratus layer, bit 1 the cumulus layer.
 uint32_t gRememberedClouds = 0;
-
-bool Is(const char* text, const char* name)
-{
-    return text != nullptr && std::strcmp(text, name) == 0;
-}
 
 bool CloudsOn(const CSkySettings& s)
 {
@@ -212,18 +208,18 @@ int32_t CSkyFogPalette::Send_(const char* name, intptr_t value)
 int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    if (message.m_kind == CUIMessage::kCommand && Is(name, "sky&fog text")) {
+    if (message.m_kind == CUIMessage::kCommand && NameIs(name, "sky&fog text")) {
         static_cast<void>(ToFront());
         static_cast<void>(Show(true));
         UpdateNow();
         return kTaken;
     }
-    if (!Is(message.m_group, kTree))
+    if (!NameIs(message.m_group, kTree))
         return CUIHostCanvas::HandleUIMessage(message);
     CSkySettings& s = Settings_();
     const auto give = [this] { Refresh(false, true, true, true, true); };
     if (message.m_kind == CUIMessage::kCommand) {
-        if (Is(name, "sky 0 dot")) {
+        if (NameIs(name, "sky 0 dot")) {
             ResetSky();
             return kTaken;
         }
@@ -232,26 +228,26 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
             UseMemoryDot(int32_t(message.Value()), message.Data() != 0);
             return kTaken;
         }
-        if (Is(name, "update clouds")) {
+        if (NameIs(name, "update clouds")) {
             UpdateClouds(int32_t(message.Value()));
             return kTaken;
         }
-        if (Is(name, "sky mode menu"))
+        if (NameIs(name, "sky mode menu"))
             return ShowSkyModeMenu(message);
-        if (Is(name, "sky&fog menu"))
+        if (NameIs(name, "sky&fog menu"))
             return ShowSkyFogMenu(message);
-        if (Is(name, "sky lab button")) {
+        if (NameIs(name, "sky lab button")) {
             AskForSkyLab_();
             return kTaken;
         }
-        if (Is(name, "randomize button")) {
+        if (NameIs(name, "randomize button")) {
             if (CSkySession* session = CSkySession::Current())
                 session->RandomSky();
             Redraw();
             give();
-        } else if (Is(name, "sun light control")) {
+        } else if (NameIs(name, "sun light control")) {
             DrawSunLightControl(true);
-        } else if (Is(name, "sun / moon")) {
+        } else if (NameIs(name, "sun / moon")) {
             s.m_sunUp = s.m_sunUp != 0 ? 0 : 1;
             s.m_sunDirection = C3dVector(-s.m_sunDirection.x, -s.m_sunDirection.y, -s.m_sunDirection.z);
             DrawSunLightControl(true);
@@ -261,7 +257,7 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
     }
     const bool step = message.m_kind == CUIMessage::kDragStep;
     const bool end = message.m_kind == CUIMessage::kDragEnd;
-    if (Is(name, "sky mode picker") && (step || end)) {
+    if (NameIs(name, "sky mode picker") && (step || end)) {
         const uint32_t colour = uint32_t(message.Data()) & 0x00FFFFFF;
         if (s.m_skyMode == FourCharCode("aoff")) {
             s.m_plainColor = colour;
@@ -277,7 +273,7 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
     }
     if (end) {
         for (size_t i = 1; i < std::size(kPickerNames); ++i) {
-            if (!Is(name, kPickerNames[i]))
+            if (!NameIs(name, kPickerNames[i]))
                 continue;
             // The colour arrives in the first data word.
             const uint32_t colour = uint32_t(message.Data()) & 0x00FFFFFF;
@@ -295,22 +291,22 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
     }
     if (step || end) {
         for (const char* scrubber : kScrubbers)
-            if (Is(name, scrubber)) {
+            if (NameIs(name, scrubber)) {
                 give();
                 return kTaken;
             }
-        if (Is(name, "sun light control")) {
+        if (NameIs(name, "sun light control")) {
             static_cast<void>(SunControlDrag(message.m_point1));
             return kTaken;
         }
-        if (Is(name, "cloud freq & amp")) {
+        if (NameIs(name, "cloud freq & amp")) {
             if (message.Value() == 0)
                 static_cast<void>(CloudFreqAmpDrag(message.m_point1));
             else
                 give();
             return kTaken;
         }
-        if (Is(name, "sky mode")) {
+        if (NameIs(name, "sky mode")) {
             DrawSkyModePicker(true);
             give();
             return kTaken;
@@ -381,7 +377,7 @@ void CSkyFogPalette::Refresh(bool take, bool redraw, bool pushUndo, bool clearSe
             ClearSelectedDot();
         static_cast<void>(session->GiveToSky(document));
         if (window != nullptr) {
-            window->SetChanged(true, true);
+            window->SetChanged(CDocWindow::kRedoViewAndScene);
             window->PostObjInfoChanged(5, true);
         }
         render();
@@ -527,7 +523,7 @@ int32_t CSkyFogPalette::ShowSkyModeMenu(const CUIMessage& message)
         kSkyModeMenu, message,
         [&s](CMenu& menu) {
             if (const int32_t marked = menu.ItemPosition(s.m_skyMode); marked > 0)
-                static_cast<void>(menu.CheckItem(marked, true, nullptr, false));
+                static_cast<void>(menu.CheckItem(marked, true, CMenu::EMarks::kNative));
         },
         position, code);
     if (code != kErrNone)
@@ -565,7 +561,7 @@ int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
         [&kItems](CMenu& menu) {
             for (const auto& item : kItems)
                 if (const int32_t at = menu.ItemPosition(item.code); at > 0)
-                    static_cast<void>(menu.CheckItem(at, *item.on != 0, nullptr, false));
+                    static_cast<void>(menu.CheckItem(at, *item.on != 0, CMenu::EMarks::kNative));
         },
         position, code);
     if (code != kErrNone)

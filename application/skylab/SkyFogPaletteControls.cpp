@@ -12,6 +12,7 @@
 #include "application/ui/ColorPicker.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/MemoryDotPress.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoElement.h"
@@ -32,7 +33,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -41,11 +41,6 @@ constexpr int32_t kTaken = kErrNotHandled;
 constexpr const char* kCover = "cover";
 constexpr uint32_t kModes[]
     = {FourCharCode("soft"), FourCharCode("dark"), FourCharCode("cust"), FourCharCode("aoff")};
-
-bool Is(const char* text, const char* name)
-{
-    return text != nullptr && std::strcmp(text, name) == 0;
-}
 
 bool OptionHeld()
 {
@@ -241,7 +236,7 @@ int32_t CSkyFogPalette::ControlButtonProc(
         }
         if (CDocWindow* window = CurrentDocWindow()) {
             window->SetSunMode(!window->SunMode());
-            window->SetChanged(true, true);
+            window->SetChanged(CDocWindow::kRedoViewAndScene);
             static_cast<void>(window->RedrawView(false));
         }
         return kTaken;
@@ -284,13 +279,13 @@ int32_t CSkyFogPalette::ScrubberButtonProc(
     CSkySettings& s = Settings();
     float* field = nullptr;
     const char* name = self->Name();
-    if (Is(name, "shadow intensity") || Is(name, "haze intensity")) {
+    if (NameIs(name, "shadow intensity") || NameIs(name, "haze intensity")) {
         static_cast<void>(SetCoverState(self, !option, true));
-        (Is(name, "shadow intensity") ? s.m_shadowsOn : s.m_hazeOn) = option ? 0 : 1;
-        field = Is(name, "shadow intensity") ? &s.m_shadowIntensity : &s.m_hazeDensity;
-    } else if (Is(name, "cloud height") || Is(name, "cloud cover")) {
+        (NameIs(name, "shadow intensity") ? s.m_shadowsOn : s.m_hazeOn) = option ? 0 : 1;
+        field = NameIs(name, "shadow intensity") ? &s.m_shadowIntensity : &s.m_hazeDensity;
+    } else if (NameIs(name, "cloud height") || NameIs(name, "cloud cover")) {
         static_cast<void>(palette->Send_("update clouds", option ? 1 : 0));
-        field = Is(name, "cloud height") ? &s.m_cloudHeight : &s.m_cloudCover;
+        field = NameIs(name, "cloud height") ? &s.m_cloudHeight : &s.m_cloudCover;
     } else {
         return 1;
     }

@@ -17,6 +17,7 @@
 #include "application/terrain/image8/Im8Parms.h"
 #include "application/terrain/image8/Image8.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
@@ -42,11 +43,6 @@
 #include <memory>
 
 namespace {
-
-bool Is(const char* a, const char* b)
-{
-    return a != nullptr && std::strcmp(a, b) == 0;
-}
 
 CImElement* AsImage(CElement* element)
 {
@@ -542,76 +538,76 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
         return CUIHostCanvas::HandleUIMessage(message);
     const char* group = message.m_group;
     const char* name = message.m_name;
-    if (Is(group, "dte") && Is(name, "terrain editor") && message.m_data[2] == 0)
+    if (NameIs(group, "dte") && NameIs(name, "terrain editor") && message.m_data[2] == 0)
         return ReturnFromTextureEditor();
-    if (Is(group, "terrain editor")) {
-        if (Is(name, "2d preview"))
+    if (NameIs(group, "terrain editor")) {
+        if (NameIs(name, "2d preview"))
             return PaintOn2dPreview(message);
-        if (Is(name, "ok") || Is(name, "cancel")) {
+        if (NameIs(name, "ok") || NameIs(name, "cancel")) {
             if (const int32_t code = CloseEditor(message); code != kErrNone)
                 return code;
-        } else if (Is(name, "export")) {
+        } else if (NameIs(name, "export")) {
             PostExport_();
-        } else if (Is(name, "zoom area")) {
+        } else if (NameIs(name, "zoom area")) {
             ToggleCropSquare_();
-        } else if (Is(name, "color map icon")) {
+        } else if (NameIs(name, "color map icon")) {
             return Taken_(WithNextImage_(m_pColorMapIcon, [&] {
                 return ColorMapChooser(message.m_point1 - m_pColorMapIcon->LocalLocation().TopLeft());
             }));
-        } else if (Is(name, "3d preview")) {
+        } else if (NameIs(name, "3d preview")) {
             if (m_bRendered3d != 0)
                 return m_preview.DragCamera(message.m_point1, this, s_preview3dRect);
             return Drag3DPreview(nullptr, message.m_point2);
         }
-    } else if (Is(group, "Pnel 2d preview")) {
-        if (Is(name, "panel popup menu"))
+    } else if (NameIs(group, "Pnel 2d preview")) {
+        if (NameIs(name, "panel popup menu"))
             return Taken_(Do2dPanelMenu(message.m_point1));
-        if (Is(name, "panel state icon"))
+        if (NameIs(name, "panel state icon"))
             return Taken_(ToggleBackPanel());
         return kErrNotHandled;
-    } else if (Is(group, "Pnel 3d preview")) {
-        return Is(name, "panel popup menu") ? Taken_(Do3dPanelMenu(message.m_point1)) : kErrNotHandled;
-    } else if (Is(group, "elevation panel")) {
-        if (Is(name, "elev filtering tab"))
+    } else if (NameIs(group, "Pnel 3d preview")) {
+        return NameIs(name, "panel popup menu") ? Taken_(Do3dPanelMenu(message.m_point1)) : kErrNotHandled;
+    } else if (NameIs(group, "elevation panel")) {
+        if (NameIs(name, "elev filtering tab"))
             return ShowFilteringTab();
-        if (Is(name, "elev pictures tab"))
+        if (NameIs(name, "elev pictures tab"))
             return ShowPicturesTab();
-        if (Is(name, "elev new options")) {
+        if (NameIs(name, "elev new options")) {
             const int32_t code
                 = WithNextImage_(m_pElevNewOptions, [&] { return NewOptionsMenu(message.m_point1); });
             return code == kErrCancelled ? kErrNotHandled : Taken_(code);
         }
         return Taken_(HandleEffect(message));
-    } else if (Is(group, "filtering panel")) {
-        if (Is(name, "filter elevation tab"))
+    } else if (NameIs(group, "filtering panel")) {
+        if (NameIs(name, "filter elevation tab"))
             return ShowElevationTab();
-        if (Is(name, "filter pictures tab"))
+        if (NameIs(name, "filter pictures tab"))
             return ShowPicturesTab();
-        if (Is(name, "filter plugins"))
+        if (NameIs(name, "filter plugins"))
             return Taken_(RunFilterPluginShown_());
         const int32_t code = HandleFilterMessage(message);
         static_cast<void>(m_pFilterDest->Invalidated(0));
         return Taken_(code);
-    } else if (Is(group, "pictures panel")) {
-        if (Is(name, "pictures elevation tab"))
+    } else if (NameIs(group, "pictures panel")) {
+        if (NameIs(name, "pictures elevation tab"))
             return ShowElevationTab();
-        if (Is(name, "pictures filtering tab"))
+        if (NameIs(name, "pictures filtering tab"))
             return ShowFilteringTab();
         return Taken_(HandlePicturesTab(message));
     }
-    if (Is(name, "resolution popup"))
+    if (NameIs(name, "resolution popup"))
         return Taken_(ResolutionMenu(message.m_point1));
-    if (Is(name, "brush behavior"))
+    if (NameIs(name, "brush behavior"))
         return Taken_(BrushBehaviorMenu(message.m_point1));
-    if (Is(name, "hf options"))
+    if (NameIs(name, "hf options"))
         return Taken_(TerrainOptionsMenu(message.m_point1));
     // The crop square cuts the terrain only while it is shown; both answer 26 either way.
-    if (Is(name, "crop") || Is(name, "fit")) {
+    if (NameIs(name, "crop") || NameIs(name, "fit")) {
         if (m_pCropItem->Visible())
-            static_cast<void>(ApplyCrop(Is(name, "fit")));
+            static_cast<void>(ApplyCrop(NameIs(name, "fit")));
         return kErrNotHandled;
     }
-    if (Is(name, "TerrainExport")) {
+    if (NameIs(name, "TerrainExport")) {
         static_cast<void>(m_p2dPreview->Invalidated(0));
         if (const int32_t code = PluginResultToError(ExportObject()); code != kErrNone)
             return code;
@@ -863,8 +859,8 @@ void CTerrainEditor::RefreshTimePalette_()
 
 int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
 {
-    const bool accepted = Is(message.m_name, "ok");
-    if (!accepted && !Is(message.m_name, "cancel"))
+    const bool accepted = NameIs(message.m_name, "ok");
+    if (!accepted && !NameIs(message.m_name, "cancel"))
         return kErrNone;
     const CPointerBusy busy;
     CDocWindow* window = CurrentDocWindow();
@@ -892,7 +888,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
     CTelmo3dDocument* document = Document();
     if (accepted) {
         if (window != nullptr)
-            window->SetChanged(true, true);
+            window->SetChanged(CDocWindow::kRedoViewAndScene);
         RefreshTimePalette_();
         if (action != nullptr && document != nullptr) {
             static_cast<void>(action->Accept(*document));

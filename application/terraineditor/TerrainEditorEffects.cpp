@@ -15,6 +15,7 @@
 #include "application/terraineditor/ReliefEffects.h"
 #include "application/terraineditor/TerrainEditor.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
@@ -120,11 +121,6 @@ const SEffect* FindEffect(const char* name)
     return nullptr;
 }
 
-bool Is(const char* a, const char* b)
-{
-    return a != nullptr && std::strcmp(a, b) == 0;
-}
-
 } // namespace
 
 int32_t CTerrainEditor::BandLow16() const
@@ -167,7 +163,7 @@ int32_t CTerrainEditor::HandleEffect(const CUIMessage& message)
     if (appl == nullptr || m_pWorkTerrain == nullptr)
         return kErrStatus;
     // Shift on the picture button edits the terrain's texture instead (with Alt: removes it).
-    if (appl->ShiftDown() != 0 && Is(message.m_name, "elev picture"))
+    if (appl->ShiftDown() != 0 && NameIs(message.m_name, "elev picture"))
         return EditTerrainTexture_(appl->OptionDown() != 0);
     const C2iVector click = appl->PointerLoc();
     m_fxSpaceHeld = appl->SpaceDown() != 0 ? 1 : 0;
@@ -244,7 +240,7 @@ int32_t CTerrainEditor::ComputeEffect(const CUIMessage& message)
     const bool ctrl = appl != nullptr && appl->ControlDown() != 0;
     const bool shift = appl != nullptr && appl->ShiftDown() != 0;
     const char* name = message.m_name;
-    if (Is(name, "elev undo")) {
+    if (NameIs(name, "elev undo")) {
         m_fx.draggable = 0;
         m_fx.setsBrush = 0;
         m_fx.blend = 0;

@@ -11,6 +11,7 @@
 #include "application/terrain/image8/Image8.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ResultCodes.h"
@@ -27,11 +28,6 @@
 #include <memory>
 
 namespace {
-
-bool FilterIs(const char* a, const char* b)
-{
-    return a != nullptr && std::strcmp(a, b) == 0;
-}
 
 // The grid the destination's 3D view works on.
 constexpr int32_t kFilterPreviewGrid = 128;
@@ -262,19 +258,19 @@ int32_t CTerrainEditor::HandleFilterMessage(const CUIMessage& message)
 {
     const char* name = message.m_name;
     int32_t code = kErrNone;
-    if (FilterIs(name, "filter src image")) {
+    if (NameIs(name, "filter src image")) {
         code = DrawCurveByHand_(message);
-    } else if (FilterIs(name, "filter dest image")) {
+    } else if (NameIs(name, "filter dest image")) {
         code = PreviewFilterIn3d_(message);
-    } else if (FilterIs(name, "filter reset")) {
+    } else if (NameIs(name, "filter reset")) {
         m_lut.Reset();
         if (ShowCurveInPreview() != kErrNone || !DrawCurvePicture_())
             return kErrGeneric;
-    } else if (FilterIs(name, "filter smooth")) {
+    } else if (NameIs(name, "filter smooth")) {
         code = SmoothCurveWhileHeld_();
-    } else if (FilterIs(name, "filter apply")) {
+    } else if (NameIs(name, "filter apply")) {
         code = ApplyCurve_();
-    } else if (FilterIs(name, "filter options")) {
+    } else if (NameIs(name, "filter options")) {
         code = FilterOptionsMenu(message.m_point1);
         if (code == kErrNone && ShowCurveInPreview() != kErrNone)
             return kErrGeneric;

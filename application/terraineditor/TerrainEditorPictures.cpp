@@ -16,6 +16,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/ModalInterface.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
@@ -36,11 +37,6 @@
 #include <memory>
 
 namespace {
-
-bool IsNamed(const char* a, const char* b)
-{
-    return a != nullptr && std::strcmp(a, b) == 0;
-}
 
 // The source a control of the tab belongs to: its name ends in "src1".
 int32_t SourceOf(const char* name)
@@ -140,34 +136,34 @@ int32_t CTerrainEditor::HandlePicturesTab(const CUIMessage& message)
     const char* name = message.m_name;
     const int32_t source = SourceOf(name);
     int32_t code = kErrNone;
-    if (IsNamed(name, "image src0") || IsNamed(name, "image src1")) {
+    if (NameIs(name, "image src0") || NameIs(name, "image src1")) {
         code = SetPictureSource(source, kSourceKeptTerrain);
         if (code == kErrNone)
             code = UpdatePictureSources(2, 1);
-    } else if (IsNamed(name, "pictures options")) {
+    } else if (NameIs(name, "pictures options")) {
         code = WithNextImage_(
             AsImElement_(Find_("pictures options")), [&] { return BlendModeMenu(message.m_point1); });
         if (code == kErrNone)
             code = UpdatePictureSources(2, 1);
-    } else if (IsNamed(name, "pictures load src0") || IsNamed(name, "pictures load src1")) {
+    } else if (NameIs(name, "pictures load src0") || NameIs(name, "pictures load src1")) {
         code = SourceButtonPress(message.m_point1, source);
         if (code == kErrNone)
             code = UpdatePictureSources(2, 1);
-    } else if (IsNamed(name, "pictures copy src0") || IsNamed(name, "pictures copy src1")) {
+    } else if (NameIs(name, "pictures copy src0") || NameIs(name, "pictures copy src1")) {
         const CPointerBusy busy;
         return CopySourceToClipboard(source);
-    } else if (IsNamed(name, "pictures paste src0") || IsNamed(name, "pictures paste src1")) {
+    } else if (NameIs(name, "pictures paste src0") || NameIs(name, "pictures paste src1")) {
         if (code = PasteSourceFromClipboard(source); code != kErrNone)
             return code;
     }
     // A picture dialog or a menu left without a choice is no fault.
     if (code == kErrCancelled)
         code = kErrNone;
-    if (code == kErrNone && IsNamed(name, "image dest"))
+    if (code == kErrNone && NameIs(name, "image dest"))
         code = PreviewComposition_(message.m_point2);
-    if (code == kErrNone && IsNamed(name, "pictures blend"))
+    if (code == kErrNone && NameIs(name, "pictures blend"))
         code = WithNextImage_(AsImElement_(m_pPictureBlend), [&] { return DragBlend_(message.m_point2); });
-    if (code == kErrNone && IsNamed(name, "pictures apply")) {
+    if (code == kErrNone && NameIs(name, "pictures apply")) {
         const CPointerBusy busy;
         code = BeginUndoableStep();
         if (code == kErrNone)

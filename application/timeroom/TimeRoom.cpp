@@ -20,6 +20,7 @@
 #include "application/skylab/SkyFogPalette.h"
 #include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
@@ -39,7 +40,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 CTimeRoom* g_pTimeRoom = nullptr;
 CElement* g_pHotElement = nullptr;
@@ -498,7 +498,7 @@ void CTimeRoom::Open(CElement* opener)
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
     UpdateTimeMarkers(true, 1, true);
     RepositionRows();
-    UpdatePreview(false, false);
+    UpdatePreview({.setTime = false, .drawNow = false});
     RedrawCurve(m_pSelCurve);
     g_pCurTimeDot = nullptr;
     for (uint32_t i = 0; i < kTimeDots; ++i) {
@@ -556,7 +556,7 @@ int32_t CTimeRoom::Close(const CUIMessage& message)
                 document.SetActiveCamera(camera);
         }
         static_cast<void>(window->UpdateCameraView());
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
     }
     if (m_bShareScale != 0)
         if (CTimePalette* palette = TimePalettePointer())
@@ -592,10 +592,10 @@ int32_t CTimeRoom::HandleUIMessage(const CUIMessage& message)
 {
     if (!Visible())
         return kErrNone;
-    if (SameText(message.m_group, kTree))
+    if (NameIs(message.m_group, kTree))
         return message.m_kind == CUIMessage::kCommand ? HandleElementMessage(message)
                                                       : CUIHostCanvas::HandleUIMessage(message);
-    if (SameText(message.m_name, kTree))
+    if (NameIs(message.m_name, kTree))
         return HandleElementMessage(message);
     return CUIHostCanvas::HandleUIMessage(message);
 }

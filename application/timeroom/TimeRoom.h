@@ -292,10 +292,15 @@ public:
     void PlaceScrollKnob();
 
     // ---- The preview ----
-    // Nothing while the room is hidden; with setTime the document evaluated at the clock's time, then
-    // the preview drawn (now: at once, as while playing). 9 when the object table cannot be held, or
-    // the evaluation's or the drawing's error.
-    int32_t UpdatePreview(bool setTime, bool drawNow);
+    // setTime: the document evaluated at the clock's time first; drawNow: the preview drawn at once,
+    // as while playing.
+    struct SPreviewUpdate {
+        bool setTime;
+        bool drawNow;
+    };
+    // Nothing while the room is hidden; else the preview brought up to date. 9 when the object table
+    // cannot be held, or the evaluation's or the drawing's error.
+    int32_t UpdatePreview(SPreviewUpdate update);
     // The scene through m_pViewCamera into the room's picture of "preview screen area"; the
     // drawing's result, 9 when the picture cannot be had.
     int32_t DrawPreview(bool now);
@@ -569,6 +574,10 @@ public:
     float SecondsPerPixel() const { return m_secondsPerPixel; }
 
 private:
+    // "drawer 1" and the time read-out: the time dialog asked for through the room's elements.
+    [[nodiscard]] int32_t EditTime_();
+    // Playing stops and the clock goes to the range's start.
+    [[nodiscard]] int32_t StopAtRangeStart_();
     // The element's descendants: how many, and the one at index or null.
     static uint32_t ChildCount_(CElement* element);
     static CElement* ChildAt_(CElement* element, uint32_t index);

@@ -12,6 +12,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuTracking.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/HoElement.h"
@@ -24,7 +25,6 @@
 #include "framework/windowing/application/PlatformData.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -63,11 +63,6 @@ int32_t TrackRoomMenu(CMenu& menu, const C2iVector& at, intptr_t window)
     return menu.TrackAt(tagPOINT {at.x, at.y}, window, command, position, fromSubmenu) ? position : 0;
 }
 
-bool Named(const CUIMessage& message, const char* name)
-{
-    return std::strcmp(message.m_name, name) == 0;
-}
-
 bool OptionHeld()
 {
     return CHeldKeys::Option();
@@ -98,102 +93,138 @@ CMenu* CTimeRoom::LoadMenu_(int32_t number, int32_t& code)
 
 int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
 {
-    if (Named(message, "ok"))
-        return Close(message);
-    if (Named(message, kTree))
-        return RefreshForTime(message.Par0() != 0);
-    if (Named(message, "drawer 1") || Named(message, "smpte")) {
-        CElement* root = HoElement();
-        if (root == nullptr)
-            return kErrNotHandled;
-        CUIMessage edit(CUIMessage::kCommand, "edit time", "", "drawer 1", CUIMessage::kBroadcast);
-        const int32_t r = root->Notification(edit, root);
-        return r == kErrNone ? kErrNotHandled : r;
-    }
-    if (Named(message, "drawer 8")) {
-        const int32_t r = RenderPreview();
-        return r == kErrNone ? kErrNotHandled : r;
-    }
-    if (Named(message, "timescale selection arrow") || Named(message, "timescale arrow left")
-        || Named(message, "timescale arrow right"))
-        return DragRulerArrow(message);
-    if (Named(message, "scroll up"))
-        return ScrollByRow(-1, m_pScrollUp);
-    if (Named(message, "scroll down"))
-        return ScrollByRow(1, m_pScrollDown);
-    if (Named(message, "scroll knob"))
-        return DragScrollKnob(message.m_point2);
-    if (Named(message, "scale indicator"))
-        return DragZoomSlider(message.m_point2);
-    if (Named(message, "bar show/hide"))
-        return ToggleRowHidden(message);
-    if (Named(message, "bar arrow"))
-        return ToggleRowGroup(message);
-    if (Named(message, "bar text"))
-        return RowTextCommand(message);
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CTimeRoom& room, const CUIMessage& message);
+    };
+    // The room's elements by name, answered with or without an animation.
+    static constexpr SPress kAlways[] = {
+        {"ok", [](CTimeRoom& room, const CUIMessage& m) { return room.Close(m); }},
+        {kTree, [](CTimeRoom& room, const CUIMessage& m) { return room.RefreshForTime(m.Par0() != 0); }},
+        {"drawer 1", [](CTimeRoom& room, const CUIMessage&) { return room.EditTime_(); }},
+        {"smpte", [](CTimeRoom& room, const CUIMessage&) { return room.EditTime_(); }},
+        {"drawer 8",
+            [](CTimeRoom& room, const CUIMessage&) {
+                const int32_t r = room.RenderPreview();
+                return r == kErrNone ? kErrNotHandled : r;
+            }},
+        {"timescale selection arrow",
+            [](CTimeRoom& room, const CUIMessage& m) { return room.DragRulerArrow(m); }},
+        {"timescale arrow left", [](CTimeRoom& room, const CUIMessage& m) { return room.DragRulerArrow(m); }},
+        {"timescale arrow right",
+            [](CTimeRoom& room, const CUIMessage& m) { return room.DragRulerArrow(m); }},
+        {"scroll up",
+            [](CTimeRoom& room, const CUIMessage&) { return room.ScrollByRow(-1, room.m_pScrollUp); }},
+        {"scroll down",
+            [](CTimeRoom& room, const CUIMessage&) { return room.ScrollByRow(1, room.m_pScrollDown); }},
+        {"scroll knob", [](CTimeRoom& room, const CUIMessage& m) { return room.DragScrollKnob(m.m_point2); }},
+        {"scale indicator",
+            [](CTimeRoom& room, const CUIMessage& m) { return room.DragZoomSlider(m.m_point2); }},
+        {"bar show/hide", [](CTimeRoom& room, const CUIMessage& m) { return room.ToggleRowHidden(m); }},
+        {"bar arrow", [](CTimeRoom& room, const CUIMessage& m) { return room.ToggleRowGroup(m); }},
+        {"bar text", [](CTimeRoom& room, const CUIMessage& m) { return room.RowTextCommand(m); }},
+    };
+    // Those that work on the animation; the preview's camera controls act on the room's own camera.
+    static constexpr SPress kAnimated[] = {
+        {"drawer 7",
+            [](CTimeRoom& room, const CUIMessage&) {
+                room.m_bPlaying = 0;
+                return room.GoToEnd();
+            }},
+        {"drawer 6",
+            [](CTimeRoom& room, const CUIMessage&) {
+                const uint32_t frame = room.m_pAnim->CurrentFrame();
+                if (frame < room.m_pAnim->RangeStartFrame() || frame > room.m_pAnim->RangeEndFrame())
+                    return kErrNotHandled;
+                room.m_bPlaying = 0;
+                return OptionHeld() ? room.StepForward() : room.JumpToNextKey();
+            }},
+        {"drawer 5", [](CTimeRoom& room, const CUIMessage&) { return room.TogglePlay(false); }},
+        {"drawer 4", [](CTimeRoom& room, const CUIMessage&) { return room.StopAtRangeStart_(); }},
+        {"drawer 2", [](CTimeRoom& room, const CUIMessage&) { return room.StopAtRangeStart_(); }},
+        {"drawer 3",
+            [](CTimeRoom& room, const CUIMessage&) {
+                room.m_bPlaying = 0;
+                return OptionHeld() ? room.StepBack() : room.JumpToPreviousKey();
+            }},
+        {"render preview",
+            [](CTimeRoom& room, const CUIMessage&) {
+                room.m_bOwnCamera = room.m_bOwnCamera != 0 ? 0 : 1;
+                const int32_t r = room.SetViewCamera(room.m_bOwnCamera == 0, true);
+                room.UpdatePreview({.setTime = false, .drawNow = false});
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+        {"preview screen area",
+            [](CTimeRoom& room, const CUIMessage& m) {
+                const int32_t r = room.m_bOwnCamera != 0 ? room.TrackPreviewOrbit(m.m_point2) : kErrNone;
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+        {"zoom in",
+            [](CTimeRoom& room, const CUIMessage&) {
+                if (room.m_bOwnCamera != 0)
+                    room.ZoomPreview(kZoomIn, 1.4999999250000038);
+                return kErrNotHandled;
+            }},
+        {"zoom out",
+            [](CTimeRoom& room, const CUIMessage&) {
+                if (room.m_bOwnCamera != 0)
+                    room.ZoomPreview(kZoomOut, 0.6666666666666666);
+                return kErrNotHandled;
+            }},
+        {"fit in view",
+            [](CTimeRoom& room, const CUIMessage&) {
+                const int32_t r = room.m_bOwnCamera != 0 ? room.FitPreviewCamera() : kErrNone;
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+        {"pan",
+            [](CTimeRoom& room, const CUIMessage& m) {
+                const int32_t r = room.m_bOwnCamera != 0 ? room.TrackPreviewPan(m) : kErrNone;
+                return r != kErrNone ? r : kErrNotHandled;
+            }},
+        {"curve area",
+            [](CTimeRoom& room, const CUIMessage& m) {
+                return FirstError(room.HandleCurvePress(m.m_point1, m.m_point2), kErrNotHandled);
+            }},
+        {"velocity preset",
+            [](CTimeRoom& room, const CUIMessage&) {
+                return FirstError(room.ScrollPresets(CHeldKeys::Control() ? 2
+                                          : OptionHeld()                  ? 1
+                                                                          : 0),
+                    kErrNotHandled);
+            }},
+        {"render selection",
+            [](CTimeRoom& room, const CUIMessage& m) { return room.ShowOptionsMenu(m.m_point1); }},
+        {"timescale image", [](CTimeRoom& room, const CUIMessage& m) { return room.PanDrag(m.m_point2); }},
+    };
+    if (const SPress* row = FindNamed(kAlways, message.m_name))
+        return row->press(*this, message);
     if (m_pAnim == nullptr)
         return kErrNone;
-    if (Named(message, "drawer 7")) {
-        m_bPlaying = 0;
-        return GoToEnd();
-    }
-    if (Named(message, "drawer 6")) {
-        const uint32_t frame = m_pAnim->CurrentFrame();
-        if (frame < m_pAnim->RangeStartFrame() || frame > m_pAnim->RangeEndFrame())
-            return kErrNotHandled;
-        m_bPlaying = 0;
-        return OptionHeld() ? StepForward() : JumpToNextKey();
-    }
-    if (Named(message, "drawer 5"))
-        return TogglePlay(false);
-    if (Named(message, "drawer 4") || Named(message, "drawer 2")) {
-        m_bPlaying = 0;
-        return GoToRangeStart();
-    }
-    if (Named(message, "drawer 3")) {
-        m_bPlaying = 0;
-        return OptionHeld() ? StepBack() : JumpToPreviousKey();
-    }
-    if (Named(message, "render preview")) {
-        m_bOwnCamera = m_bOwnCamera != 0 ? 0 : 1;
-        const int32_t r = SetViewCamera(m_bOwnCamera == 0, true);
-        UpdatePreview(false, false);
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    const bool own = m_bOwnCamera != 0;
-    if (Named(message, "preview screen area")) {
-        const int32_t r = own ? TrackPreviewOrbit(message.m_point2) : kErrNone;
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    if (Named(message, "zoom in") || Named(message, "zoom out")) {
-        if (own)
-            ZoomPreview(Named(message, "zoom in") ? kZoomIn : kZoomOut,
-                Named(message, "zoom in") ? 1.4999999250000038 : 0.6666666666666666);
-        return kErrNotHandled;
-    }
-    if (Named(message, "fit in view")) {
-        const int32_t r = own ? FitPreviewCamera() : kErrNone;
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    if (Named(message, "pan")) {
-        const int32_t r = own ? TrackPreviewPan(message) : kErrNone;
-        return r != kErrNone ? r : kErrNotHandled;
-    }
-    if (Named(message, "curve area"))
-        return FirstError(HandleCurvePress(message.m_point1, message.m_point2), kErrNotHandled);
-    if (Named(message, "velocity preset"))
-        return FirstError(ScrollPresets(CHeldKeys::Control() ? 2 : OptionHeld() ? 1 : 0), kErrNotHandled);
-    if (Named(message, "render selection"))
-        return ShowOptionsMenu(message.m_point1);
-    if (Named(message, "timescale image"))
-        return PanDrag(message.m_point2);
+    if (const SPress* row = FindNamed(kAnimated, message.m_name))
+        return row->press(*this, message);
     for (uint32_t i = 0; i < kTimeDots; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "time dot %u", i);
-        if (Named(message, name))
+        if (NameIs(message.m_name, name))
             return TimeDotCommand(i, message.Par0());
     }
     return kErrNone;
+}
+
+int32_t CTimeRoom::EditTime_()
+{
+    CElement* root = HoElement();
+    if (root == nullptr)
+        return kErrNotHandled;
+    CUIMessage edit(CUIMessage::kCommand, "edit time", "", "drawer 1", CUIMessage::kBroadcast);
+    const int32_t r = root->Notification(edit, root);
+    return r == kErrNone ? kErrNotHandled : r;
+}
+
+int32_t CTimeRoom::StopAtRangeStart_()
+{
+    m_bPlaying = 0;
+    return GoToRangeStart();
 }
 
 int32_t CTimeRoom::RefreshForTime(bool timeChanged)
@@ -210,7 +241,7 @@ int32_t CTimeRoom::RefreshForTime(bool timeChanged)
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
     if (const int32_t r = RefreshRows(true, false, false); r != kErrNone)
         return r;
-    UpdatePreview(true, false);
+    UpdatePreview({.setTime = true, .drawNow = false});
     RedrawCurve(m_pSelCurve);
     if (m_pCurveArea != nullptr)
         static_cast<void>(m_pCurveArea->Invalidated(0));
@@ -231,7 +262,7 @@ void CTimeRoom::ZoomPreview(double factor, double back)
     }
     camera->SetZoom(x, y);
     if (m_bPlaying == 0)
-        UpdatePreview(false, false);
+        UpdatePreview({.setTime = false, .drawNow = false});
 }
 
 int32_t CTimeRoom::SetViewCamera(bool useDocument, bool refresh)
@@ -253,7 +284,7 @@ int32_t CTimeRoom::SetViewCamera(bool useDocument, bool refresh)
     }
     if (window != nullptr) {
         window->Draw().m_pCamera = dynamic_cast<C3dCamera*>(m_pViewCamera);
-        window->SetChanged(true, false);
+        window->SetChanged(CDocWindow::kRedoView);
     }
     if (m_pRenderPreviewEl != nullptr)
         static_cast<void>(m_pRenderPreviewEl->SetImOpacity(useDocument ? 1.0f : 0.0f, refresh ? 1 : 0));
@@ -277,7 +308,7 @@ int32_t CTimeRoom::ShowOptionsMenu(const C2iVector& at)
     } checks[] = {{1, m_bSelectedOnly}, {2, m_bAnimatedOnly}, {3, m_bHierarchy}, {5, m_bSnapToFrames},
         {6, m_bLivePreview}, {7, m_bShareScale}};
     for (const auto& c : checks)
-        static_cast<void>(menu->CheckItem(c.item, c.on != 0, nullptr, true));
+        static_cast<void>(menu->CheckItem(c.item, c.on != 0, CMenu::EMarks::kNativeAndScrolling));
     if (m_bHierarchy == 0)
         for (uint32_t position : {10u, 11u})
             static_cast<void>(menu->EnableItem(menu->ItemCommand(position), false));
@@ -389,7 +420,7 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
             return r;
         if (const int32_t r = UpdateTimeRange(true); r != kErrNone)
             return r;
-        UpdatePreview(true, false);
+        UpdatePreview({.setTime = true, .drawNow = false});
         RedrawCurve(m_pSelCurve);
         if (m_pCurveArea != nullptr)
             static_cast<void>(m_pCurveArea->Invalidated(0));
@@ -473,7 +504,7 @@ int32_t CTimeRoom::UndoOrRedo()
         return k;
     if (m_pTimelineArea != nullptr)
         static_cast<void>(m_pTimelineArea->Invalidated(0));
-    UpdatePreview(true, false);
+    UpdatePreview({.setTime = true, .drawNow = false});
     return kErrNotHandled;
 }
 
@@ -492,5 +523,5 @@ void CTimeRoom::ToggleSelectedKeyFlags()
             key.SetMode(second ? 1 : 2);
         }
     }
-    UpdatePreview(true, false);
+    UpdatePreview({.setTime = true, .drawNow = false});
 }

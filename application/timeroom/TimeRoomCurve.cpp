@@ -589,11 +589,11 @@ int32_t CTimeRoom::DragCurvePoint_(
                 static_cast<void>(
                     placed->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
             if (code == kErrNone && m_bLivePreview != 0)
-                code = UpdatePreview(false, true);
+                code = UpdatePreview({.setTime = false, .drawNow = true});
         }
     }
     if (m_bPlaying == 0) {
-        const int32_t r = UpdatePreview(false, false);
+        const int32_t r = UpdatePreview({.setTime = false, .drawNow = false});
         code = code != kErrNone ? code : r;
     }
     if (m_pCurveArea != nullptr)

@@ -95,7 +95,7 @@ int32_t CTimeRoom::RecallCamera(uint32_t index)
         return kErrNone;
     if (const int32_t r = m_cameras[index]->CopyTo(*m_pOwnCamera); r != kErrNone)
         return r;
-    return m_bPlaying == 0 ? UpdatePreview(false, false) : kErrNone;
+    return m_bPlaying == 0 ? UpdatePreview({.setTime = false, .drawNow = false}) : kErrNone;
 }
 
 // ---- Time dots ----

@@ -517,7 +517,7 @@ int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatform
             code = PlaybackStep();
             if (m_bPlaying == 0) {
                 RedrawCurve(m_pSelCurve);
-                UpdatePreview(true, true);
+                UpdatePreview({.setTime = true, .drawNow = true});
             }
         }
     }
@@ -546,7 +546,7 @@ int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatform
     }
     if (m_bPlaying == 0 && m_bLivePreview == 0)
         RedrawCurve(m_pSelCurve);
-    UpdatePreview(true, false);
+    UpdatePreview({.setTime = true, .drawNow = false});
     const int32_t ranged = UpdateTimeRange(true);
     code = code != kErrNone ? code : ranged;
     return code != kErrNone ? code : kErrNotHandled;
@@ -609,6 +609,6 @@ int32_t CTimeRoom::DeleteSelectedKeys()
     if (const int32_t r = RebuildKeyMarks(true); r != kErrNone)
         return r;
     m_selTimelines.RemoveAll();
-    UpdatePreview(false, false);
+    UpdatePreview({.setTime = false, .drawNow = false});
     return UpdateTimeRange(true);
 }

@@ -51,7 +51,7 @@ void SwapHidden(C3dObject& object)
 
 } // namespace
 
-int32_t CTimeRoom::UpdatePreview(bool setTime, bool drawNow)
+int32_t CTimeRoom::UpdatePreview(SPreviewUpdate update)
 {
     CDocWindow* window = Window_();
     if (!Visible() || window == nullptr)
@@ -60,12 +60,12 @@ int32_t CTimeRoom::UpdatePreview(bool setTime, bool drawNow)
     const CHolder hold(&table);
     if (!hold.IsHeld())
         return kErrMemory;
-    if (setTime) {
+    if (update.setTime) {
         bool changed = false;
         if (const int32_t r = window->Document().EvaluateAt(changed); r != kErrNone)
             return r;
     }
-    return DrawPreview(drawNow || m_bPlaying != 0);
+    return DrawPreview(update.drawNow || m_bPlaying != 0);
 }
 
 int32_t CTimeRoom::DrawPreview(bool now)
@@ -247,10 +247,10 @@ int32_t CTimeRoom::TrackPreviewOrbit(const C2iVector& pressed)
         if (moved.x == 0 && moved.y == 0)
             continue;
         OrbitPreviewCamera(moved);
-        if (const int32_t r = UpdatePreview(false, true); r != kErrNone)
+        if (const int32_t r = UpdatePreview({.setTime = false, .drawNow = true}); r != kErrNone)
             return r;
     }
-    return m_bPlaying == 0 ? UpdatePreview(false, false) : kErrNone;
+    return m_bPlaying == 0 ? UpdatePreview({.setTime = false, .drawNow = false}) : kErrNone;
 }
 
 int32_t CTimeRoom::TrackPreviewPan(const CUIMessage& message)
@@ -282,10 +282,10 @@ int32_t CTimeRoom::TrackPreviewPan(const CUIMessage& message)
         if (live)
             result = PlaybackStep();
         else if (changed && m_bPlaying == 0)
-            result = UpdatePreview(false, true);
+            result = UpdatePreview({.setTime = false, .drawNow = true});
     }
     if (result == kErrNone && !live)
-        result = UpdatePreview(false, false);
+        result = UpdatePreview({.setTime = false, .drawNow = false});
     if (control != nullptr) {
         static_cast<void>(SetElementImageIndex(control, normal, 1));
         static_cast<void>(control->SetImOpacity(opacity, 1));
@@ -319,7 +319,7 @@ int32_t CTimeRoom::FitPreviewCamera()
     const C3dVector centre = box.IsEmpty() ? C3dVector(0, 0, 0) : box.Centre();
     if (const int32_t r = m_pOwnCamera->AimAt(centre, true); r != kErrNone)
         return r;
-    return m_bPlaying == 0 ? UpdatePreview(false, false) : kErrNone;
+    return m_bPlaying == 0 ? UpdatePreview({.setTime = false, .drawNow = false}) : kErrNone;
 }
 
 void CTimeRoom::ResetOwnCamera_()

@@ -684,7 +684,7 @@ void CTimeRoom::UpdateAfterTimeChange(bool update, int32_t which, const double* 
     if (which > 0)
         FollowTimeMarkers_(which);
     if (m_bLivePreview != 0 || update) {
-        UpdatePreview(true, false);
+        UpdatePreview({.setTime = true, .drawNow = false});
         RedrawCurve(m_pSelCurve);
     }
 }
@@ -693,7 +693,7 @@ int32_t CTimeRoom::PlaybackStep()
 {
     if (m_bPlaying == 0 || m_pAnim == nullptr)
         return kErrNone;
-    UpdatePreview(true, true);
+    UpdatePreview({.setTime = true, .drawNow = true});
     FollowTimeMarkers_(1);
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
     RedrawCurve(m_pSelCurve);
@@ -705,7 +705,7 @@ int32_t CTimeRoom::PlaybackStep()
             return r;
     if (!m_pAnim->StepFrame() && m_pAnim->PlayMode() == 0) {
         m_bPlaying = 0;
-        UpdatePreview(false, false);
+        UpdatePreview({.setTime = false, .drawNow = false});
         changed = false;
         if (const int32_t r = RefreshTextureLinks(&m_tlInfo, changed); r != kErrNone)
             return r;

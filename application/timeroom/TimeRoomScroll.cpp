@@ -215,7 +215,7 @@ int32_t CTimeRoom::ToggleRowHidden(const CUIMessage& message)
                 dynamic_cast<CImElement*>(RowPart_(row, kShowHidePart)), rowHidden ? 1 : 0, 1));
         }
     }
-    UpdatePreview(true, false);
+    UpdatePreview({.setTime = true, .drawNow = false});
     return kErrNotHandled;
 }
 
@@ -261,7 +261,7 @@ int32_t CTimeRoom::RowTextCommand(const CUIMessage& message)
                 return r;
             if (auto* name = dynamic_cast<CTxElement*>(RowPart_(row, kNameTextPart)))
                 GiveStyle(name, object->IsSelected() ? m_bigBarFontHi : m_bigBarFont, 1);
-            UpdatePreview(false, false);
+            UpdatePreview({.setTime = false, .drawNow = false});
             return kErrNone;
         }
     }
@@ -364,8 +364,8 @@ int32_t CTimeRoom::ShowTimelineMenu(const C2iVector& at, CTLInfo* entry)
         return code;
     z3dCTimelineBase* timeline = entry->m_pTimeline;
     for (int32_t item = 1; item <= 4; ++item)
-        static_cast<void>(
-            menu->CheckItem(item, timeline->CycleMode() == kMenuModes[item - 1], nullptr, true));
+        static_cast<void>(menu->CheckItem(
+            item, timeline->CycleMode() == kMenuModes[item - 1], CMenu::EMarks::kNativeAndScrolling));
     if (std::fabs(timeline->Duration()) < kNoDuration) {
         for (uint32_t position = 0; position < 4; ++position)
             static_cast<void>(menu->EnableItem(menu->ItemCommand(position), false));

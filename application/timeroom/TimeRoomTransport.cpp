@@ -181,7 +181,7 @@ int32_t CTimeRoom::TogglePlay(bool stopOnly)
         m_bPlaying = 0;
         if (stopOnly)
             return kErrNotHandled;
-        UpdatePreview(false, false);
+        UpdatePreview({.setTime = false, .drawNow = false});
         const int32_t r = Settle_(&m_tlInfo);
         return r != kErrNone ? r : kErrNotHandled;
     }
@@ -300,7 +300,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
             = std::clamp(m_pAnim->CurrentTime(), m_pAnim->RangeStartTime(), m_pAnim->RangeEndTime());
         static_cast<void>(m_pAnim->SetCurrentTime(&t, false));
     } else if (mode == 1) {
-        UpdatePreview(m_bLivePreview == 0, false);
+        UpdatePreview({.setTime = m_bLivePreview == 0, .drawNow = false});
         if (m_bLivePreview == 0) {
             RedrawCurve(m_pSelCurve);
             if (m_pCurveArea != nullptr)

@@ -15,6 +15,7 @@
 #include "application/terrain/tree/3dTreeData.h"
 #include "application/ui/DesktopCover.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UIMessage.h"
@@ -35,11 +36,6 @@
 CTreeLab* CTreeLab::s_pLab = nullptr;
 
 namespace {
-
-bool IsName(const char* text, const char* name)
-{
-    return text != nullptr && std::strcmp(text, name) == 0;
-}
 
 constexpr uint32_t kEscapeKey = 27;
 
@@ -544,7 +540,7 @@ int32_t CTreeLab::Accept()
     static_cast<void>(LeaveModality());
     static_cast<void>(Hide());
     if (CDocWindow* window = DocWindow_()) {
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         window->PostObjInfoChanged(4, true);
     }
     return kErrNotHandled;
@@ -576,7 +572,7 @@ int32_t CTreeLab::Cancel()
     static_cast<void>(LeaveModality());
     static_cast<void>(Hide());
     if (CDocWindow* window = DocWindow_())
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
     return kErrNotHandled;
 }
 
@@ -625,8 +621,8 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
     if (Visible() == 0)
         return kErrNone;
     const char* name = message.m_name;
-    if (message.m_kind == CUIMessage::kCommand && IsName(message.m_group, kTree)) {
-        if (IsName(name, "tree preview")) {
+    if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, kTree)) {
+        if (NameIs(name, "tree preview")) {
             static_cast<void>(m_Preview.DrawWireframe(nullptr, m_PreviewRect));
             m_Preview.m_fInteractiveDraw = 0;
             // Measured from where the button went down, which a busy lab may handle late.
@@ -636,24 +632,24 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
             DrawPreview_();
             return kErrNotHandled;
         }
-        if (IsName(name, "tree preview options"))
+        if (NameIs(name, "tree preview options"))
             return RunPreviewOptions_(message);
-        if (IsName(name, "trunck image button") || IsName(name, "leaf image button"))
-            return ChoosePicture_(IsName(name, "trunck image button"));
-        if (IsName(name, "trunck material button") || IsName(name, "leaf material button"))
-            return OpenComposer_(IsName(name, "trunck material button"));
-        if (IsName(name, "tree preview presets"))
+        if (NameIs(name, "trunck image button") || NameIs(name, "leaf image button"))
+            return ChoosePicture_(NameIs(name, "trunck image button"));
+        if (NameIs(name, "trunck material button") || NameIs(name, "leaf material button"))
+            return OpenComposer_(NameIs(name, "trunck material button"));
+        if (NameIs(name, "tree preview presets"))
             return kErrNone;
-        if (IsName(name, "ok"))
+        if (NameIs(name, "ok"))
             return Accept();
-        if (IsName(name, "cancel"))
+        if (NameIs(name, "cancel"))
             return Cancel();
     }
-    if (IsName(message.m_group, "picttextures") && IsName(name, kTree))
+    if (NameIs(message.m_group, "picttextures") && NameIs(name, kTree))
         return TakePicture_();
     if (const int32_t r = m_ControlsGroup.OnMessage(message); r == kErrNotHandled)
         return r;
-    if (IsName(message.m_group, "CMaterialComposer") && IsName(name, "update palettes")
+    if (NameIs(message.m_group, "CMaterialComposer") && NameIs(name, "update palettes")
         && m_pTree != nullptr) {
         m_pTree->Placement().CopyPlacementFrom(m_ComposerPlacement);
         m_pTree->SetLinkPosition(m_PreviewLinkPosition, false);

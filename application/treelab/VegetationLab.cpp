@@ -1,6 +1,7 @@
 #include "application/treelab/VegetationLab.h"
 
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/TextEditPopup.h"
 #include "application/ui/UIMessage.h"
@@ -10,8 +11,6 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
-
-#include <cstring>
 
 namespace {
 
@@ -23,11 +22,6 @@ constexpr uint32_t kBeatMilliseconds = 50;
 uint32_t gLastBeat = 0;
 // Room below the strip.
 constexpr int32_t kStripMargin = 8;
-
-bool Is(const char* text, const char* name)
-{
-    return text != nullptr && std::strcmp(text, name) == 0;
-}
 
 } // namespace
 
@@ -113,11 +107,11 @@ int32_t CVegetationLab::HandleUIMessage(const CUIMessage& message)
 {
     if (Visible() == 0)
         return kErrNone;
-    if (Is(message.m_group, "time controls") && HandleCloseMessage(message) == kErrNone)
+    if (NameIs(message.m_group, "time controls") && HandleCloseMessage(message) == kErrNone)
         return kErrNone;
     if (message.m_kind == CUIMessage::kCommand)
         for (int32_t i = 0; i < kTabs; ++i)
-            if (Is(message.m_name, kTabNames[i])) {
+            if (NameIs(message.m_name, kTabNames[i])) {
                 SelectTab(i);
                 return kErrNotHandled;
             }
@@ -165,11 +159,11 @@ void CVegetationLab::SelectTab(int32_t tab)
 
 int32_t CVegetationLab::HandleCloseMessage(const CUIMessage& message)
 {
-    if (Is(message.m_name, "ok")) {
+    if (NameIs(message.m_name, "ok")) {
         ApplyAndClose();
         return kErrNone;
     }
-    if (Is(message.m_name, "cancel")) {
+    if (NameIs(message.m_name, "cancel")) {
         CloseWithoutApply();
         return kErrNone;
     }

@@ -2,6 +2,7 @@
 
 #include "application/shell/ShellOpen.h"
 #include "application/ui/ElementHelpers.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/StandardProcs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/CoElement.h"
@@ -37,11 +38,6 @@ void SetOpacity(CElement* element, float opacity)
 {
     if (auto* co = dynamic_cast<CCoElement*>(element))
         static_cast<void>(co->SetOpacity(opacity, 1));
-}
-
-bool Named(const char* a, const char* b)
-{
-    return a && std::strcmp(a, b) == 0;
 }
 
 } // namespace
@@ -86,13 +82,13 @@ int32_t CBillboard::HandleUIMessage(const CUIMessage& message)
 {
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
-    if (Named(message.m_group, kGroup) && Visible()) {
-        if (Named(message.m_name, kImage) || Named(message.m_name, kOk)) {
+    if (NameIs(message.m_group, kGroup) && Visible()) {
+        if (NameIs(message.m_name, kImage) || NameIs(message.m_name, kOk)) {
             static_cast<void>(LeaveModality());
             Hide();
             return kErrNotHandled;
         }
-        if (Named(message.m_name, kUrl)) {
+        if (NameIs(message.m_name, kUrl)) {
             if (!ResEnv())
                 return kErrMemory;
             CIxText texts(*ResEnv(), kUrlList, CIxText::kNoIndex);
@@ -110,7 +106,7 @@ int32_t CBillboard::HandleUIMessage(const CUIMessage& message)
         }
         return CUIHostCanvas::HandleUIMessage(message);
     }
-    if (Named(message.m_name, kGroup)) {
+    if (NameIs(message.m_name, kGroup)) {
         const int32_t r = message.Data() != 0 ? CentreAt(message.m_point1) : CentreAt();
         if (r != kErrNone)
             return r;

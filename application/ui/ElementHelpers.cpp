@@ -158,11 +158,6 @@ int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& e
     return kErrNone;
 }
 
-bool NameIs(const char* text, const char* wanted)
-{
-    return text != nullptr && std::strcmp(text, wanted) == 0;
-}
-
 int32_t AddCoverElement(CElement* element, const char* name, CElement::FRender render)
 {
     if (element == nullptr)

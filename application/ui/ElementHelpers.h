@@ -23,8 +23,6 @@ class CImElement;
 class CTxElement;
 
 // ---- Binding ----
-// Whether an element, group or message name (null for none) is the wanted one.
-bool NameIs(const char* text, const char* wanted);
 // The element of that name among the descendants of parent (depth first), or null.
 CElement* FindChildElement(CElement* parent, const char* name);
 // Sets the named descendant's button, heartbeat and key procedures (null clears one); 6 when there

@@ -360,12 +360,12 @@ bool CMenu::TrackAt(
         return true;
     }
     uint32_t code = 0;
-    static_cast<void>(CheckItem(key, true, &code, false));
+    static_cast<void>(CheckItem(key, true, EMarks::kNative, &code));
     command = code;
     return true;
 }
 
-bool CMenu::CheckItem(int32_t position1, bool check, uint32_t* command, bool mirror)
+bool CMenu::CheckItem(int32_t position1, bool check, EMarks marks, uint32_t* command)
 {
     const CHolder hold(this);
     if (!hold.IsHeld())
@@ -386,7 +386,7 @@ bool CMenu::CheckItem(int32_t position1, bool check, uint32_t* command, bool mir
         }
         static_cast<void>(
             px::CheckMenuItem(m_hMenu, uint32_t(position), mark ? px::kMfChecked : px::kMfUnchecked));
-        if (mirror)
+        if (marks == EMarks::kNativeAndScrolling)
             static_cast<void>(m_scrollingMenu.AccessChecked(1, position, mark));
     }
     return true;
@@ -403,7 +403,7 @@ bool CMenu::CheckItemNamed(const char* text)
             if (std::strcmp(Entries()[i].Text(), text) == 0)
                 found = int32_t(i) + 1;
     }
-    return found != 0 && CheckItem(found, true, nullptr, true);
+    return found != 0 && CheckItem(found, true, EMarks::kNativeAndScrolling);
 }
 
 bool CMenu::EnableItem(uint32_t command, bool enable)

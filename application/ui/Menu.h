@@ -50,7 +50,11 @@ public:
 
     // Shows the scrolling menu at a desktop point; false when nothing was chosen or it cannot open.
     bool TrackAt(tagPOINT screen, intptr_t window, uintptr_t& command, int32_t& position1, bool& fromSubmenu);
-    bool CheckItem(int32_t position1, bool check, uint32_t* command, bool mirror);
+    // Where a check mark goes: the native menu only, or the scrolling copy the program draws as well.
+    enum class EMarks { kNative, kNativeAndScrolling };
+    // The item at position1 (from 1) checked or cleared (check clears the others of a single-check
+    // menu); its command into command when one is given.
+    bool CheckItem(int32_t position1, bool check, EMarks marks, uint32_t* command = nullptr);
     bool CheckItemNamed(const char* text);
     bool EnableItem(uint32_t command, bool enable);
     bool EnableAllItems(bool enable);

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static_cast<void>(menu->FindKeyEquivalent(key, command, 0, false, true, true));
     const int32_t count = int32_t(std::min<uint32_t>(menu->Count(), 64));
     for (int32_t p = 0; p <= count + 1; ++p) {
-        static_cast<void>(menu->CheckItem(p, true, &command, true));
+        static_cast<void>(menu->CheckItem(p, true, CMenu::EMarks::kNativeAndScrolling, &command));
         static_cast<void>(menu->CommandAt(command, p));
         static_cast<void>(menu->ItemCommand(uint32_t(p)));
     }

@@ -116,7 +116,7 @@ int32_t CTelmo3dDocument::SetTime(const double* time, bool evaluate)
     CDocWindow* window = Window_();
     if (result != kErrNone || window == nullptr)
         return result;
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     static_cast<void>(window->UpdateCameraView());
     static_cast<void>(window->RedrawView(false));
     if (window->CmdFunction() == nullptr)

@@ -1,15 +1,14 @@
 #include "application/ui/controls/UIRadioGroup.h"
 
+#include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "application/ui/controls/RadioButton.h"
-
-#include <cstring>
 
 namespace {
 
 bool Named(const CRadioButton* button, const char* name)
 {
-    return button && button->Name() && std::strcmp(button->Name(), name) == 0;
+    return button != nullptr && NameIs(button->Name(), name);
 }
 
 } // namespace

@@ -36,8 +36,8 @@ public:
     virtual bool PreviewHighlightMode() { return false; }
     // The window is at the current modality level (takes pointer and buttons).
     virtual bool PreviewAtModality() { return true; }
-    // Marks the window changed for redraw (view, redraw).
-    virtual void PreviewSetChanged(bool view, bool redraw) = 0;
+    // Marks the window's view set-up and scene drawing for the next redraw.
+    virtual void PreviewSetChanged() = 0;
     // Redraws the 3D view now.
     virtual void PreviewRedrawView() = 0;
     virtual int32_t PreviewKeyDown(CPlatformData* data) = 0;

@@ -983,7 +983,7 @@ int32_t CPreviewObject::RunPreviewMenu(
     const auto check = [menu](uint32_t command, bool on) {
         const int32_t position = menu->ItemPosition(command);
         if (position > 0)
-            static_cast<void>(menu->CheckItem(position, on, nullptr, false));
+            static_cast<void>(menu->CheckItem(position, on, CMenu::EMarks::kNative));
     };
     check(kCloseUp, m_fCloseUp != 0);
     check(kNormalView, m_fCloseUp == 0);

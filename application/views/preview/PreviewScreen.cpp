@@ -107,7 +107,7 @@ int32_t CPreviewScreen::HandleKeyDown(CPlatformData* data)
 bool CPreviewScreen::Repaint(const CiRect*)
 {
     if (m_pContext != nullptr && m_pHost != nullptr)
-        m_pHost->PreviewSetChanged(true, true);
+        m_pHost->PreviewSetChanged();
     return true;
 }
 
@@ -196,7 +196,7 @@ int32_t CPreviewScreen::SelectRenderer(int32_t kind)
     m_pContext->Ready();
     static_cast<void>(UpdateFrustum());
     if (m_pHost != nullptr)
-        m_pHost->PreviewSetChanged(true, true);
+        m_pHost->PreviewSetChanged();
     return kErrNone;
 }
 
@@ -412,7 +412,7 @@ int32_t LayoutPreviewScreen()
         if (screen->Context()->Kind() == 2 && screen->Context()->Kind2Value() != 3)
             screen->Context()->SetKind2Value(3);
     }
-    host->PreviewSetChanged(true, true);
+    host->PreviewSetChanged();
     return kErrNone;
 }
 
@@ -425,7 +425,7 @@ int32_t ShowPreviewScreen()
         if (screen->BuildScene() != kErrNone)
             return kErrMemory;
     if (screen->Host() != nullptr)
-        screen->Host()->PreviewSetChanged(true, true);
+        screen->Host()->PreviewSetChanged();
     screen->SetShown(true);
     screen->Show(false);
     return kErrNone;
@@ -488,7 +488,7 @@ int32_t SetPreviewDrawMode(int32_t mode)
         return kErrNotFound;
     static_cast<void>(s_screen->SetDrawMode(mode));
     if (CPreviewHost* host = s_screen->Host()) {
-        host->PreviewSetChanged(true, true);
+        host->PreviewSetChanged();
         host->PreviewRedrawView();
     }
     return kErrNone;

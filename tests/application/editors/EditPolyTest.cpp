@@ -16,6 +16,7 @@
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/FormatCheck.h"
+#include "application/ui/NameIs.h"
 #include "application/ui/UICmFunction.h"
 #include "framework/elements/CoElement.h"
 #include "framework/elements/HoElement.h"
@@ -104,11 +105,10 @@ public:
     using CEditPoly::CEditPoly;
     int32_t HandleUIMessage(const CUIMessage& message) override
     {
-        if (Visible() && SameText(message.m_name, kUpdateStatus))
+        if (Visible() && NameIs(message.m_name, kUpdateStatus))
             updates.push_back(ProgressCount() - 1);
         return CEditPoly::HandleUIMessage(message);
     }
-    static bool SameText(const char* a, const char* b) { return std::string(a) == b; }
     std::vector<int32_t> updates;
 };
 

@@ -1002,7 +1002,7 @@ TEST_F(ControlPaletteTest, ACameraDragRedrawsTheWindowsViewAfterEveryStepWhileTh
     ASSERT_EQ(manager->OpenDefaultDocument(), 0);
     CDocWindow* window = manager->DocWindow();
     ASSERT_TRUE(window->Show(true));
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     ASSERT_EQ(window->RedrawView(false), 0);
     std::vector<std::vector<uint32_t>> seen {ColoursOf(window->ViewImage())};
     std::vector<uint32_t> flags;
@@ -1056,11 +1056,11 @@ TEST_F(ControlPaletteTest, ACameraDragInTheNanoEditModeShowsTheViewInTheNanoEdit
         return std::set<uint32_t>(image.begin(), image.end()).size();
     };
     // Forced, a redraw goes into the editor's image and leaves the window's view image alone.
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     ASSERT_EQ(window->RedrawView(false), 0);
     const std::vector<uint32_t> own = pixels(window->ViewImage());
     window->Document().ActiveCamera()->AddHeadingAngle(0.3);
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     ASSERT_EQ(window->RedrawView(true), 0);
     const std::vector<uint32_t> forced = pixels(editor->Image());
     EXPECT_GT(colours(forced), 2u);

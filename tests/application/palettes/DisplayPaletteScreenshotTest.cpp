@@ -65,7 +65,7 @@ TEST_F(DisplayPaletteScreenshot, ThePaletteBesideAPictureBackgroundAndABrushedPa
     // The gradient picture behind the scene drawing.
     window.SetViewState(CDocWindow::kViewShown);
     ASSERT_EQ(palette->SetBackground(102, CDisplayPalette::kGrey), 0);
-    window.SetChanged(true, true);
+    window.SetChanged(CDocWindow::kRedoViewAndScene);
     ASSERT_EQ(window.RedrawView(false), 0);
     Settle();
     {

@@ -414,8 +414,9 @@ TEST_F(DocWindowPaintTest, TheSceneBroughtBackByAChangeTakesTheWholeView)
 {
     ImageOf(C2iVector(160, 120));
     window->SetViewState(CDocWindow::kViewShown);
-    for (const auto& change : std::vector<std::function<void()>> {
-             [this] { ASSERT_EQ(window->DeselectAll(), 0); }, [this] { window->SetChanged(true, true); }}) {
+    for (const auto& change :
+        std::vector<std::function<void()>> {[this] { ASSERT_EQ(window->DeselectAll(), 0); },
+            [this] { window->SetChanged(CDocWindow::kRedoViewAndScene); }}) {
         ASSERT_EQ(window->ToggleImageView(true), kErrNotHandled);
         ASSERT_EQ(window->ViewState() & CDocWindow::kViewLowBits, CDocWindow::kViewImage);
         ASSERT_EQ(CDocWindow::InWindow(*window->DocImage()).Width(), 160);

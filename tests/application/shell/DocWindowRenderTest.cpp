@@ -271,7 +271,7 @@ TEST_F(DocWindowRenderTest, ASmallSceneRendersOnceAndThenAnswersNothingLeft)
         EXPECT_NE(win->Flags() & CDocWindow::kFlagChanged, 0u);
 
         // Finished: nothing left, the image and the changed bit as they were.
-        win->SetChanged(false, false);
+        win->SetChanged(CDocWindow::kRedoCopyOnly);
         AskForRender();
         win->SetFlags(0);
         EXPECT_EQ(win->Render(), kErrNotHandled);
@@ -414,20 +414,20 @@ TEST_F(DocWindowRenderTest, ThePendingReportIsPostedByAHeartbeatWhileTheProgramI
 TEST_F(DocWindowRenderTest, ChangeMarksAccumulateUntilTheRedraw)
 {
     struct SCase {
-        std::vector<std::pair<bool, bool>> calls;
+        std::vector<CDocWindow::ERedo> calls;
         uint32_t marks;
     };
     const SCase cases[] = {
-        {{{true, false}, {false, true}}, 0x04u | 0x10u | 0x20u},
-        {{{false, false}}, 0x20u},
-        {{{true, true}, {true, true}}, 0x04u | 0x10u | 0x20u},
-        {{{false, true}}, 0x10u | 0x20u},
+        {{CDocWindow::kRedoView, CDocWindow::kRedoScene}, 0x04u | 0x10u | 0x20u},
+        {{CDocWindow::kRedoCopyOnly}, 0x20u},
+        {{CDocWindow::kRedoViewAndScene, CDocWindow::kRedoViewAndScene}, 0x04u | 0x10u | 0x20u},
+        {{CDocWindow::kRedoScene}, 0x10u | 0x20u},
     };
     for (const SCase& c : cases) {
         win->SetRedrawFlags(0);
         win->SetViewState(CDocWindow::kViewShown);
-        for (const auto& [view, redraw] : c.calls)
-            win->SetChanged(view, redraw);
+        for (const CDocWindow::ERedo redo : c.calls)
+            win->SetChanged(redo);
         EXPECT_EQ(win->RedrawFlags(), c.marks);
         EXPECT_EQ(win->ViewState(), CDocWindow::kViewShown);
     }
@@ -443,7 +443,7 @@ TEST_F(DocWindowRenderTest, AChangeWhileTheImageIsShownGoesBackToTheSceneDrawing
         {CDocWindow::kViewImage, CDocWindow::kViewImage | CDocWindow::kViewPictureBehind}) {
         win->SetRedrawFlags(0);
         win->SetViewState(shown | 0x30000u);
-        win->SetChanged(false, false);
+        win->SetChanged(CDocWindow::kRedoCopyOnly);
         EXPECT_EQ(win->ViewState(), CDocWindow::kViewShown | 0x30000u);
         EXPECT_EQ(win->RedrawFlags(), 0x20u);
     }

@@ -101,7 +101,7 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
     colour[2] = 0.15f;
     ball->SetMaterial(red);
     Select({ball});
-    window->SetChanged(true, true);
+    window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->SetRedrawFlags(CDocWindow::kRedrawAll);
     ASSERT_EQ(window->RedrawView(false), 0);
     // The bounds manipulator places the chiclets beside its handles.
@@ -160,7 +160,7 @@ TEST_F(DocWindowScreenshot, ATrackballDragTurnsTheViewAndOneUndoTurnsItBack)
     Doc().SetActiveCamera(Doc().StandardCamera(C3dDocument::kPerspective));
     ASSERT_EQ(window->UpdateCameraView(), 0);
     const auto redraw = [this] {
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         window->SetRedrawFlags(CDocWindow::kRedrawAll);
         ASSERT_EQ(window->RedrawView(false), 0);
         Settle();
@@ -261,7 +261,7 @@ TEST_F(DocWindowScreenshot, TheMarqueeOverTheViewThenTheLinkPicksRubberBand)
     window->SetViewState(CDocWindow::kViewShown);
     window->SetCurrentManipulator(nullptr);
     const auto redraw = [this] {
-        window->SetChanged(true, true);
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
         window->SetRedrawFlags(CDocWindow::kRedrawAll);
         ASSERT_EQ(window->RedrawView(false), 0);
         Settle();

@@ -208,7 +208,7 @@ TEST_F(EditSkyFogLabTest, CtrlZSwapsTheLastChangeBackAndForth)
     ASSERT_EQ(lab->TakeUndoSnapshot(), 0);
     lab->StratusTexture().Data().blendMode2 = blend + 1;
     S().m_stratusTexture = lab->StratusTexture().Data();
-    lab->UpdatePreview(true, false);
+    lab->UpdatePreview({.clearDot = true, .takeSnapshot = false});
     EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend);
     EXPECT_EQ(S().m_fogDensity, 60.0f);
@@ -273,7 +273,7 @@ TEST_F(EditSkyFogLabTest, TheRecordUndoMessageTakesTheSnapshot)
     EXPECT_TRUE(lab->HasUndoSnapshot());
     const CSkySettings before = S();
     S().m_fogDensity = before.m_fogDensity + 5;
-    lab->UpdatePreview(true, false);
+    lab->UpdatePreview({.clearDot = true, .takeSnapshot = false});
     EXPECT_EQ(UndoKey(), kTaken);
     EXPECT_EQ(S().m_fogDensity, before.m_fogDensity);
 }
@@ -427,7 +427,7 @@ TEST_F(EditSkyFogLabTest, TheDefaultSkyDotIsUndoable)
     const int32_t blend = lab->StratusTexture().Data().blendMode2;
     lab->StratusTexture().Data().blendMode2 = blend + 5;
     S().m_stratusTexture = lab->StratusTexture().Data();
-    lab->UpdatePreview(true, false);
+    lab->UpdatePreview({.clearDot = true, .takeSnapshot = false});
     ASSERT_EQ(Send("sky 0 dot"), kTaken);
     EXPECT_NE(S().m_fogDensity, 42.0f);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend);

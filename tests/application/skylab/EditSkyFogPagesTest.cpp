@@ -607,7 +607,7 @@ TEST_F(EditSkyFogPagesTest, TheCloudPreviewsGoFirstAndGiveWayToWaitingInput)
         preview->SetUserData0(4);
         preview->SetUserData1(0);
     }
-    lab->UpdatePreview(false, false);
+    lab->UpdatePreview({.clearDot = false, .takeSnapshot = false});
     const C3dRaytracePreview& sky = lab->Preview().m_preview;
     ASSERT_NE(sky.m_fPending, 0);
     const auto skyState = [&sky] { return std::vector<uint32_t> {sky.m_nStep, sky.m_nRow, sky.m_nColumn}; };

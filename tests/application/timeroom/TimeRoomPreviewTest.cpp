@@ -100,7 +100,7 @@ TEST_F(TimeRoomPreviewTest, TheOwnCameraOrbitsPansAndFitsAndTheDocumentCameraIsL
     EXPECT_EQ(OwnCamera().ZoomX(), 1);
     EXPECT_TRUE(std::isfinite(OwnCamera().Heading()));
     // The wireframe drawn: the picture holds more than the background.
-    ASSERT_EQ(dialog->UpdatePreview(true, true), 0);
+    ASSERT_EQ(dialog->UpdatePreview({.setTime = true, .drawNow = true}), 0);
     ASSERT_NE(dialog->m_previewImage, nullptr);
     {
         const CiRect all = dialog->m_previewImage->TotalArea();

@@ -237,7 +237,7 @@ TEST_F(TimeRoomScreenshot, ThreeKeysSelectedTheBandMidDragAndTheOwnCamerasWirefr
     // The own camera fitted: its wireframe over the preview's background.
     ASSERT_EQ(dialog->m_pViewCamera, dialog->m_pOwnCamera);
     ASSERT_EQ(dialog->FitPreviewCamera(), 0);
-    ASSERT_EQ(dialog->UpdatePreview(true, true), 0);
+    ASSERT_EQ(dialog->UpdatePreview({.setTime = true, .drawNow = true}), 0);
     shottest::Settle(*dialog);
     shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name + " preview");
     std::printf("screenshot: %s\n", shot.Path().c_str());

@@ -410,8 +410,8 @@ TEST_F(MenuTest, CheckingAnItemOfASingleMarkMenuClearsEveryOtherMark)
 {
     CMenu* menu = Load(2);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->CheckItem(1, true, nullptr, true));
-    ASSERT_TRUE(menu->CheckItem(2, true, nullptr, true));
+    ASSERT_TRUE(menu->CheckItem(1, true, CMenu::EMarks::kNativeAndScrolling));
+    ASSERT_TRUE(menu->CheckItem(2, true, CMenu::EMarks::kNativeAndScrolling));
     EXPECT_EQ(EntryChecked(*menu, 1), 0);
     EXPECT_EQ(EntryChecked(*menu, 2), 1);
     // A mark set on a non-checkable item by hand goes too.
@@ -419,14 +419,14 @@ TEST_F(MenuTest, CheckingAnItemOfASingleMarkMenuClearsEveryOtherMark)
     uint8_t one = 1;
     menu->ScrollingMenu().AccessChecked(1, 4, one);
     uint32_t command = 0;
-    ASSERT_TRUE(menu->CheckItem(3, true, &command, true));
+    ASSERT_TRUE(menu->CheckItem(3, true, CMenu::EMarks::kNativeAndScrolling, &command));
     EXPECT_EQ(command, Code("thre"));
     for (int32_t p = 1; p <= 4; ++p) {
         EXPECT_EQ(NativeChecked(*menu, p - 1), p == 3) << p;
         EXPECT_EQ(EntryChecked(*menu, p), p == 3 ? 1 : 0) << p;
     }
     // Without mirroring the entries stay.
-    ASSERT_TRUE(menu->CheckItem(1, true, nullptr, false));
+    ASSERT_TRUE(menu->CheckItem(1, true, CMenu::EMarks::kNative));
     EXPECT_TRUE(NativeChecked(*menu, 0));
     EXPECT_EQ(EntryChecked(*menu, 3), 1);
     delete menu;
@@ -436,15 +436,15 @@ TEST_F(MenuTest, AMultiCheckMenuKeepsItsMarksAndANonCheckableItemGetsNone)
 {
     CMenu* menu = Load(3);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->CheckItem(1, true, nullptr, false));
-    ASSERT_TRUE(menu->CheckItem(3, true, nullptr, false));
+    ASSERT_TRUE(menu->CheckItem(1, true, CMenu::EMarks::kNative));
+    ASSERT_TRUE(menu->CheckItem(3, true, CMenu::EMarks::kNative));
     EXPECT_TRUE(NativeChecked(*menu, 0));
     EXPECT_TRUE(NativeChecked(*menu, 2));
     delete menu;
     menu = Load(1);
     ASSERT_NE(menu, nullptr);
     uint32_t command = 0;
-    ASSERT_TRUE(menu->CheckItem(5, true, &command, false));
+    ASSERT_TRUE(menu->CheckItem(5, true, CMenu::EMarks::kNative, &command));
     EXPECT_EQ(command, Code("plai"));
     EXPECT_FALSE(NativeChecked(*menu, 4));
     EXPECT_TRUE(menu->CheckItemNamed("Mark"));
@@ -533,7 +533,7 @@ TEST_F(MenuTest, TheBarsPullDownShowsTheItemsAndChoosingOneDeliversItsCommand)
 {
     CMenu* menu = Load(1);
     ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(menu->CheckItem(3, true, nullptr, false));
+    ASSERT_TRUE(menu->CheckItem(3, true, CMenu::EMarks::kNative));
     const auto pump = [] {
         px::Msg msg;
         while (px::PeekMsg(msg, px::kNoWindow, 0, 0, true)) {

@@ -29,7 +29,7 @@ public:
     C3dCamera* PreviewCamera() override { return camera; }
     CTelmo3dDocument* PreviewDocument() override { return document; }
     bool PreviewAutoClip() override { return autoClip; }
-    void PreviewSetChanged(bool, bool) override { ++changed; }
+    void PreviewSetChanged() override { ++changed; }
     void PreviewRedrawView() override { ++redraws; }
     int32_t PreviewKeyDown(CPlatformData*) override { return ++keys; }
     int32_t PreviewButtonDown(CPlatformData*, const C2iVector& point) override
