@@ -426,7 +426,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         Open();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!Visible())
         return kErrNone;
@@ -436,7 +436,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
     const bool value = (message.m_flags & 1) != 0;
     if (SameText(name, kRaysMenuName)) {
         static_cast<void>(ChooseRays(message.m_point1));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (SameText(name, kFocusButton)) {
         if (CDocWindow* window = Window_()) {
@@ -446,28 +446,28 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
             ShowFieldValue_(kFocalField, float(parms.m_eFocalDistance * 1024 * 0.01));
             static_cast<void>(Field(kFocalField)->Redraw(false));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (SameText(name, "quality 0") || SameText(name, "quality 1")) {
         EnableGroup(kGroupRays, false, true);
         EnableGroup(kGroupPremium, false, true);
         EnableGroup(kGroupDof, false, true);
         SetRaysText(m_raysText, 1, true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (SameText(name, "quality 2")) {
         EnableGroup(kGroupRays, true, true);
         EnableGroup(kGroupPremium, false, true);
         EnableGroup(kGroupDof, false, true);
         SetRaysText(m_raysText, int32_t(m_loaded.superiorRays), true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (SameText(name, "quality 3")) {
         EnableGroup(kGroupRays, true, true);
         EnableGroup(kGroupPremium, true, true);
         EnableGroup(kGroupDof, IsLit_(kPremiumDof), true);
         SetRaysText(m_raysText, int32_t(m_loaded.premiumRays), true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     struct SFollower {
         const char* name;
@@ -484,7 +484,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
     for (const SFollower& follower : followers)
         if (SameText(name, follower.name)) {
             EnableGroup(follower.group, follower.enable, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
     if (SameText(name, kCancel)) {
         static_cast<void>(LeaveModality());
@@ -494,7 +494,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
             if (float(parms.m_eFocalDistance * 1024 * 0.01) != m_loaded.focalDisplay)
                 parms.m_eFocalDistance = double(m_loaded.focalDisplay) / kFocalScale;
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (SameText(name, kOk)) {
         if (CDocWindow* window = Window_())
@@ -503,7 +503,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(LeaveModality());
             Hide();
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }

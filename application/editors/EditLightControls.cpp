@@ -532,7 +532,7 @@ int32_t CEditLight::OpenTypedValue(int32_t index, bool backwards)
             CElement* text = FindChildElement(control, "slider text");
             static_cast<void>(OpenTextEditPopup(
                 text != nullptr ? text : control, double(ControlValue(i)), control->Name(), this));
-            return kErrNotHandled;
+            return kUITaken;
         }
         i = NeighbourControl(i, backwards);
     } while (i != index);
@@ -549,10 +549,10 @@ int32_t CEditLight::HandleTyped_(const CUIMessage& message)
     if (NameIs(message.m_name, "activate next te")) {
         const bool backwards = message.m_data[0] != 0;
         static_cast<void>(OpenTypedValue(NeighbourControl(index, backwards), backwards));
-        return kErrNotHandled;
+        return kUITaken;
     }
     SetControlValue(index, RoundTyped(float(TextEditPopupLastValue())), false, true);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- The controls' messages ----
@@ -566,26 +566,26 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         float value = 0;
         if (ControlForName(name, control, value) == kErrNone && control != nullptr)
             return OpenTypedValue(int32_t(control->UserData0()), false);
-        return kErrNotHandled;
+        return kUITaken;
     }
     const C2iVector start = message.m_point1;
     if (NameIs(name, "light intensity")) {
         DragAdjust(start, m_Controls[kIntensity], nullptr);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "light softness")) {
         if (!m_AllRadial)
             DragAdjust(start, m_Controls[kSoftness], nullptr);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "shadows item")) {
         if (v.shadowsOff == 0)
             DragAdjust(start, m_Controls[kShadowAmbience], m_Controls[kSoftShadow]);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "offset button")) {
         DragAdjust(start, m_Controls[kGradientOffset], nullptr);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "edit gradient button")) {
         CUIMessage open(CUIMessage::kCommand, CEditGradient::kTree, "", kTree, CUIMessage::kBroadcast);
@@ -593,7 +593,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         open.SetPar0(reinterpret_cast<intptr_t>(&v.gradient));
         if (CmdFunction() != nullptr)
             static_cast<void>(CmdFunction()->Broadcast(open));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (std::strncmp(name != nullptr ? name : "", "light ", 6) == 0 && name[6] >= '0' && name[6] <= '5'
         && NameIs(name + 7, " dot")) {
@@ -606,7 +606,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
     if (NameIs(name, "texture gels") || NameIs(name, "picttextures")) {
         // The gel's sources answer only while the gel is on.
         if (v.gelOn == 0)
-            return kErrNotHandled;
+            return kUITaken;
         CAppl* appl = CAppl::Appl();
         if (NameIs(name, "picttextures"))
             return OpenPictureGel_();
@@ -614,7 +614,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
     }
     if (NameIs(name, "light options")) {
         const int32_t r = RunOptionsMenu(message.m_point1);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (NameIs(name, "light preview")) {
         CAppl* appl = CAppl::Appl();
@@ -623,7 +623,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
             return kErrNone;
         const int32_t r = m_Preview.DragCamera(message.m_point1, this, m_PreviewRect);
         RestartPreview_();
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     const bool on = message.Par0() != 0;
     if (NameIs(name, "shadows button")) {
@@ -660,5 +660,5 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         return kErrNone;
     }
     ApplyToLights(false, nullptr, true, true);
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -367,7 +367,7 @@ int32_t CEditPoly::HandleKeyDown(CPlatformData* data)
         posted.m_data[0] = 1;
         static_cast<void>(cf->Post(posted));
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditPoly::HandleUIMessage(const CUIMessage& message)
@@ -379,16 +379,16 @@ int32_t CEditPoly::HandleUIMessage(const CUIMessage& message)
         CDocWindow* window = Window_();
         if (!window || SetSelection(window->Document().Selection()) != kErrNone) {
             PelixBeep_();
-            return kErrNotHandled;
+            return kUITaken;
         }
         EnterByMessage(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Visible() && message.m_kind == CUIMessage::kDragStep && SameText(message.m_group, kTree)
         && SameText(message.m_name, kSlider)) {
         m_Angle = int32_t(message.m_data[0]);
         ShowStatus(kStatusSlider, m_Angle);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CEditorFrame::HandleUIMessage(message);
 }
@@ -398,7 +398,7 @@ int32_t CEditPoly::HandleCommand(const CUIMessage& message)
     if (SameText(message.m_name, kUpdateStatus)) {
         m_ProgressPercent = m_ProgressTotal > 0 ? m_ProgressCount * 100 / m_ProgressTotal : 0;
         ShowStatus(kStatusProgress, m_ProgressMesh, m_ProgressPhase, m_ProgressPercent);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (SameText(message.m_name, kSmooth) || SameText(message.m_name, kUnsmooth)) {
         m_Changed = true;
@@ -408,13 +408,13 @@ int32_t CEditPoly::HandleCommand(const CUIMessage& message)
     }
     if (SameText(message.m_name, kMeshExport)) {
         const int32_t r = PluginResultToError(ExportMeshes());
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (SameText(message.m_name, kCheckSolid)) {
         m_Changed = true;
         m_SolidState = m_SolidState == kAllSolid ? kNoneSolid : kAllSolid;
         ShowSolidCheck_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     return kErrNone;
 }

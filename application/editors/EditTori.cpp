@@ -416,7 +416,7 @@ int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
             return r;
         static_cast<void>(OpenEditor());
         EnterByMessage(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Visible() && message.m_kind == CUIMessage::kDragStep && SameText(message.m_group, kTree)
         && SameText(message.m_name, kTorus)) {
@@ -427,7 +427,7 @@ int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
             SetTubeUnits_(value);
         ShowUnits_(value);
         static_cast<void>(UpdatePreview());
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CEditorFrame::HandleUIMessage(message);
 }
@@ -435,7 +435,7 @@ int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
 int32_t CEditTori::HandleCommand(const CUIMessage& message)
 {
     if (SameText(message.m_name, kTextRadius))
-        return kErrNotHandled;
+        return kUITaken;
     if (!SameText(message.m_name, kSliderRadius) || !m_sliderRadius || !m_torus)
         return kErrNone;
     // A press on the strip drags the radius as a press on the preview would.
@@ -446,7 +446,7 @@ int32_t CEditTori::HandleCommand(const CUIMessage& message)
     CPlatformData data;
     static_cast<void>(TorusPickerProc(m_torus, hit, press, data));
     static_cast<void>(m_sliderRadius->SetImOpacity(0.0f, 1));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditTori::TorusEditorHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)

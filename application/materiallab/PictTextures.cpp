@@ -230,7 +230,7 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
                 hit = self;
                 if (s_instance != nullptr)
                     s_instance->PressCell(self);
-                return kErrNotHandled;
+                return kUITaken;
             });
             cell->SetHeartbeat(
                 [](CImElement* self, const C2iVector& point) { return HoverProc(self, point); });
@@ -279,12 +279,12 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
                 static_cast<void>(CurrentPicture()->SetPictureName(converted));
                 UpdateStatusText(converted);
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (Is(name, "save cancel")) {
             static_cast<void>(dialog->LeaveModality());
             dialog->Hide();
-            return kErrNotHandled;
+            return kUITaken;
         }
         return kErrNone;
     }
@@ -314,7 +314,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         return CUIHostCanvas::HandleUIMessage(message);
     }
     // 5. The window's own commands.
-    const auto done = [](int32_t r) { return r == kErrNone ? kErrNotHandled : r; };
+    const auto done = [](int32_t r) { return r == kErrNone ? kUITaken : r; };
     const auto listHooks = [this](CIxText* texts) {
         SPictureListHooks hooks;
         hooks.commands = CmdFunction();
@@ -332,7 +332,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         return Undo();
     if (Is(name, "pict load") || Is(name, "alpha load")) {
         if (!HasAvailablePicture_(true))
-            return kErrNotHandled;
+            return kUITaken;
         return LoadPicture(Is(name, "pict load") ? kColour : kAlpha);
     }
     if (Is(name, "pict grid")) {
@@ -340,7 +340,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         for (CImElement* cell : m_cells)
             if (cell != nullptr && cell->Location().Contains(at))
                 return LoadPicture(kWhole);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Is(name, "total load"))
         return LoadPicture(kWhole);
@@ -367,7 +367,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
             post.m_data[0] = intptr_t(this);
             static_cast<void>(CmdFunction()->Post(post));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     for (int32_t i = 0; i < 3; ++i)
         if (Is(name, kPluginNames[i])) {
@@ -382,15 +382,15 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         return InvertAlpha();
     if (Is(name, "scroll up arrow") || Is(name, "scroll down arrow")) {
         ScrollRows(Is(name, "scroll up arrow") ? -kRow : kRow, false);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Is(name, "scroll knob")) {
         DragKnob();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Is(name, "scroll bar")) {
         ScrollBarClick(message.m_point1);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Is(name, "cancel")) {
         Close_(false);
@@ -402,7 +402,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         if (const int32_t r = Confirm_(); r != kErrNone)
             return r;
         Close_(true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -430,14 +430,14 @@ int32_t CPictTextures::Rename_()
 {
     CSaveNewTexture* dialog = CSaveNewTexture::Instance();
     if (!HasAvailablePicture_(true) || dialog == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (const int32_t r = dialog->EnsureSetUp(); r != kErrNone)
         return r;
     static_cast<void>(dialog->SetInfoText(1));
     char name[CSaveNewTexture::kNameLimit * 2] = {};
     CIntlSupport::ConvertToSys(name, sizeof name, CurrentPicture()->PictureName(), CIntlSupport::kSystem8Bit);
     static_cast<void>(dialog->Open(name));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CPictTextures::Close_(bool ok)

@@ -51,7 +51,7 @@ int32_t CNetRenderPurgeJobs::HandleElementMessage(const CUIMessage& message)
         Quit_();
         return kErrNone;
     }
-    return SameText(message.m_name, "purgecancel") ? kErrNotHandled : kErrNone;
+    return SameText(message.m_name, "purgecancel") ? kUITaken : kErrNone;
 }
 
 void CNetRenderPurgeJobs::CancelRunningJobs_()

@@ -18,8 +18,6 @@ namespace {
 
 CCreatePalette* gCreatePalette = nullptr;
 
-constexpr int32_t kTaken = kErrNotHandled;
-
 bool Is(const char* text, const char* name)
 {
     return std::strcmp(text, name) == 0;
@@ -92,7 +90,7 @@ int32_t CCreatePalette::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(window->ToggleImageView(true));
             window->UpdateNow();
         }
-        return kTaken;
+        return kUITaken;
     }
     if (!Visible())
         return 0;
@@ -135,7 +133,7 @@ int32_t CCreatePalette::PlaneIconPress(CElement* self, CElement*& hit, const C2i
     palette->ResetPulse();
     ShowImage(icon, 0);
     if (kind < 0)
-        return kTaken;
+        return kUITaken;
     CUIMessage message(CUIMessage::kCommand, self, CUIMessage::kBroadcast);
     message.SetPar0(kind);
     return self->Notification(message, self);

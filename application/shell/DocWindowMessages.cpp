@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kKeyF5 = 116;
 // Eye height of the 'eyel' command, and with Control held.
 constexpr double kEyeHeight = 0.5;
@@ -204,7 +203,7 @@ int32_t CDocWindow::CameraDragBegin_(const CUIMessage& message)
     }
     // The sender learns which window runs the drag.
     message.m_data[0] = intptr_t(this);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
@@ -275,7 +274,7 @@ int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
     }
     SetChanged(true, true);
     LiveCameraNotice_();
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::CameraDragEnd_()
@@ -300,7 +299,7 @@ int32_t CDocWindow::CameraDragEnd_()
     if (m_document.ActiveCamera() != m_document.StandardCamera(C3dDocument::kDirector))
         if (const int32_t code = AddCameraKey(true); code != kErrNone)
             return code;
-    return kTaken;
+    return kUITaken;
 }
 
 CFileSp& CDocWindow::DocumentFile(CFileSp& out)
@@ -389,7 +388,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
                 static_cast<void>(Appl()->Stop());
             m_flags &= ~kFlagQuitPending;
             m_bImageInfoShown = 0;
-            return kTaken;
+            return kUITaken;
         }
         if ((m_flags & kOpenBits) == 0)
             return BroadcastCommand_("doc setup", "doc setup");
@@ -449,21 +448,21 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
     }
     if (Is(name, "edit chiclet") && (visible(kEditChiclet) || Is(message.m_class, "CDocWindow"))) {
         static_cast<void>(EditSelectedObject());
-        return kTaken;
+        return kUITaken;
     }
     if (Is(name, "group chiclet") && visible(kGroupChiclet)) {
         const int32_t code = GroupSelection(nullptr, nullptr, true, true);
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if (Is(name, "ungroup chiclet") && visible(kUngroupChiclet)) {
         const int32_t code = UngroupSelection(true);
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if ((Is(name, "land up chiclet") && visible(kLandUpChiclet))
         || (Is(name, "land down chiclet") && visible(kLandDownChiclet))) {
         if (OptionHeld())
             return SnapSelection(kSnapToGround);
-        return LandSelection() == kErrNone ? kTaken : kErrMemory;
+        return LandSelection() == kErrNone ? kUITaken : kErrMemory;
     }
     if (Is(name, "link chiclet") && visible(kLinkChiclet))
         return PickLinkOrTrackTarget(kPickLink);
@@ -480,13 +479,13 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
                 PelixBeep_();
             }
         }
-        return kTaken;
+        return kUITaken;
     }
     if (Is(name, "render report")) {
         static_cast<void>(Invalidate(nullptr));
         UpdateNow();
         ShowRenderReport_(m_reportDocName, &m_document.RaytraceParms()->m_stats, true);
-        return kTaken;
+        return kUITaken;
     }
     taken = false;
     return kErrNone;
@@ -497,7 +496,7 @@ int32_t CDocWindow::DisplayPaletteMessage_(const CUIMessage& message, bool& take
     taken = true;
     if (Is(message.m_name, "zoom in") || Is(message.m_name, "zoom out")) {
         static_cast<void>(Zoom(Is(message.m_name, "zoom in"), OptionHeld(), false));
-        return kTaken;
+        return kUITaken;
     }
     if (!Is(message.m_name, "plop render mode")) {
         taken = false;
@@ -555,7 +554,7 @@ int32_t CDocWindow::CameraOptionsMenu_(uint32_t code)
             result != kErrNone)
             return result;
         PostObjInfoChanged(kInfoCamera, true);
-        return kTaken;
+        return kUITaken;
     }
     if (code == FourCharCode("eyel")) {
         C3dCamera* camera
@@ -579,7 +578,7 @@ int32_t CDocWindow::CameraOptionsMenu_(uint32_t code)
     if (current != director)
         if (const int32_t result = AddCameraKey(true); result != kErrNone)
             return result;
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
@@ -590,7 +589,7 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
     // 1. A modal window opened or closed.
     if (Is(message.m_class, "CUIHostCanvas") && Is(name, "ModalityChanged")) {
         UpdateMenuCommands();
-        return kTaken;
+        return kUITaken;
     }
     // 2. The palettes' commands; 0 leaves the name to the tests below.
     if (Is(group, "doc window"))
@@ -610,7 +609,7 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
         UpdateNow();
         ShowRenderReport_(reinterpret_cast<const char*>(message.m_data[0]),
             reinterpret_cast<const CRenderStats*>(message.m_data[1]), false);
-        return kTaken;
+        return kUITaken;
     }
     // 6. and 7. The dialogs' answers.
     if (Is(group, "save changes") && (m_flags & kFlagReplyIgnored) == 0)
@@ -625,7 +624,7 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
         if ((m_flags & kFlagLiveNotices) != 0 || F5Held())
             PostObjInfoChanged(kInfoMarquee, true);
         SetChanged(false, true);
-        return kTaken;
+        return kUITaken;
     }
     if (Is(name, "nano preview options menu") || Is(name, "view options menu"))
         return kErrNone;

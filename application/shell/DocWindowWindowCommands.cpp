@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kCameraCount = C3dDocument::kStandardCameras;
 // A camera's bits that keep it out of the views: hidden (first word), left out of ray tests
 // (second word); the third-word note that the scene camera was selected before its view was shown.
@@ -54,7 +53,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
     if (Is(message, "zoom to selection")) {
         const int32_t* region = m_document.DocSettings()->Data().renderRegion;
         const int32_t code = ZoomToRect(CiRect(region[0], region[1], region[2], region[3]), true);
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if (Is(message, "textures on/off button")) {
         if ((env.m_nFlags & kOptionTexturesOff) == 0) {
@@ -73,16 +72,16 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         if (k == 0)
             if (const int32_t code = AddCameraKey(false); code != kErrNone)
                 return code;
-        return kTaken;
+        return kUITaken;
     }
     if (Is(message, "preview mode button")) {
         env.SetFlagBits(kOptionPreviewDriver, (message.m_data[0] & 0xff) != 0);
-        return kTaken;
+        return kUITaken;
     }
     const uint32_t code = uint32_t(message.m_data[0]);
     if (Is(message, "reposition options")) {
         if (code != FourCharCode("urep"))
-            return kTaken;
+            return kUITaken;
         return ResetPlacement_([](C3dObject& object) { object.ResetPosition(); }, true, kInfoMarquee);
     }
     if (Is(message, "rotate options") && code == FourCharCode("urot"))
@@ -93,11 +92,11 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         for (int32_t axis = 0; axis < 3; ++axis)
             if (code == kFlipCodes[axis])
                 return ResetPlacement_([axis](C3dObject& object) { object.Flip(axis); }, false, kInfoMarquee);
-        return kTaken;
+        return kUITaken;
     }
     if (Is(message, "align options")) {
         if (code == FourCharCode("land"))
-            return LandSelection() == kErrNone ? kTaken : kErrMemory;
+            return LandSelection() == kErrNone ? kUITaken : kErrMemory;
         if (m_pBoundsManip != nullptr) {
             if (code == FourCharCode("grid"))
                 return m_pBoundsManip->Snap(CSnapToPosition::kSnapCentre);
@@ -161,7 +160,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         } else {
             RestartRender_();
         }
-        return kTaken;
+        return kUITaken;
     }
     if (Is(message, "size document")) {
         SetChanged(true, true);
@@ -232,7 +231,7 @@ int32_t CDocWindow::RecallViewDot_(int32_t index, int32_t oldState, int32_t newS
         current->Notify(C3dObject::kNoticePlacement);
     SetChanged(true, true);
     PostObjInfoChanged(5, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::SwitchView_(uint32_t view)
@@ -261,7 +260,7 @@ int32_t CDocWindow::SwitchView_(uint32_t view)
         static_cast<void>(UpdateCameraView());
         m_document.MarkCameraChanged();
         SetChanged(true, true);
-        return kTaken;
+        return kUITaken;
     }
     if (view != kResetViews)
         return 0;
@@ -275,7 +274,7 @@ int32_t CDocWindow::SwitchView_(uint32_t view)
     static_cast<void>(UpdateCameraView());
     m_document.MarkCameraChanged();
     SetChanged(true, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::ResetPlacement_(const std::function<void(C3dObject&)>& reset, bool view, int32_t notice)
@@ -292,5 +291,5 @@ int32_t CDocWindow::ResetPlacement_(const std::function<void(C3dObject&)>& reset
         return code;
     SetChanged(view, true);
     PostObjInfoChanged(notice, true);
-    return kTaken;
+    return kUITaken;
 }

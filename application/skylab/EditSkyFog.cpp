@@ -372,7 +372,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
     if (NameIs(group, CDTE2::kGroup) && NameIs(name, kTree)) {
         if (message.m_data[1] == 0)
             TextureEdited_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t r = m_Controls.HandleMessage(message); r != kErrNone)
         return r;
@@ -391,11 +391,11 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 m_CurrentField[m_CurrentTab - 1] = next;
                 static_cast<void>(FocusFieldFrom(next, message.m_data[0] != 0));
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (FindField(message.m_class, field, value) == kErrNone) {
             static_cast<void>(SetFieldValue(field, RoundTyped(float(TextEditPopupLastValue())), false, true));
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     if (NameIs(group, CSkyFogPresets::kTree)) {
@@ -405,19 +405,19 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         }
         if (NameIs(name, kTree)) {
             PresetApplied_();
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     if (!NameIs(group, kTree)) {
         if (message.m_kind == CUIMessage::kCommand && NameIs(name, kTree)) {
             EnterModality(0);
-            return kErrNotHandled;
+            return kUITaken;
         }
         return CUIHostCanvas::HandleUIMessage(message);
     }
     if (NameIs(name, "record undo")) {
         static_cast<void>(TakeUndoSnapshot());
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "sun picker")
         && (message.m_kind == CUIMessage::kDragStep || message.m_kind == CUIMessage::kDragEnd)) {
@@ -433,7 +433,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, colour, true));
             UpdatePreview(true, true);
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (message.m_kind == CUIMessage::kCommand) {
         if (NameIs(message.m_class, "slider text")) {
@@ -443,7 +443,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 m_CurrentField[m_CurrentTab - 1] = int32_t(field->UserData0());
                 static_cast<void>(OpenFieldEditor(field, value));
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
         for (int32_t i = 0; i < kPages; ++i)
             if (m_pTabs[i] != nullptr && NameIs(name, m_pTabs[i]->Name()))
@@ -457,30 +457,30 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             m_CumulusChanged = true;
             RefreshAll();
             UpdatePreview(false, false);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (std::strncmp(name, "sky ", 4) == 0 && name[4] >= '1' && name[4] <= '5'
             && NameIs(name + 5, " dot")) {
             static_cast<void>(MemoryDotCommand(int32_t(message.Value()), message.Data() != 0));
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, "sky preview options")) {
             CElement* button = Find_(name);
             ShowCheckMark(button, true, true);
             static_cast<void>(PreviewOptionsMenu(message.m_point1));
             ShowCheckMark(button, false, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, "sky preview presets"))
             return OpenPresets_();
         if (NameIs(name, "sky preview")) {
             static_cast<void>(m_Preview.DragCamera(message.m_point1, this, m_PreviewRect));
             UpdatePreview(true, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, "sun light control")) {
             static_cast<void>(DragSunLightControl(message.m_point2));
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, "sun / moon")) {
             m_Settings.m_sunUp = m_Settings.m_sunUp != 0 ? 0 : 1;
@@ -489,14 +489,14 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             DrawSunLightControl(true);
             ShowSunAngles(true, true);
             UpdatePreview(true, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, "disable check") || NameIs(name, "link to view check")) {
             uint8_t& on = NameIs(name, "disable check") ? m_Settings.m_sunDisabled : m_Settings.m_linkToView;
             ShowCheckMark(Find_(name), on == 0, true);
             on = on != 0 ? 0 : 1;
             UpdatePreview(true, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     // The page shown takes everything else.
@@ -557,7 +557,7 @@ int32_t CEditSkyFog::Close(bool accepted)
     if (CmdFunction() != nullptr)
         static_cast<void>(CmdFunction()->Broadcast(
             CUIMessage(CUIMessage::kCommand, "update palettes", nullptr, "CTimeRoom", 0)));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CEditSkyFog::Apply()
@@ -639,12 +639,12 @@ int32_t CEditSkyFog::HandleKeyDown(CPlatformData* data)
     // Taken here, so that it never reaches the document's undo behind the lab.
     if (data->CommandWasDown() && (data->Message0() == 'z' || data->Message0() == 'Z')) {
         static_cast<void>(UndoLastChange());
-        return kErrNotHandled;
+        return kUITaken;
     }
     CTextEditPopup* popup = CTextEditPopup::Instance();
     if (data->Message0() == kKeyTab && (popup == nullptr || popup->Visible() == 0)) {
         static_cast<void>(FocusFieldFrom(m_CurrentField[m_CurrentTab - 1], data->ShiftWasDown()));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t r = m_Controls.HandleKey(data); r != kErrNone)
         return r;

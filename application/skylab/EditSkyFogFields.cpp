@@ -319,7 +319,7 @@ int32_t CEditSkyFog::SetFieldValue(CElement* element, float value, bool relative
         return kErrNone;
     const SField& field = table[i];
     if (m_CurrentTab == 1 && !FieldAllowed_(field.needs))
-        return kErrNotHandled;
+        return kUITaken;
     const float v = relative ? FieldValue_(m_CurrentTab, i) + value : value;
     CSkySettings& s = m_Settings;
     switch (field.kind) {
@@ -521,11 +521,11 @@ int32_t CEditSkyFog::SliderButtonProc(
             appl->PointerHeart(false);
             // The whole drag is one change for Ctrl+Z.
             static_cast<void>(lab->TakeUndoSnapshot());
-            refused = lab->SetFieldValue(self, std::trunc(value), false, false) == kErrNotHandled;
+            refused = lab->SetFieldValue(self, std::trunc(value), false, false) == kUITaken;
             C2iVector at = press;
             while (!refused && appl->TrackMouseDown(at) != 0) {
                 const int32_t d = at.x - press.x;
-                if (d != 0 && lab->SetFieldValue(self, float(d) * step, true, false) == kErrNotHandled)
+                if (d != 0 && lab->SetFieldValue(self, float(d) * step, true, false) == kUITaken)
                     refused = true;
                 MovePointerTo(press.x, press.y);
             }
@@ -640,12 +640,11 @@ int32_t CEditSkyFog::OpenFieldEditor(CElement* field, float value)
 {
     CElement* text = FindChildElement(field, "slider text");
     if (text == nullptr)
-        return OpenTextEditPopup(field, double(value), field->Name(), this) == kErrNone ? kErrNotHandled
-                                                                                        : kErrNone;
+        return OpenTextEditPopup(field, double(value), field->Name(), this) == kErrNone ? kUITaken : kErrNone;
     if (CTextEditPopup* popup = CTextEditPopup::Instance())
         static_cast<void>(popup->EnsureSetUp());
     static_cast<void>(OpenTextEditPopup(text, double(value), field->Name(), this));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditSkyFog::ShowPage(int32_t page)
@@ -668,7 +667,7 @@ int32_t CEditSkyFog::ShowPage(int32_t page)
     if (HoElement() != nullptr)
         static_cast<void>(HoElement()->Invalidated(0));
     m_CurrentTab = page;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditSkyFog::PointerShapeProc(CElement* self, const C2iVector& point)
@@ -680,13 +679,13 @@ int32_t CEditSkyFog::PointerShapeProc(CElement* self, const C2iVector& point)
     const auto kind = int32_t(self->UserData1());
     if (inside) {
         if (s_pHoveredElement == self)
-            return kErrNotHandled;
+            return kUITaken;
         s_pHoveredElement = self;
         if (kind != 0)
             SetPointerKind(kind, 1);
         else
             SetPointerByName(nullptr, 1);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (s_pHoveredElement == self) {
         s_pHoveredElement = nullptr;

@@ -105,14 +105,14 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
     if (Named(message, "drawer 1") || Named(message, "smpte")) {
         CElement* root = HoElement();
         if (root == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         CUIMessage edit(CUIMessage::kCommand, "edit time", "", "drawer 1", CUIMessage::kBroadcast);
         const int32_t r = root->Notification(edit, root);
-        return r == kErrNone ? kErrNotHandled : r;
+        return r == kErrNone ? kUITaken : r;
     }
     if (Named(message, "drawer 8")) {
         const int32_t r = RenderPreview();
-        return r == kErrNone ? kErrNotHandled : r;
+        return r == kErrNone ? kUITaken : r;
     }
     if (Named(message, "timescale selection arrow") || Named(message, "timescale arrow left")
         || Named(message, "timescale arrow right"))
@@ -140,7 +140,7 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
     if (Named(message, "drawer 6")) {
         const uint32_t frame = m_pAnim->CurrentFrame();
         if (frame < m_pAnim->RangeStartFrame() || frame > m_pAnim->RangeEndFrame())
-            return kErrNotHandled;
+            return kUITaken;
         m_bPlaying = 0;
         return OptionHeld() ? StepForward() : JumpToNextKey();
     }
@@ -158,31 +158,31 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
         m_bOwnCamera = m_bOwnCamera != 0 ? 0 : 1;
         const int32_t r = SetViewCamera(m_bOwnCamera == 0, true);
         UpdatePreview(false, false);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     const bool own = m_bOwnCamera != 0;
     if (Named(message, "preview screen area")) {
         const int32_t r = own ? TrackPreviewOrbit(message.m_point2) : kErrNone;
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (Named(message, "zoom in") || Named(message, "zoom out")) {
         if (own)
             ZoomPreview(Named(message, "zoom in") ? kZoomIn : kZoomOut,
                 Named(message, "zoom in") ? 1.4999999250000038 : 0.6666666666666666);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Named(message, "fit in view")) {
         const int32_t r = own ? FitPreviewCamera() : kErrNone;
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (Named(message, "pan")) {
         const int32_t r = own ? TrackPreviewPan(message) : kErrNone;
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (Named(message, "curve area"))
-        return FirstError(HandleCurvePress(message.m_point1, message.m_point2), kErrNotHandled);
+        return FirstError(HandleCurvePress(message.m_point1, message.m_point2), kUITaken);
     if (Named(message, "velocity preset"))
-        return FirstError(ScrollPresets(CHeldKeys::Control() ? 2 : OptionHeld() ? 1 : 0), kErrNotHandled);
+        return FirstError(ScrollPresets(CHeldKeys::Control() ? 2 : OptionHeld() ? 1 : 0), kUITaken);
     if (Named(message, "render selection"))
         return ShowOptionsMenu(message.m_point1);
     if (Named(message, "timescale image"))
@@ -201,7 +201,7 @@ int32_t CTimeRoom::RefreshForTime(bool timeChanged)
     if (!timeChanged || m_pAnim == nullptr) {
         if (m_pPreviewArea != nullptr)
             static_cast<void>(m_pPreviewArea->Invalidated(0));
-        return kErrNotHandled;
+        return kUITaken;
     }
     const CAutoKeyOn hold(m_pAnim);
     UpdateTimeMarkers(true, 1, true);
@@ -215,7 +215,7 @@ int32_t CTimeRoom::RefreshForTime(bool timeChanged)
     if (m_pCurveArea != nullptr)
         static_cast<void>(m_pCurveArea->Invalidated(0));
     m_framesPerPixel = float(m_secondsPerPixel * m_pAnim->FrameRate());
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CTimeRoom::ZoomPreview(double factor, double back)
@@ -367,7 +367,7 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
     case kEnd:
     case kHome:
         m_firstRow = key == kEnd ? m_maxFirstRow : 0;
-        return FirstError(RefreshRows(true, false, true), kErrNotHandled);
+        return FirstError(RefreshRows(true, false, true), kUITaken);
     case kUp:
         return ScrollByRow(-1, m_pScrollUp);
     case kDown:
@@ -393,7 +393,7 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
         RedrawCurve(m_pSelCurve);
         if (m_pCurveArea != nullptr)
             static_cast<void>(m_pCurveArea->Invalidated(0));
-        return kErrNotHandled;
+        return kUITaken;
     }
     const uint32_t letter = low >= 'A' && low <= 'Z' ? low - 'A' + 'a' : low;
     if (letter == 'p')
@@ -401,14 +401,14 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
     if (command) {
         const auto rebuild = [&](uint8_t& flag) {
             flag = flag != 0 ? 0 : 1;
-            return FirstError(RebuildTimelineList(true), kErrNotHandled);
+            return FirstError(RebuildTimelineList(true), kUITaken);
         };
         const auto groups = [&](uint8_t& flag, uint32_t bit) {
             flag = flag != 0 ? 0 : 1;
             if (const int32_t r = EmptyAllTracks(); r != kErrNone)
                 return r;
             SetExpansionAll(bit, flag != 0);
-            return FirstError(RefreshRows(true, false, true), kErrNotHandled);
+            return FirstError(RefreshRows(true, false, true), kUITaken);
         };
         switch (letter) {
         case 'z':
@@ -435,11 +435,11 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
         // A valid room has at least one icon.
         const uint32_t icons = m_images905->Entries();
         m_iconShift = shift ? (m_iconShift % icons + icons - 1) % icons : (m_iconShift + 1) % icons;
-        return FirstError(RebuildTimelineList(true), kErrNotHandled);
+        return FirstError(RebuildTimelineList(true), kUITaken);
     }
     if (letter == 'd') {
         m_pAnim->SetDisplayMode(kDisplayModeKey);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (letter == 'i')
         ToggleSelectedKeyFlags();
@@ -452,7 +452,7 @@ int32_t CTimeRoom::UndoOrRedo()
         return r;
     CDocWindow* window = Window_();
     if (window == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     CUndoManager& ring = window->Document().UndoRing();
     // The action the next undo takes, or else the one an undo took last.
     CUndoableAction* top = ring.TopAction();
@@ -463,7 +463,7 @@ int32_t CTimeRoom::UndoOrRedo()
     else if (undone != nullptr && undone->IsUndone())
         r = ring.Redo();
     else
-        return kErrNotHandled;
+        return kUITaken;
     if (r != kErrNone)
         return r;
     if (const int32_t k = RebuildKeyMarks(false); k != kErrNone)
@@ -474,7 +474,7 @@ int32_t CTimeRoom::UndoOrRedo()
     if (m_pTimelineArea != nullptr)
         static_cast<void>(m_pTimelineArea->Invalidated(0));
     UpdatePreview(true, false);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CTimeRoom::ToggleSelectedKeyFlags()

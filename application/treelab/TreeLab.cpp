@@ -87,7 +87,7 @@ int32_t CTreeLab::EditMaterial(int32_t part)
 {
     CMaterialComposer* lab = CMaterialComposer::Instance();
     if (lab == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     lab->SetTreePart(part);
     return lab->OpenModal();
 }
@@ -515,7 +515,7 @@ int32_t CTreeLab::Accept()
     if (m_ChangePending != 0)
         ApplyPendingChange();
     if (m_pTree == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     // 1.
     bool failed = false;
     if (m_CellGridPending != 0) {
@@ -547,13 +547,13 @@ int32_t CTreeLab::Accept()
         window->SetChanged(true, true);
         window->PostObjInfoChanged(4, true);
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTreeLab::Cancel()
 {
     if (m_pTree == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     // 1.
     if (m_ChangedSinceOpen != 0) {
         if (C3dTreeParms* parms = m_pTree->TreeParms(); parms != nullptr && m_pOriginalLeafShapes != nullptr)
@@ -577,7 +577,7 @@ int32_t CTreeLab::Cancel()
     static_cast<void>(Hide());
     if (CDocWindow* window = DocWindow_())
         window->SetChanged(true, true);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CTreeLab::EndEditing()
@@ -634,7 +634,7 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(m_Preview.DragCamera(pressed, nullptr, m_PreviewRect));
             m_Preview.m_fInteractiveDraw = 1;
             DrawPreview_();
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (IsName(name, "tree preview options"))
             return RunPreviewOptions_(message);
@@ -651,7 +651,7 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
     }
     if (IsName(message.m_group, "picttextures") && IsName(name, kTree))
         return TakePicture_();
-    if (const int32_t r = m_ControlsGroup.OnMessage(message); r == kErrNotHandled)
+    if (const int32_t r = m_ControlsGroup.OnMessage(message); r == kUITaken)
         return r;
     if (IsName(message.m_group, "CMaterialComposer") && IsName(name, "update palettes")
         && m_pTree != nullptr) {
@@ -673,7 +673,7 @@ int32_t CTreeLab::RunPreviewOptions_(const CUIMessage& message)
     if (options != nullptr)
         static_cast<void>(options->SetImOpacity(0, 1));
     PreviewModeChosen(before);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CTreeLab::PreviewModeChosen(uint8_t before)
@@ -693,7 +693,7 @@ void CTreeLab::PreviewModeChosen(uint8_t before)
 int32_t CTreeLab::OpenComposer_(bool trunk)
 {
     if (m_pTree == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     int32_t& source = trunk ? m_TrunkSource : m_LeafSource;
     if (source != kSourceMaterial) {
         source = kSourceMaterial;
@@ -703,10 +703,10 @@ int32_t CTreeLab::OpenComposer_(bool trunk)
     }
     m_ComposerPlacement.CopyPlacementFrom(m_pTree->Placement());
     const int32_t r = EditMaterial(trunk ? CMaterialAction::kPartOwn : CMaterialAction::kPartTreeLeaf);
-    if (r != kErrNone && r != kErrNotHandled)
+    if (r != kErrNone && r != kUITaken)
         return r;
     MarkChanged(0, 0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTreeLab::ButtonHoverProc(CElement* self, const C2iVector& point)
@@ -723,7 +723,7 @@ int32_t CTreeLab::ButtonHoverProc(CElement* self, const C2iVector& point)
             s_hovered = self;
             static_cast<void>(SetElementImageIndex(button, 2, 1));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (s_hovered == self) {
         static_cast<void>(SetElementImageIndex(button, 0, 1));

@@ -147,7 +147,7 @@ int32_t CUIHostCanvas::StartWindowDrag(CPlatformData*)
         MoveTo(C2iVector(origin.x + at.x - start.x, origin.y + at.y - start.y));
     }
     m_moved = 1;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
@@ -162,7 +162,7 @@ int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
         px::Beep();
         if (CUIHostCanvas* waited = AtCurrentLevel_(); waited && waited != this)
             waited->ToFront();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!IsActiveWindow())
         ToFront();
@@ -191,7 +191,7 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
     if (!Visible() || m_level != CurrentLevel_())
         return kErrNone;
     if (data && data->Message() == px::kWmSysKeyDown && data->WParam() == kF4Key && m_level > 0)
-        return HandleClose(data) != 0 ? kErrNotHandled : kErrNone;
+        return HandleClose(data) != 0 ? kUITaken : kErrNone;
     // The window's focused text field takes its keys first, as a child window with the focus would;
     // what it hands back goes to the window's elements. Its key-downs keep their characters.
     if (CTextField* field = CTextField::FocusedIn(DestWindow());
@@ -199,7 +199,7 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
         const int32_t result = field->Send(data->Message(), uint32_t(data->WParam()), data->LParam());
         if (result != CTextField::kToParent) {
             data->SetRemoveWmChar(0);
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     return CHoCanvas::HandleKeyDown(data);

@@ -122,7 +122,7 @@ int32_t CHoCanvas::HandleButtonDown(CPlatformData* data)
     const int32_t result = m_root->Button(hit, point, *data);
     if (result != kErrNone && CAppl::Appl())
         CAppl::Appl()->Tell(result);
-    return hit ? kErrNotHandled : kErrNone;
+    return hit ? kUITaken : kErrNone;
 }
 
 int32_t CHoCanvas::HandleKeyDown(CPlatformData* data)
@@ -134,7 +134,7 @@ int32_t CHoCanvas::HandleKeyDown(CPlatformData* data)
     const int32_t result = m_root->Key(hit, *data);
     if (result != kErrNone && CAppl::Appl())
         CAppl::Appl()->Tell(result);
-    return hit ? kErrNotHandled : kErrNone;
+    return hit ? kUITaken : kErrNone;
 }
 
 int32_t CHoCanvas::Heartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData*)

@@ -203,7 +203,7 @@ int32_t CPnElement::OverlapsSiblings()
     for (uint32_t i = 0; i < table->Count(); ++i) {
         CPnElement* other = PanelOf(entries[i]);
         if (other && other != this && CiRect::Intersection(other->Location(), Location()).NotEmpty())
-            return kMovedFront;
+            return kOverlapFound;
     }
     return kErrNone;
 }

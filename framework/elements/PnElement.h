@@ -50,6 +50,7 @@ public:
     // Results of the front order.
     static constexpr int32_t kAlreadyFront = 25;
     static constexpr int32_t kMovedFront = 26;
+    static constexpr int32_t kOverlapFound = 26;
 
     // The process-wide panel table.
     struct SPanels {
@@ -103,7 +104,7 @@ public:
     // 0 already front or nothing to do, 25 already at the top of its range, 26 moved, 6 no parent
     // table, or the table's error.
     int32_t BringToFront();
-    // 26 when another panel among the siblings overlaps this one, else 0; 6 no parent table.
+    // kOverlapFound when another panel among the siblings overlaps this one, else 0; 6 no parent table.
     int32_t OverlapsSiblings();
     // Reserves the top slot for this panel (or for none).
     void MakeAlwaysFront(uint8_t on);

@@ -36,8 +36,12 @@ inline constexpr int32_t kErrSize = 22;
 inline constexpr int32_t kErrNesting = 23;
 inline constexpr int32_t kErrCancelled = 24; // refused, cancelled or interrupted
 inline constexpr int32_t kErrSilent25 = 25;
-inline constexpr int32_t kErrNotHandled
-    = 26; // taken in interface broadcasts, not handled in the window layer
+// 26 has two readings by layer. A window-layer message target (the toolkit's handlers) answers it
+// when it did not handle the message, and the sender applies its default processing. An interface
+// message handler, a receiver list and the element procedures answer it when they took the
+// message, which ends the send; there 0 means not taken.
+inline constexpr int32_t kErrNotHandled = 26;
+inline constexpr int32_t kUITaken = 26;
 inline constexpr int32_t kErrSilent27 = 27;
 inline constexpr int32_t kErrNotImplemented = 28;
 inline constexpr int32_t kErrCompositeDamaged = 29;

@@ -240,7 +240,7 @@ int32_t CAppl::DefaultKeyProcessing(CReceiverData& data)
     if (data.CommandWasDown() && (c == 'Q' || c == 'q')) {
         CXTCmdMsg quit(kQuitCommand);
         XTSendMsg(this, quit);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (c != ' ')
         return 0;
@@ -252,14 +252,14 @@ int32_t CAppl::DefaultKeyProcessing(CReceiverData& data)
             ShowMenuBar();
         else
             HideMenuBar();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!shift && control && !option) {
         if (Covered())
             HideCover();
         else
             ShowCover();
-        return kErrNotHandled;
+        return kUITaken;
     }
     return 0;
 }

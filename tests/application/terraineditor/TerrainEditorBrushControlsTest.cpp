@@ -57,8 +57,7 @@ TEST_F(TerrainEditorBrushControls, TheSizeFollowsThePixelsOfTheDrag)
     };
     for (const SCase& c : cases) {
         editor->Brush().SetSize(c.from);
-        ASSERT_EQ(
-            Drag(at, [&](sdltest::CScriptedInput& s) { s.Move(at.x + c.dx, at.y).Hold(2); }), kErrNotHandled);
+        ASSERT_EQ(Drag(at, [&](sdltest::CScriptedInput& s) { s.Move(at.x + c.dx, at.y).Hold(2); }), kUITaken);
         EXPECT_NEAR(editor->Brush().Size(), c.size, 1e-6) << c.dx;
         EXPECT_EQ(Picture("brush size"), c.picture) << c.dx;
         EXPECT_EQ(editor->Brush().Radius(), 0);
@@ -74,7 +73,7 @@ TEST_F(TerrainEditorBrushControls, TheSizeFollowsThePixelsOfTheDrag)
     px::HeadlessSetCursor(at.x + 15, at.y);
     CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
     data.SetPointerLoc(at);
-    ASSERT_EQ(editor->HandleButtonDown(&data), kErrNotHandled);
+    ASSERT_EQ(editor->HandleButtonDown(&data), kUITaken);
     EXPECT_NEAR(editor->Brush().Size(), 0.7f, 1e-6);
 }
 
@@ -87,13 +86,12 @@ TEST_F(TerrainEditorBrushControls, HardnessAndFlowStepAfterMoreThanFivePixels)
                   [&](sdltest::CScriptedInput& s) {
                       s.Move(hard.x + 4, hard.y).Hold(2).Move(hard.x + 4, hard.y).Hold(2);
                   }),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(Picture("brush hard"), start);
     EXPECT_EQ(editor->Brush().Hardness(), 10.0 - double(start));
     const uint32_t onward = start > 0 ? start - 1 : start + 1;
     const int32_t dx = start > 0 ? -6 : 6;
-    ASSERT_EQ(
-        Drag(hard, [&](sdltest::CScriptedInput& s) { s.Move(hard.x + dx, hard.y).Hold(2); }), kErrNotHandled);
+    ASSERT_EQ(Drag(hard, [&](sdltest::CScriptedInput& s) { s.Move(hard.x + dx, hard.y).Hold(2); }), kUITaken);
     EXPECT_EQ(Picture("brush hard"), onward);
     EXPECT_EQ(editor->Brush().Hardness(), 10.0 - double(onward));
 
@@ -105,7 +103,7 @@ TEST_F(TerrainEditorBrushControls, HardnessAndFlowStepAfterMoreThanFivePixels)
                       for (int32_t i = 0; i < std::abs(steps); ++i)
                           s.Move(flow.x + (steps > 0 ? 6 : -6), flow.y).Hold(2);
                   }),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(Picture("brush flow"), 4u);
     EXPECT_DOUBLE_EQ(editor->Brush().Flow(), 0.5);
     EXPECT_EQ(editor->Brush().Radius(), 0);
@@ -124,7 +122,7 @@ TEST_F(TerrainEditorBrushControls, TheLevelIsSetAtTheReleaseAndThePointerHeldAtT
                   [&](sdltest::CScriptedInput& s) {
                       s.Move(top.x, top.y + h / 4).Hold(2).Run([&] { during = editor->Brush().Level(); });
                   }),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_DOUBLE_EQ(editor->Brush().LevelPosition(), double(h / 4) / double(h));
     EXPECT_EQ(editor->Brush().Level(), int32_t((1.0 - double(h / 4) / double(h)) * 65535.0));
     ASSERT_EQ(h % 4, 0);
@@ -138,7 +136,7 @@ TEST_F(TerrainEditorBrushControls, TheLevelIsSetAtTheReleaseAndThePointerHeldAtT
                           EXPECT_EQ(CAppl::Appl()->PointerLoc().y, top.y);
                       });
                   }),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(editor->Brush().LevelPosition(), 0.0);
     EXPECT_EQ(editor->Brush().Level(), 65535);
     EXPECT_EQ(CAppl::Appl()->PointerLoc(), top);

@@ -43,7 +43,7 @@ public:
     int32_t Notification(const CCFEntryParms& parms, CElement* element) override
     {
         gLog.push_back(std::string("notified ") + element->Name() + " " + std::to_string(parms.Value()));
-        return kErrNotHandled;
+        return kUITaken;
     }
 };
 
@@ -110,7 +110,7 @@ TEST_F(HoCanvasTest, APressReachesTheRootInItsCoordinates)
     EXPECT_TRUE(gLog.empty());
 
     canvas->Show(true);
-    EXPECT_EQ(canvas->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(canvas->HandleButtonDown(&press), kUITaken);
     EXPECT_EQ(gLog, (std::vector<std::string> {"button"}));
     EXPECT_EQ(gPoint, C2iVector(20, 30));
     EXPECT_EQ(CHoCanvas::GetHost(&press), canvas.get());
@@ -127,7 +127,7 @@ TEST_F(HoCanvasTest, NotificationsAndInvalidationsEndAtTheCanvas)
 {
     auto canvas = Canvas();
     CHoElement* root = canvas->HoElement();
-    EXPECT_EQ(root->Notification(CCFEntryParms(0, 7), root), kErrNotHandled);
+    EXPECT_EQ(root->Notification(CCFEntryParms(0, 7), root), kUITaken);
     EXPECT_EQ(gLog, (std::vector<std::string> {"notified $root element$ 7"}));
 
     root->SetMustRender(0);

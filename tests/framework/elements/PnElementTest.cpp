@@ -65,7 +65,7 @@ TEST_F(PnElement, BringingToFrontMovesTheEntryLast)
     EXPECT_EQ(Order(), (std::vector<CElement*> {b, c, a}));
     EXPECT_EQ(a->BringToFront(), 0);
     EXPECT_TRUE(a->IsFront());
-    EXPECT_EQ(a->OverlapsSiblings(), CPnElement::kMovedFront);
+    EXPECT_EQ(a->OverlapsSiblings(), CPnElement::kOverlapFound);
     EXPECT_EQ(c->OverlapsSiblings(), 0);
 }
 
