@@ -292,7 +292,7 @@ void CEditLight::SetControlValue(int32_t control, float value, bool relative, bo
 void CEditLight::SetSwatchColor(CElement* element, uint32_t colour, bool redraw)
 {
     if (auto* coloured = dynamic_cast<CCoElement*>(element))
-        coloured->SetFillColor(CImVector(0xFF000000u | colour));
+        static_cast<void>(coloured->SetFillColor(CImVector(0xFF000000u | colour)));
     static_cast<void>(CSkyFogPalette::SetSwatchColor(element, colour, redraw));
 }
 

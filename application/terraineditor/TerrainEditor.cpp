@@ -374,7 +374,7 @@ int32_t CTerrainEditor::SetupPanels_()
     m_pBracketArea->SetRender(&BracketAreaDrawCallback);
     m_pFilterDest->SetRender(&FilterDestDrawCallback);
     static_cast<void>(m_p2dPreview->SetUserData(CExObject::kUser2, kPointerPaint));
-    m_p3dPreview->Show(0);
+    static_cast<void>(m_p3dPreview->Show(0));
     m_p3dPreview->SetRender(&Draw3dPreview_);
     m_p2dPreview->SetRender(&Draw2dPreview_);
     static_cast<void>(m_pCropItem->Hide(0));

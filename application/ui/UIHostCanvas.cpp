@@ -57,11 +57,11 @@ CUIHostCanvas::CUIHostCanvas(CUICmFunction* cmdFunction, CResourceEnv* resEnv, E
     CHoElement* old = HoElement();
     auto* root = new CUIHostElement(this, CElemCreate(old->Location(), 0, 1, 0, DefaultRootName()));
     if (root && root->IsValid()) {
-        root->SetOptions(old->Options(), 1);
-        root->SetPositioning(old->Positioning(), 1);
-        root->SetScaling(old->Scaling(), 1);
+        static_cast<void>(root->SetOptions(old->Options(), 1));
+        static_cast<void>(root->SetPositioning(old->Positioning(), 1));
+        static_cast<void>(root->SetScaling(old->Scaling(), 1));
         if (old->Visible())
-            root->Show(1);
+            static_cast<void>(root->Show(1));
         ReplaceHoElement_(root);
     } else {
         delete root;
@@ -170,9 +170,9 @@ int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
         if (!option)
             return StartWindowDrag(data);
         if (CElement* root = HoElement())
-            root->Notification(
+            static_cast<void>(root->Notification(
                 CUIMessage(CUIMessage::kCommand, "reset palettes", nullptr, nullptr, CUIMessage::kBroadcast),
-                root);
+                root));
     }
     // A press beside the fields leaves the typing where it was, as beside an edit control; a press
     // that focuses another field, makes this one inactive or closes the window has its way.

@@ -40,9 +40,9 @@ template<typename T> T* MakeRoot(CHoCanvas* canvas, const CElemCreate& record, c
     named.SetName(name);
     T* root = new T(canvas, named);
     if (root && root->IsValid()) {
-        root->SetOptions(15, 1);
-        root->SetPositioning(C2Vector(0.0f, 0.0f), 1);
-        root->SetScaling(C2Vector(1.0f, 1.0f), 1);
+        static_cast<void>(root->SetOptions(15, 1));
+        static_cast<void>(root->SetPositioning(C2Vector(0.0f, 0.0f), 1));
+        static_cast<void>(root->SetScaling(C2Vector(1.0f, 1.0f), 1));
     }
     return root;
 }
@@ -68,8 +68,8 @@ CHoCanvas::CHoCanvas(const CiRect& destination, const CElemCreate* create, uint8
     if (IsValid() && visible)
         CImCanvas::Show(true);
     if (!create || create->Visible()) {
-        m_root->Show(1);
-        m_proot->Show(1);
+        static_cast<void>(m_root->Show(1));
+        static_cast<void>(m_proot->Show(1));
     }
 }
 
@@ -247,9 +247,9 @@ int32_t CHoCanvas::HandlePointer(CPlatformData* data)
     }
     const C2iVector at = m_root->ParentToLocal(point);
     if (next != m_pointer)
-        PoRender(next, at);
+        static_cast<void>(PoRender(next, at));
     else
-        PoRerender(at);
+        static_cast<void>(PoRerender(at));
     if (m_pointer) {
         appl->MaskPointer();
         CReceiverData::SetPointerHandled(*data);

@@ -351,7 +351,7 @@ int32_t CCmFile::Rebuild_(CCmFile& copy, const char* format, uint32_t chunk)
                 done += piece;
             }
         }
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
     }
     return copy.Close();
 }

@@ -39,7 +39,7 @@ public:
 
     // Adds steps (never past the expected count) and recomputes every level's position; returns the
     // first non-zero listener answer, or 0. A complete object or 0 steps sends nothing and returns 0.
-    int32_t Advance(const char* message, uint32_t steps);
+    [[nodiscard]] int32_t Advance(const char* message, uint32_t steps);
     int32_t AdvanceAll(const char* message) { return Advance(message, LeftoverSteps()); }
     // Ignores a null text; at most 63 characters are kept.
     int32_t SetMessage(const char* text);

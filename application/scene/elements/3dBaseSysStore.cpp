@@ -226,7 +226,7 @@ int32_t C3dBaseSys::LoadElementsOfType(CResourceEnv* env, const char* type, C3dN
             delete element;
             return code;
         }
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
     }
     return kErrNone;
 }
@@ -302,7 +302,7 @@ int32_t C3dBaseSys::WriteListObjects(CResourceEnv* env, CSubscriber& buffer, COb
             // A renumbered child list keeps its link.
             list[i].childList = stored;
         }
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
         ++i;
     }
     return kErrNone;
@@ -339,7 +339,7 @@ int32_t C3dBaseSys::ReadObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefL
         if (object->IsGroup() && stored.childList == 0) {
             delete object;
             list[i].element = nullptr;
-            progress.Advance(nullptr, 1);
+            static_cast<void>(progress.Advance(nullptr, 1));
             continue;
         }
         if (stored.childList != 0) {
@@ -359,7 +359,7 @@ int32_t C3dBaseSys::ReadObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefL
         if (object->IsGroup() && object->ChildCount() == 0) {
             delete object;
             list[i].element = nullptr;
-            progress.Advance(nullptr, 1);
+            static_cast<void>(progress.Advance(nullptr, 1));
             continue;
         }
         if (const int32_t code = Register(object, kOrderKey, 0, 0); code != kErrNone)
@@ -368,7 +368,7 @@ int32_t C3dBaseSys::ReadObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefL
         if (remove)
             if (const int32_t code = object->RemoveResource(buffer, stored.identifier); code != kErrNone)
                 return code;
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
     }
     return kErrNone;
 }
@@ -487,7 +487,7 @@ int32_t C3dBaseSys::Save(CResourceEnv* env)
             if (!root.Append(&entry))
                 return kErrMemory;
         }
-        inner.Advance(nullptr, 1);
+        static_cast<void>(inner.Advance(nullptr, 1));
     }
     if (const int32_t code = WriteListObjects(env, *buffer, root); code != kErrNone)
         return code;
@@ -495,7 +495,7 @@ int32_t C3dBaseSys::Save(CResourceEnv* env)
     if (const int32_t code = WriteObjectListRecord(env, *buffer, root); code != kErrNone)
         return code;
     const int32_t code = WriteTrackList(env, *buffer, tracks);
-    outer.Advance(nullptr, 1);
+    static_cast<void>(outer.Advance(nullptr, 1));
     return code;
 }
 
@@ -520,7 +520,7 @@ int32_t C3dBaseSys::Load(CResourceEnv* env, int32_t mode)
             return code;
         if (const int32_t code = ReadTrackList(env, *buffer); code != kErrNone && code != kErrNotFound)
             return code;
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
     }
     if (const int32_t code = LoadElementsOfType(env, kSkyType, PlainSkyNew()); code != kErrNone)
         return code;

@@ -179,7 +179,7 @@ CFoStyle* Style(float size, uint32_t colour)
 CCoElement* Fill(CElement& parent, const CiRect& where, uint32_t colour, int32_t priority)
 {
     auto* fill = new CCoElement(CElemCreate(where, 1, 1, 0));
-    fill->SetWanted(CElement::kWantsButton, 0);
+    static_cast<void>(fill->SetWanted(CElement::kWantsButton, 0));
     static_cast<void>(fill->SetFillColor(CImVector(colour), 0));
     static_cast<void>(fill->SetSolidFill(1, 0));
     if (parent.AddDescendent(fill, priority) != kErrNone) {
@@ -310,7 +310,7 @@ void CFileDialog::Build_()
 {
     CHoElement* root = HoElement();
     root->SetKey(&CFileDialog::RootKey_);
-    root->SetWanted(CElement::kWantsKey, 1);
+    static_cast<void>(root->SetWanted(CElement::kWantsKey, 1));
     Fill(*root, CiRect(0, 0, kHeight, kWidth), kPaper, 1);
     const char* title = m_ask.title && *m_ask.title ? m_ask.title : nullptr;
     const std::string fallback = Text(m_ask.save ? kSave : kOpen);
@@ -321,14 +321,14 @@ void CFileDialog::Build_()
     Fill(*root, CiRect(kListTop, kListLeft, kListTop + kRows * kRowHeight + 4, kListRight), 0xFFFFFFFFu, 3);
     m_highlight = Fill(*root, CiRect(kListTop, kListLeft, kListTop + kRowHeight, kListRight), kSelection, 4);
     if (m_highlight)
-        m_highlight->Hide(0);
+        static_cast<void>(m_highlight->Hide(0));
     for (int32_t i = 0; i < kRows; ++i) {
         const int32_t top = kListTop + 2 + i * kRowHeight;
         CTxElement* row
             = Text_(CiRect(top, kListLeft + 2, top + kRowHeight, kListRight - 2), 12.0f, kInk, "");
         if (row) {
             row->CElement::SetButton(&CFileDialog::RowButton_);
-            row->SetWanted(CElement::kWantsButton, 1);
+            static_cast<void>(row->SetWanted(CElement::kWantsButton, 1));
         }
         m_rows.push_back(row);
     }
@@ -359,7 +359,7 @@ void CFileDialog::Build_()
 CTxElement* CFileDialog::Text_(const CiRect& where, float size, uint32_t colour, const char* text)
 {
     auto* element = new CTxElement(CElemCreate(where, 1, 1, 0));
-    element->SetWanted(CElement::kWantsButton, 0);
+    static_cast<void>(element->SetWanted(CElement::kWantsButton, 0));
     if (HoElement()->AddDescendent(element, 20) != kErrNone) {
         delete element;
         return nullptr;
@@ -379,8 +379,8 @@ CBuElement* CFileDialog::Button_(CHoCanvas& canvas, const CiRect& where, const c
         delete button;
         return nullptr;
     }
-    button->SetPhDelta(C2iVector(-4, -4), C2iVector(8, 8), 0);
-    button->SetLastSetupResEnv(CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr);
+    static_cast<void>(button->SetPhDelta(C2iVector(-4, -4), C2iVector(8, 8), 0));
+    static_cast<void>(button->SetLastSetupResEnv(CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr));
     std::string parms
         = "layer=1\rshadowlayer=0\rbevelwidth=8\rborderwidth=1\rshadowoffsetX=2\r"
           "shadowoffsetY=3\rshadowradius=4\rshadowopacity=0.5\rfontsize=13\rfontname=DejaVu Sans\r"
@@ -699,10 +699,10 @@ void CFileDialog::Confirm_(const std::string& path)
     px::SetWinLayer(m_confirm->DestWindow(), px::Layer::kDialog);
     CHoElement* root = m_confirm->HoElement();
     root->SetKey(&CFileDialog::ConfirmKey_);
-    root->SetWanted(CElement::kWantsKey, 1);
+    static_cast<void>(root->SetWanted(CElement::kWantsKey, 1));
     Fill(*root, CiRect(0, 0, kConfirmHeight, kConfirmWidth), kPaper, 1);
     auto* text = new CTxElement(CElemCreate(CiRect(16, 16, 60, kConfirmWidth - 16), 1, 1, 0));
-    text->SetWanted(CElement::kWantsButton, 0);
+    static_cast<void>(text->SetWanted(CElement::kWantsButton, 0));
     if (root->AddDescendent(text, 20) == kErrNone) {
         CFoStyle* style = Style(12.0f, kInk);
         style->SetWrapWidth(uint32_t(kConfirmWidth - 44));
@@ -769,8 +769,8 @@ int32_t CFileDialog::PushButton_(CElement* self, CElement*& hit, const C2iVector
     CFileDialog* dialog = gRunning;
     if (!dialog)
         return kErrNone;
-    static_cast<CBuElement*>(self)->Hide(0);
-    static_cast<CBuElement*>(self)->Show(1);
+    static_cast<void>(static_cast<CBuElement*>(self)->Hide(0));
+    static_cast<void>(static_cast<CBuElement*>(self)->Show(1));
     if (dialog->m_confirm) {
         const auto at = std::find(dialog->m_confirmButtons.begin(), dialog->m_confirmButtons.end(), self);
         if (at != dialog->m_confirmButtons.end())

@@ -92,7 +92,7 @@ public:
     // The pixels Draw may touch; (0, 0, 0, 0) without a font.
     CiRect Bounds(const char* text, const C2Vector& origin, CIntlSupport::EEncoding encoding) const;
     // 0 drawn (nothing without a font), 9 when the font fails to draw.
-    int32_t Draw(
+    [[nodiscard]] int32_t Draw(
         const char* text, const C2Vector& origin, CImage* image, CIntlSupport::EEncoding encoding) const;
 
 private:

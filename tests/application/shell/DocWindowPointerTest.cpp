@@ -670,7 +670,7 @@ TEST_F(DocWindowImagePressTest, AMarqueeBecomesTheRenderArea)
     EXPECT_NE(window->PatchFrame()->Visible(), 0);
 
     // Zoomed in, a one-pixel-wide marquee covers no whole pixel of the image.
-    window->PatchFrame()->Hide(0);
+    static_cast<void>(window->PatchFrame()->Hide(0));
     ASSERT_EQ(window->Zoom(true, false, false), kUITaken);
     ASSERT_EQ(window->Zoom(true, false, false), kUITaken);
     ASSERT_GT(window->ImageShownSize().x, 2 * 600);

@@ -125,7 +125,7 @@ protected:
         ASSERT_TRUE(cf.AddTarget(intptr_t(&cf), Listener));
         win = std::make_unique<CDocWindow>(&cf, nullptr);
         // The window takes heartbeats while it is shown.
-        win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1);
+        static_cast<void>(win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1));
         win->Show(false);
         Scene();
     }
@@ -611,7 +611,7 @@ TEST_F(DocWindowRenderTest, ObjectsDeletedAndMadeAroundRendersGiveTheFreshDocume
     made.clear();
     win.reset();
     win = std::make_unique<CDocWindow>(&cf, nullptr);
-    win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1);
+    static_cast<void>(win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1));
     win->Show(false);
     Scene();
     balls(6, -5);

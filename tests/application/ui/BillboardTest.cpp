@@ -133,7 +133,7 @@ TEST_F(BillboardTest, ReturnAndEscapeCloseOtherKeysBeep)
 {
     for (const uint32_t key : {13u, 27u}) {
         board->Show(true);
-        ok->SetOpacity(0.0f, 0);
+        static_cast<void>(ok->SetOpacity(0.0f, 0));
         CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, key, 0);
         data.SetMessage0(int32_t(key));
         CElement* hit = nullptr;

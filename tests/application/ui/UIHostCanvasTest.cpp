@@ -413,7 +413,7 @@ TEST_F(UIHostCanvasTest, HeartbeatRunsTheRootAtTheMinimumDelay)
     // A hidden root beats only when it takes beats while invisible.
     gLog.clear();
     w->SetHBMinDelay(0);
-    w->HoElement()->Hide(0);
+    static_cast<void>(w->HoElement()->Hide(0));
     appl->Heartbeat(false, false, false);
     EXPECT_TRUE(gLog.empty());
     EXPECT_TRUE(w->IsInputBlocked(CCFEntryParms()));

@@ -298,7 +298,7 @@ TEST_F(DrawnPointer, ANestedRepaintIsToldAndRepeatedErrorsOncePerDelay)
         host->Repaint(nullptr);
         return kErrNone;
     });
-    root->SetLayers(1, 0);
+    static_cast<void>(root->SetLayers(1, 0));
     ASSERT_TRUE(canvas->Repaint(nullptr));
     EXPECT_EQ(Told(), (std::vector<int32_t> {kErrNesting}));
 

@@ -118,7 +118,7 @@ TEST_F(HoCanvasTest, APressReachesTheRootInItsCoordinates)
     // A press no element takes answers 0, so later receivers see it.
     canvas->HoElement()->SetButton(PassingButton);
     EXPECT_EQ(canvas->HandleButtonDown(&press), 0);
-    canvas->HoElement()->SetWanted(CElement::kWantsButton, 0);
+    static_cast<void>(canvas->HoElement()->SetWanted(CElement::kWantsButton, 0));
     EXPECT_EQ(canvas->HandleButtonDown(&press), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"button", "pass"}));
 }

@@ -162,9 +162,9 @@ protected:
 CCoElement* Panel(const CiRect& at, uint32_t colour)
 {
     auto* e = new CCoElement(CElemCreate(at, 1, 1, 0));
-    e->SetSolidFill(1, 0);
-    e->SetFillColor(CImVector(colour), 0);
-    e->SetFillLayer(0, 0);
+    static_cast<void>(e->SetSolidFill(1, 0));
+    static_cast<void>(e->SetFillColor(CImVector(colour), 0));
+    static_cast<void>(e->SetFillLayer(0, 0));
     return e;
 }
 
