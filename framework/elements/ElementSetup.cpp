@@ -118,9 +118,9 @@ int32_t CElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* na
     const std::string ownName = CElementRecord::Text(rec, CElementRecord::kName, CElementRecord::kNameBytes);
     const std::string cls = CElementRecord::Text(rec, CElementRecord::kClass, CElementRecord::kNameBytes);
     const std::string group = CElementRecord::Text(rec, CElementRecord::kGroup, CElementRecord::kNameBytes);
-    SetName(ownName.empty() ? own.name.c_str() : ownName.c_str());
-    SetClass(cls.c_str());
-    SetGroup(group.c_str());
+    static_cast<void>(SetName(ownName.empty() ? own.name.c_str() : ownName.c_str()));
+    static_cast<void>(SetClass(cls.c_str()));
+    static_cast<void>(SetGroup(group.c_str()));
     for (int k = 0; k < 4; ++k)
         SetUserData(EUserData(k), CElementRecord::Word(rec, CElementRecord::kUser + 4 * k));
 

@@ -37,7 +37,7 @@ void FlipHoca(CSpoolMem* block)
 template<typename T> T* MakeRoot(CHoCanvas* canvas, const CElemCreate& record, const char* name)
 {
     CElemCreate named(record);
-    named.SetName(name);
+    static_cast<void>(named.SetName(name));
     T* root = new T(canvas, named);
     if (root && root->IsValid()) {
         static_cast<void>(root->SetOptions(15, 1));

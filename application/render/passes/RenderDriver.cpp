@@ -43,7 +43,7 @@ public:
         : m_progress(progress)
     {
         if (m_progress != nullptr) {
-            m_progress->SetMessage(kProgressStart);
+            static_cast<void>(m_progress->SetMessage(kProgressStart));
             m_progress->SetUserData0(reinterpret_cast<intptr_t>(kElapsedStart));
         }
     }

@@ -64,7 +64,7 @@ public:
 
     // The font becomes the style's; with releaseOld the use of the font it replaces is given back.
     // 0 (also when it is the current font).
-    int32_t SetFont(COutlineFont* font, uint8_t releaseOld);
+    [[nodiscard]] int32_t SetFont(COutlineFont* font, uint8_t releaseOld);
     // The shared "OutlineFont" resource of env by number or name (found globally when env lacks it):
     // 0 or the loading error, the style unchanged on error.
     [[nodiscard]] int32_t SetFont(CResourceEnv& env, int32_t number, uint8_t releaseOld);
@@ -96,8 +96,8 @@ public:
         const char* text, const C2Vector& origin, CImage* image, CIntlSupport::EEncoding encoding) const;
 
 private:
-    int32_t SetLoadedFont_(int32_t code, COutlineFont* font, uint8_t releaseOld);
-    int32_t LoadFont_(CResourceEnv& env, const CFoParms& parms, uint8_t releaseOld);
+    [[nodiscard]] int32_t SetLoadedFont_(int32_t code, COutlineFont* font, uint8_t releaseOld);
+    [[nodiscard]] int32_t LoadFont_(CResourceEnv& env, const CFoParms& parms, uint8_t releaseOld);
     void GiveBackFont_();
 
     COutlineFont* m_font = nullptr;

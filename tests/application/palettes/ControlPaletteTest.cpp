@@ -592,7 +592,7 @@ TEST_F(ControlPaletteTest, AHeartbeatSliceGivesWayAndTheNextOneGoesOn)
         {"another program in front",
             [](CControlPalette&) {
                 CPlatformData suspend(CPlatform::Appl()->AppWindow(), px::kWmActivateApp, 0, 0);
-                CPlatform::Appl()->DispatchSuspendResume(suspend);
+                static_cast<void>(CPlatform::Appl()->DispatchSuspendResume(suspend));
             }},
     };
     // The window has redrawn what it marked.

@@ -79,7 +79,7 @@ TEST_F(ProgressThread, CreatingAndDestroyingTheOutermostSendsItsEvents)
             CProgress inner(2);
             EXPECT_EQ(gEvents, (std::vector<intptr_t> {1, 5}));
         }
-        p.AdvanceAll(nullptr);
+        static_cast<void>(p.AdvanceAll(nullptr));
         gEvents.clear();
     }
     // Nothing was left to count.
