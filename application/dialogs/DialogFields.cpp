@@ -147,7 +147,7 @@ int32_t FieldHoverProc(CElement* self, const C2iVector& point)
     if (point.x >= 0 && point.x < local.Width() && point.y >= 0 && point.y < local.Height()) {
         SetPointerKind(kIBeamPointer, 0);
         gFieldUnderPointer = self;
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (gFieldUnderPointer == self) {
         SetPointerKind(0, 0);

@@ -108,7 +108,7 @@ int32_t OpenModalDialog(CUIHostCanvas& dialog)
     if (const int32_t r = dialog.EnsureSetUp(); r != kErrNone)
         return r;
     dialog.EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 bool IsOwnCommand(const CUIMessage& message, const char* group, const char* name)

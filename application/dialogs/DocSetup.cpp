@@ -442,7 +442,7 @@ int32_t CDocSetup::HandleUIMessage(const CUIMessage& message)
 {
     if (IsOwnCommand(message, kTree, kTree)) {
         const int32_t r = Open();
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (!Visible())
         return kErrNone;
@@ -452,30 +452,30 @@ int32_t CDocSetup::HandleUIMessage(const CUIMessage& message)
     if (NameIs(name, kOk)) {
         if (CDocWindow* window = Window_())
             Ok_(*window);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t preset = NumberAfter(name, kPresetPrefix); preset >= 0 && preset < int32_t(kPresets)) {
         ApplySizePreset(uint32_t(preset));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NumberAfter(name, kResolutionPrefix) >= 0) {
         ClickResolution_(name);
-        return kErrNotHandled;
+        return kUITaken;
     }
     for (uint32_t i = 0; i < kToggleCount; ++i)
         if (NameIs(name, kToggleNames[i])) {
             ClickToggle_(i);
-            return kErrNotHandled;
+            return kUITaken;
         }
     for (const char* field : kFieldNames)
         if (NameIs(name, field)) {
             FieldChanged(name, LastFieldValue());
-            return kErrNotHandled;
+            return kUITaken;
         }
     return CUIHostCanvas::HandleUIMessage(message);
 }

@@ -604,7 +604,7 @@ int32_t CEditTime::HandleUIMessage(const CUIMessage& message)
         return CUIHostCanvas::HandleUIMessage(message);
     if (IsOpenRequest(message, kTree)) {
         const int32_t r = OpenFromDocument();
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (!Visible())
         return kErrNone;
@@ -612,40 +612,40 @@ int32_t CEditTime::HandleUIMessage(const CUIMessage& message)
         return CUIHostCanvas::HandleUIMessage(message);
     if (NameIs(message.m_class, kTextEditClass)) {
         static_cast<void>(CommitField(message, gShared.lastValue));
-        return kErrNotHandled;
+        return kUITaken;
     }
     const char* name = message.m_name;
     if (NameIs(name, kModeText)) {
         PickTimeEntry(message.m_point1);
-        return kErrNotHandled;
+        return kUITaken;
     }
     switch (IndexOfName(kCheckNames, name)) {
     case kCheckScale:
     case kCheckCrop:
         m_stretch = NameIs(name, kCheckNames[kCheckScale]) ? 1 : 0;
         ShowRadio_(kCheckScale, 2, m_stretch ? kCheckScale : kCheckCrop);
-        return kErrNotHandled;
+        return kUITaken;
     case kCheckOnce:
     case kCheckRepeat:
     case kCheckPendulum:
         m_playMode = IndexOfName(kCheckNames, name) - int32_t(kCheckOnce);
         ShowRadio_(kCheckOnce, 3, ECheck(kCheckOnce + uint32_t(m_playMode)));
-        return kErrNotHandled;
+        return kUITaken;
     case kCheckTime:
     case kCheckFrames:
         m_showTime = NameIs(name, kCheckNames[kCheckTime]) ? 1 : 0;
         ShowRadio_(kCheckTime, 2, m_showTime ? kCheckTime : kCheckFrames);
-        return kErrNotHandled;
+        return kUITaken;
     default:
         break;
     }
     if (NameIs(name, kCancelButton)) {
         Cancel_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kOkButton)) {
         Ok_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -705,7 +705,7 @@ int32_t CEditTime::FieldPointerMove(CElement* self, const C2iVector& point)
     if (!set || !edit || !edit->HasFocus())
         return kErrNone;
     const int32_t r = set->Pointer(self, point);
-    if (r == kErrNotHandled)
+    if (r == kUITaken)
         gShared.rememberedField = self;
     else if (gShared.rememberedField == self)
         gShared.rememberedField = nullptr;

@@ -187,7 +187,7 @@ int32_t CExportRender::HandleUIMessage(const CUIMessage& message)
         if (CUICmFunction* cf = CmdFunction())
             static_cast<void>(cf->Post(CUIMessage(
                 CUIMessage::kCommand, "ModalityChanged", "CUIHostCanvas", nullptr, CUIMessage::kBroadcast)));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, kTree)) {
         if (NameIs(message.m_class, kTextEditClass))
@@ -198,14 +198,14 @@ int32_t CExportRender::HandleUIMessage(const CUIMessage& message)
         } else if (NameIs(message.m_name, kCancel)) {
             static_cast<void>(LeaveModality());
             Hide();
-            return kErrNotHandled;
+            return kUITaken;
         } else if (NameIs(message.m_name, kOk)) {
             static_cast<void>(LeaveModality());
             Hide();
             if (m_docWindow == nullptr)
                 return kErrNotFound;
             const int32_t result = m_docWindow->RenderToDisk(m_size, m_autoRotate != 0, m_dpi);
-            return result == kErrNone ? kErrNotHandled : result;
+            return result == kErrNone ? kUITaken : result;
         }
     }
     return CUIHostCanvas::HandleUIMessage(message);
@@ -353,7 +353,7 @@ int32_t CExportRender::OkButtonProc(CElement* self, CElement*& hit, const C2iVec
     CUIMessage pressed(CUIMessage::kCommand, self, CUIMessage::kBroadcast);
     pressed.SetPar0(1);
     static_cast<void>(dialog->CmdFunction()->Post(pressed));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CExportRender::OkKeyProc(CElement* self, CElement*& hit, CPlatformData& data)

@@ -934,7 +934,7 @@ int32_t CMakeMovie::Ok_(const CUIMessage& message)
     } catch (const std::exception& error) {
         Notify(error.what()[0] ? error.what() : kRenderFailed);
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 SNarMovieSettings CMakeMovie::NetworkSettings() const
@@ -985,41 +985,41 @@ int32_t CMakeMovie::HandleDialogMessage(const CUIMessage& message)
     const char* name = message.m_name;
     if (NameIs(name, kTree)) {
         const int32_t r = Open();
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (NameIs(message.m_class, kTextEdit)) {
         ShowToggle(m_buttonDuration, false);
         ShowToggle(m_buttonWorking, false);
         TimeFieldChanged(name, LastFieldValue());
         static_cast<void>(UpdateFormat(false));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kOk) || NameIs(name, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
         if (NameIs(name, kCancel)) {
             ReleaseNetworkJob();
-            return kErrNotHandled;
+            return kUITaken;
         }
         return Ok_(message);
     }
     if (NameIs(name, kFormat)) {
         static_cast<void>(ChooseFormat(message.m_point1));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kSetCompression)) {
         static_cast<void>(UpdateFormat(true));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kSetLoc)) {
         static_cast<void>(ChooseDestination());
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kButtonUseNetwork)) {
         if (ToggleShowsOn(m_buttonUseNetwork)) {
             SetNetwork_(false);
             ReleaseNetworkJob();
-            return kErrNotHandled;
+            return kUITaken;
         }
         SetNetwork_(true);
         try {
@@ -1027,15 +1027,15 @@ int32_t CMakeMovie::HandleDialogMessage(const CUIMessage& message)
         } catch (const std::exception&) {
             SetNetwork_(false);
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kButtonDuration)) {
         ToggleRange_(m_buttonDuration, m_buttonWorking, kRangeWhole);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kButtonWorking)) {
         ToggleRange_(m_buttonWorking, m_buttonDuration, kRangeWorking);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return kErrNone;
 }
@@ -1054,19 +1054,19 @@ int32_t CMakeMovie::HandleUIMessage(const CUIMessage& message)
         if (NameIs(name, kRmReplace)) {
             closeReplace();
             PostRender_(kRenderMovie);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, kRmCancel)) {
             closeReplace();
             // Back as it was left: the settings stay.
             EnterModality(0);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, kOpenMovie)) {
             WithPointer(true);
             const int32_t r = gOpener(DestinationPath());
             WithPointer(false);
-            return r != kErrNone ? r : kErrNotHandled;
+            return r != kErrNone ? r : kUITaken;
         }
         if (NameIs(name, kReplaceMovie)) {
             if (!replace)
@@ -1076,11 +1076,11 @@ int32_t CMakeMovie::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(replace->SetLocation(replace->Destination(),
                 CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector()));
             replace->EnterModality(0);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (IsOwnCommand(message, kTree, kTree)) {
             const int32_t r = Open();
-            return r != kErrNone ? r : kErrNotHandled;
+            return r != kErrNone ? r : kUITaken;
         }
         return kErrNone;
     }

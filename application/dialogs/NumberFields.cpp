@@ -247,7 +247,7 @@ int32_t CNumberFields::Pointer(CElement* self, const C2iVector& point)
     if (point.x >= 0 && point.x < local.Width() && point.y >= 0 && point.y < local.Height()) {
         SetPointerKind(kIBeam, 0);
         m_current = self;
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (m_current == self) {
         SetPointerKind(0, 0);

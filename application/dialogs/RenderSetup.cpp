@@ -428,7 +428,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         Open();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!Visible())
         return kErrNone;
@@ -438,7 +438,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
     const bool value = (message.m_flags & 1) != 0;
     if (NameIs(name, kRaysMenuName)) {
         static_cast<void>(ChooseRays(message.m_point1));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kFocusButton)) {
         if (CDocWindow* window = Window_()) {
@@ -448,28 +448,28 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
             ShowFieldValue_(kFocalField, float(parms.m_eFocalDistance * 1024 * 0.01));
             static_cast<void>(Field(kFocalField)->Redraw(false));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "quality 0") || NameIs(name, "quality 1")) {
         EnableGroup(kGroupRays, false, true);
         EnableGroup(kGroupPremium, false, true);
         EnableGroup(kGroupDof, false, true);
         SetRaysText(m_raysText, 1, true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "quality 2")) {
         EnableGroup(kGroupRays, true, true);
         EnableGroup(kGroupPremium, false, true);
         EnableGroup(kGroupDof, false, true);
         SetRaysText(m_raysText, int32_t(m_loaded.superiorRays), true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "quality 3")) {
         EnableGroup(kGroupRays, true, true);
         EnableGroup(kGroupPremium, true, true);
         EnableGroup(kGroupDof, IsLit_(kPremiumDof), true);
         SetRaysText(m_raysText, int32_t(m_loaded.premiumRays), true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     struct SFollower {
         const char* name;
@@ -486,7 +486,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
     for (const SFollower& follower : followers)
         if (NameIs(name, follower.name)) {
             EnableGroup(follower.group, follower.enable, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
     if (NameIs(name, kCancel)) {
         static_cast<void>(LeaveModality());
@@ -496,7 +496,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
             if (float(parms.m_eFocalDistance * 1024 * 0.01) != m_loaded.focalDisplay)
                 parms.m_eFocalDistance = double(m_loaded.focalDisplay) / kFocalScale;
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kOk)) {
         if (CDocWindow* window = Window_())
@@ -505,7 +505,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(LeaveModality());
             Hide();
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }

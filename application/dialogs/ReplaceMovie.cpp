@@ -44,7 +44,7 @@ int32_t CReplaceMovie::HandleUIMessage(const CUIMessage& message)
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         EnterModality(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }

@@ -150,7 +150,7 @@ int32_t CReplicate::Show_(CDocWindow* docWindow)
     if (!m_fields.Current())
         m_fields.SetCurrent(m_countElement);
     m_fields.Focus(m_fields.Current());
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CReplicate::HandleUIMessage(const CUIMessage& message)
@@ -160,7 +160,7 @@ int32_t CReplicate::HandleUIMessage(const CUIMessage& message)
     if (IsOpenRequest(message, kTree)) {
         if (EnsureSetUp() == kErrNone)
             static_cast<void>(Show_(CurrentDocWindow()));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!Visible())
         return kErrNone;
@@ -173,13 +173,13 @@ int32_t CReplicate::HandleUIMessage(const CUIMessage& message)
     if (NameIs(message.m_name, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(message.m_name, kOk)) {
         static_cast<void>(LeaveModality());
         Hide();
         const int32_t r = ExchangeWithSelection(false);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }

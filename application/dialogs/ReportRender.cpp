@@ -182,11 +182,11 @@ int32_t CReportRender::HandleUIMessage(const CUIMessage& message)
             changed.SetValue(1);
             static_cast<void>(fn->Post(changed));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (IsOwnCommand(message, kTree, kOk)) {
         Close_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -198,7 +198,7 @@ int32_t CReportRender::HandleKeyDown(CPlatformData* data)
         return kErrNone;
     if (data && data->Message0() == kEscapeKey) {
         Close_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleKeyDown(data);
 }

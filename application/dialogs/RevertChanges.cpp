@@ -43,13 +43,13 @@ int32_t CRevertChanges::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     if (IsOpenRequest(message, kTree)) {
         EnterModality(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (IsOwnCommand(message, kTree, kRevert) || IsOwnCommand(message, kTree, kCancel)) {
         static_cast<void>(LeaveModality());
         Hide();
         if (NameIs(message.m_name, kCancel) || CmdFunction() == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         CUIMessage done(CUIMessage::kCommand, "revert done", nullptr, kTree, CUIMessage::kBroadcast);
         done.m_data[0] = 1;
         return CmdFunction()->Broadcast(done);

@@ -57,7 +57,7 @@ int32_t CSaveChanges::HandleUIMessage(const CUIMessage& message)
     if (IsOpenRequest(message, kTree)) {
         // Raised again above whatever opened since.
         EnterModality(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }

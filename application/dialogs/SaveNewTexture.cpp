@@ -134,14 +134,14 @@ int32_t CSaveNewTexture::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     if (IsOwnCommand(message, kTree, kNameField)) {
         if (!m_pEdit)
-            return kErrNotHandled;
+            return kUITaken;
         const std::string text = m_pEdit->Text() != nullptr ? m_pEdit->Text() : "";
         if (text.size() > size_t(kNameLimit - 1)) {
             m_pEdit->SetText(text.substr(0, kNameLimit - 1).c_str());
             static_cast<void>(m_pEdit->Redraw(false));
             PelixBeep_();
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -170,7 +170,7 @@ int32_t CSaveNewTexture::NameFieldPointer(CElement* self, const C2iVector& point
     if (point.x >= 0 && point.x < local.Width() && point.y >= 0 && point.y < local.Height()) {
         SetPointerKind(kTextCursor, 0);
         s_fieldUnderPointer = self;
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (s_fieldUnderPointer == self) {
         SetPointerKind(0, 0);

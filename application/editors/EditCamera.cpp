@@ -239,7 +239,7 @@ int32_t CEditCamera::ShowTab(int32_t tab)
         FocusTextField(m_pathField);
     else
         DeactivateTextFields();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditCamera::HandleUIMessage(const CUIMessage& message)
@@ -248,7 +248,7 @@ int32_t CEditCamera::HandleUIMessage(const CUIMessage& message)
         // Open already: a second level would outlive the one closing.
         if (Visible()) {
             ToFront();
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
@@ -262,14 +262,14 @@ int32_t CEditCamera::HandleUIMessage(const CUIMessage& message)
         if (ActiveField())
             FocusTextField(ActiveField());
         if (fromControlPalette)
-            return kErrNotHandled;
+            return kUITaken;
         CTimer timer;
         timer.DelayTicks(kHoldWaitTicks);
         C2iVector at;
         CAppl* appl = CAppl::Appl();
         if (appl && appl->TrackMouseDown(at))
             return TrackPressAndHold();
-        return kErrNotHandled;
+        return kUITaken;
     }
     const bool closing = IsClosingMessage(message);
     const int32_t r = CEditorFrame::HandleUIMessage(message);
@@ -536,7 +536,7 @@ int32_t CEditCamera::HandleCommand(const CUIMessage& message)
         // The modes are the director's: the other cameras' row lies under its veil.
         if (m_director)
             SetCameraMode(mode, true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t check = IndexOfName(kCheckNames, name); check >= 0) {
         if (m_sceneCamera) {
@@ -544,7 +544,7 @@ int32_t CEditCamera::HandleCommand(const CUIMessage& message)
             value = value ? 0 : 1;
             ShowToggle(m_checks[check], value != 0);
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kLockName)) {
         if (m_lockEditable) {
@@ -552,18 +552,18 @@ int32_t CEditCamera::HandleCommand(const CUIMessage& message)
             ShowToggle(m_lockElement, m_lock != 0);
             EnableFields(kOffsetX, kOffsetZ, !(m_lock != 0 && m_sceneCamera && m_record.constrained));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t tab = IndexOfName(kTabNames, name); tab >= 0) {
         if (tab + 1 != m_tab)
             static_cast<void>(ShowTab(tab + 1));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kHierarchyText)) {
         ChooseHierarchyFrame(message.m_point1);
-        return kErrNotHandled;
+        return kUITaken;
     }
-    return HandleLinkCommand(message) ? kErrNotHandled : kErrNone;
+    return HandleLinkCommand(message) ? kUITaken : kErrNone;
 }
 
 int32_t CEditCamera::Apply()

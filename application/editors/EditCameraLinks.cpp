@@ -893,5 +893,5 @@ int32_t CEditCamera::TrackPressAndHold()
     CloseDialog();
     static_cast<void>(Apply());
     ResetAfterClose();
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -219,7 +219,7 @@ int32_t CEditFamily::HandleUIMessage(const CUIMessage& message)
     if (message.m_kind == CUIMessage::kDragEnd && NameIs(message.m_group, kTree)
         && NameIs(message.m_name, kWellName)) {
         ColourPicked_(uint32_t(message.Data()) & 0xFFFFFFu);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CEditorFrame::HandleUIMessage(message);
 }
@@ -231,7 +231,7 @@ int32_t CEditFamily::Open_()
     // Open already: a second level would outlive the one closing.
     if (Visible()) {
         ToFront();
-        return kErrNotHandled;
+        return kUITaken;
     }
     m_colourChanged = 0;
     if (const int32_t r = EnsureSetUp(); r != kErrNone)
@@ -248,7 +248,7 @@ int32_t CEditFamily::Open_()
     CPlatform* platform = Platform();
     if (platform && platform->ButtonStillDown())
         return TrackChicletDrag();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditFamily::TrackChicletDrag()
@@ -354,7 +354,7 @@ int32_t CEditFamily::HandleCommand(const CUIMessage& message)
     if (ChicletFamily(message.m_name) < 0)
         return kErrNone;
     ShowChosen_();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditFamily::Apply()

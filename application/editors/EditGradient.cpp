@@ -628,22 +628,22 @@ int32_t CEditGradient::HandleCommand(const CUIMessage& message)
             const C2iVector at = DropContainer()->PelixDesktopToLocal(message.m_point1);
             static_cast<void>(appl->PostToASQ(QueuedDropEdit, CCFEntryParms(0, kQueuedAdd, at.x, at.y)));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t mode = IndexOfName(kModeNames, name); mode >= 0) {
         m_mode = mode;
         ShowMode(true);
         RedrawBars(true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kAddButton)) {
         static_cast<void>(AddDrop(Width(DropContainer()) / 2));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kDeleteButton)) {
         if (IndexOf(m_drops[m_mode], m_selected) >= 0)
             static_cast<void>(DeleteDrop(m_selected));
-        return kErrNotHandled;
+        return kUITaken;
     }
     return kErrNone;
 }
@@ -659,7 +659,7 @@ int32_t CEditGradient::HandleUIMessage(const CUIMessage& message)
             r != kErrNone)
             return r;
         EnterByMessage(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Visible() && message.m_kind == CUIMessage::kDragEnd && NameIs(message.m_group, kTree)
         && NameIs(message.m_name, kColorBox)) {
@@ -673,7 +673,7 @@ int32_t CEditGradient::HandleUIMessage(const CUIMessage& message)
             ShowFill(m_selected, colour, true);
             RedrawBars(true);
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     const bool closing = IsClosingMessage(message);
     const int32_t r = CEditorFrame::HandleUIMessage(message);
@@ -693,10 +693,10 @@ int32_t CEditGradient::DropButton(CElement* self, CElement*& hit, const C2iVecto
         if (CAppl* appl = CAppl::Appl())
             static_cast<void>(appl->PostToASQ(
                 QueuedDropEdit, CCFEntryParms(0, kQueuedDelete, reinterpret_cast<intptr_t>(drop))));
-        return kErrNotHandled;
+        return kUITaken;
     }
     gEditor->DragDrop(drop);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CEditGradient::DragDrop(CImElement* drop)
@@ -725,7 +725,7 @@ int32_t CEditGradient::PivotButton(CElement* self, CElement*& hit, const C2iVect
         return kErrNone;
     gEditor->SelectMarker(pivot, true);
     gEditor->DragPivot(pivot);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CEditGradient::DragPivot(CImElement* pivot)

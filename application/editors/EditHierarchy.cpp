@@ -54,7 +54,7 @@ int32_t CEditHierarchy::HandleUIMessage(const CUIMessage& message)
             ToFront();
         else
             EnterModality(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CEditorFrame::HandleUIMessage(message);
 }

@@ -178,7 +178,7 @@ CElement* CEditLight::Find(const char* name) const
 int32_t CEditLight::EditMaterial()
 {
     CMaterialComposer* lab = CMaterialComposer::Instance();
-    return lab != nullptr ? lab->OpenModal() : kErrNotHandled;
+    return lab != nullptr ? lab->OpenModal() : kUITaken;
 }
 
 // ---- Opening and editing ----
@@ -193,7 +193,7 @@ int32_t CEditLight::Open_()
     // Without a light to edit (only the sun selected) there is nothing to show.
     if (m_Restore.Count() == 0) {
         px::Beep();
-        return kErrNotHandled;
+        return kUITaken;
     }
     KeepSwap_();
     static_cast<void>(SetupPreview());
@@ -214,7 +214,7 @@ int32_t CEditLight::Open_()
     UpdateGelButtons(false);
     static_cast<void>(CentreAt());
     EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditLight::BeginEditing()
@@ -673,7 +673,7 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
                 PaintGradientBar_(true);
                 ApplyToLights(EDotHighlight::kClear);
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (const int32_t r = HandleAnswer_(message); r != kErrNone)
             return r;
@@ -698,7 +698,7 @@ int32_t CEditLight::HandleUIMessage(const CUIMessage& message)
             SetSwatchColor(Find(name), colour, true);
             if (!light)
                 UpdateShadowsItem(true);
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     return CUIHostCanvas::HandleUIMessage(message);
@@ -722,7 +722,7 @@ int32_t CEditLight::HandleKeyDown(CPlatformData* data)
         RefreshControls();
         ApplyToLights(EDotHighlight::kClear);
         // Taken: the document's own undo must not run on the lights being edited as well.
-        return kErrNotHandled;
+        return kUITaken;
     }
     CTextEditPopup* popup = CTextEditPopup::Instance();
     if (key == kLightKeyTab && (popup == nullptr || popup->Visible() == 0))

@@ -295,7 +295,7 @@ void CEditLight::SetControlValue(int32_t control, float value, bool relative, bo
 void CEditLight::SetSwatchColor(CElement* element, uint32_t colour, bool redraw)
 {
     if (auto* coloured = dynamic_cast<CCoElement*>(element))
-        coloured->SetFillColor(CImVector(0xFF000000u | colour));
+        static_cast<void>(coloured->SetFillColor(CImVector(0xFF000000u | colour)));
     static_cast<void>(CSkyFogPalette::SetSwatchColor(element, colour, redraw));
 }
 
@@ -542,7 +542,7 @@ int32_t CEditLight::OpenTypedValue(int32_t index, bool backwards)
             CElement* text = FindChildElement(control, "slider text");
             static_cast<void>(OpenTextEditPopup(
                 text != nullptr ? text : control, double(ControlValue(i)), control->Name(), this));
-            return kErrNotHandled;
+            return kUITaken;
         }
         i = NeighbourControl(i, backwards);
     } while (i != index);
@@ -559,10 +559,10 @@ int32_t CEditLight::HandleTyped_(const CUIMessage& message)
     if (NameIs(message.m_name, "activate next te")) {
         const bool backwards = message.m_data[0] != 0;
         static_cast<void>(OpenTypedValue(NeighbourControl(index, backwards), backwards));
-        return kErrNotHandled;
+        return kUITaken;
     }
     SetControlValue(index, RoundTyped(float(TextEditPopupLastValue())), false, true);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- The controls' messages ----
@@ -576,7 +576,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         float value = 0;
         if (ControlForName(name, control, value) == kErrNone && control != nullptr)
             return OpenTypedValue(int32_t(control->UserData0()), false);
-        return kErrNotHandled;
+        return kUITaken;
     }
     // The elements a press drags or opens something from; each answers the message itself.
     struct SPress {
@@ -587,24 +587,24 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         {"light intensity",
             [](CEditLight& e, const CUIMessage& m) {
                 e.DragAdjust(m.m_point1, e.m_Controls[kIntensity], nullptr);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"light softness",
             [](CEditLight& e, const CUIMessage& m) {
                 if (!e.m_AllRadial)
                     e.DragAdjust(m.m_point1, e.m_Controls[kSoftness], nullptr);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"shadows item",
             [](CEditLight& e, const CUIMessage& m) {
                 if (e.m_Current.shadowsOff == 0)
                     e.DragAdjust(m.m_point1, e.m_Controls[kShadowAmbience], e.m_Controls[kSoftShadow]);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"offset button",
             [](CEditLight& e, const CUIMessage& m) {
                 e.DragAdjust(m.m_point1, e.m_Controls[kGradientOffset], nullptr);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"edit gradient button",
             [](CEditLight& e, const CUIMessage&) {
@@ -614,25 +614,25 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
                 open.SetPar0(reinterpret_cast<intptr_t>(&e.m_Current.gradient));
                 if (e.CmdFunction() != nullptr)
                     static_cast<void>(e.CmdFunction()->Broadcast(open));
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"import gradient button", [](CEditLight& e, const CUIMessage&) { return e.ImportGradient(); }},
         // The gel's sources answer only while the gel is on.
         {"texture gels",
             [](CEditLight& e, const CUIMessage&) {
                 if (e.m_Current.gelOn == 0)
-                    return kErrNotHandled;
+                    return kUITaken;
                 CAppl* appl = CAppl::Appl();
                 return e.OpenGelEditor_(appl != nullptr && appl->ShiftDown() != 0);
             }},
         {"picttextures",
             [](CEditLight& e, const CUIMessage&) {
-                return e.m_Current.gelOn == 0 ? kErrNotHandled : e.OpenPictureGel_();
+                return e.m_Current.gelOn == 0 ? kUITaken : e.OpenPictureGel_();
             }},
         {"light options",
             [](CEditLight& e, const CUIMessage& m) {
                 const int32_t r = e.RunOptionsMenu(m.m_point1);
-                return r != kErrNone ? r : kErrNotHandled;
+                return r != kErrNone ? r : kUITaken;
             }},
         {"light preview",
             [](CEditLight& e, const CUIMessage& m) {
@@ -642,7 +642,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
                     return kErrNone;
                 const int32_t r = e.m_Preview.DragCamera(m.m_point1, &e, e.m_PreviewRect);
                 e.RestartPreview_();
-                return r != kErrNone ? r : kErrNotHandled;
+                return r != kErrNone ? r : kUITaken;
             }},
     };
     if (const SPress* row = FindNamed(kPresses, name))
@@ -700,7 +700,7 @@ int32_t CEditLight::HandleControlMessage_(const CUIMessage& message)
         return kErrNone;
     }
     ApplyToLights(EDotHighlight::kClear);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CEditLight::ShowGradientOn_(bool on)

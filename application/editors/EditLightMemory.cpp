@@ -51,7 +51,7 @@ constexpr uint32_t kDefaultLightBits = 0x100;
 constexpr uint32_t kEditorLightBits = C3dLight::kLightVisible | C3dLight::kFalloffNone
     | C3dLight::kLightNoShadows | C3dLight::kLightGel | C3dLight::kLightInfinite | C3dLight::kLightGradient
     | C3dLight::kFalloffRanged | C3dLight::kFalloffSquared | kDefaultLightBits;
-constexpr uint32_t kTakenAnswer = kErrNotHandled;
+constexpr uint32_t kTakenAnswer = kUITaken;
 
 uint32_t ListIndex(const CImElement* element)
 {

@@ -330,7 +330,7 @@ int32_t CEditLight::StripCommand(int32_t code)
         ForStripLights_([&](C3dLight& light) {
             both(light, [&](C3dAnimBase& owner) { keyed = keyed || owner.Timelines().HasKeyAt(now); });
         });
-        return keyed ? kErrNotHandled : kErrNone;
+        return keyed ? kUITaken : kErrNone;
     }
     case CTimeControls::kQueryMovieFrame: {
         bool changed = false;

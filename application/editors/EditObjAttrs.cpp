@@ -255,7 +255,7 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
 {
     if (IsOpenMessage(message)) {
         if (Visible())
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         // Opened by a press on the document window's chiclet: next to the pointer, and while the
@@ -271,7 +271,7 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
         CPlatform* platform = CPlatform::Appl();
         if (platform != nullptr && platform->ButtonStillDown())
             return TrackPressDrag();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!Visible() || message.m_kind != CUIMessage::kCommand || !NameIs(message.m_group, kTree))
         return CEditorFrame::HandleUIMessage(message);
@@ -289,25 +289,25 @@ int32_t CEditObjAttrs::HandleUIMessage(const CUIMessage& message)
         return result;
     }
     if (NameIs(name, kFrameTextName))
-        return ChooseFrame(message.m_point1) == kErrNone ? kErrNotHandled : kErrNone;
+        return ChooseFrame(message.m_point1) == kErrNone ? kUITaken : kErrNone;
     if (const int32_t tab = IndexOfName(kTabNames, name); tab >= 0) {
         if (tab + 1 != m_CurrentPage)
             static_cast<void>(ShowPage(tab + 1));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (TakeLinkControl_(message) || TakeAnimationControl_(name)) {
         Refresh(false);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (TakeControl_(name)) {
         Refresh(false);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, kLockName)) {
         if (m_lock->UserData0() == 0)
             SetOriginLock(!m_OriginLock);
         Refresh(true);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CEditorFrame::HandleUIMessage(message);
 }
@@ -379,7 +379,7 @@ int32_t CEditObjAttrs::TrackPressDrag()
     Drop_();
     CloseDialog();
     ResetFrameChoice();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 const CElement* CEditObjAttrs::ControlAt_(const C2iVector& at) const

@@ -141,7 +141,7 @@ int32_t CEditObjAttrs::ShowPage(int32_t page)
     if (CHoElement* root = HoElement(); root != nullptr && page != shown)
         static_cast<void>(root->Invalidated(1));
     FocusPage_();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CEditObjAttrs::FocusPage_()

@@ -437,7 +437,7 @@ int32_t CEditPoly::HandleKeyDown(CPlatformData* data)
         return kErrNone;
     if (data->IsKeyMsg() && uint32_t(data->Message0()) == kEscapeKey) {
         Cancel();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (PolyLetter(uint32_t(data->Message0())) != 'D')
         return CEditorFrame::HandleKeyDown(data);
@@ -446,7 +446,7 @@ int32_t CEditPoly::HandleKeyDown(CPlatformData* data)
         posted.m_data[0] = 1;
         static_cast<void>(cf->Post(posted));
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditPoly::HandleUIMessage(const CUIMessage& message)
@@ -458,16 +458,16 @@ int32_t CEditPoly::HandleUIMessage(const CUIMessage& message)
         CDocWindow* window = Window_();
         if (!window || SetSelection(window->Document().Selection()) != kErrNone) {
             PelixBeep_();
-            return kErrNotHandled;
+            return kUITaken;
         }
         EnterByMessage(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Visible() && message.m_kind == CUIMessage::kDragStep && NameIs(message.m_group, kTree)
         && NameIs(message.m_name, kSlider)) {
         m_Angle = int32_t(message.m_data[0]);
         ShowStatus(kStatusSlider, m_Angle);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CEditorFrame::HandleUIMessage(message);
 }
@@ -477,7 +477,7 @@ int32_t CEditPoly::HandleCommand(const CUIMessage& message)
     if (NameIs(message.m_name, kUpdateStatus)) {
         m_ProgressPercent = m_ProgressTotal > 0 ? m_ProgressCount * 100 / m_ProgressTotal : 0;
         ShowStatus(kStatusProgress, m_ProgressMesh, m_ProgressPhase, m_ProgressPercent);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(message.m_name, kSmooth) || NameIs(message.m_name, kUnsmooth)) {
         m_Changed = true;
@@ -487,13 +487,13 @@ int32_t CEditPoly::HandleCommand(const CUIMessage& message)
     }
     if (NameIs(message.m_name, kMeshExport)) {
         const int32_t r = PluginResultToError(ExportMeshes());
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (NameIs(message.m_name, kCheckSolid)) {
         m_Changed = true;
         m_SolidState = m_SolidState == kAllSolid ? kNoneSolid : kAllSolid;
         ShowSolidCheck_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     return kErrNone;
 }

@@ -425,7 +425,7 @@ int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
             return r;
         static_cast<void>(OpenEditor());
         EnterByMessage(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (Visible() && message.m_kind == CUIMessage::kDragStep && NameIs(message.m_group, kTree)
         && NameIs(message.m_name, kTorus)) {
@@ -436,7 +436,7 @@ int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
             SetTubeUnits_(value);
         ShowUnits_(value);
         static_cast<void>(UpdatePreview());
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CEditorFrame::HandleUIMessage(message);
 }
@@ -444,7 +444,7 @@ int32_t CEditTori::HandleUIMessage(const CUIMessage& message)
 int32_t CEditTori::HandleCommand(const CUIMessage& message)
 {
     if (NameIs(message.m_name, kTextRadius))
-        return kErrNotHandled;
+        return kUITaken;
     if (!NameIs(message.m_name, kSliderRadius) || !m_sliderRadius || !m_torus)
         return kErrNone;
     // A press on the strip drags the radius as a press on the preview would.
@@ -455,7 +455,7 @@ int32_t CEditTori::HandleCommand(const CUIMessage& message)
     CPlatformData data;
     static_cast<void>(TorusPickerProc(m_torus, hit, press, data));
     static_cast<void>(m_sliderRadius->SetImOpacity(0.0f, 1));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditTori::TorusEditorHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)

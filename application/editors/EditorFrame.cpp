@@ -50,7 +50,7 @@ int32_t CEditorFrame::HandleKeyDown(CPlatformData* data)
         && Level() == cf->ModalityLevel() && m_fields.Count() > 0 && !CTextField::FocusedIn(DestWindow())) {
         CPlatform* platform = CPlatform::Appl();
         m_fields.FocusNext(platform && platform->ShiftDown());
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleKeyDown(data);
 }
@@ -74,12 +74,12 @@ int32_t CEditorFrame::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(CommitTextField(message.m_name));
         if (NameIs(message.m_name, kCancel)) {
             CloseDialog();
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(message.m_name, kOk)) {
             CloseDialog();
             const int32_t r = Apply();
-            return r != kErrNone ? r : kErrNotHandled;
+            return r != kErrNone ? r : kUITaken;
         }
         if (const int32_t r = HandleCommand(message); r != kErrNone)
             return r;
@@ -237,7 +237,7 @@ int32_t CEditorFrame::BeginMessageOpening()
     if (!Visible())
         return kErrNone;
     ToFront();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 bool CEditorFrame::IsClosingMessage(const CUIMessage& message) const

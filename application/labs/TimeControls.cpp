@@ -31,7 +31,6 @@ float g_stripSavedScaleOpacity = 0;
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 // The time text's right edge is moved out at set-up, so that the longest time fits.
 constexpr int32_t kTextWidening = 10;
 
@@ -121,7 +120,7 @@ void CTimeControls::SetKeyLight_(bool lit)
 
 void CTimeControls::UpdateKeyLight_()
 {
-    SetKeyLight_(Query_(kQueryKeyAtTime) == kTaken);
+    SetKeyLight_(Query_(kQueryKeyAtTime) == kUITaken);
 }
 
 void CTimeControls::ShowTime_()
@@ -315,7 +314,7 @@ int32_t CTimeControls::UpdateTimeDisplay(int32_t, uint8_t redraw)
 
 int32_t CTimeControls::UpdateIndicator(uint8_t lit)
 {
-    SetKeyLight_(lit != 0 || Query_(kQueryKeyAtTime) == kTaken);
+    SetKeyLight_(lit != 0 || Query_(kQueryKeyAtTime) == kUITaken);
     return kErrNone;
 }
 

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr double kTiny = 1e-10;
 // The scrubber's pictures draw their needle this far left of their centre.
 constexpr int32_t kNeedleShift = 4;
@@ -234,14 +233,14 @@ int32_t CTimeControls::BeginScaleDrag_()
     if (const CImElement* handle = m_pScaleHandle)
         g_stripSavedScaleOpacity = handle->ImOpacity();
     SetOpacity_(m_pScaleHandle, 1, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimeControls::DragTimeScale(int32_t dx)
 {
     z3dCAnimManager* clock = Clock_();
     if (dx == 0 || clock == nullptr)
-        return kTaken;
+        return kUITaken;
     // 1. One step per message, however far the pointer moved.
     const double seconds = double(m_secondsPerPixel) + (dx < 0 ? -kScaleStep : kScaleStep);
     m_secondsPerPixel = std::clamp(float(seconds), kMinSecondsPerPixel, kMaxSecondsPerPixel);
@@ -257,7 +256,7 @@ int32_t CTimeControls::DragTimeScale(int32_t dx)
         static_cast<void>(PlaceScrubber(m_pScrubber, now, 0.5));
         static_cast<void>(UpdateRange());
         SetMoviePreviewStale();
-        return kTaken;
+        return kUITaken;
     }
     // 4. Otherwise it moves to the nearer edge of the view.
     const double edge = now < m_viewStart ? m_viewStart : end;
@@ -267,7 +266,7 @@ int32_t CTimeControls::DragTimeScale(int32_t dx)
     const int32_t result = ShowLabTime(clock->CurrentScaledTime(), 0);
     static_cast<void>(UpdateRange());
     SetMoviePreviewStale();
-    return result != kErrNone ? result : kTaken;
+    return result != kErrNone ? result : kUITaken;
 }
 
 int32_t CTimeControls::EndScaleDrag_()
@@ -280,7 +279,7 @@ int32_t CTimeControls::EndScaleDrag_()
     }
     SetOpacity_(m_pScaleHandle, g_stripSavedScaleOpacity, true);
     g_stripSavedScaleOpacity = 0;
-    return kTaken;
+    return kUITaken;
 }
 
 // ---- Scrubbing ----
@@ -289,7 +288,7 @@ int32_t CTimeControls::BeginScrub_()
 {
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
-        return kTaken;
+        return kUITaken;
     // 1. Automatic key-framing is on until the release; the user's setting is kept.
     g_stripSavedAutoKey = clock->AutoKey() ? 1 : 0;
     clock->SetAutoKey(true);
@@ -300,14 +299,14 @@ int32_t CTimeControls::BeginScrub_()
     DeselectMemoryDot();
     ShowImage_(m_pScrubber, 1, true);
     static_cast<void>(Query_(kQueryStopPreview));
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimeControls::ScrubStep_(int32_t dx)
 {
     z3dCAnimManager* clock = Clock_();
     if (dx == 0 || clock == nullptr)
-        return kTaken;
+        return kUITaken;
     const SModifiers keys = Modifiers();
     // 2.
     m_dragValue = std::max(m_dragValue + dx * double(m_secondsPerPixel), 0.0);
@@ -330,23 +329,23 @@ int32_t CTimeControls::ScrubStep_(int32_t dx)
     }
     // 5. The lab is told only of a new time.
     if (!changed)
-        return kTaken;
+        return kUITaken;
     ShowTime_();
     // 6. An Option scrub shows the time alone.
     if (keys.option)
-        return kTaken;
+        return kUITaken;
     // 7.
     if (const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 0); code != kErrNone)
         return code;
     UpdateKeyLight_();
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimeControls::EndScrub_()
 {
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
-        return kTaken;
+        return kUITaken;
     // 1. The release always lands on the step grid: it is at most half a step away.
     if (!Modifiers().shift)
         static_cast<void>(SnapCurrentTime(-1));
@@ -356,7 +355,7 @@ int32_t CTimeControls::EndScrub_()
     UpdateKeyLight_();
     static_cast<void>(Query_(kQueryRestartPreview));
     clock->SetAutoKey(g_stripSavedAutoKey != 0);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimeControls::ScrubberProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
@@ -424,7 +423,7 @@ int32_t CTimeControls::BeginDurationDrag_(const CUIMessage& message)
 {
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
-        return kTaken;
+        return kUITaken;
     m_dragPixels = 0;
     m_dragValue = clock->Duration();
     if (m_pScrubber != nullptr)
@@ -434,14 +433,14 @@ int32_t CTimeControls::BeginDurationDrag_(const CUIMessage& message)
     ShowText_(clock->TimeText(&duration));
     // Command at the press stretches the animation to the new length.
     clock->SetSecondSwitch(Modifiers().command);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimeControls::DurationStep_(int32_t dx)
 {
     z3dCAnimManager* clock = Clock_();
     if (dx == 0 || clock == nullptr)
-        return kTaken;
+        return kUITaken;
     return UnderRangeMonitors_([&] {
         const SModifiers keys = Modifiers();
         const bool stretch = clock->SecondSwitch();
@@ -451,7 +450,7 @@ int32_t CTimeControls::DurationStep_(int32_t dx)
             m_dragPixels += dx;
             const double pixelsPerFrame = (1 / rate) / double(m_secondsPerPixel);
             if (std::fabs(double(m_dragPixels)) < pixelsPerFrame)
-                return kTaken;
+                return kUITaken;
             const int32_t frames = int32_t(m_dragPixels / pixelsPerFrame);
             // From a length between two frames a move left first reaches the frame above it.
             const double exact = clock->Duration() * rate;
@@ -475,7 +474,7 @@ int32_t CTimeControls::DurationStep_(int32_t dx)
         static_cast<void>(ScrollToTime(clock->Duration(), 1));
         const double duration = clock->Duration();
         ShowText_(clock->TimeText(&duration));
-        return kTaken;
+        return kUITaken;
     });
 }
 
@@ -483,14 +482,14 @@ int32_t CTimeControls::EndDurationDrag_()
 {
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
-        return kTaken;
+        return kUITaken;
     static_cast<void>(ScrollToTime(clock->CurrentTime(), 0));
     static_cast<void>(PlaceScrubber(m_pScrubber, clock->CurrentTime(), 0.5));
     ShowText_(clock->CurrentTimeText());
     if (m_pScrubber != nullptr)
         static_cast<void>(m_pScrubber->Show(1));
     clock->SetSecondSwitch(false);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimeControls::HandleDrag(const CUIMessage& message)

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 // A held step button steps again once more than this many ticks have passed.
 constexpr uint32_t kRepeatTicks = 10;
 // A pressed button shows its pressed look at least this long.
@@ -41,7 +40,7 @@ bool ShiftHeld()
 
 int32_t TakenUnlessError(int32_t code)
 {
-    return code != kErrNone ? code : kTaken;
+    return code != kErrNone ? code : kUITaken;
 }
 
 void Delay(uint32_t ticks)
@@ -70,12 +69,12 @@ template<typename Enter, typename Leave> int32_t Hover(CElement* self, bool insi
 {
     if (inside) {
         if (g_pStripHover == self)
-            return kTaken;
+            return kUITaken;
         if (g_pStripHover != nullptr)
             static_cast<void>(g_pStripHover->Invalidated(1));
         enter();
         g_pStripHover = self;
-        return kTaken;
+        return kUITaken;
     }
     if (g_pStripHover == self) {
         leave();
@@ -111,7 +110,7 @@ int32_t CTimeControls::HandleClick(const CUIMessage& message)
             clock->SetRangeEndTime(clock->Duration());
         }
         static_cast<void>(UpdateRange());
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "guideline"))
         return TakenUnlessError(EditWorkingRange(message.m_point1));
@@ -198,7 +197,7 @@ int32_t CTimeControls::Playback_(int32_t (CTimeControls::*run)(), int32_t& hover
     g_pStripHover = nullptr;
     if (m_pPlay != nullptr)
         hover = HoverGlowProc(m_pPlay, PointerIn_(m_pPlay));
-    if (hover != kTaken)
+    if (hover != kUITaken)
         SetOpacity_(m_pPlay, 0, true);
     // 6. A click that stopped playback over "stop" is given to it.
     if (m_pStop != nullptr && appl->ButtonDownsInQueue()) {
@@ -274,19 +273,19 @@ int32_t CTimeControls::JumpTo_(double target)
         return code;
     DeselectMemoryDot();
     UpdateKeyLight_();
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimeControls::GoToStart(uint8_t range)
 {
     const z3dCAnimManager* clock = Clock_();
-    return clock == nullptr ? kTaken : JumpTo_(range != 0 ? clock->RangeStartTime() : 0);
+    return clock == nullptr ? kUITaken : JumpTo_(range != 0 ? clock->RangeStartTime() : 0);
 }
 
 int32_t CTimeControls::GoToEnd(uint8_t range)
 {
     const z3dCAnimManager* clock = Clock_();
-    return clock == nullptr ? kTaken : JumpTo_(range != 0 ? clock->RangeEndTime() : clock->Duration());
+    return clock == nullptr ? kUITaken : JumpTo_(range != 0 ? clock->RangeEndTime() : clock->Duration());
 }
 
 // ---- Step repeats ----
@@ -297,7 +296,7 @@ int32_t CTimeControls::StepRepeat_(
     z3dCAnimManager* clock = Clock_();
     CAppl* appl = CAppl::Appl();
     if (clock == nullptr || appl == nullptr)
-        return kTaken;
+        return kUITaken;
     // 1.
     SetOpacity_(button, 1, true);
     DeselectMemoryDot();
@@ -326,7 +325,7 @@ int32_t CTimeControls::StepRepeat_(
     else
         UpdateKeyLight_();
     static_cast<void>(Query_(kQueryRestartPreview));
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimeControls::StepFrame_(bool forward)
@@ -403,7 +402,7 @@ int32_t CTimeControls::StepByUnit_(int32_t direction)
 {
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
-        return kTaken;
+        return kUITaken;
     const CAutoKeyOn hold(clock);
     // A frame before 0 is ignored by the clock.
     clock->SetCurrentFrame(int32_t(int64_t(clock->CurrentFrame()) + int64_t(direction) * UnitFrames_()));
@@ -444,14 +443,14 @@ int32_t CTimeControls::SetAutoKey(uint8_t toggle, uint8_t value)
 {
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
-        return kTaken;
+        return kUITaken;
     const bool on = toggle != 0 ? !clock->AutoKey() : value != 0;
     clock->SetAutoKey(on);
     ShowImage_(m_pAutoKey, on ? 1 : 0, false);
     SetOpacity_(m_pAutoKey, on ? 1.0f : 0.0f, true);
     if (m_pAutoKey != nullptr)
         m_pAutoKey->SetUserData(CExObject::kUser3, on ? 1 : 0);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimeControls::MemoryDotAction(int32_t index, int32_t action)

@@ -142,7 +142,7 @@ int32_t CDTE2::Finish_(bool cancelled)
         if (const int32_t r = ApplyToSelection(); r != kErrNone)
             return r;
     Close(cancelled);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CDTE2::Close(bool cancelled)
@@ -243,7 +243,7 @@ int32_t CDTE2::SwapWithUndoCopy()
         RefreshNoiseEditor();
     RefreshControls();
     RestartAllPreviews();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CDTE2::ClearTexture_()
@@ -280,7 +280,7 @@ int32_t CDTE2::HandleKeyDown(CPlatformData* data)
         case 'n':
             // The new texture is all the key does: the editor stays open.
             ClearTexture_();
-            return kErrNotHandled;
+            return kUITaken;
         default:
             break;
         }
@@ -291,10 +291,10 @@ int32_t CDTE2::HandleKeyDown(CPlatformData* data)
             CElement* hit = nullptr;
             if (button != nullptr && button->Visible() && button->TKey() != nullptr) {
                 const int32_t r = button->TKey()(button, hit, *data);
-                if (r != kErrNone && r != kErrNotHandled)
+                if (r != kErrNone && r != kUITaken)
                     return r;
                 if (hit != nullptr)
-                    return kErrNotHandled;
+                    return kUITaken;
             }
         }
     }
@@ -308,7 +308,7 @@ int32_t CDTE2::HandleButtonDown(CPlatformData* data)
     const int32_t level = CmdFunction() != nullptr ? CmdFunction()->ModalityLevel() : 0;
     if (Level() != level) {
         px::Beep();
-        return kErrNotHandled;
+        return kUITaken;
     }
     CHoElement* root = HoElement();
     if (data == nullptr || root == nullptr || !root->Visible())
@@ -325,18 +325,18 @@ int32_t CDTE2::HandleButtonDown(CPlatformData* data)
         static_cast<void>(panel->SetHighestPriority(1));
         CElement* hit = nullptr;
         const int32_t r = panel->Button(hit, panel->ParentToLocal(point), *data);
-        if (r != kErrNone && r != kErrNotHandled)
+        if (r != kErrNone && r != kUITaken)
             return r;
         if (hit != nullptr) {
             if (i == 2 && NoiseEditorOpen())
                 FollowPhaseInNoiseEditor();
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     if (NoiseEditorOpen()) {
         // The rest of the window waits while the noise editor is up.
         px::Beep();
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleButtonDown(data);
 }
@@ -469,12 +469,12 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
         if (const int32_t target = TargetOf(name, " random"); target >= 0) {
             SaveUndo_();
             RandomizeComponent(target);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (const int32_t target = TargetOf(name, " reset"); target >= 0 && target < kComponents) {
             SaveUndo_();
             ResetComponent(target);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (const int32_t k = HighlightOf(name); k > 0) {
             // Each highlight switches its component on and off.
@@ -484,7 +484,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
             else if (k == 3 && m_componentCount == 3)
                 count = 2;
             SetComponentCount(count);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, "blend mode 0") || NameIs(name, "blend mode 1"))
             return ChooseBlendMode(at, name[11] - '0');
@@ -504,7 +504,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
                 else
                     ShowFloatingPanel(i);
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
         return kErrNone;
     }
@@ -518,7 +518,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
             SelectFilterTarget(target, kind == 0 || option);
             SelectNoiseTarget(target, kind == 1 || option);
             SelectPhaseTarget(target, kind == 2 || option);
-            return kErrNotHandled;
+            return kUITaken;
         }
         return kErrNone;
     }
@@ -529,7 +529,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
                 continue;
             SaveUndo_();
             SetComponentOutputs(target);
-            return kErrNotHandled;
+            return kUITaken;
         }
         return kErrNone;
     }
@@ -538,7 +538,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
         for (int32_t i = 0; i < 3; ++i)
             if (NameIs(name, kShapes[i])) {
                 SetPreviewShape(i);
-                return kErrNotHandled;
+                return kUITaken;
             }
         return kErrNone;
     }
@@ -559,7 +559,7 @@ int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
             static_cast<void>(SetElementImageIndex(button, 0, 1));
             static_cast<void>(button->SetImOpacity(opacity, 1));
         }
-        return r == kErrNone ? kErrNotHandled : r;
+        return r == kErrNone ? kUITaken : r;
     }
     if (NameIs(group, "dte filter"))
         return HandleFilterMessage(message);

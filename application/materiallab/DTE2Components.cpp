@@ -242,7 +242,7 @@ int32_t CDTE2::ChooseColorMode(const C2iVector& at, int32_t target)
     RestartPreview(target);
     RestartPreview(kTextureTarget);
     m_texture.UpdateComponents(true);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CDTE2::ShowBlendModes()
@@ -271,10 +271,10 @@ int32_t CDTE2::ChooseBlendMode(const C2iVector& at, int32_t which)
 {
     CAppl* appl = CAppl::Appl();
     if (m_blendMenu == nullptr || which < 0 || which > 1)
-        return kErrNotHandled;
+        return kUITaken;
     if (appl != nullptr && appl->OptionDown()) {
         StepBlendMode_(which, at);
-        return kErrNotHandled;
+        return kUITaken;
     }
     const int32_t marked = BlendMode_(which) + 1;
     static_cast<void>(m_blendMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
@@ -286,7 +286,7 @@ int32_t CDTE2::ChooseBlendMode(const C2iVector& at, int32_t which)
         SetBlendMode_(which, item - 1);
     }
     ToFront();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CDTE2::StepBlendMode_(int32_t which, const C2iVector& at)
@@ -365,7 +365,7 @@ int32_t CDTE2::DragComponent(CImElement* preview, int32_t source, const C2iVecto
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr || preview == nullptr || m_dragPreview == nullptr || source < 0
         || source >= kComponents)
-        return kErrNotHandled;
+        return kUITaken;
     CImage* dragged = m_previewImages[source];
     const CiRect from = preview->Location();
     static_cast<void>(m_dragPreview->SetImage(dragged, 1, 0, 1, 1, 0));
@@ -404,7 +404,7 @@ int32_t CDTE2::DragComponent(CImElement* preview, int32_t source, const C2iVecto
     static_cast<void>(m_dragPreview->Hide(1));
     static_cast<void>(m_dragPreview->SetImage(nullptr, 0, 0, 1, 1, 0));
     if (over < 0)
-        return kErrNotHandled;
+        return kUITaken;
     // The destination takes the component, its picture and where its rendering stands.
     SaveUndo_();
     CImElement* target = m_slots[over].preview;
@@ -421,7 +421,7 @@ int32_t CDTE2::DragComponent(CImElement* preview, int32_t source, const C2iVecto
     RefreshControls();
     m_texture.UpdateComponents(true);
     RestartPreview(kTextureTarget);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- Presets ----
@@ -435,7 +435,7 @@ int32_t CDTE2::OpenPresetLibrary_()
         return r;
     m_presets->PlacePopup(true, false);
     m_presets->EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::AddTexturePreset()
@@ -446,7 +446,7 @@ int32_t CDTE2::AddTexturePreset()
     }
     Invert(m_addTexture);
     if (m_presets == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     return OpenPresetLibrary_();
 }
 
@@ -455,16 +455,16 @@ int32_t CDTE2::ChoosePreset(const C2iVector& at)
     m_presetChosen = 0;
     CAppl* appl = CAppl::Appl();
     if ((appl != nullptr && appl->CommandDown()) || m_presets == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (appl != nullptr && appl->ShiftDown())
         return OpenPresetLibrary_();
     if (const int32_t r = m_presets->EnsureSetUp(); r != kErrNone)
         return r;
     if (m_presets->m_textureMenuStale && m_presets->BuildTextureMenus() != kErrNone)
         return kErrMemory;
-    if (m_presets->PickTextureFromMenu(at, DestWindow(), nullptr, nullptr) == kErrNotHandled)
+    if (m_presets->PickTextureFromMenu(at, DestWindow(), nullptr, nullptr) == kUITaken)
         TakeOverPreset_();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::TakePresetFromLibrary(const CUIMessage& message)
@@ -472,7 +472,7 @@ int32_t CDTE2::TakePresetFromLibrary(const CUIMessage& message)
     if (message.m_data[1] == 0 && m_presetChosen != 0)
         TakeOverPreset_();
     m_presetChosen = 0;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CDTE2::TakeOverPreset_()

@@ -320,7 +320,7 @@ void CDTE2::SetDimension(int32_t dimension, bool apply)
 int32_t CDTE2::ChooseFunctionType(const C2iVector& at)
 {
     if (m_edited.code == nullptr || m_functionMenu == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const int32_t count = int32_t(m_functionMenu->Count());
     const int32_t marked = FunctionOf(*m_edited.code) + 1;
     int32_t item = 0;
@@ -333,7 +333,7 @@ int32_t CDTE2::ChooseFunctionType(const C2iVector& at)
         static_cast<void>(m_functionMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling));
         if (!chosen) {
             ToFront();
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     SaveUndo_();
@@ -343,13 +343,13 @@ int32_t CDTE2::ChooseFunctionType(const C2iVector& at)
     TargetChanged_(PanelTarget(kEditorPanel));
     UpdateEditedDerivedData();
     ToFront();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::ChooseFractalType(const C2iVector& at)
 {
     if (m_edited.code == nullptr || m_fractalMenu == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const int32_t count = int32_t(m_fractalMenu->Count());
     const int32_t type = FractalOf(*m_edited.code);
     int32_t chosenType = 0;
@@ -364,7 +364,7 @@ int32_t CDTE2::ChooseFractalType(const C2iVector& at)
         static_cast<void>(m_fractalMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling));
         if (!chosen) {
             ToFront();
-            return kErrNotHandled;
+            return kUITaken;
         }
         chosenType = FractalTypeOf(item);
     }
@@ -375,7 +375,7 @@ int32_t CDTE2::ChooseFractalType(const C2iVector& at)
     TargetChanged_(PanelTarget(kEditorPanel));
     UpdateEditedDerivedData();
     ToFront();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CDTE2::ShowFunctionType(int32_t type, bool redraw)
@@ -402,7 +402,7 @@ int32_t CDTE2::DragOctaves(const C2iVector& press)
 {
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr || m_edited.code == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const CPointerHider hidden;
     CTimer held;
     held.RememberTicks();
@@ -414,7 +414,7 @@ int32_t CDTE2::DragOctaves(const C2iVector& press)
     if (!down) {
         // A click steps the derived count alone; the next change of the code takes it up.
         derived.m_Octaves = std::clamp(derived.m_Octaves + (appl->ShiftDown() ? -1 : 1), 0, kMaxOctaves);
-        return kErrNotHandled;
+        return kUITaken;
     }
     SaveUndo_();
     const int32_t initial = derived.m_Octaves;
@@ -438,7 +438,7 @@ int32_t CDTE2::DragOctaves(const C2iVector& press)
         UpdateNow();
     }
     MovePointerTo(press.x, press.y);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- The values ----
@@ -608,11 +608,11 @@ int32_t CDTE2::HandleNoiseEditorMessage(const CUIMessage& message)
             if (NameIs(name, kDimensionNames[d])) {
                 SaveUndo_();
                 SetDimension(d, true);
-                return kErrNotHandled;
+                return kUITaken;
             }
         return kErrNone;
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- Drags and arrows ----
@@ -621,7 +621,7 @@ int32_t CDTE2::DragNoiseEditor_(CElement* element, const C2iVector& press, bool 
 {
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr || m_edited.code == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     SaveUndo_();
     CImElement* image = CImElement::Cast(element);
     const float opacity = image != nullptr ? image->ImOpacity() : 1.0f;
@@ -643,20 +643,20 @@ int32_t CDTE2::DragNoiseEditor_(CElement* element, const C2iVector& press, bool 
     });
     SetEditorOpacity(element, opacity, 1);
     DrawNoiseCubeExact(true);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::DragNoiseValue_(CElement* element, const C2iVector& press)
 {
     if (m_edited.code == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const int32_t axis = int32_t(element->UserData(CExObject::kUser0));
     SaveUndo_();
     TrackFromPress_(press, [&](int32_t dx, int32_t) {
         if (dx != 0)
             ChangeNoiseValue(axis, dx);
     });
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::RepeatNoiseEditorArrow_(CElement* element, const CPlatformData& data)
@@ -664,7 +664,7 @@ int32_t CDTE2::RepeatNoiseEditorArrow_(CElement* element, const CPlatformData& d
     CAppl* appl = CAppl::Appl();
     const char* name = element->Name();
     if (appl == nullptr || m_edited.code == nullptr || name == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const int32_t axis = int32_t(element->UserData(CExObject::kUser0));
     int32_t step = 1;
     if (data.ShiftWasDown())
@@ -694,7 +694,7 @@ int32_t CDTE2::RepeatNoiseEditorArrow_(CElement* element, const CPlatformData& d
         UpdateNow();
     }
     SetEditorOpacity(element, opacity, 1);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::OnNoiseEditorDrag(CElement* self, CElement*& hit, const C2iVector&, CPlatformData& data)
@@ -715,7 +715,7 @@ int32_t CDTE2::OnNoiseValuePress(CElement* self, CElement*& hit, const C2iVector
     if (data.OptionWasDown()) {
         // Without an undo copy: Command+Z goes back past it.
         editor->EqualizeNoiseValues(int32_t(self->UserData(CExObject::kUser0)));
-        return kErrNotHandled;
+        return kUITaken;
     }
     return editor->DragNoiseValue_(self, data.PointerLoc());
 }

@@ -255,7 +255,7 @@ int32_t CDTE2::ChooseFilter(const C2iVector& at)
         }
     }
     ToFront();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CDTE2::ResetFilter()
@@ -529,12 +529,12 @@ int32_t CDTE2::HandleFilterMessage(const CUIMessage& message)
 {
     const char* name = message.m_name;
     if (TargetFromMessage_(name, kFilterPanel))
-        return kErrNotHandled;
+        return kUITaken;
     if (NameIs(name, "filter list"))
         return ChooseFilter(message.m_point1);
     if (NameIs(name, "filter reset")) {
         ResetFilter();
-        return kErrNotHandled;
+        return kUITaken;
     }
     return kErrNone;
 }
@@ -542,14 +542,14 @@ int32_t CDTE2::HandleFilterMessage(const CUIMessage& message)
 int32_t CDTE2::HandleEditPanelMessage(const CUIMessage& message, bool phase)
 {
     if (TargetFromMessage_(message.m_name, phase ? kPhasePanel : kNoisePanel))
-        return kErrNotHandled;
+        return kUITaken;
     if (!NameIs(message.m_name, phase ? "phase edit" : "noise edit"))
         return kErrNone;
     if (phase)
         OpenPhaseEditor();
     else
         OpenNoiseEditor();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- Drags, scrubbers and arrows ----
@@ -592,7 +592,7 @@ int32_t CDTE2::DragFilterValue_(CElement* element, const C2iVector& press)
         ChangeFilterValue(element, d, speed, true);
         previous = d;
     });
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::DragFilterCurve_(const C2iVector& press)
@@ -601,7 +601,7 @@ int32_t CDTE2::DragFilterCurve_(const C2iVector& press)
     CElement* aValue = InPanel_(kFilterPanel, "filter A value");
     CElement* bValue = InPanel_(kFilterPanel, "filter B value");
     if (appl == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     SaveUndo_();
     C2iVector previous(0, 0);
     TrackFromPress_(press, [&](int32_t dx, int32_t dy) {
@@ -615,7 +615,7 @@ int32_t CDTE2::DragFilterCurve_(const C2iVector& press)
             ChangeFilterValue(bValue, -dy, previous.y - dy, true);
         previous = C2iVector(dx, dy);
     });
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::DragNoiseScrubber_(CElement* scrubber, const C2iVector& press)
@@ -623,7 +623,7 @@ int32_t CDTE2::DragNoiseScrubber_(CElement* scrubber, const C2iVector& press)
     CAppl* appl = CAppl::Appl();
     CElement* pin = InPanel_(kNoisePanel, "noise scrubber pin");
     if (appl == nullptr || pin == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     SaveUndo_();
     float saved[kComponents][3];
     C3dTexture::SData& d = m_texture.Data();
@@ -656,7 +656,7 @@ int32_t CDTE2::DragNoiseScrubber_(CElement* scrubber, const C2iVector& press)
             ShowNoiseValue(axis, false);
         DrawNoiseCubeExact(true);
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::DragPhaseScrubber_(CElement* scrubber, const C2iVector& press)
@@ -664,7 +664,7 @@ int32_t CDTE2::DragPhaseScrubber_(CElement* scrubber, const C2iVector& press)
     CAppl* appl = CAppl::Appl();
     CElement* pin = InPanel_(kPhasePanel, "phase scrubber pin");
     if (appl == nullptr || pin == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     SaveUndo_();
     const CPointerHider hidden;
     const int32_t lowest = pin->Location().left;
@@ -687,14 +687,14 @@ int32_t CDTE2::DragPhaseScrubber_(CElement* scrubber, const C2iVector& press)
     const C2iVector centre = scrubber->LocalToPelixDesktop(
         C2iVector((place.left + place.right) / 2, (place.top + place.bottom) / 2));
     MovePointerTo(centre.x, centre.y);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::RepeatArrow_(CElement* arrow, bool noise, int32_t direction)
 {
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     SaveUndo_();
     CImElement* image = CImElement::Cast(arrow);
     const float opacity = image != nullptr ? image->ImOpacity() : 1.0f;
@@ -724,7 +724,7 @@ int32_t CDTE2::RepeatArrow_(CElement* arrow, bool noise, int32_t direction)
         PlaceNoiseScrubber(0, true);
         ShowText_(kNoisePanel, "noise value", "0", true);
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDTE2::OnFilterValuePress(CElement* self, CElement*& hit, const C2iVector&, CPlatformData& data)

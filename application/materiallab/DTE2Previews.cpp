@@ -162,7 +162,7 @@ int32_t CDTE2::ShowFullPreview(int32_t preview)
     CHoElement* root = HoElement();
     if (appl == nullptr || root == nullptr || m_background == nullptr || preview < 0
         || preview > kTextureTarget)
-        return kErrNotHandled;
+        return kUITaken;
     CiRect area = m_background->Location();
     if (appl->SpaceDown()) {
         const CiRect all = root->Location();
@@ -194,7 +194,7 @@ int32_t CDTE2::ShowFullPreview(int32_t preview)
     const auto finish = [&]() {
         static_cast<void>(Invalidate(nullptr));
         appl->FlushQueue();
-        return kErrNotHandled;
+        return kUITaken;
     };
     const int32_t height = area.Height();
     CTimer poll;
@@ -261,5 +261,5 @@ int32_t CDTE2::PlayAnimationPreview(int32_t preview)
     m_texture.Data() = kept;
     m_texture.UpdateComponents(true);
     RestartPreview(preview);
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -436,7 +436,7 @@ int32_t CMaterialComposer::Close(bool accepted)
     if (CmdFunction() != nullptr)
         static_cast<void>(CmdFunction()->Broadcast(
             CUIMessage(CUIMessage::kCommand, "update palettes", nullptr, "CMaterialComposer", 0)));
-    return result != kErrNone ? result : kErrNotHandled;
+    return result != kErrNone ? result : kUITaken;
 }
 
 int32_t CMaterialComposer::Commit()
@@ -593,7 +593,7 @@ int32_t CMaterialComposer::HandleClick_(const CUIMessage& message)
     if (NameIs(group, "proc edit") && NameIs(name, "ok")) {
         if (m_pTransformPanel != nullptr)
             static_cast<void>(m_pTransformPanel->Hide(1));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(group, "proc edit"))
         return TransformControlPressed_(message);
@@ -622,7 +622,7 @@ int32_t CMaterialComposer::HandleColorWell_(const CUIMessage& message)
     const auto colour = uint32_t(message.m_data[0]) & 0xFFFFFFu;
     if (message.m_kind == CUIMessage::kDragBegin) {
         const int32_t r = m_undoMaterial.CopyFrom(m_material);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     if (dot)
         SetChannelColor(row, colour, true);
@@ -631,9 +631,9 @@ int32_t CMaterialComposer::HandleColorWell_(const CUIMessage& message)
     RestartPreview();
     if (message.m_kind == CUIMessage::kDragEnd) {
         const int32_t r = RecordKey(&m_material, dot ? row : kKeyVolumeColor);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CMaterialComposer::HandleKeyDown(CPlatformData* data)
@@ -657,7 +657,7 @@ int32_t CMaterialComposer::HandleKeyDown(CPlatformData* data)
     if (key == kTabKey
         && (CTextEditPopup::Instance() == nullptr || CTextEditPopup::Instance()->Visible() == 0)) {
         static_cast<void>(OpenSliderPopup(0));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t r = m_timeControls.HandleKey(data); r != kErrNone)
         return r;

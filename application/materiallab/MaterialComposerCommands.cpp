@@ -29,7 +29,7 @@ int32_t CMaterialComposer::SwapUndo()
     delete held;
     RefreshAll();
     RestartPreview();
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CMaterialComposer::CopyOrPaste(bool copy)
@@ -39,12 +39,12 @@ int32_t CMaterialComposer::CopyOrPaste(bool copy)
         int32_t r = m_clipboard.CopyFrom(m_material);
         if (CDocWindow* window = Window_(); r == kErrNone && window != nullptr)
             r = window->SetMaterialClipboard(m_clipboard);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     const int32_t r = m_material.CopyFrom(m_clipboard);
     RefreshAll();
     RestartPreview();
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CMaterialComposer::ResetMaterial()
@@ -53,7 +53,7 @@ int32_t CMaterialComposer::ResetMaterial()
     RestartPreview();
     RefreshAll();
     const int32_t r = RecordKey(&m_material, kKeyAll);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CMaterialComposer::Randomize(CRndSeed& seed)
@@ -75,7 +75,7 @@ int32_t CMaterialComposer::Randomize(CRndSeed& seed)
     RefreshAll();
     RestartPreview();
     const int32_t r = RecordKey(&m_material, kKeyAll);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 namespace {
@@ -115,7 +115,7 @@ int32_t CMaterialComposer::ToggleStandardMode()
     m_material.UpdateTextureFlag();
     m_material.RebuildTextureCache();
     RestartPreview();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 namespace {
@@ -218,7 +218,7 @@ int32_t CMaterialComposer::RunShadingMenu(const C2iVector& at)
     }
     if (light != nullptr)
         static_cast<void>(light->SetImOpacity(0.0f, 1));
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 // ---- The material presets ----
@@ -228,7 +228,7 @@ int32_t CMaterialComposer::OpenMaterialPresets()
     m_materialPresetPending = 0;
     CObjMatPresets* presets = PresetLibrary();
     if (presets == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (const int32_t r = presets->EnsureSetUp(); r != kErrNone)
         return r;
     // The library may offer the tree itself only while its leaf material is edited.
@@ -241,7 +241,7 @@ int32_t CMaterialComposer::OpenMaterialPresets()
         return r;
     presets->PlacePopup(true, false);
     presets->EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CMaterialComposer::PresetLibraryClosed_(const CUIMessage& message)

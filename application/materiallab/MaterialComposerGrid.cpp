@@ -388,7 +388,7 @@ int32_t CMaterialComposer::TrackGrid(const C2iVector& point)
             break;
         }
     } while (appl != nullptr && appl->TrackMouseDown(at) != 0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CMaterialComposer::TrackValueSliders(const C2iVector& point)
@@ -426,7 +426,7 @@ int32_t CMaterialComposer::TrackValueSliders(const C2iVector& point)
                     appl->ShowPointer();
                 }
                 RestartPreview();
-                return kErrNotHandled;
+                return kUITaken;
             }
             sign = SliderQuantity(slider) < 0 ? -1.0 : 1.0;
         }
@@ -440,7 +440,7 @@ int32_t CMaterialComposer::TrackValueSliders(const C2iVector& point)
         static_cast<void>(SetSliderValue(slider, (1.0 - double(local.x) / right) * sign, 0, true, false));
     } while (appl != nullptr && appl->TrackMouseDown(at) != 0);
     RestartPreview();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CMaterialComposer::OpenSliderPopup(int32_t slider)
@@ -451,7 +451,7 @@ int32_t CMaterialComposer::OpenSliderPopup(int32_t slider)
     if (slider == kDensitySlider)
         value = 100.0 - value;
     const int32_t r = OpenTextEditPopup(m_sliderTexts[slider], value, m_sliders[slider]->Name(), this);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CMaterialComposer::TypedSliderValue(const char* name, double typed)
@@ -464,7 +464,7 @@ int32_t CMaterialComposer::TypedSliderValue(const char* name, double typed)
             value /= 3.0;
         RestartPreview();
         const int32_t r = SetSliderValue(slider, value, 0, true, true);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     return kErrNone;
 }
@@ -480,7 +480,7 @@ int32_t CMaterialComposer::OpenNextSliderPopup(const char* name)
         // Past the last slider Tab goes on to the transform panel's first field while it shows.
         if (m_pTransformPanel != nullptr && m_pTransformPanel->Visible() != 0
             && EditTransformField(0) == kErrCancelled)
-            return kErrNotHandled;
+            return kUITaken;
         break;
     }
     return OpenSliderPopup(0);

@@ -161,12 +161,12 @@ int32_t CMaterialComposer::AnswerTimeQuery(int32_t query)
         return kErrNone;
     case CTimeControls::kQueryKeyAtTime: {
         if (m_material.Timelines().HasKeyAt(now))
-            return kErrNotHandled;
+            return kUITaken;
         for (int32_t channel = 0; channel < C3dMaterial::kComponents; ++channel)
             for (int32_t slot = 0; slot < C3dMaterial::kSlots; ++slot)
                 if (const CBaseTexture* texture = m_material.ChannelTexture(channel, slot))
                     if (texture->Timelines().HasKeyAt(now))
-                        return kErrNotHandled;
+                        return kUITaken;
         return kErrNone;
     }
     case CTimeControls::kQueryMovieFrame: {
@@ -184,7 +184,7 @@ int32_t CMaterialComposer::DragPreviewCamera(const C2iVector& at)
 {
     const int32_t r = m_preview.DragCamera(at, nullptr, m_previewRect);
     RestartPreview();
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CMaterialComposer::PreviewMenu(const C2iVector& at)
@@ -196,5 +196,5 @@ int32_t CMaterialComposer::PreviewMenu(const C2iVector& at)
     RestartPreview();
     if (m_pDownArrow != nullptr)
         static_cast<void>(m_pDownArrow->SetImOpacity(0.0f, 1));
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }

@@ -193,7 +193,7 @@ int32_t CMaterialComposer::ShowTransformPanel(int32_t tray, const C2iVector& at)
 {
     SelectTransformTray(tray, true);
     if (m_pTransformPanel == nullptr || m_pTransformPanel->Visible() != 0)
-        return kErrNotHandled;
+        return kUITaken;
     CElement* parent = m_pTransformPanel->Parent();
     C2iVector place = m_transformPanelPos;
     if (place.x == -1 && place.y == -1) {
@@ -213,7 +213,7 @@ int32_t CMaterialComposer::ShowTransformPanel(int32_t tray, const C2iVector& at)
     }
     PlaceTransformPanel_(place, 0);
     static_cast<void>(m_pTransformPanel->Show(1));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CMaterialComposer::PlaceTransformPanel_(C2iVector place, uint8_t update)
@@ -240,7 +240,7 @@ int32_t CMaterialComposer::DragTransformPanel(const C2iVector& point)
         if (place != m_pTransformPanel->Location().TopLeft())
             PlaceTransformPanel_(place, 1);
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CMaterialComposer::EditTransformField(int32_t field)
@@ -278,7 +278,7 @@ int32_t CMaterialComposer::TypedTransformValue(const char* name, double typed)
     ShowTransformField_(field, true);
     RestartPreview();
     const int32_t r = RecordKey(texture, track);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 void CMaterialComposer::SetRotationAxis_(CBaseTexture& texture, int32_t axis, double degrees)
@@ -337,14 +337,14 @@ int32_t CMaterialComposer::HandleTransformDrag_(const CUIMessage& message)
         if (message.m_point2.x == 0)
             return kErrNone;
         const int32_t r = StepTransformField(field, message.m_point2.x, CHeldKeys::Shift());
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     const int32_t track = field < 3 ? CBaseTexture::kTrackScale
         : field < 6                 ? CBaseTexture::kTrackRotation
                                     : CBaseTexture::kTrackOffset;
     const int32_t r = RecordKey(TransformTexture(), track);
     RestartPreview();
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CMaterialComposer::OpenNextTransformPopup(const char* name)
@@ -352,7 +352,7 @@ int32_t CMaterialComposer::OpenNextTransformPopup(const char* name)
     const int32_t field = TransformField(name);
     if (field < 0 || field + 1 >= kTransformFields)
         return OpenSliderPopup(0);
-    return EditTransformField(field + 1) == kErrCancelled ? kErrNotHandled : OpenSliderPopup(0);
+    return EditTransformField(field + 1) == kErrCancelled ? kUITaken : OpenSliderPopup(0);
 }
 
 int32_t CMaterialComposer::TrayTabPressed_(const CUIMessage& message)
@@ -364,7 +364,7 @@ int32_t CMaterialComposer::TrayTabPressed_(const CUIMessage& message)
         if (const int32_t r = SelectTrayTexture(tray); r != kErrNone)
             return r;
     SelectTransformTray(tray, true);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CMaterialComposer::BindTransformControls_()
@@ -428,8 +428,8 @@ int32_t CMaterialComposer::TrackTransformControl(
     }
     ShowImageEntry(element, 0);
     if (!m_bChanged)
-        return kErrNotHandled;
+        return kUITaken;
     RestartPreview();
     const int32_t r = RecordKey(texture, kControlTracks[control]);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }

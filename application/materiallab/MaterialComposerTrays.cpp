@@ -361,10 +361,10 @@ int32_t CMaterialComposer::DragTrayScale(CImElement& area, const C2iVector& poin
         static_cast<void>(UpdateNow());
     }
     if (!m_bChanged)
-        return kErrNotHandled;
+        return kUITaken;
     const int32_t r = RecordKey(texture, CBaseTexture::kTrackScale);
     RestartPreview();
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CMaterialComposer::KeyNewTexture(CBaseTexture* texture)
@@ -478,7 +478,7 @@ int32_t CMaterialComposer::TrayNamePopup(const C2iVector& at, int32_t tray)
     }
     CObjMatPresets* presets = PresetLibrary();
     if (presets == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (const int32_t r = presets->EnsureSetUp(); r != kErrNone)
         return r;
     if (CHeldKeys::Shift()) {
@@ -491,13 +491,13 @@ int32_t CMaterialComposer::TrayNamePopup(const C2iVector& at, int32_t tray)
             return r;
         presets->PlacePopup(true, false);
         presets->EnterModality(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (presets->m_textureMenuStale && presets->BuildTextureMenus() != kErrNone)
         return kErrMemory;
-    if (presets->PickTextureFromMenu(at, DestWindow(), nullptr, nullptr) == kErrNotHandled)
+    if (presets->PickTextureFromMenu(at, DestWindow(), nullptr, nullptr) == kUITaken)
         return TakeTexturePreset_(tray);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CMaterialComposer::TakeTexturePreset_(int32_t tray)
@@ -505,14 +505,14 @@ int32_t CMaterialComposer::TakeTexturePreset_(int32_t tray)
     CObjMatPresets* presets = PresetLibrary();
     const C3dTexture* chosen = presets != nullptr ? presets->WorkTexture() : nullptr;
     if (chosen == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     C3dTexture* texture = CDTE2::MakeTexture();
     if (texture == nullptr)
         return kErrMemory;
     static_cast<void>(chosen->CopyTo(*texture));
     texture->SetResourceId(chosen->ResourceId());
     const int32_t r = PutNewTrayTexture_(texture, tray, true);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 void CMaterialComposer::CheckMappingMenu(CMenu& menu, const CBaseTexture& texture)
@@ -608,26 +608,26 @@ int32_t CMaterialComposer::DeepEditTray(int32_t tray)
 {
     CBaseTexture* texture = tray >= 0 && tray < kTrays ? m_trayTextures[tray] : nullptr;
     if (texture == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     m_currentTray = tray;
     if (!IsPicture(texture)) {
         CDTE2* editor = CDTE2::Instance();
         if (editor == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         editor->m_openerName = kTree;
         if (const int32_t r = editor->Open(static_cast<C3dTexture*>(texture), 0); r != kErrNone)
             return r;
-        return kErrNotHandled;
+        return kUITaken;
     }
     CPictTextures* library = CPictTextures::Instance();
     if (library == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (const int32_t r = library->EnsureSetUp(); r != kErrNone)
         return r;
     static_cast<void>(library->SetTitle(kTree, 0));
     static_cast<void>(library->Prepare(static_cast<CPictTexture*>(texture)));
     library->EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CMaterialComposer::TextureEditorClosed_()
@@ -640,7 +640,7 @@ int32_t CMaterialComposer::TextureEditorClosed_()
         static_cast<void>(m_timeControls.UpdateIndicator(1));
     }
     static_cast<void>(UpdateNow());
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CMaterialComposer::PictureChosen_()
@@ -653,12 +653,12 @@ int32_t CMaterialComposer::PictureChosen_()
     if (picture == nullptr && list != nullptr && list->Count() != 0)
         picture = list->Entries()[0].picture;
     if (picture == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     CPictTexture* texture = nullptr;
     if (const int32_t r = CPictTexture::CreateForImage(texture, picture); r != kErrNone)
         return r;
     const int32_t r = PutNewTrayTexture_(texture, m_currentTray, true);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 // ---- Background previews ----

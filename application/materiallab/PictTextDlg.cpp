@@ -242,7 +242,7 @@ int32_t CPictTextDlg::HandleUIMessage(const CUIMessage& message)
     if (message.m_kind == CUIMessage::kDragEnd && own && NameIs(name, "color")) {
         if (m_swatch != nullptr)
             static_cast<void>(m_swatch->SetFillColor(CImVector(uint32_t(message.m_data[0])), 1));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
@@ -264,12 +264,12 @@ int32_t CPictTextDlg::HandleUIMessage(const CUIMessage& message)
     if (NameIs(name, "arrow")) {
         CAppl* appl = CAppl::Appl();
         ChooseSize(appl != nullptr ? appl->PointerLoc() : C2iVector());
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "cancel")) {
         static_cast<void>(LeaveModality());
         Hide();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "ok")) {
         static_cast<void>(LeaveModality());
@@ -283,7 +283,7 @@ int32_t CPictTextDlg::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(m_target->CreatePicture(
                 m_name.substr(0, kNameCharacters - 1).c_str(), m_width, m_height, m_colour));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -316,7 +316,7 @@ int32_t CPictTextDlg::FieldPointerProc(CElement* self, const C2iVector& point)
         return kErrNone;
     ClampFor(self);
     const int32_t r = FieldHoverProc(self, point);
-    if (r == kErrNotHandled)
+    if (r == kUITaken)
         s_lastFocused = self;
     return r;
 }

@@ -101,7 +101,7 @@ constexpr const char* kPluginNames[] = {"pict plugin", "alpha plugin", "total pl
 // A command's own result, or taken for none.
 int32_t OwnResultOrTaken(int32_t result)
 {
-    return result == kErrNone ? kErrNotHandled : result;
+    return result == kErrNone ? kUITaken : result;
 }
 
 } // namespace
@@ -232,7 +232,7 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
                 hit = self;
                 if (s_instance != nullptr)
                     s_instance->PressCell(self);
-                return kErrNotHandled;
+                return kUITaken;
             });
             cell->SetHeartbeat(
                 [](CImElement* self, const C2iVector& point) { return HoverProc(self, point); });
@@ -275,7 +275,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
                 for (CImElement* cell : e.m_cells)
                     if (cell != nullptr && cell->Location().Contains(at))
                         return e.LoadPicture(kWhole);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"total load", [](CPictTextures& e, const CUIMessage&) { return e.LoadPicture(kWhole); }},
         // These ask first; pasting a picture asks whether to fit it.
@@ -320,28 +320,28 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
                     post.m_data[0] = intptr_t(&e);
                     static_cast<void>(e.CmdFunction()->Post(post));
                 }
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"alpha invert", [](CPictTextures& e, const CUIMessage&) { return e.InvertAlpha(); }},
         {"scroll up arrow",
             [](CPictTextures& e, const CUIMessage&) {
                 e.ScrollRows(-kRow, false);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"scroll down arrow",
             [](CPictTextures& e, const CUIMessage&) {
                 e.ScrollRows(kRow, false);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"scroll knob",
             [](CPictTextures& e, const CUIMessage&) {
                 e.DragKnob();
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"scroll bar",
             [](CPictTextures& e, const CUIMessage& m) {
                 e.ScrollBarClick(m.m_point1);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"cancel",
             [](CPictTextures& e, const CUIMessage&) {
@@ -355,7 +355,7 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
                 if (const int32_t r = e.Confirm_(); r != kErrNone)
                     return r;
                 e.Close_(true);
-                return kErrNotHandled;
+                return kUITaken;
             }},
     };
     if (!Visible())
@@ -381,12 +381,12 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
                 static_cast<void>(CurrentPicture()->SetPictureName(converted));
                 UpdateStatusText(converted);
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, "save cancel")) {
             static_cast<void>(dialog->LeaveModality());
             dialog->Hide();
-            return kErrNotHandled;
+            return kUITaken;
         }
         return kErrNone;
     }
@@ -444,7 +444,7 @@ int32_t CPictTextures::ListCommand_(bool open)
 int32_t CPictTextures::LoadPlane_(int32_t plane)
 {
     if (!HasAvailablePicture_(true))
-        return kErrNotHandled;
+        return kUITaken;
     return LoadPicture(plane);
 }
 
@@ -471,14 +471,14 @@ int32_t CPictTextures::Rename_()
 {
     CSaveNewTexture* dialog = CSaveNewTexture::Instance();
     if (!HasAvailablePicture_(true) || dialog == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (const int32_t r = dialog->EnsureSetUp(); r != kErrNone)
         return r;
     static_cast<void>(dialog->SetInfoText(1));
     char name[CSaveNewTexture::kNameLimit * 2] = {};
     CIntlSupport::ConvertToSys(name, sizeof name, CurrentPicture()->PictureName(), CIntlSupport::kSystem8Bit);
     static_cast<void>(dialog->Open(name));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CPictTextures::Close_(bool ok)

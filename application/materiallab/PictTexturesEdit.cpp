@@ -148,7 +148,7 @@ int32_t CPictTextures::AskConfirmation(const char* command, bool direct)
 {
     if (HasAvailablePicture_(false)) {
         if (m_pDeletePreset == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pDeletePreset->EnsureSetUp(); r != kErrNone)
             return r;
         m_pendingCommand = command;
@@ -160,14 +160,14 @@ int32_t CPictTextures::AskConfirmation(const char* command, bool direct)
         m_pDeletePreset->SetTexts(question.empty() ? nullptr : question.c_str(),
             note.empty() ? nullptr : note.c_str(), action.empty() ? nullptr : action.c_str());
         m_pDeletePreset->EnterModality(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (direct) {
         CUIMessage message(CUIMessage::kCommand, command, "", CDeletePreset::kTree, 0);
         return HandleUIMessage(message);
     }
     PelixBeep_();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CPictTextures::DeletePictures(bool all)
@@ -175,7 +175,7 @@ int32_t CPictTextures::DeletePictures(bool all)
     CImageList* list = CImageList::Global();
     C3dCImage* current = CurrentPicture();
     if (!HasAvailablePicture_(true) || list == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (all || m_undoPicture == current)
         m_undoPicture = nullptr;
     if (all) {
@@ -200,7 +200,7 @@ int32_t CPictTextures::TransferClipboard(bool copy, int32_t plane)
     C3dCImage* current = CurrentPicture();
     if (copy) {
         if (!HasAvailablePicture_(true))
-            return kErrNotHandled;
+            return kUITaken;
         if (plane == kColour) {
             CClipboard clipboard(DestWindow());
             return clipboard.CopyImage(current) ? kErrNone : kErrMemory;
@@ -214,7 +214,7 @@ int32_t CPictTextures::TransferClipboard(bool copy, int32_t plane)
     CClipboard clipboard(DestWindow());
     if (plane == kWhole) {
         if (!clipboard.HasImage())
-            return kErrNotHandled;
+            return kUITaken;
         C3dCImage* picture = clipboard.PastePicture();
         if (picture == nullptr)
             return kErrMemory;
@@ -358,7 +358,7 @@ int32_t CPictTextures::ReplaceColour(CImage* image)
 {
     C3dCImage* current = CurrentPicture();
     if (CurrentCell() == nullptr || !HasAvailablePicture_(true) || image == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     DropNavigator_(current);
     if (!m_workImage->Resize(image->UnitsPerRow(), image->TotalRows(), 0, false, false))
         return kErrMemory;
@@ -380,7 +380,7 @@ int32_t CPictTextures::ReplaceAlpha(CImage* image)
 {
     C3dCImage* current = CurrentPicture();
     if (!HasAvailablePicture_(true) || image == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (!m_workImage->Resize(current->UnitsPerRow(), current->TotalRows(), 0, false, false))
         return kErrMemory;
     if (!m_workImage->Resample(image, CImage::kBilinear) || !m_workImage->DesaturateIVs())
@@ -400,7 +400,7 @@ int32_t CPictTextures::FillColour(uint32_t colour)
 {
     C3dCImage* current = CurrentPicture();
     if (!HasAvailablePicture_(true))
-        return kErrNotHandled;
+        return kUITaken;
     if (Preview(0) != nullptr)
         static_cast<void>(Preview(0)->SetIVs(colour));
     if (!current->SetIVsRGB(colour))
@@ -413,7 +413,7 @@ int32_t CPictTextures::FillAlpha(uint32_t value)
 {
     C3dCImage* current = CurrentPicture();
     if (!HasAvailablePicture_(true))
-        return kErrNotHandled;
+        return kUITaken;
     if (Preview(1) != nullptr)
         static_cast<void>(Preview(1)->SetIVs(value));
     if (!current->SetIVsA(uint8_t(value)))
@@ -425,12 +425,12 @@ int32_t CPictTextures::InvertAlpha()
 {
     C3dCImage* current = CurrentPicture();
     if (!HasAvailablePicture_(true))
-        return kErrNotHandled;
+        return kUITaken;
     if (Preview(1) != nullptr)
         static_cast<void>(Preview(1)->NegateIVsRGB());
     static_cast<void>(InvertImageAlpha(*current));
     static_cast<void>(RefreshPreviews());
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CPictTextures::ApplyFilter(const char* element)
@@ -454,7 +454,7 @@ int32_t CPictTextures::ApplyFilter(const char* element)
         return kErrMemory;
     }
     if (s_filter(m_filterSource, m_filterResult) != kErrNone)
-        return kErrNotHandled;
+        return kUITaken;
     if (m_undoSnapshot == nullptr) {
         CSpoolEnv* spool = CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
         if (spool != nullptr)

@@ -151,7 +151,7 @@ CNarDispatcher::CNarDispatcher(INarJobEvents* events, std::shared_ptr<INarMovieO
 CNarDispatcher::~CNarDispatcher()
 {
     if (m_jobInfo)
-        m_jobInfo->Close();
+        static_cast<void>(m_jobInfo->Close());
 }
 
 std::string CNarDispatcher::FolderName(const CXPUUID& identifier)
@@ -411,7 +411,7 @@ void CNarDispatcher::CopyTileData(const CNetStep& step, const uint8_t* tileData)
     const CNarStepData tile = StepOf_(step);
     CFile file(FrameFile(uint32_t(tile.frame - m_startFrame + 1)));
     const auto fail = [&] {
-        file.Close();
+        static_cast<void>(file.Close());
         Fail();
     };
     if (file.Exists() != 0) {
@@ -533,7 +533,7 @@ void CNarDispatcher::WriteMovieFrames(bool keepStats)
         const bool read = file.Open(CFile::kPermRead) == 0 && file.GetSize(size) == 0
             && size >= kStatsBytes + frameBytes && ReadExact(file, header, kStatsBytes)
             && ReadExact(file, buffer.data(), frameBytes);
-        file.Close();
+        static_cast<void>(file.Close());
         if (read) {
             if (!keepStats)
                 m_stats.Add(StatsFromHost(header));
@@ -582,10 +582,10 @@ void CNarDispatcher::OnJobRemoved()
     for (uint32_t i = 1; i <= m_frameCount; ++i) {
         CFile frame(FrameFile(i));
         if (frame.Exists() == 0)
-            frame.Delete();
+            static_cast<void>(frame.Delete());
     }
-    CFile(m_sourceFile).Delete();
-    CFile(m_jobFolder).DeleteDirectory();
+    static_cast<void>(CFile(m_sourceFile).Delete());
+    static_cast<void>(CFile(m_jobFolder).DeleteDirectory());
 }
 
 void CNarDispatcher::DeleteJobInfo()
@@ -613,7 +613,7 @@ void CNarDispatcher::RecountStats()
         uint8_t header[CRenderStats::kStoredSize];
         if (file.Open(CFile::kPermRead) == 0 && ReadExact(file, header, kStatsBytes))
             m_stats.Add(StatsFromHost(header));
-        file.Close();
+        static_cast<void>(file.Close());
     }
 }
 

@@ -188,7 +188,7 @@ bool CNarServer::WriteClientList()
         StoreClientRecord(client, bytes);
         uint32_t count = sizeof bytes;
         if (file.Write(count, reinterpret_cast<const char*>(bytes)) != 0 || count != sizeof bytes) {
-            file.Close();
+            static_cast<void>(file.Close());
             throw netfragprocjob_runtime_error("error");
         }
     }

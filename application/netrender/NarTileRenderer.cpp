@@ -132,7 +132,7 @@ int32_t CNarTileRenderer::RenderRows(int32_t top, int32_t bottom, int32_t left, 
     const int32_t code = driver ? RenderDriver(false, parm, traced, traced, traced, &progress)
                                 : RenderImagePass(false, parm, traced, traced, traced, &progress);
     parm.m_pRaster = previous;
-    if (code != kErrNone && code != kErrNotHandled)
+    if (code != kErrNone && code != C3dRaytraceParm::kAlreadyFinished)
         return code;
     stats.Add(parm.m_stats);
     const CHolder hold(image);

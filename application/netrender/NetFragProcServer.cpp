@@ -56,7 +56,7 @@ public:
     ~CClosing()
     {
         if (m_file.IsOpen())
-            m_file.Close();
+            static_cast<void>(m_file.Close());
     }
     CClosing(const CClosing&) = delete;
     CClosing& operator=(const CClosing&) = delete;
@@ -545,7 +545,7 @@ bool CNetFragProcServer::HasJobIndexBackup()
     CFile backup(StateFile(kJobIndexBackupName));
     if (backup.Open(CFile::kPermRead) != 0)
         return false;
-    backup.Close();
+    static_cast<void>(backup.Close());
     return true;
 }
 
@@ -565,8 +565,8 @@ void CNetFragProcServer::RestoreJobsFromBackup()
             }
         }
     } catch (...) {
-        backup.Close();
-        backup.Delete();
+        static_cast<void>(backup.Close());
+        static_cast<void>(backup.Delete());
         throw;
     }
     Check(backup.Close());

@@ -187,7 +187,7 @@ int32_t CNetRender::OnScroll_(CUIControl::SCallbackParms* parms)
     auto* palette = dynamic_cast<CNetRender*>(parms->control->Canvas());
     if (palette != nullptr)
         palette->RefreshList();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 bool CNetRender::Repaint(const CiRect* rect)
@@ -214,7 +214,7 @@ int32_t CNetRender::HandleUIMessage(const CUIMessage& message)
             if (EnsureSetUp() == kErrNone)
                 Open();
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -248,7 +248,7 @@ int32_t CNetRender::HandleElementMessage(const CUIMessage& message)
         ToggleUseTile();
     else
         return kErrNone;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CNetRender::ShowToggles_()
@@ -339,13 +339,13 @@ int32_t CNetRender::OnOK()
         // The palette closes all the same.
     }
     Close_();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CNetRender::OnCancel()
 {
     Close_();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CNetRender::ToggleUseTile()
@@ -555,26 +555,26 @@ int32_t CNetRender::HandleKeyDown(CPlatformData* data)
         switch (key) {
         case '1':
             ToggleSaveClientList();
-            return kErrNotHandled;
+            return kUITaken;
         case '3':
             ToggleUseTile();
-            return kErrNotHandled;
+            return kUITaken;
         case 'A':
         case 'a':
             m_list.SelectAll(false);
-            return kErrNotHandled;
+            return kUITaken;
         case 'D':
         case 'd':
             OnDisconnect();
-            return kErrNotHandled;
+            return kUITaken;
         case 'S':
         case 's':
             OnSearch();
-            return kErrNotHandled;
+            return kUITaken;
         case 'U':
         case 'u':
             OnUpdate();
-            return kErrNotHandled;
+            return kUITaken;
         default:
             return CUIHostCanvas::HandleKeyDown(data);
         }
@@ -585,16 +585,16 @@ int32_t CNetRender::HandleKeyDown(CPlatformData* data)
         if (!outside)
             break;
         OnDisconnect();
-        return kErrNotHandled;
+        return kUITaken;
     case kTab:
         Focus_(inName ? m_addressEdit : m_jobNameEdit);
-        return kErrNotHandled;
+        return kUITaken;
     case kEnter:
         if (inAddress)
             OnAdd();
         else if (outside)
             static_cast<void>(OnOK());
-        return kErrNotHandled;
+        return kUITaken;
     case kUp:
     case kDown:
         if (!outside)
@@ -603,17 +603,17 @@ int32_t CNetRender::HandleKeyDown(CPlatformData* data)
             MoveSelectionUp(shift);
         else
             MoveSelectionDown(shift);
-        return kErrNotHandled;
+        return kUITaken;
     case kAddKey:
         if (inName)
             break;
         OnAdd();
-        return kErrNotHandled;
+        return kUITaken;
     case kDisconnectKey:
         if (inName)
             break;
         OnDisconnect();
-        return kErrNotHandled;
+        return kUITaken;
     default:
         break;
     }
@@ -655,7 +655,7 @@ int32_t CNetRender::OnTextHover_(CElement* self, const C2iVector& point)
         palette->m_hovered = nullptr;
         SetPointerKind(0, 0);
     }
-    return inside ? kErrNotHandled : kErrNone;
+    return inside ? kUITaken : kErrNone;
 }
 
 int32_t CNetRender::OnTextKey_(CElement* self, CElement*& hit, CPlatformData& data)

@@ -82,7 +82,7 @@ int32_t CNetRenderManager::OnScroll_(CUIControl::SCallbackParms* parms)
         return kErrNone;
     if (auto* manager = dynamic_cast<CNetRenderManager*>(parms->control->Canvas()); manager != nullptr)
         static_cast<void>(manager->RefreshList());
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 bool CNetRenderManager::Repaint(const CiRect* rect)
@@ -109,14 +109,14 @@ int32_t CNetRenderManager::HandleElementMessage(const CUIMessage& message)
                     text, sizeof text, "The network job manager could not be set up (error %d).", int(r));
                 appl->NotifyError(text);
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
         // Open already, the manager stays at its level: a second level would outlive its hiding.
         if (Visible())
             static_cast<void>(RefreshList());
         else
             Open(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "hide"))
         return OnHide();
@@ -126,7 +126,7 @@ int32_t CNetRenderManager::HandleElementMessage(const CUIMessage& message)
         return OnRun();
     if (NameIs(name, "select all")) {
         m_list.SelectAll(false);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "pause"))
         return OnPause();
@@ -201,7 +201,7 @@ int32_t CNetRenderManager::OnRun()
             static_cast<void>(render->ShowResult(server->OpenFileFunction()));
     });
     m_list.Invalidate();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CNetRenderManager::OnPause()
@@ -211,7 +211,7 @@ int32_t CNetRenderManager::OnPause()
             info.job->Stop();
     });
     m_list.Invalidate();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CNetRenderManager::OnCancel()
@@ -237,7 +237,7 @@ int32_t CNetRenderManager::OnCancel()
         else
             m_list.SelectAll(true);
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CNetRenderManager::OnHide()
@@ -249,7 +249,7 @@ int32_t CNetRenderManager::OnHide()
     });
     static_cast<void>(LeaveModality());
     Hide();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CNetRenderManager::OnSettings()
@@ -269,7 +269,7 @@ int32_t CNetRenderManager::OnSettings()
     } catch (const std::exception&) {
         // Nothing opens.
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CNetRenderManager::ClampedAnchor_()
@@ -365,37 +365,37 @@ int32_t CNetRenderManager::HandleKeyDown(CPlatformData* data)
     case kBackspace:
     case kDelete:
         static_cast<void>(OnCancel());
-        return kErrNotHandled;
+        return kUITaken;
     case kEnter:
     case 'S':
     case 's':
         if (command)
             SettingsAfterCommandKey_();
-        return kErrNotHandled;
+        return kUITaken;
     case kEscape:
         static_cast<void>(OnHide());
-        return kErrNotHandled;
+        return kUITaken;
     case kUp:
         MoveSelectionUp(data->ShiftWasDown());
-        return kErrNotHandled;
+        return kUITaken;
     case kDown:
         MoveSelectionDown(data->ShiftWasDown());
-        return kErrNotHandled;
+        return kUITaken;
     case 'A':
     case 'a':
         if (command)
             m_list.SelectAll(false);
-        return kErrNotHandled;
+        return kUITaken;
     case 'P':
     case 'p':
         if (command)
             static_cast<void>(OnPause());
-        return kErrNotHandled;
+        return kUITaken;
     case 'R':
     case 'r':
         if (command)
             static_cast<void>(OnRun());
-        return kErrNotHandled;
+        return kUITaken;
     default:
         return CUIHostCanvas::HandleKeyDown(data);
     }

@@ -52,7 +52,7 @@ int32_t CNetRenderPurgeJobs::HandleElementMessage(const CUIMessage& message)
         Quit_();
         return kErrNone;
     }
-    return NameIs(message.m_name, "purgecancel") ? kErrNotHandled : kErrNone;
+    return NameIs(message.m_name, "purgecancel") ? kUITaken : kErrNone;
 }
 
 void CNetRenderPurgeJobs::CancelRunningJobs_()

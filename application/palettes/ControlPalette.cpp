@@ -31,7 +31,6 @@ namespace {
 
 CControlPalette* gControlPalette = nullptr;
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kRefreshAll = 0xffff;
 // Camera flag bits that name the trackball modes other than the scene's (0x2000), which is the mode
 // when none of them is set.
@@ -523,7 +522,7 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
         static_cast<void>(ToFront());
         static_cast<void>(Show(true));
         UpdateNow();
-        return kTaken;
+        return kUITaken;
     }
     // 2.
     if (!Visible())
@@ -532,11 +531,11 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
     if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, "control palette")) {
         if (NameIs(message.m_name, "update from document")) {
             UpdateFromDocument(false);
-            return kTaken;
+            return kUITaken;
         }
         if (NameIs(message.m_name, "perspective toggle")) {
             if (m_settings.viewImage > 1)
-                return kTaken;
+                return kUITaken;
             const bool toCamera = m_settings.viewImage == 0;
             m_settings.viewImage = toCamera ? 1 : 0;
             RefreshViewControl(true);
@@ -544,7 +543,7 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
             BroadcastView_(toCamera ? 0 : 7);
             if (m_settings.autoUpdate != 0)
                 RequestNanoRefresh();
-            return kTaken;
+            return kUITaken;
         }
         if (NameIs(message.m_name, "view dot"))
             return OnViewDotMessage(message.m_data[0], message.m_data[1], message.m_data[2]) == kErrNone ? 0
@@ -557,7 +556,7 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
                  "render options menu", "trackball options menu"})
             if (NameIs(message.m_name, name)) {
                 static_cast<void>(RunMenu_(name, message.m_point1));
-                return kTaken;
+                return kUITaken;
             }
     }
     // 4. Help texts of any palette.
@@ -574,7 +573,7 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
         RefreshViewControl(true);
         BroadcastView_(image == 0 ? 7 : int32_t(image) - 1);
         if (m_settings.autoUpdate == 0)
-            return kTaken;
+            return kUITaken;
         return RefreshNano_(int32_t(kRefreshAll));
     }
     // 6. Refresh requests.
@@ -584,7 +583,7 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
         CDocWindow* window = Window_();
         // The movie preview plays in the nano preview's place.
         if (window != nullptr && window->MoviePreviewShown())
-            return kTaken;
+            return kUITaken;
         const bool live = window != nullptr && (window->Flags() & CDocWindow::kFlagLiveNotices) != 0;
         int32_t mask = int32_t(kRefreshAll);
         if (live || m_settings.autoUpdate != 0) {
@@ -593,7 +592,7 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
         } else if (!own) {
             if ((message.Par0() & 0x2) != 0)
                 RestartNanoProgress(false);
-            return kTaken;
+            return kUITaken;
         }
         return RefreshNano_(mask);
     }
@@ -613,7 +612,7 @@ int32_t CControlPalette::RefreshNano_(int32_t mask)
         else
             static_cast<void>(RenderNanoPreviewNow());
     }
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CControlPalette::HandleKeyDown(CPlatformData* data)
@@ -636,7 +635,7 @@ int32_t CControlPalette::HandleKeyDown(CPlatformData* data)
             CElement* hit = nullptr;
             static_cast<void>(dot->Button(hit, C2iVector(0, 0), press));
         }
-        return kTaken;
+        return kUITaken;
     } else {
         return 0;
     }
@@ -645,5 +644,5 @@ int32_t CControlPalette::HandleKeyDown(CPlatformData* data)
     BroadcastView_(image == 0 ? 7 : int32_t(image) - 1);
     if (CDocWindow* window = Window_())
         window->PostObjInfoChanged(1, true);
-    return kTaken;
+    return kUITaken;
 }

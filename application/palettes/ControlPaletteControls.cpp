@@ -552,7 +552,7 @@ int32_t CControlPalette::OnRollOver(CElement* self, const C2iVector& point)
         if (now - palette->m_fade.start > 60 && now - palette->m_fade.last > 2)
             palette->FadeStep_(CImElement::Cast(self));
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CControlPalette::OnPointerOver(CElement* self, const C2iVector& point)
@@ -569,7 +569,7 @@ int32_t CControlPalette::OnPointerOver(CElement* self, const C2iVector& point)
         return 0;
     }
     palette->m_rollOver = self;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CControlPalette::RestartFade_(CImElement* element)
@@ -692,5 +692,5 @@ int32_t CControlPalette::OnCameraControlRollOver(CElement* self, const C2iVector
     self->SetUserData(CExObject::kUser0, zone);
     palette->m_rollOverZone = zone;
     SetPointerKind(cursor, 1);
-    return kErrNotHandled;
+    return kUITaken;
 }

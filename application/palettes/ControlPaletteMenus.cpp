@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
-
 uint32_t Code(const char (&four)[5])
 {
     return FourCharCode(four);
@@ -361,7 +359,7 @@ int32_t CControlPalette::RenderOptionsMenu(const C2iVector& at)
             const CUIMessage setup(
                 CUIMessage::kCommand, "render setup", nullptr, "control palette", CUIMessage::kBroadcast);
             static_cast<void>(Send_(setup));
-            return kTaken;
+            return kUITaken;
         } else if (choice == Code("dith")) {
             s.dith = s.dith != 0 ? 0 : 1;
             flag = s.dith;

@@ -18,7 +18,6 @@ namespace {
 
 CCreatePalette* gCreatePalette = nullptr;
 
-constexpr int32_t kTaken = kErrNotHandled;
 
 } // namespace
 
@@ -87,7 +86,7 @@ int32_t CCreatePalette::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(window->ToggleImageView(true));
             window->UpdateNow();
         }
-        return kTaken;
+        return kUITaken;
     }
     if (!Visible())
         return 0;
@@ -130,7 +129,7 @@ int32_t CCreatePalette::PlaneIconPress(CElement* self, CElement*& hit, const C2i
     palette->ResetPulse();
     ShowImage(icon, 0);
     if (kind < 0)
-        return kTaken;
+        return kUITaken;
     CUIMessage message(CUIMessage::kCommand, self, CUIMessage::kBroadcast);
     message.SetPar0(kind);
     return self->Notification(message, self);

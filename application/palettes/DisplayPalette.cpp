@@ -24,7 +24,6 @@ CDisplayPalette* gDisplayPalette = nullptr;
 CImElement* gRenderModeIcon = nullptr;
 int32_t gReveal = CDisplayPalette::kNotRevealed;
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kEscapeKey = 0x1B;
 // The longest sleep between two looks at a held key.
 constexpr uint32_t kKeyPauseMs = 5;
@@ -191,7 +190,7 @@ int32_t CDisplayPalette::HandleUIMessage(const CUIMessage& message)
     const char* name = message.m_name;
     if (message.m_kind == CUIMessage::kDragEnd && NameIs(name, "background selector")) {
         static_cast<void>(SetBackground(0, uint32_t(message.m_data[0])));
-        return kTaken;
+        return kUITaken;
     }
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
@@ -200,25 +199,25 @@ int32_t CDisplayPalette::HandleUIMessage(const CUIMessage& message)
         ToFront();
         static_cast<void>(Show(true));
         UpdateNow();
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "marker pen") || NameIs(name, "spray can")) {
         const int32_t code = NameIs(name, "marker pen") ? MarkerPen() : SprayCan();
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if (NameIs(name, "nano edit mode")) {
         const bool on = OpacityOf(m_pNanoEdit) != 1.0f;
         if (window != nullptr)
             window->SetStateBits(kFlagNanoEdit, on);
         DrawAtOpacity(m_pNanoEdit, on ? 1.0f : 0.0f);
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "is plopmode off?"))
         return State_(m_pPlopRender) == 0 ? 1 : 0;
     if (NameIs(name, "set plopmode")) {
         SetState_(m_pPlopRender, int32_t(message.m_data[0]));
         DrawAtOpacity(m_pPlopRender, message.m_data[0] != 0 ? 1.0f : 0.0f);
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "wireframe shadows")) {
         if (window == nullptr)
@@ -227,15 +226,15 @@ int32_t CDisplayPalette::HandleUIMessage(const CUIMessage& message)
         window->SetChanged(CDocWindow::kRedoViewAndScene);
         if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0 || F5Down_())
             window->PostObjInfoChanged(CDocWindow::kInfoMarquee, true);
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "background selector")) {
         static_cast<void>(BackgroundMenu(message.m_point1));
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "wireframe resolution")) {
         static_cast<void>(ResolutionMenu(message.m_point1));
-        return kTaken;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -261,7 +260,7 @@ int32_t CDisplayPalette::HandleKeyDown(CPlatformData* data)
         while (appl != nullptr && appl->IsKeyDown('M') != 0)
             CAppl::PauseForInput(kKeyPauseMs);
         const int32_t code = MarkerPen();
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if (!data->IsKeyMsg())
         return 0;
@@ -270,7 +269,7 @@ int32_t CDisplayPalette::HandleKeyDown(CPlatformData* data)
         while (appl != nullptr && appl->IsKeyDown(kEscapeKey) != 0)
             CAppl::PauseForInput(kKeyPauseMs);
         const int32_t code = SprayCan();
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if (key >= '1' && key <= '9' && control && alt) {
         const SKeyBackground& b = kKeyBackgrounds[key - '1'];
@@ -403,7 +402,7 @@ int32_t CDisplayPalette::PanPress(CElement* self, CElement*& hit, const C2iVecto
         static_cast<void>(window->PanView());
     ShowImage(button, 0);
     DrawAtOpacity(self, old);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDisplayPalette::MenuPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData&)
@@ -490,7 +489,7 @@ int32_t CDisplayPalette::Hover_(CElement* self, const C2iVector& point, float le
 
 int32_t CDisplayPalette::ToolHover(CElement* self, const C2iVector& point)
 {
-    return Hover_(self, point, 0.5f, kTaken);
+    return Hover_(self, point, 0.5f, kUITaken);
 }
 
 int32_t CDisplayPalette::ButtonHover(CElement* self, const C2iVector& point)

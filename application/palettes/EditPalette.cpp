@@ -37,7 +37,6 @@ namespace {
 
 CEditPalette* gEditPalette = nullptr;
 
-constexpr int32_t kTaken = kErrNotHandled;
 // What the palettes are told after a conversion: the objects changed.
 constexpr int32_t kInfoConverted = 4;
 
@@ -180,7 +179,7 @@ int32_t CEditPalette::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(window->ToggleImageView(true));
             window->UpdateNow();
         }
-        return kTaken;
+        return kUITaken;
     }
     if (!Visible())
         return 0;
@@ -238,14 +237,14 @@ int32_t CEditPalette::ShowOptionsMenu(const C2iVector& at, const char* name)
     int32_t code = kErrNone;
     std::unique_ptr<CMenu> menu(LoadMenu_(align ? kAlignMenu : kMaterialsMenu, code));
     if (menu == nullptr)
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     const uint32_t anchor = FourCharCode("anch");
     if (align && m_bAlignToFirst != 0)
         if (const int32_t position = menu->ItemPosition(anchor); position > 0)
             static_cast<void>(menu->CheckItem(position, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
-        return kTaken;
+        return kUITaken;
     const uint32_t chosen = CommandAt(*menu, position);
     if (chosen == anchor)
         m_bAlignToFirst = m_bAlignToFirst != 0 ? 0 : 1;
@@ -255,7 +254,7 @@ int32_t CEditPalette::ShowOptionsMenu(const C2iVector& at, const char* name)
         static_cast<void>(Send_("edit 3d texture", kTreeName, 0));
     else
         static_cast<void>(Send_(name, "doc window", intptr_t(chosen)));
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CEditPalette::ShowTransformMenu(const C2iVector& at, const char* name)
@@ -266,7 +265,7 @@ int32_t CEditPalette::ShowTransformMenu(const C2iVector& at, const char* name)
     int32_t code = kErrNone;
     std::unique_ptr<CMenu> menu(LoadMenu_(number, code));
     if (menu == nullptr)
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     const int32_t space = m_pDocWindow != nullptr ? m_pDocWindow->EditSpace() : -1;
     int32_t ticked = space == CDocWindow::kEditSpaceWorld ? 2
         : space == CDocWindow::kEditSpaceObject           ? 1
@@ -276,21 +275,21 @@ int32_t CEditPalette::ShowTransformMenu(const C2iVector& at, const char* name)
         static_cast<void>(menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
-        return kTaken;
+        return kUITaken;
     const uint32_t chosen = CommandAt(*menu, position);
     if (chosen == CommandAt(*menu, ticked))
-        return kTaken;
+        return kUITaken;
     const int32_t cameras = menu->ItemPosition(FourCharCode("cams"));
     if (position > cameras) {
         if (chosen == FourCharCode("3dtr"))
             static_cast<void>(Send_("3d transformation", kTreeName, number - kResizeMenu));
         else
             static_cast<void>(Send_(name, "doc window", intptr_t(chosen)));
-        return kTaken;
+        return kUITaken;
     }
     m_nSpaceCode = int32_t(chosen);
     static_cast<void>(Send_("edit space", "doc window", position));
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CEditPalette::ShowRandomizeMenu(const C2iVector& at)
@@ -298,18 +297,18 @@ int32_t CEditPalette::ShowRandomizeMenu(const C2iVector& at)
     int32_t code = kErrNone;
     std::unique_ptr<CMenu> menu(LoadMenu_(kRandomizeMenu, code));
     if (menu == nullptr)
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     const int32_t ticked = int32_t(RandomizeMode()) + 1;
     static_cast<void>(menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling));
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
-        return kTaken;
+        return kUITaken;
     const uint32_t chosen = CommandAt(*menu, position);
     if (chosen == CommandAt(*menu, ticked))
-        return kTaken;
+        return kUITaken;
     ShowImage(m_pRandomize, uint32_t(position - 1));
     static_cast<void>(Send_("doc window", kTreeName, intptr_t(chosen)));
-    return kTaken;
+    return kUITaken;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 // What the palettes are told during and after a drag.
 constexpr int32_t kInfoStep = int32_t(0x80000004u);
 constexpr int32_t kInfoEnd = 4;
@@ -154,7 +153,7 @@ int32_t CEditPalette::HoverRegion_(CElement* self, const C2iVector& point, int32
     }
     const int32_t region = RegionAt(self, InImage(self, point));
     if (region > maxRegion)
-        return kTaken;
+        return kUITaken;
     if (region == 0) {
         if (Hot() == self)
             ForgetHot();
@@ -176,7 +175,7 @@ int32_t CEditPalette::HoverRegion_(CElement* self, const C2iVector& point, int32
         PulseIfDue(self, image(region, alt));
     }
     SetPointerKind(cursor(region), 1);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CEditPalette::ResizeHover(CElement* self, const C2iVector& point)
@@ -205,7 +204,7 @@ int32_t CEditPalette::RandomizeHover(CElement* self, const C2iVector& point)
     if (palette->Hot() != self)
         palette->EnterHot(self);
     SetPointerKind(RegionAt(self, InImage(self, point)) != 0 ? kDragCursor : 0, 1);
-    return kTaken;
+    return kUITaken;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,7 +298,7 @@ int32_t CEditPalette::ResizeDrag(CElement* self, CElement*& hit, const C2iVector
     }
     hider.reset();
     palette->EndDrag_(control, error == kErrNone);
-    return error != kErrNone ? error : kTaken;
+    return error != kErrNone ? error : kUITaken;
 }
 
 int32_t CEditPalette::RotateDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data)

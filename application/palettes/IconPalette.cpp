@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr float kFlashOpacity = 0.5f;
 constexpr size_t kHelpSize = 256;
 
@@ -257,7 +256,7 @@ int32_t CIconPalette::IconHover(CElement* self, const C2iVector& point)
             palette->EnterHot(self);
         else
             palette->PulseIfDue(self, 1);
-        return kTaken;
+        return kUITaken;
     }
     if (palette->m_pHot == self)
         palette->ForgetHot();
@@ -300,7 +299,7 @@ int32_t CIconPalette::FlashOnEntry(CElement* self, const C2iVector& point, float
         DrawAtOpacity(self, kFlashOpacity);
         DrawAtOpacity(self, rest);
     }
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CIconPalette::TabHover(CElement* self, const C2iVector& point)

@@ -34,7 +34,6 @@ namespace {
 
 CTimePalette* gTimePalette = nullptr;
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kHeartbeatTicks = 5;
 constexpr int32_t kSpaceCursor = 108;
 constexpr uint32_t kEscape = 27;
@@ -349,7 +348,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(ToFront());
             static_cast<void>(Show(true));
             UpdateNow();
-            return kTaken;
+            return kUITaken;
         }
         if (NameIs(message.m_name, "time palette") && IsSetUp() != 0) {
             if (const int32_t code = Refresh(true, true, false, false); code != kErrNone)
@@ -375,7 +374,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
                 m_nDragAccum = 0;
                 m_fZoomOpacity = Overlay(m_pScaleRight);
                 SetOverlay(m_pScaleRight, 1, true);
-                return kTaken;
+                return kUITaken;
             }
             if (NameIs(message.m_name, "scrubber") && clock != nullptr) {
                 m_dDragTime = clock->CurrentTime();
@@ -385,7 +384,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
                     return code;
                 m_bDragAutoKey = clock->AutoKey();
                 clock->SetAutoKey(true);
-                return kTaken;
+                return kUITaken;
             }
             break;
         case CUIMessage::kDragStep:
@@ -395,7 +394,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
                 static_cast<void>(m_pScrubber->Show(1));
                 FollowCurrentTime_(true);
                 SetOverlay(m_pScaleRight, m_fZoomOpacity, true);
-                return kTaken;
+                return kUITaken;
             }
             if (NameIs(message.m_name, "scrubber") && clock != nullptr) {
                 if (!shift)
@@ -403,7 +402,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
                 const bool b = (message.m_flags & 1) != 0 || (message.m_data[0] & 1) != 0;
                 const int32_t code = EndTimeChange(b, b, b, b);
                 clock->SetAutoKey(m_bDragAutoKey);
-                return code != kErrNone ? code : kTaken;
+                return code != kErrNone ? code : kUITaken;
             }
             break;
         default:
@@ -420,7 +419,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
             m_ptGuideDragStart = message.m_point1;
             clock->SetSecondSwitch(control);
             ShowTimeText_(clock->Duration(), true);
-            return kTaken;
+            return kUITaken;
         }
         if (message.m_kind == CUIMessage::kDragStep)
             return HandleDrag(message);
@@ -429,7 +428,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
             FollowCurrentTime_(true);
             static_cast<void>(m_pScrubber->Show(1));
             clock->SetSecondSwitch(false);
-            return kTaken;
+            return kUITaken;
         }
     }
     return CUIHostCanvas::HandleUIMessage(message);
@@ -443,27 +442,27 @@ int32_t CTimePalette::HandlePress(const CUIMessage& message)
         static_cast<void>(ToFront());
         static_cast<void>(Show(true));
         UpdateNow();
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "reset guide working") && clock != nullptr) {
         clock->SetRangeStartTime(0);
         clock->SetRangeEndTime(clock->Duration());
         static_cast<void>(ArrangeElements(true));
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "guide line")) {
         const int32_t code = TrackGuidePress(message.m_point1);
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if (NameIs(name, "added key")) {
         SetOverlay(m_pKey, 1, true);
         static_cast<void>(ArrangeElements(true));
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "refresh palette")) {
         static_cast<void>(UpdateKeyIndicator(true, true));
         static_cast<void>(ArrangeElements(true));
-        return kTaken;
+        return kUITaken;
     }
     // The document's new time reaches the palette in its group; as a notice it goes on to the base.
     if (NameIs(name, "update time palette"))
@@ -482,11 +481,11 @@ int32_t CTimePalette::HandleSelectionPagePress_(const CUIMessage& message)
         return code;
     if (NameIs(name, "sel pal options")) {
         const int32_t code = ShowSelectionOptionsMenu(message.m_point1);
-        return code != kErrNone && code != kErrCancelled ? code : kTaken;
+        return code != kErrNone && code != kErrCancelled ? code : kUITaken;
     }
     if (NameIs(name, "sel families")) {
         const int32_t code = ShowFamiliesMenu(message.m_point1);
-        return code != kErrNone && code != kErrCancelled ? code : kTaken;
+        return code != kErrNone && code != kErrCancelled ? code : kUITaken;
     }
     for (const char* stepping : {"sel prev object", "sel next object", "sel first object", "sel last object"})
         if (NameIs(name, stepping))
@@ -501,7 +500,7 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
     const char* name = message.m_name;
     CAppl* appl = CAppl::Appl();
     const bool shift = appl != nullptr && appl->ShiftDown() != 0;
-    const auto taken = [](int32_t code) { return code != kErrNone ? code : kTaken; };
+    const auto taken = [](int32_t code) { return code != kErrNone ? code : kUITaken; };
     if (NameIs(name, "add key"))
         return HandleAddKey(message.m_point1, name);
     if (NameIs(name, "del key"))
@@ -509,21 +508,21 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
     if (NameIs(name, "preview button")) {
         const int32_t code = TrackPreviewButton(message.m_point1, true);
         if (code == kErrNone)
-            return kTaken;
+            return kUITaken;
         if (code != 1)
             return code;
         // A click: the preview shown already ends at the next heartbeat, else it is built and shown.
         CDocWindow* window = Window_();
         if (window == nullptr)
-            return kTaken;
+            return kUITaken;
         ShowImage(m_pScrubber, 1, true);
-        int32_t result = kTaken;
+        int32_t result = kUITaken;
         if (window->MoviePreviewShown()) {
             window->SetChanged(CDocWindow::kRedoViewAndScene);
         } else {
             result = window->StartMoviePreview();
             if (result == kErrNone)
-                result = kTaken;
+                result = kUITaken;
         }
         ShowImage(m_pScrubber, 0, true);
         return result;
@@ -544,18 +543,18 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
         return taken(shift ? StepForwardWhileHeld() : GoToNextKey());
     if (NameIs(name, "auto key")) {
         static_cast<void>(GoToZero(true));
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "time options")) {
         static_cast<void>(ShowTimeOptionsMenu(message.m_point1));
-        return kTaken;
+        return kUITaken;
     }
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char dot[32];
         std::snprintf(dot, sizeof dot, "memory dot %u", n);
         if (NameIs(name, dot)) {
             static_cast<void>(UseMemoryDot(n - 1, int32_t(message.m_data[0])));
-            return kTaken;
+            return kUITaken;
         }
     }
     return CUIHostCanvas::HandleUIMessage(message);
@@ -574,7 +573,7 @@ int32_t CTimePalette::StepBy_(int32_t frames)
     z3dCAnimManager* clock = Clock_();
     CDocWindow* window = Window_();
     if (clock == nullptr || window == nullptr)
-        return kTaken;
+        return kUITaken;
     const bool autoKey = clock->AutoKey();
     clock->SetAutoKey(true);
     clock->SetCurrentFrame(int32_t(clock->CurrentFrame()) + frames);
@@ -588,7 +587,7 @@ int32_t CTimePalette::StepBy_(int32_t frames)
     }
     static_cast<void>(SetPreviewScreenPlayback(false));
     clock->SetAutoKey(autoKey);
-    return code != kErrNone ? code : kTaken;
+    return code != kErrNone ? code : kUITaken;
 }
 
 int32_t CTimePalette::HandleKeyDown(CPlatformData* data)
@@ -621,7 +620,7 @@ int32_t CTimePalette::HandleKeyDown(CPlatformData* data)
         if (window == nullptr || !window->MoviePreviewShown())
             return 0;
         window->SetChanged(CDocWindow::kRedoViewAndScene);
-        return kTaken;
+        return kUITaken;
     }
     switch (key) {
     case ',':
@@ -635,7 +634,7 @@ int32_t CTimePalette::HandleKeyDown(CPlatformData* data)
     case 'S':
     case 's':
         static_cast<void>(TogglePage());
-        return kTaken;
+        return kUITaken;
     default:
         return 0;
     }
@@ -706,7 +705,7 @@ int32_t CTimePalette::OnHeartbeat()
     }
     SetPointerByName(nullptr, 1);
     const int32_t result = HoElement()->Heartbeat(HoElement()->PelixDesktopToLocal(pointer));
-    if (result != kErrNone && result != kTaken)
+    if (result != kErrNone && result != kUITaken)
         appl->Tell(result);
     CElement* hovered = HoveredTimeElement();
     if (hovered != m_pHelpShown) {

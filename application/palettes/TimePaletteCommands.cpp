@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kKeyF5 = 116;
 constexpr uint32_t kRefreshAll = 0xffff;
 constexpr double kKeyTolerance = 0.0001;
@@ -165,13 +164,13 @@ int32_t CTimePalette::StepSelection(const char* name)
     if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0
         || (appl != nullptr && appl->IsKeyDown(kKeyF5) != 0))
         window->PostObjInfoChanged(CDocWindow::kInfoObjects, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimePalette::ToggleSolo()
 {
     const int32_t code = SetSoloMode(m_bSolo == 0, true);
-    return code != kErrNone ? 1 : kTaken;
+    return code != kErrNone ? 1 : kUITaken;
 }
 
 // ---- The VCR commands ----
@@ -215,7 +214,7 @@ int32_t CTimePalette::GoToEnd_(bool end, bool fromKey)
     if (code != kErrNone)
         return code;
     NotifyTimeChanged_();
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimePalette::GoToStart(bool fromKey)
@@ -232,7 +231,7 @@ int32_t CTimePalette::StepWhileHeld_(bool back)
 {
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr || Window_() == nullptr)
-        return kTaken;
+        return kUITaken;
     const CAutoKeyOn hold(clock);
     CElement* button = back ? m_pPrev : m_pNext;
     SetOverlay(button, 1, true);
@@ -262,7 +261,7 @@ int32_t CTimePalette::StepWhileHeld_(bool back)
         return code;
     code = EndTimeChange(true, true, true, true);
     FlushInput();
-    return code != kErrNone ? code : kTaken;
+    return code != kErrNone ? code : kUITaken;
 }
 
 int32_t CTimePalette::StepBackWhileHeld()
@@ -300,7 +299,7 @@ int32_t CTimePalette::GoToKey_(bool before)
 {
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr || Window_() == nullptr)
-        return kTaken;
+        return kUITaken;
     const CAutoKeyOn hold(clock);
     if (const int32_t code = BeginTimeChange(); code != kErrNone)
         return code;
@@ -340,7 +339,7 @@ int32_t CTimePalette::GoToKey_(bool before)
     PlaybackOff();
     FlushInput();
     const int32_t code = EndTimeChange(true, true, true, true);
-    return code != kErrNone ? code : kTaken;
+    return code != kErrNone ? code : kUITaken;
 }
 
 int32_t CTimePalette::GoToPreviousKey()
@@ -359,7 +358,7 @@ int32_t CTimePalette::Play()
     z3dCAnimManager* clock = Clock_();
     CAppl* appl = CAppl::Appl();
     if (window == nullptr || clock == nullptr || appl == nullptr)
-        return kTaken;
+        return kUITaken;
     // 1.
     PutOutMemoryDot();
     while (appl->ButtonStillDown() != 0) { }
@@ -390,7 +389,7 @@ int32_t CTimePalette::Play()
         const C2iVector at
             = m_pPlay != nullptr ? m_pPlay->PelixDesktopToLocal(appl->PointerLoc()) : C2iVector();
         const CiRect bounds = m_pPlay != nullptr ? m_pPlay->LocalLocation() : CiRect();
-        return bounds.Contains(at) ? kTaken : kErrNone;
+        return bounds.Contains(at) ? kUITaken : kErrNone;
     }
     // 4. Over a rendered image (under way or finished) "play" opens the make-movie dialog.
     if ((window->ViewState() & CDocWindow::kViewImage) != 0)
@@ -450,7 +449,7 @@ int32_t CTimePalette::Play()
     code = ShowCurrentTime(true, true, true, false);
     NotifyTimeChanged_();
     appl->FlushQueue();
-    return code != kErrNone ? code : kTaken;
+    return code != kErrNone ? code : kUITaken;
 }
 
 void CTimePalette::AfterPlayback_()
@@ -630,7 +629,7 @@ int32_t CTimePalette::AddKeysAtCurrentTime()
     CDocWindow* window = Window_();
     z3dCAnimManager* clock = Clock_();
     if (window == nullptr || clock == nullptr)
-        return kTaken;
+        return kUITaken;
     C3dDocument& document = window->Document();
     // 1.
     clock->ExtendDurationToCurrentTime();
@@ -685,5 +684,5 @@ int32_t CTimePalette::AddKeysAtCurrentTime()
     // 4.
     window->SetChanged(CDocWindow::kRedoScene);
     static_cast<void>(UpdateKeyIndicator(true, true));
-    return kTaken;
+    return kUITaken;
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kKeyF5 = 116;
 constexpr double kTiny = 1e-10;
 constexpr uint32_t kRefreshAll = 0xffff;
@@ -230,7 +229,7 @@ int32_t CTimePalette::ScrubMove_(int32_t dx)
     z3dCAnimManager* clock = Clock_();
     CDocWindow* window = Window_();
     if (dx == 0 || clock == nullptr || window == nullptr)
-        return kTaken;
+        return kUITaken;
     const SModifiers keys = Modifiers(window);
     m_dDragTime += dx * double(m_fSecondsPerPixel);
     if (m_dDragTime < 0)
@@ -245,12 +244,12 @@ int32_t CTimePalette::ScrubMove_(int32_t dx)
     }
     // Option scrubs fast: the scene is neither evaluated nor drawn.
     if (keys.option)
-        return kTaken;
+        return kUITaken;
     if (const int32_t code = ShowCurrentTime(true, true, true, false); code != kErrNone)
         return code;
     if (keys.fullEvaluation)
         window->PostObjInfoChanged(CDocWindow::kInfoLive | CDocWindow::kInfoSelection, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimePalette::ZoomGuide(int32_t dx)
@@ -258,14 +257,14 @@ int32_t CTimePalette::ZoomGuide(int32_t dx)
     z3dCAnimManager* clock = Clock_();
     CDocWindow* window = Window_();
     if (dx == 0 || clock == nullptr || window == nullptr)
-        return kTaken;
+        return kUITaken;
     float seconds = m_fSecondsPerPixel + (dx < 0 ? -0.001f : 0.001f);
     seconds = std::min(std::max(seconds, kMinSecondsPerPixel), kMaxSecondsPerPixel);
     m_fSecondsPerPixel = seconds;
     m_dVisibleSpan = double(m_pGuideLine->Location().Width()) * m_fSecondsPerPixel;
     static_cast<void>(DrawTickMarks(true));
     static_cast<void>(m_pScrubber->Show(1));
-    int32_t result = kTaken;
+    int32_t result = kUITaken;
     const double now = clock->CurrentTime();
     if (now < m_dScrollTime) {
         static_cast<void>(clock->SetCurrentTime(&m_dScrollTime, false));
@@ -298,7 +297,7 @@ int32_t CTimePalette::DurationMove_(int32_t dx)
     z3dCAnimManager* clock = Clock_();
     CDocWindow* window = Window_();
     if (dx == 0 || clock == nullptr || window == nullptr)
-        return kTaken;
+        return kUITaken;
     MovieStale_();
     const SModifiers keys = Modifiers(window);
     const bool stretch = clock->SecondSwitch();
@@ -308,7 +307,7 @@ int32_t CTimePalette::DurationMove_(int32_t dx)
         m_nDragAccum += dx;
         const double perFrame = (1 / rate) / double(m_fSecondsPerPixel);
         if (std::fabs(double(m_nDragAccum)) < perFrame)
-            return kTaken;
+            return kUITaken;
         const int32_t n = int32_t(m_nDragAccum / perFrame);
         const double f = clock->Duration() * rate;
         int32_t frames = int32_t(f);
@@ -334,7 +333,7 @@ int32_t CTimePalette::DurationMove_(int32_t dx)
     }
     static_cast<void>(ScrollToTime(clock->Duration(), true, true));
     ShowTimeText_(clock->Duration(), true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimePalette::HandleDrag(const CUIMessage& message)
@@ -427,7 +426,7 @@ int32_t CTimePalette::TrackGuidePress(const C2iVector& point)
         clock->SetRangeSet(false);
         CUIMessage reset(CUIMessage::kCommand, "reset guide working", nullptr, "time palette", 0);
         const int32_t code = HandleUIMessage(reset);
-        return code == kTaken ? kErrNone : code;
+        return code == kUITaken ? kErrNone : code;
     }
     // 3. The pressed time, in whole frames unless Shift is held.
     const double rate = clock->FrameRate();

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kClickTicks = 10;
 // The longest sleep between two looks while the click time runs.
 constexpr uint32_t kClickPauseMs = 5;
@@ -393,7 +392,7 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
     CDocWindow* window = Window_();
     z3dCAnimManager* clock = Clock_();
     if (window == nullptr || clock == nullptr)
-        return kTaken;
+        return kUITaken;
     C3dDocument& document = window->Document();
     const double t = clock->CurrentScaledTime();
     const SModifiers keys = Modifiers();
@@ -464,7 +463,7 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
     }
     // 4.
     static_cast<void>(UpdateKeyIndicator(true, true));
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CTimePalette::TrackPreviewButton(const C2iVector& point, bool waitForClick)

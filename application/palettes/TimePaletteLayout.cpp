@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr double kTiny = 1e-10;
 constexpr uint32_t kRefreshAll = 0xffff;
 
@@ -75,7 +74,7 @@ int32_t HoverWith(CElement* self, const C2iVector& point, Enter enter, Leave lea
             Hover(self);
             enter();
         }
-        return kTaken;
+        return kUITaken;
     }
     if (gHovered == self) {
         leave();
@@ -550,7 +549,7 @@ int32_t CTimePalette::ScrubberPress(
         static_cast<void>(self->Notification(edit, self));
         if (!hidden)
             appl->ShowPointer();
-        return kTaken;
+        return kUITaken;
     }
     // Waits a moment, or until the pointer moves with the button held.
     appl->FlushQueue();
@@ -591,7 +590,7 @@ int32_t CTimePalette::HoverTrack(CElement* self, const C2iVector& point)
     if (Inside(self, point)) {
         if (gHovered != self)
             Hover(self);
-        return kTaken;
+        return kUITaken;
     }
     if (gHovered == self) {
         Redraw(self);
@@ -609,7 +608,7 @@ int32_t CTimePalette::HoverRollOver(CElement* self, const C2iVector& point)
             static_cast<void>(SetElementImageIndex(image, 2, 1));
             static_cast<void>(SetElementImageIndex(image, 0, 0));
         }
-        return kTaken;
+        return kUITaken;
     }
     if (gHovered == self) {
         Redraw(self);

@@ -64,7 +64,7 @@ bool RegistrationOf(const QVHandlerRegistration& record, CQVPlugin::CCBReg& out)
 
 int32_t MessageResult(int32_t code)
 {
-    return code == kErrNone || code == kErrNotHandled ? QV_RESULT_OK : Result(code);
+    return code == kErrNone || code == kUITaken ? QV_RESULT_OK : Result(code);
 }
 
 int32_t Deliver(void* handle, const QVMessage* record, bool post)

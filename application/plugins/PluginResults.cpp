@@ -35,7 +35,7 @@ int32_t PluginResultToError(int32_t code)
     case QV_RESULT_VERSION:
         return kErrVersion;
     case QV_RESULT_TAKEN:
-        return kErrNotHandled;
+        return kUITaken;
     default:
         return code;
     }
@@ -65,7 +65,7 @@ int32_t ErrorToPluginResult(int32_t code)
         return QV_RESULT_STATUS;
     case kErrCancelled:
         return QV_RESULT_CANCELLED;
-    case kErrNotHandled:
+    case kUITaken:
         return QV_RESULT_TAKEN;
     default:
         return QV_RESULT_FAILED;

@@ -210,7 +210,7 @@ int32_t CAddPreset::HandleUIMessage(const CUIMessage& message)
 {
     if (IsOpenRequest(message, kTree)) {
         Opening_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!Visible())
         return kErrNone;
@@ -220,7 +220,7 @@ int32_t CAddPreset::HandleUIMessage(const CUIMessage& message)
             if (!m_allowRaytrace)
                 m_preview->m_fRayTraced = 0;
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (IsOwnCommand(message, kTree, "ok") || IsOwnCommand(message, kTree, "cancel")) {
         static_cast<void>(SetPreview(nullptr));
@@ -274,5 +274,5 @@ int32_t CAddPreset::EditPointer_(CElement* self, const C2iVector& point)
         dialog->m_pointerInside = inside;
         SetPointerKind(inside ? 2 : 0, 0);
     }
-    return inside ? kErrNotHandled : kErrNone;
+    return inside ? kUITaken : kErrNone;
 }

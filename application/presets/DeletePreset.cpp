@@ -68,7 +68,7 @@ int32_t CDeletePreset::HandleUIMessage(const CUIMessage& message)
         Hide();
         // The next question is the presets' own again, whoever asks it.
         RestoreTexts_();
-        return cancel ? kErrNotHandled : kErrNone;
+        return cancel ? kUITaken : kErrNone;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }

@@ -235,7 +235,7 @@ int32_t CObjMatPresets::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     const bool ok = IsOwnCommand(message, CAddPreset::kTree, "ok");
     if (ok || IsOwnCommand(message, CAddPreset::kTree, "cancel")) {
-        const int32_t result = ok ? AddPreset() : kErrNotHandled;
+        const int32_t result = ok ? AddPreset() : kUITaken;
         // The dialog covered the preview, which redraws only while its ray-traced pass runs.
         if (m_previewImage && (!m_preview || !m_preview->m_fRayTraced))
             static_cast<void>(m_previewImage->Invalidated(0));

@@ -272,7 +272,7 @@ int32_t CObjMatPresets::StartAdd()
     if (m_kind == kObjectPresets) {
         if (!m_target) {
             PelixBeep_();
-            return kErrNotHandled;
+            return kUITaken;
         }
         const char* refusal = nullptr;
         std::string text;
@@ -287,7 +287,7 @@ int32_t CObjMatPresets::StartAdd()
         if (refusal) {
             if (CApplCore::appl_)
                 CApplCore::appl_->NotifyError(refusal);
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     if (!m_addDialog)
@@ -303,14 +303,14 @@ int32_t CObjMatPresets::StartAdd()
     const std::string name = ProposedName();
     static_cast<void>(m_addDialog->SetName(name.c_str()));
     m_addDialog->Open(this);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CObjMatPresets::StartDelete()
 {
     if (!m_presetTable) {
         PelixBeep_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     bool marked = false;
     for (uint32_t i = PresetCount(); i > 0 && !marked; --i) {
@@ -320,12 +320,12 @@ int32_t CObjMatPresets::StartDelete()
     }
     if (!marked) {
         PelixBeep_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!m_deleteDialog)
         return kErrStatus;
     if (const int32_t r = m_deleteDialog->EnsureSetUp(); r != kErrNone)
         return r;
     m_deleteDialog->EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }

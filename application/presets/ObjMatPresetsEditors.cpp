@@ -221,17 +221,17 @@ int32_t CObjMatPresets::PickTextureFromMenu(
         if (candidate.menu == chosen)
             entry = &candidate;
     if (!entry)
-        return kErrNotHandled;
+        return kUITaken;
     uint32_t identity = 0;
     if (!chosen->CommandAt(identity, position))
-        return kErrNotHandled;
+        return kUITaken;
     const CFileSp path(entry->file);
     CResourceEnv env(
         path, CFile::kPermRead, CResourceEnv::kDfFormat, CResourceEnv::kDfCreator, CResourceEnv::kDfType);
     if (!env.IsValid())
         return env.ResResult() != kErrNone ? env.ResResult() : kErrDamagedMedia;
     ReadTextureInto(&env, int32_t(identity), *m_texture);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CObjMatPresets::LoadRandomTexture(C3dTexture& texture)

@@ -251,7 +251,7 @@ int32_t CObjMatPresets::AddPreset()
     if (CollectionReadOnly_(readOnly) != kErrNone || readOnly) {
         if (CApplCore::appl_)
             CApplCore::appl_->Tell(kErrPermission);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (m_kind == kMaterialPresets) {
         if (!m_material)
@@ -263,7 +263,7 @@ int32_t CObjMatPresets::AddPreset()
     } else if (m_kind == kObjectPresets) {
         if (!m_target) {
             PelixBeep_();
-            return kErrNotHandled;
+            return kUITaken;
         }
         ReadCollectionPictures_();
         static_cast<void>(m_target->SetFlags(kTargetFlag, m_targetFlag));
@@ -296,7 +296,7 @@ int32_t CObjMatPresets::AddPreset()
         m_firstVisible = ScrolledToEnd(count);
     static_cast<void>(UpdateScroller());
     static_cast<void>(DrawGrid());
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CObjMatPresets::DeleteSelectedPresets()

@@ -38,10 +38,10 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
     const bool control = appl && appl->CommandDown();
     const bool remake = !m_popupTracking && shift && control;
     if (!m_grid)
-        return kErrNotHandled;
+        return kUITaken;
     static_cast<void>(EndTextEditing());
     if (!m_presetTable)
-        return kErrNotHandled;
+        return kUITaken;
     const uint32_t count = PresetCount();
     const C2iVector at = m_grid->PelixDesktopToLocal(message.m_point1);
     const uint32_t walked = std::min(count, kGridColumns * kGridRows);
@@ -56,7 +56,7 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
         }
     }
     if (clicked < 0 || m_firstVisible + uint32_t(clicked) >= count)
-        return kErrNotHandled;
+        return kUITaken;
     // The stretch of a Shift-click: cells of the view, and marks joined off the view.
     int32_t rangeFirst = -1;
     int32_t rangeLast = -1;

@@ -152,7 +152,7 @@ int32_t CObjMatPresets::OpenFromPalette_(const CUIMessage& message, int32_t kind
         EnterModality(0);
     }
     if (!m_popupTracking)
-        return kErrNotHandled;
+        return kUITaken;
     const int32_t tracked = TrackPopup();
     m_popupTracking = false;
     return tracked;
@@ -406,14 +406,14 @@ int32_t CObjMatPresets::Close(bool ok)
     if (m_preview)
         m_preview->FreeObjects();
     static_cast<void>(CloseCollection());
-    return code != kErrNone ? code : kErrNotHandled;
+    return code != kErrNone ? code : kUITaken;
 }
 
 int32_t CObjMatPresets::TexturePreviewStep()
 {
     CImage* image = m_preview ? m_preview->m_pImage : nullptr;
     if (m_texturePreviewStep == 0 || !image || !m_texture)
-        return kErrNotHandled;
+        return kUITaken;
     const int32_t rows = image->TotalArea().Height();
     const int32_t step = m_texturePreviewStep;
     const int32_t first = m_texturePreviewRow;
@@ -437,7 +437,7 @@ int32_t CObjMatPresets::TexturePreviewStep()
         return kErrNone;
     m_texturePreviewRow = 0;
     m_texturePreviewStep = step == 4 ? 1 : 0;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CObjMatPresets::RunTexturePreview()
@@ -536,7 +536,7 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
                     static_cast<void>(p.m_preview->DragCamera(m.m_point1, &p, p.m_previewRect));
                     p.ApplyPathRule_();
                 }
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"ok", [](CObjMatPresets& p, const CUIMessage&) { return p.Close(true); }},
         {"cancel", [](CObjMatPresets& p, const CUIMessage&) { return p.Close(false); }},
@@ -593,7 +593,7 @@ int32_t CObjMatPresets::PreviewOptionsPressed_(const CUIMessage& message)
         m_preview->m_fLabObjectAvailable = available;
         ApplyPathRule_();
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CObjMatPresets::FolderMenu(const CUIMessage& message)
@@ -632,5 +632,5 @@ int32_t CObjMatPresets::FolderMenu(const CUIMessage& message)
         CategoryRef_() = 0;
         static_cast<void>(SelectCategory(m_categoryTexts[0] ? m_categoryTexts[0]->Name() : nullptr));
     }
-    return kErrNotHandled;
+    return kUITaken;
 }

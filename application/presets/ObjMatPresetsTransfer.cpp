@@ -226,7 +226,7 @@ int32_t CObjMatPresets::ImportPresets()
     if (CollectionReadOnly_(readOnly) != kErrNone || readOnly) {
         if (CApplCore::appl_)
             CApplCore::appl_->Tell(kErrPermission);
-        return kErrNotHandled;
+        return kUITaken;
     }
     std::string filter;
     if (FilterText_(false, filter) != kErrNone)
@@ -258,7 +258,7 @@ int32_t CObjMatPresets::ImportPresets()
         if (kind == kTexturePresets)
             m_textureMenuStale = true;
     }
-    return code == kErrNone ? kErrNotHandled : code;
+    return code == kErrNone ? kUITaken : code;
 }
 
 int32_t CObjMatPresets::ReadShaderFile(CResourceEnv* source)
@@ -494,7 +494,7 @@ int32_t CObjMatPresets::ExportPresets()
 {
     if (!m_presetTable || !AnyMarked()) {
         PelixBeep_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     std::string filter;
     if (FilterText_(true, filter) != kErrNone)
@@ -543,8 +543,8 @@ int32_t CObjMatPresets::ExportPresets()
     });
     // Materials and textures that cannot be written leave the target as it was.
     if (code != kErrNone && !created && kind != kObjectPresets)
-        return kErrNotHandled;
-    return code == kErrNone ? kErrNotHandled : code;
+        return kUITaken;
+    return code == kErrNone ? kUITaken : code;
 }
 
 int32_t CObjMatPresets::ExportMaterials(CResourceEnv* target)

@@ -279,7 +279,7 @@ int32_t CPresetPalette::ScrollRows(bool down, bool repeat)
 int32_t CPresetPalette::DragScrollThumb()
 {
     if (!m_presetTable)
-        return kErrNotHandled;
+        return kUITaken;
     return m_bar.DragThumb(PresetCount(), m_firstVisible, [this](bool row) { return ShiftGridRow(row); });
 }
 
@@ -391,7 +391,7 @@ int32_t CPresetPalette::BeginTextEditing(const CUIMessage& message)
     const bool name = message.m_name && std::strcmp(message.m_name, "preset name") == 0;
     CTxElement* field = name ? m_nameText : m_descriptionText;
     if (!field)
-        return kErrNotHandled;
+        return kUITaken;
     if (!m_fields.Open(field))
         m_textEdited = true;
     return m_fields.Begin(field, message.m_point1, CAppl::Appl() && CAppl::Appl()->ShiftDown());

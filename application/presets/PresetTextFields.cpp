@@ -153,11 +153,11 @@ int32_t CPresetTextFields::Begin(const CElement* element, const C2iVector& deskt
 {
     const uint32_t chosen = IndexOf_(element);
     if (chosen >= m_edits.Count() || !m_palette)
-        return kErrNotHandled;
+        return kUITaken;
     CTextEdit* edit = m_edits[chosen];
     if (edit->m_shown) {
         static_cast<void>(edit->HandleClick(m_palette->PelixDesktopToLocal(desktop), shift));
-        return kErrNotHandled;
+        return kUITaken;
     }
     Close_(1 - chosen);
     CTxElement* text = m_elements[chosen];
@@ -171,7 +171,7 @@ int32_t CPresetTextFields::Begin(const CElement* element, const C2iVector& deskt
     static_cast<void>(edit->Activate(true));
     edit->SetSelection(0, kSelectAll);
     g_pointerElement = text;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CPresetTextFields::FocusNext(CElement* parent, bool shift)
@@ -249,5 +249,5 @@ int32_t CPresetTextFields::TextFieldPointerProc(CElement* self, const C2iVector&
         SetPointerKind(2, 0);
         g_pointerElement = self;
     }
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -198,7 +198,7 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
         m_popupTracking = appl && appl->ButtonStillDown();
         PlacePopup(true, m_popupTracking);
         EnterModality(0);
-        const int32_t result = m_popupTracking ? TrackPopup() : kErrNotHandled;
+        const int32_t result = m_popupTracking ? TrackPopup() : kUITaken;
         m_popupTracking = false;
         return result;
     }
@@ -219,7 +219,7 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
             return BeginTextEditing(message);
         if (NameIs(message.m_name, kPreviewImage)) {
             RestartPreview_();
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(message.m_name, kScrollItem))
             return ScrollByItems(message, !m_popupTracking);
@@ -237,20 +237,20 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
     if (IsOwnCommand(message, kTree, "delete")) {
         static_cast<void>(EndTextEditing());
         if (!m_deleteDialog)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_deleteDialog->EnsureSetUp(); r != kErrNone)
             return r;
         m_deleteDialog->EnterModality(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     const bool ok = IsOwnCommand(message, CAddPreset::kTree, "ok");
     if (ok || IsOwnCommand(message, CAddPreset::kTree, "cancel")) {
         if (m_previewImage && (!m_preview || !m_preview->m_fRayTraced))
             static_cast<void>(m_previewImage->Invalidated(0));
-        return ok ? AddPreset() : kErrNotHandled;
+        return ok ? AddPreset() : kUITaken;
     }
     if (NameIs(message.m_group, CAddPreset::kTree))
-        return kErrNotHandled;
+        return kUITaken;
     if (IsOwnCommand(message, CDeletePreset::kTree, "delete"))
         return DeleteSelectedPresets();
     return CUIHostCanvas::HandleUIMessage(message);
@@ -417,14 +417,14 @@ int32_t CSkyFogPresets::Close(bool apply)
 {
     static_cast<void>(LeaveModality());
     static_cast<void>(Hide());
-    int32_t result = kErrNotHandled;
+    int32_t result = kUITaken;
     if (apply && m_labGroup) {
         static_cast<void>(ApplyToSkyLab());
         static_cast<void>(EndTextEditing());
     } else if (apply) {
         result = ApplyWithUndo_();
         if (result == kErrNone)
-            result = kErrNotHandled;
+            result = kUITaken;
     } else {
         m_fields.CloseEdits();
     }
@@ -581,7 +581,7 @@ std::string CSkyFogPresets::ProposedName(const char* format, uint32_t count)
 int32_t CSkyFogPresets::OpenAddDialog()
 {
     if (!m_addDialog)
-        return kErrNotHandled;
+        return kUITaken;
     if (const int32_t r = m_addDialog->EnsureSetUp(); r != kErrNone)
         return r;
     m_addDialog->m_allowDrag = 0;
@@ -592,7 +592,7 @@ int32_t CSkyFogPresets::OpenAddDialog()
     m_addDialog->Open(this);
     if (m_previewImage)
         static_cast<void>(m_previewImage->Invalidated(0));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- Clicks, texts and scrolling ----
@@ -601,7 +601,7 @@ int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool comma
 {
     static_cast<void>(EndTextEditing());
     if (!m_presetTable || !m_sky)
-        return kErrNotHandled;
+        return kUITaken;
     const uint32_t count = PresetCount();
     const uint32_t shown
         = std::min<uint32_t>(count > m_firstVisible ? count - m_firstVisible : 0, CellCount());
@@ -618,7 +618,7 @@ int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool comma
             ClearMarks_();
             static_cast<void>(DrawGrid());
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     const uint32_t position = m_firstVisible + hit;
     bool earlier = false;
@@ -667,7 +667,7 @@ int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool comma
         m_chosen = loaded;
     if (r != kErrNone || !ReadDescription_(kDescriptionType, loaded, name, text)) {
         HideTexts_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     RestartPreview_();
     ShowTexts_(name, text);

@@ -455,7 +455,7 @@ int32_t CSkyFogPresets::ImportFile(const std::string& path)
         static_cast<void>(UpdateScroller());
         static_cast<void>(DrawGrid());
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CSkyFogPresets::ExportToFile(const std::string& chosen)
@@ -469,7 +469,7 @@ int32_t CSkyFogPresets::ExportToFile(const std::string& chosen)
     }
     if (marked.empty() || !m_collection) {
         PelixBeep_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     const std::string target = ExportPath(chosen);
     if (SameFile(target, m_collectionPath))
@@ -509,7 +509,7 @@ int32_t CSkyFogPresets::ExportToFile(const std::string& chosen)
         std::filesystem::rename(temporary, target, error);
     if (!complete || error)
         std::filesystem::remove(temporary, error);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- The import and export commands ----
@@ -583,14 +583,14 @@ int32_t CSkyFogPresets::ImportOldFile(const std::string& path)
         static_cast<void>(UpdateScroller());
         static_cast<void>(DrawGrid());
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CSkyFogPresets::ExportPresets()
 {
     if (!AnyMarked()) {
         PelixBeep_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     const std::string filter = FilterText(kExportFilterList);
     const CFileSp start = CPersisFile::RememberedFolder(CPersisFile::kSlotSkyPresetExport);

@@ -39,6 +39,8 @@ public:
     // The render state after MarkChanged (blocks of 16 pixels) and MarkFinished.
     static constexpr int32_t kStateRestart = 16;
     static constexpr int32_t kStateFinished = -1;
+    // What a render asked of a finished set-up answers: it changes no pixel.
+    static constexpr int32_t kAlreadyFinished = 26;
     static constexpr int32_t kResumeWords = 6;
 
     // Flag bits read here: second word.

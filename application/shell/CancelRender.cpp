@@ -98,5 +98,5 @@ int32_t CCancelRender::HandleUIMessage(const CUIMessage& message)
     Hide();
     m_ended = true;
     s_choice = NameIs(message.m_name, kCancel) ? kChoiceCancel : kChoiceResume;
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -60,6 +60,8 @@ using C3dNewProc = C3dBase* (*)();
 
 class CDocWindow : public CUIHostCanvas, public CPreviewHost, public CManipulatorHost, public CRenderView {
 public:
+    // What ConfirmCancelRender answers when the user chose "cancel" (or no dialog could be made).
+    static constexpr int32_t kCancelChosen = 26;
     // Bits of m_flags.
     static constexpr uint32_t kFlagChanged = 0x1;
     static constexpr uint32_t kFlagFullWindow = 0x2;

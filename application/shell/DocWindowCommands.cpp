@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kKeyF5 = 116;
 constexpr uint32_t kClassPath = FourCharCode("path");
 
@@ -492,13 +491,13 @@ int32_t CDocWindow::SetTextureFlags(bool clear, bool all)
         sky->SetFlags(clear ? flags | kSkyPlainBackground : flags & ~kSkyPlainBackground);
     }
     PostObjInfoChanged(4, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::SetPreviewMode(bool on)
 {
     m_document.EnvParms().SetFlagBits(kOptionPreviewDriver, on);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::SetCameraMode(uint32_t code)
@@ -547,7 +546,7 @@ int32_t CDocWindow::SetCameraMode(uint32_t code)
     if (!directorCurrent)
         if (const int32_t code2 = AddCameraKey(true); code2 != kErrNone)
             return code2;
-    return kTaken;
+    return kUITaken;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -665,14 +664,14 @@ int32_t CDocWindow::SetRenderOption(const CUIMessage& message)
             env.SetFlagBits(kOptionRegularQuality, i == 1);
             parms.m_nQuality = i;
             RestartRender_();
-            return kTaken;
+            return kUITaken;
         }
     }
     if (code == FourCharCode("bspo") || code == FourCharCode("grio")) {
         env.SetFlagBits(kOptionAccelerator, true);
         m_document.SetOptimizerCode(
             code == FourCharCode("bspo") ? C3dDocument::kOptimizerBsp : C3dDocument::kOptimizerGrid);
-        return kTaken;
+        return kUITaken;
     }
     if (code == FourCharCode("360p") || code == FourCharCode("pers")) {
         const bool round = code == FourCharCode("360p");
@@ -684,7 +683,7 @@ int32_t CDocWindow::SetRenderOption(const CUIMessage& message)
         }
         static_cast<void>(UpdateCameraView());
         RestartRender_();
-        return kTaken;
+        return kUITaken;
     }
     for (const SImageSize& size : kImageSizes) {
         if (size.code != code)
@@ -694,7 +693,7 @@ int32_t CDocWindow::SetRenderOption(const CUIMessage& message)
             return result;
         SetChanged(kRedoViewAndScene);
         RestartRender_();
-        return kTaken;
+        return kUITaken;
     }
     if (code == FourCharCode("rprt"))
         m_bReportAfterRender = on ? 1 : 0;

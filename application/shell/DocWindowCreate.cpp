@@ -128,7 +128,7 @@ int32_t OpenPictureLibrary()
     static_cast<void>(library->SetTitle("doc window", 0));
     static_cast<void>(library->Prepare(nullptr));
     library->EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 } // namespace
@@ -190,7 +190,7 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
     const char* name = message.m_name;
     if (std::strcmp(name, "vok object") == 0) {
         static_cast<void>(ImportFromSceneLibrary());
-        result = kErrNotHandled;
+        result = kUITaken;
         return true;
     }
     const bool shift = ShiftHeld_();
@@ -256,7 +256,7 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
         return true;
     }
     if (presetSave) {
-        result = kErrNotHandled;
+        result = kUITaken;
         return true;
     }
     if (const int32_t pushed = PushCreationOfSelection(false); pushed != kErrNone) {
@@ -266,7 +266,7 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
     if (isTerrain && option && CmdFunction() != nullptr)
         static_cast<void>(CmdFunction()->Post(CUIMessage(
             CUIMessage::kCommand, "edit chiclet", "CDocWindow", "doc image", CUIMessage::kBroadcast)));
-    result = kErrNotHandled;
+    result = kUITaken;
     return true;
 }
 

@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
-
 // The material clipboard made the first time something is copied into it; false out of memory.
 bool MadeOnFirstUse(C3dMaterial*& clipboard)
 {
@@ -111,7 +109,7 @@ int32_t CDocWindow::EditCommand(uint32_t code)
         PostObjInfoChanged(kInfoObjects, true);
         SetChanged(kRedoScene);
         m_bImageInfoShown = 0;
-        return kTaken;
+        return kUITaken;
     case FourCharCode("copy"):
         return m_document.CopySelection(false);
     case FourCharCode("cut "): {
@@ -151,7 +149,7 @@ int32_t CDocWindow::EditCommand(uint32_t code)
         return m_bPlacementCopied != 0 ? PastePlacement_() : kErrNone;
     case FourCharCode("cpmt"): {
         const int32_t result = CopyMaterial(m_pMaterialClipboard);
-        return result == kErrNone ? kTaken : result;
+        return result == kErrNone ? kUITaken : result;
     }
     case FourCharCode("pamt"):
         return PasteCopiedMaterial_();
@@ -258,11 +256,11 @@ int32_t CDocWindow::CopyMaterial(C3dMaterial*& clipboard)
     if (object == nullptr)
         return kErrNone;
     if (!object->IsValid())
-        return kTaken;
+        return kUITaken;
     if (object->IsGroup()) {
         object = FirstMember(*object);
         if (object == nullptr || !object->IsValid())
-            return kTaken;
+            return kUITaken;
     }
     if (!MadeOnFirstUse(clipboard))
         return kErrMemory;
@@ -290,10 +288,10 @@ int32_t CDocWindow::LoadPictures()
 int32_t CDocWindow::PasteMaterial(C3dObject* object, C3dMaterial* material, CMaterialAction* action)
 {
     if (object == nullptr || !object->IsValid())
-        return kTaken;
+        return kUITaken;
     if (material == nullptr) {
         PelixBeep_();
-        return kTaken;
+        return kUITaken;
     }
     if (object->IsGroup()) {
         for (uint32_t i = 0; i < object->ChildCount(); ++i) {
@@ -318,7 +316,7 @@ int32_t CDocWindow::PasteCopiedMaterial_()
     C3dMaterial* material = m_pMaterialClipboard != nullptr ? m_pMaterialClipboard : m_pOfferedMaterial;
     if (material == nullptr || !material->IsValid()) {
         PostObjInfoChanged(kInfoMaterial, true);
-        return kTaken;
+        return kUITaken;
     }
     auto action = std::make_unique<CMaterialAction>();
     if (!action || !action->IsValid())
@@ -335,7 +333,7 @@ int32_t CDocWindow::PasteCopiedMaterial_()
     if (action->Count() > 0)
         static_cast<void>(m_document.UndoRing().Push(action.release()));
     PostObjInfoChanged(kInfoMaterial, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::DeleteSelection()

@@ -27,7 +27,7 @@ int32_t CDocWindow::EditSelectedObject()
             CUIMessage::kCommand, "edit light", nullptr, "doc window", CUIMessage::kBroadcast);
         if (HoElement() != nullptr)
             static_cast<void>(HoElement()->Notification(edit, nullptr));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (family != C3dBase::kFamObject)
         return kErrNone;
@@ -47,5 +47,5 @@ int32_t CDocWindow::EditSelectedObject()
         return code;
     if (editor.Take(*object, m_document))
         editor.Open();
-    return kErrNotHandled;
+    return kUITaken;
 }

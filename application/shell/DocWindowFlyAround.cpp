@@ -313,7 +313,7 @@ int32_t CDocWindow::FlyAround()
             target->SetZoom(fly->ZoomX(), fly->ZoomY());
             target->MarkChanged(kFlownScale);
             if (remembered != director)
-                if (const int32_t code = SwitchView_(C3dDocument::kPerspective); code != kErrNotHandled)
+                if (const int32_t code = SwitchView_(C3dDocument::kPerspective); code != kUITaken)
                     switched = code;
         }
     }

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kKeyF5 = 116;
 // Key codes of the key-down messages.
 constexpr uint32_t kKeyBack = 0x08;
@@ -104,7 +103,7 @@ int32_t FirstError(int32_t first, int32_t second)
 {
     if (first != kErrNone)
         return first;
-    return second != kErrNone ? second : kTaken;
+    return second != kErrNone ? second : kUITaken;
 }
 
 bool IsArrow(uint32_t key)
@@ -172,7 +171,7 @@ int32_t CDocWindow::MoveViewCamera_(uint32_t key, bool turn)
 {
     C3dCamera* camera = m_document.ActiveCamera();
     if (camera == nullptr)
-        return kTaken;
+        return kUITaken;
     std::unique_ptr<CCameraAction> action;
     if (camera != m_document.StandardCamera(C3dDocument::kDirector)) {
         action = std::make_unique<CCameraAction>(camera);
@@ -217,13 +216,13 @@ int32_t CDocWindow::MoveViewCamera_(uint32_t key, bool turn)
     SetChanged(kRedoViewAndScene);
     static_cast<void>(UpdateCameraView());
     PostObjInfoChanged(kInfoCamera, true);
-    return result != kErrNone ? result : kTaken;
+    return result != kErrNone ? result : kUITaken;
 }
 
 int32_t CDocWindow::ReadyBoundsManip_(bool record)
 {
     if (m_document.Selection().Count() == 0)
-        return kTaken;
+        return kUITaken;
     if (const int32_t code = CreateManipulators(); code != kErrNone)
         return code;
     return record ? m_pBoundsManip->BeginChange() : kErrNone;
@@ -277,7 +276,7 @@ int32_t CDocWindow::ResetSelection_(bool snap)
         = snap ? m_pBoundsManip->Snap(CSnapToPosition::kSnapCentre) : m_pBoundsManip->SetToUnity();
     SetChanged(kRedoScene);
     PostObjInfoChanged(kInfoObjects, true);
-    return result == kErrNone || result == kTaken ? kTaken : result;
+    return result == kErrNone || result == kUITaken ? kUITaken : result;
 }
 
 int32_t CDocWindow::SetBooleanMode_(uint32_t bits, bool deep)
@@ -310,7 +309,7 @@ int32_t CDocWindow::SetBooleanMode_(uint32_t bits, bool deep)
         return code;
     SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(kInfoMarquee, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::ToggleOriginHandles_()
@@ -324,7 +323,7 @@ int32_t CDocWindow::ToggleOriginHandles_()
     static_cast<void>(RedrawView(false));
     SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(kInfoObjects, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
@@ -349,7 +348,7 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
     if (const uint32_t letter = Upper(CAppl::VirtualKeyToAscii(key));
         control && alt && !shift && keyMessage && (letter == 'P' || letter == 'O')) {
         const int32_t code = letter == 'P' ? CreatePath() : CreatePathsFromMotion();
-        return code == kErrNone ? kTaken : code;
+        return code == kErrNone ? kUITaken : code;
     }
     // 3. Control alone turns it and brings the palettes forward.
     if (control && !alt && !shift) {
@@ -357,7 +356,7 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
             return MoveViewCamera_(key, true);
         if (key >= '1' && key <= '6')
             return BroadcastCommand_(kPaletteNames[key - '1'], nullptr);
-        return kTaken;
+        return kUITaken;
     }
 
     // 4. The keys as characters.
@@ -370,13 +369,13 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
             return code;
         PostObjInfoChanged(kInfoObjects, true);
         SetChanged(kRedoScene);
-        return kTaken;
+        return kUITaken;
     }
     if (c == kKeyTab) {
         m_bImageInfoShown = 0;
         static_cast<void>(m_document.Selection().SelectNext(!shift, KeyHeld(px::kKeySpace)));
         SetChanged(kRedoScene);
-        return kTaken;
+        return kUITaken;
     }
     if (c == kKeyEnter) {
         if (const int32_t code = CreateManipulators(); code != kErrNone)
@@ -384,7 +383,7 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
         static_cast<void>(RedrawView(false));
         SetChanged(kRedoViewAndScene);
         PostObjInfoChanged(kInfoObjects, true);
-        return kTaken;
+        return kUITaken;
     }
     if (c == px::kKeyEscape && !shift) {
         if (MoviePreviewShown()) {

@@ -125,7 +125,7 @@ int32_t CDocWindow::PickLinkOrTrackTarget(int32_t mode)
     if (code == kErrNone)
         code = PushNoOpAction();
     PostObjInfoChanged(kInfoObjects, true);
-    return code != kErrNone ? code : kErrNotHandled;
+    return code != kErrNone ? code : kUITaken;
 }
 
 int32_t CDocWindow::LinkSelection_(C3dObject* const* selected, size_t count, C3dObject* candidate)

@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kKeyF5 = 116;
 // Eye height of the 'eyel' command, and with Control held.
 constexpr double kEyeHeight = 0.5;
@@ -199,7 +198,7 @@ int32_t CDocWindow::CameraDragBegin_(const CUIMessage& message)
     }
     // The sender learns which window runs the drag.
     message.m_data[0] = intptr_t(this);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
@@ -270,7 +269,7 @@ int32_t CDocWindow::CameraDragStep_(const CUIMessage& message)
     }
     SetChanged(kRedoViewAndScene);
     LiveCameraNotice_();
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::CameraDragEnd_()
@@ -295,7 +294,7 @@ int32_t CDocWindow::CameraDragEnd_()
     if (m_document.ActiveCamera() != m_document.StandardCamera(C3dDocument::kDirector))
         if (const int32_t code = AddCameraKey(true); code != kErrNone)
             return code;
-    return kTaken;
+    return kUITaken;
 }
 
 CFileSp& CDocWindow::DocumentFile(CFileSp& out)
@@ -384,7 +383,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
                 static_cast<void>(Appl()->Stop());
             m_flags &= ~kFlagQuitPending;
             m_bImageInfoShown = 0;
-            return kTaken;
+            return kUITaken;
         }
         if ((m_flags & kOpenBits) == 0)
             return BroadcastCommand_("doc setup", "doc setup");
@@ -444,21 +443,21 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
     }
     if (NameIs(name, "edit chiclet") && (visible(kEditChiclet) || NameIs(message.m_class, "CDocWindow"))) {
         static_cast<void>(EditSelectedObject());
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "group chiclet") && visible(kGroupChiclet)) {
         const int32_t code = GroupSelection(nullptr, nullptr, true, true);
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if (NameIs(name, "ungroup chiclet") && visible(kUngroupChiclet)) {
         const int32_t code = UngroupSelection(true);
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if ((NameIs(name, "land up chiclet") && visible(kLandUpChiclet))
         || (NameIs(name, "land down chiclet") && visible(kLandDownChiclet))) {
         if (OptionHeld())
             return SnapSelection(kSnapToGround);
-        return LandSelection() == kErrNone ? kTaken : kErrMemory;
+        return LandSelection() == kErrNone ? kUITaken : kErrMemory;
     }
     if (NameIs(name, "link chiclet") && visible(kLinkChiclet))
         return PickLinkOrTrackTarget(kPickLink);
@@ -475,13 +474,13 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
                 PelixBeep_();
             }
         }
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "render report")) {
         static_cast<void>(Invalidate(nullptr));
         UpdateNow();
         ShowRenderReport_(m_reportDocName, &m_document.RaytraceParms()->m_stats, true);
-        return kTaken;
+        return kUITaken;
     }
     taken = false;
     return kErrNone;
@@ -492,7 +491,7 @@ int32_t CDocWindow::DisplayPaletteMessage_(const CUIMessage& message, bool& take
     taken = true;
     if (NameIs(message.m_name, "zoom in") || NameIs(message.m_name, "zoom out")) {
         static_cast<void>(Zoom(NameIs(message.m_name, "zoom in"), OptionHeld(), false));
-        return kTaken;
+        return kUITaken;
     }
     if (!NameIs(message.m_name, "plop render mode")) {
         taken = false;
@@ -550,7 +549,7 @@ int32_t CDocWindow::CameraOptionsMenu_(uint32_t code)
             result != kErrNone)
             return result;
         PostObjInfoChanged(kInfoCamera, true);
-        return kTaken;
+        return kUITaken;
     }
     if (code == FourCharCode("eyel")) {
         C3dCamera* camera
@@ -574,7 +573,7 @@ int32_t CDocWindow::CameraOptionsMenu_(uint32_t code)
     if (current != director)
         if (const int32_t result = AddCameraKey(true); result != kErrNone)
             return result;
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
@@ -585,7 +584,7 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
     // 1. A modal window opened or closed.
     if (NameIs(message.m_class, "CUIHostCanvas") && NameIs(name, "ModalityChanged")) {
         UpdateMenuCommands();
-        return kTaken;
+        return kUITaken;
     }
     // 2. The palettes' commands; 0 leaves the name to the tests below.
     if (NameIs(group, "doc window"))
@@ -605,7 +604,7 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
         UpdateNow();
         ShowRenderReport_(reinterpret_cast<const char*>(message.m_data[0]),
             reinterpret_cast<const CRenderStats*>(message.m_data[1]), false);
-        return kTaken;
+        return kUITaken;
     }
     // 6. and 7. The dialogs' answers.
     if (NameIs(group, "save changes") && (m_flags & kFlagReplyIgnored) == 0)
@@ -620,7 +619,7 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
         if ((m_flags & kFlagLiveNotices) != 0 || F5Held())
             PostObjInfoChanged(kInfoMarquee, true);
         SetChanged(kRedoScene);
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(name, "nano preview options menu") || NameIs(name, "view options menu"))
         return kErrNone;

@@ -284,7 +284,7 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
         if (!wireframe) {
             int32_t rendered = Render();
             while (rendered == kErrCancelled) {
-                if (ConfirmCancelRender(CCancelRender::kPictureMovie) == kErrNotHandled) {
+                if (ConfirmCancelRender(CCancelRender::kPictureMovie) == kCancelChosen) {
                     stopped = true;
                     break;
                 }
@@ -299,7 +299,7 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
                 result = kErrCancelled;
                 break;
             }
-            if (rendered != kErrNone && rendered != kErrNotHandled) {
+            if (rendered != kErrNone && rendered != C3dRaytraceParm::kAlreadyFinished) {
                 result = rendered;
                 break;
             }
@@ -315,7 +315,7 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
         // 6.
         UpdateMovieProgress();
         if (appl != nullptr && appl->InterruptionInQueue()
-            && ConfirmCancelRender(CCancelRender::kPictureMovie) == kErrNotHandled) {
+            && ConfirmCancelRender(CCancelRender::kPictureMovie) == kCancelChosen) {
             result = kErrCancelled;
             stopped = true;
         }

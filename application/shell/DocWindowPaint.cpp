@@ -393,7 +393,7 @@ int32_t CDocWindow::Zoom(bool in, bool reset, bool keepCentre)
     const int32_t step = reset ? 0 : std::clamp(m_imageZoom + (in ? -1 : 1), kImageZoomIn, kImageZoomOut);
     C2iVector shown;
     if (step == m_imageZoom || !ShownSizeAt(DocumentImageSize(), step, shown))
-        return kErrNotHandled;
+        return kUITaken;
     m_imageShownSize = shown;
     FitSourceRect_(shown, keepCentre);
     m_imageZoom = step;
@@ -402,14 +402,14 @@ int32_t CDocWindow::Zoom(bool in, bool reset, bool keepCentre)
         static_cast<void>(m_pPatchFrame->Hide(0));
     static_cast<void>(Invalidate(nullptr));
     static_cast<void>(LayoutImageElement(false));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDocWindow::ZoomCamera_(bool in, bool reset)
 {
     C3dCamera* camera = m_document.ActiveCamera();
     if (camera == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     C3dCamera* director = m_document.StandardCamera(C3dDocument::kDirector);
     C3dCamera* scene = m_document.StandardCamera(C3dDocument::kPerspective);
     std::unique_ptr<CCameraAction> action;
@@ -489,7 +489,7 @@ int32_t CDocWindow::ZoomCamera_(bool in, bool reset)
             return code;
     PostObjInfoChanged(kInfoCamera, true);
     static_cast<void>(PostCancelSelectedViewDot());
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CDocWindow::SetImageRect(const CiRect& viewRect)
@@ -623,7 +623,7 @@ int32_t CDocWindow::ToggleImageView(bool force)
     if (!toImage)
         static_cast<void>(LayoutImageElement(false));
     m_bImageInfoShown = 0;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 bool CDocWindow::NanoLivePreview() const

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr int32_t kManipCancelled = 24;
 constexpr uint32_t kKeyF5 = 116;
 
@@ -97,23 +96,23 @@ bool CDocWindow::SpaceHeld_()
 int32_t CDocWindow::HandleButtonDown(CPlatformData* data)
 {
     if (data == nullptr)
-        return kTaken;
+        return kUITaken;
     // A press beside the open attributes editor closes it without keeping its changes.
     CEditObjAttrs* editor = CEditObjAttrs::Current();
     if (editor != nullptr && editor->Visible() && CmdFunction() != nullptr
         && editor->Level() == CmdFunction()->ModalityLevel()) {
         editor->Cancel();
         static_cast<void>(editor->Hide());
-        return kTaken;
+        return kUITaken;
     }
     if (!PreviewAtModality()) {
         PelixBeep_();
-        return kTaken;
+        return kUITaken;
     }
     const C2iVector point = PelixDesktopToLocal(data->PointerLoc());
     if (m_bMoviePreviewShown != 0) {
         const int32_t result = MoviePreviewPress(data, point);
-        return result == kErrNone ? kTaken : result;
+        return result == kErrNone ? kUITaken : result;
     }
     if (!ShowsRenderedImage())
         return ViewButtonDown(data, point);
@@ -136,11 +135,11 @@ int32_t CDocWindow::ImageButtonDown(CPlatformData* data, const C2iVector& point)
     const bool space = SpaceHeld_();
     if (space && ControlHeld_()) {
         static_cast<void>(Zoom(!OptionHeld_(), false, true));
-        return kTaken;
+        return kUITaken;
     }
     if (space) {
         DragImagePan();
-        return kTaken;
+        return kUITaken;
     }
     if (m_pPatchFrame != nullptr && m_pPatchFrame->Visible() != 0) {
         CElement* hit = nullptr;
@@ -149,7 +148,7 @@ int32_t CDocWindow::ImageButtonDown(CPlatformData* data, const C2iVector& point)
         if (band == 3)
             static_cast<void>(ShowImageMenu());
         if (band != 0 || hit != nullptr)
-            return kTaken;
+            return kUITaken;
     }
     ImageMarquee_(point);
     return kErrNone;
@@ -244,15 +243,15 @@ int32_t CDocWindow::ViewButtonDown(CPlatformData* data, const C2iVector& point)
     m_renderFlags &= ~kRenderPending;
     m_bImageInfoShown = 0;
     if (m_pDocImage == nullptr)
-        return kTaken;
+        return kUITaken;
     const CiRect view = InWindow(*m_pDocImage);
     if (!view.Contains(point))
-        return kTaken;
+        return kUITaken;
     CElement* hit = nullptr;
     const int32_t pressed
         = m_pDocImage->Button(hit, m_pDocImage->PelixDesktopToLocal(data->PointerLoc()), *data);
     if ((hit != nullptr && hit != m_pPatchFrame) || (hit == nullptr && pressed != 0))
-        return kTaken;
+        return kUITaken;
 
     C3dObjectSpoolTable& table = m_document.ObjectTable();
     CHolder hold(&table);
@@ -287,7 +286,7 @@ int32_t CDocWindow::SpaceRoads_(const C2iVector& point, const C2iVector& viewPoi
     const bool option = OptionHeld_();
     if (control && option) {
         static_cast<void>(Zoom(false, false, true));
-        return kTaken;
+        return kUITaken;
     }
     if (control) {
         CiRect rect;
@@ -299,7 +298,7 @@ int32_t CDocWindow::SpaceRoads_(const C2iVector& point, const C2iVector& viewPoi
         }
         const int32_t code = ZoomToRect(rect, true);
         SetPointerKind(0, 1);
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if (option) {
         C3dCamera* camera = m_document.ActiveCamera();
@@ -307,10 +306,10 @@ int32_t CDocWindow::SpaceRoads_(const C2iVector& point, const C2iVector& viewPoi
             && (camera == m_document.StandardCamera(C3dDocument::kPerspective)
                 || camera == m_document.StandardCamera(C3dDocument::kDirector)))
             static_cast<void>(DragCameraControl());
-        return kTaken;
+        return kUITaken;
     }
     const int32_t code = DragViewPan();
-    return code == kTaken || code == kErrNone ? kTaken : code;
+    return code == kUITaken || code == kErrNone ? kUITaken : code;
 }
 
 int32_t CDocWindow::ViewManipulator_(const C2iVector& viewPoint, bool live, bool& select)
@@ -321,7 +320,7 @@ int32_t CDocWindow::ViewManipulator_(const C2iVector& viewPoint, bool live, bool
     Flush();
     if (answer == kManipCancelled)
         return answer;
-    if (answer != kErrNone && answer != kTaken) {
+    if (answer != kErrNone && answer != kUITaken) {
         select = true;
         return answer;
     }
@@ -481,7 +480,7 @@ int32_t CDocWindow::DragViewPan()
 {
     C3dCamera* camera = m_document.ActiveCamera();
     if (camera == nullptr)
-        return kTaken;
+        return kUITaken;
     const CPointerHider hidden;
     m_flags |= kFlagChanged;
     const C2iVector start = Pointer();
@@ -534,7 +533,7 @@ int32_t CDocWindow::DragViewPan()
     static_cast<void>(UpdateCameraView());
     if (IsPreviewScreenVisible())
         static_cast<void>(UpdatePreviewScreenFrustum());
-    return kTaken;
+    return kUITaken;
 }
 
 // ---------------------------------------------------------------------------------------------

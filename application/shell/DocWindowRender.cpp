@@ -219,7 +219,7 @@ int32_t CDocWindow::Render()
         m_renderFlags &= ~kRenderPatchPending;
     }
     if (rendered) {
-        if (result != kErrNotHandled)
+        if (result != C3dRaytraceParm::kAlreadyFinished)
             m_flags |= kFlagChanged;
         if (result == kErrNone && m_bReportAfterRender == 1) {
             px::Beep();

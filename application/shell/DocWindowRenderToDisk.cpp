@@ -95,8 +95,8 @@ public:
     int32_t Stopped() override
     {
         HidePluginProgress(true);
-        if (m_window.ConfirmCancelRender(CCancelRender::kPictureRenderToDisk) == kErrNotHandled)
-            return kErrNotHandled;
+        if (m_window.ConfirmCancelRender(CCancelRender::kPictureRenderToDisk) == CDocWindow::kCancelChosen)
+            return CDocWindow::kCancelChosen;
         ShowPluginProgress(true);
         ShowPercent();
         return kErrNone;
@@ -250,7 +250,7 @@ int32_t CDocWindow::ConfirmCancelRender(uint32_t picture)
     auto dialog = std::make_unique<CCancelRender>(CmdFunction(), InterfaceEnv());
     CCancelRender::ResetChoice();
     if (!dialog->IsValid())
-        return kErrNotHandled;
+        return kCancelChosen;
     CAppl* appl = CAppl::Appl();
     PelixBeep_();
     if (appl != nullptr)
@@ -263,7 +263,7 @@ int32_t CDocWindow::ConfirmCancelRender(uint32_t picture)
     dialog.reset();
     if (appl != nullptr)
         appl->FlushQueue();
-    return CCancelRender::Choice() == CCancelRender::kChoiceCancel ? kErrNotHandled : kErrNone;
+    return CCancelRender::Choice() == CCancelRender::kChoiceCancel ? kCancelChosen : kErrNone;
 }
 
 void CDocWindow::FormatDuration(int32_t seconds, char* text, size_t size)

@@ -105,7 +105,7 @@ int32_t CDocWindow::SightLineDrag_(C3dCamera& scene)
     C3dCamera* view = m_document.ActiveCamera();
     CAppl* appl = Appl();
     if (view == nullptr || appl == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     C3dCamera* director = m_document.StandardCamera(C3dDocument::kDirector);
     const bool viaDirector = view == director;
     const SSavedView saved(*view);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr uint32_t kCameraCount = C3dDocument::kStandardCameras;
 // A camera's bits that keep it out of the views: hidden (first word), left out of ray tests
 // (second word); the third-word note that the scene camera was selected before its view was shown.
@@ -49,7 +48,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
     if (NameIs(message.m_name, "zoom to selection")) {
         const int32_t* region = m_document.DocSettings()->Data().renderRegion;
         const int32_t code = ZoomToRect(CiRect(region[0], region[1], region[2], region[3]), true);
-        return code != kErrNone ? code : kTaken;
+        return code != kErrNone ? code : kUITaken;
     }
     if (NameIs(message.m_name, "textures on/off button")) {
         if ((env.m_nFlags & kOptionTexturesOff) == 0) {
@@ -68,16 +67,16 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         if (k == 0)
             if (const int32_t code = AddCameraKey(false); code != kErrNone)
                 return code;
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(message.m_name, "preview mode button")) {
         env.SetFlagBits(kOptionPreviewDriver, (message.m_data[0] & 0xff) != 0);
-        return kTaken;
+        return kUITaken;
     }
     const uint32_t code = uint32_t(message.m_data[0]);
     if (NameIs(message.m_name, "reposition options")) {
         if (code != FourCharCode("urep"))
-            return kTaken;
+            return kUITaken;
         return ResetPlacement_([](C3dObject& object) { object.ResetPosition(); }, true, kInfoMarquee);
     }
     if (NameIs(message.m_name, "rotate options") && code == FourCharCode("urot"))
@@ -88,11 +87,11 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         for (int32_t axis = 0; axis < 3; ++axis)
             if (code == kFlipCodes[axis])
                 return ResetPlacement_([axis](C3dObject& object) { object.Flip(axis); }, false, kInfoMarquee);
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(message.m_name, "align options")) {
         if (code == FourCharCode("land"))
-            return LandSelection() == kErrNone ? kTaken : kErrMemory;
+            return LandSelection() == kErrNone ? kUITaken : kErrMemory;
         if (m_pBoundsManip != nullptr) {
             if (code == FourCharCode("grid"))
                 return m_pBoundsManip->Snap(CSnapToPosition::kSnapCentre);
@@ -156,7 +155,7 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
         } else {
             RestartRender_();
         }
-        return kTaken;
+        return kUITaken;
     }
     if (NameIs(message.m_name, "size document")) {
         SetChanged(kRedoViewAndScene);
@@ -227,7 +226,7 @@ int32_t CDocWindow::RecallViewDot_(int32_t index, int32_t oldState, int32_t newS
         current->Notify(C3dObject::kNoticePlacement);
     SetChanged(kRedoViewAndScene);
     PostObjInfoChanged(5, true);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::SwitchView_(uint32_t view)
@@ -256,7 +255,7 @@ int32_t CDocWindow::SwitchView_(uint32_t view)
         static_cast<void>(UpdateCameraView());
         m_document.MarkCameraChanged();
         SetChanged(kRedoViewAndScene);
-        return kTaken;
+        return kUITaken;
     }
     if (view != kResetViews)
         return 0;
@@ -270,7 +269,7 @@ int32_t CDocWindow::SwitchView_(uint32_t view)
     static_cast<void>(UpdateCameraView());
     m_document.MarkCameraChanged();
     SetChanged(kRedoViewAndScene);
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CDocWindow::ResetPlacement_(const std::function<void(C3dObject&)>& reset, bool view, int32_t notice)
@@ -287,5 +286,5 @@ int32_t CDocWindow::ResetPlacement_(const std::function<void(C3dObject&)>& reset
         return code;
     SetChanged(view ? kRedoViewAndScene : kRedoScene);
     PostObjInfoChanged(notice, true);
-    return kTaken;
+    return kUITaken;
 }

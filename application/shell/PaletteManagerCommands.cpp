@@ -75,7 +75,7 @@ constexpr const char* kBuildTime = "16:52:13";
 // "result" of the command table: the action's own result, 26 for 0.
 int32_t Done(int32_t result)
 {
-    return result == kErrNone ? kErrNotHandled : result;
+    return result == kErrNone ? kUITaken : result;
 }
 
 // The dialog of the command set up and shown as the next modal level; its set-up error, else 26.
@@ -83,23 +83,23 @@ int32_t Done(int32_t result)
 int32_t OpenModal(CUIHostCanvas* dialog)
 {
     if (dialog == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (const int32_t r = dialog->EnsureSetUp(); r != kErrNone)
         return r;
     dialog->EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // The message to the document window's own handler; 26.
 int32_t SendToWindow(CDocWindow* window, const char* name, int32_t kind, const char* group, intptr_t data)
 {
     if (window == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     CUIMessage message(kind, name, "", group, 0);
     message.SetValue(1);
     message.m_data[0] = data;
     static_cast<void>(window->HandleUIMessage(message));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // 'obox' (box on) and 'olat': the selected objects but the camera drawn as boxes or not; a group
@@ -193,36 +193,36 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         {nullptr, "ui min max", 0,
             [](CPaletteManager& m, const CUIMessage&) {
                 m.LayoutPalettes(m.CompactLayout(), true);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {nullptr, "process updates", 0,
             [](CPaletteManager&, const CUIMessage&) {
                 if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
                     static_cast<void>(appl->PumpMessages(false));
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"control palette", "fly through control", Code("flya"), nullptr},
         {nullptr, "reset palettes", 0,
             [](CPaletteManager& m, const CUIMessage&) {
                 m.LayoutPalettes(false, true);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {nullptr, "update palettes", 0,
             [](CPaletteManager& m, const CUIMessage&) {
                 m.RepaintPalettes();
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {nullptr, "zoom palettes", 0,
             [](CPaletteManager& m, const CUIMessage&) {
                 m.LayoutPalettes(true, true);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"time palette", "time room button", Code("time"), nullptr},
         // These three open their dialog and let the message go on.
         {"sky&fog palette", "edit sky&fog", 0,
             [](CPaletteManager& m, const CUIMessage&) {
                 const int32_t r = m.OpenSkyLab_();
-                return r != kErrNotHandled ? r : kErrNone;
+                return r != kUITaken ? r : kErrNone;
             }},
         {"edit palette", "3d transformation", 0,
             [](CPaletteManager& m, const CUIMessage& message) {
@@ -249,12 +249,12 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         {"control palette", "render setup", 0,
             [](CPaletteManager& m, const CUIMessage&) {
                 if (m.m_pRenderSetup == nullptr)
-                    return kErrNotHandled;
+                    return kUITaken;
                 if (const int32_t r = m.m_pRenderSetup->EnsureSetUp(); r != kErrNone)
                     return r;
                 static_cast<void>(m.m_pRenderSetup->LoadFromDocument());
                 m.m_pRenderSetup->Open();
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"edit palette", "edit material", Code("emat"), nullptr},
         {"edit palette", "edit object", Code("edit"), nullptr},
@@ -272,7 +272,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         {"doc window", "update document dependants", 0,
             [](CPaletteManager& m, const CUIMessage&) {
                 m.RefreshPaletteLinks();
-                return kErrNotHandled;
+                return kUITaken;
             }},
     };
     const char* name = message.m_name;
@@ -290,17 +290,17 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         m_pDocWindow->SetStateBits(CDocWindow::kFlagReplyIgnored, false);
         if (NameIs(name, "save")) {
             const int32_t r = command(Code("save"));
-            if (r != kErrNotHandled)
+            if (r != kUITaken)
                 m_fileQueue.RemoveAll();
             return r;
         }
         if (NameIs(name, "dont save")) {
             m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged, false);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, "save cancel")) {
             m_fileQueue.RemoveAll();
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     if (NameIs(group, "doc image") && NameIs(name, "mat chiclet"))
@@ -332,7 +332,7 @@ int32_t CPaletteManager::HandleKeyDown(CPlatformData& data)
         return HandleMenuCommand(code);
     }
     if (data.Message() == px::kWmKeyDown && key >= kKeyF1 && key <= kKeyF24)
-        return kErrNotHandled;
+        return kUITaken;
     CAppl* appl = CAppl::Appl();
     const bool control = appl != nullptr && appl->ControlDown() != 0;
     const bool alt = appl != nullptr && appl->OptionDown() != 0;
@@ -351,7 +351,7 @@ int32_t CPaletteManager::HandleKeyDown(CPlatformData& data)
                     break;
                 }
         ShowPalettes(false, PalettesHidden(), true, true, false);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (key == 'T' || key == 't') {
         code = Code("edit");
@@ -384,7 +384,7 @@ int32_t CPaletteManager::Quit_()
     CAppl* appl = CAppl::Appl();
     if (m_pDocWindow != nullptr) {
         if ((m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) != 0)
-            return kErrNotHandled;
+            return kUITaken;
         // With network rendering on, a running network job is cancelled or kept through the purge
         // dialog first.
         if (m_pDocWindow->NetworkRendering() && m_pNetRenderPurgeJobs != nullptr
@@ -392,7 +392,7 @@ int32_t CPaletteManager::Quit_()
             if (const int32_t r = m_pNetRenderPurgeJobs->EnsureSetUp(); r != kErrNone)
                 return r;
             m_pNetRenderPurgeJobs->EnterModality(0);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0 && m_pSaveChanges != nullptr) {
             if (const int32_t r = m_pSaveChanges->EnsureSetUp(); r != kErrNone)
@@ -402,18 +402,18 @@ int32_t CPaletteManager::Quit_()
                 m_pDocWindow->SetStateBits(CDocWindow::kFlagQuitPending, false);
                 return r;
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     if (appl != nullptr)
         appl->Stop();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CPaletteManager::Save_(bool saveAs)
 {
     if (m_pDocWindow == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const bool asNew = saveAs || (m_pDocWindow->Flags() & CDocWindow::kFlagUntitled) != 0;
     const int32_t r = m_pDocWindow->SaveDocument(asNew, false);
     if (r == kErrNone) {
@@ -432,11 +432,11 @@ int32_t CPaletteManager::Save_(bool saveAs)
 int32_t CPaletteManager::OpenCameraEditor_(bool sceneCamera)
 {
     if (m_pEditCamera == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     // Open already: it only comes to the front.
     if (m_pEditCamera->Visible()) {
         m_pEditCamera->ToFront();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t r = m_pEditCamera->EnsureSetUp(); r != kErrNone)
         return r;
@@ -449,10 +449,10 @@ int32_t CPaletteManager::OpenCameraEditor_(bool sceneCamera)
 int32_t CPaletteManager::OpenSkyLab_()
 {
     if (m_pEditSkyFog == nullptr || m_pSkySession == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (m_pEditSkyFog->Visible()) {
         m_pEditSkyFog->ToFront();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t r = m_pEditSkyFog->EnsureSetUp(); r != kErrNone)
         return r;
@@ -460,13 +460,13 @@ int32_t CPaletteManager::OpenSkyLab_()
     m_pEditSkyFog->Open(CSkySettings(m_pSkySession->CurrentSkySettings()));
     static_cast<void>(m_pEditSkyFog->CentreAt());
     m_pEditSkyFog->EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CPaletteManager::Revert_()
 {
     if (m_pDocWindow == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0)
         return OpenModal(m_pRevertChanges);
     CFileSp file;
@@ -507,11 +507,11 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("abot"):
         if (control && shift) {
             ShowPluginList();
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (control) {
             ShowBuildInfo();
-            return kErrNotHandled;
+            return kUITaken;
         }
         return Done(ShowAbout());
     case Code("rflk"):
@@ -521,22 +521,22 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         return Done(ResetView());
     case Code("resp"):
         LayoutPalettes(false, true);
-        return kErrNotHandled;
+        return kUITaken;
     case Code("mrge"):
     case Code("open"):
         // A failure is told by the command itself, naming the file.
         static_cast<void>(OpenOrMergeCommand(code == Code("mrge"), nullptr, alt));
-        return kErrNotHandled;
+        return kUITaken;
     case Code("pref"):
         if (m_pPrefs == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pPrefs->EnsureSetUp(); r != kErrNone)
             return r;
         m_pPrefs->Open();
         return OpenModal(m_pPrefs);
     case Code("dset"):
         if (m_pDocSetup == nullptr || window == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
             return r;
         {
@@ -546,94 +546,94 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             static_cast<void>(m_pDocSetup->SetDocumentTitle(title, false));
         }
         static_cast<void>(m_pDocSetup->Open());
-        return kErrNotHandled;
+        return kUITaken;
     case Code("ndoc"):
         if (m_pDocSetup == nullptr || window == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
             return r;
         static_cast<void>(m_pDocSetup->SetDocumentTitle(nullptr, true));
         if ((window->Flags() & CDocWindow::kFlagChanged) != 0 && m_pSaveChanges != nullptr)
             return Done(m_pSaveChanges->Open());
         static_cast<void>(m_pDocSetup->Open());
-        return kErrNotHandled;
+        return kUITaken;
     case Code("attr"):
         if (window != nullptr && window->Document().SelectedList().Count() != 0
             && window->Document().SelectedList()[0]->IsCamera())
             return OpenCameraEditor_(true);
         if (m_pEditObjAttrs == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pEditObjAttrs->EnsureSetUp(); r != kErrNone)
             return r;
         return Done(m_pEditObjAttrs->Open());
     case Code("aset"):
         if (m_pEditTime == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         return Done(m_pEditTime->OpenFromDocument());
     case Code("drnd"):
         if (m_pExportRender == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pExportRender->EnsureSetUp(); r != kErrNone)
             return r;
         if (const int32_t r = m_pExportRender->Prepare(window); r != kErrNone)
             return r;
         m_pExportRender->Open(0);
-        return kErrNotHandled;
+        return kUITaken;
     case Code("mrep"):
         if (m_pReplicate == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pReplicate->EnsureSetUp(); r != kErrNone)
             return r;
         return Done(m_pReplicate->Open(window));
     case Code("emat"):
         // The lab opens on the selection's material and then turns modal; an error ends it.
         if (m_pMaterialComposer == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         return Done(m_pMaterialComposer->OpenModal());
     case Code("e2dP"):
         if (!shift) {
             // Without an opener "ok" puts the picture into the selection.
             if (m_pPictTextures == nullptr)
-                return kErrNotHandled;
+                return kUITaken;
             if (const int32_t r = m_pPictTextures->EnsureSetUp(); r != kErrNone)
                 return r;
             static_cast<void>(m_pPictTextures->SetTitle(nullptr, 0));
             static_cast<void>(m_pPictTextures->Prepare(nullptr));
             m_pPictTextures->EnterModality(0);
-            return kErrNotHandled;
+            return kUITaken;
         }
         [[fallthrough]];
     case Code("e3dT"):
         // The deep texture editor without an opener: "ok" puts its texture into the selection.
         if (m_pDTE2 == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pDTE2->Open(nullptr, 0); r != kErrNone)
             return r;
-        return kErrNotHandled;
+        return kUITaken;
     case Code("skyl"):
         return OpenSkyLab_();
     case Code("time"):
         // Set up at the first opening; a failed set-up is tried again by the next one.
         if (m_pTimeRoom == nullptr || m_pTimeRoom->m_bValid == 0)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pTimeRoom->EnsureSetUp(); r != kErrNone)
             return r;
         m_pTimeRoom->Open(nullptr);
-        return kErrNotHandled;
+        return kUITaken;
     case Code("narm"):
         if (m_pNetRenderManager == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pNetRenderManager->EnsureSetUp(); r != kErrNone)
             return r;
         m_pNetRenderManager->Open(0);
-        return kErrNotHandled;
+        return kUITaken;
     case Code("mrnd"):
         // Open sets the dialog up and fills it from the current document before it turns modal.
         if (m_pMakeMovie == nullptr)
-            return kErrNotHandled;
+            return kUITaken;
         if (const int32_t r = m_pMakeMovie->Open(0); r != kErrNone)
             return r;
-        return kErrNotHandled;
+        return kUITaken;
     case Code("crnd"):
         return SendToWindow(window, "clear & render button", CUIMessage::kCommand, "doc window", 0);
     case Code("rndr"):
@@ -646,18 +646,18 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             static_cast<void>(m_pRecentFiles->OpenItem(code));
         if (m_pDocWindow != nullptr)
             px::SetFocusWin(m_pDocWindow->DestWindow());
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (window == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     switch (code) {
     case Code("bvok"):
         ClearLibraryMarks(*window);
-        return kErrNotHandled;
+        return kUITaken;
     case Code("obox"):
     case Code("olat"):
         SetDrawnAsBox(*window, code == Code("obox"));
-        return kErrNotHandled;
+        return kUITaken;
     case Code("cler"):
     case Code("copy"):
     case Code("cut "):
@@ -680,7 +680,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         return Done(window->DuplicateSelection(code == Code("repl")));
     case Code("edit"):
         static_cast<void>(window->EditSelectedObject());
-        return kErrNotHandled;
+        return kUITaken;
     case Code("flya"):
         return Done(window->FlyAround());
     case Code("pran"):
@@ -705,11 +705,11 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         return window->SaveImageAs();
     case Code("pgst"):
         static_cast<void>(window->PageSetup());
-        return kErrNotHandled;
+        return kUITaken;
     case Code("prnt"):
         return window->PrintImage();
     default:
-        return kErrNotHandled;
+        return kUITaken;
     }
 }
 

@@ -343,7 +343,7 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         }
         const CUIMessage resume(CUIMessage::kCommand, "resume render button", nullptr, "doc window", 1);
         const int32_t answer = window->HandleUIMessage(resume);
-        if (answer != kErrNone && answer != kErrNotHandled) {
+        if (answer != kErrNone && answer != kUITaken) {
             ReportFile(FileText("The render of ", file.Name(), " could not be started", answer,
                 "the file is left as it was."));
             ++m_failedFiles;
@@ -352,7 +352,7 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         const int32_t rendered = window->Render();
         // A scene whose render was finished before has nothing left to render: its file and its
         // picture stay as they are.
-        if (rendered == kErrNotHandled) {
+        if (rendered == C3dRaytraceParm::kAlreadyFinished) {
             window->SetStateBits(CDocWindow::kFlagChanged, false);
             ++m_storedFiles;
             continue;

@@ -224,7 +224,7 @@ int32_t CTelmoApp::DispatchKeyDown(CPlatformData& data)
         data.SetMessage1(key);
     }
     if (const int32_t used = PaletteManager().HandleKeyDown(data); used != 0) {
-        if (used != kErrNotHandled)
+        if (used != kUITaken)
             Tell(used);
         return used;
     }
@@ -278,7 +278,7 @@ int32_t CTelmoApp::HandleCommand(CPlatformData* data)
         return 0;
     data->SetMessage0(uintptr_t(m_lastMenu));
     data->SetMessage1(data->WParam() & 0xFFFF);
-    if (const int32_t r = PaletteManager().HandleMenuItem(*data); r != 0 && r != kErrNotHandled)
+    if (const int32_t r = PaletteManager().HandleMenuItem(*data); r != 0 && r != kUITaken)
         Tell(r);
     return 1;
 }

@@ -78,7 +78,7 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
     // A file-size limit makes a write fail (and be reported) instead of ending the run without a word.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
     const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(),
         sizes.DataPoolSize(), nullptr, -1, kIconId, 1);
@@ -105,6 +105,6 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
     // The listener goes before the framework ends when no application took it.
     handOver.reset();
     CMemPool::Terminate();
-    PelixSysTerminate_(0);
+    static_cast<void>(PelixSysTerminate_(0));
     return result;
 }

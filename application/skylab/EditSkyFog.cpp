@@ -376,7 +376,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 lab.m_CumulusChanged = true;
                 lab.RefreshAll();
                 lab.UpdatePreview({.clearDot = false, .takeSnapshot = false});
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"sky preview options",
             [](CEditSkyFog& lab, const CUIMessage& m) {
@@ -384,19 +384,19 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 ShowCheckMark(button, true, true);
                 static_cast<void>(lab.PreviewOptionsMenu(m.m_point1));
                 ShowCheckMark(button, false, true);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"sky preview presets", [](CEditSkyFog& lab, const CUIMessage&) { return lab.OpenPresets_(); }},
         {"sky preview",
             [](CEditSkyFog& lab, const CUIMessage& m) {
                 static_cast<void>(lab.m_Preview.DragCamera(m.m_point1, &lab, lab.m_PreviewRect));
                 lab.UpdatePreview({.clearDot = true, .takeSnapshot = true});
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"sun light control",
             [](CEditSkyFog& lab, const CUIMessage& m) {
                 static_cast<void>(lab.DragSunLightControl(m.m_point2));
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"sun / moon",
             [](CEditSkyFog& lab, const CUIMessage&) {
@@ -406,7 +406,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 lab.DrawSunLightControl(true);
                 lab.ShowSunAngles(true, true);
                 lab.UpdatePreview({.clearDot = true, .takeSnapshot = true});
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"disable check",
             [](CEditSkyFog& lab, const CUIMessage& m) {
@@ -431,7 +431,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
     if (NameIs(group, CDTE2::kGroup) && NameIs(name, kTree)) {
         if (message.m_data[1] == 0)
             TextureEdited_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t r = m_Controls.HandleMessage(message); r != kErrNone)
         return r;
@@ -450,11 +450,11 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 m_CurrentField[m_CurrentTab - 1] = next;
                 static_cast<void>(FocusFieldFrom(next, message.m_data[0] != 0));
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (FindField(message.m_class, field, value) == kErrNone) {
             static_cast<void>(SetFieldValue(field, RoundTyped(float(TextEditPopupLastValue())), false, true));
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     if (NameIs(group, CSkyFogPresets::kTree)) {
@@ -464,19 +464,19 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         }
         if (NameIs(name, kTree)) {
             PresetApplied_();
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     if (!NameIs(group, kTree)) {
         if (message.m_kind == CUIMessage::kCommand && NameIs(name, kTree)) {
             EnterModality(0);
-            return kErrNotHandled;
+            return kUITaken;
         }
         return CUIHostCanvas::HandleUIMessage(message);
     }
     if (NameIs(name, "record undo")) {
         static_cast<void>(TakeUndoSnapshot());
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "sun picker")
         && (message.m_kind == CUIMessage::kDragStep || message.m_kind == CUIMessage::kDragEnd)) {
@@ -492,7 +492,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, colour, true));
             UpdatePreview({.clearDot = true, .takeSnapshot = true});
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (message.m_kind == CUIMessage::kCommand) {
         if (NameIs(message.m_class, "slider text")) {
@@ -502,7 +502,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 m_CurrentField[m_CurrentTab - 1] = int32_t(field->UserData0());
                 static_cast<void>(OpenFieldEditor(field, value));
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
         for (int32_t i = 0; i < kPages; ++i)
             if (m_pTabs[i] != nullptr && NameIs(name, m_pTabs[i]->Name()))
@@ -512,7 +512,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         if (std::strncmp(name, "sky ", 4) == 0 && name[4] >= '1' && name[4] <= '5'
             && NameIs(name + 5, " dot")) {
             static_cast<void>(MemoryDotCommand(int32_t(message.Value()), message.Data() != 0));
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     // The page shown takes everything else.
@@ -527,7 +527,7 @@ int32_t CEditSkyFog::FlipSunCheck_(const char* check, uint8_t& on)
     ShowCheckMark(Find_(check), on == 0, true);
     on = on != 0 ? 0 : 1;
     UpdatePreview({.clearDot = true, .takeSnapshot = true});
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditSkyFog::Close(bool accepted)
@@ -581,7 +581,7 @@ int32_t CEditSkyFog::Close(bool accepted)
     if (CmdFunction() != nullptr)
         static_cast<void>(CmdFunction()->Broadcast(
             CUIMessage(CUIMessage::kCommand, "update palettes", nullptr, "CTimeRoom", 0)));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CEditSkyFog::Apply()
@@ -663,12 +663,12 @@ int32_t CEditSkyFog::HandleKeyDown(CPlatformData* data)
     // Taken here, so that it never reaches the document's undo behind the lab.
     if (data->CommandWasDown() && (data->Message0() == 'z' || data->Message0() == 'Z')) {
         static_cast<void>(UndoLastChange());
-        return kErrNotHandled;
+        return kUITaken;
     }
     CTextEditPopup* popup = CTextEditPopup::Instance();
     if (data->Message0() == kKeyTab && (popup == nullptr || popup->Visible() == 0)) {
         static_cast<void>(FocusFieldFrom(m_CurrentField[m_CurrentTab - 1], data->ShiftWasDown()));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t r = m_Controls.HandleKey(data); r != kErrNone)
         return r;

@@ -167,13 +167,13 @@ int32_t CEditSkyFog::OpenCloudTextureEditor(int32_t layer)
     C3dTexture& texture = CloudTexture(layer);
     CDTE2* editor = CDTE2::Instance();
     if (texture.ClassTag() != C3dTexture::kClassTag || editor == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     m_TextureInEditor = layer;
     editor->m_openerName = kTree;
     if (const int32_t r = editor->Open(&texture, 0); r != kErrNone)
         if (CAppl* appl = CAppl::Appl())
             appl->Tell(r);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditSkyFog::RenderCloudPreviewRows(int32_t layer)
@@ -181,7 +181,8 @@ int32_t CEditSkyFog::RenderCloudPreviewRows(int32_t layer)
     if (layer != 0 && layer != 1)
         return 1;
     CImElement* preview = CImElement::Cast(Find_(kLayerPreviews[layer]));
-    return preview != nullptr ? CTexturePreview::PaintRows(preview, CloudTexture(layer)) : kErrNotHandled;
+    return preview != nullptr ? CTexturePreview::PaintRows(preview, CloudTexture(layer))
+                              : CTexturePreview::kPassDone;
 }
 
 void CEditSkyFog::PlaceCloudDirectionKnob(float degrees)
@@ -368,13 +369,13 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
                 std::snprintf(swatch, sizeof swatch, "cloud color %d %s", int(i), kLayerWords[layer]);
                 if (NameIs(name, swatch)) {
                     CloudColour_(message, layer, i);
-                    return kErrNotHandled;
+                    return kUITaken;
                 }
             }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (message.m_kind != CUIMessage::kCommand || name == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const bool any = s.m_stratusOn != 0 || s.m_cumulusOn != 0;
     uint8_t* option = NameIs(name, "cloud check shadows") ? &s.m_cloudShadowsOn
         : NameIs(name, "cloud check link")                ? &s.m_cloudLinkOn
@@ -411,5 +412,5 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
     } else if (!CloudOperation_(name, 0)) {
         static_cast<void>(CloudOperation_(name, 1));
     }
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -322,7 +322,7 @@ int32_t CEditSkyFog::SetFieldValue(CElement* element, float value, bool relative
         return kErrNone;
     const SField& field = table[i];
     if (m_CurrentTab == 1 && !FieldAllowed_(field.needs))
-        return kErrNotHandled;
+        return kUITaken;
     const float v = relative ? FieldValue_(m_CurrentTab, i) + value : value;
     CSkySettings& s = m_Settings;
     switch (field.kind) {
@@ -526,11 +526,11 @@ int32_t CEditSkyFog::SliderButtonProc(
             // The whole drag is one change for Ctrl+Z.
             static_cast<void>(lab->TakeUndoSnapshot());
             float shown = std::trunc(follow.ValueAt(press.x, false));
-            refused = lab->SetFieldValue(self, shown, false, false) == kErrNotHandled;
+            refused = lab->SetFieldValue(self, shown, false, false) == kUITaken;
             C2iVector at = press;
             while (!refused && appl->TrackMouseDown(at) != 0) {
                 const float value = std::trunc(follow.ValueAt(at.x, appl->ShiftDown() != 0));
-                if (value != shown && lab->SetFieldValue(self, value, false, false) == kErrNotHandled)
+                if (value != shown && lab->SetFieldValue(self, value, false, false) == kUITaken)
                     refused = true;
                 shown = value;
             }
@@ -651,12 +651,11 @@ int32_t CEditSkyFog::OpenFieldEditor(CElement* field, float value)
 {
     CElement* text = FindChildElement(field, "slider text");
     if (text == nullptr)
-        return OpenTextEditPopup(field, double(value), field->Name(), this) == kErrNone ? kErrNotHandled
-                                                                                        : kErrNone;
+        return OpenTextEditPopup(field, double(value), field->Name(), this) == kErrNone ? kUITaken : kErrNone;
     if (CTextEditPopup* popup = CTextEditPopup::Instance())
         static_cast<void>(popup->EnsureSetUp());
     static_cast<void>(OpenTextEditPopup(text, double(value), field->Name(), this));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditSkyFog::ShowPage(int32_t page)
@@ -679,7 +678,7 @@ int32_t CEditSkyFog::ShowPage(int32_t page)
     if (HoElement() != nullptr)
         static_cast<void>(HoElement()->Invalidated(0));
     m_CurrentTab = page;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CEditSkyFog::PointerShapeProc(CElement* self, const C2iVector& point)
@@ -691,13 +690,13 @@ int32_t CEditSkyFog::PointerShapeProc(CElement* self, const C2iVector& point)
     const auto kind = int32_t(self->UserData1());
     if (inside) {
         if (s_pHoveredElement == self)
-            return kErrNotHandled;
+            return kUITaken;
         s_pHoveredElement = self;
         if (kind != 0)
             SetPointerKind(kind, 1);
         else
             SetPointerByName(nullptr, 1);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (s_pHoveredElement == self) {
         s_pHoveredElement = nullptr;

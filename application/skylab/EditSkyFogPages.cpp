@@ -265,10 +265,10 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
     CSkySettings& s = m_Settings;
     if (message.m_kind == CUIMessage::kDragEnd) {
         TakeChosenColour_(message, "ambient color", s.m_ambientColor, "sky dome color", s.m_skyDomeColor);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (message.m_kind != CUIMessage::kCommand)
-        return kErrNotHandled;
+        return kUITaken;
     const bool shown = s.m_celestialHidden == 0;
     if (NameIs(name, "celestial check")) {
         m_CelestialOn = !m_CelestialOn;
@@ -295,7 +295,7 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
                 && TrackMenu(*menu, message.m_point1, position);
             delete menu;
             if (!chosen)
-                return kErrNotHandled;
+                return kUITaken;
             if (CSkySession* session = CSkySession::Current())
                 if (const int32_t r = session->LoadMoonImage(MoonPictureAt(position)); r != kErrNone)
                     appl->Tell(r);
@@ -336,17 +336,17 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
         // The drag stores its values and updates the lab itself.
         if (FieldAllowed_(pad->needs))
             DragItemPad(message.m_point1, Find_(pad->first), Find_(pad->second));
-        return kErrNotHandled;
+        return kUITaken;
     } else if (NameIs(name, "moon phase control") && s.m_moonPhaseOn != 0) {
         static_cast<void>(DragMoonPhaseControl(message.m_point2));
     } else if (NameIs(name, "celestial control") && IsCheckOn(Find_("celestial check"))) {
         static_cast<void>(DragCelestialControl(message.m_point2));
     } else {
         // "celestial option", another name or a change its switch refuses.
-        return kErrNotHandled;
+        return kUITaken;
     }
     UpdatePreview({.clearDot = true, .takeSnapshot = true});
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- Page 3 ----
@@ -454,10 +454,10 @@ int32_t CEditSkyFog::HandleAtmospherePage(const CUIMessage& message)
     CSkySettings& s = m_Settings;
     if (message.m_kind == CUIMessage::kDragEnd) {
         TakeChosenColour_(message, "atmos color fog", s.m_fogColor, "atmos color haze", s.m_hazeColor);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (message.m_kind != CUIMessage::kCommand)
-        return kErrNotHandled;
+        return kUITaken;
     const bool blend = IsCheckOn(Find_("atmos check blend"));
     if (NameIs(name, "atmos check rainbows")) {
         s.m_rainbowsOn = Flipped(s.m_rainbowsOn);
@@ -489,8 +489,8 @@ int32_t CEditSkyFog::HandleAtmospherePage(const CUIMessage& message)
         if (const SPad* pad = FindPad_(name); pad != nullptr && FieldAllowed_(pad->needs))
             DragItemPad(message.m_point1, FindOnPage_(3, pad->first),
                 pad->second != nullptr ? FindOnPage_(3, pad->second) : nullptr);
-        return kErrNotHandled;
+        return kUITaken;
     }
     UpdatePreview({.clearDot = true, .takeSnapshot = true});
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -308,7 +308,7 @@ int32_t CEditSkyFog::TimeStripCommand(int32_t command)
             keyed = keyed || object.Timelines().HasKeyAt(now);
             return kErrNone;
         }));
-        return keyed ? kErrNotHandled : kErrNone;
+        return keyed ? kUITaken : kErrNone;
     }
     case CTimeControls::kQueryMovieFrame: {
         bool changed = false;
@@ -342,7 +342,7 @@ int32_t CEditSkyFog::OpenPresets_()
 {
     CSkyFogPresets* presets = CSkyFogPresets::Instance();
     if (presets == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     ShowCheckMark(Find_("sky preview presets"), true, true);
     if (const int32_t r = presets->EnsureSetUp(); r != kErrNone)
         return r;
@@ -352,7 +352,7 @@ int32_t CEditSkyFog::OpenPresets_()
     static_cast<void>(presets->OpenFromSkyLab(kTree, m_LabSky, m_Preview.m_pSun, &m_PresetChanges));
     presets->PlacePopup(true, false);
     presets->EnterModality(0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CEditSkyFog::PresetApplied_()

@@ -31,8 +31,6 @@ namespace {
 
 CSkyFogPalette* gPalette = nullptr;
 
-constexpr int32_t kTaken = kErrNotHandled;
-
 // The element of memory dot i (from 0).
 std::string DotName(int32_t i)
 {
@@ -212,7 +210,7 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
         static_cast<void>(ToFront());
         static_cast<void>(Show(true));
         UpdateNow();
-        return kTaken;
+        return kUITaken;
     }
     if (!NameIs(message.m_group, kTree))
         return CUIHostCanvas::HandleUIMessage(message);
@@ -221,16 +219,16 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
     if (message.m_kind == CUIMessage::kCommand) {
         if (NameIs(name, "sky 0 dot")) {
             ResetSky();
-            return kTaken;
+            return kUITaken;
         }
         if (std::strncmp(name, "sky ", 4) == 0 && std::strcmp(name + 5, " dot") == 0 && name[4] >= '1'
             && name[4] <= '5') {
             UseMemoryDot(int32_t(message.Value()), message.Data() != 0);
-            return kTaken;
+            return kUITaken;
         }
         if (NameIs(name, "update clouds")) {
             UpdateClouds(int32_t(message.Value()));
-            return kTaken;
+            return kUITaken;
         }
         if (NameIs(name, "sky mode menu"))
             return ShowSkyModeMenu(message);
@@ -238,7 +236,7 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
             return ShowSkyFogMenu(message);
         if (NameIs(name, "sky lab button")) {
             AskForSkyLab_();
-            return kTaken;
+            return kUITaken;
         }
         if (NameIs(name, "randomize button")) {
             if (CSkySession* session = CSkySession::Current())
@@ -269,7 +267,7 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
         DrawSkyModePicker(true);
         if (end)
             give();
-        return kTaken;
+        return kUITaken;
     }
     if (end) {
         for (size_t i = 1; i < std::size(kPickerNames); ++i) {
@@ -293,23 +291,23 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
         for (const char* scrubber : kScrubbers)
             if (NameIs(name, scrubber)) {
                 give();
-                return kTaken;
+                return kUITaken;
             }
         if (NameIs(name, "sun light control")) {
             static_cast<void>(SunControlDrag(message.m_point1));
-            return kTaken;
+            return kUITaken;
         }
         if (NameIs(name, "cloud freq & amp")) {
             if (message.Value() == 0)
                 static_cast<void>(CloudFreqAmpDrag(message.m_point1));
             else
                 give();
-            return kTaken;
+            return kUITaken;
         }
         if (NameIs(name, "sky mode")) {
             DrawSkyModePicker(true);
             give();
-            return kTaken;
+            return kUITaken;
         }
     }
     return CUIHostCanvas::HandleUIMessage(message);
@@ -535,7 +533,7 @@ int32_t CSkyFogPalette::ShowSkyModeMenu(const CUIMessage& message)
         DrawSkyModePicker(true);
         Refresh(false, true, true, true, true);
     }
-    return kTaken;
+    return kUITaken;
 }
 
 int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
@@ -587,7 +585,7 @@ int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
                 static_cast<void>(Send_("update clouds", -1));
         }
     }
-    return kTaken;
+    return kUITaken;
 }
 
 void CSkyFogPalette::UpdateClouds(int32_t v)

@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr const char* kCover = "cover";
 constexpr uint32_t kModes[]
     = {FourCharCode("soft"), FourCharCode("dark"), FourCharCode("cust"), FourCharCode("aoff")};
@@ -144,7 +143,7 @@ int32_t CSkyFogPalette::Hover_(CElement* self, bool inside)
                 return 0;
             SetPointerKind(int32_t(self->UserData(CExObject::kUser1)), 1);
         }
-        return kTaken;
+        return kUITaken;
     }
     if (palette->Hot() == self) {
         palette->SetHot_(nullptr);
@@ -232,14 +231,14 @@ int32_t CSkyFogPalette::ControlButtonProc(
         CAppl* appl = CAppl::Appl();
         if (appl == nullptr || appl->ControlDown() == 0) {
             palette->AskForSkyLab_();
-            return kTaken;
+            return kUITaken;
         }
         if (CDocWindow* window = CurrentDocWindow()) {
             window->SetSunMode(!window->SunMode());
             window->SetChanged(CDocWindow::kRedoViewAndScene);
             static_cast<void>(window->RedrawView(false));
         }
-        return kTaken;
+        return kUITaken;
     }
     if (self == palette->m_pCloudFreqAmp) {
         const bool option = OptionHeld();

@@ -370,7 +370,7 @@ int32_t CTerrainEditor::SetupPanels_()
     m_pBracketArea->SetRender(&BracketAreaDrawCallback);
     m_pFilterDest->SetRender(&FilterDestDrawCallback);
     static_cast<void>(m_p2dPreview->SetUserData(CExObject::kUser2, kPointerPaint));
-    m_p3dPreview->Show(0);
+    static_cast<void>(m_p3dPreview->Show(0));
     m_p3dPreview->SetRender(&Draw3dPreview_);
     m_p2dPreview->SetRender(&Draw2dPreview_);
     static_cast<void>(m_pCropItem->Hide(0));
@@ -564,9 +564,9 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
             return Taken_(Do2dPanelMenu(message.m_point1));
         if (NameIs(name, "panel state icon"))
             return Taken_(ToggleBackPanel());
-        return kErrNotHandled;
+        return kUITaken;
     } else if (NameIs(group, "Pnel 3d preview")) {
-        return NameIs(name, "panel popup menu") ? Taken_(Do3dPanelMenu(message.m_point1)) : kErrNotHandled;
+        return NameIs(name, "panel popup menu") ? Taken_(Do3dPanelMenu(message.m_point1)) : kUITaken;
     } else if (NameIs(group, "elevation panel")) {
         if (NameIs(name, "elev filtering tab"))
             return ShowFilteringTab();
@@ -575,7 +575,7 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
         if (NameIs(name, "elev new options")) {
             const int32_t code
                 = WithNextImage_(m_pElevNewOptions, [&] { return NewOptionsMenu(message.m_point1); });
-            return code == kErrCancelled ? kErrNotHandled : Taken_(code);
+            return code == kErrCancelled ? kUITaken : Taken_(code);
         }
         return Taken_(HandleEffect(message));
     } else if (NameIs(group, "filtering panel")) {
@@ -605,7 +605,7 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
     if (NameIs(name, "crop") || NameIs(name, "fit")) {
         if (m_pCropItem->Visible())
             static_cast<void>(ApplyCrop(NameIs(name, "fit")));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (NameIs(name, "TerrainExport")) {
         static_cast<void>(m_p2dPreview->Invalidated(0));
@@ -624,7 +624,7 @@ void CTerrainEditor::PostExport_()
 
 int32_t CTerrainEditor::Taken_(int32_t code)
 {
-    return code != kErrNone ? code : kErrNotHandled;
+    return code != kErrNone ? code : kUITaken;
 }
 
 void CTerrainEditor::ToggleCropSquare_()
@@ -652,7 +652,8 @@ int32_t CTerrainEditor::HandleButtonDown(CPlatformData* data)
 {
     const int32_t result = CUIHostCanvas::HandleButtonDown(data);
     // The 2D preview stays in front of the panels it overlaps.
-    if (m_p2dPanel != nullptr && !m_p2dPanel->IsFront() && m_p2dPanel->OverlapsSiblings() == kErrNotHandled
+    if (m_p2dPanel != nullptr && !m_p2dPanel->IsFront()
+        && m_p2dPanel->OverlapsSiblings() == CPnElement::kOverlapFound
         && m_p2dPanel->BringToFront() == CPnElement::kMovedFront)
         static_cast<void>(m_p2dPanel->Invalidated(1));
     return result;
@@ -694,7 +695,7 @@ int32_t CTerrainEditor::ShowElevationTab()
     ShowTabPanel_(m_pElevationPanel);
     delete m_pFilteredImage;
     m_pFilteredImage = nullptr;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTerrainEditor::ShowFilteringTab()
@@ -705,7 +706,7 @@ int32_t CTerrainEditor::ShowFilteringTab()
     if (!DrawFilterPreviews_())
         return kErrGeneric;
     ShowTabPanel_(m_pFilteringPanel);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 bool CTerrainEditor::DrawFilterPreviews_()
@@ -723,7 +724,7 @@ int32_t CTerrainEditor::ShowPicturesTab()
     m_pFilteredImage = nullptr;
     const int32_t code = UpdatePictureSources(2, 0);
     ShowTabPanel_(m_pPicturesPanel);
-    return code != kErrNone ? code : kErrNotHandled;
+    return code != kErrNone ? code : kUITaken;
 }
 
 // ---- Picture sources ----
@@ -868,7 +869,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
     if (accepted) {
         if (const int32_t code = Commit(); code != kErrNone) {
             ReportError_(code);
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     static_cast<void>(SaveUserLayout());
@@ -912,7 +913,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
     const CUIMessage update(
         CUIMessage::kCommand, "update palettes", nullptr, "CTerrainEditor", CUIMessage::kBroadcast);
     static_cast<void>(CmdFunction()->Broadcast(update));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- The deep texture editor's return ----
@@ -947,7 +948,7 @@ int32_t CTerrainEditor::ReturnFromTextureEditor()
             {&m_pResultTerrain, &m_pBeforeTerrain, &m_pWorkTerrain, &m_pPreviewTerrain})
             DeleteTerrain_(*terrain);
         const int32_t code = Open(m_pEditedTerrain);
-        return code != kErrNone ? code : kErrNotHandled;
+        return code != kErrNone ? code : kUITaken;
     }
     // The picture is the editor's whatever happens to it.
     const std::unique_ptr<CImage> picture(s_pPaintedPicture);

@@ -505,7 +505,7 @@ int32_t CTerrainEditor::UndoLastStep()
         return code;
     const int32_t code
         = HandleUIMessage(CUIMessage(CUIMessage::kCommand, "update items", nullptr, nullptr, 1));
-    return code == kErrNotHandled ? kErrNone : code;
+    return code == kUITaken ? kErrNone : code;
 }
 
 int32_t CTerrainEditor::RecordKey_(int32_t track)

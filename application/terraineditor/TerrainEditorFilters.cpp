@@ -142,7 +142,7 @@ int32_t CTerrainEditor::PreviewFilterIn3d_(const CUIMessage& press)
         const int32_t code = Drag3DPreview(m_pResultTerrain, press.m_point2);
         m_3dPreview.m_zoom = zoom;
         m_3dPreview.m_heightScale = heightScale;
-        if (code != kErrNone && code != kErrNotHandled)
+        if (code != kErrNone && code != kUITaken)
             return code;
     }
     return RefreshPreviews(true, m_bAutoRotate == 0, false);

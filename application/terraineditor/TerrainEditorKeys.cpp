@@ -67,12 +67,12 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
             appl->FlushQueue();
         CTimer().DelayMilliSeconds(kTabPauseMs);
         ForgetPreviewHover_();
-        return kErrNotHandled;
+        return kUITaken;
     }
     const char letter = Letter(key);
     // Plain D is taken and does nothing; the other plain letters go on.
     if (letter == 'D' && !ctrl)
-        return kErrNotHandled;
+        return kUITaken;
     if (!ctrl)
         return PassKeyOn_(data);
     switch (letter) {
@@ -106,13 +106,13 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
     case 'D':
         if (shift) {
             const int32_t code = ExportRawTerrain(*m_pWorkTerrain, CmdFunction());
-            return code == kErrNone || code == kErrCancelled ? kErrNotHandled : code;
+            return code == kErrNone || code == kErrCancelled ? kUITaken : code;
         } else {
             CUIMessage posted(CUIMessage::kCommand, "TerrainExport", "CUIHostCanvas", nullptr, 0);
             posted.m_data[0] = 1;
             static_cast<void>(CmdFunction()->Post(posted));
         }
-        return kErrNotHandled;
+        return kUITaken;
     case 'E':
         return KeyStep_(true, [&] {
             if (!shift)
@@ -203,7 +203,7 @@ int32_t CTerrainEditor::Paste_(bool ownSize)
     const std::unique_ptr<CImage> picture(clipboard.PasteImage());
     if (!picture) {
         static_cast<void>(ShowWarning(0));
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!picture->IsValid())
         return kErrCreation;
@@ -270,7 +270,7 @@ int32_t CTerrainEditor::ResizeToPreset(const CPlatformData& data)
     const uint32_t c = data.CharCode();
     if (c == '/') {
         const int32_t code = SaveLayoutPreset();
-        return code != kErrNone ? code : kErrNotHandled;
+        return code != kErrNone ? code : kUITaken;
     }
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr || c < '0' || c > '7')
@@ -291,5 +291,5 @@ int32_t CTerrainEditor::ResizeToPreset(const CPlatformData& data)
         static_cast<void>(background->SetLocation(CiRect(0, 0, size.Height(), size.Width()), 0));
     KeepPanelsOnCanvas();
     static_cast<void>(Show(true));
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -97,7 +97,7 @@ int32_t CTerrainEditor::PaintOn2dPreview(const CUIMessage& press)
     if (m_pCropItem->Visible()) {
         bool handled = false;
         if (const int32_t code = DragCrop(press, W, handled); code != kErrNone || handled)
-            return code != kErrNone ? code : kErrNotHandled;
+            return code != kErrNone ? code : kUITaken;
     }
     const bool hid = !appl->PointerHidden();
     if (hid)
@@ -112,7 +112,7 @@ int32_t CTerrainEditor::PaintOn2dPreview(const CUIMessage& press)
     MarkPreviewPending();
     if (hid)
         appl->ShowPointer();
-    return code != kErrNone ? code : kErrNotHandled;
+    return code != kErrNone ? code : kUITaken;
 }
 
 int32_t CTerrainEditor::Stroke_(int32_t W, const C2iVector& pressed)
@@ -237,7 +237,7 @@ int32_t CTerrainEditor::Hover2dPreview(CElement* self, const C2iVector& point)
         editor->m_brush.ShowBehavior(option);
     }
     if (at == g_lastHover && g_hovered == self)
-        return kErrNotHandled;
+        return kUITaken;
     g_hovered = self;
     int32_t handle = crop::kNone;
     if (editor->m_pCropItem->Visible()) {
@@ -262,7 +262,7 @@ int32_t CTerrainEditor::Hover2dPreview(CElement* self, const C2iVector& point)
     editor->m_bBrushShown = handle == crop::kNone ? 1 : 0;
     static_cast<void>(self->Invalidated(0));
     g_lastHover = at;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTerrainEditor::Eyedropper_(const C2iVector& at, bool option)
@@ -282,7 +282,7 @@ int32_t CTerrainEditor::Eyedropper_(const C2iVector& at, bool option)
             return kErrMemory;
         s_preview2dRect = WindowRect_(m_p2dPreview);
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTerrainEditor::HoverPointerCallback(CElement* self, const C2iVector& point)
@@ -292,7 +292,7 @@ int32_t CTerrainEditor::HoverPointerCallback(CElement* self, const C2iVector& po
     if (inside) {
         g_hovered = self;
         SetPointerKind(int32_t(self->UserData(CExObject::kUser2)), 1);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (g_hovered == self) {
         if (CAppl* appl = CAppl::Appl())

@@ -168,7 +168,7 @@ int32_t CTerrainEditor::HandlePicturesTab(const CUIMessage& message)
         code = BeginUndoableStep();
         if (code == kErrNone)
             code = ComposeTerrain(*m_pWorkTerrain);
-        if (code == kErrNone && (code = AfterChange_(false)) == kErrNotHandled)
+        if (code == kErrNone && (code = AfterChange_(false)) == kUITaken)
             code = kErrNone;
     }
     for (CElement* element : {m_pSource0, m_pSource1, m_pPictureDest})
@@ -198,7 +198,7 @@ int32_t CTerrainEditor::PreviewComposition_(const C2iVector& pressed)
     m_3dPreview.m_heightScale = heightScale;
     m_3dPreview.m_zoom = zoom;
     const int32_t code = Refresh3DPreview(nullptr, m_bAutoRotate == 0, 0, 0);
-    return dragged != kErrNone && dragged != kErrNotHandled ? dragged : code;
+    return dragged != kErrNone && dragged != kUITaken ? dragged : code;
 }
 
 int32_t CTerrainEditor::DragBlend_(const C2iVector& pressed)
@@ -580,7 +580,7 @@ int32_t CTerrainEditor::EditTerrainTexture_(bool remove)
     if (remove) {
         for (C3dHeightField* terrain : {m_pWorkTerrain, m_pResultTerrain})
             terrain->DropTexture();
-        return kErrNotHandled;
+        return kUITaken;
     }
     CDTE2* painter = CDTE2::Instance();
     if (painter == nullptr)
@@ -596,5 +596,5 @@ int32_t CTerrainEditor::EditTerrainTexture_(bool remove)
     painter->m_openerName = "terrain editor";
     if (const int32_t code = painter->Open(m_pWorkTerrain->Texture(), 0); code != kErrNone)
         return code;
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -147,7 +147,7 @@ int32_t CTerrainEditor::Drag3DPreview(C3dHeightField* terrain, const C2iVector& 
 {
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     // The drag is measured from where the button went down: when the program was busy, the pointer
     // may have moved on, or the whole drag be over, before the press is handled.
     const C2iVector anchor = pressed;
@@ -204,7 +204,7 @@ int32_t CTerrainEditor::Drag3DPreview(C3dHeightField* terrain, const C2iVector& 
     }
     if (changed)
         MarkPreviewPending();
-    return code != kErrNone ? code : kErrNotHandled;
+    return code != kErrNone ? code : kUITaken;
 }
 
 int32_t CTerrainEditor::Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData*)
@@ -236,7 +236,7 @@ int32_t CTerrainEditor::Heartbeat(intptr_t identity, const CCFEntryParms* parms,
             && pointer.x < window.right && pointer.y >= window.top && pointer.y < window.bottom) {
             // A failing hover would fail at every beat: its error is told once.
             const int32_t r = root->Heartbeat(root->ParentToLocal(editor->PelixDesktopToLocal(pointer)));
-            const bool failed = r != kErrNone && r != kErrNotHandled;
+            const bool failed = r != kErrNone && r != kUITaken;
             if (failed && !g_hoverErrorTold)
                 appl->Tell(r);
             g_hoverErrorTold = failed;

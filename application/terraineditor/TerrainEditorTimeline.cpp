@@ -95,7 +95,7 @@ int32_t CTerrainEditor::HandleTimeLineRequest(int32_t request)
         break;
     }
     case CTimeControls::kQueryKeyAtTime:
-        return work.Timelines().HasKeyAtInRange(now, kFirstChannel, kLastChannel) ? kErrNotHandled : kErrNone;
+        return work.Timelines().HasKeyAtInRange(now, kFirstChannel, kLastChannel) ? kUITaken : kErrNone;
     case CTimeControls::kQueryJumped:
         delete m_pFilteredImage;
         m_pFilteredImage = nullptr;
@@ -153,19 +153,19 @@ int32_t CTerrainEditor::ButtonRolloverHover(CElement* self, const C2iVector& poi
         s_pHovered = button;
         s_hoveredIndex = button->IxImage() != nullptr ? button->IxImage()->Index() : 0;
         if (steady)
-            return kErrNotHandled;
+            return kUITaken;
         s_rolloverAmount = 0;
         s_rolloverStep = kFadeStep;
         s_rolloverEntered = CTimer::Ticks();
         s_rolloverStepped = s_rolloverEntered;
         const int32_t code = ButtonFadeStep(button, kHighlightOffset, false);
-        return code != kErrNone ? code : kErrNotHandled;
+        return code != kErrNone ? code : kUITaken;
     }
     const uint32_t now = CTimer::Ticks();
     if (!steady && now - s_rolloverEntered > kFadeDelayTicks && now - s_rolloverStepped > kFadeStepTicks)
         if (const int32_t code = ButtonFadeStep(button, kHighlightOffset, false); code != kErrNone)
             return code;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTerrainEditor::ButtonFadeStep(CImElement* button, int32_t offset, bool ignoreAlpha)

@@ -578,7 +578,7 @@ int32_t CTimeRoom::Close(const CUIMessage& message)
     update.m_group = "CTimeRoom";
     if (CmdFunction() != nullptr)
         static_cast<void>(CmdFunction()->Broadcast(update));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTimeRoom::HandleResume(CPlatformData*)
@@ -728,7 +728,7 @@ int32_t TimeRoomHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntr
     if (appl != nullptr && root != nullptr)
         if (const int32_t r
             = root->Heartbeat(root->ParentToLocal(room->PelixDesktopToLocal(appl->PointerLoc())));
-            r != kErrNone && r != kErrNotHandled)
+            r != kErrNone && r != kUITaken)
             appl->Tell(r);
     return kErrNone;
 }

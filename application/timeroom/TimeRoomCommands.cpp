@@ -106,7 +106,7 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
         {"drawer 8",
             [](CTimeRoom& room, const CUIMessage&) {
                 const int32_t r = room.RenderPreview();
-                return r == kErrNone ? kErrNotHandled : r;
+                return r == kErrNone ? kUITaken : r;
             }},
         {"timescale selection arrow",
             [](CTimeRoom& room, const CUIMessage& m) { return room.DragRulerArrow(m); }},
@@ -135,7 +135,7 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
             [](CTimeRoom& room, const CUIMessage&) {
                 const uint32_t frame = room.m_pAnim->CurrentFrame();
                 if (frame < room.m_pAnim->RangeStartFrame() || frame > room.m_pAnim->RangeEndFrame())
-                    return kErrNotHandled;
+                    return kUITaken;
                 room.m_bPlaying = 0;
                 return OptionHeld() ? room.StepForward() : room.JumpToNextKey();
             }},
@@ -152,45 +152,45 @@ int32_t CTimeRoom::HandleElementMessage(const CUIMessage& message)
                 room.m_bOwnCamera = room.m_bOwnCamera != 0 ? 0 : 1;
                 const int32_t r = room.SetViewCamera(room.m_bOwnCamera == 0, true);
                 room.UpdatePreview({.setTime = false, .drawNow = false});
-                return r != kErrNone ? r : kErrNotHandled;
+                return r != kErrNone ? r : kUITaken;
             }},
         {"preview screen area",
             [](CTimeRoom& room, const CUIMessage& m) {
                 const int32_t r = room.m_bOwnCamera != 0 ? room.TrackPreviewOrbit(m.m_point2) : kErrNone;
-                return r != kErrNone ? r : kErrNotHandled;
+                return r != kErrNone ? r : kUITaken;
             }},
         {"zoom in",
             [](CTimeRoom& room, const CUIMessage&) {
                 if (room.m_bOwnCamera != 0)
                     room.ZoomPreview(kZoomIn, 1.4999999250000038);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"zoom out",
             [](CTimeRoom& room, const CUIMessage&) {
                 if (room.m_bOwnCamera != 0)
                     room.ZoomPreview(kZoomOut, 0.6666666666666666);
-                return kErrNotHandled;
+                return kUITaken;
             }},
         {"fit in view",
             [](CTimeRoom& room, const CUIMessage&) {
                 const int32_t r = room.m_bOwnCamera != 0 ? room.FitPreviewCamera() : kErrNone;
-                return r != kErrNone ? r : kErrNotHandled;
+                return r != kErrNone ? r : kUITaken;
             }},
         {"pan",
             [](CTimeRoom& room, const CUIMessage& m) {
                 const int32_t r = room.m_bOwnCamera != 0 ? room.TrackPreviewPan(m) : kErrNone;
-                return r != kErrNone ? r : kErrNotHandled;
+                return r != kErrNone ? r : kUITaken;
             }},
         {"curve area",
             [](CTimeRoom& room, const CUIMessage& m) {
-                return FirstError(room.HandleCurvePress(m.m_point1, m.m_point2), kErrNotHandled);
+                return FirstError(room.HandleCurvePress(m.m_point1, m.m_point2), kUITaken);
             }},
         {"velocity preset",
             [](CTimeRoom& room, const CUIMessage&) {
                 return FirstError(room.ScrollPresets(CHeldKeys::Control() ? 2
                                           : OptionHeld()                  ? 1
                                                                           : 0),
-                    kErrNotHandled);
+                    kUITaken);
             }},
         {"render selection",
             [](CTimeRoom& room, const CUIMessage& m) { return room.ShowOptionsMenu(m.m_point1); }},
@@ -215,10 +215,10 @@ int32_t CTimeRoom::EditTime_()
 {
     CElement* root = HoElement();
     if (root == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     CUIMessage edit(CUIMessage::kCommand, "edit time", "", "drawer 1", CUIMessage::kBroadcast);
     const int32_t r = root->Notification(edit, root);
-    return r == kErrNone ? kErrNotHandled : r;
+    return r == kErrNone ? kUITaken : r;
 }
 
 int32_t CTimeRoom::StopAtRangeStart_()
@@ -232,7 +232,7 @@ int32_t CTimeRoom::RefreshForTime(bool timeChanged)
     if (!timeChanged || m_pAnim == nullptr) {
         if (m_pPreviewArea != nullptr)
             static_cast<void>(m_pPreviewArea->Invalidated(0));
-        return kErrNotHandled;
+        return kUITaken;
     }
     const CAutoKeyOn hold(m_pAnim);
     UpdateTimeMarkers(true, 1, true);
@@ -246,7 +246,7 @@ int32_t CTimeRoom::RefreshForTime(bool timeChanged)
     if (m_pCurveArea != nullptr)
         static_cast<void>(m_pCurveArea->Invalidated(0));
     m_framesPerPixel = float(m_secondsPerPixel * m_pAnim->FrameRate());
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CTimeRoom::ZoomPreview(double factor, double back)
@@ -398,7 +398,7 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
     case kEnd:
     case kHome:
         m_firstRow = key == kEnd ? m_maxFirstRow : 0;
-        return FirstError(RefreshRows(true, false, true), kErrNotHandled);
+        return FirstError(RefreshRows(true, false, true), kUITaken);
     case kUp:
         return ScrollByRow(-1, m_pScrollUp);
     case kDown:
@@ -424,7 +424,7 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
         RedrawCurve(m_pSelCurve);
         if (m_pCurveArea != nullptr)
             static_cast<void>(m_pCurveArea->Invalidated(0));
-        return kErrNotHandled;
+        return kUITaken;
     }
     const uint32_t letter = low >= 'A' && low <= 'Z' ? low - 'A' + 'a' : low;
     if (letter == 'p')
@@ -432,14 +432,14 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
     if (command) {
         const auto rebuild = [&](uint8_t& flag) {
             flag = flag != 0 ? 0 : 1;
-            return FirstError(RebuildTimelineList(true), kErrNotHandled);
+            return FirstError(RebuildTimelineList(true), kUITaken);
         };
         const auto groups = [&](uint8_t& flag, uint32_t bit) {
             flag = flag != 0 ? 0 : 1;
             if (const int32_t r = EmptyAllTracks(); r != kErrNone)
                 return r;
             SetExpansionAll(bit, flag != 0);
-            return FirstError(RefreshRows(true, false, true), kErrNotHandled);
+            return FirstError(RefreshRows(true, false, true), kUITaken);
         };
         switch (letter) {
         case 'z':
@@ -466,11 +466,11 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
         // A valid room has at least one icon.
         const uint32_t icons = m_images905->Entries();
         m_iconShift = shift ? (m_iconShift % icons + icons - 1) % icons : (m_iconShift + 1) % icons;
-        return FirstError(RebuildTimelineList(true), kErrNotHandled);
+        return FirstError(RebuildTimelineList(true), kUITaken);
     }
     if (letter == 'd') {
         m_pAnim->SetDisplayMode(kDisplayModeKey);
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (letter == 'i')
         ToggleSelectedKeyFlags();
@@ -483,7 +483,7 @@ int32_t CTimeRoom::UndoOrRedo()
         return r;
     CDocWindow* window = Window_();
     if (window == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     CUndoManager& ring = window->Document().UndoRing();
     // The action the next undo takes, or else the one an undo took last.
     CUndoableAction* top = ring.TopAction();
@@ -494,7 +494,7 @@ int32_t CTimeRoom::UndoOrRedo()
     else if (undone != nullptr && undone->IsUndone())
         r = ring.Redo();
     else
-        return kErrNotHandled;
+        return kUITaken;
     if (r != kErrNone)
         return r;
     if (const int32_t k = RebuildKeyMarks(false); k != kErrNone)
@@ -505,7 +505,7 @@ int32_t CTimeRoom::UndoOrRedo()
     if (m_pTimelineArea != nullptr)
         static_cast<void>(m_pTimelineArea->Invalidated(0));
     UpdatePreview({.setTime = true, .drawNow = false});
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CTimeRoom::ToggleSelectedKeyFlags()

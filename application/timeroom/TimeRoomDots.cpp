@@ -158,7 +158,7 @@ int32_t CTimeRoom::TimeDotCommand(uint32_t index, intptr_t option)
     default:
         break;
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTimeRoom::RecallTime(uint32_t index)

@@ -434,7 +434,7 @@ int32_t CTimeRoom::RecordSelectedKeys_(CDeleteMarkerAction& action, bool detach)
 int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatformData& data)
 {
     if (m_pAnim == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const bool shift = data.ShiftWasDown();
     const bool alt = data.OptionWasDown();
     const bool copy = data.ControlWasDown();
@@ -549,7 +549,7 @@ int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatform
     UpdatePreview({.setTime = true, .drawNow = false});
     const int32_t ranged = UpdateTimeRange(true);
     code = code != kErrNone ? code : ranged;
-    return code != kErrNone ? code : kErrNotHandled;
+    return code != kErrNone ? code : kUITaken;
 }
 
 // ---- Deleting ----

@@ -291,7 +291,7 @@ int32_t CTimeRoom::PresetSlotProc(CElement* self, CElement*& hit, const C2iVecto
     for (uint32_t i = 0; i < room->m_presetSlots.Count(); ++i)
         if (room->m_presetSlots[i] == self) {
             const int32_t r = room->PressPresetSlot(i, CHeldKeys::Option());
-            return r != kErrNone ? r : kErrNotHandled;
+            return r != kErrNone ? r : kUITaken;
         }
     return kErrNone;
 }

@@ -771,9 +771,9 @@ int32_t BandSelect(CTimeRoom& room, const C2iVector& start)
 {
     CiRect band;
     if (!room.TrackRubberBand(start, band))
-        return kErrNotHandled;
+        return kUITaken;
     const int32_t r = room.SelectKeyMarksInRect(band);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 } // namespace
@@ -786,7 +786,7 @@ int32_t CTimeRoom::TimelineAreaProc(CElement* self, CElement*&, const C2iVector&
     const C2iVector pressed = self->LocalToPelixDesktop(point);
     if (SpaceHeld()) {
         const int32_t r = room->PanDrag(pressed);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     bool released = false;
     if (const int32_t r = DeselectForClick(*room, released); r != kErrNone)
@@ -802,7 +802,7 @@ int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& poin
     const C2iVector pressed = self->LocalToPelixDesktop(point);
     if (SpaceHeld()) {
         const int32_t r = room->PanDrag(pressed);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     CTLInfo* entry = RowEntry(self);
     CImElement* track = nullptr;
@@ -826,7 +826,7 @@ int32_t CTimeRoom::RowProc(CElement* self, CElement*& hit, const C2iVector& poin
         if (const int32_t r = DeselectForClick(*room, released); r != kErrNone)
             return r;
         if (released)
-            return kErrNotHandled;
+            return kUITaken;
     }
     hit = self;
     return BandSelect(*room, pressed);

@@ -129,12 +129,12 @@ int32_t CTimeRoom::DragZoomSlider(const C2iVector& pressed)
     auto* arrow = dynamic_cast<CImElement*>(g_pScaleIndicatorArrow);
     CAppl* appl = CAppl::Appl();
     if (arrow == nullptr || appl == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     static_cast<void>(SetElementImageIndex(arrow, 1, 1));
     if (CHeldKeys::Option()) {
         const int32_t r = SetZoomPosition(ZoomPositionOf(kStartSecondsPerPixel), true);
         static_cast<void>(SetElementImageIndex(arrow, 0, 1));
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     for (CDynTable<CElement*>* marks : {&m_keyMarks, &m_selKeyMarks})
         for (uint32_t i = 0; i < marks->Count(); ++i)
@@ -157,7 +157,7 @@ int32_t CTimeRoom::DragZoomSlider(const C2iVector& pressed)
     if (m_pTimelineArea != nullptr)
         Redraw(m_pTimelineArea);
     static_cast<void>(SetElementImageIndex(arrow, 0, 1));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTimeRoom::PanDrag(const C2iVector& pressed)
@@ -332,7 +332,7 @@ int32_t CTimeRoom::ScaleButtonHoverProc(CElement* self, const C2iVector& point)
             static_cast<void>(SetElementImageIndex(arrow, 0, 0));
             EnterHot(self);
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     LeaveHot(self);
     return kErrNone;
@@ -406,7 +406,7 @@ int32_t TimeRoomKeyMarkHover(CElement* self, const C2iVector& point)
             SetPointerKind(kKeyMarkPointer, 1);
             g_pHotMark = self;
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (g_pHotMark == self) {
         static_cast<void>(SetElementImageIndex(mark, pair + (self->UserData0() != 0 ? 1 : 0), 1));

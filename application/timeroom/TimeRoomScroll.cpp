@@ -114,7 +114,7 @@ int32_t CTimeRoom::DragScrollKnob(const C2iVector& point)
     auto* knob = dynamic_cast<CImElement*>(m_pScrollKnob);
     CAppl* appl = CAppl::Appl();
     if (knob == nullptr || appl == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const int32_t range = KnobRange_();
     int32_t offset = knob->ImLogicalOrigin().y;
     if (point.y < offset || point.y >= offset + KnobPictureHeight_() - kKnobOverlap || range <= 0)
@@ -155,7 +155,7 @@ int32_t CTimeRoom::DragScrollKnob(const C2iVector& point)
     }
     if (r == kErrNone && fast)
         r = RefreshRows(true, false, true);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CTimeRoom::ScrollByRow(int32_t direction, CElement* button)
@@ -173,7 +173,7 @@ int32_t CTimeRoom::ScrollByRow(int32_t direction, CElement* button)
     if (CAppl* appl = CAppl::Appl())
         appl->FlushQueue();
     g_pHotElement = button;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- Row commands ----
@@ -216,7 +216,7 @@ int32_t CTimeRoom::ToggleRowHidden(const CUIMessage& message)
         }
     }
     UpdatePreview({.setTime = true, .drawNow = false});
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTimeRoom::ToggleRowGroup(const CUIMessage& message)
@@ -238,7 +238,7 @@ int32_t CTimeRoom::ToggleRowGroup(const CUIMessage& message)
     if (const int32_t r = EmptyAllTracks(); r != kErrNone)
         return r;
     const int32_t r = RefreshRows(true, false, true);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CTimeRoom::RowTextCommand(const CUIMessage& message)
@@ -282,7 +282,7 @@ int32_t CTimeRoom::RowTextCommand(const CUIMessage& message)
         m_pSelRowText = nullptr;
     }
     const int32_t r = RefreshRows(true, false, true);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 void CTimeRoom::SetRepeatModeUnder(CTLInfo& entry, int32_t mode)
@@ -411,13 +411,13 @@ int32_t CTimeRoom::RowTextProc(CElement* self, CElement*& hit, const C2iVector& 
         if (room->CmdFunction() != nullptr)
             if (const int32_t r = room->CmdFunction()->Post(popup); r != kErrNone)
                 return r;
-        return kErrNotHandled;
+        return kUITaken;
     }
     room->SelectRow(dynamic_cast<CTxElement*>(self));
     room->RedrawCurve(room->m_pSelCurve);
     if (room->m_pCurveArea != nullptr)
         static_cast<void>(room->m_pCurveArea->Invalidated(0));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTimeRoom::RowTextClickProc(

@@ -63,23 +63,23 @@ int32_t CTimeRoom::GoTo_(double seconds)
     static_cast<void>(m_pAnim->SetCurrentTime(&seconds, false));
     UpdateAfterTimeChange(true, 1, nullptr);
     const int32_t r = Settle_(&m_tlInfo);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CTimeRoom::GoToRangeStart()
 {
-    return m_pAnim != nullptr ? GoTo_(m_pAnim->RangeStartTime()) : kErrNotHandled;
+    return m_pAnim != nullptr ? GoTo_(m_pAnim->RangeStartTime()) : kUITaken;
 }
 
 int32_t CTimeRoom::GoToEnd()
 {
-    return m_pAnim != nullptr ? GoTo_(m_pAnim->Duration()) : kErrNotHandled;
+    return m_pAnim != nullptr ? GoTo_(m_pAnim->Duration()) : kUITaken;
 }
 
 int32_t CTimeRoom::RepeatStep_(int32_t direction)
 {
     if (m_pAnim == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const CAutoKeyOn hold(m_pAnim);
     CRepeatPace pace;
     do {
@@ -99,7 +99,7 @@ int32_t CTimeRoom::RepeatStep_(int32_t direction)
     if (m_bLivePreview == 0)
         UpdateAfterTimeChange(true, 1, nullptr);
     const int32_t r = Settle_(direction > 0 ? &m_tlInfo : nullptr);
-    return r != kErrNone ? r : kErrNotHandled;
+    return r != kErrNone ? r : kUITaken;
 }
 
 int32_t CTimeRoom::StepForward()
@@ -176,14 +176,14 @@ int32_t CTimeRoom::JumpToNextKey()
 int32_t CTimeRoom::TogglePlay(bool stopOnly)
 {
     if (m_pAnim == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     if (m_bPlaying != 0) {
         m_bPlaying = 0;
         if (stopOnly)
-            return kErrNotHandled;
+            return kUITaken;
         UpdatePreview({.setTime = false, .drawNow = false});
         const int32_t r = Settle_(&m_tlInfo);
-        return r != kErrNone ? r : kErrNotHandled;
+        return r != kErrNone ? r : kUITaken;
     }
     const auto rewind = [this] {
         const double start = m_pAnim->RangeStartTime();
@@ -197,13 +197,13 @@ int32_t CTimeRoom::TogglePlay(bool stopOnly)
     else if (!m_pAnim->StepFrame() && m_pAnim->PlayMode() == 0)
         rewind();
     m_bPlaying = 1;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
 {
     if (m_pAnim == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const bool option = CHeldKeys::Option();
     CImElement* arrow = nullptr;
     int32_t mode = 1;
@@ -214,7 +214,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         if (option) {
             m_pAnim->SetRangeStartTime(0);
             PlaceRulerArrow(arrow, 0, false, 0.5, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
         mode = 2;
         priority = kArrowPriority;
@@ -224,7 +224,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         if (option) {
             m_pAnim->SetRangeEndTime(m_pAnim->Duration());
             PlaceRulerArrow(arrow, m_pAnim->Duration(), false, 0.5, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
         mode = 3;
         priority = kArrowPriority;
@@ -233,7 +233,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         arrow = m_pScaleSelArrow;
     }
     if (arrow == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     const bool follow = mode == 1;
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->TimeText(&shown), 1, -1));
     static_cast<void>(arrow->SetImOpacity(1, 1));
@@ -310,5 +310,5 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     if (const int32_t r = Settle_(&m_tlInfo); r != kErrNone)
         return r;
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
-    return kErrNotHandled;
+    return kUITaken;
 }

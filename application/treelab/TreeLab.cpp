@@ -83,7 +83,7 @@ int32_t CTreeLab::EditMaterial(int32_t part)
 {
     CMaterialComposer* lab = CMaterialComposer::Instance();
     if (lab == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     lab->SetTreePart(part);
     return lab->OpenModal();
 }
@@ -511,7 +511,7 @@ int32_t CTreeLab::Accept()
     if (m_ChangePending != 0)
         ApplyPendingChange();
     if (m_pTree == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     // 1.
     bool failed = false;
     if (m_CellGridPending != 0) {
@@ -543,13 +543,13 @@ int32_t CTreeLab::Accept()
         window->SetChanged(CDocWindow::kRedoViewAndScene);
         window->PostObjInfoChanged(4, true);
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTreeLab::Cancel()
 {
     if (m_pTree == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     // 1.
     if (m_ChangedSinceOpen != 0) {
         if (C3dTreeParms* parms = m_pTree->TreeParms(); parms != nullptr && m_pOriginalLeafShapes != nullptr)
@@ -573,7 +573,7 @@ int32_t CTreeLab::Cancel()
     static_cast<void>(Hide());
     if (CDocWindow* window = DocWindow_())
         window->SetChanged(CDocWindow::kRedoViewAndScene);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CTreeLab::EndEditing()
@@ -630,7 +630,7 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
             static_cast<void>(m_Preview.DragCamera(pressed, nullptr, m_PreviewRect));
             m_Preview.m_fInteractiveDraw = 1;
             DrawPreview_();
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(name, "tree preview options"))
             return RunPreviewOptions_(message);
@@ -647,7 +647,7 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
     }
     if (NameIs(message.m_group, "picttextures") && NameIs(name, kTree))
         return TakePicture_();
-    if (const int32_t r = m_ControlsGroup.OnMessage(message); r == kErrNotHandled)
+    if (const int32_t r = m_ControlsGroup.OnMessage(message); r == kUITaken)
         return r;
     if (NameIs(message.m_group, "CMaterialComposer") && NameIs(name, "update palettes")
         && m_pTree != nullptr) {
@@ -669,7 +669,7 @@ int32_t CTreeLab::RunPreviewOptions_(const CUIMessage& message)
     if (options != nullptr)
         static_cast<void>(options->SetImOpacity(0, 1));
     PreviewModeChosen(before);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CTreeLab::PreviewModeChosen(uint8_t before)
@@ -689,7 +689,7 @@ void CTreeLab::PreviewModeChosen(uint8_t before)
 int32_t CTreeLab::OpenComposer_(bool trunk)
 {
     if (m_pTree == nullptr)
-        return kErrNotHandled;
+        return kUITaken;
     int32_t& source = trunk ? m_TrunkSource : m_LeafSource;
     if (source != kSourceMaterial) {
         source = kSourceMaterial;
@@ -699,10 +699,10 @@ int32_t CTreeLab::OpenComposer_(bool trunk)
     }
     m_ComposerPlacement.CopyPlacementFrom(m_pTree->Placement());
     const int32_t r = EditMaterial(trunk ? CMaterialAction::kPartOwn : CMaterialAction::kPartTreeLeaf);
-    if (r != kErrNone && r != kErrNotHandled)
+    if (r != kErrNone && r != kUITaken)
         return r;
     MarkChanged(0, 0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTreeLab::ButtonHoverProc(CElement* self, const C2iVector& point)
@@ -719,7 +719,7 @@ int32_t CTreeLab::ButtonHoverProc(CElement* self, const C2iVector& point)
             s_hovered = self;
             static_cast<void>(SetElementImageIndex(button, 2, 1));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (s_hovered == self) {
         static_cast<void>(SetElementImageIndex(button, 0, 1));

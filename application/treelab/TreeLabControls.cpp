@@ -432,7 +432,7 @@ int32_t CTreeLab::ChoosePicture_(bool trunk)
     }
     SelectRadio(trunk ? m_TrunkGroup : m_LeafGroup, trunk ? m_TrunkRadios : m_LeafRadios, 3, kSourceImage);
     MaterialChanged_();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CTreeLab::TakePicture_()
@@ -456,5 +456,5 @@ int32_t CTreeLab::TakePicture_()
         MaterialChanged_();
     }
     m_PictureRequest = kNoPicture;
-    return kErrNotHandled;
+    return kUITaken;
 }

@@ -113,7 +113,7 @@ int32_t CVegetationLab::HandleUIMessage(const CUIMessage& message)
         for (int32_t i = 0; i < kTabs; ++i)
             if (NameIs(message.m_name, kTabNames[i])) {
                 SelectTab(i);
-                return kErrNotHandled;
+                return kUITaken;
             }
     if (m_pCurrentPage != nullptr)
         if (const int32_t result = m_pCurrentPage->OnMessage(message); result != 1)

@@ -86,7 +86,7 @@ int32_t CBillboard::HandleUIMessage(const CUIMessage& message)
         if (NameIs(message.m_name, kImage) || NameIs(message.m_name, kOk)) {
             static_cast<void>(LeaveModality());
             Hide();
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (NameIs(message.m_name, kUrl)) {
             if (!ResEnv())
@@ -102,7 +102,7 @@ int32_t CBillboard::HandleUIMessage(const CUIMessage& message)
             std::memcpy(url, text ? text : "", n);
             url[n] = 0;
             static_cast<void>(ShellOpen(url));
-            return kErrNotHandled;
+            return kUITaken;
         }
         return CUIHostCanvas::HandleUIMessage(message);
     }
@@ -111,7 +111,7 @@ int32_t CBillboard::HandleUIMessage(const CUIMessage& message)
         if (r != kErrNone)
             return r;
         EnterModality(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -138,7 +138,7 @@ int32_t BillboardPressProc(CElement* self, CElement*& hit, const C2iVector& poin
     const C2iVector local = self->PelixDesktopToLocal(at);
     if (!StrictlyInside(self, local)) {
         SetOpacity(self, 0.0f);
-        return kErrNotHandled;
+        return kUITaken;
     }
     static_cast<void>(point);
     return self->Notification(CUIMessage(CUIMessage::kCommand, self, at, local, 0), self);
@@ -150,7 +150,7 @@ int32_t BillboardKeyProc(CElement* self, CElement*& hit, CPlatformData& data)
     const auto key = uint32_t(data.Message0());
     if (key != kReturnKey && key != kEscapeKey) {
         px::Beep();
-        return kErrNotHandled;
+        return kUITaken;
     }
     CElement* root = self;
     while (root->Parent())

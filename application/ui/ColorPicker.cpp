@@ -604,7 +604,7 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
         Show(true);
         ToFront();
         UpdateNow();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (message.m_kind == CUIMessage::kCommand && own) {
         for (int32_t m = 0; m < 4; ++m)
@@ -612,7 +612,7 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
                 m_model = m;
                 ColourToValues(m_model, true);
                 ShowModelLabels(m_model);
-                return kErrNotHandled;
+                return kUITaken;
             }
         if (const int32_t i = NumberOf(message.m_name, "bar text ");
             i >= 0 && std::strcmp(message.m_class, "text edit") == 0) {
@@ -625,12 +625,12 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
             m_values[i] = value;
             DrawBars(7);
             ValuesToColour(m_model, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (std::strcmp(message.m_name, "cancel") == 0) {
             static_cast<void>(LeaveModality());
             Hide();
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (std::strcmp(message.m_name, "ok") == 0) {
             static_cast<void>(LeaveModality());
@@ -647,7 +647,7 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
                 chosen.SetPar0(1);
                 static_cast<void>(swatch->Notification(chosen, swatch));
             }
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     if (message.m_kind == CUIMessage::kDragStep && own) {
@@ -664,7 +664,7 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
             m_green = int32_t(colour >> 8 & 0xFF);
             m_blue = int32_t(colour & 0xFF);
             ColourToValues(m_model, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (const int32_t i = NumberOf(message.m_name, "bar image "); i >= 0) {
             m_values[i] = int32_t(message.m_data[0]);
@@ -674,7 +674,7 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
             }
             DrawBars(7);
             ValuesToColour(m_model, true);
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     return CUIHostCanvas::HandleUIMessage(message);
@@ -717,7 +717,7 @@ int32_t OpenColourPicker(CElement* swatch, const C2iVector& point)
             message.SetPar0(1);
             static_cast<void>(swatch->Notification(message, swatch));
         }
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (const int32_t r = picker->EnsureSetUp(); r != kErrNone)
         return r;
@@ -732,7 +732,7 @@ int32_t OpenColourPicker(CElement* swatch, const C2iVector& point)
             edit->SetSelection(0, CTextField::kToEnd);
         }
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 uint32_t ReadScreenPixel(const C2iVector& point)
@@ -795,7 +795,7 @@ int32_t ValueFieldHoverProc(CElement* self, const C2iVector& point)
     if (point.x >= 0 && point.x < local.Width() && point.y >= 0 && point.y < local.Height()) {
         SetPointerKind(kIBeamPointer, 0);
         gShared.fieldUnderPointer = self;
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (gShared.fieldUnderPointer == self) {
         SetPointerKind(0, 0);

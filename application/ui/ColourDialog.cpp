@@ -71,7 +71,7 @@ CCoElement* Fill(CElement& parent, const CiRect& where, uint32_t colour, int32_t
     auto* fill = new CCoElement(CElemCreate(where, 1, 1, 0));
     if (!fill)
         return nullptr;
-    fill->SetWanted(CElement::kWantsButton, 0);
+    static_cast<void>(fill->SetWanted(CElement::kWantsButton, 0));
     static_cast<void>(fill->SetFillColor(CImVector(colour), 0));
     static_cast<void>(fill->SetSolidFill(1, 0));
     if (parent.AddDescendent(fill, priority) != kErrNone) {
@@ -86,7 +86,7 @@ CTxElement* Label(CElement& parent, const CiRect& where, const char* text)
     auto* label = new CTxElement(CElemCreate(where, 1, 1, 0));
     if (!label)
         return nullptr;
-    label->SetWanted(CElement::kWantsButton, 0);
+    static_cast<void>(label->SetWanted(CElement::kWantsButton, 0));
     if (parent.AddDescendent(label, 20) != kErrNone) {
         delete label;
         return nullptr;
@@ -200,13 +200,13 @@ void CColourDialog::Build_()
     // Built in code, the root draws through a blit image of its own.
     static_cast<void>(root->EnableBlitter(0));
     root->SetKey(&CColourDialog::RootKey_);
-    root->SetWanted(CElement::kWantsKey, 1);
+    static_cast<void>(root->SetWanted(CElement::kWantsKey, 1));
     Fill(*root, CiRect(0, 0, kHeight, kWidth), kPaper, 1);
     Label(*root, CiRect(8, kLeft, 26, 200), "Basic colours");
     Label(*root, CiRect(110, kLeft, 128, 200), "Custom colours");
     for (int32_t i = 0; i < kBasicCount; ++i)
         if (CCoElement* swatch = Fill(*root, BasicRect(i), 0xFF000000u | kBasic[i], 20)) {
-            swatch->SetWanted(CElement::kWantsButton, 1);
+            static_cast<void>(swatch->SetWanted(CElement::kWantsButton, 1));
             swatch->SetButton(&CColourDialog::SwatchButton_);
             static_cast<void>(swatch->SetUserData(CExObject::kUser1, i));
         }
@@ -214,7 +214,7 @@ void CColourDialog::Build_()
         CCoElement* swatch = Fill(*root, CustomRect(i), 0xFF000000u | gCustom[i], 20);
         m_custom.push_back(swatch);
         if (swatch) {
-            swatch->SetWanted(CElement::kWantsButton, 1);
+            static_cast<void>(swatch->SetWanted(CElement::kWantsButton, 1));
             swatch->SetButton(&CColourDialog::SwatchButton_);
             static_cast<void>(swatch->SetUserData(CExObject::kUser1, kBasicCount + i));
         }
@@ -245,7 +245,8 @@ void CColourDialog::Build_()
             m_buttons.push_back(nullptr);
             continue;
         }
-        button->SetLastSetupResEnv(CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr);
+        static_cast<void>(
+            button->SetLastSetupResEnv(CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr));
         const std::string parms
             = std::string("layer=1\rshadowlayer=0\rbevelwidth=6\rborderwidth=1\rfontsize=12\r"
                           "fontname=DejaVu Sans\rbuttontitle=")

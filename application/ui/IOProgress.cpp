@@ -101,7 +101,7 @@ int32_t CIOProgress::HandleUIMessage(const CUIMessage& message)
     if (message.m_kind == CUIMessage::kCommand && std::strcmp(message.m_name, kGroup) == 0
         && std::strcmp(message.m_group, kGroup) != 0) {
         EnterModality(0);
-        return kErrNotHandled;
+        return kUITaken;
     }
     return CUIHostCanvas::HandleUIMessage(message);
 }
@@ -126,7 +126,7 @@ int32_t CIOProgress::HandleButtonDown(CPlatformData* data)
     }
     static_cast<void>(m_cancel->SetImOpacity(0.0f, 1));
     Hide();
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CIOProgress::StatusBarRenderProc(CElement* self, uint32_t, CImage* image)

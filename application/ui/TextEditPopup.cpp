@@ -121,15 +121,15 @@ int32_t CTextEditPopup::HandleKeyDown(CPlatformData* data)
         CPlatform* platform = CPlatform::Appl();
         if (key == kReturn) {
             static_cast<void>(Close(true));
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (key == kEscape || (key == kCancelKey && platform && platform->ControlDown())) {
             static_cast<void>(Close(false));
-            return kErrNotHandled;
+            return kUITaken;
         }
         if (key == kTab) {
             static_cast<void>(CloseAndNext(ShiftDown()));
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     return CUIHostCanvas::HandleKeyDown(data);
@@ -155,7 +155,7 @@ int32_t CTextEditPopup::HandleUIMessage(const CUIMessage& message)
         Show(true);
         ToFront();
         UpdateNow();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (message.m_kind == CUIMessage::kCommand && std::strcmp(message.m_group, kTreeName) == 0
         && std::strcmp(message.m_class, kFieldName) == 0)

@@ -101,7 +101,7 @@ int32_t CUICmFunction::DispatchPosted()
         const CUIMessagePosted entry = m_posted[m_dispatchPos++];
         const CUIMessage message = entry.Message();
         result = Broadcast(message);
-        if ((result != kErrNone && result != kErrNotHandled) || m_posted.Count() == 0)
+        if ((result != kErrNone && result != kUITaken) || m_posted.Count() == 0)
             break;
     }
     if (m_dispatchPos > 0) {

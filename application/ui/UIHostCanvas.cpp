@@ -57,11 +57,11 @@ CUIHostCanvas::CUIHostCanvas(CUICmFunction* cmdFunction, CResourceEnv* resEnv, E
     CHoElement* old = HoElement();
     auto* root = new CUIHostElement(this, CElemCreate(old->Location(), 0, 1, 0, DefaultRootName()));
     if (root && root->IsValid()) {
-        root->SetOptions(old->Options(), 1);
-        root->SetPositioning(old->Positioning(), 1);
-        root->SetScaling(old->Scaling(), 1);
+        static_cast<void>(root->SetOptions(old->Options(), 1));
+        static_cast<void>(root->SetPositioning(old->Positioning(), 1));
+        static_cast<void>(root->SetScaling(old->Scaling(), 1));
         if (old->Visible())
-            root->Show(1);
+            static_cast<void>(root->Show(1));
         ReplaceHoElement_(root);
     } else {
         delete root;
@@ -147,7 +147,7 @@ int32_t CUIHostCanvas::StartWindowDrag(CPlatformData*)
         MoveTo(C2iVector(origin.x + at.x - start.x, origin.y + at.y - start.y));
     }
     m_moved = 1;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
@@ -162,7 +162,7 @@ int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
         px::Beep();
         if (CUIHostCanvas* waited = AtCurrentLevel_(); waited && waited != this)
             waited->ToFront();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!IsActiveWindow())
         ToFront();
@@ -170,9 +170,9 @@ int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
         if (!option)
             return StartWindowDrag(data);
         if (CElement* root = HoElement())
-            root->Notification(
+            static_cast<void>(root->Notification(
                 CUIMessage(CUIMessage::kCommand, "reset palettes", nullptr, nullptr, CUIMessage::kBroadcast),
-                root);
+                root));
     }
     // A press beside the fields leaves the typing where it was, as beside an edit control; a press
     // that focuses another field, makes this one inactive or closes the window has its way.
@@ -191,7 +191,7 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
     if (!Visible() || m_level != CurrentLevel_())
         return kErrNone;
     if (data && data->Message() == px::kWmSysKeyDown && data->WParam() == kF4Key && m_level > 0)
-        return HandleClose(data) != 0 ? kErrNotHandled : kErrNone;
+        return HandleClose(data) != 0 ? kUITaken : kErrNone;
     // The window's focused text field takes its keys first, as a child window with the focus would;
     // what it hands back goes to the window's elements. Its key-downs keep their characters.
     if (CTextField* field = CTextField::FocusedIn(DestWindow());
@@ -199,7 +199,7 @@ int32_t CUIHostCanvas::HandleKeyDown(CPlatformData* data)
         const int32_t result = field->Send(data->Message(), uint32_t(data->WParam()), data->LParam());
         if (result != CTextField::kToParent) {
             data->SetRemoveWmChar(0);
-            return kErrNotHandled;
+            return kUITaken;
         }
     }
     return CHoCanvas::HandleKeyDown(data);

@@ -80,7 +80,7 @@ CBuElement::CBuElement(const CElemCreate& create)
 CBuElement::~CBuElement()
 {
     if (IsValid())
-        Hide(0);
+        static_cast<void>(Hide(0));
 }
 
 int32_t CBuElement::SetParms(const char* key, const char* value)
@@ -222,7 +222,7 @@ int32_t CBuElement::SetPressed_(int32_t pressed)
 int32_t CBuElement::Button(CElement*& hit, const C2iVector& point, CPlatformData& data)
 {
     hit = this;
-    SetPressed_(1);
+    static_cast<void>(SetPressed_(1));
     CTimer().DelayTicks(2);
     CAppl* appl = CAppl::Appl();
     bool inside = true;
@@ -234,7 +234,7 @@ int32_t CBuElement::Button(CElement*& hit, const C2iVector& point, CPlatformData
             const bool now = 0 < at.x && at.x < w && 0 < at.y && at.y < h;
             if (now != inside) {
                 inside = now;
-                SetPressed_(inside ? 1 : 0);
+                static_cast<void>(SetPressed_(inside ? 1 : 0));
             }
         }
         if (!inside)
@@ -242,7 +242,7 @@ int32_t CBuElement::Button(CElement*& hit, const C2iVector& point, CPlatformData
     }
     if (FButton procedure = TButton())
         return procedure(this, hit, point, data);
-    SetPressed_(0);
+    static_cast<void>(SetPressed_(0));
     return kErrNone;
 }
 

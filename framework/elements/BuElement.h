@@ -48,33 +48,36 @@ public:
 
     // Applies a whole text of lines ended by carriage returns: 0, 16 for a line without "=" (an
     // empty text or line included), or the first error a key reports; keys applied before stay.
-    int32_t LoadParms(const char* text);
+    [[nodiscard]] int32_t LoadParms(const char* text);
     // 1 applied, 0 no such key (or a colour list without six colours), else the key's error.
-    int32_t SetParms(const char* key, const char* value);
+    [[nodiscard]] int32_t SetParms(const char* key, const char* value);
 
     // The part of the drop shadow inside piece (local coordinates).
-    int32_t RenderShadow(uint32_t layer, CImage* target, const CiRect& piece);
+    [[nodiscard]] int32_t RenderShadow(uint32_t layer, CImage* target, const CiRect& piece);
     // Shadow, body and title; the element's own render procedure is not run.
-    int32_t Render(uint32_t layer, CImage* target) override;
+    [[nodiscard]] int32_t Render(uint32_t layer, CImage* target) override;
     // The part the rounded body covers for sure; always true.
     bool Transparent(CiRect& opaque) override;
     // Tracks the pointer while the button is held; see the class comment.
-    int32_t Button(CElement*& hit, const C2iVector& point, CPlatformData& data) override;
+    [[nodiscard]] int32_t Button(CElement*& hit, const C2iVector& point, CPlatformData& data) override;
 
-    int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) { return SetupFromRes(env, 0, name); }
-    static int32_t CreateFromRes(CBuElement*& element, CResourceEnv* env, int32_t number);
-    static int32_t CreateFromRes(CBuElement*& element, CResourceEnv* env, const char* name);
-    static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
+    [[nodiscard]] static int32_t CreateFromRes(CBuElement*& element, CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CBuElement*& element, CResourceEnv* env, const char* name);
+    [[nodiscard]] static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // Each kind enters its own identity in the registry.
     // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;
     using CElement::FindByPathName;
     // The base search's error, 14 when the element found is not a button, else 0.
-    int32_t FindByPathName(const char* path, CBuElement*& found);
+    [[nodiscard]] int32_t FindByPathName(const char* path, CBuElement*& found);
 
 private:
-    int32_t SetPressed_(int32_t pressed);
+    [[nodiscard]] int32_t SetPressed_(int32_t pressed);
 
     uint32_t m_panelLayer = 0;
     CImVector m_colours[kColours] = {CImVector(0xFF808080u), CImVector(0xFF808080u), CImVector(0xFF141414u),

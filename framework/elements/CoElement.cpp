@@ -52,13 +52,13 @@ void FlipAt(char* data, uint32_t at)
 CCoElement::CCoElement(const CElemCreate& create)
     : CElement(create)
 {
-    SetWanted(kWantsRendering, 1);
+    static_cast<void>(SetWanted(kWantsRendering, 1));
 }
 
 CCoElement::~CCoElement()
 {
     if (IsValid())
-        Hide(0);
+        static_cast<void>(Hide(0));
     delete m_shadowImage;
     delete m_glowImage;
     delete m_ixColor;
@@ -128,7 +128,7 @@ int32_t CCoElement::SetShadowData(const CShadowData& data, uint8_t invalidate)
     m_shadowData.SetOffset(data.Offset());
     m_shadowData.SetBlurRadius(data.BlurRadius());
     m_shadowData.SetOpacity(data.Opacity());
-    ResetShadow();
+    static_cast<void>(ResetShadow());
     return Physical_(invalidate, m_hasShadow);
 }
 
@@ -155,7 +155,7 @@ int32_t CCoElement::SetGlowData(const CShadowData& data, uint8_t invalidate)
     m_glowData.SetOffset(data.Offset());
     m_glowData.SetBlurRadius(data.BlurRadius());
     m_glowData.SetOpacity(data.Opacity());
-    ResetGlow();
+    static_cast<void>(ResetGlow());
     return Physical_(invalidate, Glowing());
 }
 
@@ -436,16 +436,16 @@ int32_t CCoElement::LocationChanging(const CiRect& location)
 {
     const CiRect now = Location();
     if (location.Width() != now.Width() || location.Height() != now.Height()) {
-        ResetShadow();
-        ResetGlow();
+        static_cast<void>(ResetShadow());
+        static_cast<void>(ResetGlow());
     }
     return CElement::LocationChanging(location);
 }
 
 int32_t CCoElement::PhDeltaChanging(const C2iVector& upper, const C2iVector& lower)
 {
-    ResetShadow();
-    ResetGlow();
+    static_cast<void>(ResetShadow());
+    static_cast<void>(ResetGlow());
     return CElement::PhDeltaChanging(upper, lower);
 }
 
@@ -484,21 +484,21 @@ int32_t CCoElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
             false, CShadowData::kStyleShadow, false);
     };
 
-    SetSolidFill((flags & kFlagSolidFill) ? 1 : 0, 0);
-    SetFillColor(CImVector(uint32_t(word(kRecFillColor))), 0);
-    SetFillLayer(uint32_t(word(kRecFillLayer)), 0);
-    SetHasShadow((flags & kFlagHasShadow) ? 1 : 0, 0);
-    SetShadowData(settings(kRecShadowOffset), 0);
-    SetShadowLayer(uint32_t(word(kRecShadowLayer)), 0);
-    SetHasGlow((flags & kFlagHasGlow) ? 1 : 0, 0);
-    SetGlowData(settings(kRecGlowOffset), 0);
-    SetGlowColor(CImVector(uint32_t(word(kRecGlowColor))), 0);
-    SetGlowUseFillColor((flags & kFlagGlowUsesFill) ? 1 : 0, 0);
-    SetGlowAuto((flags & kFlagGlowAuto) ? 1 : 0, 0);
-    SetGlowLayer(uint32_t(word(kRecGlowLayer)), 0);
+    static_cast<void>(SetSolidFill((flags & kFlagSolidFill) ? 1 : 0, 0));
+    static_cast<void>(SetFillColor(CImVector(uint32_t(word(kRecFillColor))), 0));
+    static_cast<void>(SetFillLayer(uint32_t(word(kRecFillLayer)), 0));
+    static_cast<void>(SetHasShadow((flags & kFlagHasShadow) ? 1 : 0, 0));
+    static_cast<void>(SetShadowData(settings(kRecShadowOffset), 0));
+    static_cast<void>(SetShadowLayer(uint32_t(word(kRecShadowLayer)), 0));
+    static_cast<void>(SetHasGlow((flags & kFlagHasGlow) ? 1 : 0, 0));
+    static_cast<void>(SetGlowData(settings(kRecGlowOffset), 0));
+    static_cast<void>(SetGlowColor(CImVector(uint32_t(word(kRecGlowColor))), 0));
+    static_cast<void>(SetGlowUseFillColor((flags & kFlagGlowUsesFill) ? 1 : 0, 0));
+    static_cast<void>(SetGlowAuto((flags & kFlagGlowAuto) ? 1 : 0, 0));
+    static_cast<void>(SetGlowLayer(uint32_t(word(kRecGlowLayer)), 0));
     if (flags & kFlagReserveRoom)
-        SetupDeltasForShadowAndGlow(0);
-    SetOpacity(real(kRecOpacity), 0);
+        static_cast<void>(SetupDeltasForShadowAndGlow(0));
+    static_cast<void>(SetOpacity(real(kRecOpacity), 0));
 
     if (flags & kFlagIxColor) {
         // A list that cannot be loaded leaves the element without one; set-up still succeeds.

@@ -87,48 +87,48 @@ public:
     // Setters: 0 at once when the value does not change; else the value is stored and, with
     // invalidate on a visible element, the physical location (or for the fill layer the location)
     // is redrawn when the setting shows, and that result is answered.
-    int32_t SetSolidFill(uint8_t on, uint8_t invalidate);
-    int32_t SetFillColor(const CImVector& color, uint8_t invalidate);
+    [[nodiscard]] int32_t SetSolidFill(uint8_t on, uint8_t invalidate);
+    [[nodiscard]] int32_t SetFillColor(const CImVector& color, uint8_t invalidate);
     // The indexed colour's entry at index, or at its current index; 15 without an indexed colour.
-    int32_t SetFillColor(uint32_t index, uint8_t invalidate);
-    int32_t SetFillColor(uint8_t invalidate);
-    int32_t SetFillLayer(uint32_t layer, uint8_t invalidate);
-    int32_t SetHasShadow(uint8_t on, uint8_t invalidate);
+    [[nodiscard]] int32_t SetFillColor(uint32_t index, uint8_t invalidate);
+    [[nodiscard]] int32_t SetFillColor(uint8_t invalidate);
+    [[nodiscard]] int32_t SetFillLayer(uint32_t layer, uint8_t invalidate);
+    [[nodiscard]] int32_t SetHasShadow(uint8_t on, uint8_t invalidate);
     // Only offset, blur radius and opacity are compared and taken; a change drops the shadow image.
-    int32_t SetShadowData(const CShadowData& data, uint8_t invalidate);
-    int32_t SetShadowLayer(uint32_t layer, uint8_t invalidate);
-    int32_t SetHasGlow(uint8_t on, uint8_t invalidate);
-    int32_t SetGlowData(const CShadowData& data, uint8_t invalidate);
-    int32_t SetGlowColor(const CImVector& color, uint8_t invalidate);
-    int32_t SetGlowUseFillColor(uint8_t on, uint8_t invalidate);
-    int32_t SetGlowAuto(uint8_t on, uint8_t invalidate);
-    int32_t SetGlowLayer(uint32_t layer, uint8_t invalidate);
+    [[nodiscard]] int32_t SetShadowData(const CShadowData& data, uint8_t invalidate);
+    [[nodiscard]] int32_t SetShadowLayer(uint32_t layer, uint8_t invalidate);
+    [[nodiscard]] int32_t SetHasGlow(uint8_t on, uint8_t invalidate);
+    [[nodiscard]] int32_t SetGlowData(const CShadowData& data, uint8_t invalidate);
+    [[nodiscard]] int32_t SetGlowColor(const CImVector& color, uint8_t invalidate);
+    [[nodiscard]] int32_t SetGlowUseFillColor(uint8_t on, uint8_t invalidate);
+    [[nodiscard]] int32_t SetGlowAuto(uint8_t on, uint8_t invalidate);
+    [[nodiscard]] int32_t SetGlowLayer(uint32_t layer, uint8_t invalidate);
     // Clamped to 0 .. 1 first.
-    int32_t SetOpacity(float opacity, uint8_t invalidate);
+    [[nodiscard]] int32_t SetOpacity(float opacity, uint8_t invalidate);
     // On: the element never reports an opaque area.
     void SetImTranspDisable(uint8_t on) { m_transpDisable = on; }
     uint8_t ImTranspDisable() const { return m_transpDisable; }
 
     // The list replaces the current one (deleted when del is set); 0. None of these redraws.
-    int32_t SetIxColor(CIxColor* color, uint8_t del);
+    [[nodiscard]] int32_t SetIxColor(CIxColor* color, uint8_t del);
     // A new list from the resource: 9 when it cannot be made, the list's error, else 0.
-    int32_t SetIxColor(CResourceEnv& env, int32_t number, uint32_t index, uint8_t del);
-    int32_t SetIxColor(CResourceEnv& env, const char* name, uint32_t index, uint8_t del);
+    [[nodiscard]] int32_t SetIxColor(CResourceEnv& env, int32_t number, uint32_t index, uint8_t del);
+    [[nodiscard]] int32_t SetIxColor(CResourceEnv& env, const char* name, uint32_t index, uint8_t del);
     void ResetIxColor(uint8_t del);
 
-    int32_t ResetShadow();
-    int32_t ResetGlow();
+    [[nodiscard]] int32_t ResetShadow();
+    [[nodiscard]] int32_t ResetGlow();
     // Make the derived image again (0 also when there is no room for it: no image then), 13 when an
     // image cannot be made, or the temporary image's error.
-    int32_t ComputeShadow();
-    int32_t ComputeGlow();
+    [[nodiscard]] int32_t ComputeShadow();
+    [[nodiscard]] int32_t ComputeGlow();
     // Keep a fitting image (moved to the physical location's corner) or make it again.
-    int32_t ValidateShadow();
-    int32_t ValidateGlow();
+    [[nodiscard]] int32_t ValidateShadow();
+    [[nodiscard]] int32_t ValidateGlow();
     // Physical deltas that hold the shadow, the glow or both.
-    int32_t SetupDeltasForShadow(uint8_t invalidate);
-    int32_t SetupDeltasForGlow(uint8_t invalidate);
-    int32_t SetupDeltasForShadowAndGlow(uint8_t invalidate);
+    [[nodiscard]] int32_t SetupDeltasForShadow(uint8_t invalidate);
+    [[nodiscard]] int32_t SetupDeltasForGlow(uint8_t invalidate);
+    [[nodiscard]] int32_t SetupDeltasForShadowAndGlow(uint8_t invalidate);
 
     // Glow auto off, or state 0 within 1 .. 3.
     bool Glowing_() const;
@@ -137,25 +137,28 @@ public:
     CImVector GlowingColor() const;
 
     // The shadow, glow and fill passes of the layer into the target's logical active area.
-    int32_t CoRendering(uint32_t layer, CImage* target);
+    [[nodiscard]] int32_t CoRendering(uint32_t layer, CImage* target);
     // The element's render procedure, then its coloured passes.
-    int32_t Render(uint32_t layer, CImage* target) override;
+    [[nodiscard]] int32_t Render(uint32_t layer, CImage* target) override;
     // The location when it is painted opaquely (solid, opacity 1, visible, reporting on), else empty;
     // false when the element covers its whole physical location.
     bool Transparent(CiRect& opaque) override;
 
-    int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) { return SetupFromRes(env, 0, name); }
-    static int32_t CreateFromRes(CCoElement*& element, CResourceEnv* env, int32_t number);
-    static int32_t CreateFromRes(CCoElement*& element, CResourceEnv* env, const char* name);
-    static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
+    [[nodiscard]] static int32_t CreateFromRes(CCoElement*& element, CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CCoElement*& element, CResourceEnv* env, const char* name);
+    [[nodiscard]] static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // Each kind enters its own identity in the registry.
     // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;
     using CElement::FindByPathName;
     // The base search's error, 14 when the element found is not a coloured one (or a kind derived
     // from it), else 0.
-    int32_t FindByPathName(const char* path, CCoElement*& found);
+    [[nodiscard]] int32_t FindByPathName(const char* path, CCoElement*& found);
 
     // The record's storage procedure: after reading, size 160 and "coel" "0100" (2 otherwise) and
     // the numbers turned to the machine's order; around writing, turned to the file's and back.
@@ -164,14 +167,14 @@ public:
     static void Flip(char* record);
 
 protected:
-    int32_t LocationChanging(const CiRect& location) override;
-    int32_t PhDeltaChanging(const C2iVector& upper, const C2iVector& lower) override;
+    [[nodiscard]] int32_t LocationChanging(const CiRect& location) override;
+    [[nodiscard]] int32_t PhDeltaChanging(const C2iVector& upper, const C2iVector& lower) override;
 
 private:
     // The physical location redrawn when invalidate is set on a visible element and show holds.
-    int32_t Physical_(uint8_t invalidate, bool show);
-    int32_t Compute_(CImage*& image, CShadowData& data, uint8_t has);
-    int32_t Validate_(CImage*& image, CShadowData& data, uint8_t has);
+    [[nodiscard]] int32_t Physical_(uint8_t invalidate, bool show);
+    [[nodiscard]] int32_t Compute_(CImage*& image, CShadowData& data, uint8_t has);
+    [[nodiscard]] int32_t Validate_(CImage*& image, CShadowData& data, uint8_t has);
     // The deltas one kind needs; zero when it is off.
     void Deltas_(const CShadowData& data, uint8_t has, C2iVector& upper, C2iVector& lower) const;
     // A derived pass unless the region lies wholly under the opaque fill.

@@ -64,7 +64,7 @@ CDiElement::CDiElement(const CElemCreate& create)
 CDiElement::~CDiElement()
 {
     if (IsValid()) {
-        Hide(0);
+        static_cast<void>(Hide(0));
         delete m_prep;
         m_prep = nullptr;
         ImResetImage(m_autoDestroy);
@@ -300,10 +300,10 @@ void CDiElement::InvalidateBoth_(const CiRect& oldPh)
 {
     const CiRect ph = PhLocation();
     if (CiRect::Intersection(oldPh, ph).NotEmpty()) {
-        InvalidatedPr(CiRect::Union(oldPh, ph), 1);
+        static_cast<void>(InvalidatedPr(CiRect::Union(oldPh, ph), 1));
     } else {
-        InvalidatedPr(oldPh, 1);
-        InvalidatedPr(ph, 1);
+        static_cast<void>(InvalidatedPr(oldPh, 1));
+        static_cast<void>(InvalidatedPr(ph, 1));
     }
 }
 
@@ -314,9 +314,9 @@ int32_t CDiElement::ResizeAroundIm(uint8_t invalidate)
     const CiRect oldPh = PhLocation();
     const CRect b = ImBoundsPr();
     const auto bound = [](float v) { return int32_t(std::clamp(double(v), -1e9, 1e9)); };
-    SetLocation(CiRect(bound(std::floor(b.top)), bound(std::floor(b.left)), bound(std::ceil(b.bottom)),
-                    bound(std::ceil(b.right))),
-        0);
+    static_cast<void>(SetLocation(CiRect(bound(std::floor(b.top)), bound(std::floor(b.left)),
+                                      bound(std::ceil(b.bottom)), bound(std::ceil(b.right))),
+        0));
     if (invalidate)
         InvalidateBoth_(oldPh);
     return kErrNone;
@@ -358,7 +358,7 @@ int32_t CDiElement::OffsetImLocation(const C2iVector& delta, uint8_t)
     const CiRect oldPh = PhLocation();
     CiRect moved = Location();
     moved.Offset(delta);
-    SetLocation(moved, 0);
+    static_cast<void>(SetLocation(moved, 0));
     const C2iVector change = PhLocation().TopLeft() - oldPh.TopLeft();
     m_imLocation = m_imLocation + C2Vector(float(change.x), float(change.y));
     InvalidateBoth_(oldPh);
@@ -615,7 +615,7 @@ int32_t CDiElement::HiResRip(CImage* hiRes, CImage* target, float factor, uint8_
     const auto bound = [](float v) { return int32_t(std::clamp(double(v), -1e9, 1e9)); };
     const CiRect ripped(bound(std::floor(b.top)), bound(std::floor(b.left)), bound(std::ceil(b.bottom)),
         bound(std::ceil(b.right)));
-    SetLocation_d(0, ripped, 0);
+    static_cast<void>(SetLocation_d(0, ripped, 0));
     m_merge = merge;
     int32_t r = kErrNone;
     {
@@ -639,7 +639,7 @@ int32_t CDiElement::HiResRip(CImage* hiRes, CImage* target, float factor, uint8_
     m_shared = shared;
     m_needsPreparing = needsPreparing;
     m_merge = mergeFlag;
-    SetLocation_d(0, location, 0);
+    static_cast<void>(SetLocation_d(0, location, 0));
     return r;
 }
 
@@ -674,8 +674,8 @@ int32_t CDiElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
     const auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
 
     m_layer = uint32_t(word(kRecLayer));
-    SetImPivot(C2Vector(finite(real(kRecPivRel)), finite(real(kRecPivRel + 4))),
-        C2Vector(finite(real(kRecPivAbs)), finite(real(kRecPivAbs + 4))), 0, 0);
+    static_cast<void>(SetImPivot(C2Vector(finite(real(kRecPivRel)), finite(real(kRecPivRel + 4))),
+        C2Vector(finite(real(kRecPivAbs)), finite(real(kRecPivAbs + 4))), 0, 0));
     const CiRect at = Location();
     m_imLocation
         = C2Vector(float((double(at.left) + at.right) / 2.0), float((double(at.top) + at.bottom) / 2.0));

@@ -100,44 +100,45 @@ public:
 
     // Clamped setters: 0 when the clamped value is the stored one; colour settings prepare again
     // and redraw the physical location, transform settings refit the location (with invalidate).
-    int32_t SetImLayer(uint32_t layer, uint8_t invalidate);
-    int32_t SetImOpacity(float opacity, uint8_t invalidate);
-    int32_t SetImGamma(float gamma, uint8_t invalidate);
-    int32_t SetImHueAdj(float hue, uint8_t invalidate);
-    int32_t SetImSatAdj(float saturation, uint8_t invalidate);
-    int32_t SetImScaling(float scaling, uint8_t invalidate);
-    int32_t SetImStretchX(float stretch, uint8_t invalidate);
-    int32_t SetImStretchY(float stretch, uint8_t invalidate);
-    int32_t SetImRotation(float radians, uint8_t invalidate);
-    int32_t SetImRotationDeg(float degrees, uint8_t invalidate);
-    int32_t SetImUseCache(uint8_t on, uint8_t invalidate);
-    int32_t SetImOpacityTest(uint8_t threshold);
-    int32_t SetImAutoDestroy(uint8_t on);
+    [[nodiscard]] int32_t SetImLayer(uint32_t layer, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImOpacity(float opacity, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImGamma(float gamma, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImHueAdj(float hue, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImSatAdj(float saturation, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImScaling(float scaling, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImStretchX(float stretch, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImStretchY(float stretch, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImRotation(float radians, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImRotationDeg(float degrees, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImUseCache(uint8_t on, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImOpacityTest(uint8_t threshold);
+    [[nodiscard]] int32_t SetImAutoDestroy(uint8_t on);
 
     // Pivot and place; without move the drawing stays where it is.
-    int32_t SetImPivot(const C2Vector& relative, const C2Vector& absolute, uint8_t move, uint8_t invalidate);
-    int32_t SetImPivotPr(const C2iVector& point, uint8_t move, uint8_t invalidate);
-    int32_t SetImLocation(const C2Vector& location, uint8_t invalidate);
-    int32_t OffsetImLocation(const C2iVector& delta, uint8_t invalidate);
-    int32_t OffsetImLocation(const C2Vector& delta, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImPivot(
+        const C2Vector& relative, const C2Vector& absolute, uint8_t move, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImPivotPr(const C2iVector& point, uint8_t move, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImLocation(const C2Vector& location, uint8_t invalidate);
+    [[nodiscard]] int32_t OffsetImLocation(const C2iVector& delta, uint8_t invalidate);
+    [[nodiscard]] int32_t OffsetImLocation(const C2Vector& delta, uint8_t invalidate);
     // The location becomes the rounded-out ImBoundsPr; always 0.
-    int32_t ResizeAroundIm(uint8_t invalidate);
-    int32_t InvalidatedIm();
+    [[nodiscard]] int32_t ResizeAroundIm(uint8_t invalidate);
+    [[nodiscard]] int32_t InvalidatedIm();
     // After the image's pixels changed: the hull again, then a redraw.
-    int32_t ImChanged(uint8_t invalidate);
+    [[nodiscard]] int32_t ImChanged(uint8_t invalidate);
 
     // Images. The same image again answers 0 and keeps the mask; a new one deletes the mask.
-    int32_t SetImage(CImage* image, uint8_t shared, uint8_t destroyOld, uint8_t invalidate);
-    int32_t SetImage(CResourceEnv& env, int32_t number, uint8_t shared, uint8_t asResource,
+    [[nodiscard]] int32_t SetImage(CImage* image, uint8_t shared, uint8_t destroyOld, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImage(CResourceEnv& env, int32_t number, uint8_t shared, uint8_t asResource,
         uint8_t destroyOld, uint8_t invalidate);
-    int32_t SetImage(CResourceEnv& env, const char* name, uint8_t shared, uint8_t asResource,
+    [[nodiscard]] int32_t SetImage(CResourceEnv& env, const char* name, uint8_t shared, uint8_t asResource,
         uint8_t destroyOld, uint8_t invalidate);
     // From the indexed image at index (or its current index); 15 without one.
-    int32_t SetImage(uint32_t index, uint8_t destroyOld, uint8_t invalidate);
-    int32_t SetImage(uint8_t destroyOld, uint8_t invalidate);
-    int32_t SetIxImage(CIxImage* list, uint8_t destroyOld);
-    int32_t SetIxImage(CResourceEnv& env, int32_t number, uint32_t index, uint8_t destroyOld);
-    int32_t SetIxImage(CResourceEnv& env, const char* name, uint32_t index, uint8_t destroyOld);
+    [[nodiscard]] int32_t SetImage(uint32_t index, uint8_t destroyOld, uint8_t invalidate);
+    [[nodiscard]] int32_t SetImage(uint8_t destroyOld, uint8_t invalidate);
+    [[nodiscard]] int32_t SetIxImage(CIxImage* list, uint8_t destroyOld);
+    [[nodiscard]] int32_t SetIxImage(CResourceEnv& env, int32_t number, uint32_t index, uint8_t destroyOld);
+    [[nodiscard]] int32_t SetIxImage(CResourceEnv& env, const char* name, uint32_t index, uint8_t destroyOld);
     void ImResetImage(uint8_t destroy);
     void ImResetIxImage(uint8_t destroy);
     void ImResetImages();
@@ -149,46 +150,49 @@ public:
     C2Vector Pr2Im_(const C2Vector& q) const;
     // The map from local to prepared-image coordinates in 16.16 fixed point.
     void Affine_(int32_t& a11, int32_t& a12, int32_t& a21, int32_t& a22, int32_t& tx, int32_t& ty) const;
-    int32_t CalcHull();
+    [[nodiscard]] int32_t CalcHull();
     // Whether the local point falls on the image; image gets its pixel.
     bool TranslateLocation(const C2iVector& local, C2iVector& image) const;
     // Whether the local point hits a pixel whose alpha (and mask value) reach the threshold.
     bool TestOpacity(const C2iVector& local, uint8_t threshold) const;
-    int32_t ProButton(uint8_t& accept, const C2iVector& point, CPlatformData& data) override;
+    [[nodiscard]] int32_t ProButton(uint8_t& accept, const C2iVector& point, CPlatformData& data) override;
 
     // Rendering.
-    int32_t Render(uint32_t layer, CImage* target) override;
-    int32_t ImRendering(uint32_t layer, CImage* target);
+    [[nodiscard]] int32_t Render(uint32_t layer, CImage* target) override;
+    [[nodiscard]] int32_t ImRendering(uint32_t layer, CImage* target);
     // The prepared image again, whole or only for rect (image pixels).
-    int32_t PrepRender(const CiRect* rect);
-    int32_t CacheRender(CImage* target);
-    int32_t CacheRenderMerge(CImage* target);
+    [[nodiscard]] int32_t PrepRender(const CiRect* rect);
+    [[nodiscard]] int32_t CacheRender(CImage* target);
+    [[nodiscard]] int32_t CacheRenderMerge(CImage* target);
     // Draws the element into target at factor times its size from a higher-resolution copy of the
     // image, leaving the element exactly as it was.
-    int32_t HiResRip(CImage* hiRes, CImage* target, float factor, uint8_t merge);
+    [[nodiscard]] int32_t HiResRip(CImage* hiRes, CImage* target, float factor, uint8_t merge);
 
     // Masks and brushes. A mask of another size than the image is refused with 16.
-    int32_t SetMask(CMask* mask, uint8_t destroyOld, uint8_t invalidate);
-    int32_t FillMask(uint8_t opaque);
-    int32_t InvertMask(uint8_t update);
-    int32_t CalcMaskOpt();
+    [[nodiscard]] int32_t SetMask(CMask* mask, uint8_t destroyOld, uint8_t invalidate);
+    [[nodiscard]] int32_t FillMask(uint8_t opaque);
+    [[nodiscard]] int32_t InvertMask(uint8_t update);
+    [[nodiscard]] int32_t CalcMaskOpt();
     // Centre in image pixels, radius in image pixels, strength 0 .. 1.
-    int32_t PaintDab(const C2Vector& centre, float radius, float strength);
-    int32_t EraseDab(const C2Vector& centre, float radius, float strength);
+    [[nodiscard]] int32_t PaintDab(const C2Vector& centre, float radius, float strength);
+    [[nodiscard]] int32_t EraseDab(const C2Vector& centre, float radius, float strength);
     // Follows the pointer until the button is released; radius in parent pixels.
-    int32_t DoBrushStroke(EBrushMode mode, float radius, float strength);
+    [[nodiscard]] int32_t DoBrushStroke(EBrushMode mode, float radius, float strength);
 
-    int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) { return SetupFromRes(env, 0, name); }
-    static int32_t CreateFromRes(CDiElement*& element, CResourceEnv* env, int32_t number);
-    static int32_t CreateFromRes(CDiElement*& element, CResourceEnv* env, const char* name);
-    static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
+    [[nodiscard]] static int32_t CreateFromRes(CDiElement*& element, CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CDiElement*& element, CResourceEnv* env, const char* name);
+    [[nodiscard]] static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // Each kind enters its own identity in the registry.
     // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;
     using CElement::FindByPathName;
     // The base search's error, 14 when the element found is not a transformed image, else 0.
-    int32_t FindByPathName(const char* path, CDiElement*& found);
+    [[nodiscard]] int32_t FindByPathName(const char* path, CDiElement*& found);
 
     // The record's storage procedure: after reading, size 180 and "diel" "0100" (2 otherwise) and the
     // numbers turned; turned around writing.
@@ -198,14 +202,14 @@ public:
 private:
     // v within lo .. hi; not-a-number gives lo.
     static float Clamp_(float v, float lo, float hi);
-    int32_t Refit_(uint8_t invalidate);
-    int32_t Physical_(uint8_t invalidate);
+    [[nodiscard]] int32_t Refit_(uint8_t invalidate);
+    [[nodiscard]] int32_t Physical_(uint8_t invalidate);
     void PrepRender_(CImNavigator& prep, CImNavigator& image, bool whole) const;
     void ApplyMask_(CImNavigator& prep, CSgNavigatorT<uint8_t>& mask) const;
-    int32_t Dab_(const C2Vector& centre, float radius, float strength, bool paint);
+    [[nodiscard]] int32_t Dab_(const C2Vector& centre, float radius, float strength, bool paint);
     // A mask of the image's size in the application's spool system; null when none can be made.
     CMask* MakeMask_() const;
-    int32_t Sample_(CImage* target, bool merge);
+    [[nodiscard]] int32_t Sample_(CImage* target, bool merge);
     void InvalidateBoth_(const CiRect& oldPh);
 
     CImage* m_image = nullptr;

@@ -94,7 +94,7 @@ int32_t CDiElement::InvertMask(uint8_t update)
     }
     if (update) {
         static_cast<void>(PrepRender(nullptr));
-        Invalidated(1);
+        static_cast<void>(Invalidated(1));
         static_cast<void>(CalcMaskOpt());
     }
     return kErrNone;
@@ -252,13 +252,13 @@ int32_t CDiElement::DoBrushStroke(EBrushMode mode, float radius, float strength)
             const CiRect prep(
                 imageRect.top - gy, imageRect.left - gx, imageRect.bottom + gy, imageRect.right + gx);
             static_cast<void>(PrepRender(&prep));
-            InvalidatedPr(parentRect, 1);
+            static_cast<void>(InvalidatedPr(parentRect, 1));
             imageRect = CiRect();
             parentRect = CiRect();
             count = 0;
         }
         appl->PointerHeart(true);
-        Heartbeat(PointerLoc());
+        static_cast<void>(Heartbeat(PointerLoc()));
     }
     appl->ShowPointer();
     appl->PointerHeart(false);

@@ -53,12 +53,13 @@ public:
     // Removes the first entry of the identity; false when there is none.
     bool RemoveFromERCF(intptr_t identity);
     // The procedures in table order until one answers non-zero; that answer, or 0.
-    int32_t Execute(const CCFEntryParms* parms);
+    [[nodiscard]] int32_t Execute(const CCFEntryParms* parms);
 
     // Builds the children of parent listed in the element set of that name, or of that number when
     // name is null.
-    static int32_t ConstructFromRes(CElement* parent, CResourceEnv* env, int32_t number, const char* name);
-    static int32_t ConstructFromRes(CElement* parent, CResourceEnv* env, const char* name)
+    [[nodiscard]] static int32_t ConstructFromRes(
+        CElement* parent, CResourceEnv* env, int32_t number, const char* name);
+    [[nodiscard]] static int32_t ConstructFromRes(CElement* parent, CResourceEnv* env, const char* name)
     {
         return ConstructFromRes(parent, env, 0, name);
     }

@@ -32,7 +32,7 @@ CElement::~CElement()
         if (m_visible) {
             m_visible = 0;
             m_changing = 1;
-            CElement::Custom_(hit, C2iVector(), CCFEntryParms(kElemCode, kHidden));
+            static_cast<void>(CElement::Custom_(hit, C2iVector(), CCFEntryParms(kElemCode, kHidden)));
             m_changing = 0;
         }
         if (m_custom)

@@ -83,8 +83,8 @@ public:
     // The valid flag, and every owned spool object valid.
     bool IsValid() const;
 
-    int32_t Registering(CExSystem* system) override;
-    int32_t Unregistering(CExSystem* system) override;
+    [[nodiscard]] int32_t Registering(CExSystem* system) override;
+    [[nodiscard]] int32_t Unregistering(CExSystem* system) override;
 
     virtual int32_t Category() const { return kElemCode; }
     virtual int32_t Identity() const { return kElemCode; }
@@ -97,44 +97,50 @@ public:
     virtual CElSystem* Descendency() const;
     virtual CResourceEnv* DescendencyRes() const { return m_descendencyRes; }
     // 15 without a last set-up environment, else 0; the field is stored either way.
-    virtual int32_t LastSetupId(int32_t& id) const;
-    virtual int32_t LastSetupResEnv(CResourceEnv*& env) const;
-    virtual int32_t SetLastSetupId(int32_t id);
-    virtual int32_t SetLastSetupResEnv(CResourceEnv* env);
+    [[nodiscard]] virtual int32_t LastSetupId(int32_t& id) const;
+    [[nodiscard]] virtual int32_t LastSetupResEnv(CResourceEnv*& env) const;
+    [[nodiscard]] virtual int32_t SetLastSetupId(int32_t id);
+    [[nodiscard]] virtual int32_t SetLastSetupResEnv(CResourceEnv* env);
 
     // Adds child with a priority and a user word, creating the system from creation on first use.
     // 9, 13 for a system that cannot be made, 15 child registered elsewhere, 7 already here, 12 no
     // room; no redraw.
-    virtual int32_t AddDescendent(CElement* child, int32_t priority, intptr_t userData = 0,
+    [[nodiscard]] virtual int32_t AddDescendent(CElement* child, int32_t priority, intptr_t userData = 0,
         CFProcedure procedure = nullptr, const CExSysCreation& creation = CExSysCreation());
     // Builds the children again from the record of the last set-up.
-    virtual int32_t ConstructDescendents(uint8_t destroyFirst, uint8_t resize);
+    [[nodiscard]] virtual int32_t ConstructDescendents(uint8_t destroyFirst, uint8_t resize);
     // Every child unregistered and deleted; 0.
-    virtual int32_t DestroyDescendents();
+    [[nodiscard]] virtual int32_t DestroyDescendents();
     // 6 without children or when child is not one.
-    virtual int32_t DestroyDescendent(CElement* child, uint8_t del = 1, uint8_t shrink = 0);
+    [[nodiscard]] virtual int32_t DestroyDescendent(CElement* child, uint8_t del = 1, uint8_t shrink = 0);
     // 0 without children.
-    virtual int32_t DestroyDescendentByName(const char* name, uint8_t del = 1, uint8_t shrink = 0);
-    virtual int32_t DestroyDescendentByClass(const char* cls, uint8_t del = 1, uint8_t shrink = 0);
-    virtual int32_t DestroyDescendentByGroup(const char* group, uint8_t del = 1, uint8_t shrink = 0);
-    virtual int32_t DestroyDescendentByProc(CFProcedure procedure, uint8_t del = 1, uint8_t shrink = 0);
-    virtual int32_t DestroyDescendentByPriority(int32_t priority, uint8_t del = 1, uint8_t shrink = 0);
-    virtual int32_t DestroyDescendentByUserData(intptr_t userData, uint8_t del = 1, uint8_t shrink = 0);
+    [[nodiscard]] virtual int32_t DestroyDescendentByName(
+        const char* name, uint8_t del = 1, uint8_t shrink = 0);
+    [[nodiscard]] virtual int32_t DestroyDescendentByClass(
+        const char* cls, uint8_t del = 1, uint8_t shrink = 0);
+    [[nodiscard]] virtual int32_t DestroyDescendentByGroup(
+        const char* group, uint8_t del = 1, uint8_t shrink = 0);
+    [[nodiscard]] virtual int32_t DestroyDescendentByProc(
+        CFProcedure procedure, uint8_t del = 1, uint8_t shrink = 0);
+    [[nodiscard]] virtual int32_t DestroyDescendentByPriority(
+        int32_t priority, uint8_t del = 1, uint8_t shrink = 0);
+    [[nodiscard]] virtual int32_t DestroyDescendentByUserData(
+        intptr_t userData, uint8_t del = 1, uint8_t shrink = 0);
 
     // Priorities in the parent's system: 15 no (valid) parent, 16 parent without children or a
     // limit passed, 6 the element not found there.
-    virtual int32_t Priority(int32_t& priority);
-    virtual int32_t HighestPriority(int32_t& priority);
-    virtual int32_t LowestPriority(int32_t& priority);
-    virtual int32_t SetPriority(int32_t priority, uint8_t update);
-    virtual int32_t SetHighestPriority(uint8_t update);
-    virtual int32_t SetLowestPriority(uint8_t update);
+    [[nodiscard]] virtual int32_t Priority(int32_t& priority);
+    [[nodiscard]] virtual int32_t HighestPriority(int32_t& priority);
+    [[nodiscard]] virtual int32_t LowestPriority(int32_t& priority);
+    [[nodiscard]] virtual int32_t SetPriority(int32_t priority, uint8_t update);
+    [[nodiscard]] virtual int32_t SetHighestPriority(uint8_t update);
+    [[nodiscard]] virtual int32_t SetLowestPriority(uint8_t update);
     virtual int32_t RelativePriority() const { return m_relativePriority; }
-    virtual int32_t SetRelativePriority(int32_t priority, uint8_t update);
+    [[nodiscard]] virtual int32_t SetRelativePriority(int32_t priority, uint8_t update);
 
     // "@|" from the root, each leading "|" one level up, then child names separated by "|"; 6 not
     // found, 19 a name of 32 characters or more.
-    int32_t FindByPathName(const char* path, CElement*& found);
+    [[nodiscard]] int32_t FindByPathName(const char* path, CElement*& found);
 
     // ---- Visibility, activity and states ----
     virtual uint8_t Visible() const { return m_visible; }
@@ -144,14 +150,14 @@ public:
     virtual int8_t State2() const { return m_states[2]; }
     virtual int8_t State3() const { return m_states[3]; }
     // Notices 5 to 12; a refusing answer is returned.
-    virtual int32_t Show(uint8_t update);
-    virtual int32_t Hide(uint8_t update);
-    virtual int32_t Activate(uint8_t update);
-    virtual int32_t Deactivate(uint8_t update);
-    virtual int32_t SetState0(int8_t value, uint8_t update);
-    virtual int32_t SetState1(int8_t value, uint8_t update);
-    virtual int32_t SetState2(int8_t value, uint8_t update);
-    virtual int32_t SetState3(int8_t value, uint8_t update);
+    [[nodiscard]] virtual int32_t Show(uint8_t update);
+    [[nodiscard]] virtual int32_t Hide(uint8_t update);
+    [[nodiscard]] virtual int32_t Activate(uint8_t update);
+    [[nodiscard]] virtual int32_t Deactivate(uint8_t update);
+    [[nodiscard]] virtual int32_t SetState0(int8_t value, uint8_t update);
+    [[nodiscard]] virtual int32_t SetState1(int8_t value, uint8_t update);
+    [[nodiscard]] virtual int32_t SetState2(int8_t value, uint8_t update);
+    [[nodiscard]] virtual int32_t SetState3(int8_t value, uint8_t update);
     // Set while the element is being hidden, re-parented or destroyed.
     uint8_t Changing() const { return m_changing; }
 
@@ -168,36 +174,36 @@ public:
     virtual C2Vector OriginMap() const { return m_originMap; }
     virtual CPositioner* Positioner() const { return m_positioner; }
     // Evaluates the rectangle and stores it; update redraws what changed when visible.
-    virtual int32_t SetLocation(const CiRect& location, uint8_t update);
+    [[nodiscard]] virtual int32_t SetLocation(const CiRect& location, uint8_t update);
     // The same size with its top-left at the point.
-    virtual int32_t SetLocation(const C2iVector& topLeft, uint8_t update);
+    [[nodiscard]] virtual int32_t SetLocation(const C2iVector& topLeft, uint8_t update);
     // Re-evaluates the current location.
-    virtual int32_t SetLocation(uint8_t update);
+    [[nodiscard]] virtual int32_t SetLocation(uint8_t update);
     // The same with options 0x1000 and 0x2000 suspended for the call.
-    virtual int32_t SetLocation_(const CiRect& location, uint8_t update);
-    virtual int32_t SetLocation_(const C2iVector& topLeft, uint8_t update);
-    virtual int32_t SetLocation_(uint8_t update);
+    [[nodiscard]] virtual int32_t SetLocation_(const CiRect& location, uint8_t update);
+    [[nodiscard]] virtual int32_t SetLocation_(const C2iVector& topLeft, uint8_t update);
+    [[nodiscard]] virtual int32_t SetLocation_(uint8_t update);
     // The same under the given options word, restored afterwards.
-    virtual int32_t SetLocation_d(uint32_t options, const CiRect& location, uint8_t update);
-    virtual int32_t SetLocation_d(uint32_t options, const C2iVector& topLeft, uint8_t update);
-    virtual int32_t SetLocation_d(uint32_t options, uint8_t update);
-    int32_t OffsetLocation(const C2iVector& offset, uint8_t update);
-    int32_t OffsetLocation_(const C2iVector& offset, uint8_t update);
-    int32_t OffsetLocation_d(uint32_t options, const C2iVector& offset, uint8_t update);
+    [[nodiscard]] virtual int32_t SetLocation_d(uint32_t options, const CiRect& location, uint8_t update);
+    [[nodiscard]] virtual int32_t SetLocation_d(uint32_t options, const C2iVector& topLeft, uint8_t update);
+    [[nodiscard]] virtual int32_t SetLocation_d(uint32_t options, uint8_t update);
+    [[nodiscard]] int32_t OffsetLocation(const C2iVector& offset, uint8_t update);
+    [[nodiscard]] int32_t OffsetLocation_(const C2iVector& offset, uint8_t update);
+    [[nodiscard]] int32_t OffsetLocation_d(uint32_t options, const C2iVector& offset, uint8_t update);
     // Upper deltas are clamped to at most 0, lower ones to at least 0.
-    virtual int32_t SetPhDelta(const C2iVector& upper, const C2iVector& lower, uint8_t update);
+    [[nodiscard]] virtual int32_t SetPhDelta(const C2iVector& upper, const C2iVector& lower, uint8_t update);
     // Each re-evaluates the location when the value is one the options use.
-    virtual int32_t SetOptions(uint32_t options, uint8_t update);
-    virtual int32_t SetPositioning(const C2Vector& positioning, uint8_t update);
-    virtual int32_t SetScaling(const C2Vector& scaling, uint8_t update);
-    virtual int32_t SetOrigin(const C2iVector& origin, uint8_t update);
-    virtual int32_t SetOriginMap(const C2Vector& originMap, uint8_t update);
+    [[nodiscard]] virtual int32_t SetOptions(uint32_t options, uint8_t update);
+    [[nodiscard]] virtual int32_t SetPositioning(const C2Vector& positioning, uint8_t update);
+    [[nodiscard]] virtual int32_t SetScaling(const C2Vector& scaling, uint8_t update);
+    [[nodiscard]] virtual int32_t SetOrigin(const C2iVector& origin, uint8_t update);
+    [[nodiscard]] virtual int32_t SetOriginMap(const C2Vector& originMap, uint8_t update);
     // Installs a positioner (owned from then on); the location is not re-evaluated.
-    virtual int32_t SetPositioner(CResourceEnv* env, const char* name, uint8_t deleteOld);
-    virtual int32_t SetPositioner(CResourceEnv* env, int32_t number, uint8_t deleteOld);
-    virtual int32_t SetPositioner(CPositioner* positioner, uint8_t deleteOld);
+    [[nodiscard]] virtual int32_t SetPositioner(CResourceEnv* env, const char* name, uint8_t deleteOld);
+    [[nodiscard]] virtual int32_t SetPositioner(CResourceEnv* env, int32_t number, uint8_t deleteOld);
+    [[nodiscard]] virtual int32_t SetPositioner(CPositioner* positioner, uint8_t deleteOld);
     // Fits the element around its children (and with setDeltas its physical location around theirs).
-    virtual int32_t ResizeAroundDe(uint8_t usePhysical, uint8_t visibleOnly, uint8_t setDeltas,
+    [[nodiscard]] virtual int32_t ResizeAroundDe(uint8_t usePhysical, uint8_t visibleOnly, uint8_t setDeltas,
         uint8_t includeOwn, uint8_t keepLocation, uint8_t update, const C2iVector& margin1 = C2iVector(),
         const C2iVector& margin2 = C2iVector());
 
@@ -227,53 +233,55 @@ public:
     virtual uint8_t ContainerMode() const { return m_containerMode; }
     virtual void SetContainerMode(uint8_t on) { m_containerMode = on; }
     // The location (cut to rect, local coordinates) climbing to the root.
-    virtual int32_t Invalidated(uint8_t detail);
-    virtual int32_t Invalidated(const CiRect& rect, uint8_t detail);
+    [[nodiscard]] virtual int32_t Invalidated(uint8_t detail);
+    [[nodiscard]] virtual int32_t Invalidated(const CiRect& rect, uint8_t detail);
     // The physical location (cut to rect, local coordinates) climbing to the root.
-    virtual int32_t Invalidated_(uint8_t detail);
-    virtual int32_t Invalidated_(const CiRect& rect, uint8_t detail);
+    [[nodiscard]] virtual int32_t Invalidated_(uint8_t detail);
+    [[nodiscard]] virtual int32_t Invalidated_(const CiRect& rect, uint8_t detail);
     // The climbing step; rect in parent coordinates.
-    virtual int32_t InvalidatedPr(const CiRect& rect, uint8_t detail);
+    [[nodiscard]] virtual int32_t InvalidatedPr(const CiRect& rect, uint8_t detail);
     // The same four ending in the children instead of the element.
-    virtual int32_t InvalidatedDe(uint8_t detail);
-    virtual int32_t InvalidatedDe(const CiRect& rect, uint8_t detail);
-    virtual int32_t InvalidatedDe_(uint8_t detail);
-    virtual int32_t InvalidatedDe_(const CiRect& rect, uint8_t detail);
+    [[nodiscard]] virtual int32_t InvalidatedDe(uint8_t detail);
+    [[nodiscard]] virtual int32_t InvalidatedDe(const CiRect& rect, uint8_t detail);
+    [[nodiscard]] virtual int32_t InvalidatedDe_(uint8_t detail);
+    [[nodiscard]] virtual int32_t InvalidatedDe_(const CiRect& rect, uint8_t detail);
     // Every visible drawn child inside rect (parent coordinates), lowest priority first when
     // forward is set.
-    virtual int32_t InvalidatedDePr(const CiRect& rect, uint8_t forward);
+    [[nodiscard]] virtual int32_t InvalidatedDePr(const CiRect& rect, uint8_t forward);
     // After a move or resize: the union of old and new physical location, or each when apart.
-    virtual int32_t UpdateAfterChange(const CiRect& oldPhLocation);
+    [[nodiscard]] virtual int32_t UpdateAfterChange(const CiRect& oldPhLocation);
     // The children's physical locations in priority order (in the element's parent's coordinates
     // with inParent) in a new table of the object pool that the caller deletes; 9, 13.
-    virtual int32_t RememberPhLocations(CDynTable<CiRect>*& table, uint8_t inParent);
+    [[nodiscard]] virtual int32_t RememberPhLocations(CDynTable<CiRect>*& table, uint8_t inParent);
     // Redraws each child between its remembered and its present physical location.
-    virtual int32_t UpdatePhDifference(const CDynTable<CiRect>* table, uint8_t inParent, uint8_t clipOld);
+    [[nodiscard]] virtual int32_t UpdatePhDifference(
+        const CDynTable<CiRect>* table, uint8_t inParent, uint8_t clipOld);
     // Appends the element and its drawn subtree, back to front; area and map in local coordinates.
-    virtual int32_t RenderAnalysis(CDynTable<CRendEntry>& list, const CiRect& area, const C2iVector& map);
+    [[nodiscard]] virtual int32_t RenderAnalysis(
+        CDynTable<CRendEntry>& list, const CiRect& area, const C2iVector& map);
     // The element's drawing of layer into image (local coordinates through the image's origin).
-    virtual int32_t Render(uint32_t layer, CImage* image);
+    [[nodiscard]] virtual int32_t Render(uint32_t layer, CImage* image);
     // The rectangle (local) painted opaquely; false when that is all the element paints.
     virtual bool Transparent(CiRect& opaque);
 
     virtual uint8_t Blitter() const { return m_blitter; }
     virtual uint8_t BlitterOpt() const { return m_blitterOpt; }
     virtual uint8_t BlitterDirect() const { return m_blitterDirect; }
-    virtual int32_t EnableBlitter(uint8_t update);
-    virtual int32_t DisableBlitter(uint8_t update);
-    virtual int32_t SetBlitterOpt(uint8_t on, uint8_t update);
-    virtual int32_t SetBlitterDirect(uint8_t on, uint8_t update);
+    [[nodiscard]] virtual int32_t EnableBlitter(uint8_t update);
+    [[nodiscard]] virtual int32_t DisableBlitter(uint8_t update);
+    [[nodiscard]] virtual int32_t SetBlitterOpt(uint8_t on, uint8_t update);
+    [[nodiscard]] virtual int32_t SetBlitterDirect(uint8_t on, uint8_t update);
     // Validates the blit image and hands it out (null when there is none).
-    virtual int32_t BlitImage(CImage*& image);
+    [[nodiscard]] virtual int32_t BlitImage(CImage*& image);
     // An image of the element's own the host may show as it is; the base has none (14).
-    virtual int32_t DirectBlitImage(CImage*& image, C2iVector& origin, CiRect& rect);
-    virtual int32_t ResetBlitImage();
+    [[nodiscard]] virtual int32_t DirectBlitImage(CImage*& image, C2iVector& origin, CiRect& rect);
+    [[nodiscard]] virtual int32_t ResetBlitImage();
 
     // ---- Events ----
     virtual uint8_t Wanted(uint32_t bits) const { return (m_wanted & bits) != 0; }
     uint32_t WantedWord() const { return m_wanted; }
     void SetWantedWord(uint32_t bits) { m_wanted = bits; }
-    virtual int32_t SetWanted(uint32_t bits, uint8_t on);
+    [[nodiscard]] virtual int32_t SetWanted(uint32_t bits, uint8_t on);
     virtual uint8_t HitOnButton() const { return m_hitOnButton; }
     virtual uint8_t HitOnKey() const { return m_hitOnKey; }
     virtual uint8_t HitOnPointer() const { return m_hitOnPointer; }
@@ -301,83 +309,89 @@ public:
     FRender TRender() const { return m_render; }
 
     // Whether the element is offered an event; the point in parent coordinates.
-    virtual int32_t ProButton(uint8_t& accept, const C2iVector& point, CPlatformData& data);
-    virtual int32_t ProKey(uint8_t& accept, CPlatformData& data);
-    virtual int32_t ProPointer(uint8_t& accept, const C2iVector& point, CPlatformData& data);
-    virtual int32_t ProHeartbeat(uint8_t& accept, const C2iVector& point);
-    virtual int32_t ProCustom(uint8_t& accept, const C2iVector& point, const CCFEntryParms& parms);
+    [[nodiscard]] virtual int32_t ProButton(uint8_t& accept, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] virtual int32_t ProKey(uint8_t& accept, CPlatformData& data);
+    [[nodiscard]] virtual int32_t ProPointer(uint8_t& accept, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] virtual int32_t ProHeartbeat(uint8_t& accept, const C2iVector& point);
+    [[nodiscard]] virtual int32_t ProCustom(
+        uint8_t& accept, const C2iVector& point, const CCFEntryParms& parms);
     // Dispatch in the element's tree: children over the element from the highest priority down,
     // the element itself, then the children beneath it, until one sets hit or answers non-zero. The
     // point is in local coordinates.
-    virtual int32_t Button(CElement*& hit, const C2iVector& point, CPlatformData& data);
-    virtual int32_t Key(CElement*& hit, CPlatformData& data);
-    virtual int32_t Pointer(CElement*& hit, const C2iVector& point, CPlatformData& data);
-    virtual int32_t Heartbeat(const C2iVector& point);
-    virtual int32_t Custom(CElement*& hit, const C2iVector& point, const CCFEntryParms& parms);
+    [[nodiscard]] virtual int32_t Button(CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] virtual int32_t Key(CElement*& hit, CPlatformData& data);
+    [[nodiscard]] virtual int32_t Pointer(CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] virtual int32_t Heartbeat(const C2iVector& point);
+    [[nodiscard]] virtual int32_t Custom(CElement*& hit, const C2iVector& point, const CCFEntryParms& parms);
     // The custom procedure alone, with no hit element and the point (0, 0).
-    virtual int32_t CustomMsg(const CCFEntryParms& parms);
+    [[nodiscard]] virtual int32_t CustomMsg(const CCFEntryParms& parms);
     // A custom message to the link target; 0 without one.
-    virtual int32_t TargetMsg(const CCFEntryParms& parms);
+    [[nodiscard]] virtual int32_t TargetMsg(const CCFEntryParms& parms);
     // Passes a notification of an element of the tree upward; 0 at a root that does not take it.
-    virtual int32_t Notification(const CCFEntryParms& parms, CElement* element);
+    [[nodiscard]] virtual int32_t Notification(const CCFEntryParms& parms, CElement* element);
 
     // ---- Links ----
     // The path text of the linked element, or null.
     virtual CMemBlock* Link() const { return m_link; }
     // Resolves the path when no target is cached; null without link.
-    virtual int32_t LinkTarget(CElement*& target);
-    virtual int32_t SetLink(CElement* element);
-    virtual int32_t SetLink(CResourceEnv* env, const char* listName, uint32_t index, uint8_t resolve);
-    virtual int32_t SetLink(CResourceEnv* env, int32_t listNumber, uint32_t index, uint8_t resolve);
-    virtual int32_t SetLink(const char* path, uint8_t resolve);
-    virtual int32_t ResetLinkTarget();
-    virtual int32_t ResolveLink();
+    [[nodiscard]] virtual int32_t LinkTarget(CElement*& target);
+    [[nodiscard]] virtual int32_t SetLink(CElement* element);
+    [[nodiscard]] virtual int32_t SetLink(
+        CResourceEnv* env, const char* listName, uint32_t index, uint8_t resolve);
+    [[nodiscard]] virtual int32_t SetLink(
+        CResourceEnv* env, int32_t listNumber, uint32_t index, uint8_t resolve);
+    [[nodiscard]] virtual int32_t SetLink(const char* path, uint8_t resolve);
+    [[nodiscard]] virtual int32_t ResetLinkTarget();
+    [[nodiscard]] virtual int32_t ResolveLink();
     // found = the element path (a link block) names from from; 6 for an empty block.
-    static int32_t ResolveLink(CElement* from, const CMemBlock* path, CElement*& found);
+    [[nodiscard]] static int32_t ResolveLink(CElement* from, const CMemBlock* path, CElement*& found);
     // A new block with the path from one element to another; 16 when there is none.
-    static int32_t MakeLinkPath(CMemBlock*& block, const CElement* from, const CElement* to);
+    [[nodiscard]] static int32_t MakeLinkPath(CMemBlock*& block, const CElement* from, const CElement* to);
 
     // ---- Set-up from resources ----
     // From the element record of that name, or of that number when name is null.
-    virtual int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name);
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) { return SetupFromRes(env, 0, name); }
-    static int32_t CreateFromRes(CElement*& element, CResourceEnv* env, int32_t number);
-    static int32_t CreateFromRes(CElement*& element, CResourceEnv* env, const char* name);
-    int32_t LinkSymbolReferenceTable(CResourceEnv* env, int32_t number, const char* name);
-    int32_t LinkSymbolReferenceTable(CResourceEnv* env, const char* name)
+    [[nodiscard]] virtual int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
+    [[nodiscard]] static int32_t CreateFromRes(CElement*& element, CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CElement*& element, CResourceEnv* env, const char* name);
+    [[nodiscard]] int32_t LinkSymbolReferenceTable(CResourceEnv* env, int32_t number, const char* name);
+    [[nodiscard]] int32_t LinkSymbolReferenceTable(CResourceEnv* env, const char* name)
     {
         return LinkSymbolReferenceTable(env, 0, name);
     }
     // The registry procedure of the base kind (parms carries a construction record).
-    static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     static CElRegistrar sregistrar;
 
 protected:
     friend class CElSystem;
 
-    virtual int32_t ResetPositioner(uint8_t del);
-    virtual int32_t ResetLink();
+    [[nodiscard]] virtual int32_t ResetPositioner(uint8_t del);
+    [[nodiscard]] virtual int32_t ResetLink();
     // Makes the blit image fit the physical location (cut to the parent's with blitter optimised).
-    virtual int32_t ValidateBlitImage();
+    [[nodiscard]] virtual int32_t ValidateBlitImage();
     virtual CiRect EvaluateLocation(const CiRect& location);
     virtual CiRect EvaluateLocation(const CiRect& location, const CiRect& parent);
     // Every child's SetLocation(update) in table order; the first error ends it.
-    virtual int32_t RefreshDescendencyLocation(uint8_t update);
+    [[nodiscard]] virtual int32_t RefreshDescendencyLocation(uint8_t update);
     // Opens the separate resource file of the children.
-    virtual int32_t SetupDescendencyResEnv(CResourceEnv* env, const char* fileName);
+    [[nodiscard]] virtual int32_t SetupDescendencyResEnv(CResourceEnv* env, const char* fileName);
     virtual C2iVector OriginMapping(const CiRect& rect) const;
     virtual C2iVector OriginMapping() const;
     // Before a new location or new deltas are stored; non-zero refuses them.
-    virtual int32_t LocationChanging(const CiRect& location);
-    virtual int32_t PhDeltaChanging(const C2iVector& upper, const C2iVector& lower);
-    virtual int32_t Button_(CElement*& hit, const C2iVector& point, CPlatformData& data);
-    virtual int32_t Key_(CElement*& hit, CPlatformData& data);
-    virtual int32_t Pointer_(CElement*& hit, const C2iVector& point, CPlatformData& data);
-    virtual int32_t Heartbeat_(const C2iVector& point);
-    virtual int32_t Custom_(CElement*& hit, const C2iVector& point, const CCFEntryParms& parms);
-    virtual int32_t Render_(uint32_t layer, CImage* image);
+    [[nodiscard]] virtual int32_t LocationChanging(const CiRect& location);
+    [[nodiscard]] virtual int32_t PhDeltaChanging(const C2iVector& upper, const C2iVector& lower);
+    [[nodiscard]] virtual int32_t Button_(CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] virtual int32_t Key_(CElement*& hit, CPlatformData& data);
+    [[nodiscard]] virtual int32_t Pointer_(CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] virtual int32_t Heartbeat_(const C2iVector& point);
+    [[nodiscard]] virtual int32_t Custom_(CElement*& hit, const C2iVector& point, const CCFEntryParms& parms);
+    [[nodiscard]] virtual int32_t Render_(uint32_t layer, CImage* image);
     // Re-parents the element (the element system calls it); update redraws old and new places.
-    virtual int32_t SetParent(CElement* parent, uint8_t update);
+    [[nodiscard]] virtual int32_t SetParent(CElement* parent, uint8_t update);
     // An invalidation climbs from the element when its parent is visible or changing.
     bool ProInvalid() const;
 
@@ -385,10 +399,10 @@ protected:
     void SetDescendencyRes_(CResourceEnv* env);
 
 private:
-    int32_t Notice_(int32_t notice, intptr_t par0 = 0);
-    int32_t SetState_(int index, int8_t value, uint8_t update);
+    [[nodiscard]] int32_t Notice_(int32_t notice, intptr_t par0 = 0);
+    [[nodiscard]] int32_t SetState_(int index, int8_t value, uint8_t update);
     // Checks shared by the priority operations: the parent's system, or an error.
-    int32_t ParentSystem_(CElSystem*& system) const;
+    [[nodiscard]] int32_t ParentSystem_(CElSystem*& system) const;
 
     CElSystem* m_descendency = nullptr;
     CResourceEnv* m_descendencyRes = nullptr;

@@ -241,7 +241,7 @@ int32_t CElement::LinkTarget(CElement*& target)
 
 int32_t CElement::SetLink(const char* path, uint8_t resolve)
 {
-    ResetLink();
+    static_cast<void>(ResetLink());
     if (!path)
         return kErrNone;
     const size_t size = std::strlen(path) + 1;
@@ -259,7 +259,7 @@ int32_t CElement::SetLink(const char* path, uint8_t resolve)
 
 int32_t CElement::SetLink(CResourceEnv* env, const char* listName, uint32_t index, uint8_t resolve)
 {
-    ResetLink();
+    static_cast<void>(ResetLink());
     if (!env)
         return kErrParam;
     const CIxTextLocal text(*env, listName, index);
@@ -270,7 +270,7 @@ int32_t CElement::SetLink(CResourceEnv* env, const char* listName, uint32_t inde
 
 int32_t CElement::SetLink(CResourceEnv* env, int32_t listNumber, uint32_t index, uint8_t resolve)
 {
-    ResetLink();
+    static_cast<void>(ResetLink());
     if (!env)
         return kErrParam;
     const CIxTextLocal text(*env, listNumber, index);
@@ -281,7 +281,7 @@ int32_t CElement::SetLink(CResourceEnv* env, int32_t listNumber, uint32_t index,
 
 int32_t CElement::SetLink(CElement* element)
 {
-    ResetLink();
+    static_cast<void>(ResetLink());
     if (!element)
         return kErrNone;
     CMemBlock* block = nullptr;

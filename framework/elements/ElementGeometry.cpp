@@ -366,7 +366,7 @@ int32_t CElement::SetPositioner(CPositioner* positioner, uint8_t deleteOld)
 {
     if (positioner == m_positioner)
         return kErrNone;
-    ResetPositioner(deleteOld);
+    static_cast<void>(ResetPositioner(deleteOld));
     m_positioner = positioner;
     return kErrNone;
 }

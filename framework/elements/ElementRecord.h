@@ -100,7 +100,7 @@ public:
 
     // The fixed text field of width bytes at at, up to its first NUL and never past the field.
     static std::string Text(const char* record, uint32_t at, uint32_t width);
-    static int32_t Word(const char* record, uint32_t at);
+    [[nodiscard]] static int32_t Word(const char* record, uint32_t at);
     static float Float(const char* record, uint32_t at);
     // Reverses the byte order of the 32-bit field at at.
     static void FlipWord(char* record, uint32_t at);
@@ -113,7 +113,7 @@ public:
     // Reads a whole resource of any element kind into bytes through its storage procedure; size 0
     // takes the stored size, another size refuses a record of a different size with 2. A missing
     // resource answers the environment's code (6).
-    static int32_t ReadResource(CResourceEnv& env, const CResRef& ref, uint32_t size,
+    [[nodiscard]] static int32_t ReadResource(CResourceEnv& env, const CResRef& ref, uint32_t size,
         CSpoolMem::StorageProc storage, std::vector<char>& bytes, SOwnRef& own);
 };
 

@@ -215,7 +215,7 @@ int32_t CElement::DisableBlitter(uint8_t update)
     if (!m_blitter)
         return kErrNone;
     m_blitter = 0;
-    ResetBlitImage();
+    static_cast<void>(ResetBlitImage());
     return update && m_visible ? Invalidated_(0) : kErrNone;
 }
 
@@ -224,7 +224,7 @@ int32_t CElement::SetBlitterOpt(uint8_t on, uint8_t update)
     if (on == m_blitterOpt)
         return kErrNone;
     m_blitterOpt = on;
-    ResetBlitImage();
+    static_cast<void>(ResetBlitImage());
     return update && m_visible ? Invalidated_(1) : kErrNone;
 }
 
@@ -263,7 +263,7 @@ int32_t CElement::ValidateBlitImage()
     const CiRect w = m_parent && m_blitterOpt ? m_parent->ClipPh(PhLocation(), nullptr) : PhLocation();
     if (!m_blitImage || m_blitImage->TotalArea().Empty() || m_blitImage->TotalArea().Width() != w.Width()
         || m_blitImage->TotalArea().Height() != w.Height()) {
-        ResetBlitImage();
+        static_cast<void>(ResetBlitImage());
         if (w.Empty())
             return kErrNone;
         CAppl* appl = CAppl::Appl();
@@ -272,7 +272,7 @@ int32_t CElement::ValidateBlitImage()
         if (!m_blitImage)
             return kErrMemory;
         if (!m_blitImage->IsValid()) {
-            ResetBlitImage();
+            static_cast<void>(ResetBlitImage());
             return kErrCreation;
         }
     }

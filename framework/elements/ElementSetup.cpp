@@ -106,21 +106,21 @@ int32_t CElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* na
     if (const int32_t r = ReadElementRecord(*env, number, name, bytes, own); r != kErrNone)
         return r;
     const char* rec = bytes.data();
-    SetLastSetupResEnv(env);
-    SetLastSetupId(own.number);
+    static_cast<void>(SetLastSetupResEnv(env));
+    static_cast<void>(SetLastSetupId(own.number));
 
-    DestroyDescendents();
+    static_cast<void>(DestroyDescendents());
     SetDescendencyRes_(nullptr);
-    ResetPositioner(1);
-    Hide(0);
+    static_cast<void>(ResetPositioner(1));
+    static_cast<void>(Hide(0));
 
     // Text fields are used up to their ends whatever the file holds.
     const std::string ownName = CElementRecord::Text(rec, CElementRecord::kName, CElementRecord::kNameBytes);
     const std::string cls = CElementRecord::Text(rec, CElementRecord::kClass, CElementRecord::kNameBytes);
     const std::string group = CElementRecord::Text(rec, CElementRecord::kGroup, CElementRecord::kNameBytes);
-    SetName(ownName.empty() ? own.name.c_str() : ownName.c_str());
-    SetClass(cls.c_str());
-    SetGroup(group.c_str());
+    static_cast<void>(SetName(ownName.empty() ? own.name.c_str() : ownName.c_str()));
+    static_cast<void>(SetClass(cls.c_str()));
+    static_cast<void>(SetGroup(group.c_str()));
     for (int k = 0; k < 4; ++k)
         SetUserData(EUserData(k), CElementRecord::Word(rec, CElementRecord::kUser + 4 * k));
 
@@ -130,28 +130,33 @@ int32_t CElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* na
         word(CElementRecord::kLocation + 8), word(CElementRecord::kLocation + 12));
     const auto flags = uint32_t(word(CElementRecord::kFlags));
     const auto linkFlags = uint32_t(word(CElementRecord::kLinkFlags));
-    SetLocation_d(0, location, 0);
-    SetOptions(uint32_t(word(CElementRecord::kOptions)), 0);
-    SetPositioning(C2Vector(real(CElementRecord::kPositioning), real(CElementRecord::kPositioning + 4)), 0);
-    SetScaling(C2Vector(real(CElementRecord::kScaling), real(CElementRecord::kScaling + 4)), 0);
-    SetOrigin(C2iVector(word(CElementRecord::kOrigin), word(CElementRecord::kOrigin + 4)), 0);
-    SetOriginMap(C2Vector(real(CElementRecord::kOriginMap), real(CElementRecord::kOriginMap + 4)), 0);
-    SetPhDelta(C2iVector(word(CElementRecord::kPhDeltaUpper), word(CElementRecord::kPhDeltaUpper + 4)),
-        C2iVector(word(CElementRecord::kPhDeltaLower), word(CElementRecord::kPhDeltaLower + 4)), 0);
-    SetLocation(location, 0);
-    SetRelativePriority(word(CElementRecord::kRelativePriority), 0);
+    static_cast<void>(SetLocation_d(0, location, 0));
+    static_cast<void>(SetOptions(uint32_t(word(CElementRecord::kOptions)), 0));
+    static_cast<void>(SetPositioning(
+        C2Vector(real(CElementRecord::kPositioning), real(CElementRecord::kPositioning + 4)), 0));
+    static_cast<void>(
+        SetScaling(C2Vector(real(CElementRecord::kScaling), real(CElementRecord::kScaling + 4)), 0));
+    static_cast<void>(
+        SetOrigin(C2iVector(word(CElementRecord::kOrigin), word(CElementRecord::kOrigin + 4)), 0));
+    static_cast<void>(
+        SetOriginMap(C2Vector(real(CElementRecord::kOriginMap), real(CElementRecord::kOriginMap + 4)), 0));
+    static_cast<void>(
+        SetPhDelta(C2iVector(word(CElementRecord::kPhDeltaUpper), word(CElementRecord::kPhDeltaUpper + 4)),
+            C2iVector(word(CElementRecord::kPhDeltaLower), word(CElementRecord::kPhDeltaLower + 4)), 0));
+    static_cast<void>(SetLocation(location, 0));
+    static_cast<void>(SetRelativePriority(word(CElementRecord::kRelativePriority), 0));
     SetWantedWord(uint32_t(word(CElementRecord::kWanted)));
 
-    SetBlitterOpt(Bit(flags, CElementRecord::kBlitterOpt), 0);
-    SetBlitterDirect(0, 0);
+    static_cast<void>(SetBlitterOpt(Bit(flags, CElementRecord::kBlitterOpt), 0));
+    static_cast<void>(SetBlitterDirect(0, 0));
     if (Bit(flags, CElementRecord::kBlitter))
-        EnableBlitter(0);
+        static_cast<void>(EnableBlitter(0));
     else
-        DisableBlitter(0);
+        static_cast<void>(DisableBlitter(0));
     if (Bit(flags, CElementRecord::kActive))
-        Activate(0);
+        static_cast<void>(Activate(0));
     else
-        Deactivate(0);
+        static_cast<void>(Deactivate(0));
     SetHitOnButton(Bit(flags, CElementRecord::kHitOnButton));
     SetHitOnKey(Bit(flags, CElementRecord::kHitOnKey));
     SetHitOnPointer(Bit(flags, CElementRecord::kHitOnPointer));
@@ -220,12 +225,12 @@ int32_t CElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* na
             return r;
     }
     const char* states = rec + CElementRecord::kStates;
-    SetState0(int8_t(states[0]), 0);
-    SetState1(int8_t(states[1]), 0);
-    SetState2(int8_t(states[2]), 0);
-    SetState3(int8_t(states[3]), 0);
+    static_cast<void>(SetState0(int8_t(states[0]), 0));
+    static_cast<void>(SetState1(int8_t(states[1]), 0));
+    static_cast<void>(SetState2(int8_t(states[2]), 0));
+    static_cast<void>(SetState3(int8_t(states[3]), 0));
     if (Bit(flags, CElementRecord::kShow))
-        Show(0);
+        static_cast<void>(Show(0));
     return kErrNone;
 }
 
@@ -242,7 +247,7 @@ int32_t CElement::CreateFromRes(CElement*& element, CResourceEnv* env, const cha
 int32_t CElement::ConstructDescendents(uint8_t destroyFirst, uint8_t resize)
 {
     if (destroyFirst)
-        DestroyDescendents();
+        static_cast<void>(DestroyDescendents());
     CResourceEnv* env = nullptr;
     if (LastSetupResEnv(env) != kErrNone || !env)
         return kErrNone;

@@ -37,12 +37,12 @@ void FlipHoca(CSpoolMem* block)
 template<typename T> T* MakeRoot(CHoCanvas* canvas, const CElemCreate& record, const char* name)
 {
     CElemCreate named(record);
-    named.SetName(name);
+    static_cast<void>(named.SetName(name));
     T* root = new T(canvas, named);
     if (root && root->IsValid()) {
-        root->SetOptions(15, 1);
-        root->SetPositioning(C2Vector(0.0f, 0.0f), 1);
-        root->SetScaling(C2Vector(1.0f, 1.0f), 1);
+        static_cast<void>(root->SetOptions(15, 1));
+        static_cast<void>(root->SetPositioning(C2Vector(0.0f, 0.0f), 1));
+        static_cast<void>(root->SetScaling(C2Vector(1.0f, 1.0f), 1));
     }
     return root;
 }
@@ -68,8 +68,8 @@ CHoCanvas::CHoCanvas(const CiRect& destination, const CElemCreate* create, uint8
     if (IsValid() && visible)
         CImCanvas::Show(true);
     if (!create || create->Visible()) {
-        m_root->Show(1);
-        m_proot->Show(1);
+        static_cast<void>(m_root->Show(1));
+        static_cast<void>(m_proot->Show(1));
     }
 }
 
@@ -122,7 +122,7 @@ int32_t CHoCanvas::HandleButtonDown(CPlatformData* data)
     const int32_t result = m_root->Button(hit, point, *data);
     if (result != kErrNone && CAppl::Appl())
         CAppl::Appl()->Tell(result);
-    return hit ? kErrNotHandled : kErrNone;
+    return hit ? kUITaken : kErrNone;
 }
 
 int32_t CHoCanvas::HandleKeyDown(CPlatformData* data)
@@ -134,7 +134,7 @@ int32_t CHoCanvas::HandleKeyDown(CPlatformData* data)
     const int32_t result = m_root->Key(hit, *data);
     if (result != kErrNone && CAppl::Appl())
         CAppl::Appl()->Tell(result);
-    return hit ? kErrNotHandled : kErrNone;
+    return hit ? kUITaken : kErrNone;
 }
 
 int32_t CHoCanvas::Heartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData*)
@@ -247,9 +247,9 @@ int32_t CHoCanvas::HandlePointer(CPlatformData* data)
     }
     const C2iVector at = m_root->ParentToLocal(point);
     if (next != m_pointer)
-        PoRender(next, at);
+        static_cast<void>(PoRender(next, at));
     else
-        PoRerender(at);
+        static_cast<void>(PoRerender(at));
     if (m_pointer) {
         appl->MaskPointer();
         CReceiverData::SetPointerHandled(*data);

@@ -63,44 +63,47 @@ public:
     CElement* PelixPointerReady() const { return m_readyPointer; }
     CElement* PelixPointerBusy() const { return m_busyPointer; }
     CElement* PelixPointer() const { return m_pointer; }
-    int32_t SetPelixPointerReady(CElement* element);
-    int32_t SetPelixPointerBusy(CElement* element);
+    [[nodiscard]] int32_t SetPelixPointerReady(CElement* element);
+    [[nodiscard]] int32_t SetPelixPointerBusy(CElement* element);
     // The element of the path in the pointer tree; the look-up's error changes nothing.
-    int32_t SetPelixPointerReady(const char* path);
-    int32_t SetPelixPointerBusy(const char* path);
+    [[nodiscard]] int32_t SetPelixPointerReady(const char* path);
+    [[nodiscard]] int32_t SetPelixPointerBusy(const char* path);
 
     // Hit-tests the root's tree and runs the element's procedure; 26 when an element took it, else
     // 0. A procedure's error is told at once.
-    int32_t HandleButtonDown(CPlatformData* data) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Every pointer message: the root's pointer procedures and the drawn pointer; always 0, so that
     // every canvas sees it. A canvas that draws the pointer marks it handled for later ones.
-    int32_t HandlePointer(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandlePointer(CPlatformData* data) override;
 
     // Through the repaint driver; a nested repaint is told as 23. Failures are told at most once
     // per error minimum delay (120 memory, 121 other). True.
     bool Repaint(const CiRect* rect) override;
     // The root's tree into the target's active area, without pointer; 0 or the error.
-    int32_t RasterizeOnto(CImage* target) override;
+    [[nodiscard]] int32_t RasterizeOnto(CImage* target) override;
     // The canvas's resize, then both roots re-evaluated; an error is told and answers false.
     bool Resize(const C2iVector& size, bool redraw) override;
 
     // The image canvas's parts of the resource, then the optional 'hoca' part.
-    int32_t SetupFromRes(CResourceEnv& env, int32_t number, const char* name) override;
-    int32_t SetupFromRes(CResourceEnv& env, const char* name) { return SetupFromRes(env, 0, name); }
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv& env, int32_t number, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv& env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
     // A hidden host canvas on an empty rectangle set up from the resource; on failure none.
-    static int32_t CreateFromRes(CHoCanvas*& canvas, CResourceEnv& env, int32_t number);
-    static int32_t CreateFromRes(CHoCanvas*& canvas, CResourceEnv& env, const char* name);
+    [[nodiscard]] static int32_t CreateFromRes(CHoCanvas*& canvas, CResourceEnv& env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CHoCanvas*& canvas, CResourceEnv& env, const char* name);
 
     // A notification of an element of the tree; the base answers 0.
-    virtual int32_t Notification(const CCFEntryParms& parms, CElement* element);
+    [[nodiscard]] virtual int32_t Notification(const CCFEntryParms& parms, CElement* element);
     // A custom message to the root's tree.
-    virtual int32_t Custom(CElement*& hit, const C2iVector& point, const CCFEntryParms& parms);
+    [[nodiscard]] virtual int32_t Custom(CElement*& hit, const C2iVector& point, const CCFEntryParms& parms);
 
     // The host canvas the event handlers stored in the data.
     static CHoCanvas* GetHost(const CPlatformData* data);
     // The heartbeat list's procedure: the root's heartbeat at most every HBMinDelay ticks.
-    static int32_t Heartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t Heartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
     // Storage procedure of 'hoca' records: size, byte order, type and version.
     static bool HocaStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
 
@@ -108,21 +111,22 @@ protected:
     // Installs root in place of the root element, which is deleted.
     void ReplaceHoElement_(CHoElement* root);
     // The root over the area, then the pointer over it where they meet, to the window.
-    int32_t RepaintDriver(const CiRect& area);
-    int32_t RepaintNoPointer(const CiRect& area);
+    [[nodiscard]] int32_t RepaintDriver(const CiRect& area);
+    [[nodiscard]] int32_t RepaintNoPointer(const CiRect& area);
     // Makes element the drawn pointer at point (root coordinates); null hides the pointer.
-    int32_t PoRender(CElement* element, const C2iVector& point);
+    [[nodiscard]] int32_t PoRender(CElement* element, const C2iVector& point);
     // Moves the drawn pointer to point.
-    int32_t PoRerender(const C2iVector& point);
+    [[nodiscard]] int32_t PoRerender(const C2iVector& point);
 
 private:
-    static int32_t CreateFromRes_(CHoCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name);
+    [[nodiscard]] static int32_t CreateFromRes_(
+        CHoCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name);
     // Tells a reportable error at most once per error minimum delay; the delay restarts only when
     // a report is made.
     void TellThrottled_(int32_t code, uint32_t now);
     // The current pointer's physical rectangle in root coordinates.
     CiRect PointerRect_() const;
-    static int32_t FindPointer_(CPoElement* root, const char* path, CElement*& element);
+    [[nodiscard]] static int32_t FindPointer_(CPoElement* root, const char* path, CElement*& element);
 
     CHoElement* m_root = nullptr;
     CPoElement* m_proot = nullptr;

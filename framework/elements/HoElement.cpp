@@ -40,7 +40,7 @@ CHoElement::CHoElement(CHoCanvas* canvas, const CElemCreate& create)
     , m_blitList(CDynParms(kBlitRoom, kListGrowth))
 {
     if (CElement::IsValid())
-        SetWanted(kWantsKey | kWantsHeartbeat | kWantsCustom | kWantsRendering, 1);
+        static_cast<void>(SetWanted(kWantsKey | kWantsHeartbeat | kWantsCustom | kWantsRendering, 1));
 }
 
 CHoElement::~CHoElement() = default;
@@ -339,7 +339,7 @@ int32_t CHoElement::RenderRasterizeAnalysis(
         const CRendEntry entry = m_renderList[i];
         CiRect opaque;
         if (entry.Element())
-            static_cast<void>(entry.Element()->Transparent(opaque));
+            entry.Element()->Transparent(opaque);
         if (opaque.Empty())
             continue;
         x = CiRect::Intersection(area, Shifted(opaque, -entry.MapVector()));

@@ -38,7 +38,7 @@ public:
     CHoCanvas* Canvas() const { return m_canvas; }
     uint32_t Layers() const { return m_layers; }
     // A change on a visible root with update invalidates it.
-    int32_t SetLayers(uint32_t layers, uint8_t update);
+    [[nodiscard]] int32_t SetLayers(uint32_t layers, uint8_t update);
     uint8_t DisabledOpaqOpt() const { return m_disabledOpaqOpt; }
     void SetDisabledOpaqOpt(uint8_t off) { m_disabledOpaqOpt = off; }
     // The buffers no longer show the tree and must be composed again.
@@ -53,9 +53,9 @@ public:
 
     // Lists the area (canvas coordinates) and appends the blit entries that repaint it; copies
     // nothing out. Must render is cleared on success.
-    int32_t RenderArea(const CiRect& area, uint8_t mustRender);
+    [[nodiscard]] int32_t RenderArea(const CiRect& area, uint8_t mustRender);
     // RenderBlitEntries into the destination; the rectangle is not used.
-    int32_t RenderBlit(const CiRect& rect, CImage* destination);
+    [[nodiscard]] int32_t RenderBlit(const CiRect& rect, CImage* destination);
 
     C2iVector PelixDesktopToLocal(const C2iVector& point) const override;
     CiRect PelixDesktopToLocal(const CiRect& rect) const override;
@@ -67,13 +67,13 @@ public:
     bool ClipPh(const C2iVector& point, const CElement* stop) const override;
     CiRect ClipPh(const CiRect& rect, const CElement* stop) const override;
     // Marks the buffers for composing and asks the canvas to repaint the rectangle; 0.
-    int32_t InvalidatedPr(const CiRect& rect, uint8_t throughContainers) override;
+    [[nodiscard]] int32_t InvalidatedPr(const CiRect& rect, uint8_t throughContainers) override;
     // Every visible drawn child meeting rect (canvas coordinates); no parent is asked.
-    int32_t InvalidatedDePr(const CiRect& rect, uint8_t fromFirst) override;
+    [[nodiscard]] int32_t InvalidatedDePr(const CiRect& rect, uint8_t fromFirst) override;
     // Handed on to the canvas.
-    int32_t Notification(const CCFEntryParms& parms, CElement* element) override;
+    [[nodiscard]] int32_t Notification(const CCFEntryParms& parms, CElement* element) override;
     // Layer 0 draws the canvas background first; then the render procedure.
-    int32_t Render(uint32_t layer, CImage* image) override;
+    [[nodiscard]] int32_t Render(uint32_t layer, CImage* image) override;
 
 protected:
     friend class CHoCanvas;
@@ -86,27 +86,29 @@ protected:
     void SetProcessSwitch(uint8_t on) { m_processSwitch = on; }
 
     // The render list of the area (canvas coordinates).
-    int32_t RenderSetup(const CiRect& area);
+    [[nodiscard]] int32_t RenderSetup(const CiRect& area);
     // Regions from blitter buffers, from entry first up, composed when mustRender is set.
-    int32_t RenderProcess(const CiRect& area, uint32_t first, uint8_t mustRender);
+    [[nodiscard]] int32_t RenderProcess(const CiRect& area, uint32_t first, uint8_t mustRender);
     // Regions from direct images among the first n entries, from the top down.
-    int32_t RenderDirect(const CiRect& area, uint32_t n, uint8_t mustRender);
-    int32_t RenderSetupBlitIm(
+    [[nodiscard]] int32_t RenderDirect(const CiRect& area, uint32_t n, uint8_t mustRender);
+    [[nodiscard]] int32_t RenderSetupBlitIm(
         CImage*& image, CElement* element, C2iVector& origin, CiRect& rect, const C2iVector& map);
-    int32_t RenderSetupDirectBlitIm(
+    [[nodiscard]] int32_t RenderSetupDirectBlitIm(
         CImage*& image, CElement* element, C2iVector& origin, CiRect& rect, const C2iVector& map);
     // The whole render list into the image within its logical active area.
-    int32_t RenderRasterize(CImage* image);
+    [[nodiscard]] int32_t RenderRasterize(CImage* image);
     // The first n entries meeting area into the image, skipping what lies under opaque ones.
-    int32_t RenderRasterizeAnalysis(CImage* image, const C2iVector& origin, const CiRect& area, uint32_t n);
+    [[nodiscard]] int32_t RenderRasterizeAnalysis(
+        CImage* image, const C2iVector& origin, const CiRect& area, uint32_t n);
     // Entries from first on, layer by layer, into the image over area.
-    int32_t RenderRasterizeRange(CImage* image, uint32_t first, const C2iVector& origin, const CiRect& area);
+    [[nodiscard]] int32_t RenderRasterizeRange(
+        CImage* image, uint32_t first, const C2iVector& origin, const CiRect& area);
     // The blit list to the window (destination null) or into the destination; every entry is
     // copied and the first error answered.
-    int32_t RenderBlitEntries(CImage* destination);
+    [[nodiscard]] int32_t RenderBlitEntries(CImage* destination);
 
 private:
-    int32_t Append_(const CBlitEntry& entry);
+    [[nodiscard]] int32_t Append_(const CBlitEntry& entry);
 
     CHoCanvas* m_canvas = nullptr;
     CDynTable<CRendEntry> m_renderList;

@@ -782,7 +782,7 @@ int32_t CImElement::EffectPass_(CImage* target, uint32_t amount, uint8_t onPhysi
         return kErrNone;
     const CImAcSaver active(target, area);
     CiRect opaque;
-    static_cast<void>(Transparent(opaque));
+    Transparent(opaque);
     if (CiRect::Union(target->LogicalActiveArea(), opaque) == opaque)
         return kErrNone;
     if (const int32_t r = ImValidateRendering(0); r != kErrNone)

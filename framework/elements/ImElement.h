@@ -96,77 +96,78 @@ public:
 
     using CCoElement::FindByPathName;
     // The base search's error, 14 when the element found is not an image element.
-    int32_t FindByPathName(const char* path, CImElement*& found);
+    [[nodiscard]] int32_t FindByPathName(const char* path, CImElement*& found);
 
     // ---- Images ----
     // Nothing when image is the current one; else the rendering copy, the shadow and glow as asked
     // and (disposeOld) the old image go, and image and shared are stored, redrawn on update.
-    int32_t SetImage(CImage* image, uint8_t shared, uint8_t disposeOld, uint8_t resetShadow,
+    [[nodiscard]] int32_t SetImage(CImage* image, uint8_t shared, uint8_t disposeOld, uint8_t resetShadow,
         uint8_t resetGlow, uint8_t update);
     // An "ImageIV32ARGB" resource of env: the shared copy (shared), a writable copy (resource) or an
     // image of the resource; the loader's error is answered.
-    int32_t SetImage(CResourceEnv& env, int32_t number, uint8_t shared, uint8_t resource, uint8_t disposeOld,
-        uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
-    int32_t SetImage(CResourceEnv& env, const char* name, uint8_t shared, uint8_t resource,
+    [[nodiscard]] int32_t SetImage(CResourceEnv& env, int32_t number, uint8_t shared, uint8_t resource,
+        uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    [[nodiscard]] int32_t SetImage(CResourceEnv& env, const char* name, uint8_t shared, uint8_t resource,
         uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
     // The indexed image's entry of index, or its current entry; 15 without an indexed image.
-    int32_t SetImage(
+    [[nodiscard]] int32_t SetImage(
         uint32_t index, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
-    int32_t SetImage(uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    [[nodiscard]] int32_t SetImage(
+        uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
     // Nothing when ix is the current one; else the old one is deleted (disposeOld) and ix stored.
-    int32_t SetIxImage(CIxImage* ix, uint8_t disposeOld);
+    [[nodiscard]] int32_t SetIxImage(CIxImage* ix, uint8_t disposeOld);
     // A new indexed image of the resource showing index: 9 when it cannot be made, its error.
-    int32_t SetIxImage(CResourceEnv& env, int32_t number, uint32_t index, uint8_t disposeOld);
-    int32_t SetIxImage(CResourceEnv& env, const char* name, uint32_t index, uint8_t disposeOld);
+    [[nodiscard]] int32_t SetIxImage(CResourceEnv& env, int32_t number, uint32_t index, uint8_t disposeOld);
+    [[nodiscard]] int32_t SetIxImage(CResourceEnv& env, const char* name, uint32_t index, uint8_t disposeOld);
 
     // ---- Settings: stored when they differ (0 when nothing changed), redrawn on update ----
-    int32_t SetImLogicalOrigin(const C2iVector& origin, uint8_t update);
-    int32_t SetImLogicalOriginMap(const C2Vector& map, uint8_t update);
-    int32_t SetImLayer(uint32_t layer, uint8_t update);
-    int32_t SetImGray(uint8_t on, uint8_t update);
-    int32_t SetImHasShadow(uint8_t on, uint8_t update);
-    int32_t SetImShadowOnPhysical(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImLogicalOrigin(const C2iVector& origin, uint8_t update);
+    [[nodiscard]] int32_t SetImLogicalOriginMap(const C2Vector& map, uint8_t update);
+    [[nodiscard]] int32_t SetImLayer(uint32_t layer, uint8_t update);
+    [[nodiscard]] int32_t SetImGray(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImHasShadow(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImShadowOnPhysical(uint8_t on, uint8_t update);
     // Only offset, blur radius and opacity are compared and taken; a change drops the shadow image.
-    int32_t SetImShadowData(const CShadowData& data, uint8_t update);
-    int32_t SetImShadowLayer(uint32_t layer, uint8_t update);
-    int32_t ResetImShadow();
-    int32_t ResetImGlow();
-    int32_t SetImHasGlow(uint8_t on, uint8_t update);
-    int32_t SetImGlowOnPhysical(uint8_t on, uint8_t update);
-    int32_t SetImGlowData(const CShadowData& data, uint8_t update);
-    int32_t SetImGlowColor(const CImVector& color, uint8_t update);
-    int32_t SetImGlowUseFillColor(uint8_t on, uint8_t update);
-    int32_t SetImGlowAuto(uint8_t on, uint8_t update);
-    int32_t SetImGlowLayer(uint32_t layer, uint8_t update);
-    int32_t SetImUseAlpha(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImShadowData(const CShadowData& data, uint8_t update);
+    [[nodiscard]] int32_t SetImShadowLayer(uint32_t layer, uint8_t update);
+    [[nodiscard]] int32_t ResetImShadow();
+    [[nodiscard]] int32_t ResetImGlow();
+    [[nodiscard]] int32_t SetImHasGlow(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImGlowOnPhysical(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImGlowData(const CShadowData& data, uint8_t update);
+    [[nodiscard]] int32_t SetImGlowColor(const CImVector& color, uint8_t update);
+    [[nodiscard]] int32_t SetImGlowUseFillColor(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImGlowAuto(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImGlowLayer(uint32_t layer, uint8_t update);
+    [[nodiscard]] int32_t SetImUseAlpha(uint8_t on, uint8_t update);
     // Clamped to 0 .. 1 first.
-    int32_t SetImOpacity(float opacity, uint8_t update);
-    int32_t SetImAutoTile(uint8_t on, uint8_t update);
-    int32_t SetImAutoTint(uint8_t on, uint8_t update);
-    int32_t SetImFitH(uint8_t on, uint8_t update);
-    int32_t SetImFitV(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImOpacity(float opacity, uint8_t update);
+    [[nodiscard]] int32_t SetImAutoTile(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImAutoTint(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImFitH(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImFitV(uint8_t on, uint8_t update);
     // Stored without comparing.
-    int32_t SetImRendReverse(uint8_t on, uint8_t update);
-    int32_t SetImAutoDestroy(uint8_t on);
-    int32_t SetImOpacityTest(uint8_t threshold);
+    [[nodiscard]] int32_t SetImRendReverse(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetImAutoDestroy(uint8_t on);
+    [[nodiscard]] int32_t SetImOpacityTest(uint8_t threshold);
 
     // ---- Redraw and geometry ----
     // The area (local) the image covers, with its shadow and glow as asked, clipped as told.
-    int32_t ImCoverage(CiRect& r, uint8_t withShadow, uint8_t withGlow, EClipType clip);
+    [[nodiscard]] int32_t ImCoverage(CiRect& r, uint8_t withShadow, uint8_t withGlow, EClipType clip);
     // The coverage redrawn when there is an image and the element is visible.
-    int32_t InvalidatedIm(uint8_t withShadow, uint8_t withGlow);
+    [[nodiscard]] int32_t InvalidatedIm(uint8_t withShadow, uint8_t withGlow);
     // For pixels changed in place: the caches dropped as told, the fitted copy resampled again.
-    int32_t ImChanged(uint8_t shadowChanged, uint8_t glowChanged, uint8_t update);
+    [[nodiscard]] int32_t ImChanged(uint8_t shadowChanged, uint8_t glowChanged, uint8_t update);
     // The old and the new coverage redrawn, once when they meet.
-    int32_t ImUpdateAfterChange(const CiRect& old, uint8_t withShadow, uint8_t withGlow);
+    [[nodiscard]] int32_t ImUpdateAfterChange(const CiRect& old, uint8_t withShadow, uint8_t withGlow);
     // Fits the location to the image (and its shadow and glow where they are not drawn over the
     // physical location), widened by the deltas; setPhysicalDeltas makes the physical location hold
     // the shadow and glow.
-    int32_t ResizeAroundIm(uint8_t setPhysicalDeltas, uint8_t keepLocation, uint8_t update,
+    [[nodiscard]] int32_t ResizeAroundIm(uint8_t setPhysicalDeltas, uint8_t keepLocation, uint8_t update,
         const C2iVector& topLeftDelta, const C2iVector& bottomRightDelta);
-    int32_t ImRenderingIm(CImage*& out, uint8_t validate);
+    [[nodiscard]] int32_t ImRenderingIm(CImage*& out, uint8_t validate);
     // The local position of the rendering image's pixel (0, 0).
-    int32_t ImAbsoluteLorg(C2iVector& out);
+    [[nodiscard]] int32_t ImAbsoluteLorg(C2iVector& out);
     // Whether the image is present at the local point: inside the element and the image, and with
     // use alpha of at least the threshold's alpha.
     bool TestOpacity(const C2iVector& p, uint8_t threshold);
@@ -179,20 +180,23 @@ public:
     CImVector ImGlowingColor() const;
 
     // The coloured passes, then shadow, glow and image of the layer.
-    int32_t Render(uint32_t layer, CImage* target) override;
+    [[nodiscard]] int32_t Render(uint32_t layer, CImage* target) override;
     bool Transparent(CiRect& opaque) override;
     // The rendering image for the host's direct pass; 15 for a tiled, tinted or reversed element.
-    int32_t DirectBlitImage(CImage*& image, C2iVector& origin, CiRect& rect) override;
+    [[nodiscard]] int32_t DirectBlitImage(CImage*& image, C2iVector& origin, CiRect& rect) override;
     // A hit of the element is kept only where the image is present (with an opacity test).
-    int32_t ProButton(uint8_t& hit, const C2iVector& point, CPlatformData& data) override;
+    [[nodiscard]] int32_t ProButton(uint8_t& hit, const C2iVector& point, CPlatformData& data) override;
 
     // ---- Set-up from resources ----
     // The coloured element's records, then the optional "imel" record of that name or number.
-    int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) { return SetupFromRes(env, 0, name); }
-    static int32_t CreateFromRes(CImElement*& element, CResourceEnv* env, int32_t number);
-    static int32_t CreateFromRes(CImElement*& element, CResourceEnv* env, const char* name);
-    static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
+    [[nodiscard]] static int32_t CreateFromRes(CImElement*& element, CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CImElement*& element, CResourceEnv* env, const char* name);
+    [[nodiscard]] static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // The element when it is an image element; null for another kind or for null.
     static CImElement* Cast(CElement* element);
     // Each kind's own registrar, by the kinds' common name.
@@ -205,7 +209,7 @@ protected:
     static bool SameShape(const CShadowData& a, const CShadowData& b);
     static void TakeShape(CShadowData& into, const CShadowData& from);
     static uint32_t Weight(float opacity, double scale);
-    static int32_t ImageError(const CImage* image);
+    [[nodiscard]] static int32_t ImageError(const CImage* image);
     // The area of a shadow or glow (compressed) image at offset: four columns to each cell.
     static CiRect CompressedArea(const CImage* effect, const C2iVector& offset);
     // The automatic glow's rule: shown at states 1 to 3; at state 1 half bright with alpha 0.
@@ -213,33 +217,33 @@ protected:
     static CImVector GlowShade(const CImVector& colour, uint8_t glowAuto, int8_t state);
     // A fitted element whose size changes drops the image's shadow and glow (and the fill's, as the
     // coloured element does).
-    int32_t LocationChanging(const CiRect& location) override;
+    [[nodiscard]] int32_t LocationChanging(const CiRect& location) override;
 
     C2iVector AbsoluteLorg() const;
     // No image, use alpha, an opacity below 1 or reverse rendering.
     bool ImSeeThrough() const;
     void ImResetRendering();
-    int32_t ImValidateRendering(uint8_t force);
-    int32_t ImComputeShadow();
-    int32_t ImComputeGlow();
-    int32_t ImValidateShadow();
-    int32_t ImValidateGlow();
+    [[nodiscard]] int32_t ImValidateRendering(uint8_t force);
+    [[nodiscard]] int32_t ImComputeShadow();
+    [[nodiscard]] int32_t ImComputeGlow();
+    [[nodiscard]] int32_t ImValidateShadow();
+    [[nodiscard]] int32_t ImValidateGlow();
     // Drops the rendering copy, the caches asked for and the image (disposed of when asked).
     void ImResetImage(uint8_t disposeImage, uint8_t resetShadow, uint8_t resetGlow);
     void ImResetIxImage(uint8_t dispose);
-    int32_t ImRendering(uint32_t layer, CImage* target);
+    [[nodiscard]] int32_t ImRendering(uint32_t layer, CImage* target);
     bool InternalTestOpacity(const C2iVector& q, uint8_t threshold);
 
 private:
-    int32_t SetImage_(CImage* image, uint8_t shared, uint8_t fromIx, uint8_t disposeOld, uint8_t resetShadow,
-        uint8_t resetGlow, uint8_t update);
-    int32_t SetImage_(CResourceEnv& env, int32_t number, const char* name, uint8_t shared, uint8_t resource,
-        uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
-    int32_t SetIxImage_(
+    [[nodiscard]] int32_t SetImage_(CImage* image, uint8_t shared, uint8_t fromIx, uint8_t disposeOld,
+        uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    [[nodiscard]] int32_t SetImage_(CResourceEnv& env, int32_t number, const char* name, uint8_t shared,
+        uint8_t resource, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    [[nodiscard]] int32_t SetIxImage_(
         CResourceEnv& env, int32_t number, const char* name, uint32_t index, uint8_t disposeOld);
-    int32_t Compute_(CImage*& out, CShadowData& data, uint8_t has);
+    [[nodiscard]] int32_t Compute_(CImage*& out, CShadowData& data, uint8_t has);
     // One shadow or glow pass into the target.
-    int32_t EffectPass_(CImage* target, uint32_t amount, uint8_t onPhysical, bool glow);
+    [[nodiscard]] int32_t EffectPass_(CImage* target, uint32_t amount, uint8_t onPhysical, bool glow);
     // Runs the setter's change between the old coverage and the redraw of old and new.
     template<typename F> int32_t Change_(uint8_t withShadow, uint8_t withGlow, uint8_t update, F change);
     void Dispose_(CImage*& image, uint8_t shared);

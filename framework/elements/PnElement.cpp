@@ -83,7 +83,7 @@ CPnElement::CPnElement(const CElemCreate& create)
 CPnElement::~CPnElement()
 {
     if (IsValid())
-        Hide(0);
+        static_cast<void>(Hide(0));
     delete m_titleStyle;
     Leave_();
     // The always-front entry must not outlive its panel.
@@ -203,7 +203,7 @@ int32_t CPnElement::OverlapsSiblings()
     for (uint32_t i = 0; i < table->Count(); ++i) {
         CPnElement* other = PanelOf(entries[i]);
         if (other && other != this && CiRect::Intersection(other->Location(), Location()).NotEmpty())
-            return kMovedFront;
+            return kOverlapFound;
     }
     return kErrNone;
 }
@@ -221,7 +221,7 @@ int32_t CPnElement::Button(CElement*& hit, const C2iVector& point, CPlatformData
     if (m_panelList && !IsFront()) {
         front = BringToFront();
         if (front == kMovedFront)
-            Invalidated_(1);
+            static_cast<void>(Invalidated_(1));
     }
     const int32_t r = CElement::Button(hit, point, data);
     if (r != kErrNone || hit)
@@ -243,7 +243,7 @@ int32_t CPnElement::DragButton(CElement* self, CElement*& hit, const C2iVector& 
     while (appl && appl->TrackMouseDown(current)) {
         if (current != last) {
             const C2iVector at = parent ? parent->PelixDesktopToLocal(current) : current;
-            self->SetLocation(at - point, 1);
+            static_cast<void>(self->SetLocation(at - point, 1));
         }
         last = current;
     }
@@ -372,7 +372,7 @@ int32_t CPnElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
         const int32_t s = std::clamp(m_spread, -(1 << 24), 1 << 24);
         const int32_t ox = std::clamp(m_shadowOffset.x, -(1 << 24), 1 << 24);
         const int32_t oy = std::clamp(m_shadowOffset.y, -(1 << 24), 1 << 24);
-        SetPhDelta(C2iVector(-s, -s), C2iVector(s + ox, s + oy), 0);
+        static_cast<void>(SetPhDelta(C2iVector(-s, -s), C2iVector(s + ox, s + oy), 0));
     }
     if (word(CPnElementRes::kUnlisted) != 0) {
         if (spanels.alwaysFront == this)

@@ -50,6 +50,7 @@ public:
     // Results of the front order.
     static constexpr int32_t kAlreadyFront = 25;
     static constexpr int32_t kMovedFront = 26;
+    static constexpr int32_t kOverlapFound = 26;
 
     // The process-wide panel table.
     struct SPanels {
@@ -102,33 +103,37 @@ public:
     bool IsFront();
     // 0 already front or nothing to do, 25 already at the top of its range, 26 moved, 6 no parent
     // table, or the table's error.
-    int32_t BringToFront();
-    // 26 when another panel among the siblings overlaps this one, else 0; 6 no parent table.
-    int32_t OverlapsSiblings();
+    [[nodiscard]] int32_t BringToFront();
+    // kOverlapFound when another panel among the siblings overlaps this one, else 0; 6 no parent table.
+    [[nodiscard]] int32_t OverlapsSiblings();
     // Reserves the top slot for this panel (or for none).
     void MakeAlwaysFront(uint8_t on);
 
     // Button procedures; point in the panel's local coordinates.
-    static int32_t DragButton(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t DragBoundsButton(
+    [[nodiscard]] static int32_t DragButton(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t DragBoundsButton(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // Brings the panel to the front, then lets the element handle the click.
-    int32_t Button(CElement*& hit, const C2iVector& point, CPlatformData& data) override;
+    [[nodiscard]] int32_t Button(CElement*& hit, const C2iVector& point, CPlatformData& data) override;
     bool Transparent(CiRect& opaque) override;
-    int32_t Render(uint32_t layer, CImage* target) override;
-    int32_t RenderShadow(uint32_t layer, CImage* target, const CiRect& clip);
+    [[nodiscard]] int32_t Render(uint32_t layer, CImage* target) override;
+    [[nodiscard]] int32_t RenderShadow(uint32_t layer, CImage* target, const CiRect& clip);
 
-    int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) { return SetupFromRes(env, 0, name); }
-    static int32_t CreateFromRes(CPnElement*& element, CResourceEnv* env, int32_t number);
-    static int32_t CreateFromRes(CPnElement*& element, CResourceEnv* env, const char* name);
-    static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
+    [[nodiscard]] static int32_t CreateFromRes(CPnElement*& element, CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CPnElement*& element, CResourceEnv* env, const char* name);
+    [[nodiscard]] static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // Each kind enters its own identity in the registry.
     // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;
     using CElement::FindByPathName;
     // The base search's error, 14 when the element found is not a panel, else 0.
-    int32_t FindByPathName(const char* path, CPnElement*& found);
+    [[nodiscard]] int32_t FindByPathName(const char* path, CPnElement*& found);
 
 private:
     void Leave_();

@@ -25,18 +25,19 @@ public:
     // whose top-left is pointerTopLeft, canvas coordinates), copies them to the window and restores
     // the buffers. A failure after drawing into a buffer restores it too and marks the root for
     // composing.
-    int32_t RenderPointer(const CiRect& area, const C2iVector& pointerTopLeft);
+    [[nodiscard]] int32_t RenderPointer(const CiRect& area, const C2iVector& pointerTopLeft);
     // The render procedure only: no canvas background.
-    int32_t Render(uint32_t layer, CImage* image) override;
+    [[nodiscard]] int32_t Render(uint32_t layer, CImage* image) override;
 
 protected:
     // A cache as large as the current pointer's physical rectangle; 9, 13.
-    int32_t PoValidateCache();
+    [[nodiscard]] int32_t PoValidateCache();
     // The entries from first up to end of list that meet area: their pixels saved into the cache,
     // the pointer drawn over them.
-    int32_t PointerComposite(CDynTable<CBlitEntry>& list, const CiRect& area, uint32_t first, uint32_t end);
+    [[nodiscard]] int32_t PointerComposite(
+        CDynTable<CBlitEntry>& list, const CiRect& area, uint32_t first, uint32_t end);
     // Copies the cache back into every saved part; 11 when a copy fails.
-    int32_t PointerRestore();
+    [[nodiscard]] int32_t PointerRestore();
 
 private:
     CImage* m_cache = nullptr;

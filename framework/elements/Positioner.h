@@ -68,11 +68,14 @@ public:
 
     // From the "posi" record of that name, or of that number when name is null; a missing record
     // is an error. A failed load keeps the members.
-    int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name);
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) { return SetupFromRes(env, 0, name); }
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
     // A new positioner set up from the record; on failure none (null) and the error.
-    static int32_t CreateFromRes(CPositioner*& positioner, CResourceEnv* env, int32_t number);
-    static int32_t CreateFromRes(CPositioner*& positioner, CResourceEnv* env, const char* name);
+    [[nodiscard]] static int32_t CreateFromRes(CPositioner*& positioner, CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CPositioner*& positioner, CResourceEnv* env, const char* name);
     // The record's storage procedure: swaps offsets 24 to 67 and checks size, tag and version.
     static bool StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
 

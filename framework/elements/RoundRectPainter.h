@@ -32,17 +32,17 @@ public:
 
     // How far the rounded corners reach into the location: ceil((sqrt 2 - 1) x radius), radius
     // truncated and negative taken as 0.
-    static int32_t CornerInset(float radius);
+    [[nodiscard]] static int32_t CornerInset(float radius);
     // The location shrunk by CornerInset on each side.
     static CiRect Interior(const CiRect& location, float radius);
 
     // Paints the body over the part of location (logical coordinates) in the target's logical
     // active area; 9 when the pixels cannot be held.
-    static int32_t PaintBody(CImage* target, const CiRect& location, const SBody& body);
+    [[nodiscard]] static int32_t PaintBody(CImage* target, const CiRect& location, const SBody& body);
     // Darkens the shadow of the rounded location moved by offset, reaching spread beyond it, inside
     // clip and the target's logical active area. Nothing for a spread below 1 or an opacity of 0
     // or less; 9 when the pixels cannot be held.
-    static int32_t PaintShadow(CImage* target, const CiRect& clip, const CiRect& location,
+    [[nodiscard]] static int32_t PaintShadow(CImage* target, const CiRect& clip, const CiRect& location,
         const C2iVector& offset, int32_t spread, float radius, float opacity);
 
     // c + floor((colour - c) x w / 256) on red, green and blue; alpha 0.

@@ -78,68 +78,69 @@ public:
 
     using CImElement::FindByPathName;
     // The base search's error, 14 when the element found is not a text element.
-    int32_t FindByPathName(const char* path, CTxElement*& found);
+    [[nodiscard]] int32_t FindByPathName(const char* path, CTxElement*& found);
 
     // ---- Text and style ----
     // The string (the old one back to the object pool when disposeOld) and its encoding.
-    int32_t SetTxString(const char* s, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow,
-        uint8_t update, CIntlSupport::EEncoding encoding = CIntlSupport::kSystem8Bit);
+    [[nodiscard]] int32_t SetTxString(const char* s, uint8_t disposeOld, uint8_t resetShadow,
+        uint8_t resetGlow, uint8_t update, CIntlSupport::EEncoding encoding = CIntlSupport::kSystem8Bit);
     // A copy of src in a pool block of at least minLength bytes (zeros without src; none for size 0);
     // 9 without memory.
-    int32_t SetTxLocalString(const char* src, uint32_t minLength, uint8_t disposeOld, uint8_t resetShadow,
-        uint8_t resetGlow, uint8_t update, CIntlSupport::EEncoding encoding);
+    [[nodiscard]] int32_t SetTxLocalString(const char* src, uint32_t minLength, uint8_t disposeOld,
+        uint8_t resetShadow, uint8_t resetGlow, uint8_t update, CIntlSupport::EEncoding encoding);
     // A copy of the text's entry of index, or of its current entry.
-    int32_t SetTxLocalString(uint32_t index, uint32_t minLength, uint8_t disposeOld, uint8_t resetShadow,
-        uint8_t resetGlow, uint8_t update);
-    int32_t SetTxLocalString(
+    [[nodiscard]] int32_t SetTxLocalString(uint32_t index, uint32_t minLength, uint8_t disposeOld,
+        uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    [[nodiscard]] int32_t SetTxLocalString(
         uint32_t minLength, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
     // Shows the text's entry of index; dropString removes the string so that the entry shows.
-    int32_t SetTxTextIndex(uint32_t index, uint8_t dropString, uint8_t disposeString, uint8_t resetShadow,
-        uint8_t resetGlow, uint8_t update);
-    int32_t SetTxText(CIxText* text, uint8_t disposeOld, uint8_t update);
+    [[nodiscard]] int32_t SetTxTextIndex(uint32_t index, uint8_t dropString, uint8_t disposeString,
+        uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    [[nodiscard]] int32_t SetTxText(CIxText* text, uint8_t disposeOld, uint8_t update);
     // A new indexed text of the resource showing index: 9 when it cannot be made, its error.
-    int32_t SetTxText(CResourceEnv& env, int32_t number, uint32_t index, uint8_t disposeOld, uint8_t update);
-    int32_t SetTxText(
+    [[nodiscard]] int32_t SetTxText(
+        CResourceEnv& env, int32_t number, uint32_t index, uint8_t disposeOld, uint8_t update);
+    [[nodiscard]] int32_t SetTxText(
         CResourceEnv& env, const char* name, uint32_t index, uint8_t disposeOld, uint8_t update);
-    int32_t SetTxStyle(
+    [[nodiscard]] int32_t SetTxStyle(
         CFoStyle* style, uint8_t disposeOld, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
-    int32_t SetTxStyle(CResourceEnv& env, int32_t number, uint8_t disposeOld, uint8_t resetShadow,
-        uint8_t resetGlow, uint8_t update);
-    int32_t SetTxStyle(CResourceEnv& env, const char* name, uint8_t disposeOld, uint8_t resetShadow,
-        uint8_t resetGlow, uint8_t update);
-    int32_t SetTxLogicalOrigin(
+    [[nodiscard]] int32_t SetTxStyle(CResourceEnv& env, int32_t number, uint8_t disposeOld,
+        uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    [[nodiscard]] int32_t SetTxStyle(CResourceEnv& env, const char* name, uint8_t disposeOld,
+        uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
+    [[nodiscard]] int32_t SetTxLogicalOrigin(
         const C2Vector& origin, uint8_t resetShadow, uint8_t resetGlow, uint8_t update);
 
     // ---- Settings: stored when they differ, redrawn on update ----
-    int32_t SetTxLayer(uint32_t layer, uint8_t update);
+    [[nodiscard]] int32_t SetTxLayer(uint32_t layer, uint8_t update);
     // The style's colour; a cache image is recoloured in place, without drawing the glyphs again.
-    int32_t SetTxColor(CImVector color, uint8_t update);
+    [[nodiscard]] int32_t SetTxColor(CImVector color, uint8_t update);
     // Stored also when unchanged; the cache image goes.
-    int32_t SetTxCache(uint8_t on, uint8_t update);
-    int32_t SetTxHasShadow(uint8_t on, uint8_t update);
-    int32_t SetTxShadowOnPhysical(uint8_t on, uint8_t update);
-    int32_t SetTxShadowData(const CShadowData& data, uint8_t update);
-    int32_t SetTxShadowLayer(uint32_t layer, uint8_t update);
-    int32_t ResetTxShadow();
-    int32_t ResetTxGlow();
-    int32_t ResetTxCache();
-    int32_t SetTxHasGlow(uint8_t on, uint8_t update);
-    int32_t SetTxGlowOnPhysical(uint8_t on, uint8_t update);
-    int32_t SetTxGlowData(const CShadowData& data, uint8_t update);
-    int32_t SetTxGlowColor(const CImVector& color, uint8_t update);
-    int32_t SetTxGlowUseFillColor(uint8_t on, uint8_t update);
-    int32_t SetTxGlowAuto(uint8_t on, uint8_t update);
-    int32_t SetTxGlowLayer(uint32_t layer, uint8_t update);
+    [[nodiscard]] int32_t SetTxCache(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetTxHasShadow(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetTxShadowOnPhysical(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetTxShadowData(const CShadowData& data, uint8_t update);
+    [[nodiscard]] int32_t SetTxShadowLayer(uint32_t layer, uint8_t update);
+    [[nodiscard]] int32_t ResetTxShadow();
+    [[nodiscard]] int32_t ResetTxGlow();
+    [[nodiscard]] int32_t ResetTxCache();
+    [[nodiscard]] int32_t SetTxHasGlow(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetTxGlowOnPhysical(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetTxGlowData(const CShadowData& data, uint8_t update);
+    [[nodiscard]] int32_t SetTxGlowColor(const CImVector& color, uint8_t update);
+    [[nodiscard]] int32_t SetTxGlowUseFillColor(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetTxGlowAuto(uint8_t on, uint8_t update);
+    [[nodiscard]] int32_t SetTxGlowLayer(uint32_t layer, uint8_t update);
     // Clamped to 0 .. 1 first.
-    int32_t SetTxOpacity(float opacity, uint8_t update);
+    [[nodiscard]] int32_t SetTxOpacity(float opacity, uint8_t update);
     void SetTxDestructString(uint8_t on) { m_destructString = on; }
 
     // ---- Redraw and geometry ----
-    int32_t TxCoverage(CiRect& r, uint8_t withShadow, uint8_t withGlow, EClipType clip);
-    int32_t InvalidatedTx(uint8_t withShadow, uint8_t withGlow);
-    int32_t TxChanged(uint8_t shadowChanged, uint8_t glowChanged, uint8_t update);
-    int32_t TxUpdateAfterChange(const CiRect& old, uint8_t withShadow, uint8_t withGlow);
-    int32_t ResizeAroundTx(uint8_t setPhysicalDeltas, uint8_t keepLocation, uint8_t update,
+    [[nodiscard]] int32_t TxCoverage(CiRect& r, uint8_t withShadow, uint8_t withGlow, EClipType clip);
+    [[nodiscard]] int32_t InvalidatedTx(uint8_t withShadow, uint8_t withGlow);
+    [[nodiscard]] int32_t TxChanged(uint8_t shadowChanged, uint8_t glowChanged, uint8_t update);
+    [[nodiscard]] int32_t TxUpdateAfterChange(const CiRect& old, uint8_t withShadow, uint8_t withGlow);
+    [[nodiscard]] int32_t ResizeAroundTx(uint8_t setPhysicalDeltas, uint8_t keepLocation, uint8_t update,
         const C2iVector& topLeftDelta, const C2iVector& bottomRightDelta);
 
     // A style and a string or text.
@@ -149,24 +150,27 @@ public:
     CImVector TxGlowingColor() const;
 
     // The image element's drawing, then the text's parts of the layer.
-    int32_t Render(uint32_t layer, CImage* target) override;
+    [[nodiscard]] int32_t Render(uint32_t layer, CImage* target) override;
 
-    int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) { return SetupFromRes(env, 0, name); }
-    static int32_t CreateFromRes(CTxElement*& element, CResourceEnv* env, int32_t number);
-    static int32_t CreateFromRes(CTxElement*& element, CResourceEnv* env, const char* name);
-    static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, int32_t number, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
+    [[nodiscard]] static int32_t CreateFromRes(CTxElement*& element, CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CTxElement*& element, CResourceEnv* env, const char* name);
+    [[nodiscard]] static int32_t RegistryP(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // Each kind's own registrar, by the kinds' common name.
     // cppcheck-suppress duplInheritedMember
     static CElRegistrar sregistrar;
 
 protected:
-    int32_t TxBounds(CiRect& bounds);
-    int32_t TxComputeShadow();
-    int32_t TxComputeGlow();
-    int32_t TxRendering(uint32_t layer, CImage* target);
+    [[nodiscard]] int32_t TxBounds(CiRect& bounds);
+    [[nodiscard]] int32_t TxComputeShadow();
+    [[nodiscard]] int32_t TxComputeGlow();
+    [[nodiscard]] int32_t TxRendering(uint32_t layer, CImage* target);
     // 1 when the cache was blended, 0 otherwise.
-    int32_t TxCacheRender(CImage* target);
+    [[nodiscard]] int32_t TxCacheRender(CImage* target);
     bool TxSeeThrough() const { return m_opacity < 1.0f; }
     void TxResetString(uint8_t dispose, uint8_t resetShadow, uint8_t resetGlow);
     void TxResetText(uint8_t dispose, uint8_t resetShadow, uint8_t resetGlow);
@@ -177,10 +181,10 @@ private:
     template<typename F> int32_t WithCharacters_(F draw);
     template<typename F> int32_t Change_(uint8_t withShadow, uint8_t withGlow, uint8_t update, F change);
     void ResetImages_(uint8_t resetShadow, uint8_t resetGlow);
-    int32_t Compute_(CImage*& out, CShadowData& data, uint8_t has);
+    [[nodiscard]] int32_t Compute_(CImage*& out, CShadowData& data, uint8_t has);
     // The characters drawn once into a new image of their bounds, coverage in its alpha.
-    int32_t DrawCharacters_(CImage*& out, const CiRect& bounds);
-    int32_t EffectPass_(CImage* target, uint32_t amount, uint8_t onPhysical, bool glow);
+    [[nodiscard]] int32_t DrawCharacters_(CImage*& out, const CiRect& bounds);
+    [[nodiscard]] int32_t EffectPass_(CImage* target, uint32_t amount, uint8_t onPhysical, bool glow);
 
     char* m_string = nullptr;
     CIxText* m_text = nullptr;

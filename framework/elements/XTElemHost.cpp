@@ -84,9 +84,9 @@ int32_t CXTElemHost::AddElement(CElement* element)
     if (m_root->AddDescendent(element, kHostPriority, 0, nullptr, CExSysCreation()) != kErrNone)
         return kErrGeneric;
     const CiRect at = element->Location();
-    element->SetLocation(CiRect(0, 0, at.bottom - at.top, at.right - at.left), 1);
-    element->SetLocation_d(4, 1);
-    m_root->ResizeAroundDe(1, 1, 1, 0, 0, 1, C2iVector(0, 0), C2iVector(0, 0));
+    static_cast<void>(element->SetLocation(CiRect(0, 0, at.bottom - at.top, at.right - at.left), 1));
+    static_cast<void>(element->SetLocation_d(4, 1));
+    static_cast<void>(m_root->ResizeAroundDe(1, 1, 1, 0, 0, 1, C2iVector(0, 0), C2iVector(0, 0)));
     return kErrNone;
 }
 

@@ -28,30 +28,31 @@ public:
 
     // A new root, empty without an environment or set up from the named resource; 16 for a null or
     // empty name (the old root kept), 1 when the set-up fails (no root then).
-    int32_t Create(CResourceEnv* env, const char* name);
-    int32_t Destroy();
+    [[nodiscard]] int32_t Create(CResourceEnv* env, const char* name);
+    [[nodiscard]] int32_t Destroy();
     // Adds the caller's element under the root at the root's origin and fits the root around its
     // children; the element is the tree's from then on. 1 without a root or when refused, 16 for null.
-    int32_t AddElement(CElement* element);
+    [[nodiscard]] int32_t AddElement(CElement* element);
     // Elements made from resources; on failure the new element is deleted. 1 without a root.
-    int32_t AddElement(CResourceEnv& env, const char* name);
-    int32_t AddImElement(CResourceEnv& env, const char* name);
+    [[nodiscard]] int32_t AddElement(CResourceEnv& env, const char* name);
+    [[nodiscard]] int32_t AddImElement(CResourceEnv& env, const char* name);
     // A text element in the font of the application's resources; 16 for an empty name, 1 without
     // those resources.
-    int32_t AddTxElement(const char* name, const char* text, const CImVector& colour, const char* fontName);
+    [[nodiscard]] int32_t AddTxElement(
+        const char* name, const char* text, const CImVector& colour, const char* fontName);
     // Draws the tree back to front into the image, which keeps its origin and active area; 16 for
     // null, 0 without drawing when there is no root.
-    int32_t Render(CImage* image);
+    [[nodiscard]] int32_t Render(CImage* image);
     // 1 without a root.
-    int32_t GetBBox(CiRect& out) const;
-    int32_t GetOrigin(C2iVector& out) const;
-    int32_t SetOrigin(const C2iVector& origin);
-    int32_t SetSize(const C2iVector& size);
+    [[nodiscard]] int32_t GetBBox(CiRect& out) const;
+    [[nodiscard]] int32_t GetOrigin(C2iVector& out) const;
+    [[nodiscard]] int32_t SetOrigin(const C2iVector& origin);
+    [[nodiscard]] int32_t SetSize(const C2iVector& size);
     // The element at a path of depth names from the root's children; 1 (null) when one is missing.
-    int32_t GetElement(CElement*& out, int32_t depth, ...);
+    [[nodiscard]] int32_t GetElement(CElement*& out, int32_t depth, ...);
     // The front-most element drawn at a point of the image; null over nothing (still 0).
-    int32_t GetElementFromPt(const C2Vector& point, CElement*& out);
-    int32_t GetRootElement(CElement*& out) const;
+    [[nodiscard]] int32_t GetElementFromPt(const C2Vector& point, CElement*& out);
+    [[nodiscard]] int32_t GetRootElement(CElement*& out) const;
 
 private:
     CElement* m_root = nullptr;

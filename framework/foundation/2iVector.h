@@ -99,10 +99,13 @@ public:
     }
 
     // Sum of the squared components, wrapping in 32 bits.
-    int32_t SquaredMag() const { return int32_t(uint32_t(x) * uint32_t(x) + uint32_t(y) * uint32_t(y)); }
+    [[nodiscard]] int32_t SquaredMag() const
+    {
+        return int32_t(uint32_t(x) * uint32_t(x) + uint32_t(y) * uint32_t(y));
+    }
     // The floor of the length.
-    int32_t Mag() const;
-    int32_t SumC() const { return int32_t(uint32_t(x) + uint32_t(y)); }
+    [[nodiscard]] int32_t Mag() const;
+    [[nodiscard]] int32_t SumC() const { return int32_t(uint32_t(x) + uint32_t(y)); }
     // Each component divided, truncating, by Mag: -1, 0 or 1 each. The vector must not be zero.
     void Normalize();
     // Each component multiplied by length / Mag (truncating). The vector must not be zero.
@@ -117,7 +120,7 @@ public:
         x = max(x, o.x);
         y = max(y, o.y);
     }
-    static int32_t Dot(const C2iVector& a, const C2iVector& b)
+    [[nodiscard]] static int32_t Dot(const C2iVector& a, const C2iVector& b)
     {
         return int32_t(uint32_t(a.x) * uint32_t(b.x) + uint32_t(a.y) * uint32_t(b.y));
     }

@@ -129,14 +129,17 @@ public:
     }
 
     // Sum of the squared components, wrapping in 32 bits.
-    int32_t SquaredMag() const
+    [[nodiscard]] int32_t SquaredMag() const
     {
         return int32_t(uint32_t(x) * uint32_t(x) + uint32_t(y) * uint32_t(y) + uint32_t(z) * uint32_t(z)
             + uint32_t(w) * uint32_t(w));
     }
     // The floor of the length.
-    int32_t Mag() const;
-    int32_t SumC() const { return int32_t(uint32_t(x) + uint32_t(y) + uint32_t(z) + uint32_t(w)); }
+    [[nodiscard]] int32_t Mag() const;
+    [[nodiscard]] int32_t SumC() const
+    {
+        return int32_t(uint32_t(x) + uint32_t(y) + uint32_t(z) + uint32_t(w));
+    }
     // Each component divided, truncating, by Mag: -1, 0 or 1 each. The vector must not be zero.
     void Normalize();
     // Each component multiplied by length / Mag (truncating). The vector must not be zero.
@@ -155,7 +158,7 @@ public:
         z = max(z, o.z);
         w = max(w, o.w);
     }
-    static int32_t Dot(const C4iVector& a, const C4iVector& b)
+    [[nodiscard]] static int32_t Dot(const C4iVector& a, const C4iVector& b)
     {
         return int32_t(uint32_t(a.x) * uint32_t(b.x) + uint32_t(a.y) * uint32_t(b.y)
             + uint32_t(a.z) * uint32_t(b.z) + uint32_t(a.w) * uint32_t(b.w));

@@ -76,13 +76,13 @@ bool CApplCore::Create(const CApplParms& parms)
 void CApplCore::Tell(const CNotificationParms& parms)
 {
     if (m_notification)
-        m_notification->Tell(parms);
+        static_cast<void>(m_notification->Tell(parms));
 }
 
 void CApplCore::Tell(const char* selector, intptr_t value, intptr_t par0)
 {
     if (m_notification)
-        m_notification->Tell(selector, value, par0);
+        static_cast<void>(m_notification->Tell(selector, value, par0));
 }
 
 void CApplCore::Tell(int32_t code)

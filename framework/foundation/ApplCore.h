@@ -65,19 +65,19 @@ public:
     // relative path) and answers a result code. The current folder never changes: paths are
     // resolved against the folder explicitly.
     // The program's folder.
-    virtual int32_t ResolveApplRelative(const char* path, CFileSp& spec);
+    [[nodiscard]] virtual int32_t ResolveApplRelative(const char* path, CFileSp& spec);
     // The system folder "vandros/" of the program's folder.
-    virtual int32_t ResolveTarmosRelative(const char* path, CFileSp& spec);
+    [[nodiscard]] virtual int32_t ResolveTarmosRelative(const char* path, CFileSp& spec);
     // The data folder "data/" beside the program, where the build puts the resource files.
-    virtual int32_t ResolveDataRelative(const char* path, CFileSp& spec);
+    [[nodiscard]] virtual int32_t ResolveDataRelative(const char* path, CFileSp& spec);
     // "vandros/vuke/" and "vandros/fragment/" of the program's folder.
-    virtual int32_t ResolveVukeRelative(const char* path, CFileSp& spec);
-    virtual int32_t ResolveFragmentRelative(const char* path, CFileSp& spec);
+    [[nodiscard]] virtual int32_t ResolveVukeRelative(const char* path, CFileSp& spec);
+    [[nodiscard]] virtual int32_t ResolveFragmentRelative(const char* path, CFileSp& spec);
     // The per-user folder "$XDG_DATA_HOME/Vok3d/<name>/" ("~/.local/share" without the variable),
     // whose missing levels are created with mode 0700; 19 when the path would pass 259 characters.
-    virtual int32_t ResolvePersRelative(const char* path, CFileSp& spec);
+    [[nodiscard]] virtual int32_t ResolvePersRelative(const char* path, CFileSp& spec);
     // prefix and path joined, resolved relative to the program's folder through ResolveApplRelative.
-    virtual int32_t ResolveApplRel_(const char* path, const char* prefix, CFileSp& spec);
+    [[nodiscard]] virtual int32_t ResolveApplRel_(const char* path, const char* prefix, CFileSp& spec);
 
     // Valid only after a successful Create.
     CNotification& NotificationCF() const { return *m_notification; }
@@ -121,7 +121,8 @@ protected:
     void ClearValid_() { m_valid = false; }
 
 private:
-    static int32_t ErrorsHandler_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t ErrorsHandler_(
+        intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
     char m_name[kMaxName + 1] = {};
     CNotification* m_notification = nullptr;

@@ -10,7 +10,7 @@ constexpr uint32_t ByteFlip_(uint32_t v)
 {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
-constexpr int32_t ByteFlip_(int32_t v)
+[[nodiscard]] constexpr int32_t ByteFlip_(int32_t v)
 {
     return int32_t(ByteFlip_(uint32_t(v)));
 }

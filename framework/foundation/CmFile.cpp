@@ -351,7 +351,7 @@ int32_t CCmFile::Rebuild_(CCmFile& copy, const char* format, uint32_t chunk)
                 done += piece;
             }
         }
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
     }
     return copy.Close();
 }
@@ -646,7 +646,7 @@ int32_t CCmFile::AllocateE(SEntry& entry, uint32_t size)
         return kErrNone;
     if (int32_t result = FreeE(entry); result != kErrNone)
         return result;
-    SetEUsed(entry);
+    static_cast<void>(SetEUsed(entry));
     entry.size = size;
     if (size == 0)
         return kErrNone;

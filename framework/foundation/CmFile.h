@@ -73,39 +73,41 @@ public:
 
     // A new composite file with parms' preallocation as entry count and its step as growth step;
     // format null gives kDefaultFormat. The file is left closed; on failure it is deleted.
-    int32_t Create(const CDynParms& parms, const char* creator, const char* type, const char* format);
+    [[nodiscard]] int32_t Create(
+        const CDynParms& parms, const char* creator, const char* type, const char* format);
     // Opens and validates a composite file; format null accepts any format name.
-    int32_t Open(EPermission permission, const char* format);
-    int32_t Flush();
+    [[nodiscard]] int32_t Open(EPermission permission, const char* format);
+    [[nodiscard]] int32_t Flush();
     // Always closes; the first failure of writing the structures or closing is returned.
-    int32_t Close();
+    [[nodiscard]] int32_t Close();
     // The format name (at most 31 characters and the NUL); a closed file is opened for the query.
-    int32_t GetFormat(char* format);
+    [[nodiscard]] int32_t GetFormat(char* format);
     // Rewrites a closed file compactly through a temporary copy beside it, with every entry's number
     // and bytes; format null keeps the file's own; chunk 0 is 2 MiB, at least 64 KiB. The original
     // is replaced only once the copy is complete and flushed. An image is not rebuilt: 16.
-    int32_t Rebuild(const char* format, uint32_t chunk);
+    [[nodiscard]] int32_t Rebuild(const char* format, uint32_t chunk);
 
-    int32_t GetInfo(SInfo& info);
-    int32_t UseEntry(uint32_t n);
-    int32_t UseFreeEntry(uint32_t& n);
-    int32_t FreeEntry(uint32_t n);
+    [[nodiscard]] int32_t GetInfo(SInfo& info);
+    [[nodiscard]] int32_t UseEntry(uint32_t n);
+    [[nodiscard]] int32_t UseFreeEntry(uint32_t& n);
+    [[nodiscard]] int32_t FreeEntry(uint32_t n);
     // Room for exactly size bytes; the data are kept only when the size does not change.
-    int32_t AllocateEntry(uint32_t n, uint32_t size);
+    [[nodiscard]] int32_t AllocateEntry(uint32_t n, uint32_t size);
     // Whole reads and writes: data holds EntrySize(n) bytes. Block forms: 21 for a smaller block.
-    int32_t ReadEntry(uint32_t n, char* data);
-    int32_t ReadEntry(uint32_t n, CMemBlock& block);
-    int32_t WriteEntry(uint32_t n, const char* data);
-    int32_t WriteEntry(uint32_t n, const CMemBlock& block);
+    [[nodiscard]] int32_t ReadEntry(uint32_t n, char* data);
+    [[nodiscard]] int32_t ReadEntry(uint32_t n, CMemBlock& block);
+    [[nodiscard]] int32_t WriteEntry(uint32_t n, const char* data);
+    [[nodiscard]] int32_t WriteEntry(uint32_t n, const CMemBlock& block);
     // count bytes from offset within entry n; 1 when offset + count passes the entry's size.
-    int32_t ReadEntryPartial(uint32_t n, char* data, uint32_t offset, uint32_t count);
-    int32_t ReadEntryPartial(uint32_t n, CMemBlock& block, uint32_t offset, uint32_t count);
-    int32_t WriteEntryPartial(uint32_t n, const char* data, uint32_t offset, uint32_t count);
-    int32_t WriteEntryPartial(uint32_t n, const CMemBlock& block, uint32_t offset, uint32_t count);
+    [[nodiscard]] int32_t ReadEntryPartial(uint32_t n, char* data, uint32_t offset, uint32_t count);
+    [[nodiscard]] int32_t ReadEntryPartial(uint32_t n, CMemBlock& block, uint32_t offset, uint32_t count);
+    [[nodiscard]] int32_t WriteEntryPartial(uint32_t n, const char* data, uint32_t offset, uint32_t count);
+    [[nodiscard]] int32_t WriteEntryPartial(
+        uint32_t n, const CMemBlock& block, uint32_t offset, uint32_t count);
     bool EntryIsUsed(uint32_t n) const;
     uint32_t EntrySize(uint32_t n) const;
     // All zero for an entry not in use.
-    int32_t GetEntryInfo(uint32_t n, SEntryInfo& info);
+    [[nodiscard]] int32_t GetEntryInfo(uint32_t n, SEntryInfo& info);
 
     // Where the file was first found damaged since it was opened, as a byte offset from its start
     // (for a file cut short, the size it has); kNoDamage while nothing was found damaged.
@@ -116,54 +118,57 @@ public:
     const CDynTable<SEntry>* DirTable() const { return m_table; }
 
 protected:
-    int32_t WriteHeader(const char* format);
-    int32_t ValidateHeader(const char* format);
-    int32_t ReadDirectoryData();
-    int32_t WriteDirectoryData();
+    [[nodiscard]] int32_t WriteHeader(const char* format);
+    [[nodiscard]] int32_t ValidateHeader(const char* format);
+    [[nodiscard]] int32_t ReadDirectoryData();
+    [[nodiscard]] int32_t WriteDirectoryData();
     // Tags are read only when they lie wholly inside the file and describe a block inside it.
-    int32_t ReadTag(STag& tag, uint32_t offset);
-    int32_t WriteTag(const STag& tag, uint32_t offset);
-    int32_t SetEUsed(SEntry& entry);
-    int32_t SetEFree(SEntry& entry);
-    int32_t AllocateE(SEntry& entry, uint32_t size);
-    int32_t FreeE(SEntry& entry);
-    int32_t ReadE(const SEntry& entry, char* data);
-    int32_t WriteE(const SEntry& entry, const char* data);
-    int32_t ReadEPartial(const SEntry& entry, char* data, uint32_t offset, uint32_t count);
-    int32_t WriteEPartial(const SEntry& entry, const char* data, uint32_t offset, uint32_t count);
-    int32_t NavigateE(const SEntry& entry, uint32_t& blocks, uint32_t& dataBytes, uint32_t& diskBytes);
-    int32_t OptimizeEFree();
-    int32_t FlushStructures();
+    [[nodiscard]] int32_t ReadTag(STag& tag, uint32_t offset);
+    [[nodiscard]] int32_t WriteTag(const STag& tag, uint32_t offset);
+    [[nodiscard]] int32_t SetEUsed(SEntry& entry);
+    [[nodiscard]] int32_t SetEFree(SEntry& entry);
+    [[nodiscard]] int32_t AllocateE(SEntry& entry, uint32_t size);
+    [[nodiscard]] int32_t FreeE(SEntry& entry);
+    [[nodiscard]] int32_t ReadE(const SEntry& entry, char* data);
+    [[nodiscard]] int32_t WriteE(const SEntry& entry, const char* data);
+    [[nodiscard]] int32_t ReadEPartial(const SEntry& entry, char* data, uint32_t offset, uint32_t count);
+    [[nodiscard]] int32_t WriteEPartial(
+        const SEntry& entry, const char* data, uint32_t offset, uint32_t count);
+    [[nodiscard]] int32_t NavigateE(
+        const SEntry& entry, uint32_t& blocks, uint32_t& dataBytes, uint32_t& diskBytes);
+    [[nodiscard]] int32_t OptimizeEFree();
+    [[nodiscard]] int32_t FlushStructures();
     // 0 when the volume has more than bytes + 4096 bytes free, else -34.
-    int32_t EnoughSpaceOnDisk(uint64_t bytes) const;
+    [[nodiscard]] int32_t EnoughSpaceOnDisk(uint64_t bytes) const;
     // Grows the directory to at least wanted entries; on failure the file and the table are as they
     // were.
-    int32_t ExpandDirectory(uint32_t wanted);
+    [[nodiscard]] int32_t ExpandDirectory(uint32_t wanted);
     // Checks a derived format makes once the directory is read; the composite file itself has none.
-    int32_t ValidateOpen() { return kErrNone; }
+    [[nodiscard]] int32_t ValidateOpen() { return kErrNone; }
 
 private:
-    int32_t CheckEntry_(uint32_t n) const;
-    int32_t SeekTo_(uint32_t offset);
-    int32_t ReadAt_(uint32_t offset, char* data, uint32_t count);
-    int32_t WriteAt_(uint32_t offset, const char* data, uint32_t count);
-    int32_t SetFileSize_(uint32_t size);
+    [[nodiscard]] int32_t CheckEntry_(uint32_t n) const;
+    [[nodiscard]] int32_t SeekTo_(uint32_t offset);
+    [[nodiscard]] int32_t ReadAt_(uint32_t offset, char* data, uint32_t count);
+    [[nodiscard]] int32_t WriteAt_(uint32_t offset, const char* data, uint32_t count);
+    [[nodiscard]] int32_t SetFileSize_(uint32_t size);
     // Notes at as the place of damage unless one was noted already; 8.
-    int32_t Damaged_(uint64_t at);
+    [[nodiscard]] int32_t Damaged_(uint64_t at);
     // No sound chain has more blocks than the file can hold.
     uint32_t MaxBlocks_() const { return m_fileSize / kTagSize + 1; }
     // Takes size bytes of blocks from the free list or the end of the file, chained, and gives the
     // first; on failure the free list is as it was.
-    int32_t TakeBlocks_(uint32_t size, uint32_t& first);
+    [[nodiscard]] int32_t TakeBlocks_(uint32_t size, uint32_t& first);
     // Writes the table through the directory entry.
-    int32_t WriteTable_();
+    [[nodiscard]] int32_t WriteTable_();
     // Walks the chain of entry; transfer(blockOffset, tag) is called for every block.
     template<typename Transfer> int32_t WalkChain_(const SEntry& entry, Transfer transfer);
-    int32_t TransferPartial_(const SEntry& entry, char* data, uint32_t offset, uint32_t count, bool write);
-    int32_t OpenTable_(uint32_t count, uint32_t growth);
+    [[nodiscard]] int32_t TransferPartial_(
+        const SEntry& entry, char* data, uint32_t offset, uint32_t count, bool write);
+    [[nodiscard]] int32_t OpenTable_(uint32_t count, uint32_t growth);
     void DropTable_();
-    int32_t Open_(const char* format);
-    int32_t Rebuild_(CCmFile& copy, const char* format, uint32_t chunk);
+    [[nodiscard]] int32_t Open_(const char* format);
+    [[nodiscard]] int32_t Rebuild_(CCmFile& copy, const char* format, uint32_t chunk);
 
     SDirectory m_dir;
     CDynTable<SEntry>* m_table = nullptr;

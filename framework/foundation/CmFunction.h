@@ -29,10 +29,10 @@ public:
     static int IdentitySortP(const CCFEntry& a, const CCFEntry& b);
 
     // The first non-zero procedure result, or 0.
-    int32_t Execute(const CCFEntryParms* parms);
-    int32_t ExecuteBackwards(const CCFEntryParms* parms);
+    [[nodiscard]] int32_t Execute(const CCFEntryParms* parms);
+    [[nodiscard]] int32_t ExecuteBackwards(const CCFEntryParms* parms);
     // Calls one entry's procedure; 0 when it has none.
-    static int32_t Execute(CCFEntry* entry, const CCFEntryParms* parms);
+    [[nodiscard]] static int32_t Execute(CCFEntry* entry, const CCFEntryParms* parms);
 
     bool Backwards() const { return m_backwards; }
     void SetBackwards(bool b) { m_backwards = b; }
@@ -57,7 +57,7 @@ private:
         bool backwards;
         SRun* outer;
     };
-    int32_t Run_(const CCFEntryParms* parms, bool backwards);
+    [[nodiscard]] int32_t Run_(const CCFEntryParms* parms, bool backwards);
 
     bool m_backwards = false;
     bool m_priorityUnsorted = false;

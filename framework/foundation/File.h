@@ -39,58 +39,58 @@ public:
 
     // Opens an existing file: -43 when it is missing, -54 when access is refused or another open
     // file holds it.
-    int32_t Open(EPermission permission, bool unused = false);
+    [[nodiscard]] int32_t Open(EPermission permission, bool unused = false);
     // Creates a new, empty file and closes it again; 17 when it exists, unless the specification is
     // a temporary reservation, whose file is taken over. Creator and type are accepted, not kept.
-    int32_t Create(const char* creator = nullptr, const char* type = nullptr);
-    int32_t Close();
+    [[nodiscard]] int32_t Create(const char* creator = nullptr, const char* type = nullptr);
+    [[nodiscard]] int32_t Close();
     // Forces what this object wrote since it was opened or last flushed to the disk; with nothing
     // written there is nothing to force.
-    int32_t Flush();
+    [[nodiscard]] int32_t Flush();
     // A scratch file's contents are not kept past the program (a spool, a file deleted after use):
     // Flush and Close never wait for them to reach the disk.
     void SetScratch(bool scratch) { m_scratch = scratch; }
     bool IsScratch() const { return m_scratch; }
-    int32_t Delete(bool unused = false);
+    [[nodiscard]] int32_t Delete(bool unused = false);
     // 0 when the file exists, -43 when not.
-    int32_t Exists(bool unused = false) const;
+    [[nodiscard]] int32_t Exists(bool unused = false) const;
 
-    int32_t GetSize(uint32_t& size) const;
-    int32_t SetSize(uint32_t size);
-    int32_t GetFilePos(int32_t& pos) const;
-    int32_t SetFilePos(EPosMode mode, int32_t offset);
+    [[nodiscard]] int32_t GetSize(uint32_t& size) const;
+    [[nodiscard]] int32_t SetSize(uint32_t size);
+    [[nodiscard]] int32_t GetFilePos(int32_t& pos) const;
+    [[nodiscard]] int32_t SetFilePos(EPosMode mode, int32_t offset);
 
     // Reads up to count bytes and sets count to the number read; nothing read gives -39 when
     // reportEnd is set, else 0. The block form reads into the block's data (21 when it is smaller).
-    int32_t Read(uint32_t& count, char* data, bool reportEnd = false);
-    int32_t Read(uint32_t& count, CMemBlock& block, bool reportEnd = false);
+    [[nodiscard]] int32_t Read(uint32_t& count, char* data, bool reportEnd = false);
+    [[nodiscard]] int32_t Read(uint32_t& count, CMemBlock& block, bool reportEnd = false);
     // Writes count bytes and sets count to the number written.
-    int32_t Write(uint32_t& count, const char* data);
-    int32_t Write(uint32_t& count, const CMemBlock& block);
+    [[nodiscard]] int32_t Write(uint32_t& count, const char* data);
+    [[nodiscard]] int32_t Write(uint32_t& count, const CMemBlock& block);
     // The same at offset from the start, the file's position left where it was.
-    int32_t ReadAt(uint32_t offset, uint32_t& count, char* data, bool reportEnd = false);
-    int32_t WriteAt(uint32_t offset, uint32_t& count, const char* data);
+    [[nodiscard]] int32_t ReadAt(uint32_t offset, uint32_t& count, char* data, bool reportEnd = false);
+    [[nodiscard]] int32_t WriteAt(uint32_t offset, uint32_t& count, const char* data);
 
     // Size of the file, opened for reading just for the query when it is closed.
-    int32_t GetFSize(uint32_t& size, bool unused = false) const;
+    [[nodiscard]] int32_t GetFSize(uint32_t& size, bool unused = false) const;
     // Locked: the file has no write permission for the caller.
-    int32_t IsLocked(bool& locked, bool unused = false) const;
-    int32_t IsReadOnly(bool& readOnly, bool unused = false) const;
-    int32_t IsOnReadOnlyVolume(bool& readOnly, bool unused = false) const;
+    [[nodiscard]] int32_t IsLocked(bool& locked, bool unused = false) const;
+    [[nodiscard]] int32_t IsReadOnly(bool& readOnly, bool unused = false) const;
+    [[nodiscard]] int32_t IsOnReadOnlyVolume(bool& readOnly, bool unused = false) const;
     // Bytes available to the caller on the file's volume.
-    int32_t FreeSpaceOnVolume(uint64_t& bytes, bool unused = false) const;
+    [[nodiscard]] int32_t FreeSpaceOnVolume(uint64_t& bytes, bool unused = false) const;
 
     // Swaps the contents of two closed files; the files keep their names and permission bits. The
     // swap is all or nothing: on failure both files are as they were and no temporary file is left.
-    static int32_t Exchange(const CFileSp& a, const CFileSp& b);
-    static int32_t Exchange(const CFile& a, const CFile& b);
+    [[nodiscard]] static int32_t Exchange(const CFileSp& a, const CFileSp& b);
+    [[nodiscard]] static int32_t Exchange(const CFile& a, const CFile& b);
 
     // Folders named by the specification. ExistsDirectory: 0 when the folder exists; -43 when not,
     // and then the folder stays created only with keep set.
-    int32_t CreateDirectoryA(int32_t* folderId = nullptr);
-    int32_t DeleteDirectory();
-    int32_t ExistsDirectory(bool keep = false);
-    int32_t CreateLRUCache() { return 0; }
+    [[nodiscard]] int32_t CreateDirectoryA(int32_t* folderId = nullptr);
+    [[nodiscard]] int32_t DeleteDirectory();
+    [[nodiscard]] int32_t ExistsDirectory(bool keep = false);
+    [[nodiscard]] int32_t CreateLRUCache() { return 0; }
 
     bool IsOpen() const { return m_open; }
     // The image the file was made on; null for a named file.
@@ -100,7 +100,7 @@ public:
     int FileRef() const { return m_fd; }
 
 protected:
-    int32_t ResolveRef(FSSpec& target) const { return m_spec.ResolveRef(target); }
+    [[nodiscard]] int32_t ResolveRef(FSSpec& target) const { return m_spec.ResolveRef(target); }
     bool ValidRef() const { return !m_open || m_fd >= 0; }
     // Names another file; only while closed.
     void SetFileSpec_(const CFileSp& spec) { m_spec = spec; }

@@ -26,18 +26,18 @@ public:
 
     // What a CFile on the image asks. Opening and closing take and give back the sharing of
     // permission; Create gives 17 for a file that exists, Delete -43 for one that does not.
-    int32_t Open(CFile::EPermission permission);
+    [[nodiscard]] int32_t Open(CFile::EPermission permission);
     void Close(CFile::EPermission permission);
-    int32_t Create();
-    int32_t Delete();
+    [[nodiscard]] int32_t Create();
+    [[nodiscard]] int32_t Delete();
     uint32_t Size() const { return uint32_t(m_bytes.size()); }
     // Grows with zero bytes or cuts; 22 past the 32-bit sizes, 9 without memory.
-    int32_t SetSize(uint64_t size);
+    [[nodiscard]] int32_t SetSize(uint64_t size);
     // Up to count bytes at offset; count receives those there were.
     void Read(uint64_t offset, uint32_t& count, char* data) const;
     // count bytes at offset, the file grown with zero bytes up to it; 22 or 9 as SetSize, nothing
     // written then.
-    int32_t Write(uint64_t offset, uint32_t count, const char* data);
+    [[nodiscard]] int32_t Write(uint64_t offset, uint32_t count, const char* data);
 
 private:
     std::vector<char> m_bytes;

@@ -214,7 +214,7 @@ int32_t CFileSp::ResolveARP(const FSSpec& source, FSSpec& target, bool* resolved
     alias.Set_(target);
     CMemBlock* contents = nullptr;
     err_ = alias.Contents(contents);
-    IndRemove(target, index);
+    static_cast<void>(IndRemove(target, index));
     if (err_ == kErrFileNotFound) {
         target = original;
         return err_ = kErrNone;

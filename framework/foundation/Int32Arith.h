@@ -5,29 +5,29 @@
 
 #include <cstdint>
 
-constexpr int32_t Add32_(int32_t a, int32_t b)
+[[nodiscard]] constexpr int32_t Add32_(int32_t a, int32_t b)
 {
     return int32_t(uint32_t(a) + uint32_t(b));
 }
 
-constexpr int32_t Sub32_(int32_t a, int32_t b)
+[[nodiscard]] constexpr int32_t Sub32_(int32_t a, int32_t b)
 {
     return int32_t(uint32_t(a) - uint32_t(b));
 }
 
-constexpr int32_t Mul32_(int32_t a, int32_t b)
+[[nodiscard]] constexpr int32_t Mul32_(int32_t a, int32_t b)
 {
     return int32_t(uint32_t(a) * uint32_t(b));
 }
 
-constexpr int32_t Neg32_(int32_t a)
+[[nodiscard]] constexpr int32_t Neg32_(int32_t a)
 {
     return int32_t(0u - uint32_t(a));
 }
 
 // Truncating quotient. INT32_MIN / -1 wraps to INT32_MIN. A zero divisor is the caller's error; it
 // gives 0 here rather than a trap.
-constexpr int32_t Div32_(int32_t a, int32_t b)
+[[nodiscard]] constexpr int32_t Div32_(int32_t a, int32_t b)
 {
     if (b == 0)
         return 0;
@@ -38,7 +38,7 @@ constexpr int32_t Div32_(int32_t a, int32_t b)
 
 // Truncation toward zero; NaN and values outside the 32-bit range give INT32_MIN, the processor's
 // "integer indefinite" value.
-inline int32_t Trunc32_(double v)
+[[nodiscard]] inline int32_t Trunc32_(double v)
 {
     if (!(v > -2147483649.0 && v < 2147483648.0))
         return INT32_MIN;

@@ -193,45 +193,51 @@ public:
     // Bit counts and the high words of products.
     static constexpr uint32_t cntlzw_(uint32_t x) { return uint32_t(std::countl_zero(x)); }
     static constexpr uint32_t left1_(uint32_t x) { return 32 - cntlzw_(x); }
-    static constexpr int32_t mulhw_(int32_t a, int32_t b) { return int32_t((int64_t(a) * b) >> 32); }
+    [[nodiscard]] static constexpr int32_t mulhw_(int32_t a, int32_t b)
+    {
+        return int32_t((int64_t(a) * b) >> 32);
+    }
     static constexpr uint32_t mulhwu_(uint32_t a, uint32_t b) { return uint32_t((uint64_t(a) * b) >> 32); }
 
     // Division by multiplication and shifts. Unsigned div3_ is exact for every input; signed div3_ floors
     // x/3 for x >= 0 and (x-1)/3 below. Unsigned div5_ and div9_ floor for inputs below 2^24; the signed
     // forms round up for magnitudes below 2^22.
     static constexpr uint32_t div3_(uint32_t x) { return uint32_t((uint64_t(x) * 0xAAAAAAABu) >> 33); }
-    static constexpr int32_t div3_(int32_t x) { return int32_t((int64_t(x) * 0x55555556) >> 32); }
+    [[nodiscard]] static constexpr int32_t div3_(int32_t x)
+    {
+        return int32_t((int64_t(x) * 0x55555556) >> 32);
+    }
     static uint32_t div5_(uint32_t x);
-    static int32_t div5_(int32_t x);
+    [[nodiscard]] static int32_t div5_(int32_t x);
     static uint32_t div9_(uint32_t x);
-    static int32_t div9_(int32_t x);
+    [[nodiscard]] static int32_t div9_(int32_t x);
 
     // Order statistics of 3, 5 or 9 values; span_ is max - min, mean_ uses the division patterns above.
-    static int32_t min_(int32_t a, int32_t b, int32_t c);
-    static int32_t min_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
-    static int32_t min_(
+    [[nodiscard]] static int32_t min_(int32_t a, int32_t b, int32_t c);
+    [[nodiscard]] static int32_t min_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    [[nodiscard]] static int32_t min_(
         int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h, int32_t i);
-    static int32_t max_(int32_t a, int32_t b, int32_t c);
-    static int32_t max_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
-    static int32_t max_(
+    [[nodiscard]] static int32_t max_(int32_t a, int32_t b, int32_t c);
+    [[nodiscard]] static int32_t max_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    [[nodiscard]] static int32_t max_(
         int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h, int32_t i);
-    static int32_t med_(int32_t a, int32_t b, int32_t c);
-    static int32_t med_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
-    static int32_t med_(
+    [[nodiscard]] static int32_t med_(int32_t a, int32_t b, int32_t c);
+    [[nodiscard]] static int32_t med_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    [[nodiscard]] static int32_t med_(
         int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h, int32_t i);
-    static int32_t span_(int32_t a, int32_t b, int32_t c);
-    static int32_t span_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
-    static int32_t span_(
+    [[nodiscard]] static int32_t span_(int32_t a, int32_t b, int32_t c);
+    [[nodiscard]] static int32_t span_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    [[nodiscard]] static int32_t span_(
         int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h, int32_t i);
-    static int32_t mean_(int32_t a, int32_t b, int32_t c);
-    static int32_t mean_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
-    static int32_t mean_(
+    [[nodiscard]] static int32_t mean_(int32_t a, int32_t b, int32_t c);
+    [[nodiscard]] static int32_t mean_(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    [[nodiscard]] static int32_t mean_(
         int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g, int32_t h, int32_t i);
 
     // Clamps. The integer forms test the range with one unsigned comparison; an unsigned x whose top
     // bit is set counts as negative.
-    static int32_t iclamp_(int32_t x, uint32_t hi);
-    static int32_t iclamp_(int32_t x, int32_t lo, int32_t hi);
+    [[nodiscard]] static int32_t iclamp_(int32_t x, uint32_t hi);
+    [[nodiscard]] static int32_t iclamp_(int32_t x, int32_t lo, int32_t hi);
     static void iclamp_x(int32_t& x, uint32_t hi);
     static void iclamp_x(uint32_t& x, uint32_t hi);
     static void iclamp_x(int32_t& x, int32_t lo, int32_t hi);

@@ -99,7 +99,7 @@ public:
     // A null argument installs that procedure's default.
     static void SetBufferProcs(BufferAllocProc alloc, BufferLockProc lock, BufferUnlockProc unlock,
         BufferFreeProc free, BufferSpaceProc space);
-    int32_t BufferAllocate(size_t size, intptr_t& handle);
+    [[nodiscard]] int32_t BufferAllocate(size_t size, intptr_t& handle);
     char* BufferLock(intptr_t handle);
     char* BufferAllocLock(size_t size, intptr_t& handle);
     void BufferUnlock(intptr_t handle);

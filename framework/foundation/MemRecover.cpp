@@ -60,7 +60,7 @@ void CMemRecover::Ask_(EQuestion question, size_t& counter)
 {
     SortByPriorityIfPending_();
     const CCFEntryParms parms(0, question, reinterpret_cast<intptr_t>(&counter));
-    Execute(&parms);
+    static_cast<void>(Execute(&parms));
 }
 
 bool CMemRecover::RecoverMem(size_t& need)

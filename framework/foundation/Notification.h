@@ -43,9 +43,9 @@ public:
     bool SetSubscriberPriority(intptr_t identity, int32_t priority);
 
     // Sorts when a sort is pending, then runs forward; returns the run's result.
-    int32_t Tell(const CNotificationParms& parms);
+    [[nodiscard]] int32_t Tell(const CNotificationParms& parms);
     // Class 0, the value in Value, the parameter in Par0, all else 0.
-    int32_t Tell(const char* selector, intptr_t value, intptr_t par0);
+    [[nodiscard]] int32_t Tell(const char* selector, intptr_t value, intptr_t par0);
 
     bool Unsorted() const { return PriorityUnsorted_(); }
     void SetSorted() { SetPriorityUnsorted_(false); }

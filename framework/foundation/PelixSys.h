@@ -7,8 +7,8 @@
 // Reads the millisecond clock; unless keepFloatingPoint is set, clears pending floating-point
 // exceptions and masks them all; seeds CRandom::gs with the clock reading; stores dontNotify in
 // gPelixDontNotify_; marks the system ready. The first argument is not used. Returns 0.
-int32_t PelixSysInitialize_(int32_t unused, uint8_t dontNotify, uint8_t keepFloatingPoint);
+[[nodiscard]] int32_t PelixSysInitialize_(int32_t unused, uint8_t dontNotify, uint8_t keepFloatingPoint);
 // Clears the ready mark; the argument is not used. Returns 0.
-int32_t PelixSysTerminate_(int32_t unused);
+[[nodiscard]] int32_t PelixSysTerminate_(int32_t unused);
 // 1 between PelixSysInitialize_ and PelixSysTerminate_, else 0.
-int32_t PelixIsReady_();
+[[nodiscard]] int32_t PelixIsReady_();

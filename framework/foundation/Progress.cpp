@@ -24,14 +24,14 @@ CProgress::CProgress(uint32_t expectedSteps, const char* message, bool cancellab
     }
     if (StackIndex_() >= 0) {
         if (m_level == 0)
-            TLCFSend(kOutermostCreated);
-        TLCFSend(kCreated);
+            static_cast<void>(TLCFSend(kOutermostCreated));
+        static_cast<void>(TLCFSend(kCreated));
     }
     if (message) {
         CopyMessage_(message);
-        TLCFSend(kMessage);
+        static_cast<void>(TLCFSend(kMessage));
     }
-    SetCancellable(cancellable);
+    static_cast<void>(SetCancellable(cancellable));
 }
 
 CProgress::CProgress(const CProgress& other) = default;
@@ -43,10 +43,10 @@ CProgress::~CProgress()
     const int64_t index = StackIndex_();
     if (index < 0)
         return;
-    AdvanceAll(nullptr);
-    TLCFSend(kDestroying);
+    static_cast<void>(AdvanceAll(nullptr));
+    static_cast<void>(TLCFSend(kDestroying));
     if (m_level == 0)
-        TLCFSend(kOutermostDestroying);
+        static_cast<void>(TLCFSend(kOutermostDestroying));
     // Found by address, so an object destroyed out of nesting order removes itself and not another;
     // the levels above move down and their recorded levels follow.
     thar->RemoveAt(uint32_t(index));
@@ -60,7 +60,7 @@ int32_t CProgress::Advance(const char* message, uint32_t steps)
         return 0;
     if (message) {
         CopyMessage_(message);
-        TLCFSend(kMessage);
+        static_cast<void>(TLCFSend(kMessage));
     }
     m_completed = uint32_t(std::min<uint64_t>(uint64_t(m_completed) + steps, m_expected));
     RecomputePositions_();

@@ -39,11 +39,11 @@ public:
 
     // Adds steps (never past the expected count) and recomputes every level's position; returns the
     // first non-zero listener answer, or 0. A complete object or 0 steps sends nothing and returns 0.
-    int32_t Advance(const char* message, uint32_t steps);
-    int32_t AdvanceAll(const char* message) { return Advance(message, LeftoverSteps()); }
+    [[nodiscard]] int32_t Advance(const char* message, uint32_t steps);
+    [[nodiscard]] int32_t AdvanceAll(const char* message) { return Advance(message, LeftoverSteps()); }
     // Ignores a null text; at most 63 characters are kept.
-    int32_t SetMessage(const char* text);
-    int32_t SetCancellable(bool cancellable);
+    [[nodiscard]] int32_t SetMessage(const char* text);
+    [[nodiscard]] int32_t SetCancellable(bool cancellable);
 
     uint32_t Level() const { return m_level; }
     const char* Message() const { return m_message; }
@@ -75,14 +75,14 @@ public:
     static bool TerminateDefaultThread();
     static bool ThreadActive();
     // Live objects minus 1.
-    static int32_t ActiveLevel();
+    [[nodiscard]] static int32_t ActiveLevel();
     // Unchecked: level must be below the number of live objects.
     static CProgress* Get(uint32_t level);
     // Position of the outermost object; one must be alive.
     static float ThreadPosition();
-    static int32_t RefreshMessage() { return TLCFSend(kMessage); }
+    [[nodiscard]] static int32_t RefreshMessage() { return TLCFSend(kMessage); }
     // Runs the listeners with the event; 0 without a thread or a live object.
-    static int32_t TLCFSend(int32_t event);
+    [[nodiscard]] static int32_t TLCFSend(int32_t event);
     static CCmFunction* ThreadListenersCF() { return tlcf; }
     static bool SubscribeToTLCF(intptr_t identity, CFProcedure procedure);
     static bool RemoveFromTLCF(intptr_t identity);

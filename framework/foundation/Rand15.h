@@ -18,7 +18,7 @@ public:
     // srand: the state becomes the seed.
     constexpr void Seed(uint32_t seed) { state = seed; }
     // rand: one step of state * 214013 + 2531011 (modulo 2^32); bits 16 to 30 are the result, 0 ... 32767.
-    constexpr int32_t Next()
+    [[nodiscard]] constexpr int32_t Next()
     {
         state = state * 214013u + 2531011u;
         return int32_t((state >> 16) & 0x7FFFu);

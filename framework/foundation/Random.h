@@ -58,7 +58,7 @@ public:
         s.offsets = (uint32_t(o3) << 24) | (uint32_t(o2) << 16) | (uint32_t(o1) << 8) | uint32_t(o0);
         return s.value;
     }
-    static int32_t int32_(CRndSeed& s) { return int32_t(uint32_(s)); }
+    [[nodiscard]] static int32_t int32_(CRndSeed& s) { return int32_t(uint32_(s)); }
 
     // Uniform reals from random significand bits: [0, 1), (0, 1] and [-1, 0) U (0, 1].
     static float real_(CRndSeed& s)

@@ -117,7 +117,7 @@ public:
     // Writes to out (room for four) the bands of a outside b: top, bottom, left, right, each only when
     // it is thicker than 0; the side bands fill the height between the top and bottom bands. Returns
     // their count: 0 when a lies inside b, 1 (a itself) when they do not overlap.
-    static int32_t Difference(const CRect& a, const CRect& b, CRect* out);
+    [[nodiscard]] static int32_t Difference(const CRect& a, const CRect& b, CRect* out);
 };
 
 inline CRect operator+(CRect a, const CRect& b)

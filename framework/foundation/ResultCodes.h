@@ -36,8 +36,12 @@ inline constexpr int32_t kErrSize = 22;
 inline constexpr int32_t kErrNesting = 23;
 inline constexpr int32_t kErrCancelled = 24; // refused, cancelled or interrupted
 inline constexpr int32_t kErrSilent25 = 25;
-inline constexpr int32_t kErrNotHandled
-    = 26; // taken in interface broadcasts, not handled in the window layer
+// 26 has two readings by layer. A window-layer message target (the toolkit's handlers) answers it
+// when it did not handle the message, and the sender applies its default processing. An interface
+// message handler, a receiver list and the element procedures answer it when they took the
+// message, which ends the send; there 0 means not taken.
+inline constexpr int32_t kErrNotHandled = 26;
+inline constexpr int32_t kUITaken = 26;
 inline constexpr int32_t kErrSilent27 = 27;
 inline constexpr int32_t kErrNotImplemented = 28;
 inline constexpr int32_t kErrCompositeDamaged = 29;
@@ -51,23 +55,23 @@ inline constexpr int32_t kErrCanvasUpdate = 121;
 extern int32_t err_;
 
 // The code, or 1 when it is 0: turns any failure into a non-zero code.
-int32_t PelixError_(int32_t code);
-inline int32_t PE_(int32_t code)
+[[nodiscard]] int32_t PelixError_(int32_t code);
+[[nodiscard]] inline int32_t PE_(int32_t code)
 {
     return PelixError_(code);
 }
 
 // Maps a system error number (errno) onto a result code; the form without argument maps errno.
-int32_t PelixWinError_(int32_t errnoValue);
-int32_t PelixWinError_();
+[[nodiscard]] int32_t PelixWinError_(int32_t errnoValue);
+[[nodiscard]] int32_t PelixWinError_();
 // PelixError_ of the mapping: never 0.
-int32_t PelixWinE_(int32_t errnoValue);
-int32_t PelixWinE_();
-inline int32_t PWE_(int32_t errnoValue)
+[[nodiscard]] int32_t PelixWinE_(int32_t errnoValue);
+[[nodiscard]] int32_t PelixWinE_();
+[[nodiscard]] inline int32_t PWE_(int32_t errnoValue)
 {
     return PelixWinE_(errnoValue);
 }
-inline int32_t PWE_()
+[[nodiscard]] inline int32_t PWE_()
 {
     return PelixWinE_();
 }

@@ -29,7 +29,7 @@ public:
     uint32_t Pages() const { return m_pages ? m_pages->Count() : 0; }
 
 protected:
-    int32_t NewPool();
+    [[nodiscard]] int32_t NewPool();
 
 private:
     bool m_valid = true;

@@ -46,16 +46,16 @@ public:
     CiRange& operator*=(const CiRange& o);
     CiRange& operator/=(const CiRange& o);
 
-    int32_t Magnitude() const { return Sub32_(high, low); }
-    int32_t Center() const { return Add32_(low, Div32_(Magnitude(), 2)); }
+    [[nodiscard]] int32_t Magnitude() const { return Sub32_(high, low); }
+    [[nodiscard]] int32_t Center() const { return Add32_(low, Div32_(Magnitude(), 2)); }
     bool Encloses(const CiRange& r) const { return r.low >= low && r.high <= high; }
     bool Contains(const CiRange& r) const { return r.low > low && r.high < high; }
     bool InClosedRange(int32_t v) const { return low <= v && v <= high; }
     bool InOpenRange(int32_t v) const { return low <= v && v < high; }
     // v limited to [low, high].
-    int32_t ClampClosed(int32_t v) const;
+    [[nodiscard]] int32_t ClampClosed(int32_t v) const;
     // v limited to [low, high - 1].
-    int32_t ClampOpen(int32_t v) const;
+    [[nodiscard]] int32_t ClampOpen(int32_t v) const;
 
     void Offset(int32_t d);
     // Insets both ends: low + d and high - d.
@@ -73,11 +73,11 @@ public:
     CiRange Unite(const CiRange& o) { return *this = Union(*this, o); }
 
     // A random integer in [low, high), advancing the seed by one step.
-    int32_t Value(CRndSeed& seed) const;
+    [[nodiscard]] int32_t Value(CRndSeed& seed) const;
 
 protected:
     // n times a uniform draw in [0, 1), truncated toward zero.
-    static int32_t _rnd(int32_t n, CRndSeed& seed);
+    [[nodiscard]] static int32_t _rnd(int32_t n, CRndSeed& seed);
 };
 
 inline CiRange operator+(CiRange a, const CiRange& b)

@@ -66,8 +66,8 @@ public:
     CiRect& operator*=(const CiRect& o);
     CiRect& operator/=(const CiRect& o);
 
-    int32_t Width() const { return Sub32_(right, left); }
-    int32_t Height() const { return Sub32_(bottom, top); }
+    [[nodiscard]] int32_t Width() const { return Sub32_(right, left); }
+    [[nodiscard]] int32_t Height() const { return Sub32_(bottom, top); }
     void SetWidth(int32_t width) { right = Add32_(left, width); }
     void SetHeight(int32_t height) { bottom = Add32_(top, height); }
     C2iVector TopLeft() const { return {left, top}; }
@@ -127,7 +127,7 @@ public:
     // Writes to out (room for four) the bands of a outside b: top, bottom, left, right, each only when
     // it is not empty; the side bands fill the height between the top and bottom bands. Returns their
     // count: 0 when a lies inside b, 1 (a itself) when they do not overlap.
-    static int32_t Difference(const CiRect& a, const CiRect& b, CiRect* out);
+    [[nodiscard]] static int32_t Difference(const CiRect& a, const CiRect& b, CiRect* out);
 };
 
 inline CiRect operator+(CiRect a, const CiRect& b)

@@ -112,13 +112,13 @@ public:
 protected:
     // Truncation toward zero; out-of-range values and NaN give INT32_MIN, as the processor's
     // conversion does.
-    static int32_t trunc_(float t)
+    [[nodiscard]] static int32_t trunc_(float t)
     {
         return t > -2147483648.0f && t < 2147483648.0f ? int32_t(t) : INT32_MIN;
     }
     static uint32_t uint32_(float t) { return uint32_t(trunc_(t)); }
     // The floor for non-integral negatives; an integral negative t gives t - one.
-    static int32_t flor_(float t, float one) { return t >= 0 ? trunc_(t) : trunc_(t - one); }
+    [[nodiscard]] static int32_t flor_(float t, float one) { return t >= 0 ? trunc_(t) : trunc_(t - one); }
     static float frem_(float t) { return t - float(trunc_(t)); }
     // t wrapped into [0, one).
     static float norm_(float t, float one)

@@ -50,12 +50,12 @@ public:
     static bool StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
 
 protected:
-    int32_t GetColor(uint32_t index, CImVector* colour) const;
+    [[nodiscard]] int32_t GetColor(uint32_t index, CImVector* colour) const;
     uint32_t entries_() const;
     // The colour of index in the whole list: this system reads the second platform block.
     uint64_t index_(uint32_t index) const { return m_platforms ? uint64_t(index) + entries_() : index; }
     // 15 without a list; 2 when its size is not a header and whole colours.
-    int32_t Validate() const;
+    [[nodiscard]] int32_t Validate() const;
 
 private:
     void Open_(CResourceEnv& env, int32_t identity, const char* name, bool byName, uint32_t index);

@@ -66,11 +66,11 @@ public:
 
 protected:
     // Builds the table from the held list and loads the images of the selected block.
-    int32_t Setup(CResourceEnv& env, CSubscriber* stored);
+    [[nodiscard]] int32_t Setup(CResourceEnv& env, CSubscriber* stored);
     // Gives back or deletes every image and deletes the table.
-    int32_t Destruct();
+    [[nodiscard]] int32_t Destruct();
     // 16 without a list; 2 when its size is not a header and whole entries.
-    static int32_t Validate(const CSubscriber* stored);
+    [[nodiscard]] static int32_t Validate(const CSubscriber* stored);
     uint32_t entries_() const;
     // The table position of index: this system reads the second platform block.
     uint64_t index_(uint32_t index) const;

@@ -26,7 +26,7 @@ public:
     static void EMMS() { }
 
     // Kept for callers of the exported interface: does nothing.
-    static int32_t AlphaBlend(CImVector* dst, uint32_t a, uint32_t b, uint32_t c);
+    [[nodiscard]] static int32_t AlphaBlend(CImVector* dst, uint32_t a, uint32_t b, uint32_t c);
 
     // One output row of n pixels resampled between two source rows: x and dx are 16.16 source
     // columns, wy (0..255) is the weight of row1. Reads row[j + 1] only where it has weight.

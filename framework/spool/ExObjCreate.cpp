@@ -3,7 +3,7 @@
 CExObjCreate::CExObjCreate(const char* name, const char* cls, const char* group)
 {
     // An over-long text is refused and its field stays empty.
-    SetName(name);
-    SetClass(cls);
-    SetGroup(group);
+    static_cast<void>(SetName(name));
+    static_cast<void>(SetClass(cls));
+    static_cast<void>(SetGroup(group));
 }

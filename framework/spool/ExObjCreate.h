@@ -18,9 +18,9 @@ public:
     const char* Class() const { return m_class; }
     const char* Group() const { return m_group; }
     // 0, or 19 when the text is longer than 31 characters (the field keeps its value).
-    int32_t SetName(const char* name) { return SetNameField_(m_name, name); }
-    int32_t SetClass(const char* cls) { return SetNameField_(m_class, cls); }
-    int32_t SetGroup(const char* group) { return SetNameField_(m_group, group); }
+    [[nodiscard]] int32_t SetName(const char* name) { return SetNameField_(m_name, name); }
+    [[nodiscard]] int32_t SetClass(const char* cls) { return SetNameField_(m_class, cls); }
+    [[nodiscard]] int32_t SetGroup(const char* group) { return SetNameField_(m_group, group); }
 
 private:
     char m_name[kNameFieldSize] = {};

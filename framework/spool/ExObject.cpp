@@ -11,9 +11,9 @@ CExObject::CExObject(const CExObjCreate* creation)
     if (!creation)
         return;
     // The record's fields already hold at most 31 characters.
-    SetNameField_(m_name, creation->Name());
-    SetNameField_(m_class, creation->Class());
-    SetNameField_(m_group, creation->Group());
+    static_cast<void>(SetNameField_(m_name, creation->Name()));
+    static_cast<void>(SetNameField_(m_class, creation->Class()));
+    static_cast<void>(SetNameField_(m_group, creation->Group()));
 }
 
 CExObject::CExObject(const CExObject& other)
@@ -22,9 +22,9 @@ CExObject::CExObject(const CExObject& other)
     , m_valid(other.m_valid)
 {
     // No dynamic binding inside a constructor: the own fields are copied directly.
-    SetNameField_(m_name, other.Name());
-    SetNameField_(m_class, other.Class());
-    SetNameField_(m_group, other.Group());
+    static_cast<void>(SetNameField_(m_name, other.Name()));
+    static_cast<void>(SetNameField_(m_class, other.Class()));
+    static_cast<void>(SetNameField_(m_group, other.Group()));
     for (int i = 0; i < 4; ++i)
         m_userData[i] = other.m_userData[i];
 }
@@ -35,9 +35,9 @@ CExObject& CExObject::operator=(const CExObject& other)
 {
     if (this == &other)
         return *this;
-    SetName(other.Name());
-    SetClass(other.Class());
-    SetGroup(other.Group());
+    static_cast<void>(SetName(other.Name()));
+    static_cast<void>(SetClass(other.Class()));
+    static_cast<void>(SetGroup(other.Group()));
     for (int i = 0; i < 4; ++i)
         m_userData[i] = other.m_userData[i];
     m_valid = other.m_valid;

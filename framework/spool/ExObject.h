@@ -32,14 +32,14 @@ public:
     virtual uint32_t Marker() const { return m_marker; }
     virtual intptr_t UserData(EUserData which) const { return m_userData[which & 3]; }
     // 0, or 19 when the text is longer than 31 characters (the field keeps its value). Null empties it.
-    virtual int32_t SetName(const char* name);
-    virtual int32_t SetClass(const char* cls);
-    virtual int32_t SetGroup(const char* group);
+    [[nodiscard]] virtual int32_t SetName(const char* name);
+    [[nodiscard]] virtual int32_t SetClass(const char* cls);
+    [[nodiscard]] virtual int32_t SetGroup(const char* group);
     // Returns the previous value.
     virtual intptr_t SetUserData(EUserData which, intptr_t value);
     // Called by the system when the object enters or leaves it; a non-zero code refuses.
-    virtual int32_t Registering(CExSystem* system);
-    virtual int32_t Unregistering(CExSystem* system);
+    [[nodiscard]] virtual int32_t Registering(CExSystem* system);
+    [[nodiscard]] virtual int32_t Unregistering(CExSystem* system);
 
     intptr_t UserData0() const { return UserData(kUser0); }
     intptr_t UserData1() const { return UserData(kUser1); }

@@ -68,7 +68,7 @@ CExSystem::CExSystem(const CExSysCreation& creation, const CExSysParms& parms)
 
 CExSystem::~CExSystem()
 {
-    UnregisterAll(true, true);
+    static_cast<void>(UnregisterAll(true, true));
 }
 
 int32_t CExSystem::Sort_()
@@ -406,7 +406,7 @@ template<typename Match> CExObject* CExSystem::FindFirst_(Match match, bool back
 {
     uint32_t index = backwards && Count() ? Count() - 1 : 0;
     CExObject* object = nullptr;
-    FindBy_(index, match, object, backwards);
+    static_cast<void>(FindBy_(index, match, object, backwards));
     return object;
 }
 

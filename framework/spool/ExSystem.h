@@ -30,38 +30,44 @@ public:
     void SetSorted() { m_needsSorting = false; }
     void SetUnsorted() { m_needsSorting = true; }
 
-    int32_t Register(
+    [[nodiscard]] int32_t Register(
         CExObject* object, int32_t priority, intptr_t userData = 0, CFProcedure procedure = nullptr);
 
-    int32_t Unregister(CExObject* object, bool del = false, bool compact = false);
-    int32_t UnregisterByName(const char* name, bool del = false, bool compact = false);
-    int32_t UnregisterByClass(const char* cls, bool del = false, bool compact = false);
-    int32_t UnregisterByGroup(const char* group, bool del = false, bool compact = false);
-    int32_t UnregisterByProc(CFProcedure procedure, bool del = false, bool compact = false);
-    int32_t UnregisterByPriority(int32_t priority, bool del = false, bool compact = false);
-    int32_t UnregisterByUserData(intptr_t userData, bool del = false, bool compact = false);
-    int32_t UnregisterAll(bool del = false, bool compact = false);
+    [[nodiscard]] int32_t Unregister(CExObject* object, bool del = false, bool compact = false);
+    [[nodiscard]] int32_t UnregisterByName(const char* name, bool del = false, bool compact = false);
+    [[nodiscard]] int32_t UnregisterByClass(const char* cls, bool del = false, bool compact = false);
+    [[nodiscard]] int32_t UnregisterByGroup(const char* group, bool del = false, bool compact = false);
+    [[nodiscard]] int32_t UnregisterByProc(CFProcedure procedure, bool del = false, bool compact = false);
+    [[nodiscard]] int32_t UnregisterByPriority(int32_t priority, bool del = false, bool compact = false);
+    [[nodiscard]] int32_t UnregisterByUserData(intptr_t userData, bool del = false, bool compact = false);
+    [[nodiscard]] int32_t UnregisterAll(bool del = false, bool compact = false);
 
-    int32_t Contains(const CExObject* object, bool& found);
+    [[nodiscard]] int32_t Contains(const CExObject* object, bool& found);
     // 6 with index 0xFFFFFFFF when no entry names the object.
-    int32_t Index(const CExObject* object, uint32_t& index);
+    [[nodiscard]] int32_t Index(const CExObject* object, uint32_t& index);
 
-    int32_t CountByName(const char* name, uint32_t& count);
-    int32_t CountByClass(const char* cls, uint32_t& count);
-    int32_t CountByGroup(const char* group, uint32_t& count);
-    int32_t CountByProc(CFProcedure procedure, uint32_t& count);
-    int32_t CountByPriority(int32_t priority, uint32_t& count);
-    int32_t CountByUserData(intptr_t userData, uint32_t& count);
+    [[nodiscard]] int32_t CountByName(const char* name, uint32_t& count);
+    [[nodiscard]] int32_t CountByClass(const char* cls, uint32_t& count);
+    [[nodiscard]] int32_t CountByGroup(const char* group, uint32_t& count);
+    [[nodiscard]] int32_t CountByProc(CFProcedure procedure, uint32_t& count);
+    [[nodiscard]] int32_t CountByPriority(int32_t priority, uint32_t& count);
+    [[nodiscard]] int32_t CountByUserData(intptr_t userData, uint32_t& count);
 
     // From index forwards (or backwards) to the first match; index becomes the match or the end the
     // walk reached. 0 when found, 6 when not (or the table is empty: index 0), 16 when index is not
     // below the count. Calling again from index + 1 finds the next match.
-    int32_t FindByName(uint32_t& index, const char* name, CExObject*& object, bool backwards = false);
-    int32_t FindByClass(uint32_t& index, const char* cls, CExObject*& object, bool backwards = false);
-    int32_t FindByGroup(uint32_t& index, const char* group, CExObject*& object, bool backwards = false);
-    int32_t FindByProc(uint32_t& index, CFProcedure procedure, CExObject*& object, bool backwards = false);
-    int32_t FindByPriority(uint32_t& index, int32_t priority, CExObject*& object, bool backwards = false);
-    int32_t FindByUserData(uint32_t& index, intptr_t userData, CExObject*& object, bool backwards = false);
+    [[nodiscard]] int32_t FindByName(
+        uint32_t& index, const char* name, CExObject*& object, bool backwards = false);
+    [[nodiscard]] int32_t FindByClass(
+        uint32_t& index, const char* cls, CExObject*& object, bool backwards = false);
+    [[nodiscard]] int32_t FindByGroup(
+        uint32_t& index, const char* group, CExObject*& object, bool backwards = false);
+    [[nodiscard]] int32_t FindByProc(
+        uint32_t& index, CFProcedure procedure, CExObject*& object, bool backwards = false);
+    [[nodiscard]] int32_t FindByPriority(
+        uint32_t& index, int32_t priority, CExObject*& object, bool backwards = false);
+    [[nodiscard]] int32_t FindByUserData(
+        uint32_t& index, intptr_t userData, CExObject*& object, bool backwards = false);
     // From the first (or last) entry; null when nothing matches.
     CExObject* FindByName(const char* name, bool backwards = false);
     CExObject* FindByClass(const char* cls, bool backwards = false);
@@ -71,32 +77,36 @@ public:
     CExObject* FindByUserData(intptr_t userData, bool backwards = false);
 
     // Fields of entry index in the present order; 16 when index is not below the count.
-    int32_t ExObject(uint32_t index, CExObject*& object);
-    int32_t Priority(uint32_t index, int32_t& priority);
-    int32_t UserData(uint32_t index, intptr_t& userData);
-    int32_t Procedure(uint32_t index, CFProcedure& procedure);
+    [[nodiscard]] int32_t ExObject(uint32_t index, CExObject*& object);
+    [[nodiscard]] int32_t Priority(uint32_t index, int32_t& priority);
+    [[nodiscard]] int32_t UserData(uint32_t index, intptr_t& userData);
+    [[nodiscard]] int32_t Procedure(uint32_t index, CFProcedure& procedure);
     // Replaces the entry's object (the old one is unregistered, and deleted with deleteOld); the
     // entry keeps its procedure, priority, user word and data.
-    int32_t SetExObject(uint32_t index, CExObject* object, bool deleteOld);
-    int32_t SetPriority(uint32_t index, int32_t priority);
-    int32_t SetUserData(uint32_t index, intptr_t userData);
-    int32_t SetProcedure(uint32_t index, CFProcedure procedure);
+    [[nodiscard]] int32_t SetExObject(uint32_t index, CExObject* object, bool deleteOld);
+    [[nodiscard]] int32_t SetPriority(uint32_t index, int32_t priority);
+    [[nodiscard]] int32_t SetUserData(uint32_t index, intptr_t userData);
+    [[nodiscard]] int32_t SetProcedure(uint32_t index, CFProcedure procedure);
 
     // Runs one entry: its procedure with the object as identity; 0 without a procedure.
-    int32_t MessageTo(uint32_t index, const CCFEntryParms* parms);
-    int32_t MessageTo(const CExObject* object, const CCFEntryParms* parms);
+    [[nodiscard]] int32_t MessageTo(uint32_t index, const CCFEntryParms* parms);
+    [[nodiscard]] int32_t MessageTo(const CExObject* object, const CCFEntryParms* parms);
     // Offers the message to each matching entry in priority order (backwards: from the highest
     // value) until one answers non-zero; returns that answer, or 0.
-    int32_t MessageToName(const char* name, const CCFEntryParms* parms, bool backwards = false);
-    int32_t MessageToClass(const char* cls, const CCFEntryParms* parms, bool backwards = false);
-    int32_t MessageToGroup(const char* group, const CCFEntryParms* parms, bool backwards = false);
-    int32_t MessageToProc(CFProcedure procedure, const CCFEntryParms* parms, bool backwards = false);
-    int32_t MessageToPriority(int32_t priority, const CCFEntryParms* parms, bool backwards = false);
-    int32_t MessageToUserData(intptr_t userData, const CCFEntryParms* parms, bool backwards = false);
-    int32_t MessageToAll(const CCFEntryParms* parms, bool backwards = false);
+    [[nodiscard]] int32_t MessageToName(const char* name, const CCFEntryParms* parms, bool backwards = false);
+    [[nodiscard]] int32_t MessageToClass(const char* cls, const CCFEntryParms* parms, bool backwards = false);
+    [[nodiscard]] int32_t MessageToGroup(
+        const char* group, const CCFEntryParms* parms, bool backwards = false);
+    [[nodiscard]] int32_t MessageToProc(
+        CFProcedure procedure, const CCFEntryParms* parms, bool backwards = false);
+    [[nodiscard]] int32_t MessageToPriority(
+        int32_t priority, const CCFEntryParms* parms, bool backwards = false);
+    [[nodiscard]] int32_t MessageToUserData(
+        intptr_t userData, const CCFEntryParms* parms, bool backwards = false);
+    [[nodiscard]] int32_t MessageToAll(const CCFEntryParms* parms, bool backwards = false);
 
     // Sorts by ascending priority when marked; 0, or the spool result when the table cannot be held.
-    int32_t SortByPriority();
+    [[nodiscard]] int32_t SortByPriority();
 
     // qsort comparisons of two entries: three-way by object address, by priority.
     static int ExObjectSortP(const void* a, const void* b);
@@ -104,16 +114,16 @@ public:
 
 protected:
     // Slot 7: the object's Registering.
-    virtual int32_t Register_(CExObject* object);
+    [[nodiscard]] virtual int32_t Register_(CExObject* object);
     // Slot 8: the object's Unregistering. The destructor's removals run this class's own form.
     // cppcheck-suppress virtualCallInConstructor
-    virtual int32_t Unregister_(CExObject* object);
+    [[nodiscard]] virtual int32_t Unregister_(CExObject* object);
     // Slot 9: removes the entries at the given ascending indices, from the last; stops at the first
     // refusal (that object is already removed, and deleted with del).
-    virtual int32_t UnregisterThese(CDynTable<uint32_t>& indices, bool del, bool compact);
+    [[nodiscard]] virtual int32_t UnregisterThese(CDynTable<uint32_t>& indices, bool del, bool compact);
 
     // Runs one entry: its procedure with the object as identity and the entry's own data.
-    int32_t MessageTo(CExSystemEntry* entry, const CCFEntryParms* parms);
+    [[nodiscard]] int32_t MessageTo(CExSystemEntry* entry, const CCFEntryParms* parms);
 
 private:
     // Holds the table for reading and calls visit(index, entry) from the first entry until it answers
@@ -126,15 +136,15 @@ private:
     template<typename Match> int32_t UnregisterBy_(Match match, bool del, bool compact);
     template<typename Match> int32_t CountBy_(Match match, uint32_t& count);
     template<typename Match>
-    int32_t FindBy_(uint32_t& index, Match match, CExObject*& object, bool backwards);
+    [[nodiscard]] int32_t FindBy_(uint32_t& index, Match match, CExObject*& object, bool backwards);
     // FindBy_ from the first (or last) entry.
     template<typename Match> CExObject* FindFirst_(Match match, bool backwards);
     template<typename Match> int32_t MessageBy_(Match match, const CCFEntryParms* parms, bool backwards);
     // Runs entry index of the held table on a copy, so that a procedure that registers or
     // unregisters objects here never works on storage that moved; the data words are written back
     // (marking the holder changed) when the entry still names the same object.
-    int32_t RunAt_(uint32_t index, const CCFEntryParms* parms, CHolder& holder);
-    int32_t Sort_();
+    [[nodiscard]] int32_t RunAt_(uint32_t index, const CCFEntryParms* parms, CHolder& holder);
+    [[nodiscard]] int32_t Sort_();
 
     bool m_needsSorting = false;
 };

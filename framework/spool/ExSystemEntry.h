@@ -19,7 +19,7 @@ public:
 
     CExObject* ExObject() const { return reinterpret_cast<CExObject*>(Identity()); }
     void SetExObject(CExObject* object) { SetIdentity(reinterpret_cast<intptr_t>(object)); }
-    int32_t Priority() const { return int32_t(CmFunc0()); }
+    [[nodiscard]] int32_t Priority() const { return int32_t(CmFunc0()); }
     void SetPriority(int32_t priority) { SetCmFunc0(priority); }
     intptr_t UserData() const { return CmFunc1(); }
     void SetUserData(intptr_t userData) { SetCmFunc1(userData); }

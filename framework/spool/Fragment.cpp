@@ -81,7 +81,7 @@ CFragment::CFragment(int32_t& result, const char* name, const char* folder, bool
 
 CFragment::~CFragment()
 {
-    UnlinkLibrary();
+    static_cast<void>(UnlinkLibrary());
     m_ready = false;
 }
 
@@ -224,7 +224,7 @@ int32_t CFragment::UnlinkLibrary()
     }
     // The symbols point into the library, which may be gone now.
     if (m_symbols.IsValid())
-        m_symbols.RemoveAllSymbols(true);
+        static_cast<void>(m_symbols.RemoveAllSymbols(true));
     return result;
 }
 

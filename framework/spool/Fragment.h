@@ -56,13 +56,14 @@ public:
     const char* Version();
 
     // 6 for an absent name, 14 for a symbol of another class; the output is null then.
-    int32_t GetProcedure(char*& procedure, const char* name);
-    int32_t GetData(char*& datum, const char* name);
-    int32_t GetSymbol(char*& symbol, const char* name, int32_t cls);
-    int32_t GetSymbol(char*& symbol, intptr_t& user0, intptr_t& user1, const char* name, int32_t cls);
+    [[nodiscard]] int32_t GetProcedure(char*& procedure, const char* name);
+    [[nodiscard]] int32_t GetData(char*& datum, const char* name);
+    [[nodiscard]] int32_t GetSymbol(char*& symbol, const char* name, int32_t cls);
+    [[nodiscard]] int32_t GetSymbol(
+        char*& symbol, intptr_t& user0, intptr_t& user1, const char* name, int32_t cls);
 
     // 0 for a name the loader may use: 1 to 31 characters (19 when longer), no "/", "\" or ".." (16).
-    static int32_t CheckName(const char* name);
+    [[nodiscard]] static int32_t CheckName(const char* name);
     // Tells the user a linking message: text textIndex of the list "strings_" of the application's
     // resource environment when it has one with the same conversions as fallback ("%s" for the
     // name, then "%d" for the code when fallback has one), else fallback.
@@ -71,14 +72,14 @@ public:
 protected:
     // folder, a "/" unless folder is empty or ends in one, the name and kExtension, resolved against
     // the program's folder (a "|" folder is a universal relative path).
-    int32_t BuildPathName(CFileSp& spec, const char* folder, const char* name);
-    int32_t LinkLibrary(const char* name, CIxText& searchPath, bool report);
-    int32_t LinkLibrary(const char* name, const char* folder, bool report);
-    int32_t UnlinkLibrary();
+    [[nodiscard]] int32_t BuildPathName(CFileSp& spec, const char* folder, const char* name);
+    [[nodiscard]] int32_t LinkLibrary(const char* name, CIxText& searchPath, bool report);
+    [[nodiscard]] int32_t LinkLibrary(const char* name, const char* folder, bool report);
+    [[nodiscard]] int32_t UnlinkLibrary();
     // The library's export by name; 6 when it has none.
-    int32_t GetInterfaceProc(const char* name, char*& procedure);
+    [[nodiscard]] int32_t GetInterfaceProc(const char* name, char*& procedure);
 
-    int32_t fentry_();
+    [[nodiscard]] int32_t fentry_();
     void fexit_();
     const char* information_();
     const char* author_();
@@ -88,8 +89,8 @@ protected:
 private:
     // Looks for the library in one folder: 0 with its canonical path, -43 (or -120) to try the next
     // folder, any other code to stop.
-    int32_t FindIn_(const char* folder, const char* name, std::string& canonical);
-    int32_t Load_(const char* name, const std::string& canonical);
+    [[nodiscard]] int32_t FindIn_(const char* folder, const char* name, std::string& canonical);
+    [[nodiscard]] int32_t Load_(const char* name, const std::string& canonical);
     const char* Text_(const char* exportName);
 
     px::LibraryHandle m_module = nullptr;

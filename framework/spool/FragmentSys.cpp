@@ -53,7 +53,7 @@ CFragmentSys::~CFragmentSys()
 {
     // Release whenever the table can be walked, so no library stays loaded past its system.
     if (CSymbolTable::IsValid())
-        ReleaseAllFragments();
+        static_cast<void>(ReleaseAllFragments());
     delete m_searchPath;
     m_searchPath = nullptr;
 }

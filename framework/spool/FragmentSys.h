@@ -33,30 +33,33 @@ public:
     CIxText* SearchPathA() const { return m_searchPath; }
     // Takes the text list listName of env as the search path; on failure (9, or the list's result)
     // the old search path stays.
-    int32_t SetSearchPath(CResourceEnv& env, const char* listName);
+    [[nodiscard]] int32_t SetSearchPath(CResourceEnv& env, const char* listName);
 
     // The fragment of this name, loaded from folder (null: the search path) when it is not loaded
     // yet. 6 without a search path, whether or not a folder is given; else the codes of CFragment.
-    int32_t GetFragment(CFragment*& fragment, const char* name, const char* folder, bool report);
+    [[nodiscard]] int32_t GetFragment(
+        CFragment*& fragment, const char* name, const char* folder, bool report);
     // Unloads the fragment for every caller: 6 when it is not loaded, 14 for an entry of another class.
-    int32_t ReleaseFragment(const char* name);
+    [[nodiscard]] int32_t ReleaseFragment(const char* name);
     // Unloads the fragments from the last loaded back; an entry of another class stops it with 14.
-    int32_t ReleaseAllFragments();
+    [[nodiscard]] int32_t ReleaseAllFragments();
 
     // A symbol of a fragment, loading the fragment first when needed; outputs first null and 0.
-    int32_t GetProcedure(char*& procedure, const char* fragment, const char* name);
-    int32_t GetData(char*& datum, const char* fragment, const char* name);
-    int32_t GetSymbol(char*& symbol, const char* fragment, const char* name, int32_t cls, bool report);
-    int32_t GetSymbol(char*& symbol, intptr_t& user0, intptr_t& user1, const char* fragment, const char* name,
-        int32_t cls, bool report);
+    [[nodiscard]] int32_t GetProcedure(char*& procedure, const char* fragment, const char* name);
+    [[nodiscard]] int32_t GetData(char*& datum, const char* fragment, const char* name);
+    [[nodiscard]] int32_t GetSymbol(
+        char*& symbol, const char* fragment, const char* name, int32_t cls, bool report);
+    [[nodiscard]] int32_t GetSymbol(char*& symbol, intptr_t& user0, intptr_t& user1, const char* fragment,
+        const char* name, int32_t cls, bool report);
 
     // Splits "fragment|symbol" into buffers of 32 characters (both empty first, filled on success):
     // 2 for a length outside 3..63 or no "|", 6 for an empty part, 19 for a part over 31 characters.
     // Anything from a second "|" on is ignored.
-    static int32_t ParseRef(const char* reference, char* fragment, char* symbol);
+    [[nodiscard]] static int32_t ParseRef(const char* reference, char* fragment, char* symbol);
     // The symbol of class cls a reference names, through system: 0 and null for an empty
     // reference, 26 for the symbol "NULL" (nothing is loaded), 110 without a system.
-    static int32_t ResolveFromSRT(char*& symbol, const char* reference, int32_t cls, CFragmentSys* system);
+    [[nodiscard]] static int32_t ResolveFromSRT(
+        char*& symbol, const char* reference, int32_t cls, CFragmentSys* system);
 
 private:
     CIxText* m_searchPath = nullptr;

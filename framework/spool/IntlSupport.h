@@ -81,13 +81,13 @@ public:
 
     // kLeadByte, kSingleByte or kTrailByte for the byte at index, by code page 932 in the Kanji
     // mode; no byte is a lead byte otherwise.
-    static int32_t CharByteType(const char* text, size_t index);
+    [[nodiscard]] static int32_t CharByteType(const char* text, size_t index);
     static const char* CharNextA(const char* p) { return p + 1; }
     static const char* CharPrevA(const char* start, const char* p) { return p > start ? p - 1 : nullptr; }
 
     // Locale collation of system-encoded texts: negative, 0 or positive.
-    static int32_t StrComp(const char* a, const char* b);
-    static int32_t StrCompP(const char* a, const char* b) { return StrComp(a, b); }
+    [[nodiscard]] static int32_t StrComp(const char* a, const char* b);
+    [[nodiscard]] static int32_t StrCompP(const char* a, const char* b) { return StrComp(a, b); }
     // The texts collate equal; without caseSensitive after Windows-1252 case folding. The last flag
     // does not affect the result.
     static bool StrEqual(const char* a, const char* b, bool caseSensitive, bool unused = false);
@@ -100,7 +100,7 @@ public:
     static bool SetImeShowStatus(bool) { return true; }
     static bool ResolveIme(bool) { return false; }
     static bool SetImeFont(const void*) { return true; }
-    static int32_t DispatchImeMessage(const CPlatformData&) { return 0; }
+    [[nodiscard]] static int32_t DispatchImeMessage(const CPlatformData&) { return 0; }
 
 private:
     static int32_t initcount_;

@@ -55,7 +55,7 @@ public:
     // Replaces the current or the given text; the shared list is no longer read-only afterwards.
     [[nodiscard]] int32_t SetText(const char* text) { return ReplaceTextAt(m_index, text); }
     [[nodiscard]] int32_t SetText(uint32_t index, const char* text) { return ReplaceTextAt(index, text); }
-    int32_t SetEncoding(CIntlSupport::EEncoding encoding);
+    [[nodiscard]] int32_t SetEncoding(CIntlSupport::EEncoding encoding);
 
     // The list's storage procedure: checks the header after reading and converts the length words
     // (and 16-bit characters) between the file's big-endian order and the machine's.
@@ -63,10 +63,10 @@ public:
 
 protected:
     // Counts the entries and reads the header; 15 without a list, 2 for a damaged one.
-    int32_t Setup();
+    [[nodiscard]] int32_t Setup();
     // position: the byte offset of the text of index inside the list's data.
-    int32_t ComputeOffset(uint32_t index, uint32_t& position) const;
-    int32_t ReplaceTextAt(uint32_t index, const char* text);
+    [[nodiscard]] int32_t ComputeOffset(uint32_t index, uint32_t& position) const;
+    [[nodiscard]] int32_t ReplaceTextAt(uint32_t index, const char* text);
     uint32_t entries_() const { return m_count / (uint32_t(m_platforms) + 1); }
     // The entry of index in the whole list: this system reads the second platform block.
     void SetResult_(int32_t code) { m_result = code; }

@@ -10,7 +10,7 @@ inline constexpr size_t kNameFieldSize = 32;
 
 // Copies text (null: the empty text) into the field; 19 when it is longer than 31 characters, and the
 // field keeps its value then.
-inline int32_t SetNameField_(char (&field)[kNameFieldSize], const char* text)
+[[nodiscard]] inline int32_t SetNameField_(char (&field)[kNameFieldSize], const char* text)
 {
     const size_t length = text ? strnlen(text, kNameFieldSize) : 0;
     if (length >= kNameFieldSize)

@@ -32,42 +32,56 @@ public:
     // Resolves text 0 through the application's default fragment system and calls it. An empty
     // reference or the symbol "NULL" calls nothing and gives 0; 20 for a list without texts, 110
     // without a default fragment system; else the procedure's result.
-    static int32_t call_(CIxText& list, CCFEntryParms* parms);
+    [[nodiscard]] static int32_t call_(CIxText& list, CCFEntryParms* parms);
     // The same for the list opened by number or by name; the list is closed again afterwards.
-    static int32_t call_(CResourceEnv& env, int32_t identity, CCFEntryParms* parms);
-    static int32_t call_(CResourceEnv& env, const char* listName, CCFEntryParms* parms);
+    [[nodiscard]] static int32_t call_(CResourceEnv& env, int32_t identity, CCFEntryParms* parms);
+    [[nodiscard]] static int32_t call_(CResourceEnv& env, const char* listName, CCFEntryParms* parms);
 
     // Typed readers. A missing parameter gives 0 (6 when required); an empty value keeps the default;
     // a number that does not convert keeps the default and gives 0. Integers read as "%i" does:
     // decimal, hexadecimal after "0x", octal after a leading "0", wrapped to the output's width.
-    static int32_t int16_(CIxText& list, const char* name, int16_t& out, int16_t def, bool required);
-    static int32_t uint16_(CIxText& list, const char* name, uint16_t& out, uint16_t def, bool required);
-    static int32_t int32_(CIxText& list, const char* name, int32_t& out, int32_t def, bool required);
-    static int32_t uint32_(CIxText& list, const char* name, uint32_t& out, uint32_t def, bool required);
-    static int32_t real_(CIxText& list, const char* name, float& out, float def, bool required);
-    static int32_t lreal_(CIxText& list, const char* name, double& out, double def, bool required);
+    [[nodiscard]] static int32_t int16_(
+        CIxText& list, const char* name, int16_t& out, int16_t def, bool required);
+    [[nodiscard]] static int32_t uint16_(
+        CIxText& list, const char* name, uint16_t& out, uint16_t def, bool required);
+    [[nodiscard]] static int32_t int32_(
+        CIxText& list, const char* name, int32_t& out, int32_t def, bool required);
+    [[nodiscard]] static int32_t uint32_(
+        CIxText& list, const char* name, uint32_t& out, uint32_t def, bool required);
+    [[nodiscard]] static int32_t real_(CIxText& list, const char* name, float& out, float def, bool required);
+    [[nodiscard]] static int32_t lreal_(
+        CIxText& list, const char* name, double& out, double def, bool required);
     // Exactly "1", "yes", "on", "true" or "0", "no", "off", "false"; any other word gives 2.
-    static int32_t flag_(CIxText& list, const char* name, uint8_t& out, uint8_t def, bool required);
+    [[nodiscard]] static int32_t flag_(
+        CIxText& list, const char* name, uint8_t& out, uint8_t def, bool required);
     // out holds kStringSize characters; a value over 255 characters gives 19 and keeps the default.
-    static int32_t string_(CIxText& list, const char* name, char* out, const char* def, bool required);
+    [[nodiscard]] static int32_t string_(
+        CIxText& list, const char* name, char* out, const char* def, bool required);
 
     // The same readers over texts already at hand (the list held by the caller).
-    static int32_t int16_(const CPdTexts& list, const char* name, int16_t& out, int16_t def, bool required);
-    static int32_t uint16_(
+    [[nodiscard]] static int32_t int16_(
+        const CPdTexts& list, const char* name, int16_t& out, int16_t def, bool required);
+    [[nodiscard]] static int32_t uint16_(
         const CPdTexts& list, const char* name, uint16_t& out, uint16_t def, bool required);
-    static int32_t int32_(const CPdTexts& list, const char* name, int32_t& out, int32_t def, bool required);
-    static int32_t uint32_(
+    [[nodiscard]] static int32_t int32_(
+        const CPdTexts& list, const char* name, int32_t& out, int32_t def, bool required);
+    [[nodiscard]] static int32_t uint32_(
         const CPdTexts& list, const char* name, uint32_t& out, uint32_t def, bool required);
-    static int32_t real_(const CPdTexts& list, const char* name, float& out, float def, bool required);
-    static int32_t lreal_(const CPdTexts& list, const char* name, double& out, double def, bool required);
-    static int32_t flag_(const CPdTexts& list, const char* name, uint8_t& out, uint8_t def, bool required);
-    static int32_t string_(const CPdTexts& list, const char* name, char* out, const char* def, bool required);
+    [[nodiscard]] static int32_t real_(
+        const CPdTexts& list, const char* name, float& out, float def, bool required);
+    [[nodiscard]] static int32_t lreal_(
+        const CPdTexts& list, const char* name, double& out, double def, bool required);
+    [[nodiscard]] static int32_t flag_(
+        const CPdTexts& list, const char* name, uint8_t& out, uint8_t def, bool required);
+    [[nodiscard]] static int32_t string_(
+        const CPdTexts& list, const char* name, char* out, const char* def, bool required);
 
 protected:
     // The value of the first text "name=..." after text 0: 16 for an empty name or no texts, 6 when
     // fewer than 2 texts or no text names the parameter, 2 for a text that is the bare name.
-    static int32_t param_(const CPdTexts& list, const char* name, const char*& value, uint32_t& length);
+    [[nodiscard]] static int32_t param_(
+        const CPdTexts& list, const char* name, const char*& value, uint32_t& length);
     // The procedure a reference names: null and 0 for an empty reference, 26 for "NULL", 110 without
     // a default fragment system.
-    static int32_t resolve_(Procedure& procedure, const char* reference);
+    [[nodiscard]] static int32_t resolve_(Procedure& procedure, const char* reference);
 };

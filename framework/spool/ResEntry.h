@@ -19,12 +19,12 @@ public:
     uint32_t DataR() const { return m_dataR; }
     uint32_t PersR() const { return m_persR; }
     const char* Name() const { return m_name; }
-    int32_t User0() const { return m_user[0]; }
-    int32_t User1() const { return m_user[1]; }
-    int32_t User2() const { return m_user[2]; }
-    int32_t User3() const { return m_user[3]; }
+    [[nodiscard]] int32_t User0() const { return m_user[0]; }
+    [[nodiscard]] int32_t User1() const { return m_user[1]; }
+    [[nodiscard]] int32_t User2() const { return m_user[2]; }
+    [[nodiscard]] int32_t User3() const { return m_user[3]; }
     // which: 0 to 3.
-    int32_t User(uint32_t which) const { return m_user[which & 3]; }
+    [[nodiscard]] int32_t User(uint32_t which) const { return m_user[which & 3]; }
 
     void SetIdentity(int32_t identity) { m_identity = identity; }
     void SetReference(const CSmRef& reference);

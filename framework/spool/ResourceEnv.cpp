@@ -219,7 +219,7 @@ void CResourceEnv::ReleaseBlocks_()
         RemoveFromSSCF(block);
         if (block->IsLinked() && !block->IsAllocated() && block->Size() != 0 && block->Hold())
             static_cast<void>(block->Release());
-        static_cast<void>(DropLinkId_(block->ResourceRef()));
+        DropLinkId_(block->ResourceRef());
         // A held block cannot be written back now; it must not keep the file that is about to go.
         if (!block->Unlink(false))
             block->DropLink();
@@ -457,7 +457,7 @@ bool CResourceEnv::SubscribeTable_(CSubscriber* table, const CSuParms& parms, bo
     table->LinkResourceRef(CResRef(master ? kMasterType : kTypeTableType, 0));
     if (!SubscribeToSSCF(table, parms.SSCFProc(), parms.Priority())) {
         table->UnlinkResourceRef();
-        static_cast<void>(table->Unlink(!parms.Restore()));
+        table->Unlink(!parms.Restore());
         return Fail_(kErrMemory);
     }
     table->SetSystemPhy(this);
@@ -499,7 +499,7 @@ bool CResourceEnv::UnsubTypeTable(CSubscriber* table)
 void CResourceEnv::DropTable_(CSubscriber* table)
 {
     RemoveFromSSCF(table);
-    static_cast<void>(table->Unlink(false));
+    table->Unlink(false);
     table->UnlinkResourceRef();
     table->Subscribed(false);
 }
@@ -669,7 +669,7 @@ bool CResourceEnv::CreateTTt(CSmRef& ref)
     DropTable_(made);
     delete made;
     if (!preserved) {
-        static_cast<void>(FreeEntries(ref));
+        FreeEntries(ref);
         return Fail_(code != kErrNone ? code : kErrCreation);
     }
     return true;
@@ -743,7 +743,7 @@ bool CResourceEnv::GetTTt(
             code = kErrExpansion;
         }
         if (code != kErrNone) {
-            static_cast<void>(FreeEntries(ref));
+            FreeEntries(ref);
             return Fail_(code);
         }
     }
@@ -938,7 +938,7 @@ bool CResourceEnv::AddResEntry(const CResRef& ref)
         }
     }
     if (code != kErrNone) {
-        static_cast<void>(FreeEntries(entries));
+        FreeEntries(entries);
         return Fail_(code);
     }
     return true;
@@ -1289,7 +1289,7 @@ bool CResourceEnv::SubResource(CSubscriber* block, const CSuParms& parms, CResEn
     if (!block->Link(m_file, entry.Reference(), parms.Restore(), parms.StorageP())) {
         // A restore the block's storage procedure refused leaves its code in the block.
         const int32_t code = m_result != kErrNone ? m_result : block->SmResult();
-        static_cast<void>(RemoveFromLIt(linkIds, entry.Identity()));
+        RemoveFromLIt(linkIds, entry.Identity());
         return Fail_(code);
     }
     return true;
@@ -1369,7 +1369,7 @@ int32_t CResourceEnv::AddResource(CResourceEnv* env, CSubscriber* block, const C
         else if (!block->Release(true, true))
             result = PelixError_(block->SmResult() != kErrNone ? block->SmResult() : env->ResResult());
         if (result != kErrNone && block->DoesSubscribe() && block->SystemPhy() == env)
-            static_cast<void>(block->Unsubscribe());
+            block->Unsubscribe();
         // The block goes back to where it lived, this environment too: it is not left subscribed to
         // the resource it was stored as.
         if (former && block->MoveToSystem(former, true) && wasSubscribed) {
@@ -1379,7 +1379,7 @@ int32_t CResourceEnv::AddResource(CResourceEnv* env, CSubscriber* block, const C
     }
     if (result != kErrNone && made) {
         const int32_t kept = env->ResResult();
-        static_cast<void>(env->RemoveResEntry(ref));
+        env->RemoveResEntry(ref);
         env->SetResResult(kept);
     }
     return result;

@@ -238,7 +238,7 @@ private:
     void ReleaseBlocks_();
     bool Fail_(int32_t code);
     // 0 for a type of 1 to 15 characters not under kReservedRoot, else 16.
-    static int32_t CheckType_(const char* type);
+    [[nodiscard]] static int32_t CheckType_(const char* type);
     // Entry numbers named by a record must be in use, distinct and past the master table's.
     bool EntriesSound_(const CSmRef& ref) const;
     // -54 for a file opened for reading only.

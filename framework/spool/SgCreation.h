@@ -29,7 +29,7 @@ public:
     int32_t SizeResult() const { return m_sizeResult; }
 
     // The bytes of a grid of this shape into size, or the refusal's code (as SizeResult).
-    static int32_t ShapeSize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows,
+    [[nodiscard]] static int32_t ShapeSize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows,
         uint32_t bytesPerRow, uint32_t& size);
 
 protected:

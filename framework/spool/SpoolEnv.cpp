@@ -20,7 +20,7 @@ CSpoolEnv::CSpoolEnv(const CFileSp* spec, CMemPool* pool, const CDynParms& parms
     m_file = new CCmFile(*spec);
     if (!m_file) {
         if (temporary.IsTemporaryReservation())
-            CFile(temporary).Delete();
+            static_cast<void>(CFile(temporary).Delete());
         return;
     }
     // What the file holds lives only while the program runs: it never waits for the disk.
@@ -41,9 +41,9 @@ CSpoolEnv::CSpoolEnv(const CFileSp* spec, CMemPool* pool, const CDynParms& parms
     if (m_envValid)
         return;
     Constructor_(nullptr, pool, parms, sortBy, false, proc, priority);
-    m_file->Close();
+    static_cast<void>(m_file->Close());
     if (m_autoDelete)
-        m_file->Delete();
+        static_cast<void>(m_file->Delete());
     delete m_file;
     m_file = nullptr;
 }
@@ -67,9 +67,9 @@ CSpoolEnv::~CSpoolEnv()
     m_envValid = false;
     // Leave the recovery list before the file goes, so no recovery reaches a closed file.
     Destructor_();
-    m_file->Close();
+    static_cast<void>(m_file->Close());
     if (m_autoDelete)
-        m_file->Delete(true);
+        static_cast<void>(m_file->Delete(true));
     delete m_file;
     m_file = nullptr;
 }

@@ -279,7 +279,7 @@ void CSpoolSys::Run_(EMessage message, size_t& counter)
     if (!m_subscribers)
         return;
     const CCFEntryParms parms(0, message, reinterpret_cast<intptr_t>(&counter));
-    m_subscribers->Execute(&parms);
+    static_cast<void>(m_subscribers->Execute(&parms));
 }
 
 bool CSpoolSys::RecoverMem(size_t& need)
@@ -314,7 +314,7 @@ bool CSpoolSys::RecoverMem(size_t& need)
     if (purgeable) {
         const uint32_t place = FindFromEnd_(purgeable);
         if (place < m_subscribers->Count())
-            CCmFunction::Execute(&m_subscribers->Entries()[place], &parms);
+            static_cast<void>(CCmFunction::Execute(&m_subscribers->Entries()[place], &parms));
         return true;
     }
     if (m_subscribers->Execute(&parms) != 0)

@@ -84,7 +84,8 @@ public:
     static void TellWriteFailure(const CSpoolSys* system, int32_t code);
 
     // The default subscriber callback; identity is the subscriber.
-    static int32_t SSCFProc(intptr_t subscriber, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t SSCFProc(
+        intptr_t subscriber, const CCFEntryParms* parms, CCFEntryData* data);
 
 protected:
     void Constructor_(CCmFile* storage, CMemPool* pool, const CDynParms& parms, ESortBy sortBy, bool join,
@@ -92,7 +93,7 @@ protected:
     void Destructor_();
 
     // The system's answer to the memory-recovery list; identity is the system.
-    static int32_t MRCFProc(intptr_t system, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t MRCFProc(intptr_t system, const CCFEntryParms* parms, CCFEntryData* data);
     static int SubscriberSortP(const CCFEntry& a, const CCFEntry& b);
     static int PrioritySortP(const CCFEntry& a, const CCFEntry& b);
     static int AccessTimeSortP(const CCFEntry& a, const CCFEntry& b);

@@ -18,22 +18,24 @@ public:
     ~CSymbolTable() override = default;
 
     // Appends without looking for the name; marks the table for sorting.
-    int32_t AddSymbol(char* symbol, const char* name, int32_t cls, intptr_t user0 = 0, intptr_t user1 = 0);
+    [[nodiscard]] int32_t AddSymbol(
+        char* symbol, const char* name, int32_t cls, intptr_t user0 = 0, intptr_t user1 = 0);
     // Removes the entry Index finds; shrink then reduces the capacity to the count.
-    int32_t RemoveSymbol(const char* name, bool shrink);
+    [[nodiscard]] int32_t RemoveSymbol(const char* name, bool shrink);
     // Count 0 (capacity 0 with shrink); no longer marked for sorting.
-    int32_t RemoveAllSymbols(bool shrink);
+    [[nodiscard]] int32_t RemoveAllSymbols(bool shrink);
 
     // The position of an entry with the name (one of them when several share it), 0xFFFFFFFF and 6
     // when none has it. Sorts first when marked.
-    int32_t Index(const char* name, uint32_t& index);
-    int32_t Contains(const char* name);
+    [[nodiscard]] int32_t Index(const char* name, uint32_t& index);
+    [[nodiscard]] int32_t Contains(const char* name);
 
     // Outputs first 0; 14 (outputs left 0) when the entry found is of another class.
-    int32_t GetSymbol(char*& symbol, const char* name, int32_t cls);
-    int32_t GetSymbol(char*& symbol, intptr_t& user0, intptr_t& user1, const char* name, int32_t cls);
+    [[nodiscard]] int32_t GetSymbol(char*& symbol, const char* name, int32_t cls);
+    [[nodiscard]] int32_t GetSymbol(
+        char*& symbol, intptr_t& user0, intptr_t& user1, const char* name, int32_t cls);
 
-    int32_t SortByName();
+    [[nodiscard]] int32_t SortByName();
     bool NeedsSorting() const { return m_needsSorting; }
     void SetSorted() { m_needsSorting = false; }
     void SetUnsorted() { m_needsSorting = true; }
@@ -43,7 +45,7 @@ public:
 
 private:
     static int NameSortQ_(const void* a, const void* b);
-    int32_t Sort_();
+    [[nodiscard]] int32_t Sort_();
 
     bool m_needsSorting = false;
 };

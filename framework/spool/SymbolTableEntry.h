@@ -15,14 +15,14 @@ public:
         : m_symbol(symbol)
         , m_class(cls)
     {
-        SetName(name);
+        static_cast<void>(SetName(name));
     }
 
     char* Symbol() const { return m_symbol; }
     void SetSymbol(char* symbol) { m_symbol = symbol; }
     const char* Name() const { return m_name; }
     // 0, or 19 when the name is longer than 31 characters (the name stays).
-    int32_t SetName(const char* name) { return SetNameField_(m_name, name); }
+    [[nodiscard]] int32_t SetName(const char* name) { return SetNameField_(m_name, name); }
     int32_t Class() const { return m_class; }
     void SetClass(int32_t cls) { m_class = cls; }
     intptr_t User0() const { return m_user0; }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         return 0;
     }
-    ctrl.OnReadRes(stream);
+    static_cast<void>(ctrl.OnReadRes(stream));
     const bool current = length >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 100;
     if (stream.Offset() > length || (!current && stream.Offset() > 4))
         std::abort();
@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CXTScrollBarProp names;
     CXTPropStream again;
-    again.Create(bytes, length);
-    names.OnReadBmpNames(again);
+    static_cast<void>(again.Create(bytes, length));
+    static_cast<void>(names.OnReadBmpNames(again));
     if (again.Offset() > length)
         std::abort();
     for (uint32_t r = 0; r < CXTScrollBarProp::kRegions; ++r)

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     file.SetStream(nullptr);
-    output.Close();
+    static_cast<void>(output.Close());
     CPresetFile reread;
     if (!ReadPreset(again, reread) || Types(reread) != types)
         std::abort();

@@ -31,7 +31,7 @@ constexpr size_t kInputAtMost = 64 * 1024;
 // run's folder.
 bool Start()
 {
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     if (fuzz::Folder().empty())
         return false;
     const CApplParms parms = CApplParms::Default("FuzzRenderClientCommands");

@@ -161,7 +161,7 @@ inline int Broken()
 // environment, whose paging file lies in Folder(). They stay reachable until the process ends.
 inline bool Start(const char* name)
 {
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     if (Folder().empty())
         return false;
     static CApplCore* appl = new CFuzzApplCore;

@@ -107,7 +107,7 @@ void ResetLayer()
         px::SetAppWindow(appl->AppWindow());
         appl->SetInterceptAlt(true);
         CPlatformData resume(appl->AppWindow(), px::kWmActivateApp, 1, 0);
-        appl->DispatchSuspendResume(resume);
+        static_cast<void>(appl->DispatchSuspendResume(resume));
         CPlatform::ClearFileAnswers();
         // Paints still owed (a new window's first one) are done.
         appl->Dispatch();

@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         return 1;
     }
     setenv("XDG_DATA_HOME", data.c_str(), 1);
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     // Start-up seeds the shared stream from the clock; tests start from seed 0 so they repeat.
     CRandom::gs = CRndSeed(0u);
     const char* zero = std::getenv("T55_POOL_LIMIT_ZERO");
@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "application object could not be created\n");
     delete appl;
     CMemPool::Terminate();
-    PelixSysTerminate_(0);
+    static_cast<void>(PelixSysTerminate_(0));
     std::error_code error;
     std::filesystem::remove_all(data, error);
     return result;

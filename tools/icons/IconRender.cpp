@@ -308,7 +308,7 @@ bool TraceDocument(CTelmo3dDocument& doc, int32_t width, int32_t height, SIconPi
         parm.m_stats.Clear();
         CProgress progress(1);
         code = RenderImagePass(false, parm, whole, whole, whole, &progress);
-        if (code == kErrNotHandled)
+        if (code == C3dRaytraceParm::kAlreadyFinished)
             code = kErrNone;
         parm.m_pRaster = previous;
         static_cast<void>(doc.EndRender());

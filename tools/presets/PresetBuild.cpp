@@ -238,7 +238,7 @@ public:
         }
         for (const SSourcePreset& preset : collection.presets) {
             const int32_t code = AddObjMatPreset(sources, collection.kind, preset, why);
-            if (code != kErrNotHandled) {
+            if (code != kUITaken) {
                 why = collection.path + ": \"" + preset.name + "\" cannot be added"
                     + (why.empty() ? Code(code) : ": " + why);
                 return false;
@@ -322,7 +322,7 @@ private:
         CPreviewObject& preview = *palette.Preview();
         if (kind == kObjectPresets) {
             const int32_t code = AddObject(sources, preset, why);
-            return code == kErrNone ? kErrNotHandled : code;
+            return code == kErrNone ? kUITaken : code;
         }
         int32_t code = kErrNone;
         if (kind == kMaterialPresets) {
@@ -403,7 +403,7 @@ private:
         if (code == kErrNone && !m_add->SetTexts(preset.name.c_str(), preset.description.c_str()))
             code = kErrParam;
         if (code == kErrNone)
-            code = palette.AddPreset() == kErrNotHandled ? kErrNone : kErrParam;
+            code = palette.AddPreset() == kUITaken ? kErrNone : kErrParam;
         static_cast<void>(preview.SetObject(nullptr, false));
         palette.SetTarget(nullptr, false);
         return code;

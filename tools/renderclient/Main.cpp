@@ -149,12 +149,12 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     const CApplParms parms = CApplParms::Default("t55renderclient");
     if (!CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
         std::fputs("t55renderclient: the memory pool could not be set up\n", stderr);
         CMemPool::Terminate();
-        PelixSysTerminate_(0);
+        static_cast<void>(PelixSysTerminate_(0));
         return 1;
     }
     auto* appl = new CClientPlatform;
@@ -165,6 +165,6 @@ int main(int argc, char** argv)
         std::fputs("t55renderclient: the application object could not be created\n", stderr);
     delete appl;
     CMemPool::Terminate();
-    PelixSysTerminate_(0);
+    static_cast<void>(PelixSysTerminate_(0));
     return result;
 }

@@ -247,8 +247,8 @@ private:
             return;
         CXTCtrlProperty property;
         CXTPropStream stream;
-        stream.Create(bytes.data(), uint32_t(bytes.size()));
-        property.OnReadRes(stream);
+        static_cast<void>(stream.Create(bytes.data(), uint32_t(bytes.size())));
+        static_cast<void>(property.OnReadRes(stream));
         const CRect& r = property.ControlRect();
         m_out << "  rect " << FloatText(r.left) << " " << FloatText(r.top) << " " << FloatText(r.right) << " "
               << FloatText(r.bottom) << "\n  id " << property.ControlID() << "\n";
@@ -265,7 +265,7 @@ private:
         CXTScrollBarProp property;
         CXTPropStream stream;
         if (stream.Create(bytes.data(), uint32_t(bytes.size())) == kErrNone)
-            property.OnReadBmpNames(stream);
+            static_cast<void>(property.OnReadBmpNames(stream));
         static constexpr const char* kRegions[] = {"incr", "decr", "track"};
         for (uint32_t region = 0; region < CXTScrollBarProp::kRegions; ++region)
             for (uint32_t setting = 0; setting < CXTScrollBarProp::kSettings; ++setting) {

@@ -14,7 +14,7 @@ namespace {
 
 int RunFrame(const char* tool, CApplCore* (*make)(), int (*run)(int argc, char** argv), int argc, char** argv)
 {
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     const CApplParms parms = CApplParms::Default(tool);
     int status = 1;
     if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
@@ -36,7 +36,7 @@ int RunFrame(const char* tool, CApplCore* (*make)(), int (*run)(int argc, char**
         std::fprintf(stderr, "%s: the memory pool could not be set up\n", tool);
     }
     CMemPool::Terminate();
-    PelixSysTerminate_(0);
+    static_cast<void>(PelixSysTerminate_(0));
     return status;
 }
 

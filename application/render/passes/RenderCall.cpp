@@ -21,7 +21,7 @@ CRenderCall::CRenderCall(C3dRaytraceParm& parm, const CiRect& region, CProgress*
 
     RestartDamagedRenderState(parm, m_area);
     if (parm.m_nRenderState == C3dRaytraceParm::kStateFinished) {
-        m_result = kErrNotHandled;
+        m_result = C3dRaytraceParm::kAlreadyFinished;
         return;
     }
     // The texts the control palette shows while a render runs.

@@ -43,7 +43,7 @@ public:
         : m_progress(progress)
     {
         if (m_progress != nullptr) {
-            m_progress->SetMessage(kProgressStart);
+            static_cast<void>(m_progress->SetMessage(kProgressStart));
             m_progress->SetUserData0(reinterpret_cast<intptr_t>(kElapsedStart));
         }
     }
@@ -209,7 +209,7 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
     CImage* image = raster != nullptr ? raster->m_pImage : nullptr;
     CImNavigator nav(image, nullptr, true);
     if (parm.m_nRenderState == C3dRaytraceParm::kStateFinished)
-        return kErrNotHandled;
+        return C3dRaytraceParm::kAlreadyFinished;
     if (raster == nullptr || !nav.IsValid())
         return kErrMemory;
     const CiRect area(std::max(region.top, 0), std::max(region.left, 0),

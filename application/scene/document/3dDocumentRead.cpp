@@ -498,19 +498,19 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
         m_raytrace.SetCameraMatrix(*m_pActiveCamera);
     if (const int32_t code = RebuildObjectTables(false); code != kErrNone)
         return code;
-    progress.Advance(nullptr, 1);
+    static_cast<void>(progress.Advance(nullptr, 1));
     if (!merge)
         m_raytrace.ClampSampleCounts();
     if (oldFormat) {
         if (!NumberLinkedGroups(m_objectTable))
             return kErrMemory;
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
     }
     if (!m_raytrace.RebuildAccelerator())
         return kErrMemory;
     if (const int32_t code = m_selection.RebuildFromFlags(); code != kErrNone)
         return code;
-    progress.Advance(nullptr, 1);
+    static_cast<void>(progress.Advance(nullptr, 1));
     return kErrNone;
 }
 

@@ -273,7 +273,7 @@ int32_t CSelection::RebuildFromFlags()
     int32_t result = kErrNone;
     for (uint32_t i = 0; i < count && result == kErrNone; ++i) {
         C3dObject* object = TableObjectAt(*m_table, i);
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
         if (!object || !object->IsSelectable() || !object->IsVisible())
             continue;
         if (!object->IsSelected()) {

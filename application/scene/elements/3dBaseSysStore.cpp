@@ -227,7 +227,7 @@ int32_t C3dBaseSys::LoadElementsOfType(CResourceEnv* env, const char* type, C3dN
             delete element;
             return code;
         }
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
     }
     return kErrNone;
 }
@@ -303,7 +303,7 @@ int32_t C3dBaseSys::WriteListObjects(CResourceEnv* env, CSubscriber& buffer, COb
             // A renumbered child list keeps its link.
             list[i].childList = stored;
         }
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
         ++i;
     }
     return kErrNone;
@@ -340,7 +340,7 @@ int32_t C3dBaseSys::ReadObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefL
         if (object->IsGroup() && stored.childList == 0) {
             delete object;
             list[i].element = nullptr;
-            progress.Advance(nullptr, 1);
+            static_cast<void>(progress.Advance(nullptr, 1));
             continue;
         }
         if (stored.childList != 0) {
@@ -360,7 +360,7 @@ int32_t C3dBaseSys::ReadObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefL
         if (object->IsGroup() && object->ChildCount() == 0) {
             delete object;
             list[i].element = nullptr;
-            progress.Advance(nullptr, 1);
+            static_cast<void>(progress.Advance(nullptr, 1));
             continue;
         }
         if (const int32_t code = Register(object, kOrderKey, 0, 0); code != kErrNone)
@@ -369,7 +369,7 @@ int32_t C3dBaseSys::ReadObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefL
         if (remove)
             if (const int32_t code = object->RemoveResource(buffer, stored.identifier); code != kErrNone)
                 return code;
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
     }
     return kErrNone;
 }
@@ -488,7 +488,7 @@ int32_t C3dBaseSys::Save(CResourceEnv* env)
             if (!root.Append(&entry))
                 return kErrMemory;
         }
-        inner.Advance(nullptr, 1);
+        static_cast<void>(inner.Advance(nullptr, 1));
     }
     if (const int32_t code = WriteListObjects(env, *buffer, root); code != kErrNone)
         return code;
@@ -496,7 +496,7 @@ int32_t C3dBaseSys::Save(CResourceEnv* env)
     if (const int32_t code = WriteObjectListRecord(env, *buffer, root); code != kErrNone)
         return code;
     const int32_t code = WriteTrackList(env, *buffer, tracks);
-    outer.Advance(nullptr, 1);
+    static_cast<void>(outer.Advance(nullptr, 1));
     return code;
 }
 
@@ -521,7 +521,7 @@ int32_t C3dBaseSys::Load(CResourceEnv* env, int32_t mode)
             return code;
         if (const int32_t code = ReadTrackList(env, *buffer); code != kErrNone && code != kErrNotFound)
             return code;
-        progress.Advance(nullptr, 1);
+        static_cast<void>(progress.Advance(nullptr, 1));
     }
     if (const int32_t code = LoadElementsOfType(env, kSkyType, PlainSkyNew()); code != kErrNone)
         return code;

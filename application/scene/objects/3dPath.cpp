@@ -572,7 +572,7 @@ int32_t C3dPath::BakeTransform()
         bool changed = false;
         return AddKeysInRange(0, changed, 0, TimelineCount() - 1);
     }
-    return kErrNotHandled;
+    return kBaked;
 }
 
 int32_t C3dPath::PositionAt(float& parameter, C3dLocation& out, const C34Matrix* matrix)

@@ -16,6 +16,8 @@ class z3dLocationTimeline;
 class C3dPath : public C3dObject {
 public:
     static constexpr int32_t kTrackVertices = 7;
+    // What BakeTransform answers when it is done without auto-key.
+    static constexpr int32_t kBaked = 26;
     static constexpr int32_t kTrackCountWithVertices = 8;
     // Pending-change bit: the vertices changed and want a key.
     static constexpr uint32_t kChangedVertices = 0x80;

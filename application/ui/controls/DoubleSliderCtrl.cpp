@@ -283,10 +283,10 @@ int32_t CDoubleSliderCtrl::OnMessage(const CUIMessage& message)
         result = CSliderCtrl::OnMessage(message);
     else if (m_editTarget == kEditSecond)
         result = HandleSecondEdit(message);
-    if (result != kErrNotHandled)
+    if (result != kUITaken)
         return 0;
     m_editTarget = kEditNone;
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDoubleSliderCtrl::HandleValueEdit(const CUIMessage& message)
@@ -296,7 +296,7 @@ int32_t CDoubleSliderCtrl::HandleValueEdit(const CUIMessage& message)
     const float value = Store(std::max(Clamp(float(TextEditPopupLastValue())), m_second));
     DrawValue(value, true);
     SetPointerKind(0, 0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDoubleSliderCtrl::HandleSecondEdit(const CUIMessage& message)
@@ -308,7 +308,7 @@ int32_t CDoubleSliderCtrl::HandleSecondEdit(const CUIMessage& message)
     v = std::min(v, m_secondMaximum);
     PlaceSecond(StoreSecond_(v), true);
     SetPointerKind(0, 0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CDoubleSliderCtrl::ApplyValue()

@@ -261,7 +261,7 @@ int32_t CSliderCtrl::HandleValueEdit(const CUIMessage& message)
     const float value = Store(Clamp(float(TextEditPopupLastValue())));
     DrawValue(value, true);
     SetPointerKind(0, 0);
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CSliderCtrl::ApplyValue()
@@ -280,7 +280,7 @@ int32_t CSliderCtrl::OpenPopup(const char* textName, double value)
         return 0;
     if (m_element->Descendency() == nullptr) {
         static_cast<void>(OpenTextEditPopup(m_element, value, m_elementName.Get(), Canvas()));
-        return kErrNotHandled;
+        return kUITaken;
     }
     CElement* text = Part(textName);
     if (text == nullptr)
@@ -291,7 +291,7 @@ int32_t CSliderCtrl::OpenPopup(const char* textName, double value)
     if (const int32_t r = popup->EnsureSetUp(); r != kErrNone)
         return r;
     static_cast<void>(OpenTextEditPopup(text, value, m_elementName.Get(), Canvas()));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 // ---- Pressing and dragging ----

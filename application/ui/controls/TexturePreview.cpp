@@ -61,10 +61,10 @@ int32_t CTexturePreview::PaintRows(CImElement* element, C3dTexture& texture)
 {
     int32_t step = int32_t(element->UserData(CExObject::kUser0));
     if (step == 0 || element->Visible() == 0)
-        return kErrNotHandled;
+        return kPassDone;
     CImage* image = element->Image();
     if (image == nullptr)
-        return kErrNotHandled;
+        return kPassDone;
     CImNavigator pixels(image, nullptr, true, true);
     if (!pixels.IsValid())
         return kErrMemory;
@@ -86,7 +86,7 @@ int32_t CTexturePreview::PaintRows(CImElement* element, C3dTexture& texture)
     static_cast<void>(element->SetUserData(CExObject::kUser1, 0));
     step = step == kCoarseStep ? kFinePass : 0;
     static_cast<void>(element->SetUserData(CExObject::kUser0, step));
-    return kErrNotHandled;
+    return kPassDone;
 }
 
 int32_t CTexturePreview::CoverRenderProc(CElement* cover, uint32_t, CImage* image)

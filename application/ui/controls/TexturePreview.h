@@ -16,6 +16,8 @@ public:
     static constexpr const char* kCoverName = "cover";
     // A slice ends once more than this many ticks have passed.
     static constexpr uint32_t kSliceTicks = 3;
+    // What a slice answers when the pass is done or the element hidden.
+    static constexpr int32_t kPassDone = 26;
 
     // The texture held for as long as the control lives.
     CTexturePreview();

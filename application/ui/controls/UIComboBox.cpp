@@ -78,7 +78,7 @@ int32_t CUIComboBox::PopUp(const CUIMessage& message)
 {
     const std::unique_ptr<CMenu> menu(BuildMenu_());
     if (!menu)
-        return kErrNotHandled;
+        return kUITaken;
     if (m_selection >= 0)
         static_cast<void>(menu->CheckItem(m_selection + 1, true, CMenu::EMarks::kNativeAndScrolling));
     uintptr_t command = 0;
@@ -95,7 +95,7 @@ int32_t CUIComboBox::PopUp(const CUIMessage& message)
         if (position != previous + 1)
             static_cast<void>(Fire(kChosen));
     }
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CUIComboBox::SelectIndex(int32_t index)

@@ -7,7 +7,7 @@ int32_t CUIGroup::OnMessage(const CUIMessage& message)
     int32_t result = 1;
     for (CUIControl* member : m_members) {
         result = member->OnMessage(message);
-        if (result == kErrNotHandled)
+        if (result == kUITaken)
             break;
     }
     return result;

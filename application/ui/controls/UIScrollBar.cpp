@@ -309,7 +309,7 @@ int32_t CUIScrollBar::StepArrow(CImElement* arrow, int32_t direction)
         static_cast<void>(Fire(kScrolled));
     });
     static_cast<void>(SetElementImageIndex(arrow, 0, 1));
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 int32_t CUIScrollBar::PageTrack()
@@ -333,7 +333,7 @@ int32_t CUIScrollBar::PageTrack()
         UpdateThumb();
         static_cast<void>(Fire(kScrolled));
     });
-    return kErrNotHandled;
+    return kUITaken;
 }
 
 void CUIScrollBar::ShowPieces_(uint32_t image)

@@ -802,7 +802,7 @@ int32_t CPreviewObject::SetupForObject(uint32_t code, C3dObject* object)
             protect->AddReference();
         const int32_t r = UseObjectCopy(object, code == kLight);
         ReleaseMaterial(protect);
-        if (r == kErrNotHandled)
+        if (r == kAlreadyShown)
             return finish(kErrNone);
         if (r != 0)
             return finish(r);
@@ -910,7 +910,7 @@ int32_t CPreviewObject::UseObjectCopy(C3dObject* object, bool reframe)
         DropShownLight_();
     }
     if (copy == m_pShown)
-        return kErrNotHandled;
+        return kAlreadyShown;
     SetObject(copy, false);
     return kErrNone;
 }

@@ -35,6 +35,8 @@ class CiRect;
 
 class CPreviewObject : public CBaseObject {
 public:
+    // What UseObjectCopy answers when the duplicate is shown already.
+    static constexpr int32_t kAlreadyShown = 26;
     // The menu's commands.
     static constexpr uint32_t kSphere = FourCharCode("psph");
     static constexpr uint32_t kCylinder = FourCharCode("pcyl");

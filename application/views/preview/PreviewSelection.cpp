@@ -259,7 +259,7 @@ int32_t CPreviewScreen::FamilySwatch(CElement& element)
     CImage* image = OverlayImage(&element);
     CHolder hold(image, true);
     if (image == nullptr || !hold.IsHeld())
-        return kErrNotHandled;
+        return kUITaken;
     const auto paint = uint32_t(element.UserData0()) & 0xFFFFFFu;
     const CiRect total = image->TotalArea();
     for (int32_t y = kSwatchFirst; y <= kSwatchLast && y < total.Height(); ++y)

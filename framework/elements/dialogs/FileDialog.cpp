@@ -185,7 +185,7 @@ CCoElement* Fill(CElement& parent, const CiRect& where, uint32_t colour, int32_t
     CCoElement* fill = nullptr;
     if (PoolCreate(fill, CElemCreate(where, 1, 1, 0)) != kErrNone)
         return nullptr;
-    fill->SetWanted(CElement::kWantsButton, 0);
+    static_cast<void>(fill->SetWanted(CElement::kWantsButton, 0));
     static_cast<void>(fill->SetFillColor(CImVector(colour), 0));
     static_cast<void>(fill->SetSolidFill(1, 0));
     if (parent.AddDescendent(fill, priority) != kErrNone) {
@@ -316,7 +316,7 @@ void CFileDialog::Build_()
 {
     CHoElement* root = HoElement();
     root->SetKey(&CFileDialog::RootKey_);
-    root->SetWanted(CElement::kWantsKey, 1);
+    static_cast<void>(root->SetWanted(CElement::kWantsKey, 1));
     // Every part counts: a dialog short of one, for want of memory, is not shown.
     bool whole = true;
     const auto part = [&whole](auto* made) {
@@ -335,14 +335,14 @@ void CFileDialog::Build_()
     m_highlight
         = part(Fill(*root, CiRect(kListTop, kListLeft, kListTop + kRowHeight, kListRight), kSelection, 4));
     if (m_highlight)
-        m_highlight->Hide(0);
+        static_cast<void>(m_highlight->Hide(0));
     for (int32_t i = 0; i < kRows; ++i) {
         const int32_t top = kListTop + 2 + i * kRowHeight;
         CTxElement* row
             = Text_(CiRect(top, kListLeft + 2, top + kRowHeight, kListRight - 2), 12.0f, kInk, "");
         if (row) {
             row->CElement::SetButton(&CFileDialog::RowButton_);
-            row->SetWanted(CElement::kWantsButton, 1);
+            static_cast<void>(row->SetWanted(CElement::kWantsButton, 1));
         }
         m_rows.push_back(row);
     }
@@ -379,7 +379,7 @@ CTxElement* CFileDialog::Text_(const CiRect& where, float size, uint32_t colour,
         delete style;
         return nullptr;
     }
-    element->SetWanted(CElement::kWantsButton, 0);
+    static_cast<void>(element->SetWanted(CElement::kWantsButton, 0));
     if (HoElement()->AddDescendent(element, 20) != kErrNone) {
         delete element;
         delete style;
@@ -402,8 +402,8 @@ CBuElement* CFileDialog::Button_(CHoCanvas& canvas, const CiRect& where, const c
         delete button;
         return nullptr;
     }
-    button->SetPhDelta(C2iVector(-4, -4), C2iVector(8, 8), 0);
-    button->SetLastSetupResEnv(CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr);
+    static_cast<void>(button->SetPhDelta(C2iVector(-4, -4), C2iVector(8, 8), 0));
+    static_cast<void>(button->SetLastSetupResEnv(CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr));
     std::string parms
         = "layer=1\rshadowlayer=0\rbevelwidth=8\rborderwidth=1\rshadowoffsetX=2\r"
           "shadowoffsetY=3\rshadowradius=4\rshadowopacity=0.5\rfontsize=13\rfontname=DejaVu Sans\r"
@@ -725,12 +725,12 @@ void CFileDialog::Confirm_(const std::string& path)
     px::SetWinLayer(m_confirm->DestWindow(), px::Layer::kDialog);
     CHoElement* root = m_confirm->HoElement();
     root->SetKey(&CFileDialog::ConfirmKey_);
-    root->SetWanted(CElement::kWantsKey, 1);
+    static_cast<void>(root->SetWanted(CElement::kWantsKey, 1));
     Fill(*root, CiRect(0, 0, kConfirmHeight, kConfirmWidth), kPaper, 1);
     CTxElement* text = nullptr;
     CFoStyle* style = Style(12.0f, kInk);
     if (style && PoolCreate(text, CElemCreate(CiRect(16, 16, 60, kConfirmWidth - 16), 1, 1, 0)) == kErrNone) {
-        text->SetWanted(CElement::kWantsButton, 0);
+        static_cast<void>(text->SetWanted(CElement::kWantsButton, 0));
         if (root->AddDescendent(text, 20) != kErrNone) {
             delete text;
             text = nullptr;
@@ -801,8 +801,8 @@ int32_t CFileDialog::PushButton_(CElement* self, CElement*& hit, const C2iVector
     CFileDialog* dialog = gRunning;
     if (!dialog)
         return kErrNone;
-    static_cast<CBuElement*>(self)->Hide(0);
-    static_cast<CBuElement*>(self)->Show(1);
+    static_cast<void>(static_cast<CBuElement*>(self)->Hide(0));
+    static_cast<void>(static_cast<CBuElement*>(self)->Show(1));
     if (dialog->m_confirm) {
         const auto at = std::find(dialog->m_confirmButtons.begin(), dialog->m_confirmButtons.end(), self);
         if (at != dialog->m_confirmButtons.end())

@@ -37,7 +37,7 @@ public:
 
     // CPlatform's provider: the dialog over folder's path (else the current folder); 0 with
     // result, folder and filterIndex set, 24 with all unchanged.
-    static int32_t Provide(
+    [[nodiscard]] static int32_t Provide(
         const CPlatform::SFileAsk& ask, CFileSp& result, CFileSp& folder, uint32_t& filterIndex);
     // Called on every turn of a dialog's loop, for tests that answer in place of a person.
     static void SetTurnHook(std::function<void(CFileDialog&)> hook);
@@ -64,21 +64,23 @@ public:
     // The window the buttons Replace and No are in while confirming, else the dialog's.
     intptr_t ConfirmWindow() const;
 
-    int32_t HandleClose(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleClose(CPlatformData* data) override;
     // Three rows a notch.
-    int32_t HandleMouseWheel(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleMouseWheel(CPlatformData* data) override;
 
 private:
     struct SFilter {
         std::string text;
         std::vector<std::string> patterns;
     };
-    static int32_t RootKey_(CElement* self, CElement*& hit, CPlatformData& data);
-    static int32_t RowButton_(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t PushButton_(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t ConfirmKey_(CElement* self, CElement*& hit, CPlatformData& data);
+    [[nodiscard]] static int32_t RootKey_(CElement* self, CElement*& hit, CPlatformData& data);
+    [[nodiscard]] static int32_t RowButton_(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t PushButton_(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t ConfirmKey_(CElement* self, CElement*& hit, CPlatformData& data);
 
-    int32_t Run_();
+    [[nodiscard]] int32_t Run_();
     void Build_();
     CTxElement* Text_(const CiRect& where, float size, uint32_t colour, const char* text);
     CBuElement* Button_(CHoCanvas& canvas, const CiRect& where, const char* title);
@@ -87,7 +89,7 @@ private:
     // The rows from FirstShown; with followSelection scrolled first so that the selection shows.
     void ShowRows_(bool followSelection = true);
     // The pixels the first count characters of the name advance the pen.
-    int32_t FieldAdvance_(size_t count) const;
+    [[nodiscard]] int32_t FieldAdvance_(size_t count) const;
     void ShowField_();
     void ShowMessage_(const std::string& text);
     void Select_(int32_t entry);

@@ -64,7 +64,7 @@ public:
 
     // The font becomes the style's; with releaseOld the use of the font it replaces is given back.
     // 0 (also when it is the current font).
-    int32_t SetFont(COutlineFont* font, uint8_t releaseOld);
+    [[nodiscard]] int32_t SetFont(COutlineFont* font, uint8_t releaseOld);
     // The shared "OutlineFont" resource of env by number or name (found globally when env lacks it):
     // 0 or the loading error, the style unchanged on error.
     [[nodiscard]] int32_t SetFont(CResourceEnv& env, int32_t number, uint8_t releaseOld);
@@ -92,12 +92,12 @@ public:
     // The pixels Draw may touch; (0, 0, 0, 0) without a font.
     CiRect Bounds(const char* text, const C2Vector& origin, CIntlSupport::EEncoding encoding) const;
     // 0 drawn (nothing without a font), 9 when the font fails to draw.
-    int32_t Draw(
+    [[nodiscard]] int32_t Draw(
         const char* text, const C2Vector& origin, CImage* image, CIntlSupport::EEncoding encoding) const;
 
 private:
-    int32_t SetLoadedFont_(int32_t code, COutlineFont* font, uint8_t releaseOld);
-    int32_t LoadFont_(CResourceEnv& env, const CFoParms& parms, uint8_t releaseOld);
+    [[nodiscard]] int32_t SetLoadedFont_(int32_t code, COutlineFont* font, uint8_t releaseOld);
+    [[nodiscard]] int32_t LoadFont_(CResourceEnv& env, const CFoParms& parms, uint8_t releaseOld);
     void GiveBackFont_();
 
     COutlineFont* m_font = nullptr;

@@ -123,7 +123,7 @@ public:
         return C2Vector(xy[0], xy[1]);
     }
     // Reads glyph g of a two-byte font into the glyph cache: 0 or the read's error.
-    int32_t FillCache(uint32_t g) const;
+    [[nodiscard]] int32_t FillCache(uint32_t g) const;
 
     // Character codes to glyph numbers. Code masked to 16 bits in a two-byte font and to 8 bits
     // otherwise; up to 0x7FFF through CMap, from 0x8000 through TwoBData.
@@ -263,7 +263,7 @@ private:
     // keeps where the last end flag lies in m_glyphEnds.
     bool CheckWholeTables_();
     // The same over the header block of a two-byte font, reading the flags from the data entry.
-    int32_t CheckTwoByteTables_() const;
+    [[nodiscard]] int32_t CheckTwoByteTables_() const;
     // Makes (when missing), holds and fills one map block: bytes from the data entry at offset,
     // then fix(block) on its memory. A new block that cannot be filled is deleted again.
     template<typename Fix>

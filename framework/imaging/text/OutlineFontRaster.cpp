@@ -244,7 +244,7 @@ void COutlineFont::CalcXSects2(
     const auto next = [step](float v) { return float(double(v) - step); };
     if (!(std::isfinite(b) && std::isfinite(c) && std::isfinite(step))) {
         for (uint32_t line = 0; line < n; ++line, c = next(c))
-            static_cast<void>(SolveLine(b, c, k, line, counts, lists));
+            SolveLine(b, c, k, line, counts, lists);
         return;
     }
     const ELine before = step >= 0 ? ELine::kNoneAbove : ELine::kNoneBelow;
@@ -662,7 +662,7 @@ uint8_t COutlineFont::RasterizeGlyph(uint16_t g, const C2Vector& origin, const C
     const CiRect saved = image->ActiveArea();
     const CiRect area = CiRect::Intersection(GlyphIBounds(g, origin, m), image->LogicalActiveArea());
     if (area.Empty() || !image->SetLogicalActiveArea(area)) {
-        static_cast<void>(image->SetActiveArea(saved));
+        image->SetActiveArea(saved);
         return 1;
     }
     uint8_t result = 1;
@@ -706,6 +706,6 @@ uint8_t COutlineFont::RasterizeGlyph(uint16_t g, const C2Vector& origin, const C
         }
         ReleaseBuffers();
     }
-    static_cast<void>(image->SetActiveArea(saved));
+    image->SetActiveArea(saved);
     return result;
 }

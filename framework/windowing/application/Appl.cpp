@@ -74,7 +74,7 @@ CAppl& CAppl::operator=(const CAppl& other)
 CAppl::~CAppl()
 {
     if (Created_()) {
-        CAppl::DestroyCanvasMgr(m_canvasMgr);
+        static_cast<void>(CAppl::DestroyCanvasMgr(m_canvasMgr));
         ClearValid_();
     }
     DeleteLists_();
@@ -139,7 +139,7 @@ bool CAppl::Run()
     m_inRunningLoop = false;
     RunEnd();
     if (m_canvasMgr)
-        m_canvasMgr->CloseAll();
+        static_cast<void>(m_canvasMgr->CloseAll());
     FinishingExtras();
     ReleaseCodeFragments();
     ReleaseResEnv();
@@ -239,8 +239,8 @@ int32_t CAppl::DefaultKeyProcessing(CReceiverData& data)
     const uint8_t c = uint8_t(data.CharCode() & 0xFF);
     if (data.CommandWasDown() && (c == 'Q' || c == 'q')) {
         CXTCmdMsg quit(kQuitCommand);
-        XTSendMsg(this, quit);
-        return kErrNotHandled;
+        static_cast<void>(XTSendMsg(this, quit));
+        return kUITaken;
     }
     if (c != ' ')
         return 0;
@@ -252,14 +252,14 @@ int32_t CAppl::DefaultKeyProcessing(CReceiverData& data)
             ShowMenuBar();
         else
             HideMenuBar();
-        return kErrNotHandled;
+        return kUITaken;
     }
     if (!shift && control && !option) {
         if (Covered())
             HideCover();
         else
             ShowCover();
-        return kErrNotHandled;
+        return kUITaken;
     }
     return 0;
 }
@@ -338,7 +338,7 @@ bool CAppl::HideCover()
 int32_t CAppl::CreateCanvasMgr(CXTCanvasMgr*& mgr)
 {
     if (mgr)
-        DestroyCanvasMgr(mgr);
+        static_cast<void>(DestroyCanvasMgr(mgr));
     auto* made = new CXTCanvasMgr;
     if (!made)
         return kErrGeneric;
@@ -346,7 +346,7 @@ int32_t CAppl::CreateCanvasMgr(CXTCanvasMgr*& mgr)
         delete made;
         return kErrGeneric;
     }
-    made->AddRef();
+    static_cast<void>(made->AddRef());
     mgr = made;
     XTSetAppCanvasMgr(mgr);
     return kErrNone;
@@ -358,7 +358,7 @@ int32_t CAppl::DestroyCanvasMgr(CXTCanvasMgr*& mgr)
         return kErrNone;
     if (XTAppCanvasMgr() == mgr)
         XTSetAppCanvasMgr(nullptr);
-    mgr->Release();
+    static_cast<void>(mgr->Release());
     mgr = nullptr;
     return kErrNone;
 }
@@ -377,12 +377,12 @@ void CAppl::SetCanvasMouseIn(CXTCanvas* canvas, const C2iVector& desktopPoint)
     if (m_mouseIn) {
         const C2iVector at = m_mouseIn->PelixDesktopToLocal(desktopPoint);
         CXTMouseExitMsg exit(at.x, at.y);
-        XTSendMsg(m_mouseIn, exit);
+        static_cast<void>(XTSendMsg(m_mouseIn, exit));
     }
     m_mouseIn = canvas;
     if (canvas) {
         const C2iVector at = canvas->PelixDesktopToLocal(desktopPoint);
         CXTMouseEnterMsg enter(at.x, at.y);
-        XTSendMsg(canvas, enter);
+        static_cast<void>(XTSendMsg(canvas, enter));
     }
 }

@@ -85,8 +85,8 @@ public:
     CAppl& operator=(const CAppl&);
     ~CAppl() override;
 
-    int32_t AddRef() override { return 0; }
-    int32_t Release() override { return 0; }
+    [[nodiscard]] int32_t AddRef() override { return 0; }
+    [[nodiscard]] int32_t Release() override { return 0; }
 
     // CApplCore's Create, then the heartbeat, receiver and OS lists, the system queue and the canvas
     // manager; SetupAppEventsHandler last. False when any of it fails.
@@ -120,7 +120,7 @@ public:
 
     // Keys no receiver took: Ctrl+Q sends command 1 to the application, Shift+Space toggles the
     // menu bar, Ctrl+Space the cover. 26 when taken, else 0.
-    virtual int32_t DefaultKeyProcessing(CReceiverData& data);
+    [[nodiscard]] virtual int32_t DefaultKeyProcessing(CReceiverData& data);
     virtual void OnQuit() { }
     static uint32_t VirtualKeyToAscii(uint32_t key) { return key; }
 
@@ -141,8 +141,8 @@ public:
     virtual void SetRCFSorted();
     virtual void SetRCFUnsorted();
     virtual bool Unsorted() const;
-    virtual int32_t Send(int32_t kind, CReceiverData& data, intptr_t extra);
-    virtual int32_t SendBackwards(int32_t kind, CReceiverData& data, intptr_t extra);
+    [[nodiscard]] virtual int32_t Send(int32_t kind, CReceiverData& data, intptr_t extra);
+    [[nodiscard]] virtual int32_t SendBackwards(int32_t kind, CReceiverData& data, intptr_t extra);
     virtual CCmFunction* ReceiversCF() const { return m_receivers; }
     // Kind 9 with the rectangle's address; nothing for an empty rectangle.
     void GlobalRepaint(const CiRect& rect);
@@ -156,12 +156,12 @@ public:
     virtual void SetOCFSorted();
     virtual void SetOCFUnsorted();
     virtual bool UnsortedOS() const;
-    virtual int32_t SendOS(CReceiverData& data);
-    virtual int32_t SendOSBackwards(CReceiverData& data);
+    [[nodiscard]] virtual int32_t SendOS(CReceiverData& data);
+    [[nodiscard]] virtual int32_t SendOSBackwards(CReceiverData& data);
     virtual CCmFunction* OperSysCF() const { return m_os; }
 
     // System queue: first in, first out; 9 when the queue cannot grow.
-    virtual int32_t PostToASQ(CSysQueueEntry::Proc procedure, const CCFEntryParms& parms);
+    [[nodiscard]] virtual int32_t PostToASQ(CSysQueueEntry::Proc procedure, const CCFEntryParms& parms);
     virtual void ProcessASQOne();
     // Runs at most the entries queued on entry; what they post waits for the next call.
     virtual void ProcessASQ();
@@ -231,11 +231,11 @@ public:
     virtual void FlushQueue() = 0;
     virtual CiRect PelixDesktop() = 0;
     virtual CiRect PelixAvailableWindowPositioningBounds() = 0;
-    virtual int32_t GetFile(
+    [[nodiscard]] virtual int32_t GetFile(
         CFileSp& result, CFileSp& folder, const char* filter, const char* title, const char* fileName)
         = 0;
-    virtual int32_t PutFile(CFileSp& result, uint8_t& exists, CFileSp& folder, const char* filter,
-        const char* title, const char* fileName)
+    [[nodiscard]] virtual int32_t PutFile(CFileSp& result, uint8_t& exists, CFileSp& folder,
+        const char* filter, const char* title, const char* fileName)
         = 0;
 
     // Menu bar.
@@ -261,22 +261,25 @@ public:
     virtual CFileSp* EnvLoc() const { return m_envLoc; }
     // With spec: checks it when validate is set (reporting when notify is set) and remembers it in
     // "[envloc].dat"; without: forgets the location and deletes the file.
-    virtual int32_t SetEnvLoc(const CFileSp* spec, bool validate, bool notify);
+    [[nodiscard]] virtual int32_t SetEnvLoc(const CFileSp* spec, bool validate, bool notify);
     virtual const char* EnvLocVolume();
     virtual const char* EnvLocDirectory();
 
     // Persistence store: atoms (blocks of bytes) by type and name in "<name>.dat" of the per-user
     // folder. The forms without env open and close the store around the operation.
-    virtual int32_t PersAccess(CResourceEnv*& env);
-    virtual int32_t PersAtom(CResourceEnv& env, const char* type, const char* name, CMemBlock*& block);
-    virtual int32_t PersAtom(const char* type, const char* name, CMemBlock*& block);
+    [[nodiscard]] virtual int32_t PersAccess(CResourceEnv*& env);
+    [[nodiscard]] virtual int32_t PersAtom(
+        CResourceEnv& env, const char* type, const char* name, CMemBlock*& block);
+    [[nodiscard]] virtual int32_t PersAtom(const char* type, const char* name, CMemBlock*& block);
     // 0 when the block has the atom's size; 20 when it is smaller, 19 when it is larger.
-    virtual int32_t PersAtomCopy(CResourceEnv& env, const char* type, const char* name, CMemBlock& block);
-    virtual int32_t PersAtomCopy(const char* type, const char* name, CMemBlock& block);
-    virtual int32_t PersAdd(CResourceEnv& env, const char* type, const char* name, const CMemBlock& block);
-    virtual int32_t PersAdd(const char* type, const char* name, const CMemBlock& block);
-    virtual int32_t PersRemove(CResourceEnv& env, const char* type, const char* name);
-    virtual int32_t PersRemove(const char* type, const char* name);
+    [[nodiscard]] virtual int32_t PersAtomCopy(
+        CResourceEnv& env, const char* type, const char* name, CMemBlock& block);
+    [[nodiscard]] virtual int32_t PersAtomCopy(const char* type, const char* name, CMemBlock& block);
+    [[nodiscard]] virtual int32_t PersAdd(
+        CResourceEnv& env, const char* type, const char* name, const CMemBlock& block);
+    [[nodiscard]] virtual int32_t PersAdd(const char* type, const char* name, const CMemBlock& block);
+    [[nodiscard]] virtual int32_t PersRemove(CResourceEnv& env, const char* type, const char* name);
+    [[nodiscard]] virtual int32_t PersRemove(const char* type, const char* name);
 
     CSpoolEnv* DiscardEnv() const { return SpoolEnv(); }
     CXTCanvasMgr* GetCanvasMgr() const { return m_canvasMgr; }
@@ -291,22 +294,22 @@ public:
     virtual void SetCanvasMouseIn(CXTCanvas* canvas, const C2iVector& desktopPoint);
 
 protected:
-    int32_t OnCmd(CXTCmdMsg& msg) override;
+    [[nodiscard]] int32_t OnCmd(CXTCmdMsg& msg) override;
 
     // Scratch-location helpers, in the order the run uses them.
-    virtual int32_t EnvLocRead_(CMemBlock& block, uint32_t entry);
-    virtual int32_t EnvLocWrite_(CMemBlock& block, uint32_t entry, bool create);
-    virtual int32_t EnvLocReset_();
+    [[nodiscard]] virtual int32_t EnvLocRead_(CMemBlock& block, uint32_t entry);
+    [[nodiscard]] virtual int32_t EnvLocWrite_(CMemBlock& block, uint32_t entry, bool create);
+    [[nodiscard]] virtual int32_t EnvLocReset_();
     virtual void EnvLocResetRef_();
     virtual void EnvLocNotify_(int32_t code, const CFileSp* spec, bool useDefault);
-    virtual int32_t EnvLocValidate_(const CFileSp& spec, bool notify, bool useDefault);
-    virtual int32_t EnvLocSet_(const CFileSp& spec) = 0;
-    virtual int32_t EnvLocRestore_() = 0;
+    [[nodiscard]] virtual int32_t EnvLocValidate_(const CFileSp& spec, bool notify, bool useDefault);
+    [[nodiscard]] virtual int32_t EnvLocSet_(const CFileSp& spec) = 0;
+    [[nodiscard]] virtual int32_t EnvLocRestore_() = 0;
     virtual const char* EnvLocVolume_(const CFileSp* spec) = 0;
     virtual const char* EnvLocDirectory_(const CFileSp* spec) = 0;
-    virtual int32_t ResolvePersEnv_(CFileSp& spec);
+    [[nodiscard]] virtual int32_t ResolvePersEnv_(CFileSp& spec);
     // Installs a location made from a record (9 when it cannot be made).
-    int32_t InstallEnvLoc_(const CFileSp& spec);
+    [[nodiscard]] int32_t InstallEnvLoc_(const CFileSp& spec);
 
     // Start-up and teardown hooks of Run, each teardown tolerating that nothing was made.
     virtual void SetupAppEventsHandler() { }
@@ -322,16 +325,16 @@ protected:
     virtual void FinishingExtras() { }
     virtual void RunBegin() { }
     virtual void RunEnd() { }
-    virtual int32_t CreateCanvasMgr(CXTCanvasMgr*& mgr);
-    virtual int32_t DestroyCanvasMgr(CXTCanvasMgr*& mgr);
+    [[nodiscard]] virtual int32_t CreateCanvasMgr(CXTCanvasMgr*& mgr);
+    [[nodiscard]] virtual int32_t DestroyCanvasMgr(CXTCanvasMgr*& mgr);
 
     // Pointer primitives of the platform.
-    virtual int32_t reset_p() = 0;
-    virtual int32_t show_p() = 0;
-    virtual int32_t hide_p() = 0;
-    virtual int32_t setready_p() = 0;
-    virtual int32_t setbusy_p() = 0;
-    virtual int32_t heart_p() = 0;
+    [[nodiscard]] virtual int32_t reset_p() = 0;
+    [[nodiscard]] virtual int32_t show_p() = 0;
+    [[nodiscard]] virtual int32_t hide_p() = 0;
+    [[nodiscard]] virtual int32_t setready_p() = 0;
+    [[nodiscard]] virtual int32_t setbusy_p() = 0;
+    [[nodiscard]] virtual int32_t heart_p() = 0;
     void heart_() { PointerHeart(false); }
 
     void SetMenuBarHidden_(bool hidden) { m_menuBarHidden = hidden; }
@@ -343,7 +346,8 @@ private:
         intptr_t words[6];
     };
 
-    int32_t Send_(CApplCFList* list, int32_t kind, CReceiverData& data, intptr_t extra, bool backwards);
+    [[nodiscard]] int32_t Send_(
+        CApplCFList* list, int32_t kind, CReceiverData& data, intptr_t extra, bool backwards);
     void DeleteLists_();
 
     CCanvas* m_cover = nullptr;

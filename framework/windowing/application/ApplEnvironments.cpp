@@ -140,11 +140,11 @@ int32_t CAppl::EnvLocRead_(CMemBlock& block, uint32_t entry)
         return err_;
     const uint32_t size = file.EntryIsUsed(entry) ? file.EntrySize(entry) : 0;
     if (size == 0) {
-        file.Close();
+        static_cast<void>(file.Close());
         return kErrNone;
     }
     if (!block.Resize(size, false)) {
-        file.Close();
+        static_cast<void>(file.Close());
         return err_ = kErrMemory;
     }
     err_ = file.ReadEntry(entry, block);

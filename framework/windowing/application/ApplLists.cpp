@@ -88,7 +88,7 @@ void CAppl::GlobalRepaint(const CiRect& rect)
         return;
     CReceiverData data;
     data.SetMessage0(reinterpret_cast<uintptr_t>(&rect));
-    Send(kRcvGlobalRepaint, data, 0);
+    static_cast<void>(Send(kRcvGlobalRepaint, data, 0));
 }
 
 bool CAppl::IsOCFSubscriber(intptr_t identity) const

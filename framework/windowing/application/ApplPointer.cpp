@@ -12,7 +12,7 @@ void CAppl::BeginModality()
     CReceiverData data;
     data.SetMessage0(m_modality);
     ++m_modality;
-    Send(kRcvModality, data, 0);
+    static_cast<void>(Send(kRcvModality, data, 0));
     PointerHeart(false);
 }
 
@@ -21,7 +21,7 @@ void CAppl::EndModality()
     CReceiverData data;
     data.SetMessage0(m_modality);
     --m_modality;
-    SendBackwards(kRcvModality, data, 0);
+    static_cast<void>(SendBackwards(kRcvModality, data, 0));
     PointerHeart(false);
 }
 
@@ -30,7 +30,7 @@ void CAppl::BeginOsModality()
     CReceiverData data;
     data.SetMessage0(m_osModality);
     ++m_osModality;
-    Send(kRcvOsModality, data, 0);
+    static_cast<void>(Send(kRcvOsModality, data, 0));
     PointerHeart(false);
 }
 
@@ -39,7 +39,7 @@ void CAppl::EndOsModality()
     CReceiverData data;
     data.SetMessage0(m_osModality);
     --m_osModality;
-    SendBackwards(kRcvOsModality, data, 0);
+    static_cast<void>(SendBackwards(kRcvOsModality, data, 0));
     PointerHeart(false);
 }
 
@@ -48,20 +48,20 @@ void CAppl::ShowPointer()
     m_pointerHidden = false;
     PointerHeart(false);
     if (!m_pointerMasked)
-        show_p();
+        static_cast<void>(show_p());
 }
 
 void CAppl::HidePointer()
 {
     m_pointerHidden = true;
     PointerHeart(false);
-    hide_p();
+    static_cast<void>(hide_p());
 }
 
 void CAppl::MaskPointer()
 {
     m_pointerMasked = true;
-    hide_p();
+    static_cast<void>(hide_p());
     PointerHeart(false);
 }
 
@@ -70,21 +70,21 @@ void CAppl::UnmaskPointer()
     m_pointerMasked = false;
     PointerHeart(false);
     if (!m_pointerHidden)
-        show_p();
+        static_cast<void>(show_p());
 }
 
 void CAppl::SetPointerBusy()
 {
     m_pointerBusy = true;
     PointerHeart(false);
-    setbusy_p();
+    static_cast<void>(setbusy_p());
 }
 
 void CAppl::SetPointerReady()
 {
     m_pointerBusy = false;
     PointerHeart(false);
-    setready_p();
+    static_cast<void>(setready_p());
 }
 
 void CAppl::BeginPointerSys()
@@ -101,7 +101,7 @@ void CAppl::EndPointerSys()
 
 void CAppl::ResetPointer()
 {
-    reset_p();
+    static_cast<void>(reset_p());
     m_pointerHidden = false;
 }
 
@@ -136,18 +136,18 @@ void CAppl::PointerHeart(bool onlyOnNewTick)
     if (heart_p() == 0) {
         m_pointerMasked = false;
         if (m_pointerHidden) {
-            hide_p();
+            static_cast<void>(hide_p());
         } else if (m_pointerBusy) {
-            setbusy_p();
-            show_p();
+            static_cast<void>(setbusy_p());
+            static_cast<void>(show_p());
         } else {
-            setready_p();
-            show_p();
+            static_cast<void>(setready_p());
+            static_cast<void>(show_p());
         }
     } else if (!m_pointerHidden && !m_pointerMasked) {
-        show_p();
+        static_cast<void>(show_p());
     } else {
-        hide_p();
+        static_cast<void>(hide_p());
     }
     m_pointerPulse = false;
 }

@@ -155,7 +155,7 @@ bool CPlatform::Create(const CApplParms& parms)
 bool CPlatform::Initialize(const CApplParms& parms)
 {
     TakeDown_();
-    reset_p();
+    static_cast<void>(reset_p());
     uint8_t installMenu = 0;
     if (const auto* platform = dynamic_cast<const CPlatformParms*>(&parms)) {
         m_instance = platform->Instance();
@@ -440,9 +440,9 @@ int32_t CPlatform::DispatchSuspendResume(CPlatformData& data)
     m_switchingTask = true;
     m_frontProcess = true;
     if (active)
-        SendBackwards(kRcvResume, data, 0);
+        static_cast<void>(SendBackwards(kRcvResume, data, 0));
     else
-        Send(kRcvSuspend, data, 0);
+        static_cast<void>(Send(kRcvSuspend, data, 0));
     m_frontProcess = active;
     m_switchingTask = false;
     return 1;
@@ -488,7 +488,7 @@ int32_t CPlatform::HandleCommand(CPlatformData* data)
         || GetCmdIDMgr().GetCommandID(handle, command) != kErrNone)
         return 0;
     CXTCmdMsg msg(msgClass, command);
-    XTSendMsg(this, msg);
+    static_cast<void>(XTSendMsg(this, msg));
     return 1;
 }
 

@@ -25,7 +25,8 @@ public:
 
     static CPlatform* Appl();
     // The window procedure of every framework window.
-    static int32_t WindowProc(intptr_t window, uint32_t message, uint32_t wParam, int32_t lParam);
+    [[nodiscard]] static int32_t WindowProc(
+        intptr_t window, uint32_t message, uint32_t wParam, int32_t lParam);
     using WindowProcT = int32_t (*)(intptr_t, uint32_t, uint32_t, int32_t);
     static WindowProcT AppWindowProc() { return &CPlatform::WindowProc; }
 
@@ -88,23 +89,23 @@ public:
 
     // Message handling; true or non-zero when taken.
     virtual bool Dispatcher(CPlatformData& data);
-    virtual int32_t DispatchButtonDown(CPlatformData& data);
-    virtual int32_t DispatchKeyDown(CPlatformData& data);
-    virtual int32_t DispatchUpdate(CPlatformData& data);
-    virtual int32_t DispatchSuspendResume(CPlatformData& data);
-    virtual int32_t DispatchWindowsMessage(CPlatformData& data);
-    virtual int32_t HandleClose(CPlatformData* data);
-    virtual int32_t HandleQuit(CPlatformData* data);
-    virtual int32_t HandleMouseActivate(CPlatformData* data);
-    virtual int32_t HandleWinSock(CPlatformData*) { return 0; }
-    virtual int32_t HandleGetDlgCode(CPlatformData* data);
-    virtual int32_t HandleCut(CPlatformData*) { return 0; }
-    virtual int32_t HandleCopy(CPlatformData*) { return 0; }
-    virtual int32_t HandlePaste(CPlatformData*) { return 0; }
-    virtual int32_t HandleClear(CPlatformData*) { return 0; }
-    virtual int32_t HandleUndo(CPlatformData*) { return 0; }
-    virtual int32_t HandleCommand(CPlatformData* data);
-    virtual int32_t HandleMenuSelect(CPlatformData*) { return 0; }
+    [[nodiscard]] virtual int32_t DispatchButtonDown(CPlatformData& data);
+    [[nodiscard]] virtual int32_t DispatchKeyDown(CPlatformData& data);
+    [[nodiscard]] virtual int32_t DispatchUpdate(CPlatformData& data);
+    [[nodiscard]] virtual int32_t DispatchSuspendResume(CPlatformData& data);
+    [[nodiscard]] virtual int32_t DispatchWindowsMessage(CPlatformData& data);
+    [[nodiscard]] virtual int32_t HandleClose(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleQuit(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleMouseActivate(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleWinSock(CPlatformData*) { return 0; }
+    [[nodiscard]] virtual int32_t HandleGetDlgCode(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleCut(CPlatformData*) { return 0; }
+    [[nodiscard]] virtual int32_t HandleCopy(CPlatformData*) { return 0; }
+    [[nodiscard]] virtual int32_t HandlePaste(CPlatformData*) { return 0; }
+    [[nodiscard]] virtual int32_t HandleClear(CPlatformData*) { return 0; }
+    [[nodiscard]] virtual int32_t HandleUndo(CPlatformData*) { return 0; }
+    [[nodiscard]] virtual int32_t HandleCommand(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleMenuSelect(CPlatformData*) { return 0; }
     virtual bool AppDispatcher(CPlatformData& data);
     virtual bool MenuBarDispatcher(CPlatformData& data);
 
@@ -154,25 +155,25 @@ public:
     CiRect PelixDesktop() override;
     CiRect PelixAvailableWindowPositioningBounds() override;
     CiRect MenuBarRect() override;
-    int32_t GetFile(CFileSp& result, CFileSp& folder, const char* filter, const char* title,
+    [[nodiscard]] int32_t GetFile(CFileSp& result, CFileSp& folder, const char* filter, const char* title,
         const char* fileName) override;
-    int32_t PutFile(CFileSp& result, uint8_t& exists, CFileSp& folder, const char* filter, const char* title,
-        const char* fileName) override;
+    [[nodiscard]] int32_t PutFile(CFileSp& result, uint8_t& exists, CFileSp& folder, const char* filter,
+        const char* title, const char* fileName) override;
 
 protected:
-    int32_t EnvLocSet_(const CFileSp& spec) override;
-    int32_t EnvLocRestore_() override;
+    [[nodiscard]] int32_t EnvLocSet_(const CFileSp& spec) override;
+    [[nodiscard]] int32_t EnvLocRestore_() override;
     const char* EnvLocVolume_(const CFileSp* spec) override;
     const char* EnvLocDirectory_(const CFileSp* spec) override;
 
     void SetupAppEventsHandler() override { }
-    int32_t reset_p() override { return show_p(); }
-    int32_t show_p() override;
-    int32_t hide_p() override;
-    int32_t setready_p() override;
-    int32_t setbusy_p() override;
+    [[nodiscard]] int32_t reset_p() override { return show_p(); }
+    [[nodiscard]] int32_t show_p() override;
+    [[nodiscard]] int32_t hide_p() override;
+    [[nodiscard]] int32_t setready_p() override;
+    [[nodiscard]] int32_t setbusy_p() override;
     // Kind 6 to the receivers: their answer when non-zero, else whether one marked the data.
-    int32_t heart_p() override;
+    [[nodiscard]] int32_t heart_p() override;
 
 private:
     // The last answers of EnvLocVolume_ and EnvLocDirectory_.

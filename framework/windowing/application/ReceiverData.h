@@ -5,6 +5,7 @@
 
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/BaseObject.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cstdint>
 
@@ -45,7 +46,7 @@ public:
 
     // A receiver of kind 6 marks the data when it draws the pointer itself.
     static bool PointerHandled(const CReceiverData& data) { return data.Message0() != 0; }
-    static void SetPointerHandled(CReceiverData& data) { data.SetMessage0(26); }
+    static void SetPointerHandled(CReceiverData& data) { data.SetMessage0(kUITaken); }
 
 private:
     uint32_t m_time = 0;

@@ -119,7 +119,7 @@ void CCanvas::Construct_(const CiRect& destination, uint8_t visible, EStyle, con
 void CCanvas::Destruct_()
 {
     if (m_context) {
-        m_context->Destroy();
+        static_cast<void>(m_context->Destroy());
         delete m_context;
         m_context = nullptr;
     }
@@ -769,7 +769,7 @@ int32_t CCanvas::GetContext(CGfxContext*& ctx)
     if (!made)
         return kErrGeneric;
     if (made->Create(this) != kErrNone) {
-        made->Destroy();
+        static_cast<void>(made->Destroy());
         delete made;
         return kErrGeneric;
     }
@@ -784,7 +784,7 @@ int32_t CCanvas::ReleaseContext(CGfxContext*& ctx)
         return kErrParam;
     if (ctx != m_context || ctx->Canvas() != this)
         return kErrGeneric;
-    ctx->Destroy();
+    static_cast<void>(ctx->Destroy());
     delete ctx;
     ctx = nullptr;
     m_context = nullptr;

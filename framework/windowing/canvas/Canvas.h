@@ -62,45 +62,45 @@ public:
     CCanvas& operator=(const CCanvas&);
     ~CCanvas() override;
 
-    int32_t AddRef() override { return 1; }
-    int32_t Release() override { return 1; }
+    [[nodiscard]] int32_t AddRef() override { return 1; }
+    [[nodiscard]] int32_t Release() override { return 1; }
 
     // True for type 1; derived canvases add their own.
     virtual bool IsOfType(uint32_t type) const { return type == kCanvasType; }
 
     // Handler hooks, one per receiver kind: 0 lets the message go on to later receivers.
-    virtual int32_t HandleButtonDown(CPlatformData* data);
-    virtual int32_t HandleKeyDown(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleButtonDown(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleKeyDown(CPlatformData* data);
     // Paints the update area through Repaint; 1.
-    virtual int32_t HandleUpdate(CPlatformData* data);
-    virtual int32_t HandleSuspend(CPlatformData* data);
-    virtual int32_t HandleResume(CPlatformData* data);
-    virtual int32_t HandleCommand(CPlatformData* data);
-    virtual int32_t HandlePointer(CPlatformData* data);
-    virtual int32_t HandleModality(CPlatformData* data);
-    virtual int32_t HandleOsModality(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleUpdate(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleSuspend(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleResume(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleCommand(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandlePointer(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleModality(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleOsModality(CPlatformData* data);
     // Repaints its share of the desktop rectangle Message0 points to; 0.
-    virtual int32_t HandleGlobalRepaint(CPlatformData* data);
-    virtual int32_t HandleNCPaint(CPlatformData* data);
-    virtual int32_t HandleNCActivate(CPlatformData* data);
-    virtual int32_t HandleCreate(CPlatformData* data);
-    virtual int32_t HandleDestroy(CPlatformData* data);
-    virtual int32_t HandleMove(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleGlobalRepaint(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleNCPaint(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleNCActivate(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleCreate(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleDestroy(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleMove(CPlatformData* data);
     // Follows the minimising and restoring of the application's windows; 0.
-    virtual int32_t HandleSize(CPlatformData* data);
-    virtual int32_t HandleClose(CPlatformData* data);
-    virtual int32_t HandleQuit(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleSize(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleClose(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleQuit(CPlatformData* data);
     // Fills the window with the background colour (or only reports it erased under the erase
     // option); 1.
-    virtual int32_t HandleEraseBkgnd(CPlatformData* data);
-    virtual int32_t HandleGetMinMaxInfo(CPlatformData* data);
-    virtual int32_t HandleWinCommand(CPlatformData* data);
-    virtual int32_t HandleSysCommand(CPlatformData* data);
-    virtual int32_t HandleMenuSelect(CPlatformData* data);
-    virtual int32_t HandleMouseMove(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleEraseBkgnd(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleGetMinMaxInfo(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleWinCommand(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleSysCommand(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleMenuSelect(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleMouseMove(CPlatformData* data);
     // The wheel turned over the canvas's window: the high word of the message's word is the turn,
     // 120 a notch, positive away from the user.
-    virtual int32_t HandleMouseWheel(CPlatformData* data);
+    [[nodiscard]] virtual int32_t HandleMouseWheel(CPlatformData* data);
 
     virtual intptr_t DestWindow() const { return m_window; }
     // The counted device context: the window's surface, taken on the first call.
@@ -109,10 +109,10 @@ public:
     virtual bool ReleaseDrawingDest(CArgbSurface* dc);
     // Lends a GDI graphics context on this canvas: 0, or 1 (ctx null) while one is lent or when it
     // cannot be made.
-    virtual int32_t GetContext(CGfxContext*& ctx);
+    [[nodiscard]] virtual int32_t GetContext(CGfxContext*& ctx);
     // Takes back and deletes the context this canvas lent, ctx null; 16 for null, 1 (untouched) for
     // a context lent by another canvas.
-    virtual int32_t ReleaseContext(CGfxContext*& ctx);
+    [[nodiscard]] virtual int32_t ReleaseContext(CGfxContext*& ctx);
     virtual bool Visible() const;
     virtual bool Minimized() const { return m_minimized; }
     // While minimised whether the canvas appears on restore, else Visible.
@@ -154,15 +154,18 @@ public:
 
     // Applies the 'canv' resource of the number, or of the name when one is given: hide, place, the
     // colour and showing as its options say. 0 or a framework error code (2 for a damaged record).
-    virtual int32_t SetupFromRes(CResourceEnv& env, int32_t number, const char* name);
-    int32_t SetupFromRes(CResourceEnv& env, const char* name) { return SetupFromRes(env, 0, name); }
+    [[nodiscard]] virtual int32_t SetupFromRes(CResourceEnv& env, int32_t number, const char* name);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv& env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
     // A hidden canvas on an empty rectangle, then its 'canv' resource; on failure canvas is null and
     // the answer 9 (memory), 13 (not valid) or the set-up's code.
-    static int32_t CreateFromRes(CCanvas*& canvas, CResourceEnv& env, int32_t number);
-    static int32_t CreateFromRes(CCanvas*& canvas, CResourceEnv& env, const char* name);
+    [[nodiscard]] static int32_t CreateFromRes(CCanvas*& canvas, CResourceEnv& env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CCanvas*& canvas, CResourceEnv& env, const char* name);
 
     // The canvas's receiver procedure.
-    static int32_t RCFProc(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t RCFProc(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // Storage procedure of 'canv' records: size, byte order, type and version.
     static bool CanvStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
 
@@ -176,11 +179,12 @@ protected:
     // Undoes Construct_.
     void Destruct_();
     // Reads the resource's record (of kCanvResSize bytes) into out; 0 or the error.
-    static int32_t ReadRecord_(CResourceEnv& env, const char* type, int32_t number, const char* name,
-        uint32_t size, CSpoolMem::StorageProc storage, uint8_t* out);
+    [[nodiscard]] static int32_t ReadRecord_(CResourceEnv& env, const char* type, int32_t number,
+        const char* name, uint32_t size, CSpoolMem::StorageProc storage, uint8_t* out);
     // Sets up a canvas just made from the resource of the number or name; deletes it on failure. 0,
     // 9 (not made), 13 (not valid) or the set-up's code.
-    static int32_t SetupMade_(CCanvas* made, CResourceEnv& env, int32_t number, const char* name);
+    [[nodiscard]] static int32_t SetupMade_(
+        CCanvas* made, CResourceEnv& env, int32_t number, const char* name);
 
     // The context this canvas has lent, for canvases that lend other kinds.
     CGfxContext*& LentContext_() { return m_context; }
@@ -188,8 +192,9 @@ protected:
     void Fill_(CArgbSurface* dc, const CiRect& rect) const;
 
 private:
-    int32_t Dispatch_(int32_t kind, CPlatformData* data);
-    static int32_t MakeFromRes_(CCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name);
+    [[nodiscard]] int32_t Dispatch_(int32_t kind, CPlatformData* data);
+    [[nodiscard]] static int32_t MakeFromRes_(
+        CCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name);
 
     CiRect m_destination;
     CiRect m_local;

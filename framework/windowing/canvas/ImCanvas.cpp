@@ -66,7 +66,7 @@ void CImCanvas::ResetImage(uint8_t destroy)
         if (m_shared) {
             CSubscriber* shared = m_image;
             if (const int32_t r = ReleaseSharedResource(shared); r != kErrNone)
-                PelixError_(r);
+                static_cast<void>(PelixError_(r));
         } else {
             delete m_image;
         }
@@ -237,7 +237,7 @@ int32_t CImCanvas::SetupFromRes(CResourceEnv& env, int32_t number, const char* n
     std::memcpy(recName, rec + 28, 32);
     recName[31] = '\0';
     const auto options = uint32_t(Word(rec + 68));
-    SetImLogicalOrigin(C2iVector(Word(rec + 60), Word(rec + 64)), 1);
+    static_cast<void>(SetImLogicalOrigin(C2iVector(Word(rec + 60), Word(rec + 64)), 1));
     m_autoDestroy = (options & kImcaAutoDestroy) ? 1 : 0;
     if (!(options & kImcaSetImage))
         return kErrNone;

@@ -33,7 +33,7 @@ public:
     CImage* Image() const { return m_image; }
     C2iVector ImLogicalOrigin() const { return m_origin; }
     uint8_t ImAutoDestroy() const { return m_autoDestroy; }
-    int32_t SetImAutoDestroy(uint8_t autoDestroy)
+    [[nodiscard]] int32_t SetImAutoDestroy(uint8_t autoDestroy)
     {
         m_autoDestroy = autoDestroy;
         return 0;
@@ -42,23 +42,27 @@ public:
 
     // Shows the image; the old one is given back or deleted when destroyOld is set, forgotten anyway.
     // 0 at once for the image shown already. With repaintNow 1 when the repaint failed.
-    virtual int32_t SetImage(CImage* image, uint8_t shared, uint8_t destroyOld, uint8_t repaintNow);
+    [[nodiscard]] virtual int32_t SetImage(
+        CImage* image, uint8_t shared, uint8_t destroyOld, uint8_t repaintNow);
     // The "ImageIV32ARGB" resource of the number, or of the name when one is given: shared, linked to
     // the resource (resource flag) or a plain image of the environment. Its error changes nothing.
-    virtual int32_t SetImage(CResourceEnv& env, int32_t number, const char* name, uint8_t shared,
-        uint8_t resource, uint8_t destroyOld, uint8_t repaintNow);
+    [[nodiscard]] virtual int32_t SetImage(CResourceEnv& env, int32_t number, const char* name,
+        uint8_t shared, uint8_t resource, uint8_t destroyOld, uint8_t repaintNow);
     // Moves the image; 1 when a repaint made failed.
-    virtual int32_t SetImLogicalOrigin(const C2iVector& origin, uint8_t repaintNow);
+    [[nodiscard]] virtual int32_t SetImLogicalOrigin(const C2iVector& origin, uint8_t repaintNow);
     // Draws the canvas's content into the target's active area; 0 or the target's error.
-    virtual int32_t RasterizeOnto(CImage* target);
+    [[nodiscard]] virtual int32_t RasterizeOnto(CImage* target);
 
     bool Repaint(const CiRect* rect) override;
 
     // The 'canv' part, then the 'imca' part of the same number or name (a missing one is no error).
-    int32_t SetupFromRes(CResourceEnv& env, int32_t number, const char* name) override;
-    int32_t SetupFromRes(CResourceEnv& env, const char* name) { return SetupFromRes(env, 0, name); }
-    static int32_t CreateFromRes(CImCanvas*& canvas, CResourceEnv& env, int32_t number);
-    static int32_t CreateFromRes(CImCanvas*& canvas, CResourceEnv& env, const char* name);
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv& env, int32_t number, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv& env, const char* name)
+    {
+        return SetupFromRes(env, 0, name);
+    }
+    [[nodiscard]] static int32_t CreateFromRes(CImCanvas*& canvas, CResourceEnv& env, int32_t number);
+    [[nodiscard]] static int32_t CreateFromRes(CImCanvas*& canvas, CResourceEnv& env, const char* name);
     static bool ImcaStorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* arg);
 
 protected:
@@ -66,7 +70,8 @@ protected:
     void ResetImage(uint8_t destroy);
 
 private:
-    static int32_t CreateFromRes_(CImCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name);
+    [[nodiscard]] static int32_t CreateFromRes_(
+        CImCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name);
     // The image's logical total area shifted by the origin.
     CiRect ImageArea_(const C2iVector& origin) const;
 

@@ -23,8 +23,8 @@ public:
         return type == kTypeBitmap || CGfxObject::IsOfType(type);
     }
     // Here 1 (not supported).
-    virtual int32_t InitFromCImage(CImage& image);
-    virtual int32_t AttachToCImage(CImage& image);
+    [[nodiscard]] virtual int32_t InitFromCImage(CImage& image);
+    [[nodiscard]] virtual int32_t AttachToCImage(CImage& image);
     // Here 0.
     virtual uint32_t TargetGfxInterface() const { return 0; }
 

@@ -19,7 +19,7 @@ int32_t XTCreateGfxBitmap(uint32_t gfxInterface, CGfxBitmap*& out)
         made = CGfxGDIPLUSBitmap::New();
     if (!made)
         return kErrGeneric;
-    made->AddRef();
+    static_cast<void>(made->AddRef());
     out = made;
     return kErrNone;
 }
@@ -44,14 +44,14 @@ int32_t XTLoadGfxBitmap(uint32_t gfxInterface, CResourceEnv* env, const char* na
         (void)ReleaseSharedResource(shared);
     }
     if (result != kErrNone)
-        XTDestroyGfxBitmap(out);
+        static_cast<void>(XTDestroyGfxBitmap(out));
     return result;
 }
 
 int32_t XTDestroyGfxBitmap(CGfxBitmap*& bitmap)
 {
     if (bitmap)
-        bitmap->Release();
+        static_cast<void>(bitmap->Release());
     bitmap = nullptr;
     return kErrNone;
 }
@@ -63,7 +63,7 @@ namespace {
 int32_t Hold(int32_t result, CGfxBitmap* made, CXPSmartPtr<CGfxBitmap>& holder)
 {
     holder = made;
-    XTDestroyGfxBitmap(made);
+    static_cast<void>(XTDestroyGfxBitmap(made));
     return result;
 }
 

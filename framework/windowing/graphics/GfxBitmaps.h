@@ -12,16 +12,17 @@
 class CResourceEnv;
 
 // out null first; 0 with a new bitmap of one reference, 1 for another identifier or no memory.
-int32_t XTCreateGfxBitmap(uint32_t gfxInterface, CGfxBitmap*& out);
+[[nodiscard]] int32_t XTCreateGfxBitmap(uint32_t gfxInterface, CGfxBitmap*& out);
 // A bitmap filled from the "ImageIV32ARGB" resource of the name in env: 16 for a null env or name; 1
 // when the bitmap, the image or the conversion fails, out null and nothing left behind.
-int32_t XTLoadGfxBitmap(uint32_t gfxInterface, CResourceEnv* env, const char* name, CGfxBitmap*& out);
+[[nodiscard]] int32_t XTLoadGfxBitmap(
+    uint32_t gfxInterface, CResourceEnv* env, const char* name, CGfxBitmap*& out);
 // Releases once and clears the pointer; 0.
-int32_t XTDestroyGfxBitmap(CGfxBitmap*& bitmap);
+[[nodiscard]] int32_t XTDestroyGfxBitmap(CGfxBitmap*& bitmap);
 
 // The holder gives up what it held and holds the result, or nothing after a failure.
-int32_t XTCreateGfxBitmap(uint32_t gfxInterface, CXPSmartPtr<CGfxBitmap>& holder);
-int32_t XTLoadGfxBitmap(
+[[nodiscard]] int32_t XTCreateGfxBitmap(uint32_t gfxInterface, CXPSmartPtr<CGfxBitmap>& holder);
+[[nodiscard]] int32_t XTLoadGfxBitmap(
     uint32_t gfxInterface, CResourceEnv* env, const char* name, CXPSmartPtr<CGfxBitmap>& holder);
 // Empties the holder, releasing its one reference; 0.
-int32_t XTDestroyGfxBitmap(CXPSmartPtr<CGfxBitmap>& holder);
+[[nodiscard]] int32_t XTDestroyGfxBitmap(CXPSmartPtr<CGfxBitmap>& holder);

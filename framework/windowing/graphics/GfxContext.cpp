@@ -324,7 +324,7 @@ int32_t CGfxContext::PopFont()
         return kErrGeneric;
     const CXPSmartPtr<CGfxFont> font = Pop(m_fontStack);
     const CGfxColor color = Pop(m_fontColorStack);
-    SelectFont(font.Get());
-    SetFontColor(color);
+    static_cast<void>(SelectFont(font.Get()));
+    static_cast<void>(SetFontColor(color));
     return kErrNone;
 }

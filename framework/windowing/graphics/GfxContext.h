@@ -43,36 +43,37 @@ public:
     ~CGfxContext() override = default;
 
     // Binds the canvas and sets the valid flag; 16 for null.
-    virtual int32_t Create(CCanvas* canvas);
+    [[nodiscard]] virtual int32_t Create(CCanvas* canvas);
     // Unbinds the canvas and clears the valid flag; selections and stacks stay; 0.
-    virtual int32_t Destroy();
+    [[nodiscard]] virtual int32_t Destroy();
     // Pens, brushes and fonts go to their Select operation; 16 for null, 1 for anything else.
-    virtual int32_t SelectObject(CGfxObject* object);
+    [[nodiscard]] virtual int32_t SelectObject(CGfxObject* object);
     // Type 2 the pen, 3 the brush (no reference added); out null and 6 for any other type.
-    virtual int32_t GetObject(const uint32_t& type, CGfxObject*& out);
+    [[nodiscard]] virtual int32_t GetObject(const uint32_t& type, CGfxObject*& out);
     // Type 2 or 3 releases and clears that selection; 6 for any other type.
-    virtual int32_t RemoveObject(const uint32_t& type);
+    [[nodiscard]] virtual int32_t RemoveObject(const uint32_t& type);
     // Stop at the first failing attribute with 1; what was handled before stays.
-    virtual int32_t PushAttrib(uint32_t mask);
-    virtual int32_t PopAttrib(uint32_t mask);
-    virtual int32_t SetPixel(const C2Vector& point);
-    virtual int32_t Line(const C2Vector& from, const C2Vector& to);
-    virtual int32_t FrameRect(const CRect& rect);
-    virtual int32_t FillRect(const CRect& rect);
-    virtual int32_t FrameEllipse(const CRect& rect);
-    virtual int32_t DrawBitmap(const CGfxBitmap& bitmap, const CRect& source, const CRect& destination);
-    virtual int32_t DrawTextA(const C2Vector& position, const char* text);
-    virtual int32_t GetClippingRect(CRect& out);
-    virtual int32_t SetClippingRect(const CRect& rect);
-    virtual int32_t GetOrigin(C2Vector& out);
-    virtual int32_t SetOrigin(const C2Vector& point);
+    [[nodiscard]] virtual int32_t PushAttrib(uint32_t mask);
+    [[nodiscard]] virtual int32_t PopAttrib(uint32_t mask);
+    [[nodiscard]] virtual int32_t SetPixel(const C2Vector& point);
+    [[nodiscard]] virtual int32_t Line(const C2Vector& from, const C2Vector& to);
+    [[nodiscard]] virtual int32_t FrameRect(const CRect& rect);
+    [[nodiscard]] virtual int32_t FillRect(const CRect& rect);
+    [[nodiscard]] virtual int32_t FrameEllipse(const CRect& rect);
+    [[nodiscard]] virtual int32_t DrawBitmap(
+        const CGfxBitmap& bitmap, const CRect& source, const CRect& destination);
+    [[nodiscard]] virtual int32_t DrawTextA(const C2Vector& position, const char* text);
+    [[nodiscard]] virtual int32_t GetClippingRect(CRect& out);
+    [[nodiscard]] virtual int32_t SetClippingRect(const CRect& rect);
+    [[nodiscard]] virtual int32_t GetOrigin(C2Vector& out);
+    [[nodiscard]] virtual int32_t SetOrigin(const C2Vector& point);
     // The matrix to the identity; the scaling stays.
-    virtual int32_t ResetTransform();
+    [[nodiscard]] virtual int32_t ResetTransform();
     // R x T, R the rotation by the degrees (exact for quarter and half turns).
-    virtual int32_t AddRotation(float degrees);
-    virtual int32_t AddTranslation(const C2Vector& t);
-    virtual int32_t AddScaling(const C2Vector& s);
-    virtual int32_t SetFontColor(const CGfxColor& color);
+    [[nodiscard]] virtual int32_t AddRotation(float degrees);
+    [[nodiscard]] virtual int32_t AddTranslation(const C2Vector& t);
+    [[nodiscard]] virtual int32_t AddScaling(const C2Vector& s);
+    [[nodiscard]] virtual int32_t SetFontColor(const CGfxColor& color);
 
     CCanvas* Canvas() const { return m_canvas; }
     uint8_t IsValid() const { return m_valid; }
@@ -87,27 +88,27 @@ protected:
     virtual CGfxBrush* Brush() const { return m_brush.Get(); }
     virtual CGfxFont* Font() const { return m_font.Get(); }
     // Hold the new object (null selects none), release the old one and record the version; 0.
-    virtual int32_t SelectPen(CGfxPen* pen);
-    virtual int32_t SelectBrush(CGfxBrush* brush);
-    virtual int32_t SelectFont(CGfxFont* font);
-    virtual int32_t PushPen();
-    virtual int32_t PopPen();
-    virtual int32_t PushBrush();
-    virtual int32_t PopBrush();
-    virtual int32_t PushOrigin();
-    virtual int32_t PopOrigin();
-    virtual int32_t PushClipRect();
-    virtual int32_t PopClipRect();
-    virtual int32_t PushTransform();
-    virtual int32_t PopTransform();
-    virtual int32_t PushFont();
-    virtual int32_t PopFont();
+    [[nodiscard]] virtual int32_t SelectPen(CGfxPen* pen);
+    [[nodiscard]] virtual int32_t SelectBrush(CGfxBrush* brush);
+    [[nodiscard]] virtual int32_t SelectFont(CGfxFont* font);
+    [[nodiscard]] virtual int32_t PushPen();
+    [[nodiscard]] virtual int32_t PopPen();
+    [[nodiscard]] virtual int32_t PushBrush();
+    [[nodiscard]] virtual int32_t PopBrush();
+    [[nodiscard]] virtual int32_t PushOrigin();
+    [[nodiscard]] virtual int32_t PopOrigin();
+    [[nodiscard]] virtual int32_t PushClipRect();
+    [[nodiscard]] virtual int32_t PopClipRect();
+    [[nodiscard]] virtual int32_t PushTransform();
+    [[nodiscard]] virtual int32_t PopTransform();
+    [[nodiscard]] virtual int32_t PushFont();
+    [[nodiscard]] virtual int32_t PopFont();
 
     uint32_t PenVersion() const { return m_penVersion; }
     uint32_t BrushVersion() const { return m_brushVersion; }
     C44Matrix& Transform() { return m_transform; }
     C3Vector& Scaling() { return m_scaling; }
-    int32_t SetValid(uint8_t valid)
+    [[nodiscard]] int32_t SetValid(uint8_t valid)
     {
         m_valid = valid;
         return 0;

@@ -19,7 +19,7 @@ public:
     }
     // Gives the style the outline font of that name in the application's resource environment:
     // 16 for a null name, 1 without an environment, else the style's answer.
-    virtual int32_t Create(const char* name);
+    [[nodiscard]] virtual int32_t Create(const char* name);
 
     CFoStyle& FoStyle() { return m_style; }
     const CFoStyle& FoStyle() const { return m_style; }

@@ -12,9 +12,9 @@ public:
 
     // Replaces the section by a converted copy of the whole image: rows bottom up, colours multiplied
     // by alpha. 0, or 1 when the image cannot be held or the section made (no section then).
-    int32_t InitFromCImage(CImage& image) override;
+    [[nodiscard]] int32_t InitFromCImage(CImage& image) override;
     // Records the image; size and section stay; 0.
-    int32_t AttachToCImage(CImage& image) override;
+    [[nodiscard]] int32_t AttachToCImage(CImage& image) override;
     uint32_t TargetGfxInterface() const override { return kGfxGDI; }
     CGdiSection* BitmapHandle() const { return m_section; }
 
@@ -25,7 +25,7 @@ protected:
     // Deletes the section.
     void Destroy();
     // The conversion shared with the alpha-blending bitmap.
-    int32_t Convert_(CImage& image);
+    [[nodiscard]] int32_t Convert_(CImage& image);
 
 private:
     CGdiSection* m_section = nullptr;

@@ -54,7 +54,7 @@ int32_t CGfxGDIContext::GfxBrushToGDIBrush(const CGfxBrush* brush, CGdiBrush*& o
     out = new (std::nothrow) CGdiBrush;
     if (!out)
         return kErrGeneric;
-    GfxColorToCOLORREF(static_cast<const CGfxSolidBrush*>(brush)->Color(), out->color);
+    static_cast<void>(GfxColorToCOLORREF(static_cast<const CGfxSolidBrush*>(brush)->Color(), out->color));
     return kErrNone;
 }
 
@@ -71,8 +71,8 @@ int32_t CGfxGDIContext::Create(CCanvas* canvas)
 {
     if (!canvas)
         return kErrParam;
-    CGfxContext::Create(canvas);
-    SetValid(0);
+    static_cast<void>(CGfxContext::Create(canvas));
+    static_cast<void>(SetValid(0));
     CArgbSurface* surface = canvas->DrawingDest();
     if (!surface)
         return kErrGeneric;
@@ -93,7 +93,7 @@ int32_t CGfxGDIContext::Create(CGdiDC* dc, CCanvas* canvas)
         return kErrParam;
     if (CGfxContext::Create(canvas) != kErrNone)
         return kErrParam;
-    SetValid(0);
+    static_cast<void>(SetValid(0));
     m_dc = dc;
     m_notOwed = 1;
     Adopt_();
@@ -106,10 +106,10 @@ void CGfxGDIContext::Adopt_()
     m_initialBrush = m_dc->Brush();
     // What was selected before the device existed gets its device pen and brush now.
     if (Pen())
-        SelectPen(Pen());
+        static_cast<void>(SelectPen(Pen()));
     if (Brush())
-        SelectBrush(Brush());
-    SetValid(1);
+        static_cast<void>(SelectBrush(Brush()));
+    static_cast<void>(SetValid(1));
 }
 
 void CGfxGDIContext::ReleaseDevice_()
@@ -146,13 +146,13 @@ int32_t CGfxGDIContext::SelectPen(CGfxPen* pen)
         delete m_createdPen;
         m_createdPen = nullptr;
     }
-    CGfxContext::SelectPen(pen);
+    static_cast<void>(CGfxContext::SelectPen(pen));
     if (!pen || !m_dc)
         return kErrNone;
     m_createdPen = new (std::nothrow) CGdiPen;
     if (!m_createdPen)
         return kErrGeneric;
-    GfxColorToCOLORREF(pen->Color(), m_createdPen->color);
+    static_cast<void>(GfxColorToCOLORREF(pen->Color(), m_createdPen->color));
     m_dc->SelectPen(m_createdPen);
     return kErrNone;
 }
@@ -165,7 +165,7 @@ int32_t CGfxGDIContext::SelectBrush(CGfxBrush* brush)
         delete m_createdBrush;
         m_createdBrush = nullptr;
     }
-    CGfxContext::SelectBrush(brush);
+    static_cast<void>(CGfxContext::SelectBrush(brush));
     if (!brush || !m_dc)
         return kErrNone;
     if (GfxBrushToGDIBrush(brush, m_createdBrush) != kErrNone)
@@ -177,13 +177,13 @@ int32_t CGfxGDIContext::SelectBrush(CGfxBrush* brush)
 void CGfxGDIContext::FreshenPen_()
 {
     if (Pen() && Pen()->Version() != PenVersion())
-        SelectObject(Pen());
+        static_cast<void>(SelectObject(Pen()));
 }
 
 void CGfxGDIContext::FreshenBrush_()
 {
     if (Brush() && Brush()->Version() != BrushVersion())
-        SelectObject(Brush());
+        static_cast<void>(SelectObject(Brush()));
 }
 
 int32_t CGfxGDIContext::SetPixel(const C2Vector& point)
@@ -191,7 +191,7 @@ int32_t CGfxGDIContext::SetPixel(const C2Vector& point)
     if (!IsValid())
         return kErrGeneric;
     px::COLORREF color = 0;
-    GfxColorToCOLORREF(Pen() ? Pen()->Color() : DefaultPen().Color(), color);
+    static_cast<void>(GfxColorToCOLORREF(Pen() ? Pen()->Color() : DefaultPen().Color(), color));
     return m_dc->SetPixelV(Trunc_(point.x), Trunc_(point.y), color) ? kErrNone : kErrGeneric;
 }
 
@@ -211,9 +211,9 @@ int32_t CGfxGDIContext::FrameRect(const CRect& rect)
         return kErrGeneric;
     FreshenPen_();
     CGdiBrush brush;
-    GfxColorToCOLORREF(Pen() ? Pen()->Color() : DefaultPen().Color(), brush.color);
+    static_cast<void>(GfxColorToCOLORREF(Pen() ? Pen()->Color() : DefaultPen().Color(), brush.color));
     tagRECT r;
-    GfxCRectToRECT(rect, r);
+    static_cast<void>(GfxCRectToRECT(rect, r));
     return m_dc->FrameRect(r, &brush) ? kErrNone : kErrGeneric;
 }
 
@@ -223,7 +223,7 @@ int32_t CGfxGDIContext::FillRect(const CRect& rect)
         return kErrGeneric;
     FreshenBrush_();
     tagRECT r;
-    GfxCRectToRECT(rect, r);
+    static_cast<void>(GfxCRectToRECT(rect, r));
     return m_dc->FillRect(r, m_createdBrush) ? kErrNone : kErrGeneric;
 }
 
@@ -334,7 +334,7 @@ int32_t CGfxGDIContext::DrawText_(
         const CRect to(from.top + dy, from.left + dx, from.bottom + dy, from.right + dx);
         result = DrawBitmap(*bitmap, from, to);
     }
-    XTDestroyGfxBitmap(bitmap);
+    static_cast<void>(XTDestroyGfxBitmap(bitmap));
     return result;
 }
 

@@ -23,55 +23,57 @@ public:
     ~CGfxGDIContext() override;
 
     // The canvas's device context: 16 for null, 1 when the canvas gives none.
-    int32_t Create(CCanvas* canvas) override;
+    [[nodiscard]] int32_t Create(CCanvas* canvas) override;
     // The given device context, which stays the caller's: 16 for a null one or a null canvas.
-    virtual int32_t Create(CGdiDC* dc, CCanvas* canvas);
+    [[nodiscard]] virtual int32_t Create(CGdiDC* dc, CCanvas* canvas);
     // Puts the device context's own pen and brush back, deletes the ones made here and gives a
     // borrowed device context back to its canvas; 0.
-    int32_t Destroy() override;
-    int32_t SetPixel(const C2Vector& point) override;
-    int32_t Line(const C2Vector& from, const C2Vector& to) override;
-    int32_t FrameRect(const CRect& rect) override;
-    int32_t FillRect(const CRect& rect) override;
-    int32_t FrameEllipse(const CRect& rect) override;
+    [[nodiscard]] int32_t Destroy() override;
+    [[nodiscard]] int32_t SetPixel(const C2Vector& point) override;
+    [[nodiscard]] int32_t Line(const C2Vector& from, const C2Vector& to) override;
+    [[nodiscard]] int32_t FrameRect(const CRect& rect) override;
+    [[nodiscard]] int32_t FillRect(const CRect& rect) override;
+    [[nodiscard]] int32_t FrameEllipse(const CRect& rect) override;
     // Only GDI bitmaps (16 for others), copied opaque.
-    int32_t DrawBitmap(const CGfxBitmap& bitmap, const CRect& source, const CRect& destination) override;
+    [[nodiscard]] int32_t DrawBitmap(
+        const CGfxBitmap& bitmap, const CRect& source, const CRect& destination) override;
     // Green text on black through a GDI bitmap; the font colour plays no part here.
-    int32_t DrawTextA(const C2Vector& position, const char* text) override;
+    [[nodiscard]] int32_t DrawTextA(const C2Vector& position, const char* text) override;
     // Without a clip the canvas's local rectangle at (0, 0); clip rectangles are device pixels.
-    int32_t GetClippingRect(CRect& out) override;
+    [[nodiscard]] int32_t GetClippingRect(CRect& out) override;
     // The canvas's own local rectangle removes clipping.
-    int32_t SetClippingRect(const CRect& rect) override;
-    int32_t GetOrigin(C2Vector& out) override;
-    int32_t SetOrigin(const C2Vector& point) override;
+    [[nodiscard]] int32_t SetClippingRect(const CRect& rect) override;
+    [[nodiscard]] int32_t GetOrigin(C2Vector& out) override;
+    [[nodiscard]] int32_t SetOrigin(const C2Vector& point) override;
 
     CGdiDC* DeviceContext() const { return m_dc; }
     CImage* TxCache() const { return m_txCache; }
 
 protected:
-    int32_t SelectPen(CGfxPen* pen) override;
-    int32_t SelectBrush(CGfxBrush* brush) override;
+    [[nodiscard]] int32_t SelectPen(CGfxPen* pen) override;
+    [[nodiscard]] int32_t SelectBrush(CGfxBrush* brush) override;
     // The cache when at least the rectangle's size, else a new one of exactly that size; 1 for an
     // empty rectangle or when no image can be made.
-    virtual int32_t GetTxCache(const CiRect& rect, CImage*& out);
+    [[nodiscard]] virtual int32_t GetTxCache(const CiRect& rect, CImage*& out);
     virtual void ReleaseTxCache();
 
     // Toward zero, saturated at the ends of the range (NaN gives 0).
-    static int32_t Trunc_(float v);
+    [[nodiscard]] static int32_t Trunc_(float v);
     // The low 8 bits of the channel times 255, truncated toward zero.
     static uint32_t Channel_(float c);
-    static int32_t GfxColorToCOLORREF(const CGfxColor& color, px::COLORREF& out);
-    static int32_t GfxBrushToGDIBrush(const CGfxBrush* brush, CGdiBrush*& out);
-    static int32_t GfxCRectToRECT(const CRect& rect, tagRECT& out);
+    [[nodiscard]] static int32_t GfxColorToCOLORREF(const CGfxColor& color, px::COLORREF& out);
+    [[nodiscard]] static int32_t GfxBrushToGDIBrush(const CGfxBrush* brush, CGdiBrush*& out);
+    [[nodiscard]] static int32_t GfxCRectToRECT(const CRect& rect, tagRECT& out);
 
     // The attached image blitted straight onto the device: 1 without an image or a surface.
-    int32_t BlitAttached_(const CGfxBitmap& bitmap, const CRect& source, const CRect& destination);
+    [[nodiscard]] int32_t BlitAttached_(
+        const CGfxBitmap& bitmap, const CRect& source, const CRect& destination);
     // The bitmap's section in a memory context for a transfer; null when it has none or no context
     // can be made.
     CGdiDC* SectionDC_(const CGfxGDIBitmap& bitmap) const;
     // Text bounds, the cache prepared for them and a bitmap of the interface made and drawn at the
     // position; fill is the cache's pixel before the glyphs.
-    int32_t DrawText_(
+    [[nodiscard]] int32_t DrawText_(
         const C2Vector& position, const char* text, uint32_t gfxInterface, bool boxAtZero, uint32_t fill);
 
 private:

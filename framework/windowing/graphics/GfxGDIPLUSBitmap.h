@@ -8,7 +8,7 @@ class CGfxGDIPLUSBitmap : public CGfxGDIBitmap {
 public:
     ~CGfxGDIPLUSBitmap() override = default;
 
-    int32_t InitFromCImage(CImage& image) override;
+    [[nodiscard]] int32_t InitFromCImage(CImage& image) override;
     uint32_t TargetGfxInterface() const override { return kGfxGDIPlus; }
 
     static CGfxGDIPLUSBitmap* New();

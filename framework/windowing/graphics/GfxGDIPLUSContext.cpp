@@ -19,8 +19,8 @@ int32_t CGfxGDIPLUSContext::DrawBitmap(
     if (bitmap.IsAttachedToCImage()) {
         result = BlitAttached_(bitmap, source, destination);
     } else {
-        SelectPen(nullptr);
-        SelectBrush(nullptr);
+        static_cast<void>(SelectPen(nullptr));
+        static_cast<void>(SelectBrush(nullptr));
         CGdiDC* memory = SectionDC_(static_cast<const CGfxGDIBitmap&>(bitmap));
         if (memory) {
             const BLENDFUNCTION blend {px::kAcSrcOver, 0, 255, px::kAcSrcAlpha};
@@ -34,7 +34,7 @@ int32_t CGfxGDIPLUSContext::DrawBitmap(
             delete memory;
         }
     }
-    PopAttrib(kAttrPen | kAttrBrush);
+    static_cast<void>(PopAttrib(kAttrPen | kAttrBrush));
     return result;
 }
 

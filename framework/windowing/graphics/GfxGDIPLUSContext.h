@@ -11,8 +11,9 @@ public:
 
     // GDI bitmaps are copied opaque, alpha-blending ones blended; 16 for others. The pen and brush
     // selected before are selected again afterwards, whatever happened.
-    int32_t DrawBitmap(const CGfxBitmap& bitmap, const CRect& source, const CRect& destination) override;
+    [[nodiscard]] int32_t DrawBitmap(
+        const CGfxBitmap& bitmap, const CRect& source, const CRect& destination) override;
     // The text in the font colour (its alpha unused), blended; a box above or left of the origin is
     // moved to start at 0.
-    int32_t DrawTextA(const C2Vector& position, const char* text) override;
+    [[nodiscard]] int32_t DrawTextA(const C2Vector& position, const char* text) override;
 };

@@ -18,13 +18,13 @@ int32_t CGfxGLContext::Create(CCanvas* canvas)
 {
     if (!canvas)
         return kErrParam;
-    CGfxContext::Create(canvas);
-    SetValid(0);
+    static_cast<void>(CGfxContext::Create(canvas));
+    static_cast<void>(SetValid(0));
     const CiRect local = canvas->Local();
     m_clip = CRect(float(local.top), float(local.left), float(local.bottom), float(local.right));
     SetupViewport(m_clip);
     Setup2DProjection(m_clip);
-    SetValid(1);
+    static_cast<void>(SetValid(1));
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

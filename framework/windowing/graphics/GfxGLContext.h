@@ -13,18 +13,18 @@ public:
     ~CGfxGLContext() override = default;
 
     // Viewport and projection for the canvas's local rectangle, depth test off, model-view reset.
-    int32_t Create(CCanvas* canvas) override;
+    [[nodiscard]] int32_t Create(CCanvas* canvas) override;
     // Unbinds the canvas only; no OpenGL state changes.
-    int32_t Destroy() override;
-    int32_t Line(const C2Vector& from, const C2Vector& to) override;
-    int32_t FrameRect(const CRect& rect) override;
+    [[nodiscard]] int32_t Destroy() override;
+    [[nodiscard]] int32_t Line(const C2Vector& from, const C2Vector& to) override;
+    [[nodiscard]] int32_t FrameRect(const CRect& rect) override;
     // The solid brush's colour, opaque black for another brush; 1 without a brush.
-    int32_t FillRect(const CRect& rect) override;
-    int32_t GetClippingRect(CRect& out) override;
+    [[nodiscard]] int32_t FillRect(const CRect& rect) override;
+    [[nodiscard]] int32_t GetClippingRect(CRect& out) override;
     // Redirects viewport and projection to the rectangle, valid or not.
-    int32_t SetClippingRect(const CRect& rect) override;
-    int32_t GetOrigin(C2Vector& out) override;
-    int32_t SetOrigin(const C2Vector& point) override;
+    [[nodiscard]] int32_t SetClippingRect(const CRect& rect) override;
+    [[nodiscard]] int32_t GetOrigin(C2Vector& out) override;
+    [[nodiscard]] int32_t SetOrigin(const C2Vector& point) override;
 
 protected:
     void SetupViewport(const CRect& rect);

@@ -30,10 +30,10 @@ public:
     virtual uint8_t IsOfType(const uint32_t& type) const { return type == kTypeObject; }
 
     // The new count, or 0 on a static object.
-    int32_t AddRef();
+    [[nodiscard]] int32_t AddRef();
     // On a dynamic object at count 1 deletes it and answers 0; otherwise the new count; 0 on a
     // static object, which lives on.
-    int32_t Release();
+    [[nodiscard]] int32_t Release();
     uint32_t Version() const { return m_version; }
     int32_t RefCount() const { return m_refCount; }
 

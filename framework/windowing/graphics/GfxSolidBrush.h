@@ -20,7 +20,7 @@ public:
     }
     const CGfxColor& Color() const { return m_color; }
     // Raises the version even when the colour stays; 0.
-    int32_t SetColor(const CGfxColor& color)
+    [[nodiscard]] int32_t SetColor(const CGfxColor& color)
     {
         m_color = color;
         SetDirty();

@@ -31,11 +31,11 @@ private:
     T* Exchange_(T* object)
     {
         if (object)
-            object->AddRef();
+            static_cast<void>(object->AddRef());
         T* old = m_object;
         m_object = object;
         if (old)
-            old->Release();
+            static_cast<void>(old->Release());
         return object;
     }
 

@@ -31,7 +31,7 @@ CMsgTarget& CMsgTarget::operator=(const CMsgTarget& other)
 
 CMsgTarget::~CMsgTarget()
 {
-    Unregister_();
+    static_cast<void>(Unregister_());
 }
 
 int32_t CMsgTarget::OnMsg(CXTMsg& msg)

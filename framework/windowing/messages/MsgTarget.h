@@ -41,8 +41,8 @@ public:
     ~CMsgTarget() override;
 
     // Reference-count hooks each concrete class defines; the canvas list holds canvases through them.
-    virtual int32_t AddRef() = 0;
-    virtual int32_t Release() = 0;
+    [[nodiscard]] virtual int32_t AddRef() = 0;
+    [[nodiscard]] virtual int32_t Release() = 0;
 
     // The registry handle; 0 while unregistered.
     uint32_t Handle() const { return m_handle; }
@@ -50,36 +50,36 @@ public:
 protected:
     // XTSendMsg's entry point. A class-1 message whose number is 1 to 15 goes to its handler when the
     // object is of the class that number names; everything else answers 26.
-    virtual int32_t OnMsg(CXTMsg& msg);
+    [[nodiscard]] virtual int32_t OnMsg(CXTMsg& msg);
 
-    virtual int32_t OnCreate(CXTCreateCtrlMsg& msg);
-    virtual int32_t OnCreate(CXTCreateWndMsg& msg);
-    virtual int32_t OnDestroy(CXTDestroyCtrlMsg& msg);
-    virtual int32_t OnDestroy(CXTDestroyWndMsg& msg);
-    virtual int32_t OnLButtonDown(CXTLButtonDownMsg& msg);
-    virtual int32_t OnLButtonUp(CXTLButtonUpMsg& msg);
-    virtual int32_t OnMouseMove(CXTMouseMoveMsg& msg);
-    virtual int32_t OnMouseDragged(CXTMouseDraggedMsg& msg);
-    virtual int32_t OnMouseEnter(CXTMouseEnterMsg& msg);
-    virtual int32_t OnMouseExit(CXTMouseExitMsg& msg);
-    virtual int32_t OnPaint(CXTPaintMsg& msg);
-    virtual int32_t OnBkgndPaint(CXTBkgndPaintMsg& msg);
-    virtual int32_t OnNotify(CXTNotifyMsg& msg);
-    virtual int32_t OnTimer(CXTTimerMsg& msg);
-    virtual int32_t OnCmd(CXTCmdMsg& msg);
+    [[nodiscard]] virtual int32_t OnCreate(CXTCreateCtrlMsg& msg);
+    [[nodiscard]] virtual int32_t OnCreate(CXTCreateWndMsg& msg);
+    [[nodiscard]] virtual int32_t OnDestroy(CXTDestroyCtrlMsg& msg);
+    [[nodiscard]] virtual int32_t OnDestroy(CXTDestroyWndMsg& msg);
+    [[nodiscard]] virtual int32_t OnLButtonDown(CXTLButtonDownMsg& msg);
+    [[nodiscard]] virtual int32_t OnLButtonUp(CXTLButtonUpMsg& msg);
+    [[nodiscard]] virtual int32_t OnMouseMove(CXTMouseMoveMsg& msg);
+    [[nodiscard]] virtual int32_t OnMouseDragged(CXTMouseDraggedMsg& msg);
+    [[nodiscard]] virtual int32_t OnMouseEnter(CXTMouseEnterMsg& msg);
+    [[nodiscard]] virtual int32_t OnMouseExit(CXTMouseExitMsg& msg);
+    [[nodiscard]] virtual int32_t OnPaint(CXTPaintMsg& msg);
+    [[nodiscard]] virtual int32_t OnBkgndPaint(CXTBkgndPaintMsg& msg);
+    [[nodiscard]] virtual int32_t OnNotify(CXTNotifyMsg& msg);
+    [[nodiscard]] virtual int32_t OnTimer(CXTTimerMsg& msg);
+    [[nodiscard]] virtual int32_t OnCmd(CXTCmdMsg& msg);
 
     // 0 at once when already registered (the first registration stays); otherwise takes or shares the
     // registration of id and points it at this target, so the last target to register under an id
     // receives what is sent to its handle. 1 when the registry refuses.
-    virtual int32_t RegisterMsgTarget(const CXPUUID& id);
+    [[nodiscard]] virtual int32_t RegisterMsgTarget(const CXPUUID& id);
     // 0 when unregistered. Clears the registration's target (for every sharer) and drops this
     // target's reference; the handle becomes 0.
-    virtual int32_t UnregisterMsgTarget();
+    [[nodiscard]] virtual int32_t UnregisterMsgTarget();
 
 private:
     friend int32_t XTSendMsg(CMsgTarget* target, CXTMsg& msg);
 
-    int32_t Unregister_();
+    [[nodiscard]] int32_t Unregister_();
 
     uint32_t m_handle = 0;
 };

@@ -111,8 +111,8 @@ public:
     CXTMouseMsg& operator=(const CXTMouseMsg&) = default;
     ~CXTMouseMsg() override;
 
-    int32_t x() const { return static_cast<int32_t>(Par0()); }
-    int32_t y() const { return static_cast<int32_t>(Par1()); }
+    [[nodiscard]] int32_t x() const { return static_cast<int32_t>(Par0()); }
+    [[nodiscard]] int32_t y() const { return static_cast<int32_t>(Par1()); }
 };
 
 class CXTLButtonDownMsg : public CXTMouseMsg {
@@ -167,7 +167,7 @@ public:
 
     const uint32_t& SenderID() const { return m_senderID; }
     const uint16_t& SenderType() const { return m_senderType; }
-    int32_t NotifyMsg() const { return static_cast<int32_t>(Par0()); }
+    [[nodiscard]] int32_t NotifyMsg() const { return static_cast<int32_t>(Par0()); }
 
 private:
     uint32_t m_senderID = 0;

@@ -20,12 +20,12 @@ using CXTMsgTargetRegistry = CXTHandleMgr<CMsgTarget*, CXPUUID, 100, 100>;
 CXTMsgTargetRegistry& XTMsgTargetRegistry();
 
 // With a target: its OnMsg and that answer. With null: XTBroadcastMsgToCanvas.
-int32_t XTSendMsg(CMsgTarget* target, CXTMsg& msg);
+[[nodiscard]] int32_t XTSendMsg(CMsgTarget* target, CXTMsg& msg);
 // The handle's target's OnMsg; 26 for an invalid handle or one whose target is null.
-int32_t XTSendMsg(const uint32_t& handle, CXTMsg& msg);
+[[nodiscard]] int32_t XTSendMsg(const uint32_t& handle, CXTMsg& msg);
 // Every canvas of the application's canvas manager, in the order they were added, whatever each
 // answers (CXTCanvasMgr::SendMsg with flags 0); 1 when there is no canvas manager.
-int32_t XTBroadcastMsgToCanvas(CXTMsg& msg);
+[[nodiscard]] int32_t XTBroadcastMsgToCanvas(CXTMsg& msg);
 
 // The application's capture canvas becomes canvas (null: none); answers the previous one, or null
 // without an application object.
@@ -42,9 +42,9 @@ CXTCanvasMgr* XTAppCanvasMgr();
 
 // Finds the registration of id and adds a reference, or makes one with a null target; 0 with the
 // handle written, 1 with the handle 0 when the registry is full or out of memory.
-int32_t XTGetHandleToMsgTarget(const CXPUUID& id, uint32_t& handle);
+[[nodiscard]] int32_t XTGetHandleToMsgTarget(const CXPUUID& id, uint32_t& handle);
 // 0, or 1 for an invalid handle.
-int32_t XTSetMsgTargetPtr(const uint32_t& handle, CMsgTarget* target);
+[[nodiscard]] int32_t XTSetMsgTargetPtr(const uint32_t& handle, CMsgTarget* target);
 // Drops one reference, frees the registration at the last and sets handle to 0; 1 for an invalid
 // handle, which is left as it was.
-int32_t XTReleaseMsgTargetHandle(uint32_t& handle);
+[[nodiscard]] int32_t XTReleaseMsgTargetHandle(uint32_t& handle);

@@ -25,7 +25,7 @@ CXTBaseApp& CXTBaseApp::operator=(const CXTBaseApp& other)
 
 int32_t CXTBaseApp::XTInit()
 {
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     // Half the physical memory, kept to what the pool's size type holds.
     const uint64_t half = SysMemory().totalPhysical / 2;
     const size_t dataSize = size_t(std::min<uint64_t>(half, std::numeric_limits<size_t>::max()));
@@ -39,7 +39,7 @@ int32_t CXTBaseApp::XTTerminate()
 {
     CProgress::TerminateDefaultThread();
     CMemPool::Terminate();
-    PelixSysTerminate_(0);
+    static_cast<void>(PelixSysTerminate_(0));
     return 0;
 }
 

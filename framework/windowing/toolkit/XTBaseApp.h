@@ -17,11 +17,11 @@ public:
 
     // The framework and a memory pool of 6 MiB, 1 and half the physical memory; 1 when the pool
     // cannot be set up.
-    static int32_t XTInit();
-    static int32_t XTTerminate();
+    [[nodiscard]] static int32_t XTInit();
+    [[nodiscard]] static int32_t XTTerminate();
 
     // 0 when the application was created, 1 when not.
-    virtual int32_t CreateApp(void* instance);
+    [[nodiscard]] virtual int32_t CreateApp(void* instance);
     virtual const char* AppName() = 0;
 
 protected:

@@ -35,9 +35,9 @@ CXTCanvas& CXTCanvas::operator=(const CXTCanvas&)
 
 CXTCanvas::~CXTCanvas()
 {
-    CXTCanvas::Destroy();
-    CXTCanvas::DestroyCtrlMgr(m_ctrlMgr);
-    CXTCanvas::ReleaseEventHandler(m_handler);
+    static_cast<void>(CXTCanvas::Destroy());
+    static_cast<void>(CXTCanvas::DestroyCtrlMgr(m_ctrlMgr));
+    static_cast<void>(CXTCanvas::ReleaseEventHandler(m_handler));
 }
 
 int32_t CXTCanvas::Release()
@@ -58,10 +58,10 @@ int32_t CXTCanvas::Create(const CiRect& rect, uint32_t attributes, uint32_t styl
     m_style = style;
     const auto fail = [this] {
         // Nothing made here outlives the failure: the window goes with the handler it points at.
-        DestroyCtrlMgr(m_ctrlMgr);
+        static_cast<void>(DestroyCtrlMgr(m_ctrlMgr));
         if (DestWindow() != px::kNoWindow)
             Destruct_();
-        ReleaseEventHandler(m_handler);
+        static_cast<void>(ReleaseEventHandler(m_handler));
         return kErrGeneric;
     };
     if (CreateEventHandler(m_handler) != kErrNone)
@@ -75,7 +75,7 @@ int32_t CXTCanvas::Create(const CiRect& rect, uint32_t attributes, uint32_t styl
     if (CreateCtrlMgr(m_ctrlMgr) != kErrNone)
         return fail();
     CXTCreateWndMsg created;
-    XTSendMsg(this, created);
+    static_cast<void>(XTSendMsg(this, created));
     if (attributes & kAttrShow)
         Show(true);
     if (CAppl* appl = CAppl::Appl())
@@ -109,11 +109,11 @@ int32_t CXTCanvas::Destroy()
     if (m_capture)
         SetCapture(nullptr);
     if (m_ctrlMgr) {
-        m_ctrlMgr->DestroyAll();
-        DestroyCtrlMgr(m_ctrlMgr);
+        static_cast<void>(m_ctrlMgr->DestroyAll());
+        static_cast<void>(DestroyCtrlMgr(m_ctrlMgr));
     }
     Destruct_();
-    ReleaseEventHandler(m_handler);
+    static_cast<void>(ReleaseEventHandler(m_handler));
     if (CAppl* appl = CAppl::Appl())
         if (CXTCanvasMgr* mgr = appl->GetCanvasMgr(); mgr && mgr->IsCanvasInTheList(this))
             return mgr->Remove(this) == kErrNone ? kErrNone : kErrGeneric;
@@ -193,7 +193,7 @@ int32_t CXTCanvas::GetContext(CGfxContext*& ctx)
     if (!made)
         return kErrGeneric;
     if (made->Create(this) != kErrNone) {
-        made->Destroy();
+        static_cast<void>(made->Destroy());
         delete made;
         return kErrGeneric;
     }
@@ -206,15 +206,15 @@ int32_t CXTCanvas::OnBkgndPaint(CXTBkgndPaintMsg& msg)
 {
     CGfxContext& ctx = msg.Context();
     constexpr uint32_t kPenAndBrush = 3;
-    ctx.PushAttrib(kPenAndBrush);
+    static_cast<void>(ctx.PushAttrib(kPenAndBrush));
     CGfxStaticPen pen(CGfxColor(0, 0, 0, 1));
     CGfxStaticSolidBrush brush(CGfxColor(0, 0, 0, 1));
-    ctx.SelectObject(&pen);
-    ctx.SelectObject(&brush);
+    static_cast<void>(ctx.SelectObject(&pen));
+    static_cast<void>(ctx.SelectObject(&brush));
     CRect client;
-    GetClientRect(client);
-    ctx.FillRect(client);
-    ctx.PopAttrib(kPenAndBrush);
+    static_cast<void>(GetClientRect(client));
+    static_cast<void>(ctx.FillRect(client));
+    static_cast<void>(ctx.PopAttrib(kPenAndBrush));
     return kNotHandled;
 }
 
@@ -281,11 +281,11 @@ void CXTCanvas::CheckMouseEnterExitCtrlCapture(float x, float y)
     if (m_mouseInCapture && !inside) {
         m_mouseInCapture = 0;
         CXTMouseExitMsg exit {int32_t(x), int32_t(y)};
-        XTSendMsg(m_capture, exit);
+        static_cast<void>(XTSendMsg(m_capture, exit));
     } else if (!m_mouseInCapture && inside) {
         m_mouseInCapture = 1;
         CXTMouseEnterMsg enter {int32_t(x), int32_t(y)};
-        XTSendMsg(m_capture, enter);
+        static_cast<void>(XTSendMsg(m_capture, enter));
     }
 }
 
@@ -315,15 +315,15 @@ int32_t CXTCanvas::RoutePointer_(CXTMsg& msg, int32_t x, int32_t y, bool tracks)
     if (m_capture) {
         // Held by a reference: the capture control may destroy itself on this message.
         CXTControl* capture = m_capture;
-        capture->AddRef();
+        static_cast<void>(capture->AddRef());
         if (tracks)
             CheckMouseEnterExitCtrlCapture(float(x), float(y));
         const int32_t answer = XTSendMsg(capture, msg);
-        capture->Release();
+        static_cast<void>(capture->Release());
         return answer;
     }
     if (tracks && m_ctrlMgr)
-        m_ctrlMgr->CheckMouseEnterExit(C2Vector(float(x), float(y)));
+        static_cast<void>(m_ctrlMgr->CheckMouseEnterExit(C2Vector(float(x), float(y))));
     CXTCtrlMsgPtInCond inside {float(x), float(y)};
     return DispatchMsgToChildren(msg, 0, inside);
 }
@@ -353,7 +353,7 @@ int32_t CXTCanvas::OnMouseEnter(CXTMouseEnterMsg& msg)
     if (m_capture)
         CheckMouseEnterExitCtrlCapture(float(msg.x()), float(msg.y()));
     else if (m_ctrlMgr)
-        m_ctrlMgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y())));
+        static_cast<void>(m_ctrlMgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y()))));
     return kErrNone;
 }
 
@@ -362,12 +362,12 @@ int32_t CXTCanvas::OnMouseExit(CXTMouseExitMsg& msg)
     if (m_capture)
         CheckMouseEnterExitCtrlCapture(float(msg.x()), float(msg.y()));
     else if (m_ctrlMgr)
-        m_ctrlMgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y())));
+        static_cast<void>(m_ctrlMgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y()))));
     return kErrNone;
 }
 
 int32_t CXTCanvas::OnPaint(CXTPaintMsg& msg)
 {
-    DispatchMsgToChildren(msg, CXTCtrlMgr::kBackwards);
+    static_cast<void>(DispatchMsgToChildren(msg, CXTCtrlMgr::kBackwards));
     return kNotHandled;
 }

@@ -35,17 +35,18 @@ public:
     // Destroys the canvas.
     ~CXTCanvas() override;
 
-    int32_t AddRef() override { return ++m_refCount; }
+    [[nodiscard]] int32_t AddRef() override { return ++m_refCount; }
     // Deletes the canvas at 0.
-    int32_t Release() override;
+    [[nodiscard]] int32_t Release() override;
     bool IsOfType(uint32_t type) const override { return type == kXTCanvasType || CCanvas::IsOfType(type); }
 
     // Handler, window (styles 1 and 2), the creation message, showing, the canvas list; 0, or 1 with
     // everything made so far taken down again, the canvas as constructed.
-    virtual int32_t Create(const CiRect& rect, uint32_t attributes, uint32_t style, uint32_t gfxFlags);
+    [[nodiscard]] virtual int32_t Create(
+        const CiRect& rect, uint32_t attributes, uint32_t style, uint32_t gfxFlags);
     // Takes the canvas down and out of the application's canvas list, where the list's reference may
     // delete it; 0, or 1 when the canvas list refused to remove it. Harmless on a canvas not valid.
-    virtual int32_t Destroy();
+    [[nodiscard]] virtual int32_t Destroy();
     uint32_t Style() const { return m_style; }
     bool HasStyle(uint32_t bits) const { return (m_style & bits) == bits; }
     uint32_t Attr() const { return m_attributes; }
@@ -56,8 +57,8 @@ public:
     CXTCtrlMgr* CtrlMgr() const { return m_ctrlMgr; }
 
     // 16 for null, 1 without a control manager, else the manager's Add or Remove.
-    virtual int32_t AddControl(CXTControl* control);
-    virtual int32_t RemoveControl(CXTControl* control);
+    [[nodiscard]] virtual int32_t AddControl(CXTControl* control);
+    [[nodiscard]] virtual int32_t RemoveControl(CXTControl* control);
     CXTControl* ChildFromID(const uint32_t& id) const;
     // The control (or nobody) that gets every pointer message from now on; answers the previous
     // one. Also names this canvas, or nobody, as the application's capture canvas.
@@ -66,43 +67,44 @@ public:
     bool MouseInCapture() const { return m_mouseInCapture != 0; }
 
     // sysID 0 first; 1 without an event handler.
-    virtual int32_t SetTimer(CMsgTarget* target, uint32_t timerID, uint32_t milliseconds, int32_t& sysID);
-    virtual int32_t SetTimer(uint32_t timerID, uint32_t milliseconds, int32_t& sysID);
+    [[nodiscard]] virtual int32_t SetTimer(
+        CMsgTarget* target, uint32_t timerID, uint32_t milliseconds, int32_t& sysID);
+    [[nodiscard]] virtual int32_t SetTimer(uint32_t timerID, uint32_t milliseconds, int32_t& sysID);
     // 1 without a handler or for an unknown identifier (kept); else 0 with sysID 0.
-    virtual int32_t KillTimer(int32_t& sysID);
+    [[nodiscard]] virtual int32_t KillTimer(int32_t& sysID);
     // (0, 0, height - 1, width - 1) as top, left, bottom, right.
-    virtual int32_t GetClientRect(CRect& out) const;
-    virtual int32_t GetWndRect(CRect& out) const;
+    [[nodiscard]] virtual int32_t GetClientRect(CRect& out) const;
+    [[nodiscard]] virtual int32_t GetWndRect(CRect& out) const;
     // A context of the graphics interface; 1 (null) while one is lent or for interface 0.
-    int32_t GetContext(CGfxContext*& ctx) override;
+    [[nodiscard]] int32_t GetContext(CGfxContext*& ctx) override;
 
-    virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags);
+    [[nodiscard]] virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags);
     // 26 without a control manager, else the manager's SendMsg.
-    virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags, CXTCtrlMsgCond& cond);
+    [[nodiscard]] virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags, CXTCtrlMsgCond& cond);
 
 protected:
-    int32_t OnMsg(CXTMsg& msg) override;
-    int32_t OnLButtonDown(CXTLButtonDownMsg& msg) override;
-    int32_t OnLButtonUp(CXTLButtonUpMsg& msg) override;
-    int32_t OnMouseMove(CXTMouseMoveMsg& msg) override;
-    int32_t OnMouseDragged(CXTMouseDraggedMsg& msg) override;
-    int32_t OnMouseEnter(CXTMouseEnterMsg& msg) override;
-    int32_t OnMouseExit(CXTMouseExitMsg& msg) override;
-    int32_t OnPaint(CXTPaintMsg& msg) override;
-    int32_t OnBkgndPaint(CXTBkgndPaintMsg& msg) override;
+    [[nodiscard]] int32_t OnMsg(CXTMsg& msg) override;
+    [[nodiscard]] int32_t OnLButtonDown(CXTLButtonDownMsg& msg) override;
+    [[nodiscard]] int32_t OnLButtonUp(CXTLButtonUpMsg& msg) override;
+    [[nodiscard]] int32_t OnMouseMove(CXTMouseMoveMsg& msg) override;
+    [[nodiscard]] int32_t OnMouseDragged(CXTMouseDraggedMsg& msg) override;
+    [[nodiscard]] int32_t OnMouseEnter(CXTMouseEnterMsg& msg) override;
+    [[nodiscard]] int32_t OnMouseExit(CXTMouseExitMsg& msg) override;
+    [[nodiscard]] int32_t OnPaint(CXTPaintMsg& msg) override;
+    [[nodiscard]] int32_t OnBkgndPaint(CXTBkgndPaintMsg& msg) override;
 
-    virtual int32_t CreateCtrlMgr(CXTCtrlMgr*& mgr);
-    virtual int32_t DestroyCtrlMgr(CXTCtrlMgr*& mgr);
+    [[nodiscard]] virtual int32_t CreateCtrlMgr(CXTCtrlMgr*& mgr);
+    [[nodiscard]] virtual int32_t DestroyCtrlMgr(CXTCtrlMgr*& mgr);
     // Exit or enter to the capture control as the point leaves or enters it.
     virtual void CheckMouseEnterExitCtrlCapture(float x, float y);
 
-    virtual int32_t CreateEventHandler(CXTOSEventHandlerBase*& handler);
-    virtual int32_t ReleaseEventHandler(CXTOSEventHandlerBase*& handler);
-    virtual int32_t OldStyleCreate(const CiRect& rect, uint32_t attributes, uint32_t style);
+    [[nodiscard]] virtual int32_t CreateEventHandler(CXTOSEventHandlerBase*& handler);
+    [[nodiscard]] virtual int32_t ReleaseEventHandler(CXTOSEventHandlerBase*& handler);
+    [[nodiscard]] virtual int32_t OldStyleCreate(const CiRect& rect, uint32_t attributes, uint32_t style);
 
 private:
     // Pointer messages go to the capture control, else to the controls holding the point.
-    int32_t RoutePointer_(CXTMsg& msg, int32_t x, int32_t y, bool tracks);
+    [[nodiscard]] int32_t RoutePointer_(CXTMsg& msg, int32_t x, int32_t y, bool tracks);
 
     CXTOSEventHandlerBase* m_handler = nullptr;
     int32_t m_refCount = 0;

@@ -73,7 +73,7 @@ void CXTCanvasMgr::FreeList_()
     while (!m_canvases->empty()) {
         CCanvas* canvas = m_canvases->front();
         m_canvases->pop_front();
-        canvas->Release();
+        static_cast<void>(canvas->Release());
     }
     delete m_canvases;
     m_canvases = nullptr;
@@ -96,7 +96,7 @@ int32_t CXTCanvasMgr::Add(CCanvas* canvas)
     } catch (const std::exception&) {
         return 1;
     }
-    canvas->AddRef();
+    static_cast<void>(canvas->AddRef());
     return 0;
 }
 
@@ -117,7 +117,7 @@ int32_t CXTCanvasMgr::Remove(CCanvas* canvas)
         }
     }
     while (held-- > 0)
-        canvas->Release();
+        static_cast<void>(canvas->Release());
     return 0;
 }
 
@@ -135,13 +135,13 @@ int32_t CXTCanvasMgr::SendMsg(CXTMsg& msg, uint32_t flags)
     for (CCanvas* canvas : canvases) {
         if (!IsCanvasInTheList(canvas))
             continue;
-        canvas->AddRef();
+        static_cast<void>(canvas->AddRef());
         try {
-            XTSendMsg(canvas, msg);
+            static_cast<void>(XTSendMsg(canvas, msg));
         } catch (...) {
             result = 1;
         }
-        canvas->Release();
+        static_cast<void>(canvas->Release());
     }
     return result;
 }
@@ -155,11 +155,11 @@ int32_t CXTCanvasMgr::CloseAll()
     for (CCanvas* canvas : canvases) {
         if (!IsCanvasInTheList(canvas))
             continue;
-        canvas->AddRef();
+        static_cast<void>(canvas->AddRef());
         try {
             if (canvas->IsOfType(CXTCanvas::kXTCanvasType)) {
                 if (auto* toolkit = dynamic_cast<CXTCanvas*>(canvas))
-                    toolkit->Destroy();
+                    static_cast<void>(toolkit->Destroy());
             }
         } catch (...) {
             result = 1;
@@ -167,7 +167,7 @@ int32_t CXTCanvasMgr::CloseAll()
         // A toolkit canvas whose Destroy did not reach this list leaves it all the same.
         if (IsCanvasInTheList(canvas))
             (void)Remove(canvas);
-        canvas->Release();
+        static_cast<void>(canvas->Release());
     }
     return result;
 }

@@ -23,17 +23,17 @@ public:
     // Releases every canvas still in the list.
     ~CXTCanvasMgr() override;
 
-    int32_t AddRef() { return int32_t(++m_refCount); }
+    [[nodiscard]] int32_t AddRef() { return int32_t(++m_refCount); }
     // Deletes the manager when the count reaches 0; answers the new count.
-    int32_t Release();
+    [[nodiscard]] int32_t Release();
 
     // CreateCanvasList and DestroyCanvasList.
     [[nodiscard]] virtual int32_t Create();
-    virtual int32_t Destroy();
+    [[nodiscard]] virtual int32_t Destroy();
     // Sends msg to every canvas, whatever each answers: first to last, or last to first with bit 0 of
     // flags. A canvas taken out of the list before its turn is passed over. 0, or 1 without a list or
     // when a canvas raised an error.
-    virtual int32_t SendMsg(CXTMsg& msg, uint32_t flags);
+    [[nodiscard]] virtual int32_t SendMsg(CXTMsg& msg, uint32_t flags);
     // 16 for null, 1 without a list or when the canvas is in it already; else appends it; 0.
     [[nodiscard]] virtual int32_t Add(CCanvas* canvas);
     // 16 for null, 1 without a list or when the canvas is not in it; else takes it out; 0.
@@ -41,11 +41,11 @@ public:
     // In list order, destroys each toolkit canvas (its Destroy takes it out of the list) and takes
     // every other canvas out; the list ends empty. 1 without a list or when a canvas raised an
     // error, else 0.
-    virtual int32_t CloseAll();
+    [[nodiscard]] virtual int32_t CloseAll();
     // 1 when the list exists or cannot be made; else 0 with an empty list.
     [[nodiscard]] virtual int32_t CreateCanvasList();
     // Takes every canvas out and frees the list; 0.
-    virtual int32_t DestroyCanvasList();
+    [[nodiscard]] virtual int32_t DestroyCanvasList();
     virtual bool IsCanvasInTheList(const CCanvas* canvas) const;
 
 private:

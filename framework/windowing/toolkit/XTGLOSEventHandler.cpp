@@ -12,7 +12,7 @@
 CXTGLOSEventHandler::~CXTGLOSEventHandler()
 {
     if (m_rc)
-        CXTGLOSEventHandler::ReleaseOpenGL();
+        static_cast<void>(CXTGLOSEventHandler::ReleaseOpenGL());
 }
 
 int32_t CXTGLOSEventHandler::PostCreate(CXTCanvas* canvas)
@@ -56,7 +56,7 @@ int32_t CXTGLOSEventHandler::OnDestroy(int32_t& result)
 {
     const int32_t answer = CXTOSEventHandler::OnDestroy(result);
     result = 0;
-    ReleaseOpenGL();
+    static_cast<void>(ReleaseOpenGL());
     return answer;
 }
 
@@ -74,10 +74,10 @@ int32_t CXTGLOSEventHandler::OnPaint(int32_t& result)
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         CXTBkgndPaintMsg bkgnd(*ctx, nullptr);
-        XTSendMsg(m_canvas, bkgnd);
+        static_cast<void>(XTSendMsg(m_canvas, bkgnd));
         CXTPaintMsg msg(*ctx, nullptr);
-        XTSendMsg(m_canvas, msg);
-        m_canvas->ReleaseContext(ctx);
+        static_cast<void>(XTSendMsg(m_canvas, msg));
+        static_cast<void>(m_canvas->ReleaseContext(ctx));
         m_rc->Finish();
     }
     if (begun)

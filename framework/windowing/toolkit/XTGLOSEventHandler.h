@@ -12,13 +12,13 @@ public:
     CXTGLOSEventHandler() = default;
     ~CXTGLOSEventHandler() override;
 
-    int32_t PostCreate(CXTCanvas* canvas) override;
-    int32_t OnPaint(int32_t& result) override;
-    int32_t OnDestroy(int32_t& result) override;
+    [[nodiscard]] int32_t PostCreate(CXTCanvas* canvas) override;
+    [[nodiscard]] int32_t OnPaint(int32_t& result) override;
+    [[nodiscard]] int32_t OnDestroy(int32_t& result) override;
     // The rendering context on the canvas's device context; 1 without a canvas or when none is made.
-    virtual int32_t SetupOpenGL();
+    [[nodiscard]] virtual int32_t SetupOpenGL();
     // 1 without a canvas or a rendering context.
-    virtual int32_t ReleaseOpenGL();
+    [[nodiscard]] virtual int32_t ReleaseOpenGL();
 
     CGLRenderContext* RenderContext() const { return m_rc; }
 

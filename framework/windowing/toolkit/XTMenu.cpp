@@ -41,7 +41,7 @@ bool CXTMenu::Wrap_(px::Menu native, CXTMenu*& menu)
     menu = new CXTMenu(native);
     if (!menu)
         return false;
-    menu->AddRef();
+    static_cast<void>(menu->AddRef());
     return true;
 }
 
@@ -92,7 +92,7 @@ int32_t CXTMenu::ReleaseMenu(CXTMenu*& menu)
 {
     if (!menu)
         return kErrParam;
-    menu->Release();
+    static_cast<void>(menu->Release());
     menu = nullptr;
     return kErrNone;
 }

@@ -18,20 +18,20 @@ class CXTMenu : public CBaseObject {
 public:
     // The menu-bar window's menu, made and attached (raising the application's menu-bar height) when
     // the window has none; a new wrapper on each call. The out pointer is none on failure.
-    static int32_t GetMenuBar(CXTMenu*& menu);
+    [[nodiscard]] static int32_t GetMenuBar(CXTMenu*& menu);
     // A new native menu in a new wrapper. When the wrapper cannot be had, the native menu is
     // destroyed again.
-    static int32_t NewMenu(CXTMenu*& menu);
+    [[nodiscard]] static int32_t NewMenu(CXTMenu*& menu);
     // Drops one reference and sets the pointer to none; 16 for none.
-    static int32_t ReleaseMenu(CXTMenu*& menu);
+    [[nodiscard]] static int32_t ReleaseMenu(CXTMenu*& menu);
 
     // A text item for the command.
-    int32_t Append(const char* text, const CXTCmdMsg& command);
+    [[nodiscard]] int32_t Append(const char* text, const CXTCmdMsg& command);
     // The submenu as a pop-up item; the submenu then belongs to this menu.
-    int32_t Append(const char* text, CXTMenu& submenu);
-    int32_t AppendSeparator();
+    [[nodiscard]] int32_t Append(const char* text, CXTMenu& submenu);
+    [[nodiscard]] int32_t AppendSeparator();
     // Enables or greys the item at the position, counted from 1; 1 for no item there.
-    int32_t EnableItem(const int32_t& position, uint8_t enable);
+    [[nodiscard]] int32_t EnableItem(const int32_t& position, uint8_t enable);
 
     px::Menu NativeMenu() const { return m_menu; }
     int32_t RefCount() const { return m_refCount; }
@@ -50,9 +50,9 @@ protected:
     // Forgets the native menu without destroying it.
     ~CXTMenu() override;
 
-    int32_t AddRef() { return ++m_refCount; }
+    [[nodiscard]] int32_t AddRef() { return ++m_refCount; }
     // Deletes the wrapper at 0 and answers 0.
-    int32_t Release();
+    [[nodiscard]] int32_t Release();
 
     // Test builds make the next allocations of wrappers fail.
     static inline int32_t s_failAllocations = 0;

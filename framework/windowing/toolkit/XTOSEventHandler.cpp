@@ -149,8 +149,8 @@ int32_t CXTOSEventHandler::OnPaint(int32_t& result)
             CGfxContext* ctx = nullptr;
             if (m_canvas->GetContext(ctx) == kErrNone) {
                 CXTPaintMsg msg(*ctx, &update);
-                XTSendMsg(m_canvas, msg);
-                m_canvas->ReleaseContext(ctx);
+                static_cast<void>(XTSendMsg(m_canvas, msg));
+                static_cast<void>(m_canvas->ReleaseContext(ctx));
             }
         } else {
             const CiRect local = m_canvas->Local();
@@ -163,13 +163,13 @@ int32_t CXTOSEventHandler::OnPaint(int32_t& result)
                 ctx = std::make_unique<CGfxGDIPLUSContext>();
             if (ctx && m_memDC && ctx->Create(m_memDC, m_canvas) == kErrNone) {
                 CXTBkgndPaintMsg bkgnd(*ctx, &update);
-                XTSendMsg(m_canvas, bkgnd);
+                static_cast<void>(XTSendMsg(m_canvas, bkgnd));
                 CXTPaintMsg msg(*ctx, &update);
-                XTSendMsg(m_canvas, msg);
+                static_cast<void>(XTSendMsg(m_canvas, msg));
                 CGdiDC windowDC(dc);
                 windowDC.BitBlt(update.left, update.top, update.Width(), update.Height(), *m_memDC,
                     update.left, update.top);
-                ctx->Destroy();
+                static_cast<void>(ctx->Destroy());
             }
         }
     }
@@ -199,7 +199,7 @@ void CXTOSEventHandler::OnTimer(int32_t sysID)
         || !target)
         return;
     CXTTimerMsg msg(timerID);
-    XTSendMsg(target, msg);
+    static_cast<void>(XTSendMsg(target, msg));
 }
 
 int32_t CXTOSEventHandler::RegisterWndClass(

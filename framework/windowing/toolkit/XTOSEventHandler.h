@@ -24,32 +24,34 @@ public:
     ~CXTOSEventHandler() override;
 
     // 16 for null, 1 when bound already or the class cannot be registered; 0.
-    int32_t PreCreate(CXTCanvas* canvas) override;
+    [[nodiscard]] int32_t PreCreate(CXTCanvas* canvas) override;
     // 1 unless the bound canvas; with style 4 makes the back bitmap; 0.
-    int32_t PostCreate(CXTCanvas* canvas) override;
-    int32_t GetClassNameA(const char*& name) override;
+    [[nodiscard]] int32_t PostCreate(CXTCanvas* canvas) override;
+    [[nodiscard]] int32_t GetClassNameA(const char*& name) override;
     // 1 without a canvas or when the window refuses the timer.
-    int32_t SetTimer(CMsgTarget* target, uint32_t timerID, uint32_t milliseconds, int32_t& sysID) override;
+    [[nodiscard]] int32_t SetTimer(
+        CMsgTarget* target, uint32_t timerID, uint32_t milliseconds, int32_t& sysID) override;
     // Stops the window timer (dropping its waiting record) and clears the entry; 1 on failure.
-    int32_t RemoveTimer(int32_t sysID) override;
+    [[nodiscard]] int32_t RemoveTimer(int32_t sysID) override;
 
-    virtual int32_t OnLButtonDown(int32_t x, int32_t y, int32_t& result);
-    virtual int32_t OnLButtonUp(int32_t x, int32_t y, int32_t& result);
-    virtual int32_t OnMouseMove(int32_t x, int32_t y, int32_t& result);
-    virtual int32_t OnPaint(int32_t& result);
-    virtual int32_t OnDestroy(int32_t& result);
+    [[nodiscard]] virtual int32_t OnLButtonDown(int32_t x, int32_t y, int32_t& result);
+    [[nodiscard]] virtual int32_t OnLButtonUp(int32_t x, int32_t y, int32_t& result);
+    [[nodiscard]] virtual int32_t OnMouseMove(int32_t x, int32_t y, int32_t& result);
+    [[nodiscard]] virtual int32_t OnPaint(int32_t& result);
+    [[nodiscard]] virtual int32_t OnDestroy(int32_t& result);
     // Sends the entry's target a timer message; nothing for a removed or unknown entry.
     virtual void OnTimer(int32_t sysID);
     // 1 for a null or empty name or when the system refuses; 0.
-    virtual int32_t RegisterWndClass(
+    [[nodiscard]] virtual int32_t RegisterWndClass(
         int32_t (*proc)(intptr_t, uint32_t, uint32_t, int32_t), const char* name);
     static bool LButtonDownFlag();
     static void SetLButtonDownFlag(bool down);
     // A memory context and bitmap of the canvas's local size; 1 without a canvas or memory.
-    virtual int32_t CreateBackBitmap();
+    [[nodiscard]] virtual int32_t CreateBackBitmap();
 
-    static int32_t WndProc(intptr_t window, uint32_t message, uint32_t wParam, int32_t lParam);
-    static int32_t HandleWMCreate(intptr_t window, uint32_t message, uint32_t wParam, int32_t lParam);
+    [[nodiscard]] static int32_t WndProc(intptr_t window, uint32_t message, uint32_t wParam, int32_t lParam);
+    [[nodiscard]] static int32_t HandleWMCreate(
+        intptr_t window, uint32_t message, uint32_t wParam, int32_t lParam);
 
     CXTCanvas* Canvas() const { return m_canvas; }
     const CXTTimerMgr& Timers() const { return m_timers; }

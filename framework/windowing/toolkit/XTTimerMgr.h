@@ -22,16 +22,16 @@ public:
     // 16 for 0, an identifier past the table or no table; 0.
     [[nodiscard]] int32_t RemoveTimer(const int32_t& sysID);
     // Index of the most recent entry in use with the target and timer identifier; -1 for none.
-    int32_t IndexFromTimerID(const CMsgTarget* target, uint32_t timerID) const;
+    [[nodiscard]] int32_t IndexFromTimerID(const CMsgTarget* target, uint32_t timerID) const;
     // target null first; 1 without a table, 16 for an identifier outside it; 0.
-    int32_t GetMsgTarget(int32_t sysID, CMsgTarget*& target) const;
-    int32_t GetTimerID(int32_t sysID, uint32_t& timerID) const;
-    int32_t GetUserData(int32_t sysID, void*& userData) const;
-    int32_t Capacity() const { return int32_t(m_entries.size()); }
+    [[nodiscard]] int32_t GetMsgTarget(int32_t sysID, CMsgTarget*& target) const;
+    [[nodiscard]] int32_t GetTimerID(int32_t sysID, uint32_t& timerID) const;
+    [[nodiscard]] int32_t GetUserData(int32_t sysID, void*& userData) const;
+    [[nodiscard]] int32_t Capacity() const { return int32_t(m_entries.size()); }
 
 protected:
     // 1 while an entry is free; grows the table by 10 free entries; 0, or 1 when memory runs out.
-    int32_t ResizeTimerInfoArray();
+    [[nodiscard]] int32_t ResizeTimerInfoArray();
 
 private:
     struct Entry {

@@ -179,7 +179,7 @@ TEST_F(ConfirmationTest, RevertClosesTheDialogBeforeRevertDoneGoesOutAndCancelSe
     EXPECT_EQ(cf.ModalityLevel(), 0);
     s_heard = {};
     ASSERT_EQ(revert->Open(), 0);
-    EXPECT_EQ(revert->HandleUIMessage(Own("revert cancel", CRevertChanges::kTree)), kErrNotHandled);
+    EXPECT_EQ(revert->HandleUIMessage(Own("revert cancel", CRevertChanges::kTree)), kUITaken);
     EXPECT_FALSE(revert->Visible());
     EXPECT_FALSE(Heard("revert done"));
     // Hidden, every message is answered 0.
@@ -196,13 +196,13 @@ TEST_F(ConfirmationTest, AThirtySecondCharacterInTheNameIsCutWithABeep)
     const std::string longName(32, 'n');
     name->NameEdit()->SetText(longName.c_str());
     const uint32_t beeps = px::BeepCount();
-    EXPECT_EQ(name->HandleUIMessage(Own("save text edit", CSaveNewTexture::kTree)), kErrNotHandled);
+    EXPECT_EQ(name->HandleUIMessage(Own("save text edit", CSaveNewTexture::kTree)), kUITaken);
     EXPECT_EQ(std::string(name->NameEdit()->Text()), longName.substr(0, 31));
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     // 31 characters and an empty name stay as they are, without a beep.
-    EXPECT_EQ(name->HandleUIMessage(Own("save text edit", CSaveNewTexture::kTree)), kErrNotHandled);
+    EXPECT_EQ(name->HandleUIMessage(Own("save text edit", CSaveNewTexture::kTree)), kUITaken);
     name->NameEdit()->SetText("");
-    EXPECT_EQ(name->HandleUIMessage(Own("save text edit", CSaveNewTexture::kTree)), kErrNotHandled);
+    EXPECT_EQ(name->HandleUIMessage(Own("save text edit", CSaveNewTexture::kTree)), kUITaken);
     EXPECT_STREQ(name->NameEdit()->Text(), "");
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     // The last name stays for the next opening.

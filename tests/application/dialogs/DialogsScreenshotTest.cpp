@@ -154,7 +154,7 @@ TEST_F(DialogsScreenshot, RenderOptionsBesideDocumentSetup)
         doc.MoveTo(C2iVector(600, 40));
         ASSERT_EQ(
             doc.HandleUIMessage(CUIMessage(CUIMessage::kCommand, "render res 4", "", CDocSetup::kTree, 0)),
-            kErrNotHandled);
+            kUITaken);
         const shottest::CCapture shot = shottest::CaptureDrawn(render, doc);
         ASSERT_TRUE(shot.Ok()) << shot.Why();
 
@@ -330,7 +330,7 @@ TEST_F(TimeEditorScreenshot, ThePopupOfTheUpperRowOverTheModeText)
     px::HeadlessSetCursor(at.x, at.y);
     CUIMessage press(CUIMessage::kCommand, "text mode", "", CEditTime::kTree, 0);
     press.m_point1 = at;
-    EXPECT_EQ(editor->HandleUIMessage(press), kErrNotHandled);
+    EXPECT_EQ(editor->HandleUIMessage(press), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyEscape, false);
     EXPECT_TRUE(captured);
     EXPECT_EQ(editor->m_shownEntry, CEditTime::kShowCurrent);

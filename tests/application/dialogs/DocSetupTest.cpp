@@ -160,7 +160,7 @@ TEST_F(DocSetupTest, FieldLimitsAndTheValuesThatFollow)
     for (const SCase& c : cases) {
         OpenFor(c.size);
         if (dialog->Constrain() != c.constrain) {
-            EXPECT_EQ(Send("constrain prop"), kErrNotHandled);
+            EXPECT_EQ(Send("constrain prop"), kUITaken);
         }
         if (c.what == std::string("width under a 1 : 10 lock")) {
             dialog->FieldChanged("doc aspect y", 10);
@@ -212,7 +212,7 @@ TEST_F(DocSetupTest, TypingInAFieldGoesThroughItsEdit)
     // Over the focused field the pointer is the I-beam, and the arrow once it leaves.
     CElement* field = FindChildElement(dialog->HoElement(), "doc aspect y");
     ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->THeartbeat()(field, C2iVector(3, 3)), kErrNotHandled);
+    EXPECT_EQ(field->THeartbeat()(field, C2iVector(3, 3)), kUITaken);
     EXPECT_EQ(RememberedPointerKind(), 2);
     EXPECT_EQ(field->THeartbeat()(field, C2iVector(-3, 3)), kErrNone);
     EXPECT_EQ(RememberedPointerKind(), 0);
@@ -229,7 +229,7 @@ TEST_F(DocSetupTest, AFileWithoutTheTreeLeavesTheDialogClosed)
         const int32_t r = wrong.HandleUIMessage(
             CUIMessage(CUIMessage::kCommand, CDocSetup::kTree, "", CDocSetup::kTree, CUIMessage::kBroadcast));
         EXPECT_NE(r, kErrNone);
-        EXPECT_NE(r, kErrNotHandled);
+        EXPECT_NE(r, kUITaken);
         EXPECT_FALSE(wrong.Visible());
     }
     delete other;
@@ -245,26 +245,26 @@ TEST_F(DocSetupTest, ResolutionsAreMultiplesWithinTheLimits)
         (std::vector<std::string> {"500 x 375", "1000 x 750", "2000 x 1500", "3000 x 2250", "4000 x 3000"}));
     EXPECT_EQ(dialog->Resolutions().SelectedIndex(), 2u);
     const uint32_t beeps = px::BeepCount();
-    EXPECT_EQ(Send("render res 5"), kErrNotHandled);
+    EXPECT_EQ(Send("render res 5"), kUITaken);
     EXPECT_EQ(px::BeepCount() - beeps, 1u);
     EXPECT_EQ(dialog->Resolutions().SelectedIndex(), 2u);
     // The highlight goes with the choice.
     const CResItem& item4 = dialog->Resolutions()[4];
     const bool filled = item4.button->SolidFill() != 0;
-    EXPECT_EQ(Send("render res 4"), kErrNotHandled);
+    EXPECT_EQ(Send("render res 4"), kUITaken);
     EXPECT_EQ(dialog->Resolutions().SelectedIndex(), 4u);
     EXPECT_NE(item4.button->SolidFill() != 0, filled);
-    EXPECT_EQ(Send("render res 4"), kErrNotHandled);
+    EXPECT_EQ(Send("render res 4"), kUITaken);
     EXPECT_NE(item4.button->SolidFill() != 0, filled);
     // A preset goes back to factor 1.
-    EXPECT_EQ(Send("doc size4"), kErrNotHandled);
+    EXPECT_EQ(Send("doc size4"), kUITaken);
     EXPECT_EQ(dialog->Resolutions().SelectedIndex(), 2u);
     EXPECT_EQ(item4.button->SolidFill() != 0, filled);
 
     dialog->Hide();
     OpenFor(C2iVector(640, 480));
-    EXPECT_EQ(Send("render res 4"), kErrNotHandled);
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("render res 4"), kUITaken);
+    EXPECT_EQ(Send("ok"), kUITaken);
     cf.DispatchPosted();
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, "size document");
@@ -291,7 +291,7 @@ TEST_F(DocSetupTest, PresetsOnTheDesktop)
     };
     OpenFor(C2iVector(640, 480));
     for (const SCase& c : cases) {
-        EXPECT_EQ(Send(c.name), kErrNotHandled) << c.name;
+        EXPECT_EQ(Send(c.name), kUITaken) << c.name;
         EXPECT_EQ(dialog->DocumentSize(), c.size) << c.name;
         EXPECT_EQ(Text(CDocSetup::kAspectX), c.aspect[0]) << c.name;
         EXPECT_EQ(Text(CDocSetup::kAspectY), c.aspect[1]) << c.name;
@@ -304,14 +304,14 @@ TEST_F(DocSetupTest, OkSendsTheQualityAndTheReportAndPostsTheSizes)
     OpenFor(C2iVector(640, 480));
     EXPECT_TRUE(On(CDocSetup::kCheckAa));
     EXPECT_TRUE(On(CDocSetup::kAaNormal));
-    EXPECT_EQ(Send("check aa"), kErrNotHandled);
+    EXPECT_EQ(Send("check aa"), kUITaken);
     EXPECT_FALSE(On(CDocSetup::kAaNormal));
-    EXPECT_EQ(Send("check aa fine"), kErrNotHandled);
+    EXPECT_EQ(Send("check aa fine"), kUITaken);
     EXPECT_FALSE(On(CDocSetup::kAaFine));
     EXPECT_EQ(dialog->QualityCode(), FourCharCode("defq"));
     const bool report = dialog->ShowReport();
-    EXPECT_EQ(Send("check report"), kErrNotHandled);
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("check report"), kUITaken);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(window->RenderOption(0), FourCharCode("defq"));
     EXPECT_EQ(window->RenderOption(3), report ? 0u : 1u);
@@ -324,12 +324,12 @@ TEST_F(DocSetupTest, OkSendsTheQualityAndTheReportAndPostsTheSizes)
 
     OpenFor(C2iVector(320, 240), true);
     EXPECT_STREQ(dialog->Title()->TxString(), "Untitled");
-    EXPECT_EQ(Send("check aa"), kErrNotHandled);
+    EXPECT_EQ(Send("check aa"), kUITaken);
     EXPECT_TRUE(On(CDocSetup::kAaNormal));
-    EXPECT_EQ(Send("check aa fine"), kErrNotHandled);
+    EXPECT_EQ(Send("check aa fine"), kUITaken);
     EXPECT_TRUE(On(CDocSetup::kAaFine));
     EXPECT_FALSE(On(CDocSetup::kAaNormal));
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(window->RenderOption(0), FourCharCode("supq"));
     posted.clear();
     cf.DispatchPosted();
@@ -348,10 +348,10 @@ TEST_F(DocSetupTest, PremiumStaysUntilAChoiceReplacesIt)
     EXPECT_FALSE(On(CDocSetup::kAaNormal));
     EXPECT_FALSE(On(CDocSetup::kAaFine));
     EXPECT_EQ(dialog->QualityCode(), FourCharCode("preq"));
-    EXPECT_EQ(Send("check aa normal"), kErrNotHandled);
+    EXPECT_EQ(Send("check aa normal"), kUITaken);
     EXPECT_TRUE(On(CDocSetup::kAaNormal));
     EXPECT_EQ(dialog->QualityCode(), FourCharCode("regq"));
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(window->RenderOption(0), FourCharCode("regq"));
 }
 
@@ -363,14 +363,14 @@ TEST_F(DocSetupTest, APendingRenderKeepsItClosedAndCancelChangesNothing)
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(
         dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, CDocSetup::kTree, "", CDocSetup::kTree, 1)),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_FALSE(dialog->Visible());
     window->SetRenderFlags(0);
 
     const CPrefsBlock before = PrefsBlock();
     OpenFor(C2iVector(640, 480));
-    EXPECT_EQ(Send("doc size7"), kErrNotHandled);
-    EXPECT_EQ(Send("cancel"), kErrNotHandled);
+    EXPECT_EQ(Send("doc size7"), kUITaken);
+    EXPECT_EQ(Send("cancel"), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 0);
     cf.DispatchPosted();

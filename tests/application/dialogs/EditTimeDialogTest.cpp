@@ -187,10 +187,10 @@ TEST_F(EditTimeDialogTest, OpeningShowsTheDocumentClockWithTheRememberedFieldFoc
     // The pointer rests over the focused minute field at closing: it has the focus next time.
     Key(SDLK_TAB);
     CElement* minute = dialog->Fields().Field(E::kFieldCurMinute);
-    EXPECT_EQ(minute->THeartbeat()(minute, C2iVector(3, 3)), kErrNotHandled);
+    EXPECT_EQ(minute->THeartbeat()(minute, C2iVector(3, 3)), kUITaken);
     EXPECT_EQ(RememberedPointerKind(), 2);
     EXPECT_EQ(E::RememberedField(), minute);
-    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel button")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel button")), kUITaken);
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
     EXPECT_EQ(Focused(), int32_t(E::kFieldCurMinute));
     EXPECT_TRUE(AllSelected(E::kFieldCurMinute));
@@ -198,7 +198,7 @@ TEST_F(EditTimeDialogTest, OpeningShowsTheDocumentClockWithTheRememberedFieldFoc
     EXPECT_EQ(minute->THeartbeat()(minute, C2iVector(-3, 3)), kErrNone);
     EXPECT_EQ(RememberedPointerKind(), 0);
     EXPECT_EQ(E::RememberedField(), nullptr);
-    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel button")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel button")), kUITaken);
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
     EXPECT_EQ(Focused(), int32_t(E::kFieldCurHour));
 }
@@ -318,14 +318,14 @@ TEST_F(EditTimeDialogTest, TheCheckImagesAreThreeRadioGroupsDrawnAtOnce)
     };
     for (const SClick& click : clicks) {
         SCOPED_TRACE(click.name);
-        EXPECT_EQ(dialog->HandleUIMessage(Own(click.name)), kErrNotHandled);
+        EXPECT_EQ(dialog->HandleUIMessage(Own(click.name)), kUITaken);
         EXPECT_EQ(Checks(), click.checks);
         for (uint32_t i = 0; i < E::kCheckCount; ++i)
             EXPECT_EQ(CheckPixel(E::ECheck(i)), click.checks[i] ? kCheckOn : kCheckOff) << i;
     }
-    ASSERT_EQ(dialog->HandleUIMessage(Own("check scale")), kErrNotHandled);
-    ASSERT_EQ(dialog->HandleUIMessage(Own("check pendulum")), kErrNotHandled);
-    ASSERT_EQ(dialog->HandleUIMessage(Own("check frames")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("check scale")), kUITaken);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("check pendulum")), kUITaken);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("check frames")), kUITaken);
     EXPECT_EQ(dialog->m_stretch, 1);
     EXPECT_EQ(dialog->m_playMode, z3dCAnimManager::kPlayPingPong);
     EXPECT_EQ(dialog->m_showTime, 0);
@@ -342,22 +342,22 @@ TEST_F(EditTimeDialogTest, TheModeTextChoosesTheTimeOfTheUpperRow)
     ASSERT_NE(dialog->ModeText()->TxText(), nullptr);
     EXPECT_EQ(dialog->ModeText()->TxText()->Index(), 0u);
     // Nothing chosen: nothing changes.
-    ASSERT_EQ(dialog->HandleUIMessage(Own("text mode")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("text mode")), kUITaken);
     EXPECT_EQ(s_menuChecked, 1);
     EXPECT_EQ(dialog->m_shownEntry, E::kShowCurrent);
     // The range start: its seconds in the upper row, the text of "text mode" at once.
     s_menuAnswer = 2;
-    ASSERT_EQ(dialog->HandleUIMessage(Own("text mode")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("text mode")), kUITaken);
     EXPECT_EQ(dialog->m_shownEntry, E::kShowRangeStart);
     EXPECT_EQ(Text(E::kFieldCurSecond), "03");
     EXPECT_EQ(dialog->ModeText()->TxText()->Index(), 1u);
     // And again at the next opening, with the range start checked in the popup.
-    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel button")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel button")), kUITaken);
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
     EXPECT_EQ(dialog->ModeText()->TxText()->Index(), 1u);
     EXPECT_EQ(Text(E::kFieldCurSecond), "03");
     s_menuAnswer = 0;
-    ASSERT_EQ(dialog->HandleUIMessage(Own("text mode")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("text mode")), kUITaken);
     EXPECT_EQ(s_menuChecked, 2);
 }
 
@@ -370,8 +370,8 @@ TEST_F(EditTimeDialogTest, CancelAfterEditsLeavesTheClockAsItWasAndTellsOnlyTheT
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
     Type(E::kFieldFps, "30");
     Type(E::kFieldDurSecond, "12");
-    ASSERT_EQ(dialog->HandleUIMessage(Own("check pendulum")), kErrNotHandled);
-    ASSERT_EQ(dialog->HandleUIMessage(Own("check scale")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("check pendulum")), kUITaken);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("check scale")), kUITaken);
     told.clear();
     // Escape in a field presses Cancel through the button's key procedure.
     Key(SDLK_ESCAPE);
@@ -414,13 +414,13 @@ TEST_F(EditTimeDialogTest, TheHiddenDialogTakesOnlyTheRequestToOpen)
     EXPECT_TRUE(told.empty());
     EXPECT_EQ(ClockState(Clock()), before);
     ASSERT_EQ(Clock().SetFrameRate(30), kErrNone);
-    EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, E::kTree, "", "drawer 1", 1)),
-        kErrNotHandled);
+    EXPECT_EQ(
+        dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, E::kTree, "", "drawer 1", 1)), kUITaken);
     EXPECT_TRUE(dialog->Visible());
     EXPECT_EQ(Text(E::kFieldFps), "30");
     EXPECT_EQ(Focused(), int32_t(E::kFieldCurHour));
     // Its own group's message of that name is no request.
-    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel button")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel button")), kUITaken);
     EXPECT_EQ(dialog->HandleUIMessage(Own(E::kTree)), kErrNone);
     EXPECT_FALSE(dialog->Visible());
 }
@@ -489,14 +489,14 @@ TEST_F(EditTimeSetUpTest, AModeMenuThatCannotBeMadeLeavesTheUpperRowAsItWas)
     s_menuAnswer = 2;
     s_menuChecked = -1;
     const std::string hours = dialog->Edit(E::kFieldCurHour)->Text();
-    EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "text mode", "", E::kTree, 0)),
-        kErrNotHandled);
+    EXPECT_EQ(
+        dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "text mode", "", E::kTree, 0)), kUITaken);
     EXPECT_EQ(s_menuChecked, -1);
     EXPECT_EQ(dialog->m_shownEntry, E::kShowCurrent);
     EXPECT_EQ(dialog->ModeText()->TxText()->Index(), 0u);
     EXPECT_EQ(dialog->Edit(E::kFieldCurHour)->Text(), hours);
     CEditTime::SetMenuTracker(nullptr);
     EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "cancel button", "", E::kTree, 0)),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 0);
 }

@@ -189,7 +189,7 @@ TEST_F(ExportRenderTest, CancelKeepsResolutionAndAutoRotateButNotTheSize)
     EXPECT_EQ(dialog->AutoRotate(), 1);
     EXPECT_EQ(dialog->AutoRotateCheck()->ImOpacity(), 1.0f);
     const int32_t level = cf.ModalityLevel();
-    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), level - 1);
 
@@ -207,7 +207,7 @@ TEST_F(ExportRenderTest, OkPostsItsPressAndClosesWithTheRenderResult)
     // Another window asks for the dialog while it is open: one level more.
     const int32_t level = cf.ModalityLevel();
     EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, CExportRender::kTree, "", "menus", 0)),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), level + 1);
     EXPECT_EQ(dialog->Level(), level + 1);
     while (cf.PostedCount() > 0)
@@ -217,7 +217,7 @@ TEST_F(ExportRenderTest, OkPostsItsPressAndClosesWithTheRenderResult)
     ASSERT_NE(ok, nullptr);
     CElement* hit = nullptr;
     CPlatformData data;
-    EXPECT_EQ(ok->TButton()(ok, hit, C2iVector(4, 4), data), kErrNotHandled);
+    EXPECT_EQ(ok->TButton()(ok, hit, C2iVector(4, 4), data), kUITaken);
     EXPECT_TRUE(dialog->Visible());
     ASSERT_EQ(cf.PostedCount(), 1u);
     // The dialog closes and renders to disk: without image export plug-ins in the folder the

@@ -377,7 +377,7 @@ TEST_F(MakeMovieTest, OpeningChoosesTheRange)
         EXPECT_FALSE(On("button working"));
         EXPECT_FALSE(On("button use network"));
         EXPECT_EQ(Shown(CMakeMovie::kEndMinute), "01");
-        ASSERT_EQ(Send("cancel"), kErrNotHandled);
+        ASSERT_EQ(Send("cancel"), kUITaken);
         EXPECT_FALSE(dialog->Visible());
     }
     // A new document (the output name emptied) takes its title.
@@ -413,7 +413,7 @@ TEST_F(MakeMovieTest, FormatMenuAndPluginCalls)
     // The settings dialog runs with the modality count raised.
     gCalls.clear();
     const int32_t level = cf.ModalityLevel();
-    ASSERT_EQ(Send("set compression"), kErrNotHandled);
+    ASSERT_EQ(Send("set compression"), kUITaken);
     ASSERT_EQ(gCalls.size(), 2u);
     EXPECT_EQ(gCalls[0].selector, QV_SEL_MOVIE_OPTIONS);
     EXPECT_EQ(gCalls[0].modality, level + 1);
@@ -452,7 +452,7 @@ TEST_F(MakeMovieTest, DestinationAndReplacing)
         std::ofstream(target) << "old movie";
     }
     CPlatform::QueueFileAnswer(chosen.c_str());
-    ASSERT_EQ(Send("set loc"), kErrNotHandled);
+    ASSERT_EQ(Send("set loc"), kUITaken);
     EXPECT_STREQ(dialog->m_baseName, "shot");
     EXPECT_STREQ(dialog->OutputName(), "shot0000.bmp");
     EXPECT_FALSE(fs::exists(chosen));
@@ -462,23 +462,23 @@ TEST_F(MakeMovieTest, DestinationAndReplacing)
     EXPECT_STREQ(dialog->OutputName(), "shot0000.bmp");
 
     // "ok" with an existing destination asks first.
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     ASSERT_EQ(PostedNames(), (std::vector<std::string> {"replace movie"}));
     EXPECT_EQ(dialog->DestinationPath(), target);
-    ASSERT_EQ(Send("replace movie", "doc window"), kErrNotHandled);
+    ASSERT_EQ(Send("replace movie", "doc window"), kUITaken);
     EXPECT_TRUE(replace->Visible());
     // "rm cancel" returns to the dialog with its settings as they were.
-    ASSERT_EQ(Send("rm cancel", CReplaceMovie::kTree), kErrNotHandled);
+    ASSERT_EQ(Send("rm cancel", CReplaceMovie::kTree), kUITaken);
     EXPECT_FALSE(replace->Visible());
     EXPECT_TRUE(dialog->Visible());
     EXPECT_STREQ(dialog->m_formatName, "BMP Sequence");
     EXPECT_STREQ(dialog->OutputName(), "shot0000.bmp");
     EXPECT_EQ(dialog->DestinationPath(), target);
     // Again, now replacing: "render movie" with the remembered class; the old file is still there.
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
-    ASSERT_EQ(Send("replace movie", "doc window"), kErrNotHandled);
-    ASSERT_EQ(Send("rm replace", CReplaceMovie::kTree), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
+    ASSERT_EQ(Send("replace movie", "doc window"), kUITaken);
+    ASSERT_EQ(Send("rm replace", CReplaceMovie::kTree), kUITaken);
     EXPECT_FALSE(replace->Visible());
     const std::vector<std::string> posted = PostedNames();
     ASSERT_FALSE(posted.empty());
@@ -488,7 +488,7 @@ TEST_F(MakeMovieTest, DestinationAndReplacing)
     EXPECT_TRUE(fs::exists(target));
     EXPECT_EQ(dialog->m_movieRecord.image.header.replaced, 0);
     // "open movie" opens the destination.
-    ASSERT_EQ(Send("open movie"), kErrNotHandled);
+    ASSERT_EQ(Send("open movie"), kUITaken);
     EXPECT_EQ(opened, target);
 }
 
@@ -527,7 +527,7 @@ TEST_F(MakeMovieTest, NetworkToggleWithoutRenderServer)
 {
     ASSERT_EQ(dialog->Open(), 0);
     EXPECT_FALSE(dialog->NetrenderSettings()->Visible());
-    ASSERT_EQ(Send("button use network"), kErrNotHandled);
+    ASSERT_EQ(Send("button use network"), kUITaken);
     EXPECT_FALSE(On("button use network"));
     EXPECT_FALSE(dialog->NetworkRendering());
     EXPECT_FALSE(dialog->NetrenderSettings()->Visible());
@@ -540,14 +540,14 @@ TEST_F(MakeMovieTest, RangeToggles)
     Doc().Clock().SetRangeEndTime(20.0);
     ASSERT_EQ(dialog->Open(), 0);
     EXPECT_EQ(Values(), (std::vector<int32_t> {0, 0, 10, 12, 0, 1, 0, 0}));
-    ASSERT_EQ(Send("button working"), kErrNotHandled);
+    ASSERT_EQ(Send("button working"), kUITaken);
     EXPECT_TRUE(On("button working"));
     EXPECT_EQ(Values(), (std::vector<int32_t> {0, 0, 5, 0, 0, 0, 20, 0}));
-    ASSERT_EQ(Send("button duration"), kErrNotHandled);
+    ASSERT_EQ(Send("button duration"), kUITaken);
     EXPECT_TRUE(On("button duration"));
     EXPECT_FALSE(On("button working"));
     EXPECT_EQ(Values(), (std::vector<int32_t> {0, 0, 0, 0, 0, 1, 0, 0}));
-    ASSERT_EQ(Send("button duration"), kErrNotHandled);
+    ASSERT_EQ(Send("button duration"), kUITaken);
     EXPECT_FALSE(On("button duration"));
     EXPECT_EQ(Values(), (std::vector<int32_t> {0, 0, 10, 12, 0, 1, 0, 0}));
 }
@@ -562,7 +562,7 @@ TEST_F(MakeMovieTest, NetworkToggleStartsAJobFromACopyOfTheDocument)
         CNarServer& server = *loopback.server;
         const CFileSp own = Doc().FileSpec();
         ASSERT_EQ(dialog->Open(), 0);
-        ASSERT_EQ(Send("button use network"), kErrNotHandled);
+        ASSERT_EQ(Send("button use network"), kUITaken);
         EXPECT_TRUE(On("button use network"));
         EXPECT_TRUE(dialog->NetworkRendering());
         EXPECT_TRUE(window->NetworkRendering());
@@ -577,7 +577,7 @@ TEST_F(MakeMovieTest, NetworkToggleStartsAJobFromACopyOfTheDocument)
 
         // "ok": the job takes the range and the render size.
         dialog->SetDestinationPath((folder.Path() + "/clip.avi").c_str());
-        ASSERT_EQ(Send("ok"), kErrNotHandled);
+        ASSERT_EQ(Send("ok"), kUITaken);
         EXPECT_EQ(job->StartFrame(), 0);
         EXPECT_EQ(job->EndFrame(), 24 * 60);
         EXPECT_EQ(job->FrameCount(), uint32_t(24 * 60 + 1));
@@ -655,13 +655,13 @@ TEST_F(MakeMovieTest, TheMovieCommandsNetworkMovieReachesThePluginWithEveryFrame
     const std::string plugins = Plugins().string() + "/";
     CLoopbackServer loopback(folder.Path().c_str(), std::make_shared<CNarPluginMovieOutput>(plugins.c_str()));
     ASSERT_EQ(dialog->Open(), 0);
-    ASSERT_EQ(Send("button use network"), kErrNotHandled);
+    ASSERT_EQ(Send("button use network"), kUITaken);
     CNarDispatcher* job = loopback.server->NextJob();
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->ClientCount(), 2u);
     const std::string target = folder.Path() + "/clip.avi";
     dialog->SetDestinationPath(target.c_str());
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     ASSERT_EQ(job->FrameCount(), 3u);
     job->AddRef();
     ASSERT_EQ(window->MakeMovie(false), kErrNone);

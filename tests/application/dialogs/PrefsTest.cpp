@@ -187,7 +187,7 @@ TEST_F(PrefsTest, AnotherWindowOpensItAsItStandsAndHiddenItTakesNothing)
 {
     prefs->Open();
     const CUIMessage fromMenu(CUIMessage::kCommand, CPrefs::kTree, "", "menu commands", 0);
-    EXPECT_EQ(prefs->HandleUIMessage(fromMenu), kErrNotHandled);
+    EXPECT_EQ(prefs->HandleUIMessage(fromMenu), kUITaken);
     EXPECT_TRUE(prefs->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 1);
     EXPECT_EQ(Click(CPrefs::kDefState), 0);
@@ -201,7 +201,7 @@ TEST_F(PrefsTest, AnotherWindowOpensItAsItStandsAndHiddenItTakesNothing)
     EXPECT_EQ(prefs->Copy().restoreState, 0);
 
     // Opened again from elsewhere: the copy is the one it had.
-    EXPECT_EQ(prefs->HandleUIMessage(fromMenu), kErrNotHandled);
+    EXPECT_EQ(prefs->HandleUIMessage(fromMenu), kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 2);
     EXPECT_EQ(Lit()[CPrefs::kDefState], 1);
     EXPECT_EQ(Button("ok button"), 0);

@@ -158,11 +158,11 @@ TEST_F(RenderSetupTest, LowQualityAtOkWritesEveryPremiumSwitchOff)
         Load();
         for (const char* box : {"premium ss", "premium br", "premium bt", "premium ta", "premium dof"})
             EXPECT_TRUE(Lit(box)) << box;
-        EXPECT_EQ(Press(quality), kErrNotHandled) << quality;
+        EXPECT_EQ(Press(quality), kUITaken) << quality;
         EXPECT_TRUE(Lit(quality));
         EXPECT_TRUE(Covered(CRenderSetup::kGroupPremium));
         EXPECT_EQ(dialog->RaysCount(), 1);
-        EXPECT_EQ(Send("ok"), kErrNotHandled);
+        EXPECT_EQ(Send("ok"), kUITaken);
         EXPECT_FALSE(dialog->Visible());
         EXPECT_EQ(Flags() & (0x40u | 0x800000u | 0x1000000u | 0x2000000u | 0x4000000u), 0u) << quality;
         EXPECT_EQ(window->RenderOption(0), FourCharCode(quality[8] == '0' ? "defq" : "regq"));
@@ -178,16 +178,16 @@ TEST_F(RenderSetupTest, TheChosenRaysSetTheGridSideOfTheQuality)
     EXPECT_EQ(dialog->ChooseRays(C2iVector(10, 10)), 0);
     EXPECT_EQ(gChecked, std::vector<int32_t> {1});
     EXPECT_EQ(RaysText(), "256");
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(Parms().m_nBestSamples, 16);
     Load();
     EXPECT_EQ(dialog->RaysCount(), 256);
 
     // Superior: 9 rays, a side of 3; the premium side stays.
-    EXPECT_EQ(Press("quality 2"), kErrNotHandled);
+    EXPECT_EQ(Press("quality 2"), kUITaken);
     gAnswer = FourCharCode("0009");
     EXPECT_EQ(dialog->ChooseRays(C2iVector(10, 10)), 0);
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(Parms().m_nQuality, 2);
     EXPECT_EQ(Parms().m_nGoodSamples, 3);
     EXPECT_EQ(Parms().m_nBestSamples, 16);
@@ -213,7 +213,7 @@ TEST_F(RenderSetupTest, OkWithoutChangesSendsNoOption)
     const uint32_t before = Flags();
     Load();
     EXPECT_TRUE(Lit("masking 1"));
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(Flags(), before);
     EXPECT_EQ(Parms().m_nQuality, 1);
     EXPECT_EQ(Parms().m_nGoodSamples, 5);
@@ -247,7 +247,7 @@ TEST_F(RenderSetupTest, EveryChangedChoiceIsWritten)
     for (const SChoice& c : choices)
         static_cast<void>(Press(c.press));
     EXPECT_EQ(Press("general render 1"), kErrNone);
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     for (const SChoice& c : choices)
         EXPECT_EQ(window->RenderOption(c.option), c.expected) << c.press;
     EXPECT_NE(Flags() & 0x4000u, 0u);
@@ -263,7 +263,7 @@ TEST_F(RenderSetupTest, AFileWithoutTheTreeLeavesTheDialogClosed)
         const int32_t r = wrong.HandleUIMessage(CUIMessage(
             CUIMessage::kCommand, CRenderSetup::kTree, "", CRenderSetup::kTree, CUIMessage::kBroadcast));
         EXPECT_NE(r, kErrNone);
-        EXPECT_NE(r, kErrNotHandled);
+        EXPECT_NE(r, kUITaken);
         EXPECT_FALSE(wrong.Visible());
         EXPECT_EQ(wrong.LoadFromDocument(), kErrParam);
         EXPECT_EQ(cf.ModalityLevel(), 0);
@@ -278,16 +278,16 @@ TEST_F(RenderSetupTest, DepthOfFieldValuesCountOnlyWithTheSwitchOn)
     ASSERT_FALSE(Lit("premium dof"));
     dialog->Field(CRenderSetup::kLensField)->SetText("0.5");
     dialog->Field(CRenderSetup::kFocalField)->SetText("512");
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(Parms().m_eAperture, 0.1);
     EXPECT_EQ(Parms().m_eFocalDistance, 15.0);
 
     Load();
-    EXPECT_EQ(Press("premium dof"), kErrNotHandled);
+    EXPECT_EQ(Press("premium dof"), kUITaken);
     EXPECT_FALSE(Covered(CRenderSetup::kGroupDof));
     dialog->Field(CRenderSetup::kLensField)->SetText("0.5");
     dialog->Field(CRenderSetup::kFocalField)->SetText("512");
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(Parms().m_eAperture, 0.5);
     EXPECT_DOUBLE_EQ(Parms().m_eFocalDistance, 50.0);
     EXPECT_NE(Flags() & 0x2000000u, 0u);
@@ -303,10 +303,10 @@ TEST_F(RenderSetupTest, MaskingUnderTheAllRoundProjectionIsStillApplied)
     EXPECT_TRUE(Lit("masking 2"));
     // The shadow limit goes with its switch.
     ASSERT_FALSE(Lit("optics shadows"));
-    EXPECT_EQ(Press("optics shadows"), kErrNotHandled);
+    EXPECT_EQ(Press("optics shadows"), kUITaken);
     EXPECT_FALSE(Covered(CRenderSetup::kGroupShadows));
     dialog->Field(CRenderSetup::kShadowField)->SetText("9");
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(Flags() & 0x1c00u, 0x800u);
     EXPECT_EQ(window->RenderOption(4), FourCharCode("360p"));
     EXPECT_NE(Flags() & 0x8u, 0u);
@@ -318,11 +318,11 @@ TEST_F(RenderSetupTest, CancelAfterAFocusOnTheSelectionPutsTheFocalDistanceBack)
     C3dObject* ball = AddSphere(C3dVector(0, 0, -40), 1);
     Select({ball});
     Load();
-    EXPECT_EQ(Send("premium sel button"), kErrNotHandled);
+    EXPECT_EQ(Send("premium sel button"), kUITaken);
     EXPECT_NE(Parms().m_eFocalDistance, 15.0);
     EXPECT_EQ(std::string(dialog->Field(CRenderSetup::kFocalField)->Text()),
         FormatFieldNumber(float(Parms().m_eFocalDistance * 1024 * 0.01)));
-    EXPECT_EQ(Send("cancel"), kErrNotHandled);
+    EXPECT_EQ(Send("cancel"), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(Parms().m_eFocalDistance, double(float(15.0 * 1024 * 0.01)) / 10.24);
 }
@@ -336,7 +336,7 @@ TEST_F(RenderSetupTest, TogglesReleasedOutsideSendNothing)
     EXPECT_EQ(Press("optics tir", true), kErrNone);
     EXPECT_FALSE(Lit("optics tir"));
     EXPECT_TRUE(Covered(CRenderSetup::kGroupTirText));
-    EXPECT_EQ(Press("optics tir"), kErrNotHandled);
+    EXPECT_EQ(Press("optics tir"), kUITaken);
     EXPECT_TRUE(Lit("optics tir"));
     EXPECT_FALSE(Covered(CRenderSetup::kGroupTirText));
 
@@ -355,13 +355,13 @@ TEST_F(RenderSetupTest, OpeningFromItsOwnGroupAndHiddenMessages)
     EXPECT_EQ(Send("ok"), kErrNone);
     EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, CRenderSetup::kTree, "",
                   CRenderSetup::kTree, CUIMessage::kBroadcast)),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_TRUE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 1);
     EXPECT_EQ(dialog->CurrentField(), dialog->Field(CRenderSetup::kLensField));
     // Opened without loading, "ok" leaves the grid side a side.
     SetOption("supq", true);
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 0);
     EXPECT_GE(Parms().m_nGoodSamples, 1);
     EXPECT_EQ(CRenderSetup::RaysOfCommand(FourCharCode("0144")), 144);

@@ -81,7 +81,7 @@ TEST_F(ReplicateTest, EachFieldShowsItsStartValueUntilTheFirstOpening)
     EXPECT_EQ(dialog->Open(nullptr), kErrNone);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, CReplicate::kTree, "", "menus", 0)),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(Texts(), std::vector<std::string>(CReplicate::kFieldCount, "20.48"));
     EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNone);
@@ -206,7 +206,7 @@ TEST_F(ReplicateTest, OkGivesEverySelectedObjectTheStepAndMakesTheCopies)
     Type(CReplicate::kScaleX, "50");
     const uint32_t objects = Doc().Selection().Count();
     const uint32_t before = Doc().ObjectCount();
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     for (C3dObject* object : {first, second}) {
         CTransformation& placement = object->Placement();
@@ -241,7 +241,7 @@ TEST_F(ReplicateTest, AClickFocusesAFieldAndThePointerMakesItCurrent)
     EXPECT_FALSE(dialog->Edit(CReplicate::kQuantity)->HasFocus());
 
     // Over the focused field the I-beam, and the field is current; leaving it the arrow and none.
-    EXPECT_EQ(offsetY->THeartbeat()(offsetY, C2iVector(3, 3)), kErrNotHandled);
+    EXPECT_EQ(offsetY->THeartbeat()(offsetY, C2iVector(3, 3)), kUITaken);
     EXPECT_EQ(RememberedPointerKind(), 2);
     EXPECT_EQ(dialog->Fields().Current(), offsetY);
     EXPECT_EQ(offsetY->THeartbeat()(offsetY, C2iVector(-4, 3)), kErrNone);

@@ -213,7 +213,7 @@ TEST_F(ReportRenderTest, OkAndEscapeCloseItOnlyWhileItIsTheTopModalWindow)
     report->EnterModality(0);
     ASSERT_TRUE(report->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 1);
-    EXPECT_EQ(report->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(report->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_FALSE(report->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 0);
 
@@ -222,7 +222,7 @@ TEST_F(ReportRenderTest, OkAndEscapeCloseItOnlyWhileItIsTheTopModalWindow)
     const uint32_t posted = cf.PostedCount();
     EXPECT_EQ(report->HandleUIMessage(
                   CUIMessage(CUIMessage::kCommand, CReportRender::kTree, "", "netrender manager", 0)),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 2);
     EXPECT_EQ(report->Level(), 2);
     ASSERT_EQ(cf.PostedCount(), posted + 1);
@@ -232,7 +232,7 @@ TEST_F(ReportRenderTest, OkAndEscapeCloseItOnlyWhileItIsTheTopModalWindow)
     EXPECT_EQ(Key(27), 0);
     EXPECT_TRUE(report->Visible());
     cf.SetModalityLevel(2);
-    EXPECT_EQ(Key(27), kErrNotHandled);
+    EXPECT_EQ(Key(27), kUITaken);
     EXPECT_FALSE(report->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 1);
     EXPECT_EQ(Key(27), 0) << "hidden";

@@ -44,9 +44,9 @@ TEST_F(CancelRenderTest, TheButtonsAnswerResumeOrCancelAndTheLevelComesBack)
         int32_t answer;
     };
     const SCase cases[] = {{CCancelRender::kResume, CCancelRender::kPictureRenderToDisk, kErrNone},
-        {CCancelRender::kCancel, CCancelRender::kPictureRenderToDisk, kErrNotHandled},
+        {CCancelRender::kCancel, CCancelRender::kPictureRenderToDisk, CDocWindow::kCancelChosen},
         {CCancelRender::kResume, CCancelRender::kPictureMovie, kErrNone},
-        {CCancelRender::kCancel, CCancelRender::kPictureMovie, kErrNotHandled}};
+        {CCancelRender::kCancel, CCancelRender::kPictureMovie, CDocWindow::kCancelChosen}};
     // The pressed look is held for two ticks of the clock.
     outputtest::Step() = 17;
     for (const SCase& c : cases) {
@@ -99,10 +99,10 @@ TEST_F(CancelRenderTest, OnlyCommandsOfItsOwnGroupEndTheQuestion)
         if (turns == 3) {
             EXPECT_EQ(dialog.HandleUIMessage(
                           CUIMessage(CUIMessage::kCommand, "cancel", "", CCancelRender::kTree, 0)),
-                kErrNotHandled);
+                kUITaken);
         }
     });
-    EXPECT_EQ(window->ConfirmCancelRender(CCancelRender::kPictureRenderToDisk), kErrNotHandled);
+    EXPECT_EQ(window->ConfirmCancelRender(CCancelRender::kPictureRenderToDisk), CDocWindow::kCancelChosen);
     EXPECT_EQ(turns, 3);
 }
 

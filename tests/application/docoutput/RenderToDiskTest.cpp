@@ -175,7 +175,7 @@ TEST_F(RenderToDiskTest, ACancelLeavesNoFileRestoresTheTitleAndShowsNoReport)
         static_cast<void>(
             dialog.HandleUIMessage(CUIMessage(CUIMessage::kCommand, "cancel", "", CCancelRender::kTree, 0)));
     });
-    EXPECT_EQ(window->RenderToDisk(C2iVector(20, 10), false, 72), kErrNotHandled);
+    EXPECT_EQ(window->RenderToDisk(C2iVector(20, 10), false, 72), kUITaken);
     EXPECT_FALSE(Exists(out + "render.bmp"));
     EXPECT_EQ(px::WinTitle(bar), "Telmo 5.5");
     EXPECT_FALSE(window->ReportPending());

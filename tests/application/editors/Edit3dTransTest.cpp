@@ -230,7 +230,7 @@ TEST_F(Edit3dTransTest, OkMovesTurnsAndScalesEachObjectAboutItsOwnPlacement)
     const SPlacement before[] = {PlacementOf(small), PlacementOf(large)};
     const CUndoableAction* top = Doc().UndoRing().TopAction();
     Fill({"1024", "0", "0", "0", "0", "90", "50", "50", "50"});
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     const C3dObject* objects[] = {small, large};
     for (size_t i = 0; i < 2; ++i) {
@@ -260,7 +260,7 @@ TEST_F(Edit3dTransTest, AHiddenMarkerStaysWhileTheOthersMoveAndOneUndoBringsThem
     ASSERT_NO_FATAL_FAILURE(Select({a, marker, b}));
     marker->SetFlags(C3dObject::kHidden, true);
     Fill({"-512", "0", "0", "0", "0", "0", "100", "100", "100"});
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     ExpectNear(World(a), C3dVector(-50, 0, 0));
     ExpectNear(World(marker), C3dVector(2, 0, 0));
     ExpectNear(World(b), C3dVector(-46, 0, 0));
@@ -278,7 +278,7 @@ TEST_F(Edit3dTransTest, OkWithNothingSelectedPushesNoStepButMarksTheWindowChange
     ASSERT_NO_FATAL_FAILURE(OpenIn(T::kModeOffset));
     Type("1024");
     heard.clear();
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(Doc().UndoRing().TopAction(), top);
     EXPECT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
     EXPECT_NE(std::find(heard.begin(), heard.end(), "objinfochanged"), heard.end());
@@ -292,7 +292,7 @@ TEST_F(Edit3dTransTest, CancelLeavesTheDocumentAndTheRingAlone)
     const CUndoableAction* top = Doc().UndoRing().TopAction();
     Fill({"1024", "1024", "0", "45", "0", "0", "10", "100", "100"});
     heard.clear();
-    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 0);
     ExpectNear(World(ball), C3dVector(1, 2, 3));

@@ -109,13 +109,13 @@ protected:
     {
         gAnswer.chooseText = item;
         gAnswer.choose = 0;
-        ASSERT_EQ(dialog->HandleUIMessage(Own(pressed)), kErrNotHandled);
+        ASSERT_EQ(dialog->HandleUIMessage(Own(pressed)), kUITaken);
     }
     void ChooseAt(const char* pressed, int32_t position)
     {
         gAnswer.chooseText.clear();
         gAnswer.choose = position;
-        ASSERT_EQ(dialog->HandleUIMessage(Own(pressed)), kErrNotHandled);
+        ASSERT_EQ(dialog->HandleUIMessage(Own(pressed)), kUITaken);
     }
     void PutOnPath(C3dPath* path, float parameter)
     {
@@ -146,7 +146,7 @@ protected:
     {
         ASSERT_EQ(dialog->EnsureSetUp(), 0);
         ASSERT_EQ(dialog->SetSource(sceneCamera), 0);
-        ASSERT_EQ(dialog->Open(), kErrNotHandled);
+        ASSERT_EQ(dialog->Open(), kUITaken);
         ASSERT_TRUE(dialog->Visible());
     }
     std::string Shown(uint32_t field) const { return TextOf(dialog->Edit(field)); }
@@ -451,7 +451,7 @@ TEST_F(EditCameraTest, TheDirectorsModesChooseTheOriginAndOkWritesThemWithoutAnU
     Press("center check");
     EXPECT_NEAR(dialog->Value(T::kOriginX), 10 * T::kToDisplay, 1e-9);
 
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(
         director->Flags() & CDocWindow::kPivotBits, CDocWindow::kPivotSelection | CDocWindow::kPivotOrbit);
     C3dVector origin;
@@ -463,7 +463,7 @@ TEST_F(EditCameraTest, TheDirectorsModesChooseTheOriginAndOkWritesThemWithoutAnU
     ASSERT_NO_FATAL_FAILURE(OpenOn(false));
     EXPECT_EQ(dialog->Mode(), T::kCenter);
     Press("free check");
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(director->Flags() & CDocWindow::kPivotBits, CDocWindow::kPivotFree);
 }
 
@@ -477,7 +477,7 @@ TEST_F(EditCameraTest, CenterWithNothingSelectedKeepsTheOrigin)
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_FALSE(std::isnan(dialog->Value(T::kOriginX + i)));
     EXPECT_NEAR(dialog->Value(T::kOriginY), 2 * T::kToDisplay, 1e-9);
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     C3dVector origin;
     Director()->LinkPosition(origin);
     ExpectNear(origin, C3dVector(1, 2, 3));
@@ -499,7 +499,7 @@ TEST_F(EditCameraTest, AnotherViewCameraHasNeitherModesNorChecks)
     EXPECT_FALSE(dialog->Check(T::kLockedCheck));
     const CUndoableAction* before = Doc().UndoRing().TopAction();
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kFieldOfView, "30"));
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(top->Flags(), flags);
     EXPECT_NEAR(top->FieldOfView(), double(CMath::pir_) * 30 / 180, 1e-9);
     // Its change is one undo step.
@@ -578,7 +578,7 @@ TEST_F(EditCameraTest, UnderAutoKeyOkKeysOnlyWhatChanged)
         ASSERT_NO_FATAL_FAILURE(OpenOn(true));
         ASSERT_NO_FATAL_FAILURE(TypeInto(row.field, row.typed));
         heard.clear();
-        EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+        EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
         EXPECT_EQ(KeyedTracks(Scene()), row.tracks);
         for (const uint32_t track : row.tracks)
             EXPECT_EQ(KeysOn(Scene(), int32_t(track)), 1u) << track;
@@ -595,7 +595,7 @@ TEST_F(EditCameraTest, UnderAutoKeyOkKeysOnlyWhatChanged)
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kFieldOfView, "20"));
     heard.clear();
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_TRUE(KeyedTracks(Scene()).empty());
     EXPECT_EQ(Heard("added key"), 0u);
     EXPECT_EQ(clock.ScaledDuration(), duration);
@@ -624,7 +624,7 @@ TEST_F(EditCameraTest, CancelAndEscapeLeaveTheCameraTheRingAndTheClockAlone)
         if (escape)
             Key(SDLK_ESCAPE);
         else
-            EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+            EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
         EXPECT_FALSE(dialog->Visible());
         EXPECT_EQ(cf.ModalityLevel(), 0);
         ExpectSame(StateOf(Scene()), before);
@@ -657,7 +657,7 @@ TEST_F(EditCameraTest, TheChecksAndTheLockShowTheirStateOnTheDialogsSurface)
     ASSERT_TRUE(dialog->Repaint(nullptr));
     EXPECT_EQ(PixelOf("locked check", 6, 11), kPlain);
     EXPECT_EQ(PixelOf("hidden check", 6, 11), kLit);
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(Scene()->Flags() & C3dObject::kLocked, 0u);
     EXPECT_FALSE(Scene()->IsShown());
 }
@@ -667,20 +667,20 @@ TEST_F(EditCameraTest, TheOpenMessageFromAnotherWindowOpensTheSceneCameraNearThe
     Doc().SetActiveCamera(Director());
     px::HeadlessSetCursor(200, 100);
     const CUIMessage open(CUIMessage::kCommand, T::kTree, "", "doc image", CUIMessage::kBroadcast);
-    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(open), kUITaken);
     ASSERT_TRUE(dialog->Visible());
     EXPECT_TRUE(dialog->IsSceneCamera());
     EXPECT_EQ(dialog->Destination().TopLeft(), C2iVector(215, 105));
     EXPECT_EQ(cf.ModalityLevel(), 1);
     // A second request only brings it to the front.
-    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(open), kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 1);
     static_cast<void>(dialog->HandleUIMessage(Own("cancel")));
     EXPECT_EQ(cf.ModalityLevel(), 0);
 
     const CUIMessage fromPalette(
         CUIMessage::kCommand, T::kTree, "", "control palette", CUIMessage::kBroadcast);
-    EXPECT_EQ(dialog->HandleUIMessage(fromPalette), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(fromPalette), kUITaken);
     EXPECT_TRUE(dialog->IsDirector());
 }
 
@@ -691,7 +691,7 @@ TEST_F(EditCameraTest, TheTabsShowTheirPagesAndOnlyTheSceneCameraHasPagesTwoAndT
     const char* containers[] = {"tab 1 container", "tab 2 container", "tab 3 container"};
     for (int32_t tab : {2, 3, 1}) {
         SCOPED_TRACE(tab);
-        EXPECT_EQ(dialog->HandleUIMessage(Own(T::TabName(tab))), kErrNotHandled);
+        EXPECT_EQ(dialog->HandleUIMessage(Own(T::TabName(tab))), kUITaken);
         EXPECT_EQ(dialog->Tab(), tab);
         for (int32_t i = 0; i < 3; ++i)
             EXPECT_EQ(ShownElement(containers[i]), i + 1 == tab) << i;
@@ -712,7 +712,7 @@ TEST_F(EditCameraTest, TheTabsShowTheirPagesAndOnlyTheSceneCameraHasPagesTwoAndT
     EXPECT_EQ(dialog->Tab(), 1);
     EXPECT_FALSE(ShownElement("tab 2"));
     EXPECT_FALSE(ShownElement("tab 3"));
-    EXPECT_EQ(dialog->ShowTab(2), kErrNotHandled);
+    EXPECT_EQ(dialog->ShowTab(2), kUITaken);
     EXPECT_EQ(dialog->Tab(), 1);
 }
 
@@ -766,7 +766,7 @@ TEST_F(EditCameraTest, TheParentAndTrackMenusOfferTheEligibleObjectsInNameOrder)
     // "ok" links the camera under its new parent, where it was, and aims it.
     ASSERT_NO_FATAL_FAILURE(Choose("link text parent", "ball 2"));
     const C3dVector before = World(Scene());
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(Scene()->Parent(), ball2);
     EXPECT_EQ(Scene()->TrackObject(), ball10);
     ExpectNear(World(Scene()), before);
@@ -851,7 +851,7 @@ TEST_P(EditCameraRelinkTest, UndoPutsTheCameraBackUnderItsFormerParentAndRedoRel
     }
     if (c.followPath)
         Press("link check constrain");
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     const SLinkState after = StateOf(Scene());
     ASSERT_NE(after.parent, before.parent);
     EXPECT_EQ((after.flags & C3dObject::kFollowPath) != 0, c.followPath);
@@ -934,7 +934,7 @@ TEST_F(EditCameraTest, ARelinkedKeyedCameraKeepsItsKeysWhereTheyWereInTheWorld)
     // The table holds the keys' world transforms from the filling on.
     EXPECT_EQ(dialog->KeyTransformCount(), 2u);
     ASSERT_NO_FATAL_FAILURE(Choose("link text parent", "new parent"));
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     ASSERT_NE(Scene()->Parent(), nullptr);
     EXPECT_STREQ(Scene()->Parent()->Name(), "new parent");
     EXPECT_EQ(dialog->KeyTransformCount(), 0u);
@@ -957,7 +957,7 @@ TEST_F(EditCameraTest, UndoAndRedoTakeTheTrackObjectBackAndAgain)
     ASSERT_NE(before, target);
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));
     ASSERT_NO_FATAL_FAILURE(Choose("link text track", "target"));
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(Scene()->TrackObject(), target);
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
     EXPECT_EQ(Scene()->TrackObject(), before);
@@ -983,7 +983,7 @@ TEST_F(EditCameraTest, RedoOfAnEditOnAKeyedCameraWithoutAutoKeyPutsTheEditBack)
     const C3dVector keyed = World(Scene());
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetX, "100"));
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     const C3dVector edited = World(Scene());
     EXPECT_NEAR(edited.x, 100 * T::kFromDisplay, 1e-9);
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
@@ -1010,7 +1010,7 @@ TEST_F(EditCameraTest, AMemberOfASmallGroupStaysInItWithABeep)
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));
     ASSERT_NO_FATAL_FAILURE(Choose("link text parent", "other"));
     const uint32_t beeps = px::BeepCount();
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_EQ(Scene()->Parent(), group);
     EXPECT_EQ(Scene()->Flags() & C3dObject::kLinkSwitches, flags & C3dObject::kLinkSwitches);
@@ -1023,7 +1023,7 @@ TEST_F(EditCameraTest, ThePositionOnAPathShowsInPercentAndTypingAndDraggingMoveI
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));
     EXPECT_TRUE(dialog->Constrained());
     EXPECT_EQ(dialog->PathLength(), 4);
-    ASSERT_EQ(dialog->HandleUIMessage(Own("tab 2")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("tab 2")), kUITaken);
     // The page's drawing done, as before a user's first key.
     CPlatform::Appl()->Dispatch();
     EXPECT_EQ(PathShown(), "50.0");
@@ -1093,7 +1093,7 @@ TEST_F(EditCameraTest, ThePagesSettingsReachTheCameraOnOkWhereTheyChanged)
     EXPECT_EQ(dialog->Alignment(), T::kAlignWithTwist);
     EXPECT_TRUE(Lit("anim check align with twist"));
     EXPECT_FALSE(Lit("anim check align to traj"));
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     // The box bits follow any change.
     constexpr uint32_t kStale = C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale;
     EXPECT_EQ(Scene()->Flags() & ~kStale, flags & ~C3dObject::kTurnWithPath & ~kStale);
@@ -1116,7 +1116,7 @@ TEST_F(EditCameraTest, ThePagesSettingsReachTheCameraOnOkWhereTheyChanged)
         const uint32_t before = Scene()->Flags();
         ASSERT_NO_FATAL_FAILURE(OpenOn(true));
         Press(row.pressed);
-        EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+        EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
         EXPECT_EQ(Scene()->Flags() & ~kStale, ((before | row.set) & ~row.cleared) & ~kStale);
     }
 }
@@ -1135,7 +1135,7 @@ TEST_F(EditCameraTest, TheCycleRowSetsTheLocationTracksModeAndOptionChoosesNothi
     EXPECT_EQ(dialog->Cycle(), T::kCycleOnce);
     EXPECT_GT(dialog->KeyTransformCount(), 0u);
     Press("anim check pendulum");
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(dialog->KeyTransformCount(), 0u);
     z3dCTimelineBase* location = Scene()->Timelines().TimelineAt(C3dObject::kTrackLocation);
     ASSERT_NE(location, nullptr);
@@ -1149,7 +1149,7 @@ TEST_F(EditCameraTest, TheCycleRowSetsTheLocationTracksModeAndOptionChoosesNothi
     EXPECT_EQ(dialog->Cycle(), -1);
     for (int32_t i = 0; i < T::kCycleCount; ++i)
         EXPECT_FALSE(Lit(T::CycleName(i))) << i;
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(location->CycleMode(), z3dCTimelineBase::kCyclePingPong);
 }
 
@@ -1174,7 +1174,7 @@ TEST_F(EditCameraTest, WhileAnotherFrameIsShownThePlacementFieldsTakeNothing)
     // "ok" writes the world values the record kept.
     const C3dVector before = World(Scene());
     ASSERT_NO_FATAL_FAILURE(ChooseAt("hierarchy text", T::kOwnFrame));
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     ExpectNear(World(Scene()), before);
     EXPECT_EQ(dialog->FrameChoice(), T::kLinkFrame);
 }
@@ -1219,7 +1219,7 @@ TEST_F(EditCameraTest, AnOpeningWhileTheButtonIsHeldWorksAsAPopup)
     px::HeadlessSetCursor(40, 40);
     const CUIMessage open(CUIMessage::kCommand, T::kTree, "", "doc image", CUIMessage::kBroadcast);
     // Opened near the pointer with the button up: where its locked check and its title lie.
-    ASSERT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(open), kUITaken);
     CElement* locked = FindChildElement(dialog->HoElement(), "locked check");
     CElement* title = FindChildElement(dialog->HoElement(), "title");
     ASSERT_NE(locked, nullptr);
@@ -1240,7 +1240,7 @@ TEST_F(EditCameraTest, AnOpeningWhileTheButtonIsHeldWorksAsAPopup)
                 script.Move(over.x, over.y).Hold(2).Move(away.x, away.y).Hold(2);
             script.Release().Begin();
             px::HeadlessSetCursor(40, 40);
-            EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+            EXPECT_EQ(dialog->HandleUIMessage(open), kUITaken);
         }
         EXPECT_FALSE(dialog->Visible());
         EXPECT_EQ(cf.ModalityLevel(), 0);

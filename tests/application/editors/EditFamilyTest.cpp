@@ -66,7 +66,7 @@ protected:
     {
         sdltest::CScriptedInput script;
         script.Hold(1).Begin();
-        ASSERT_EQ(dialog->HandleUIMessage(Press()), kErrNotHandled);
+        ASSERT_EQ(dialog->HandleUIMessage(Press()), kUITaken);
         ASSERT_TRUE(dialog->Visible());
     }
     // The centre of a chiclet on the desktop.
@@ -82,7 +82,7 @@ protected:
         CElement* chiclet = dialog->Chiclet(family);
         CElement* hit = nullptr;
         CPlatformData data;
-        ASSERT_EQ(chiclet->TButton()(chiclet, hit, C2iVector(2, 2), data), kErrNotHandled);
+        ASSERT_EQ(chiclet->TButton()(chiclet, hit, C2iVector(2, 2), data), kUITaken);
         EXPECT_EQ(hit, chiclet);
     }
     // The colour well's pick as its procedure reports it.
@@ -202,11 +202,11 @@ TEST_F(EditFamilyTest, OpenedAtThePointerTheSelectionsFamilyIsFramedRed)
     EXPECT_EQ(ChicletPixel(24, w - 1, h - 1), F::kPlainFrame);
     EXPECT_EQ(ChicletPixel(24, 2, 2), 0x361500u);
     // Asked again while it is open, it raises no second level.
-    EXPECT_EQ(dialog->HandleUIMessage(Press()), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Press()), kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 1);
 
     // Near the desktop's bottom right corner it is pushed back inside.
-    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     const CiRect desktop = CPlatform::Appl()->PelixDesktop();
     px::HeadlessSetCursor(desktop.right - 3, desktop.bottom - 3);
     ASSERT_NO_FATAL_FAILURE(OpenByClick());
@@ -275,7 +275,7 @@ TEST_F(EditFamilyTest, ARenameIsDroppedByCancelAndKeptByOk)
     EXPECT_TRUE(AllSelected(dialog->NameEdit()));
     Type("rocks");
     EXPECT_STREQ(dialog->Working().Name(3), "rocks");
-    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_STREQ(CFamilyTable::Current().Name(3), "Family 4");
     EXPECT_EQ(ball->Family(), 0);
     EXPECT_FALSE(Changed());
@@ -301,7 +301,7 @@ TEST_F(EditFamilyTest, ARecolouredFamilyRecoloursEveryObjectOfItAndTheSwatch)
     Select({chosen});
     ASSERT_NO_FATAL_FAILURE(OpenByClick());
     ASSERT_NO_FATAL_FAILURE(ClickChiclet(7));
-    EXPECT_EQ(Pick(0x123456), kErrNotHandled);
+    EXPECT_EQ(Pick(0x123456), kUITaken);
     EXPECT_EQ(dialog->Chiclet(7)->UserData(F::kColourDatum), 0x123456);
     EXPECT_TRUE(dialog->ColourChanged());
     // Not yet in the document.
@@ -332,7 +332,7 @@ TEST_F(EditFamilyTest, ANameLongerThan31CharactersIsCutWithABeep)
     EXPECT_EQ(TextOf(dialog->NameEdit()), std::string(31, 'a'));
     EXPECT_STREQ(dialog->Working().Name(0), std::string(31, 'a').c_str());
     EXPECT_EQ(px::BeepCount(), beeps + 2);
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_STREQ(CFamilyTable::Current().Name(0), std::string(31, 'a').c_str());
 }
 

@@ -74,7 +74,7 @@ protected:
         CUIMessage open(CUIMessage::kCommand, T::kTree, "", kOpener, 0);
         open.SetValue(1);
         open.SetPar0(intptr_t(gradient));
-        ASSERT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+        ASSERT_EQ(dialog->HandleUIMessage(open), kUITaken);
         ASSERT_TRUE(dialog->Visible());
     }
     // Three colour stops: red at 0, green at 0.5, blue at 1.
@@ -173,7 +173,7 @@ TEST_F(EditGradientTest, AGradientWithoutOpacityStopsOpensWithTwoOpaqueOnesAndTh
     CUIMessage again(CUIMessage::kCommand, T::kTree, "", kOpener, 0);
     EXPECT_EQ(dialog->HandleUIMessage(again), kErrNone);
 
-    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(replies, 1);
     ASSERT_EQ(replied.AlphaStops().Count(), 2u);
@@ -204,7 +204,7 @@ TEST_F(EditGradientTest, TypedPositionsAndOpacitiesAreHeldToZeroToAHundred)
     // The opacity field's label shows only with the field.
     EXPECT_EQ(Named("opacity label")->Visible(), 0);
     // Opacity 25 on an opacity drop: its swatch grey 0.75, on the dialog's surface too.
-    ASSERT_EQ(dialog->HandleUIMessage(Own("mode trans")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("mode trans")), kUITaken);
     EXPECT_NE(Named("opacity label")->Visible(), 0);
     EXPECT_EQ(dialog->Mode(), T::kOpacityMode);
     EXPECT_EQ(Named("drop container")->Visible(), 0);
@@ -262,7 +262,7 @@ TEST_F(EditGradientTest, ADropDraggedPastItsNeighbourKeepsItsColourAndItsPivotFo
     EXPECT_EQ(TextOf(dialog->Edit(T::kBarField)), std::to_string(int(stops[1].position * 100)));
 
     // "cancel": the opener's gradient is untouched and hears nothing.
-    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_EQ(replies, 0);
     EXPECT_EQ(source.ColorStops()[0].red, 1.0f);
     EXPECT_EQ(source.ColorStops()[0].position, 0.0f);
@@ -280,7 +280,7 @@ TEST_F(EditGradientTest, ShiftAddsAStopOfTheBoxsColourAndTwoStopsCannotBeDeleted
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     RunQueued();
     EXPECT_EQ(dialog->DropCount(), 2u);
-    EXPECT_EQ(dialog->HandleUIMessage(Own("del button")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("del button")), kUITaken);
     EXPECT_EQ(dialog->DropCount(), 2u);
     EXPECT_EQ(dialog->Gradient().ColorStops().Count(), 2u);
 
@@ -291,7 +291,7 @@ TEST_F(EditGradientTest, ShiftAddsAStopOfTheBoxsColourAndTwoStopsCannotBeDeleted
     CUIMessage press(CUIMessage::kCommand, container, 0);
     press.m_point1 = container->LocalToPelixDesktop(C2iVector(x, 8));
     px::HeadlessSetKeyDown(px::kKeyShift, true);
-    EXPECT_EQ(dialog->HandleUIMessage(press), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(press), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     RunQueued();
     const CDynTable<SColorStop>& stops = dialog->Gradient().ColorStops();
@@ -302,14 +302,14 @@ TEST_F(EditGradientTest, ShiftAddsAStopOfTheBoxsColourAndTwoStopsCannotBeDeleted
     EXPECT_EQ(dialog->Selected(), dialog->Drop(1));
     EXPECT_EQ(FillOf(dialog->Drop(1)), 0xFF0000u);
     // Without Shift nothing is added.
-    EXPECT_EQ(dialog->HandleUIMessage(press), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(press), kUITaken);
     RunQueued();
     EXPECT_EQ(stops.Count(), 3u);
 
     // A colour picked in the box recolours the selected stop; then Option deletes it again.
     CUIMessage picked(CUIMessage::kDragEnd, "color box", "", T::kTree, 0);
     picked.m_data[0] = 0x00FF00;
-    EXPECT_EQ(dialog->HandleUIMessage(picked), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(picked), kUITaken);
     EXPECT_EQ(stops[1].green, 1.0f);
     EXPECT_EQ(stops[1].red, 0.0f);
     EXPECT_EQ(FillOf(dialog->Drop(1)), 0x00FF00u);
@@ -333,7 +333,7 @@ TEST_F(EditGradientTest, AMarkerTemplateThatCannotBeMadeLeavesNoMarkersAndTheDia
     AddColorStop(0, 0, 1, 1);
     CUIMessage open(CUIMessage::kCommand, T::kTree, "", kOpener, 0);
     open.SetPar0(intptr_t(&source));
-    EXPECT_NE(broken.HandleUIMessage(open), kErrNotHandled);
+    EXPECT_NE(broken.HandleUIMessage(open), kUITaken);
     EXPECT_FALSE(broken.Visible());
     EXPECT_EQ(broken.DropCount(), 0u);
     EXPECT_EQ(broken.Pivot(0), nullptr);
@@ -345,7 +345,7 @@ TEST_F(EditGradientTest, TheButtonsAddAndDeleteAPivotDragsItsMidpointAndTheModeB
     AddColorStop(0, 0, 1, 1);
     ASSERT_NO_FATAL_FAILURE(OpenOn(&source));
     // "add button": a stop halfway along the container, of the box's colour, selected.
-    EXPECT_EQ(dialog->HandleUIMessage(Own("add button")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("add button")), kUITaken);
     const CDynTable<SColorStop>& stops = dialog->Gradient().ColorStops();
     ASSERT_EQ(stops.Count(), 3u);
     EXPECT_NEAR(stops[1].position, 0.5, 0.02);
@@ -370,11 +370,11 @@ TEST_F(EditGradientTest, TheButtonsAddAndDeleteAPivotDragsItsMidpointAndTheModeB
     EXPECT_EQ(pivot->Location().left, left + int32_t(float(right - left) * stops[2].midpoint));
     EXPECT_EQ(TextOf(dialog->Edit(T::kBarField)), std::to_string(int(stops[2].midpoint * 100)));
     // "del button" with a pivot selected takes nothing; with a drop it takes its stop.
-    EXPECT_EQ(dialog->HandleUIMessage(Own("del button")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("del button")), kUITaken);
     EXPECT_EQ(stops.Count(), 3u);
     dialog->SelectMarker(dialog->Drop(1), false);
     EXPECT_EQ(pivot->Image(), pivot->IxImage()->Image(0u));
-    EXPECT_EQ(dialog->HandleUIMessage(Own("del button")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("del button")), kUITaken);
     EXPECT_EQ(stops.Count(), 2u);
     EXPECT_EQ(dialog->Selected(), dialog->Drop(0));
 

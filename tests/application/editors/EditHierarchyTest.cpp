@@ -54,7 +54,7 @@ protected:
 TEST_F(EditHierarchyTest, TheOpenMessageSetsItUpAndOpensItAndReturnClosesIt)
 {
     EXPECT_FALSE(dialog->IsSetUp());
-    EXPECT_EQ(dialog->HandleUIMessage(OpenMessage()), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(OpenMessage()), kUITaken);
     EXPECT_TRUE(dialog->IsSetUp());
     EXPECT_TRUE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 1);
@@ -69,7 +69,7 @@ TEST_F(EditHierarchyTest, TheOpenMessageSetsItUpAndOpensItAndReturnClosesIt)
     for (const uint32_t pixel : white)
         ASSERT_EQ(pixel, H::kListColour);
     // A second open message while it shows raises no second level.
-    EXPECT_EQ(dialog->HandleUIMessage(OpenMessage()), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(OpenMessage()), kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 1);
 
     Key(SDLK_RETURN);
@@ -78,15 +78,15 @@ TEST_F(EditHierarchyTest, TheOpenMessageSetsItUpAndOpensItAndReturnClosesIt)
     // Hidden, its own messages are not for it.
     EXPECT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNone);
     // Opened again, nothing is set up again and "cancel" closes it too.
-    EXPECT_EQ(dialog->HandleUIMessage(OpenMessage("doc window")), kErrNotHandled);
-    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(OpenMessage("doc window")), kUITaken);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 0);
 }
 
 TEST_F(EditHierarchyTest, TheScrollArrowsChangeNothing)
 {
-    ASSERT_EQ(dialog->HandleUIMessage(OpenMessage()), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(OpenMessage()), kUITaken);
     const std::vector<uint32_t> before = ListPixels();
     for (const char* name : {H::kScrollUp, H::kScrollDown, H::kList}) {
         CElement* arrow = FindChildElement(dialog->HoElement(), name);

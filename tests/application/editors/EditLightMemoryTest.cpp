@@ -202,15 +202,15 @@ TEST_F(EditLightMemoryTest, DotsStoreRecallClearAndFollowTheNextChange)
     ASSERT_NO_FATAL_FAILURE(Open());
     const int32_t stored = editor->Values().intensity;
     // A fresh dot stores and is the current one.
-    EXPECT_EQ(PressDot(3, false), kErrNotHandled);
+    EXPECT_EQ(PressDot(3, false), kUITaken);
     EXPECT_EQ(Look(Dot(3)), 2u);
     EXPECT_EQ(CEditLight::CurrentDot(), Dot(3));
     EXPECT_EQ(editor->DotItem(2).m_Filled, 1);
     // A change puts it back to filled; a press then brings the stored values back into the light.
-    EXPECT_EQ(Type("light intensity slider", 400), kErrNotHandled);
+    EXPECT_EQ(Type("light intensity slider", 400), kUITaken);
     EXPECT_EQ(Look(Dot(3)), 1u);
     EXPECT_EQ(CEditLight::CurrentDot(), nullptr);
-    EXPECT_EQ(PressDot(3, false), kErrNotHandled);
+    EXPECT_EQ(PressDot(3, false), kUITaken);
     EXPECT_EQ(editor->Values().intensity, stored);
     EXPECT_EQ(SliderText("light intensity slider"), std::to_string(stored));
     EXPECT_NEAR(light->m_Intensity, stored * 0.2, 1e-9);
@@ -229,13 +229,13 @@ TEST_F(EditLightMemoryTest, DotsStoreRecallClearAndFollowTheNextChange)
     EXPECT_EQ(Look(Dot(0)), 0u);
 
     // Option on the current dot: empty, no dot current; the next press stores again.
-    EXPECT_EQ(PressDot(3, false), kErrNotHandled);
+    EXPECT_EQ(PressDot(3, false), kUITaken);
     ASSERT_EQ(CEditLight::CurrentDot(), Dot(3));
-    EXPECT_EQ(PressDot(3, true), kErrNotHandled);
+    EXPECT_EQ(PressDot(3, true), kUITaken);
     EXPECT_EQ(Look(Dot(3)), 0u);
     EXPECT_EQ(CEditLight::CurrentDot(), nullptr);
     EXPECT_EQ(editor->DotItem(2).m_Filled, 0);
-    EXPECT_EQ(PressDot(3, false), kErrNotHandled);
+    EXPECT_EQ(PressDot(3, false), kUITaken);
     EXPECT_EQ(editor->DotItem(2).m_Filled, 1);
     EXPECT_EQ(editor->DotItem(2).m_Values.intensity, editor->Values().intensity);
 }
@@ -245,9 +245,9 @@ TEST_F(EditLightMemoryTest, DotsOutliveCancelAndReachAnotherLight)
     C3dLight* spot = NewLight(&CDocWindow::CreateSpotlight);
     ASSERT_NE(spot, nullptr);
     ASSERT_NO_FATAL_FAILURE(Open());
-    EXPECT_EQ(Type("light intensity slider", 321), kErrNotHandled);
-    EXPECT_EQ(Type("soft shadow slider", 40), kErrNotHandled);
-    EXPECT_EQ(PressDot(4, false), kErrNotHandled);
+    EXPECT_EQ(Type("light intensity slider", 321), kUITaken);
+    EXPECT_EQ(Type("soft shadow slider", 40), kUITaken);
+    EXPECT_EQ(PressDot(4, false), kUITaken);
     ASSERT_EQ(Send("cancel", "time controls"), kErrNone);
     EXPECT_NEAR(spot->m_Intensity, 5.0, 1e-9) << "cancel gave the spot its values back";
     C3dLight* cube = NewLight(&CDocWindow::CreateParallelLight);
@@ -256,7 +256,7 @@ TEST_F(EditLightMemoryTest, DotsOutliveCancelAndReachAnotherLight)
     ASSERT_EQ(editor->RestoreTable()[0].light, cube);
     EXPECT_EQ(editor->DotItem(3).m_Filled, 1);
     EXPECT_NE(Look(Dot(4)), 0u);
-    EXPECT_EQ(PressDot(4, false), kErrNotHandled);
+    EXPECT_EQ(PressDot(4, false), kUITaken);
     EXPECT_EQ(editor->Values().intensity, 321);
     EXPECT_NEAR(cube->m_Intensity, 321 * 0.2, 1e-9);
     EXPECT_NEAR(cube->m_Radius, 0.4, 1e-9);
@@ -277,7 +277,7 @@ TEST_F(EditLightMemoryTest, TheDefaultsDotResetsEveryLightAndKeepsTheSelection)
     static_cast<C3dCubeLight*>(cube)->m_FalloffY = 0.6f;
     ASSERT_NO_FATAL_FAILURE(Select({spot, cube}));
     ASSERT_NO_FATAL_FAILURE(Open());
-    EXPECT_EQ(PressDot(0, false), kErrNotHandled);
+    EXPECT_EQ(PressDot(0, false), kUITaken);
     const CEditLight::SLightValues& v = editor->Values();
     EXPECT_EQ(v.intensity, 25);
     EXPECT_EQ(v.softShadow, 0);
@@ -308,7 +308,7 @@ TEST_F(EditLightMemoryTest, AGradientFileGivesItsFirstGradientToEveryLight)
     C3dLight* cube = NewLight(&CDocWindow::CreateParallelLight);
     ASSERT_NO_FATAL_FAILURE(Select({spot, cube}));
     ASSERT_NO_FATAL_FAILURE(Open());
-    ASSERT_EQ(Send("gradient button"), kErrNotHandled);
+    ASSERT_EQ(Send("gradient button"), kUITaken);
     const std::string folder = files.Path() + "/grads";
     std::filesystem::create_directories(folder);
     const std::string three = folder + "/three.grd";
@@ -328,7 +328,7 @@ TEST_F(EditLightMemoryTest, AGradientFileGivesItsFirstGradientToEveryLight)
     const int32_t answer = Send("import gradient button");
     CPlatform::SetFileDialogProvider(previous);
     gLightDialog = nullptr;
-    EXPECT_EQ(answer, kErrNotHandled);
+    EXPECT_EQ(answer, kUITaken);
     EXPECT_EQ(seen.modality, level + 1);
     EXPECT_EQ(editor->CmdFunction()->ModalityLevel(), level);
     EXPECT_EQ(seen.filter, "PS Gradients (*.grd)|*.grd|All files(*.*)|*.*|");
@@ -379,7 +379,7 @@ TEST_F(EditLightMemoryTest, AGradientLoadsEvenWhenThePreferencesCannotBeSaved)
 {
     ASSERT_NE(NewLight(&CDocWindow::CreateSpotlight), nullptr);
     ASSERT_NO_FATAL_FAILURE(Open());
-    ASSERT_EQ(Send("gradient button"), kErrNotHandled);
+    ASSERT_EQ(Send("gradient button"), kUITaken);
     // A folder where the preferences file belongs: nothing can be saved over it.
     CFileSp prefs;
     ASSERT_EQ(CPersisFile::Locate(CPersisFile::kName, prefs), kErrNone);
@@ -388,7 +388,7 @@ TEST_F(EditLightMemoryTest, AGradientLoadsEvenWhenThePreferencesCannotBeSaved)
     CGradientBytes(1).Gradient({{0x00FF00, 0}, {0x000000, 1}}).Write(path);
     CPlatform::QueueFileAnswer(path.c_str());
     const uint32_t beeps = px::BeepCount();
-    EXPECT_EQ(Send("import gradient button"), kErrNotHandled);
+    EXPECT_EQ(Send("import gradient button"), kUITaken);
     EXPECT_TRUE(editor->FolderNotKept());
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_EQ(Stops(editor->Values().gradient), (std::vector<uint32_t> {0x00FF00, 0x000000}));
@@ -408,11 +408,11 @@ TEST_F(EditLightMemoryTest, TheGelButtonsOpenNothingWhileTheGelIsOffAndShowWhich
     ASSERT_NE(library, nullptr);
     ASSERT_NE(presets, nullptr);
     for (const char* name : {"texture gels", "picttextures"}) {
-        EXPECT_EQ(Send(name), kErrNotHandled) << name;
+        EXPECT_EQ(Send(name), kUITaken) << name;
         EXPECT_FALSE(lab->Visible()) << name;
         EXPECT_FALSE(library->Visible()) << name;
     }
-    ASSERT_EQ(Toggle("use gel button", true), kErrNotHandled);
+    ASSERT_EQ(Toggle("use gel button", true), kUITaken);
     EXPECT_EQ(Look(CImElement::Cast(Find("texture gels"))), 2u) << "no picture gel yet";
     EXPECT_EQ(Look(CImElement::Cast(Find("picttextures"))), 0u);
 
@@ -422,13 +422,13 @@ TEST_F(EditLightMemoryTest, TheGelButtonsOpenNothingWhileTheGelIsOffAndShowWhich
     ASSERT_TRUE(picture->SetIVs(0xFF20A040u));
     ASSERT_EQ(library->EnsureSetUp(), kErrNone);
     ASSERT_EQ(library->ShowPicture(picture), kErrNone);
-    EXPECT_EQ(Send("picttextures"), kErrNotHandled);
+    EXPECT_EQ(Send("picttextures"), kUITaken);
     EXPECT_TRUE(library->Visible());
     EXPECT_STREQ(library->Title(), CEditLight::kTree);
     static_cast<void>(library->LeaveModality());
     library->Hide();
     static_cast<void>(library->SetTitle(nullptr, 0));
-    EXPECT_EQ(Send(CEditLight::kTree, CPictTextures::kGroup), kErrNotHandled);
+    EXPECT_EQ(Send(CEditLight::kTree, CPictTextures::kGroup), kUITaken);
     for (const C3dMaterial* material : {light->Material(), editor->Values().material}) {
         const CBaseTexture* texture = material->ColorComponent(C3dMaterial::kDiffuseColor).textures[0];
         ASSERT_NE(texture, nullptr);
@@ -443,7 +443,7 @@ TEST_F(EditLightMemoryTest, TheGelButtonsOpenNothingWhileTheGelIsOffAndShowWhich
 
     // Shift opens the presets, not the material lab.
     px::HeadlessSetKeyDown(px::kKeyShift, true);
-    EXPECT_EQ(Send("texture gels"), kErrNotHandled);
+    EXPECT_EQ(Send("texture gels"), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     EXPECT_TRUE(presets->Visible());
     EXPECT_FALSE(lab->Visible());
@@ -453,7 +453,7 @@ TEST_F(EditLightMemoryTest, TheGelButtonsOpenNothingWhileTheGelIsOffAndShowWhich
     C3dMaterial::SetTexture(
         editor->Values().material->ColorComponent(C3dMaterial::kDiffuseColor), nullptr, 0);
     editor->Values().material->ColorComponent(C3dMaterial::kDiffuseColor).a[1] = 0.25f;
-    EXPECT_EQ(Send(CEditLight::kTree, "objmatpresets"), kErrNotHandled);
+    EXPECT_EQ(Send(CEditLight::kTree, "objmatpresets"), kUITaken);
     EXPECT_FLOAT_EQ(light->Material()->ColorComponent(C3dMaterial::kDiffuseColor).a[1], 0.25f);
 }
 
@@ -463,12 +463,12 @@ TEST_F(EditLightMemoryTest, TheMaterialLabsAnswerTakesTheFirstLightsMaterialAsTh
     C3dLight* cube = NewLight(&CDocWindow::CreateParallelLight);
     ASSERT_NO_FATAL_FAILURE(Select({spot, cube}));
     ASSERT_NO_FATAL_FAILURE(Open());
-    ASSERT_EQ(Toggle("use gel button", true), kErrNotHandled);
+    ASSERT_EQ(Toggle("use gel button", true), kUITaken);
     CMaterialComposer* lab = CMaterialComposer::Instance();
     ASSERT_NE(lab, nullptr);
-    EXPECT_EQ(Send("texture gels"), kErrNotHandled);
+    EXPECT_EQ(Send("texture gels"), kUITaken);
     EXPECT_TRUE(lab->Visible());
-    EXPECT_EQ(lab->Close(false), kErrNotHandled);
+    EXPECT_EQ(lab->Close(false), kUITaken);
     ASSERT_TRUE(editor->Visible());
     // The lab's "ok" wrote its material into the first light; the editor hands it to the others.
     float* colour = editor->RestoreTable()[0].light->Material()->ColorComponent(C3dMaterial::kDiffuseColor).a;

@@ -76,19 +76,19 @@ TEST_F(EditLightPreviewTest, TheOptionsMenuRestartsOnlyOnAChange)
     EXPECT_EQ(editor->PreviewQuality(), CEditLight::kPreviewQuality);
     ASSERT_EQ(editor->RenderPreviewFully(), kErrNone);
     ASSERT_FALSE(Pending());
-    EXPECT_EQ(Option("nrmq"), kErrNotHandled);
+    EXPECT_EQ(Option("nrmq"), kUITaken);
     EXPECT_EQ(editor->PreviewQuality(), CEditLight::kNormalQuality);
     EXPECT_EQ(editor->Preview().m_preview.m_fAntialias, 1);
     EXPECT_EQ(editor->Preview().m_preview.m_nStartStep, 1);
     EXPECT_TRUE(Pending());
     ASSERT_EQ(editor->RenderPreviewFully(), kErrNone);
     // The current choice, and a dismissed menu, change nothing.
-    EXPECT_EQ(Option("nrmq"), kErrNotHandled);
+    EXPECT_EQ(Option("nrmq"), kUITaken);
     EXPECT_FALSE(Pending());
     gLightOption = 0;
-    EXPECT_EQ(Send("light options"), kErrNotHandled);
+    EXPECT_EQ(Send("light options"), kUITaken);
     EXPECT_FALSE(Pending());
-    EXPECT_EQ(Option("prvq"), kErrNotHandled);
+    EXPECT_EQ(Option("prvq"), kUITaken);
     EXPECT_EQ(editor->Preview().m_preview.m_fAntialias, 0);
     EXPECT_EQ(editor->Preview().m_preview.m_nStartStep, 4);
     EXPECT_TRUE(Pending());
@@ -106,7 +106,7 @@ TEST_F(EditLightPreviewTest, TheDocumentSceneFollowsTheStripsTime)
     Clock().ChangeDuration(&duration, false);
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(editor->Values().intensity, 25);
-    EXPECT_EQ(Option("rscn"), kErrNotHandled);
+    EXPECT_EQ(Option("rscn"), kUITaken);
     EXPECT_EQ(editor->Values().documentScene, 1);
     EXPECT_EQ(editor->Preview().m_parm.m_pObjects, &Doc().ObjectTable());
     // A strip move: the preview light is evaluated and read back, the document's objects follow.
@@ -122,7 +122,7 @@ TEST_F(EditLightPreviewTest, TheDocumentSceneFollowsTheStripsTime)
     ASSERT_EQ(Send("cancel", "time controls"), kErrNone);
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(editor->Preview().m_parm.m_pObjects, &Doc().ObjectTable());
-    EXPECT_EQ(Option("rntr"), kErrNotHandled);
+    EXPECT_EQ(Option("rntr"), kUITaken);
     EXPECT_EQ(editor->Values().documentScene, 0);
     EXPECT_NE(editor->Preview().m_parm.m_pObjects, &Doc().ObjectTable());
 }
@@ -184,7 +184,7 @@ TEST_F(EditLightPreviewTest, StripKeysCoverEveryLightAndItsMaterial)
     ASSERT_NO_FATAL_FAILURE(Open());
     const auto query = [](int32_t code) { return CEditLight::StripCommandProc(code); };
     MoveClock(1.00005);
-    EXPECT_EQ(query(CTimeControls::kQueryKeyAtTime), kErrNotHandled) << "within 0.0001 of the material's key";
+    EXPECT_EQ(query(CTimeControls::kQueryKeyAtTime), kUITaken) << "within 0.0001 of the material's key";
     MoveClock(1.001);
     EXPECT_EQ(query(CTimeControls::kQueryKeyAtTime), kErrNone);
     // Next key: the material's key, then none ahead: the end of the animation.

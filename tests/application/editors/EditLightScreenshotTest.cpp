@@ -77,11 +77,11 @@ TEST_F(LightScreenshot, ThePreviewMidRenderAndFinishedUnderARedToBlueSpot)
     C3dGradient gradient;
     ASSERT_EQ(gradient.AddColorStopRGB(CImVector(0xFFFF0000u), 0, 0.5f), kErrNone);
     ASSERT_EQ(gradient.AddColorStopRGB(CImVector(0xFF0000FFu), 1, 0.5f), kErrNone);
-    ASSERT_EQ(Send(CEditLight::kTree, CEditGradient::kTree, CUIMessage::kCommand, intptr_t(&gradient)),
-        kErrNotHandled);
+    ASSERT_EQ(
+        Send(CEditLight::kTree, CEditGradient::kTree, CUIMessage::kCommand, intptr_t(&gradient)), kUITaken);
     CElement* hit = nullptr;
     CPlatformData press(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
-    ASSERT_EQ(CEditLight::MemoryDotProc(Find("light 3 dot"), hit, C2iVector(5, 5), press), kErrNotHandled);
+    ASSERT_EQ(CEditLight::MemoryDotProc(Find("light 3 dot"), hit, C2iVector(5, 5), press), kUITaken);
     SettleOnScreen(*editor);
     // Started over and drawn one heartbeat's pass, shown at once: no other heartbeat runs before the
     // capture.

@@ -23,7 +23,7 @@ TEST_F(EditLightTest, SetUpBindsEveryControlAndOnlyTheSunOpensNothing)
     ASSERT_NE(sun, nullptr);
     ASSERT_NO_FATAL_FAILURE(Select({sun}));
     const uint32_t beeps = px::BeepCount();
-    EXPECT_EQ(Send(CEditLight::kTree, "doc window"), kErrNotHandled);
+    EXPECT_EQ(Send(CEditLight::kTree, "doc window"), kUITaken);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_EQ(editor->RestoreTable().Count(), 0u);
@@ -91,7 +91,7 @@ TEST_F(EditLightTest, ValuesMapToTheLightAndBackByTheTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.control) + " " + std::to_string(c.typed));
-        EXPECT_EQ(Type(c.control, c.typed), kErrNotHandled);
+        EXPECT_EQ(Type(c.control, c.typed), kUITaken);
         const std::string control = c.control;
         const double got = control == "light intensity slider" ? light->m_Intensity
             : control == "range text"                          ? light->m_GradientRange
@@ -152,11 +152,11 @@ TEST_F(EditLightTest, SlidersSwitchesAndTheTabWalk)
     // to "range text"; from the falloff slider round to the intensity.
     Drag(Find("gradient button"), C2iVector(5, 5), 0, 0);
     ASSERT_EQ(editor->Values().gradientOn, 1);
-    EXPECT_EQ(Tab("light softness slider", false), kErrNotHandled);
+    EXPECT_EQ(Tab("light softness slider", false), kUITaken);
     EXPECT_EQ(editor->CurrentControl(), CEditLight::kGradientRange);
-    EXPECT_EQ(Tab("falloff slider", false), kErrNotHandled);
+    EXPECT_EQ(Tab("falloff slider", false), kUITaken);
     EXPECT_EQ(editor->CurrentControl(), CEditLight::kIntensity);
-    EXPECT_EQ(Tab("light intensity slider", true), kErrNotHandled);
+    EXPECT_EQ(Tab("light intensity slider", true), kUITaken);
     // Backwards from the intensity: the falloff slider is off (linear), the offset comes first.
     EXPECT_EQ(editor->CurrentControl(), CEditLight::kGradientOffset);
 }
@@ -235,8 +235,8 @@ TEST_F(EditLightTest, ThreeLightsCancelRestoresOkRecordsOneUndoStep)
     EXPECT_EQ(editor->RestoreTable().Count(), 3u);
     EXPECT_FALSE(editor->AllRadial());
     // Every change reaches all three.
-    EXPECT_EQ(Type("light intensity slider", 50), kErrNotHandled);
-    EXPECT_EQ(Type("light softness slider", 40), kErrNotHandled);
+    EXPECT_EQ(Type("light intensity slider", 50), kUITaken);
+    EXPECT_EQ(Type("light softness slider", 40), kUITaken);
     for (C3dLight* light : {a, b, c})
         EXPECT_NEAR(light->m_Intensity, 10, 1e-9);
     EXPECT_NEAR(static_cast<C3dConeLight*>(a)->m_EdgeFalloff, 2, 1e-9);
@@ -258,7 +258,7 @@ TEST_F(EditLightTest, ThreeLightsCancelRestoresOkRecordsOneUndoStep)
     // Ok: one undo step of three lights, undone at once.
     ASSERT_NO_FATAL_FAILURE(Select({a, b, c}));
     ASSERT_NO_FATAL_FAILURE(Open());
-    EXPECT_EQ(Type("light intensity slider", 100), kErrNotHandled);
+    EXPECT_EQ(Type("light intensity slider", 100), kUITaken);
     const CUndoableAction* before = Doc().UndoRing().TopAction();
     EXPECT_EQ(Send("ok", "time controls"), kErrNone);
     const CUndoableAction* action = Doc().UndoRing().TopAction();
@@ -279,7 +279,7 @@ TEST_F(EditLightTest, CommandZSwapsTheLastChangeAndTwiceKeepsTheValues)
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(editor->HasSwapValues());
     const int32_t first = editor->Values().intensity;
-    EXPECT_EQ(Type("light intensity slider", first + 40), kErrNotHandled);
+    EXPECT_EQ(Type("light intensity slider", first + 40), kUITaken);
     CommandZ();
     EXPECT_EQ(editor->Values().intensity, first);
     EXPECT_NEAR(light->m_Intensity, first * 0.2, 1e-9);
@@ -310,7 +310,7 @@ TEST_F(EditLightTest, AutoKeyKeysOnlyTheChangedChannelOfEachLight)
             keys[n].push_back((n == 0 ? a : b)->TimelineKeyCount(track));
     const double earlier = 0.5;
     static_cast<void>(clock.SetCurrentTime(&earlier, false));
-    EXPECT_EQ(Type("falloff slider", 55), kErrNotHandled);
+    EXPECT_EQ(Type("falloff slider", 55), kUITaken);
     for (int32_t n = 0; n < 2; ++n) {
         C3dLight* light = n == 0 ? a : b;
         for (int32_t track = 0; track < light->TimelineCount(); ++track)
@@ -329,7 +329,7 @@ TEST_F(EditLightTest, ARefusedCopyIsFreedOnceAndTheRestWithTheAction)
     ASSERT_TRUE(a && b && c);
     ASSERT_NO_FATAL_FAILURE(Select({a, b, c}));
     ASSERT_NO_FATAL_FAILURE(Open());
-    EXPECT_EQ(Type("light intensity slider", 80), kErrNotHandled);
+    EXPECT_EQ(Type("light intensity slider", 80), kUITaken);
     // The action takes two copies and refuses (and deletes) the third.
     CLightAction::s_takeLimit = 2;
     EXPECT_EQ(Send("ok", "time controls"), kErrNone);

@@ -369,7 +369,7 @@ TEST_F(EditObjAttrsTest, OkKeepsEachMixedValueAndWritesWhatWasSet)
     EXPECT_EQ(Text(T::kObjectName), "");
     Press("locked check");
     EXPECT_EQ(Shown(dialog->Check(T::kLockedCheck)), 1);
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_STREQ(a->Name(), "A");
     EXPECT_STREQ(b->Name(), "B");
@@ -394,7 +394,7 @@ TEST_F(EditObjAttrsTest, ARoleChosenIsWrittenToAllAndNegativeWithoutTransferSets
     ASSERT_NO_FATAL_FAILURE(Select({a, b}));
     ASSERT_NO_FATAL_FAILURE(Open());
     Press("positive check");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     for (C3dObject* o : {a, b})
         EXPECT_EQ(o->Flags2() & (T::kPositiveBit | T::kNegativeBit | T::kIntersectBit), T::kPositiveBit);
 
@@ -403,14 +403,14 @@ TEST_F(EditObjAttrsTest, ARoleChosenIsWrittenToAllAndNegativeWithoutTransferSets
     EXPECT_EQ(Shown(dialog->Check(T::kTransferCheck)), 1);
     Press("transfer check");
     EXPECT_EQ(Shown(dialog->Check(T::kTransferCheck)), 0);
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     for (C3dObject* o : {a, b}) {
         EXPECT_NE(o->Flags2() & T::kNegativeBit, 0u);
         EXPECT_NE(o->Flags2() & T::kNoTransferBit, 0u);
     }
     ASSERT_NO_FATAL_FAILURE(Open());
     Press("positive check");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     for (C3dObject* o : {a, b})
         EXPECT_EQ(o->Flags2() & (T::kNegativeBit | T::kNoTransferBit), 0u);
 }
@@ -447,7 +447,7 @@ TEST_F(EditObjAttrsTest, NearlyEqualValuesShareAFieldAndFartherOnesAreLeftAlone)
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(Text(T::kOriginX), "");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kSizeY, "20.48"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_NEAR(Origin(a).x, 1 * unit, 1e-12);
     EXPECT_NEAR(Origin(b).x, 1.0001 * unit, 1e-12);
     C3dVector size;
@@ -502,7 +502,7 @@ TEST_F(EditObjAttrsTest, TheOriginMovesTheObjectUnderTheLockAndAloneWithoutIt)
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "5"));
     EXPECT_EQ(Text(T::kOffsetX), "5");
     EXPECT_NE(dialog->Flags() & T::kPositionChanged, 0u);
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     ExpectNear(World(ball), C3dVector(5 * T::kSceneUnits, 0, 0));
     ExpectNear(Origin(ball), C3dVector(5 * T::kSceneUnits, 0, 0));
 
@@ -514,7 +514,7 @@ TEST_F(EditObjAttrsTest, TheOriginMovesTheObjectUnderTheLockAndAloneWithoutIt)
     EXPECT_EQ(Text(T::kOffsetX), "5");
     EXPECT_EQ(dialog->Flags() & (T::kPositionChanged | T::kOriginOffsetChanged),
         T::kPositionChanged | T::kOriginOffsetChanged);
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     ExpectNear(Origin(ball), C3dVector(15 * T::kSceneUnits, 0, 0));
     ExpectNear(World(ball), C3dVector(5 * T::kSceneUnits, 0, 0));
 }
@@ -525,7 +525,7 @@ TEST_F(EditObjAttrsTest, UnderAutoKeyOkKeysWhatChangedAndRedoKeysItAgain)
     ASSERT_NO_FATAL_FAILURE(OpenAutoKeyed({ball}));
     Press("constrain lock");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "10"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackLocation), 1u);
     EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackOrigin), 1u);
     EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackRotation), 0u);
@@ -552,7 +552,7 @@ TEST_F(EditObjAttrsTest, ARotationTurnsTheObjectAboutItsOrigin)
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kRotateY, "90"));
     EXPECT_EQ(Text(T::kOffsetX), "102.40");
     EXPECT_EQ(Text(T::kOffsetZ), "102.40");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     const C3dVector at = World(ball);
     EXPECT_NEAR(at.x, 10, 1e-5);
     EXPECT_NEAR(at.z, 10, 1e-5);
@@ -573,7 +573,7 @@ TEST_F(EditObjAttrsTest, OkIsOneUndoStepThatRedoesAndCancelChangesNothing)
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kObjectName, "renamed"));
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetY, "1024"));
     Press("show as box check");
-    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 0);
     EXPECT_EQ(dialog->PendingAction(), nullptr);
@@ -586,7 +586,7 @@ TEST_F(EditObjAttrsTest, OkIsOneUndoStepThatRedoesAndCancelChangesNothing)
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetY, "1024"));
     Press("show as box check");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     ExpectNear(World(a), C3dVector(1, 100, 0));
     ExpectNear(World(b), C3dVector(2, 100, 0));
     EXPECT_NE(b->Flags() & T::kShownAsBox, 0u);
@@ -617,7 +617,7 @@ TEST_F(EditObjAttrsTest, APressInTheDocumentWindowClosesItWithoutKeepingTheChang
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "512"));
     Press("hidden check");
     CPlatformData press;
-    EXPECT_EQ(window->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(window->HandleButtonDown(&press), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 0);
     EXPECT_EQ(dialog->PendingAction(), nullptr);
@@ -631,12 +631,12 @@ TEST_F(EditObjAttrsTest, TheDocumentWindowsOpenMessageOpensItOnce)
     C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
     ASSERT_NO_FATAL_FAILURE(Select({ball}));
     const CUIMessage open(CUIMessage::kCommand, T::kTree, "", "doc image", 1);
-    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(open), kUITaken);
     EXPECT_TRUE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 1);
     EXPECT_EQ(Text(T::kObjectName), "ball");
     // Asked again while open: nothing is gathered again and no level added.
-    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(open), kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 1);
     EXPECT_EQ(dialog->GatheredCount(), 1u);
 }
@@ -753,7 +753,7 @@ TEST_F(EditObjAttrsTest, TheOwnFrameIsOfferedForOneObjectAndShowsItsShape)
     // A size of 0 is written as the smallest factor of the shape.
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kSizeX, "0"));
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kSizeY, "102.4"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_NEAR(Extent(a).x, T::kSmallestFactor, 1e-9);
     EXPECT_NEAR(Extent(a).y, 10, 1e-6);
     EXPECT_NEAR(Extent(a).z, shape.z, 1e-6);
@@ -785,7 +785,7 @@ TEST_F(EditObjAttrsTest, LiveChangesOfTheFrameMenuAreTakenBackWhenTheEditIsNotKe
     EXPECT_NE(dialog->Flags() & T::kLiveChanges, 0u);
     EXPECT_GT(std::fabs(World(ball).x - 1), 0.1);
     CPlatformData press;
-    EXPECT_EQ(window->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(window->HandleButtonDown(&press), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     ExpectNear(World(ball), C3dVector(1, 0, 0));
     ExpectNear(Extent(ball), shape);
@@ -798,7 +798,7 @@ TEST_F(EditObjAttrsTest, LiveChangesOfTheFrameMenuAreTakenBackWhenTheEditIsNotKe
     EXPECT_NEAR(Angles(ball).y, 0, 1e-9);
     EXPECT_EQ(Text(T::kRotateY), "0");
     ExpectNear(World(ball), C3dVector(1, 0, 0));
-    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_NEAR(Angles(ball).y, double(CMath::pir_) / 6, 1e-6);
     ExpectNear(Extent(ball), shape);
     EXPECT_EQ(Doc().UndoRing().TopAction(), top);
@@ -806,7 +806,7 @@ TEST_F(EditObjAttrsTest, LiveChangesOfTheFrameMenuAreTakenBackWhenTheEditIsNotKe
     // Kept with "ok", it is one undo step.
     ASSERT_NO_FATAL_FAILURE(Open());
     ChooseFrameItem(T::kApplyItem);
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_NEAR(Angles(ball).y, 0, 1e-9);
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
     EXPECT_NEAR(Angles(ball).y, double(CMath::pir_) / 6, 1e-6);
@@ -828,7 +828,7 @@ TEST_F(EditObjAttrsTest, LiveChangesOfTheFrameMenuAreTakenBackWhenTheEditIsNotKe
     EXPECT_NE(dialog->Flags() & T::kShearChanged, 0u);
     ball->GetPlacement(at, angles, size, shear);
     EXPECT_NEAR(shear.x, 0, 1e-6);
-    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     ball->GetPlacement(at, angles, size, shear);
     EXPECT_NEAR(shear.x, 0.5, 1e-6);
 }
@@ -863,7 +863,7 @@ TEST_F(EditObjAttrsTest, APressDragFromTheChicletLocksEveryObjectAndIsOneUndoSte
             .Hold(2)
             .Begin();
         const CUIMessage open(CUIMessage::kCommand, T::kTree, "", "doc image", 1);
-        EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+        EXPECT_EQ(dialog->HandleUIMessage(open), kUITaken);
     }
     EXPECT_TRUE(shownWhileHeld);
     EXPECT_FALSE(dialog->Visible());
@@ -914,7 +914,7 @@ TEST_F(EditObjAttrsTest, ACheckTakesAPressReleasedOverItAndShowsItsNewLookWhileH
     gFrameChoice = 0;
     Press("constrain lock");
     EXPECT_EQ(Shown(dialog->LockCheck()), 0);
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(ball->Flags() & T::kShownAsBox, 0u);
 }
 
@@ -945,7 +945,7 @@ TEST_F(EditObjAttrsTest, TheLinkingAndAnimationValuesAreGatheredMergedAndKept)
     EXPECT_EQ(dialog->Attributes().m_Switches[T::kShowTangents], T::kMixed);
     EXPECT_EQ(dialog->Attributes().m_Switches[T::kShowRibbon], T::kOff);
     Press("locked check");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     // Each keeps its own aim and path display; only the lock was set (besides selection and boxes).
     const uint32_t kept = ~(
         C3dObject::kLocked | C3dObject::kSelected | C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale);
@@ -995,7 +995,7 @@ TEST_F(EditObjAttrsTest, TheMenusLeaveOutTheSelectionAndItsMembersAndShowTheChos
     Choose("link text track", "m1");
     EXPECT_EQ(ElementText("link text track"), "m1");
     EXPECT_TRUE(Shows("link track back"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(other->TrackObject(), m1);
 }
 
@@ -1017,7 +1017,7 @@ TEST_F(EditObjAttrsTest, ANewParentProposesItsSwitchesAndAMemberOfAPairStaysInIt
     EXPECT_NE(dialog->Flags() & T::kLiveChanges, 0u);
     for (uint32_t i = T::kPropOffset; i <= T::kPropDistance; ++i)
         EXPECT_NE(dialog->Attributes().m_Switches[i], T::kMixed) << i;
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(free->Parent(), other);
 
     // A member of a group of two stays in it, with one beep and no path bit.
@@ -1025,7 +1025,7 @@ TEST_F(EditObjAttrsTest, ANewParentProposesItsSwitchesAndAMemberOfAPairStaysInIt
     ASSERT_NO_FATAL_FAILURE(Open());
     Choose("link text parent", "other");
     const uint32_t beeps = px::BeepCount();
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_EQ(ball->Parent(), group);
     EXPECT_EQ(ball->Flags() & C3dObject::kFollowPath, 0u);
@@ -1047,7 +1047,7 @@ TEST_F(EditObjAttrsTest, AnAimedAxisTurnsTheObjectToItsTrackAndMutualTrackingIsR
     // The rotation follows the track object: its fields take nothing.
     EXPECT_EQ(dialog->Edit(T::kRotateX)->m_enabled, 0);
     const C3dVector before = Angles(ball);
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(ball->TrackObject(), target);
     EXPECT_NE(ball->Flags() & C3dObject::kAimY, 0u);
     EXPECT_NE(ball->Flags() & C3dObject::kAimAway, 0u);
@@ -1057,7 +1057,7 @@ TEST_F(EditObjAttrsTest, AnAimedAxisTurnsTheObjectToItsTrackAndMutualTrackingIsR
     ASSERT_NO_FATAL_FAILURE(Select({target}));
     ASSERT_NO_FATAL_FAILURE(Open());
     Choose("link text track", "ball");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(target->TrackObject(), nullptr);
 }
 
@@ -1083,7 +1083,7 @@ TEST_F(EditObjAttrsTest, ThePositionOnAPathIsTypedInPercentHeldOnAnOpenPathAndDr
         ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPathPercent, "150"));
         EXPECT_EQ(Text(T::kPathPercent), row.shown);
         EXPECT_EQ(px::BeepCount() > beeps, row.beep);
-        EXPECT_EQ(Ok(), kErrNotHandled);
+        EXPECT_EQ(Ok(), kUITaken);
         EXPECT_NEAR(ball->PathParameter(), row.position, 1e-5);
     }
 
@@ -1134,7 +1134,7 @@ TEST_F(EditObjAttrsTest, ThePositionOnAPathIsTypedInPercentHeldOnAnOpenPathAndDr
         px::HeadlessSetCursor(r.left + 10, r.top + 5);
         CUIMessage press(CUIMessage::kCommand, scrubber, 0);
         press.m_point1 = C2iVector(r.left + 10, r.top + 5);
-        EXPECT_EQ(dialog->HandleUIMessage(press), kErrNotHandled);
+        EXPECT_EQ(dialog->HandleUIMessage(press), kUITaken);
     }
     EXPECT_NEAR(dialog->Attributes().m_PathPosition - start, 0.4, 1e-6);
     EXPECT_EQ(Text(T::kPathPercent), "10.0");
@@ -1166,7 +1166,7 @@ TEST_F(EditObjAttrsTest, TheCycleNeedsItsKeysAndMixedChoicesOfTheAnimationPageAr
         ShownChoice({"anim check traj hide", "anim check traj show select", "anim check traj show always"}),
         -1);
     Press("anim check align with twist");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_NE(one->Flags() & C3dObject::kShowPathAlways, 0u);
     EXPECT_EQ(two->Flags() & C3dObject::kShowPathAlways, 0u);
     // Twisting is written as no alignment.
@@ -1187,14 +1187,14 @@ TEST_F(EditObjAttrsTest, TheCycleNeedsItsKeysAndMixedChoicesOfTheAnimationPageAr
     Press("anim check repeat");
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_EQ(dialog->Attributes().m_Cycle, -1);
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(
         one->Timelines().TimelineAt(C3dObject::kTrackLocation)->CycleMode(), z3dCTimelineBase::kCycleNone);
     EXPECT_EQ(track->CycleMode(), z3dCTimelineBase::kCyclePingPong);
     // Repeat chosen goes into both.
     ASSERT_NO_FATAL_FAILURE(Open());
     Press("anim check repeat");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(track->CycleMode(), z3dCTimelineBase::kCycleRepeat);
 }
 
@@ -1207,12 +1207,12 @@ TEST_F(EditObjAttrsTest, TheLinkTextIsSharedOrLeftAloneAndCutToItsLength)
     ASSERT_NO_FATAL_FAILURE(Open());
     ShowTab("tab 2");
     EXPECT_EQ(Text(T::kLinkName), "");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_STREQ(a->Text(0), "http://a");
     EXPECT_STREQ(b->Text(0), "");
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kLinkName, "abc"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_STREQ(a->Text(0), "abc");
     EXPECT_STREQ(b->Text(0), "abc");
 }
@@ -1230,7 +1230,7 @@ TEST_F(EditObjAttrsTest, AnObjectTurnedWithItsMotionPathFacesAlongItWhenWritten)
         ASSERT_NO_FATAL_FAILURE(Select({ball}));
         ASSERT_NO_FATAL_FAILURE(Open());
         ASSERT_NO_FATAL_FAILURE(TypeInto(T::kRotateX, "30"));
-        EXPECT_EQ(Ok(), kErrNotHandled);
+        EXPECT_EQ(Ok(), kUITaken);
         C3dVector along = MatrixRow(ball->Placement().OffsetMatrix(), 2);
         along.Normalize();
         if (aligned) {
@@ -1263,13 +1263,13 @@ TEST_F(EditObjAttrsTest, ChildrenLeftOutOfTheEditKeepTheirPlace)
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(Text(T::kOffsetX), "40.96");
     EXPECT_EQ(Text(T::kOffsetY), "10.24");
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     sameWorld(child, placed, "written back");
     ASSERT_NO_FATAL_FAILURE(Select({parent}));
     ASSERT_NO_FATAL_FAILURE(Open());
     Press("constrain lock");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginX, "51.2"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     ExpectNear(Origin(parent), C3dVector(5, 0, 0));
     sameWorld(child, placed, "pivot moved");
     // The undo step holds the child too: it stays where it is both ways.
@@ -1282,7 +1282,7 @@ TEST_F(EditObjAttrsTest, ChildrenLeftOutOfTheEditKeepTheirPlace)
     ASSERT_NO_FATAL_FAILURE(Open());
     ChooseFrameItem(T::kOwnFrameItem);
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kSizeX, "30.72"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_NEAR(Extent(parent).x, 3, 1e-6);
     sameWorld(child, placed, "own frame");
 
@@ -1294,7 +1294,7 @@ TEST_F(EditObjAttrsTest, ChildrenLeftOutOfTheEditKeepTheirPlace)
     ASSERT_NO_FATAL_FAILURE(OpenAutoKeyed({group}));
     Press("constrain lock");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOriginY, "20.48"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     Doc().Clock().SetAutoKey(false);
     sameWorld(m2, member, "member");
     EXPECT_EQ(m2->Parent(), group);
@@ -1312,7 +1312,7 @@ TEST_F(EditObjAttrsTest, UnderAutoKeyThePathPositionAndTheLocationTracksReplaceE
     ASSERT_NO_FATAL_FAILURE(OpenAutoKeyed({rider}));
     ShowTab("tab 2");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kPathPercent, "50"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     EXPECT_EQ(rider->TimelineKeyCount(C3dObject::kTrackPathParameter), 1u);
     EXPECT_EQ(rider->Timelines().TimelineAt(C3dObject::kTrackLocation), nullptr);
     EXPECT_NEAR(rider->PathParameter(), 1.5, 1e-5);
@@ -1324,7 +1324,7 @@ TEST_F(EditObjAttrsTest, UnderAutoKeyThePathPositionAndTheLocationTracksReplaceE
     ASSERT_NO_FATAL_FAILURE(Open());
     ShowTab("tab 1");
     ASSERT_NO_FATAL_FAILURE(TypeInto(T::kOffsetX, "10.24"));
-    EXPECT_EQ(Ok(), kErrNotHandled);
+    EXPECT_EQ(Ok(), kUITaken);
     Doc().Clock().SetAutoKey(false);
     EXPECT_EQ(ball->TimelineKeyCount(C3dObject::kTrackLocation), 1u);
     EXPECT_EQ(ball->Timelines().TimelineAt(C3dObject::kTrackPathParameter), nullptr);

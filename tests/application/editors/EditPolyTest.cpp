@@ -327,7 +327,7 @@ TEST_F(EditPolyTest, SmoothingReportsItsProgressAndSetsTheNormals)
     EXPECT_EQ(std::string(dialog->StatusLine()),
         "4000 triangles, smoothed at " + std::to_string(dialog->Angle()) + " degrees");
     dialog->updates.clear();
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
 
     // Fewer than 50 faces report every step; "smooth" runs both phases.
     C3dTriangleMesh* small = AddMesh(30);
@@ -344,14 +344,14 @@ TEST_F(EditPolyTest, SmoothingReportsItsProgressAndSetsTheNormals)
         angle.m_data[0] = 0;
         return angle;
     }()),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(std::string(dialog->StatusLine()), "Smoothing angle 0");
     ASSERT_EQ(Send(CEditPoly::kSmooth), kErrNone);
     EXPECT_EQ(dialog->updates.size(), 30u);
     EXPECT_EQ(small->Smooth(), 0);
     EXPECT_EQ(small->SmoothingAngle(), double(CEditPoly::kDefaultAngle));
     // With the editor closed the meshes report to the framework's display.
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     dialog->updates.clear();
     EXPECT_EQ(small->ComputeFaceNormals(), 0);
     EXPECT_TRUE(dialog->updates.empty());
@@ -398,19 +398,19 @@ TEST_F(EditPolyTest, OkRecordsTheSolidSwitchAndTheSmoothingAsOneUndoStep)
     ASSERT_NO_FATAL_FAILURE(OpenOn({a, b}));
     ASSERT_EQ(dialog->SolidState(), CEditPoly::kMixedSolid);
     // "check solid" on a mixed selection: all solid on "ok".
-    ASSERT_EQ(Send(CEditPoly::kCheckSolid), kErrNotHandled);
+    ASSERT_EQ(Send(CEditPoly::kCheckSolid), kUITaken);
     EXPECT_EQ(Check()->Image(), Check()->IxImage()->Image(0));
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_NE(a->Flags2() & C3dTriangleMesh::kClosed, 0u);
     EXPECT_NE(b->Flags2() & C3dTriangleMesh::kClosed, 0u);
     // Pressed twice: none solid.
     ASSERT_NO_FATAL_FAILURE(OpenOn({a, b}));
-    ASSERT_EQ(Send(CEditPoly::kCheckSolid), kErrNotHandled);
+    ASSERT_EQ(Send(CEditPoly::kCheckSolid), kUITaken);
     EXPECT_EQ(Check()->ImOpacity(), 0.0f);
-    ASSERT_EQ(Send(CEditPoly::kCheckSolid), kErrNotHandled);
-    ASSERT_EQ(Send(CEditPoly::kCheckSolid), kErrNotHandled);
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send(CEditPoly::kCheckSolid), kUITaken);
+    ASSERT_EQ(Send(CEditPoly::kCheckSolid), kUITaken);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(a->Flags2() & C3dTriangleMesh::kClosed, 0u);
     EXPECT_EQ(b->Flags2() & C3dTriangleMesh::kClosed, 0u);
 
@@ -427,7 +427,7 @@ TEST_F(EditPolyTest, OkRecordsTheSolidSwitchAndTheSmoothingAsOneUndoStep)
     ASSERT_EQ(Send(CEditPoly::kSmooth), kErrNone);
     EXPECT_EQ(a->Smooth(), 1);
     EXPECT_EQ(a->SmoothingAngle(), 100.0);
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_NE(a->Flags2() & C3dTriangleMesh::kClosed, 0u);
     EXPECT_EQ(b->Flags2() & C3dTriangleMesh::kClosed, 0u);
     auto* action = dynamic_cast<CMeshAction*>(Doc().UndoRing().TopAction());
@@ -444,7 +444,7 @@ TEST_F(EditPolyTest, OkRecordsTheSolidSwitchAndTheSmoothingAsOneUndoStep)
 
     // Nothing changed: nothing pushed.
     ASSERT_NO_FATAL_FAILURE(OpenOn({a}));
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(Doc().UndoRing().TopAction(), action);
 }
 
@@ -496,7 +496,7 @@ TEST_F(EditPolyTest, CommandDPostsTheExportAndOtherDsAreTakenForNothing)
         CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
         data.SetMessage0('D');
         data.SetMessage1('D');
-        EXPECT_EQ(dialog->HandleKeyDown(&data), kErrNotHandled) << c.held;
+        EXPECT_EQ(dialog->HandleKeyDown(&data), kUITaken) << c.held;
         EXPECT_EQ(posted() - start, c.exports) << c.held;
         px::HeadlessSetKeyDown(px::kKeyShift, false);
         px::HeadlessSetKeyDown(px::kKeyControl, false);
@@ -511,22 +511,22 @@ TEST_F(EditPolyTest, TheWindowsEditCommandOpensItOnAGroupOfMeshes)
     C3dGroup* group = AddGroup({a, b});
     window->SetObjectEditor(CDocWindow::kMeshEditor, dialog.get());
     ASSERT_NO_FATAL_FAILURE(Select({group}));
-    EXPECT_EQ(window->EditSelectedObject(), kErrNotHandled);
+    EXPECT_EQ(window->EditSelectedObject(), kUITaken);
     ASSERT_TRUE(dialog->Visible());
     EXPECT_EQ(dialog->MeshCount(), 2);
     EXPECT_EQ(dialog->Level(), cf.ModalityLevel());
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_FALSE(dialog->Visible());
 
     // The open message collects the meshes afresh, and refuses without one.
     const CUIMessage open(CUIMessage::kCommand, CEditPoly::kTree, "", "doc window", 0);
     ASSERT_NO_FATAL_FAILURE(Select({a}));
-    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(open), kUITaken);
     ASSERT_TRUE(dialog->Visible());
     EXPECT_EQ(dialog->MeshCount(), 1);
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     ASSERT_NO_FATAL_FAILURE(Select({}));
-    EXPECT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(open), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(dialog->MeshCount(), 0);
 }
@@ -621,7 +621,7 @@ TEST_F(EditPolyExportTest, EveryMeshIsOnePartWithItsNameMatrixMaterialAndArrays)
     ASSERT_TRUE(a->AddFace(&face));
     ASSERT_NO_FATAL_FAILURE(OpenOn({a, b, c}));
     CPlatform::QueueFileAnswer((m_root + "meshes.msh").c_str());
-    ASSERT_EQ(Send(CEditPoly::kMeshExport), kErrNotHandled);
+    ASSERT_EQ(Send(CEditPoly::kMeshExport), kUITaken);
     ASSERT_EQ(s_meshParts.size(), 3u);
     const std::vector<std::pair<std::string, C3dTriangleMesh*>> order
         = {{"first", a}, {"second", b}, {"third", c}};

@@ -206,7 +206,7 @@ TEST_F(EditToriTest, TypedRadiiAreHeldToTheirLimitsWithABeep)
         EXPECT_EQ(dialog->Radii().majorUnits, row.majorUnits);
         EXPECT_EQ(px::BeepCount(), beeps + row.beeps);
         ASSERT_NO_FATAL_FAILURE(HoldSpace(false));
-        ASSERT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+        ASSERT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
         EXPECT_EQ(torus->MinorRadius(), 1.0);
         EXPECT_EQ(torus->MajorRadius(), 3.0);
     }
@@ -368,7 +368,7 @@ TEST_F(EditToriTest, OkRecordsTheToriAndGivesThemTheChangedRadii)
     // Unchanged radii: an action of the present radii, no key.
     Doc().Clock().SetAutoKey(true);
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
-    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_NE(dynamic_cast<CTorusAction*>(Doc().UndoRing().TopAction()), nullptr);
     EXPECT_EQ(torus->Timelines().TimelineAt(C3dTorus::kTrackMinorRadius), nullptr);
@@ -380,7 +380,7 @@ TEST_F(EditToriTest, OkRecordsTheToriAndGivesThemTheChangedRadii)
     // A new tube keeps the outer size: r = 0.5, R = 3.5, the frame box around both.
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
     ASSERT_NO_FATAL_FAILURE(TypeEnding("12", "8"));
-    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_EQ(torus->MinorRadius(), 0.5);
     EXPECT_EQ(torus->MajorRadius(), 3.5);
     const C3dBox& box = torus->ShapeBox();
@@ -394,7 +394,7 @@ TEST_F(EditToriTest, OkRecordsTheToriAndGivesThemTheChangedRadii)
     // "cancel" leaves the torus.
     ASSERT_NO_FATAL_FAILURE(OpenEditor());
     ASSERT_NO_FATAL_FAILURE(TypeEnding("6", "4"));
-    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_EQ(torus->MinorRadius(), 1.0);
 }
 
@@ -402,12 +402,12 @@ TEST_F(EditToriTest, TheWindowsEditCommandOpensItOnATorus)
 {
     window->SetObjectEditor(CDocWindow::kTorusEditor, dialog.get());
     torus->SetRadii(0.5, 2);
-    EXPECT_EQ(window->EditSelectedObject(), kErrNotHandled);
+    EXPECT_EQ(window->EditSelectedObject(), kUITaken);
     ASSERT_TRUE(dialog->Visible());
     EXPECT_EQ(dialog->Level(), cf.ModalityLevel());
     EXPECT_EQ(Field(), "128");
     EXPECT_EQ(dialog->LoadedRadii().majorUnits, 512);
-    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
 }
 

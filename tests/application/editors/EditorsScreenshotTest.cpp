@@ -213,7 +213,7 @@ TEST_F(FamilyScreenshot, ThePopupAtThePointerFramesFamily5)
     px::HeadlessSetCursor(200, 120);
     ASSERT_EQ(
         dialog->HandleUIMessage(CUIMessage(CUIMessage::kCommand, CEditFamily::kOpenName, "", "doc image", 1)),
-        kErrNotHandled);
+        kUITaken);
     ASSERT_TRUE(dialog->Visible());
     const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
     ASSERT_TRUE(shot.Ok()) << shot.Why();
@@ -311,7 +311,7 @@ TEST_F(CameraScreenshot, TheSceneCameraOfANewDocument)
 {
     ASSERT_EQ(dialog->EnsureSetUp(), 0);
     ASSERT_EQ(dialog->SetSource(true), 0);
-    ASSERT_EQ(dialog->Open(), kErrNotHandled);
+    ASSERT_EQ(dialog->Open(), kUITaken);
     const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
     ASSERT_TRUE(shot.Ok()) << shot.Why();
 
@@ -336,8 +336,8 @@ TEST_F(CameraScreenshot, TheLinksPageOfACameraOnAPath)
     ASSERT_NO_FATAL_FAILURE(Follow(Doc().StandardCamera(C3dDocument::kPerspective), path, 2));
     ASSERT_EQ(dialog->EnsureSetUp(), 0);
     ASSERT_EQ(dialog->SetSource(true), 0);
-    ASSERT_EQ(dialog->Open(), kErrNotHandled);
-    ASSERT_EQ(dialog->HandleUIMessage(Own("tab 2")), kErrNotHandled);
+    ASSERT_EQ(dialog->Open(), kUITaken);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("tab 2")), kUITaken);
     EXPECT_STREQ(dialog->Edit(CEditCamera::kPathField)->Text(), "50.0");
     const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
     ASSERT_TRUE(shot.Ok()) << shot.Why();
@@ -361,7 +361,7 @@ TEST_F(GradientScreenshot, ThreeColourDropsTheSecondSelected)
         ASSERT_TRUE(gradient.ColorStops().Append(&stop));
     CUIMessage open(CUIMessage::kCommand, CEditGradient::kTree, "", "edit light", 0);
     open.SetPar0(intptr_t(&gradient));
-    ASSERT_EQ(dialog->HandleUIMessage(open), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(open), kUITaken);
     dialog->SelectMarker(dialog->Drop(1), true);
     const shottest::CCapture shot = shottest::CaptureDrawn(*window, *dialog);
     ASSERT_TRUE(shot.Ok()) << shot.Why();

@@ -50,7 +50,7 @@ int32_t Answer(const SFileDialogRequest& request, CFileSp& chosen)
     gAnswer.startFolder = request.startFolder ? request.startFolder->Name() : "";
     gAnswer.initialName = request.initialName ? request.initialName : "";
     if (gAnswer.code == kErrNone)
-        chosen.Set(gAnswer.path.c_str());
+        static_cast<void>(chosen.Set(gAnswer.path.c_str()));
     return gAnswer.code;
 }
 

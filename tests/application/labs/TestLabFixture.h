@@ -37,8 +37,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr int32_t kTaken = kErrNotHandled;
-
 struct SHeard {
     int32_t kind = 0;
     std::string name;

@@ -30,7 +30,7 @@ protected:
     void SetScale(int32_t steps)
     {
         for (int32_t i = 0; i < std::abs(steps); ++i)
-            ASSERT_EQ(Strip().DragTimeScale(steps < 0 ? -1 : 1), kTaken);
+            ASSERT_EQ(Strip().DragTimeScale(steps < 0 ? -1 : 1), kUITaken);
     }
     void Hold(uint32_t key, bool down) { px::HeadlessSetKeyDown(key, down); }
     CImElement* Scrubber() { return lab->Image("scrubber"); }
@@ -96,22 +96,22 @@ TEST_F(TimeLineTest, ATimeOnTheRightEdgeDoesNotScrollAndOneJustBeyondScrollsByTh
 
 TEST_F(TimeLineTest, TheScaleHandleMovesByExactlyOneThousandthPerMessageWithinItsLimits)
 {
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scale right te"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scale right te"), kUITaken);
     EXPECT_EQ(lab->Image("scale right te")->ImOpacity(), 1.0f);
     for (const int32_t dx : {1, 250, 3, -1, -40, 7, 0}) {
         const float before = Strip().SecondsPerPixel();
-        ASSERT_EQ(Send(CUIMessage::kDragStep, "scale right te", dx), kTaken);
+        ASSERT_EQ(Send(CUIMessage::kDragStep, "scale right te", dx), kUITaken);
         const float expected = dx == 0 ? before : float(double(before) + (dx < 0 ? -0.001 : 0.001));
         EXPECT_EQ(Strip().SecondsPerPixel(), expected) << dx;
         EXPECT_DOUBLE_EQ(Strip().ViewSpan(), Strip().GuideRect().Width() * double(Strip().SecondsPerPixel()));
     }
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scale right te"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scale right te"), kUITaken);
     EXPECT_EQ(lab->Image("scale right te")->ImOpacity(), 0.0f);
     for (int i = 0; i < 20; ++i)
-        ASSERT_EQ(Strip().DragTimeScale(-5), kTaken);
+        ASSERT_EQ(Strip().DragTimeScale(-5), kUITaken);
     EXPECT_EQ(Strip().SecondsPerPixel(), CTimeControls::kMinSecondsPerPixel);
     for (int i = 0; i < 1000; ++i)
-        ASSERT_EQ(Strip().DragTimeScale(5), kTaken);
+        ASSERT_EQ(Strip().DragTimeScale(5), kUITaken);
     EXPECT_EQ(Strip().SecondsPerPixel(), CTimeControls::kMaxSecondsPerPixel);
 }
 
@@ -122,7 +122,7 @@ TEST_F(TimeLineTest, ScalingAwayFromTheCurrentTimeMovesItToTheNearerEdgeAndTells
     ASSERT_EQ(Strip().ScrollToTime(1.9, 0), 0);
     lab->Forget();
     // Zoomed in, 1.9 s lies beyond the view's end.
-    ASSERT_EQ(Strip().DragTimeScale(-1), kTaken);
+    ASSERT_EQ(Strip().DragTimeScale(-1), kUITaken);
     const double end = Strip().ViewStart() + Strip().ViewSpan();
     EXPECT_NEAR(Clock().CurrentTime(), end, 1e-9);
     ASSERT_EQ(lab->times.size(), 1u);
@@ -138,25 +138,25 @@ TEST_F(TimeLineTest, ScalingAwayFromTheCurrentTimeMovesItToTheNearerEdgeAndTells
 TEST_F(TimeLineTest, AScrubLeftOfZeroStaysAtZero)
 {
     SetTime(0.2);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", -1000), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", -1000), kUITaken);
     EXPECT_EQ(Clock().CurrentTime(), 0);
     EXPECT_EQ(Strip().DragValue(), 0);
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
     EXPECT_EQ(Clock().CurrentTime(), 0);
 }
 
 TEST_F(TimeLineTest, AShiftScrubFollowsThePointerExactly)
 {
     Hold(px::kKeyShift, true);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
     double expected = 0;
     for (const int32_t dx : {7, 3, -2, 11}) {
         expected += dx * double(Strip().SecondsPerPixel());
-        ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", dx), kTaken);
+        ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", dx), kUITaken);
         EXPECT_DOUBLE_EQ(Clock().CurrentTime(), expected) << dx;
     }
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), expected);
     EXPECT_EQ(lab->times.size(), 4u);
 }
@@ -165,7 +165,7 @@ TEST_F(TimeLineTest, AScrubSnapsToFramesWithinTheToleranceAndAlwaysOnRelease)
 {
     const double spp = double(Strip().SecondsPerPixel());
     const double tolerance = kFrame * spp * 80;
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
     struct SCase {
         int32_t dx;
         double time;
@@ -178,29 +178,29 @@ TEST_F(TimeLineTest, AScrubSnapsToFramesWithinTheToleranceAndAlwaysOnRelease)
     for (const SCase& c : cases) {
         drag += c.dx * spp;
         const size_t told = lab->times.size();
-        ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", c.dx), kTaken);
+        ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", c.dx), kUITaken);
         EXPECT_NEAR(Clock().CurrentTime(), c.time, 1e-12) << c.dx;
         EXPECT_EQ(lab->times.size(), told + (c.told ? 1 : 0)) << c.dx;
         EXPECT_NEAR(Strip().DragValue(), drag, 1e-12);
     }
     ASSERT_GT(std::fabs(21 * spp - kFrame), tolerance);
     // A free time lands on the nearest frame at the release.
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", 6), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", 6), kUITaken);
     ASSERT_NEAR(Clock().CurrentTime(), 21 * spp, 1e-12);
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
     EXPECT_NEAR(Clock().CurrentTime(), kFrame, 1e-12);
 }
 
 TEST_F(TimeLineTest, AnOptionScrubDoesNotTellTheLabUntilTheRelease)
 {
     Hold(px::kKeyAlt, true);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", 40), kTaken);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", 40), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", 40), kUITaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", 40), kUITaken);
     EXPECT_GT(Clock().CurrentTime(), 0.3);
     EXPECT_TRUE(lab->times.empty());
     EXPECT_STREQ(dynamic_cast<CTxElement*>(lab->Find("smpte"))->TxString(), Clock().CurrentTimeText());
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
     EXPECT_EQ(lab->Count(CTimeControls::kQueryRestartPreview), 1);
 }
 
@@ -210,12 +210,12 @@ TEST_F(TimeLineTest, AutomaticKeyFramingIsTheUsersAgainAfterTheRelease)
         Clock().SetAutoKey(user);
         bool during = false;
         lab->onTimeChanged = [&] { during = Clock().AutoKey(); };
-        ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
+        ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
         EXPECT_TRUE(Clock().AutoKey());
         EXPECT_TRUE(Shows(Scrubber(), 1));
-        ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", 30), kTaken);
+        ASSERT_EQ(Send(CUIMessage::kDragStep, "scrubber", 30), kUITaken);
         EXPECT_TRUE(during);
-        ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+        ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
         EXPECT_EQ(Clock().AutoKey(), user);
         EXPECT_TRUE(Shows(Scrubber(), 0));
     }
@@ -231,7 +231,7 @@ TEST_F(TimeLineTest, DraggingTheScrubberWithThePointerScrubsAndADoubleClickOpens
         CLabScript input;
         input->Press(at.x, at.y).Hold(2).Move(at.x + 30, at.y).Hold(4).Release();
         input->Begin();
-        EXPECT_EQ(PressAt(at), kTaken);
+        EXPECT_EQ(PressAt(at), kUITaken);
     }
     EXPECT_NEAR(
         Clock().CurrentTime(), std::round(30 * double(Strip().SecondsPerPixel()) / kFrame) * kFrame, 1e-12);
@@ -251,8 +251,8 @@ TEST_F(TimeLineTest, DraggingTheScrubberWithThePointerScrubsAndADoubleClickOpens
         CLabScript input;
         input->Press(now.x, now.y).Release().Hold(30).Press(now.x, now.y).Release();
         input->Begin();
-        EXPECT_EQ(PressAt(now), kTaken);
-        EXPECT_EQ(PressAt(now), kTaken);
+        EXPECT_EQ(PressAt(now), kUITaken);
+        EXPECT_EQ(PressAt(now), kUITaken);
     }
     const std::vector<SHeard> edit = Heard("edit time");
     ASSERT_EQ(edit.size(), 1u);
@@ -265,20 +265,20 @@ TEST_F(TimeLineTest, DraggingTheScrubberWithThePointerScrubsAndADoubleClickOpens
 TEST_F(TimeLineTest, DurationPixelsChangeNothingUntilTheyAddUpToAFrame)
 {
     SetDuration(2);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kUITaken);
     EXPECT_FALSE(Scrubber()->Visible());
     const double perFrame = kFrame / double(Strip().SecondsPerPixel());
     const int32_t part = int32_t(perFrame / 2);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", part, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", part, "guideline"), kUITaken);
     EXPECT_EQ(Clock().Duration(), 2);
     EXPECT_EQ(Strip().DragPixels(), part);
     ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", int32_t(std::ceil(perFrame)) - part,
                   "guideline"),
-        kTaken);
+        kUITaken);
     EXPECT_NEAR(Clock().Duration(), 2 + kFrame, 1e-12);
     EXPECT_EQ(Strip().DragPixels(), 0);
     EXPECT_STREQ(dynamic_cast<CTxElement*>(lab->Find("smpte"))->TxString(), "00:00:02.01");
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kUITaken);
     EXPECT_TRUE(Scrubber()->Visible());
     EXPECT_STREQ(dynamic_cast<CTxElement*>(lab->Find("smpte"))->TxString(), Clock().CurrentTimeText());
 }
@@ -286,13 +286,13 @@ TEST_F(TimeLineTest, DurationPixelsChangeNothingUntilTheyAddUpToAFrame)
 TEST_F(TimeLineTest, MovingLeftFromBetweenTwoFramesFirstReachesTheFrameAboveTheTruncatedCount)
 {
     SetDuration(1.01);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kUITaken);
     const int32_t perFrame = int32_t(std::ceil(kFrame / double(Strip().SecondsPerPixel())));
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -perFrame, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -perFrame, "guideline"), kUITaken);
     EXPECT_NEAR(Clock().Duration(), 1.0, 1e-12);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -perFrame, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -perFrame, "guideline"), kUITaken);
     EXPECT_NEAR(Clock().Duration(), 14 * kFrame, 1e-12);
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kUITaken);
 }
 
 TEST_F(TimeLineTest, CommandAtThePressStretchesTheAnimation)
@@ -300,17 +300,17 @@ TEST_F(TimeLineTest, CommandAtThePressStretchesTheAnimation)
     SetDuration(2);
     const double scaled = Clock().ScaledDuration();
     Hold(px::kKeyControl, true);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kUITaken);
     Hold(px::kKeyControl, false);
     EXPECT_TRUE(Clock().SecondSwitch());
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", 200, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", 200, "guideline"), kUITaken);
     EXPECT_GT(Clock().Duration(), 2.5);
     EXPECT_DOUBLE_EQ(Clock().ScaledDuration(), scaled);
     EXPECT_LT(Clock().TimeScale(), 1);
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kUITaken);
     EXPECT_FALSE(Clock().SecondSwitch());
     // Without Command the keys keep their place: the scaled duration follows.
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kUITaken);
     EXPECT_FALSE(Clock().SecondSwitch());
 }
 
@@ -319,29 +319,29 @@ TEST_F(TimeLineTest, AShiftDurationDragSnapsNearTheStepGridUnlessOptionIsHeld)
     SetDuration(2);
     const double spp = double(Strip().SecondsPerPixel());
     Hold(px::kKeyShift, true);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kTaken);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", 2, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kUITaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", 2, "guideline"), kUITaken);
     EXPECT_NEAR(Clock().Duration(), 2, 1e-12);
     EXPECT_NEAR(Strip().DragValue(), 2 + 2 * spp, 1e-12);
     Hold(px::kKeyAlt, true);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", 1, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", 1, "guideline"), kUITaken);
     EXPECT_NEAR(Clock().Duration(), 2 + 3 * spp, 1e-12);
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kUITaken);
 }
 
 TEST_F(TimeLineTest, ADocumentRateBelowOneFrameASecondDragsTheDurationInWholeSeconds)
 {
     ASSERT_EQ(Clock().SetFrameRate(0.5), 0);
     SetDuration(4);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kUITaken);
     const int32_t perSecond = int32_t(std::ceil(1 / double(Strip().SecondsPerPixel())));
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", perSecond - 1, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", perSecond - 1, "guideline"), kUITaken);
     EXPECT_EQ(Clock().Duration(), 4);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", 1, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", 1, "guideline"), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().Duration(), 5);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -3 * perSecond, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -3 * perSecond, "guideline"), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().Duration(), 2);
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kUITaken);
     // A press on the line rounds to whole seconds too.
     Clock().SetRangeSet(false);
     ASSERT_EQ(Strip().UpdateRange(), 0);
@@ -362,13 +362,13 @@ TEST_F(TimeLineTest, ShorteningTheAnimationBelowTheWorkingRangeMakesTheMoviesSta
     Clock().SetRangeEndTime(8);
     Window()->SetMoviePreview(true);
     Strip().SetMovieValid(true);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guideline"), kUITaken);
     const int32_t perFrame = int32_t(std::ceil(kFrame / double(Strip().SecondsPerPixel())));
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", perFrame, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", perFrame, "guideline"), kUITaken);
     EXPECT_TRUE(Window()->MoviePreview());
     EXPECT_TRUE(Strip().MovieValid());
     SetDuration(8);
-    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -perFrame, "guideline"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -perFrame, "guideline"), kUITaken);
     EXPECT_LT(Clock().RangeEndTime(), 8);
     EXPECT_FALSE(Window()->MoviePreview());
     EXPECT_FALSE(Strip().MovieValid());
@@ -418,7 +418,7 @@ protected:
                 .Hold(4)
                 .Release();
             input->Begin();
-            EXPECT_EQ(PressAt(p), kTaken);
+            EXPECT_EQ(PressAt(p), kUITaken);
         }
         if (modifier != 0)
             Hold(modifier, false);

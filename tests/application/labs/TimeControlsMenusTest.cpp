@@ -273,7 +273,7 @@ TEST_F(KeyMenusTest, TheShownMenuClosedWithEscapeOpensAgainAndAReleaseOnATrackKe
 
     // Held again: the menu stays open until the release on its third row, the first track.
     EXPECT_FLOAT_EQ(lab->Image("key")->ImOpacity(), 0.0f);
-    lab->answers[CTimeControls::kQueryKeyAtTime] = kErrNotHandled;
+    lab->answers[CTimeControls::kQueryKeyAtTime] = kUITaken;
     int32_t shownTurns = 0;
     const auto releaseOnFirstTrack = [&](int32_t turn) {
         shownTurns = turn;
@@ -375,7 +375,7 @@ TEST_F(TimeOptionsTest, PlayModesSetTheClockAndOnlyBackAndForthKeepsTheDirection
     };
     for (const SCase& c : {SCase {1, 0, false}, SCase {2, 1, false}, SCase {3, 2, true}}) {
         Clock().SetPlaysBackward(true);
-        EXPECT_EQ(Choose(1, c.position), kTaken) << c.position;
+        EXPECT_EQ(Choose(1, c.position), kUITaken) << c.position;
         EXPECT_EQ(Clock().PlayMode(), c.mode);
         EXPECT_EQ(Clock().PlaysBackward(), c.backwardAfter);
     }
@@ -398,15 +398,15 @@ TEST_F(TimeOptionsTest, AStepUnitRedrawsTheTicksAndADisplayModeTheTimeText)
         return row;
     };
     const std::vector<uint32_t> frames = ticks();
-    EXPECT_EQ(Choose(0, 4), kTaken);
+    EXPECT_EQ(Choose(0, 4), kUITaken);
     EXPECT_EQ(Clock().DefaultStepUnit(), 4);
     EXPECT_NE(ticks(), frames);
     CTxElement* text = dynamic_cast<CTxElement*>(lab->Find("smpte"));
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(Choose(2, 2), kTaken);
+    EXPECT_EQ(Choose(2, 2), kUITaken);
     EXPECT_EQ(Clock().DisplayMode(), 1);
     EXPECT_EQ(std::string(text->TxString()), std::string(Clock().CurrentTimeText()));
-    EXPECT_EQ(Choose(2, 1), kTaken);
+    EXPECT_EQ(Choose(2, 1), kUITaken);
     EXPECT_EQ(Clock().DisplayMode(), 0);
     EXPECT_EQ(std::string(text->TxString()), std::string(Clock().CurrentTimeText()));
 }
@@ -415,7 +415,7 @@ TEST_F(TimeOptionsTest, AnimationSettingsBroadcastsEditTimeOfTheTimeControls)
 {
     heard.clear();
     lab->received.clear();
-    EXPECT_EQ(Choose(-1, 5), kTaken);
+    EXPECT_EQ(Choose(-1, 5), kUITaken);
     bool told = false;
     for (const SHeard& h : lab->received)
         told = told || (h.name == "edit time" && h.group == "time controls" && h.value == 1);
@@ -424,6 +424,6 @@ TEST_F(TimeOptionsTest, AnimationSettingsBroadcastsEditTimeOfTheTimeControls)
     EXPECT_TRUE(told);
     // Nothing chosen changes nothing.
     const int32_t mode = Clock().PlayMode();
-    EXPECT_EQ(Choose(-1, 0), kTaken);
+    EXPECT_EQ(Choose(-1, 0), kUITaken);
     EXPECT_EQ(Clock().PlayMode(), mode);
 }

@@ -56,7 +56,7 @@ TEST_F(TimeControlsScreenshot, TheStripAtTwoAndAHalfSecondsOfATenSecondAnimation
     // The whole animation on the line, a tick every second.
     Clock().SetDefaultStepUnit(4);
     for (int i = 0; i < 21; ++i)
-        ASSERT_EQ(Strip().DragTimeScale(1), kTaken);
+        ASSERT_EQ(Strip().DragTimeScale(1), kUITaken);
     Clock().SetRangeSet(true);
     Clock().SetRangeStartTime(2);
     Clock().SetRangeEndTime(8);
@@ -64,7 +64,7 @@ TEST_F(TimeControlsScreenshot, TheStripAtTwoAndAHalfSecondsOfATenSecondAnimation
     Clock().SetMark(0, 1);
     Clock().SetMark(2, 2.5);
     Clock().SetMarkIndex(2);
-    lab->answers[CTimeControls::kQueryKeyAtTime] = kTaken;
+    lab->answers[CTimeControls::kQueryKeyAtTime] = kUITaken;
     ASSERT_EQ(Strip().ScrollToTime(0, 1), 0);
     ASSERT_EQ(Strip().UpdateTimeDisplay(0, 1), 0);
     ASSERT_EQ(Strip().UpdateRange(), 0);

@@ -195,7 +195,7 @@ TEST_F(TestLabTest, MessagesOfOtherGroupsAndNamesAreNotTaken)
             {2, "scrubber", "guideline"}, {1, "guide working cap right", "guideline"}})
         EXPECT_EQ(Send(kind, name, 0, group), 0) << kind << " " << name << " " << group;
     // The timeline panel's group is the strip's too.
-    EXPECT_EQ(Send(CUIMessage::kCommand, "reset guide working", 0, "Pnel Timeline"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "reset guide working", 0, "Pnel Timeline"), kUITaken);
 }
 
 // ---- The lab protocol ----
@@ -240,7 +240,7 @@ TEST_F(TestLabTest, TheKeyLightIsLitExactlyWhenTheLabAnswers26AndRefreshLightsIt
         ASSERT_EQ(Strip().UpdateIndicator(0), 0);
         EXPECT_EQ(key->ImOpacity(), 0.0f) << answer;
     }
-    lab->answers[CTimeControls::kQueryKeyAtTime] = kTaken;
+    lab->answers[CTimeControls::kQueryKeyAtTime] = kUITaken;
     ASSERT_EQ(Strip().UpdateTimeDisplay(0, 0), 0);
     EXPECT_EQ(key->ImOpacity(), 1.0f);
     // Refresh asks query 0, not 8, and lights the key; its error is answered.
@@ -299,16 +299,16 @@ TEST_F(TestLabTest, WithoutCallbacksEveryQueryAnswersNothingAndNothingBreaks)
     EXPECT_EQ(Strip().ShowLabTime(1, 1), 0);
     EXPECT_EQ(Send(CUIMessage::kCommand, "add key"), 0);
     EXPECT_EQ(Send(CUIMessage::kCommand, "del key"), 0);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "start"), kTaken);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "end"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "start"), kUITaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "end"), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 10);
-    EXPECT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
-    EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", -20), kTaken);
-    EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
+    EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", -20), kUITaken);
+    EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
     EXPECT_EQ(Strip().BeginScrub(), 0);
     EXPECT_EQ(Strip().EndScrub(), 0);
     CPlatformData key = KeyEvent(CPlatformData::kChar, '<');
-    EXPECT_EQ(Strip().HandleKey(&key), kTaken);
+    EXPECT_EQ(Strip().HandleKey(&key), kUITaken);
     EXPECT_TRUE(lab->queries.empty());
     EXPECT_TRUE(lab->times.empty());
 }
@@ -331,7 +331,7 @@ TEST_F(TestLabTest, TheTimeChangedCallbacksErrorEndsTheOperationThatMetIt)
 TEST_F(TestLabTest, ResetTimeScaleGoesBackToTheStartScaleAndRefitsTheLine)
 {
     for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(Send(CUIMessage::kDragStep, "scale right te", 3), kTaken);
+        ASSERT_EQ(Send(CUIMessage::kDragStep, "scale right te", 3), kUITaken);
     ASSERT_NE(Strip().SecondsPerPixel(), CTimeControls::kStartSecondsPerPixel);
     EXPECT_EQ(Strip().ResetTimeScale(), 0);
     EXPECT_EQ(Strip().SecondsPerPixel(), CTimeControls::kStartSecondsPerPixel);

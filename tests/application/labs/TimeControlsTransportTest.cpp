@@ -166,7 +166,7 @@ TEST_F(TransportTest, StopGoesToZeroAndTheJumpsGoToTheEndsOfTheAnimationOrOfTheR
     SetRange(2, 8);
     SetTime(5);
     Clock().SetPlaysBackward(true);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "stop"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "stop"), kUITaken);
     EXPECT_EQ(Clock().CurrentTime(), 0);
     EXPECT_FALSE(Clock().PlaysBackward());
     struct SCase {
@@ -185,7 +185,7 @@ TEST_F(TransportTest, StopGoesToZeroAndTheJumpsGoToTheEndsOfTheAnimationOrOfTheR
             CPlatformData key = KeyEvent(CPlatformData::kChar, c.key);
             answer = Strip().HandleKey(&key);
         }
-        EXPECT_EQ(answer, kTaken) << c.name;
+        EXPECT_EQ(answer, kUITaken) << c.name;
         EXPECT_DOUBLE_EQ(Clock().CurrentTime(), c.time) << c.name << " " << c.key;
         ASSERT_EQ(lab->times.size(), 1u);
         EXPECT_EQ(lab->times[0].redraw, 1);
@@ -211,7 +211,7 @@ TEST_F(TransportTest, HeldShiftPrevStepsOnceAtOnceThenEvery11TicksNeverBelowFram
             px::HeadlessSetKeyDown(px::kKeyLButton, false);
     });
     const uint32_t start = CTimer::Ticks();
-    EXPECT_EQ(Send(CUIMessage::kCommand, "prev"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "prev"), kUITaken);
     px::HeadlessSetPollHook(nullptr);
     const std::vector<uint32_t> frames = ToldFrames();
     ASSERT_GE(frames.size(), 5u);
@@ -241,7 +241,7 @@ TEST_F(TransportTest, HeldShiftNextNeverStepsBeyondTheDuration)
         if (++polls == 3000)
             px::HeadlessSetKeyDown(px::kKeyLButton, false);
     });
-    EXPECT_EQ(Send(CUIMessage::kCommand, "next"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "next"), kUITaken);
     px::HeadlessSetPollHook(nullptr);
     const std::vector<uint32_t> frames = ToldFrames();
     ASSERT_GE(frames.size(), 4u);
@@ -261,7 +261,7 @@ TEST_F(TransportTest, PrevAndNextWithoutShiftAskTheLabForTheKeys)
             SetTime(4.2);
             return 0;
         };
-        EXPECT_EQ(Send(CUIMessage::kCommand, name), kTaken);
+        EXPECT_EQ(Send(CUIMessage::kCommand, name), kUITaken);
         EXPECT_EQ(lab->Count(query), 1) << name;
         ASSERT_EQ(lab->times.size(), 1u);
         EXPECT_DOUBLE_EQ(lab->times[0].seconds, 4.2);
@@ -272,7 +272,7 @@ TEST_F(TransportTest, PrevAndNextWithoutShiftAskTheLabForTheKeys)
              {'>', CTimeControls::kQueryNextKey}}) {
         lab->Forget();
         CPlatformData event = KeyEvent(CPlatformData::kChar, key);
-        EXPECT_EQ(Strip().HandleKey(&event), kTaken);
+        EXPECT_EQ(Strip().HandleKey(&event), kUITaken);
         EXPECT_EQ(lab->Count(query), 1);
     }
 }
@@ -295,7 +295,7 @@ TEST_F(TransportTest, CommaAndPeriodStepByTheFramesOfTheStepUnit)
         Clock().SetCurrentFrame(c.from);
         lab->Forget();
         CPlatformData event = KeyEvent(CPlatformData::kChar, c.key);
-        EXPECT_EQ(Strip().HandleKey(&event), kTaken) << c.unit << " " << c.from;
+        EXPECT_EQ(Strip().HandleKey(&event), kUITaken) << c.unit << " " << c.from;
         EXPECT_EQ(int32_t(Clock().CurrentFrame()), c.to) << c.unit << " " << c.from;
         // The display is refreshed and the lab told, with redraw, even when the time stays.
         ASSERT_EQ(lab->times.size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(TransportTest, KeyDownsAndKeysWithControlOrOptionAreNotTaken)
     EXPECT_EQ(Strip().HandleKey(nullptr), 0);
     // The lab hands its keys on: a character reaches the strip through its key handling.
     CPlatformData period = KeyEvent(CPlatformData::kChar, '.');
-    EXPECT_EQ(lab->HandleKeyDown(&period), kTaken);
+    EXPECT_EQ(lab->HandleKeyDown(&period), kUITaken);
     EXPECT_EQ(Clock().CurrentFrame(), 31u);
 }
 
@@ -338,7 +338,7 @@ TEST_F(TransportTest, AClickStoresAndRecallsAndAnOptionClickClearsAStoredDot)
 {
     CImElement* dot = Dot(2);
     SetTime(1.5);
-    EXPECT_EQ(PressAt(Centre(dot)), kTaken);
+    EXPECT_EQ(PressAt(Centre(dot)), kUITaken);
     EXPECT_EQ(Clock().Mark(1), 1.5);
     EXPECT_EQ(Clock().MarkIndex(), 1);
     EXPECT_EQ(g_pStripMemoryDot, dot);
@@ -346,21 +346,21 @@ TEST_F(TransportTest, AClickStoresAndRecallsAndAnOptionClickClearsAStoredDot)
     EXPECT_EQ(dot->ImOpacity(), 1.0f);
     // Another dot: stored there, the first deselected.
     SetTime(3);
-    EXPECT_EQ(PressAt(Centre(Dot(5))), kTaken);
+    EXPECT_EQ(PressAt(Centre(Dot(5))), kUITaken);
     EXPECT_EQ(Clock().Mark(4), 3);
     EXPECT_TRUE(Shows(dot, 0));
     EXPECT_EQ(g_pStripMemoryDot, Dot(5));
     // Recalled: the time back, the lab told.
     lab->Forget();
     Clock().SetAutoKey(false);
-    EXPECT_EQ(PressAt(Centre(dot)), kTaken);
+    EXPECT_EQ(PressAt(Centre(dot)), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 1.5);
     ASSERT_EQ(lab->times.size(), 1u);
     EXPECT_EQ(lab->times[0].redraw, 0);
     EXPECT_FALSE(Clock().AutoKey());
     // Option: cleared and dark.
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
-    EXPECT_EQ(PressAt(Centre(dot)), kTaken);
+    EXPECT_EQ(PressAt(Centre(dot)), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_EQ(Clock().Mark(1), z3dCAnimManager::kUnsetMark);
     EXPECT_EQ(Clock().MarkIndex(), -1);
@@ -376,7 +376,7 @@ TEST_F(TransportTest, AnOptionClickOnAnEmptyDotDoesNothing)
     ASSERT_EQ(Strip().UpdateTimeDisplay(0, 0), 0);
     lab->Forget();
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
-    EXPECT_EQ(PressAt(Centre(dot)), kTaken);
+    EXPECT_EQ(PressAt(Centre(dot)), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_EQ(Clock().Mark(2), z3dCAnimManager::kUnsetMark);
     EXPECT_EQ(Clock().MarkIndex(), 0);
@@ -389,15 +389,15 @@ TEST_F(TransportTest, AnOptionClickOnAnEmptyDotDoesNothing)
 TEST_F(TransportTest, AJumpAStepOrAScrubDeselectsTheMemoryDot)
 {
     SetTime(1);
-    EXPECT_EQ(PressAt(Centre(Dot(1))), kTaken);
+    EXPECT_EQ(PressAt(Centre(Dot(1))), kUITaken);
     ASSERT_EQ(g_pStripMemoryDot, Dot(1));
-    EXPECT_EQ(Send(CUIMessage::kCommand, "end"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "end"), kUITaken);
     EXPECT_EQ(g_pStripMemoryDot, nullptr);
     EXPECT_TRUE(Shows(Dot(1), 0));
-    EXPECT_EQ(PressAt(Centre(Dot(1))), kTaken);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
+    EXPECT_EQ(PressAt(Centre(Dot(1))), kUITaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
     EXPECT_EQ(g_pStripMemoryDot, nullptr);
-    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
 }
 
 // ---- Press and pointer feedback ----
@@ -411,7 +411,7 @@ TEST_F(TransportTest, AReleaseOutsideATransportButtonSendsNothingAndLeavesItDark
         CLabScript input;
         input->Press(at.x, at.y).Hold(4).Move(at.x + 60, at.y).Hold(4).Release();
         input->Begin();
-        EXPECT_EQ(PressAt(at), kTaken);
+        EXPECT_EQ(PressAt(at), kUITaken);
     }
     EXPECT_EQ(start->ImOpacity(), 0.0f);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 5);
@@ -422,7 +422,7 @@ TEST_F(TransportTest, AReleaseOutsideATransportButtonSendsNothingAndLeavesItDark
         CLabScript input;
         input->Press(at.x, at.y).Hold(4).Release();
         input->Begin();
-        EXPECT_EQ(PressAt(at), kTaken);
+        EXPECT_EQ(PressAt(at), kUITaken);
     }
     EXPECT_EQ(Clock().CurrentTime(), 0);
     EXPECT_EQ(start->ImOpacity(), 0.5f);
@@ -435,18 +435,18 @@ TEST_F(TransportTest, PointerProceduresGiveOneElementTheHoverLookAtATime)
     CImElement* stop = lab->Image("stop");
     const C2iVector inside(3, 3);
     const C2iVector outside(-1, 3);
-    EXPECT_EQ(CTimeControls::HoverGlowProc(play, inside), kTaken);
+    EXPECT_EQ(CTimeControls::HoverGlowProc(play, inside), kUITaken);
     EXPECT_EQ(g_pStripHover, play);
     // The glow was drawn once; the element rests at opacity 0.
     EXPECT_EQ(play->ImOpacity(), 0.0f);
-    EXPECT_EQ(CTimeControls::HoverGlowProc(play, inside), kTaken);
-    EXPECT_EQ(CTimeControls::HoverStopProc(stop, inside), kTaken);
+    EXPECT_EQ(CTimeControls::HoverGlowProc(play, inside), kUITaken);
+    EXPECT_EQ(CTimeControls::HoverStopProc(stop, inside), kUITaken);
     EXPECT_EQ(g_pStripHover, stop);
     EXPECT_TRUE(Shows(stop, 1));
     EXPECT_EQ(CTimeControls::HoverStopProc(stop, outside), 0);
     EXPECT_EQ(g_pStripHover, nullptr);
     // The swap look of "stop" during playback, taken back on leaving.
-    EXPECT_EQ(CTimeControls::HoverSwapProc(stop, inside), kTaken);
+    EXPECT_EQ(CTimeControls::HoverSwapProc(stop, inside), kUITaken);
     EXPECT_TRUE(Shows(stop, 0));
     EXPECT_EQ(stop->ImOpacity(), 1.0f);
     EXPECT_EQ(CTimeControls::HoverSwapProc(stop, outside), 0);
@@ -455,12 +455,12 @@ TEST_F(TransportTest, PointerProceduresGiveOneElementTheHoverLookAtATime)
     // User datum 3 keeps a lit look: only the pointer is tracked.
     play->SetUserData(CExObject::kUser3, 1);
     static_cast<void>(play->SetImOpacity(1, 0));
-    EXPECT_EQ(CTimeControls::HoverGlowProc(play, inside), kTaken);
+    EXPECT_EQ(CTimeControls::HoverGlowProc(play, inside), kUITaken);
     EXPECT_EQ(play->ImOpacity(), 1.0f);
     // The scrubber's hover counts only over its opaque pixels.
     CImElement* scrubber = lab->Image("scrubber");
     EXPECT_EQ(CTimeControls::HoverImageProc(scrubber, C2iVector(15, 20)), 0);
-    EXPECT_EQ(CTimeControls::HoverImageProc(scrubber, C2iVector(3, 3)), kTaken);
+    EXPECT_EQ(CTimeControls::HoverImageProc(scrubber, C2iVector(3, 3)), kUITaken);
     EXPECT_EQ(g_pStripHover, scrubber);
     EXPECT_TRUE(Shows(scrubber, 0));
 }
@@ -468,10 +468,10 @@ TEST_F(TransportTest, PointerProceduresGiveOneElementTheHoverLookAtATime)
 TEST_F(TransportTest, TheAutoKeySwitchTogglesTheClock)
 {
     Clock().SetAutoKey(false);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "auto key"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "auto key"), kUITaken);
     EXPECT_TRUE(Clock().AutoKey());
-    EXPECT_EQ(Strip().SetAutoKey(0, 0), kTaken);
+    EXPECT_EQ(Strip().SetAutoKey(0, 0), kUITaken);
     EXPECT_FALSE(Clock().AutoKey());
-    EXPECT_EQ(Strip().SetAutoKey(1, 0), kTaken);
+    EXPECT_EQ(Strip().SetAutoKey(1, 0), kUITaken);
     EXPECT_TRUE(Clock().AutoKey());
 }

@@ -75,7 +75,7 @@ TEST_F(MaterialComposerCommandsTest, AGroupTakesTheMaterialInEveryMemberButItsLi
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
     lab->SetChannelColor(0, 0x0000FF, true);
-    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("ok", "time controls"), kUITaken);
     EXPECT_FLOAT_EQ(Red(member->Material()), 0.0f);
     EXPECT_FLOAT_EQ(Red(linked->Material()), red);
     const auto* step = dynamic_cast<const CMaterialAction*>(Top());
@@ -107,12 +107,12 @@ TEST_F(MaterialComposerCommandsTest, ATreeTakesTheMaterialInThePartEditedAndUndo
         EXPECT_EQ(std::strcmp(lab->Material().Name(), "leaf") == 0, c.leaf) << c.part;
         EXPECT_EQ(lab->Preview().m_fLabObjectAvailable, c.leaf ? 1 : 0) << c.part;
         lab->SetChannelColor(0, 0xFF0000, true);
-        ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+        ASSERT_EQ(Click("ok", "time controls"), kUITaken);
         C3dMaterial* edited = c.leaf ? tree->LeafMaterial() : tree->Material();
         C3dMaterial* other = c.leaf ? tree->Material() : tree->LeafMaterial();
         EXPECT_FLOAT_EQ(Red(edited), 1.0f) << c.part;
         EXPECT_FLOAT_EQ(Red(other), c.leaf ? trunk : leaf) << c.part;
-        EXPECT_EQ(Undo(), kErrNotHandled);
+        EXPECT_EQ(Undo(), kUITaken);
         EXPECT_FLOAT_EQ(Red(edited), c.leaf ? leaf : trunk) << c.part;
         EXPECT_FLOAT_EQ(Red(other), c.leaf ? trunk : leaf) << c.part;
     }
@@ -132,7 +132,7 @@ TEST_F(MaterialComposerCommandsTest, TheLightEditorsButtonEditsTheLightWithoutCh
     EXPECT_TRUE(lab->Visible());
     EXPECT_TRUE(lab->ForLight());
     lab->SetChannelColor(0, current == 1.0f ? 0x0000FF : 0xFF0000, true);
-    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("ok", "time controls"), kUITaken);
     EXPECT_FLOAT_EQ(Red(light->Material()), current == 1.0f ? 0.0f : 1.0f);
     EXPECT_FLOAT_EQ(Red(manager->DocWindow()->DefaultMaterial()), current);
 }
@@ -163,7 +163,7 @@ TEST_F(MaterialComposerCommandsTest, AFailedWriteKeepsWhatWasWrittenAsOneUndoSte
     EXPECT_EQ(step->Count(), 2u);
     EXPECT_NE(Red(a->Material()), red);
     b->Material()->ColorComponent(0).a[0] = 0.5f;
-    EXPECT_EQ(Undo(), kErrNotHandled);
+    EXPECT_EQ(Undo(), kUITaken);
     EXPECT_FLOAT_EQ(Red(a->Material()), red);
     EXPECT_FLOAT_EQ(Red(b->Material()), red);
 }
@@ -197,7 +197,7 @@ TEST_F(MaterialComposerCommandsTest, APictureMissingFromTheDocumentsListIsAddedO
         ASSERT_EQ(CPictTexture::CreateForImage(texture, picture), kErrNone);
         lab->Material().SetChannelTexture(texture, 0, 0);
         lab->Material().Component(0).mode = CMaterialComposer::kModeTrayA;
-        ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+        ASSERT_EQ(Click("ok", "time controls"), kUITaken);
         EXPECT_EQ(count(), 1u) << round;
     }
     EXPECT_EQ(CImageList::Global()->Count(), before + 1);
@@ -224,7 +224,7 @@ TEST_F(MaterialComposerCommandsTest, ThePictureMenuListsTheDocumentsPicturesAtEv
     for (uint32_t i = 0; i < 2; ++i)
         EXPECT_EQ(menu.ItemCommand(i), uint32_t(made[i]->Identity())) << i;
     EXPECT_TRUE(menu.CheckItemNamed("second"));
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     // A picture gone from the list is gone from the menu at the next opening.
     const uint32_t second = uint32_t(made[1]->Identity());
     ASSERT_EQ(pictures.List().Remove(made[0]), kErrNone);
@@ -232,7 +232,7 @@ TEST_F(MaterialComposerCommandsTest, ThePictureMenuListsTheDocumentsPicturesAtEv
     lab->EnterModality(0);
     ASSERT_EQ(menu.Count(), 1u);
     EXPECT_EQ(menu.ItemCommand(0), second);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerCommandsTest, CopyClosePasteOnAnotherObjectAndTheWindowsPasteToo)
@@ -244,22 +244,22 @@ TEST_F(MaterialComposerCommandsTest, CopyClosePasteOnAnotherObjectAndTheWindowsP
     Select({a});
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
-    ASSERT_EQ(Click("copy", "mat comp"), kErrNotHandled);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("copy", "mat comp"), kUITaken);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     ASSERT_NE(manager->DocWindow()->MaterialClipboard(), nullptr);
     Select({b});
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
-    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kUITaken);
     const float typed = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
     // The paste button keeps no undo state: the undo material is still the opening's.
-    ASSERT_EQ(Click("paste", "mat comp"), kErrNotHandled);
+    ASSERT_EQ(Click("paste", "mat comp"), kUITaken);
     EXPECT_FLOAT_EQ(Red(&lab->Material()), 0.0f);
     EXPECT_NE(lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a, typed);
-    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("ok", "time controls"), kUITaken);
     EXPECT_FLOAT_EQ(Red(b->Material()), 0.0f);
     Select({c});
-    EXPECT_EQ(manager->DocWindow()->EditCommand(FourCharCode("pamt")), kErrNotHandled);
+    EXPECT_EQ(manager->DocWindow()->EditCommand(FourCharCode("pamt")), kUITaken);
     EXPECT_FLOAT_EQ(Red(c->Material()), 0.0f);
 }
 
@@ -273,7 +273,7 @@ TEST_F(MaterialComposerCommandsTest, ResetKeepsTimelinesAndTrayTexturesAndSwapUn
     const uint32_t timelines = lab->Material().Timelines().Length();
     ASSERT_TRUE(lab->Material().Timelines().HasKeyAt(now));
     lab->SetChannelColor(0, 0x123456, true);
-    ASSERT_EQ(Click("reset", "mat comp"), kErrNotHandled);
+    ASSERT_EQ(Click("reset", "mat comp"), kUITaken);
     EXPECT_EQ(lab->Material().Timelines().Length(), timelines);
     EXPECT_TRUE(lab->Material().Timelines().HasKeyAt(now));
     EXPECT_EQ(lab->TrayOwnTexture(0), tray);
@@ -281,9 +281,9 @@ TEST_F(MaterialComposerCommandsTest, ResetKeepsTimelinesAndTrayTexturesAndSwapUn
     EXPECT_NE(Red(&lab->Material()), float(0x12) / 255.0f);
     // Neither the grid, the colour set in code, the key nor reset kept an undo state: the swap goes
     // back to the opening, and a second one returns.
-    EXPECT_EQ(lab->SwapUndo(), kErrNotHandled);
+    EXPECT_EQ(lab->SwapUndo(), kUITaken);
     EXPECT_FALSE(lab->Material().Timelines().HasKeyAt(now));
-    EXPECT_EQ(lab->SwapUndo(), kErrNotHandled);
+    EXPECT_EQ(lab->SwapUndo(), kUITaken);
     EXPECT_TRUE(lab->Material().Timelines().HasKeyAt(now));
 }
 
@@ -295,7 +295,7 @@ TEST_F(MaterialComposerCommandsTest, RandomizeEmptiesTheTraysAndChannelsOfOneTra
     CRndSeed seed;
     seed.SetSeed(7);
     CRndSeed replay = seed;
-    ASSERT_EQ(lab->Randomize(seed), kErrNotHandled);
+    ASSERT_EQ(lab->Randomize(seed), kUITaken);
     // The same draws, row by row: an odd first draw sets the row plain or to a tray by the second;
     // the rows so set to one tray share its one new texture.
     const CBaseTexture* shared[CMaterialComposer::kTrays] = {};
@@ -352,7 +352,7 @@ TEST_F(MaterialComposerCommandsTest, TheHeartbeatWaitsWhileAWindowAboveBlocksInp
         static_cast<void>(CMaterialComposer::Heartbeat(intptr_t(lab), &parms, nullptr));
     };
     CTextEditPopup popup(&manager->CmdFunction(), File());
-    ASSERT_EQ(lab->OpenSliderPopup(1), kErrNotHandled);
+    ASSERT_EQ(lab->OpenSliderPopup(1), kUITaken);
     beat();
     EXPECT_EQ(lab->Hovered(), nullptr);
     ASSERT_EQ(popup.Close(false), 0);
@@ -380,18 +380,18 @@ TEST_F(MaterialComposerCommandsTest, TheStandardSetSwitchedOffAndOnGivesTheModel
         lab->RefreshAll();
         if (c.model != 0) {
             ASSERT_TRUE(lab->StandardMode()) << c.model;
-            ASSERT_EQ(Click("standard mat", "mat comp"), kErrNotHandled);
+            ASSERT_EQ(Click("standard mat", "mat comp"), kUITaken);
             EXPECT_FALSE(lab->StandardMode()) << c.model;
             EXPECT_EQ(lab->Material().Flags() & C3dMaterial::kFlagVolumeKinds, 0u) << c.model;
             EXPECT_EQ(lab->UndoMaterial().Flags() & C3dMaterial::kFlagVolumeKinds, c.model) << c.model;
         }
-        ASSERT_EQ(Click("standard mat", "mat comp"), kErrNotHandled);
+        ASSERT_EQ(Click("standard mat", "mat comp"), kUITaken);
         EXPECT_TRUE(lab->StandardMode()) << c.model;
         EXPECT_EQ(lab->Material().Flags() & C3dMaterial::kFlagVolumeKinds, c.back) << c.model;
         EXPECT_EQ(lab->Material().Flags() & C3dMaterial::kFlagValueBAndMix,
             lab->UndoMaterial().Flags() & C3dMaterial::kFlagValueBAndMix)
             << c.model;
-        ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+        ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     }
 }
 
@@ -445,7 +445,7 @@ TEST_F(MaterialComposerCommandsTest, TheShadingMenusMarkAndChangeTheirFlags)
         lab->ApplyShadingChoice(c.position);
         EXPECT_EQ(lab->Material().Flags() & kMenuFlags, c.after) << c.position << " " << c.before;
         EXPECT_EQ(marked(menu, c.position), !c.markedBefore) << c.position << " " << c.before;
-        ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+        ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     }
 }
 
@@ -462,7 +462,7 @@ TEST_F(MaterialComposerCommandsTest, TheMaterialPresetsLookThroughTheLabsCameras
     ScratchFolder scratch;
     CObjMatPresets* presets = PresetLibrary(scratch / "data", scratch / "user");
     ASSERT_NE(presets, nullptr);
-    ASSERT_EQ(Click("right arrow", "mat comp"), kErrNotHandled);
+    ASSERT_EQ(Click("right arrow", "mat comp"), kUITaken);
     CPreviewObject* theirs = presets->Preview();
     ASSERT_NE(theirs, nullptr);
     ASSERT_NE(theirs->m_pObjectCamera, nullptr);
@@ -484,13 +484,13 @@ TEST_F(MaterialComposerCommandsTest, TheMaterialPresetsLookThroughTheLabsCameras
     EXPECT_DOUBLE_EQ(ours.m_pObjectCamera->Pitch(), -0.5);
     EXPECT_DOUBLE_EQ(ours.m_pObjectCamera->Heading(), 0.75);
     // Closed without a preset picked, the lab keeps its view.
-    ASSERT_EQ(Click("right arrow", "mat comp"), kErrNotHandled);
+    ASSERT_EQ(Click("right arrow", "mat comp"), kUITaken);
     theirs->m_pObjectCamera->SetOrientationAngles(0.1, 0.2);
     static_cast<void>(presets->LeaveModality());
     presets->Hide();
     EXPECT_EQ(lab->HandleUIMessage(closed), kErrNone);
     EXPECT_DOUBLE_EQ(ours.m_pObjectCamera->Heading(), 0.75);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 } // namespace

@@ -42,8 +42,8 @@ TEST_F(MaterialComposerScreenshot, TheLabOverARedSphereWithTrayADrivingChannel6)
     lab->EnterModality(0);
     lab->ShowRowCells(6, CMaterialComposer::kModeTrayA, true);
     lab->SetChannelMode(6, CMaterialComposer::kModeTrayA);
-    ASSERT_EQ(lab->TypedSliderValue("slider 0", 80), kErrNotHandled);
-    ASSERT_EQ(lab->TypedSliderValue("slider 4", -30), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 80), kUITaken);
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", -30), kUITaken);
     const shottest::CCapture shot = Shoot();
     ASSERT_TRUE(shot.Ok()) << shot.Why();
     const auto at = [&](const CElement* e, int32_t x, int32_t y) { return At(shot, e, x, y); };
@@ -96,9 +96,9 @@ TEST_F(MaterialComposerScreenshot, TraysAAndBOpenWithTheTransformPanelOnTrayA)
     const CElement* edit = FindChildElement(lab->Tray(0), "tray edit button");
     ASSERT_NE(edit, nullptr);
     const CiRect button = edit->LocalToPelixDesktop(edit->LocalLocation());
-    ASSERT_EQ(lab->ShowTransformPanel(0, C2iVector(button.left, button.top)), kErrNotHandled);
+    ASSERT_EQ(lab->ShowTransformPanel(0, C2iVector(button.left, button.top)), kUITaken);
     ASSERT_EQ(lab->CurrentTray(), 0);
-    ASSERT_EQ(lab->TypedTransformValue("rotate y", 30), kErrNotHandled);
+    ASSERT_EQ(lab->TypedTransformValue("rotate y", 30), kUITaken);
     const shottest::CCapture shot = Shoot();
     ASSERT_TRUE(shot.Ok()) << shot.Why();
     const auto at = [&](const CElement* e, int32_t x, int32_t y) { return At(shot, e, x, y); };

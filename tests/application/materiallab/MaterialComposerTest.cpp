@@ -60,7 +60,7 @@ TEST_F(MaterialComposerTest, TypedSliderValuesAreStoredScaledAndShown)
     };
     for (const auto& c : cases) {
         const std::string name = "slider " + std::to_string(c.slider);
-        EXPECT_EQ(lab->TypedSliderValue(name.c_str(), c.typed), kErrNotHandled);
+        EXPECT_EQ(lab->TypedSliderValue(name.c_str(), c.typed), kUITaken);
         const double stored
             = c.channel < 0 ? lab->Material().Refraction() : lab->Material().ValueComponent(c.channel).a;
         EXPECT_NEAR(stored, c.stored, 1e-5) << name << " " << c.typed;
@@ -68,7 +68,7 @@ TEST_F(MaterialComposerTest, TypedSliderValuesAreStoredScaledAndShown)
         EXPECT_EQ(BarImage(c.slider), c.image) << name;
     }
     // The bump bar shows the clamped value: full at 1.5.
-    ASSERT_EQ(lab->TypedSliderValue("slider 4", 150), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", 150), kUITaken);
     EXPECT_EQ(lab->SliderBar(4)->ImLogicalOrigin().x, 0);
     // The refraction names: 133 water (1), 100 air (0), 120 none.
     const struct {
@@ -77,7 +77,7 @@ TEST_F(MaterialComposerTest, TypedSliderValuesAreStoredScaledAndShown)
         const char* name;
     } names[] = {{133, true, "Water"}, {100, true, "Air"}, {120, false, ""}};
     for (const auto& n : names) {
-        ASSERT_EQ(lab->TypedSliderValue("slider 7", n.typed), kErrNotHandled);
+        ASSERT_EQ(lab->TypedSliderValue("slider 7", n.typed), kUITaken);
         EXPECT_EQ(lab->RefractionText()->Visible() != 0, n.shown) << n.typed;
         if (n.shown) {
             const CIxText* names = lab->RefractionText()->TxText();
@@ -100,7 +100,7 @@ TEST_F(MaterialComposerTest, APressOnASlidersNumberOpensTheValuePopupAndReturnSt
         CLabScript input;
         input->Press(number.x, number.y).Hold(2).Release();
         input->Begin();
-        EXPECT_EQ(PressAt(number), kErrNotHandled);
+        EXPECT_EQ(PressAt(number), kUITaken);
     }
     ASSERT_TRUE(popup.Visible());
     EXPECT_STREQ(TextEditPopupTargetName(), "slider 1");
@@ -126,12 +126,12 @@ TEST_F(MaterialComposerTest, DraggingASliderSetsItFromThePointerAndKeepsTheSign)
     CImElement* bar = lab->SliderBar(0);
     const int32_t right = bar->Location().right;
     const C2iVector quarter = lab->Slider(0)->LocalToPelixDesktop(C2iVector(right / 4, 10));
-    ASSERT_EQ(lab->TrackValueSliders(quarter), kErrNotHandled);
+    ASSERT_EQ(lab->TrackValueSliders(quarter), kUITaken);
     EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.75, 0.01);
     // A negative bump keeps its sign while dragged.
-    ASSERT_EQ(lab->TypedSliderValue("slider 4", -50), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", -50), kUITaken);
     const C2iVector at = lab->Slider(4)->LocalToPelixDesktop(C2iVector(right / 2, 10));
-    ASSERT_EQ(lab->TrackValueSliders(at), kErrNotHandled);
+    ASSERT_EQ(lab->TrackValueSliders(at), kUITaken);
     EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kBump).a, -0.5, 0.01);
     EXPECT_EQ(BarImage(4), 2u);
 }
@@ -149,11 +149,11 @@ TEST_F(MaterialComposerTest, PressesThroughTheWindowDragASliderAndCrossTheGridRo
         CLabScript input;
         input->Press(from.x, from.y).Hold(2).Move(to.x, to.y).Hold(2).Release();
         input->Begin();
-        EXPECT_EQ(PressAt(from), kErrNotHandled);
+        EXPECT_EQ(PressAt(from), kUITaken);
     }
     EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.8, 0.02);
     // Shift on the number: each step of the pointer to the left adds 0.001, the pointer put back.
-    ASSERT_EQ(lab->TypedSliderValue("slider 0", 50), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 50), kUITaken);
     const float before = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
     const CiRect text = lab->SliderText(0)->LocalToPelixDesktop(lab->SliderText(0)->LocalLocation());
     const C2iVector number((text.left + text.right) / 2, (text.top + text.bottom) / 2);
@@ -165,7 +165,7 @@ TEST_F(MaterialComposerTest, PressesThroughTheWindowDragASliderAndCrossTheGridRo
         input->Move(number.x - 9, number.y).Move(number.x - 9, number.y).Hold(2);
         input->Release().Key(px::kKeyShift, false);
         input->Begin();
-        EXPECT_EQ(PressAt(number), kErrNotHandled);
+        EXPECT_EQ(PressAt(number), kUITaken);
     }
     EXPECT_NEAR(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, before + 0.002, 1e-6);
     // A drag down the grid's plain cells of rows 5 to 8 over cell A: each row crossed takes tray A.
@@ -179,7 +179,7 @@ TEST_F(MaterialComposerTest, PressesThroughTheWindowDragASliderAndCrossTheGridRo
             input->Move(x, y).Hold(1);
         input->Release();
         input->Begin();
-        EXPECT_EQ(PressAt(C2iVector(x, a5.top + 5)), kErrNotHandled);
+        EXPECT_EQ(PressAt(C2iVector(x, a5.top + 5)), kUITaken);
     }
     for (int32_t row = 5; row <= 8; ++row)
         EXPECT_EQ(lab->Material().Component(CMaterialComposer::RowToChannel(row)).mode,
@@ -235,9 +235,9 @@ TEST_F(MaterialComposerTest, OkWritesEverySelectedObjectAsOneUndoStep)
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
     lab->SetChannelColor(0, 0xFF0000, true);
-    ASSERT_EQ(lab->TypedSliderValue("slider 1", 55), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 1", 55), kUITaken);
     const uint32_t state = manager->DocWindow()->Flags();
-    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("ok", "time controls"), kUITaken);
     // The scene is marked for drawing again; beyond the document being changed, no state bit (a
     // merge) is started.
     EXPECT_EQ(manager->DocWindow()->Flags() & ~CDocWindow::kFlagChanged, state & ~CDocWindow::kFlagChanged);
@@ -254,7 +254,7 @@ TEST_F(MaterialComposerTest, OkWritesEverySelectedObjectAsOneUndoStep)
     EXPECT_FLOAT_EQ(manager->DocWindow()->DefaultMaterial()->ColorComponent(0).a[0], 1.0f);
     // The Edit menu's Undo, as Control+Z gives it.
     uint32_t undo = FourCharCode("undo");
-    EXPECT_EQ(manager->HandleMenuCommand(undo), kErrNotHandled);
+    EXPECT_EQ(manager->HandleMenuCommand(undo), kUITaken);
     for (C3dObject* object : {a, b, c}) {
         EXPECT_NE(object->Material()->ColorComponent(0).a[1], 0.0f) << object->Name();
         EXPECT_NE(object->Material()->ValueComponent(C3dMaterial::kAmbient).a, 0.55f) << object->Name();
@@ -278,7 +278,7 @@ TEST_F(MaterialComposerTest, OkMarksTheSceneForRedrawingOnlyUnderAShownPreviewSc
         lab->SetChannelColor(0, 0x00FF00, true);
         window->SetRedrawFlags(0);
         const uint32_t state = window->Flags();
-        ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+        ASSERT_EQ(Click("ok", "time controls"), kUITaken);
         EXPECT_EQ(window->RedrawFlags() & CDocWindow::kRedrawScene, shown ? CDocWindow::kRedrawScene : 0u);
         EXPECT_EQ(window->Flags() & ~CDocWindow::kFlagChanged, state & ~CDocWindow::kFlagChanged);
     }
@@ -294,13 +294,13 @@ TEST_F(MaterialComposerTest, OkWithNothingSelectedPushesNoUndoStep)
     lab->EnterModality(0);
     EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.33f);
     EXPECT_EQ(Text(0), "33");
-    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("ok", "time controls"), kUITaken);
     EXPECT_EQ(Top(), before);
     // A change still reaches the window's current material, with no undo step either.
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
     lab->SetChannelColor(0, 0x0000FF, true);
-    ASSERT_EQ(Click("ok", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("ok", "time controls"), kUITaken);
     EXPECT_EQ(Top(), before);
     const C3dMaterial* current = manager->DocWindow()->DefaultMaterial();
     EXPECT_FLOAT_EQ(current->ColorComponent(0).a[0], 0.0f);
@@ -322,7 +322,7 @@ TEST_F(MaterialComposerTest, CancelDropsTheChangeAndPutsTheClockBack)
     static_cast<void>(Doc().Clock().SetCurrentTime(&later, false));
     ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
     EXPECT_GT(Doc().Clock().Duration(), 10.0);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     EXPECT_DOUBLE_EQ(Doc().Clock().Duration(), 10.0);
     EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), 15.0);
     EXPECT_FLOAT_EQ(a->Material()->ColorComponent(0).a[0], red);
@@ -337,7 +337,7 @@ TEST_F(MaterialComposerTest, TimeQueriesFindKeysAndMoveBetweenThem)
     double two = 2;
     static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
     ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
-    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNotHandled);
+    EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kUITaken);
     double five = 5;
     static_cast<void>(Doc().Clock().SetCurrentTime(&five, false));
     EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone);
@@ -362,10 +362,10 @@ TEST_F(MaterialComposerTest, TheColourCellShowsItsColourOnTheWindowSurface)
     ASSERT_TRUE(lab->Repaint(nullptr));
     EXPECT_EQ(Pixel(lab->Cell(0, 0), 10, 10), 0xFF0000u);
     // The bump bar: full at 1 (its plain picture from the left edge), shifted at 0.
-    ASSERT_EQ(lab->TypedSliderValue("slider 4", 100), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", 100), kUITaken);
     ASSERT_TRUE(lab->Repaint(nullptr));
     const uint32_t full = Pixel(lab->SliderBar(4), 2, 8);
-    ASSERT_EQ(lab->TypedSliderValue("slider 4", 0), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 4", 0), kUITaken);
     ASSERT_TRUE(lab->Repaint(nullptr));
     EXPECT_NE(Pixel(lab->SliderBar(4), 2, 8), full);
 }
@@ -397,17 +397,17 @@ TEST_F(MaterialComposerTest, ColourWellsKeepTheUndoStateSetTheColourAndKeyItAtTh
         SCOPED_TRACE(c.name);
         const auto colourOf
             = [&](const C3dMaterial& m) { return c.key == 3 ? m.ColorComponent(3).a[0] : m.VolumeColor().x; };
-        ASSERT_EQ(lab->TypedSliderValue("slider 0", 20), kErrNotHandled);
-        EXPECT_EQ(send(CUIMessage::kDragBegin, c.name, c.row, 0), kErrNotHandled);
+        ASSERT_EQ(lab->TypedSliderValue("slider 0", 20), kUITaken);
+        EXPECT_EQ(send(CUIMessage::kDragBegin, c.name, c.row, 0), kUITaken);
         EXPECT_FLOAT_EQ(lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a, 0.2f);
-        EXPECT_EQ(send(CUIMessage::kDragStep, c.name, c.row, 0x336699), kErrNotHandled);
+        EXPECT_EQ(send(CUIMessage::kDragStep, c.name, c.row, 0x336699), kUITaken);
         EXPECT_FLOAT_EQ(colourOf(lab->Material()), 0x33 / 255.0f);
         const auto keys = [&] {
             const z3dCTimelineBase* keyed = lab->Material().Timelines().TimelineAt(c.key);
             return keyed != nullptr ? keyed->KeyCount() : 0u;
         };
         EXPECT_EQ(keys(), 0u);
-        EXPECT_EQ(send(CUIMessage::kDragEnd, c.name, c.row, 0xFF0000), kErrNotHandled);
+        EXPECT_EQ(send(CUIMessage::kDragEnd, c.name, c.row, 0xFF0000), kUITaken);
         EXPECT_FLOAT_EQ(colourOf(lab->Material()), 1.0f);
         EXPECT_EQ(keys(), 1u);
         ASSERT_EQ(lab->Material().DeleteAnimation(true), 0);
@@ -415,7 +415,7 @@ TEST_F(MaterialComposerTest, ColourWellsKeepTheUndoStateSetTheColourAndKeyItAtTh
     // Another name of the group is not the wells'.
     EXPECT_EQ(send(CUIMessage::kDragStep, "no well", 0, 0), kErrNone);
     Doc().Clock().SetAutoKey(false);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTest, TheLabCoversTheDesktopAgainAndDrawsItsPreviewPassByPass)
@@ -457,11 +457,11 @@ TEST_F(MaterialComposerTest, TheLabCoversTheDesktopAgainAndDrawsItsPreviewPassBy
         input->Begin();
         CUIMessage press(CUIMessage::kCommand, "preview", "", CMaterialComposer::kGroup, 0);
         press.m_point1 = centre;
-        EXPECT_EQ(lab->HandleUIMessage(press), kErrNotHandled);
+        EXPECT_EQ(lab->HandleUIMessage(press), kUITaken);
     }
     EXPECT_NEAR(lab->Preview().m_pCamera->Heading() - heading, 0.1, 1e-12);
     EXPECT_NE(lab->Preview().m_preview.m_fPending, 0);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTest, ControlZSwapsWithTheUndoMaterialAndControlVKeepsAnUndoState)
@@ -469,7 +469,7 @@ TEST_F(MaterialComposerTest, ControlZSwapsWithTheUndoMaterialAndControlVKeepsAnU
     Select({});
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
-    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kUITaken);
     const float typed = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
     const float opened = lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a;
     ASSERT_NE(typed, opened);
@@ -477,22 +477,22 @@ TEST_F(MaterialComposerTest, ControlZSwapsWithTheUndoMaterialAndControlVKeepsAnU
         CLabScript input;
         input->Key(px::kKeyControl, true).Begin();
         CPlatformData z = KeyDown('Z');
-        EXPECT_EQ(lab->HandleKeyDown(&z), kErrNotHandled);
+        EXPECT_EQ(lab->HandleKeyDown(&z), kUITaken);
         EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, opened);
         CPlatformData again = KeyDown('z');
-        EXPECT_EQ(lab->HandleKeyDown(&again), kErrNotHandled);
+        EXPECT_EQ(lab->HandleKeyDown(&again), kUITaken);
         EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, typed);
         // Control+V: the working material kept as the undo state, then the copy pasted.
         ASSERT_EQ(lab->Clipboard().CopyFrom(lab->UndoMaterial()), 0);
         CPlatformData v = KeyDown('V');
-        EXPECT_EQ(lab->HandleKeyDown(&v), kErrNotHandled);
+        EXPECT_EQ(lab->HandleKeyDown(&v), kUITaken);
         EXPECT_FLOAT_EQ(lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a, typed);
         EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, opened);
         input->Key(px::kKeyControl, false);
     }
     // Below the current modality level the lab answers no key.
     CTextEditPopup popup(&manager->CmdFunction(), File());
-    ASSERT_EQ(lab->OpenSliderPopup(0), kErrNotHandled);
+    ASSERT_EQ(lab->OpenSliderPopup(0), kUITaken);
     CPlatformData tab = KeyDown(9);
     EXPECT_EQ(lab->HandleKeyDown(&tab), kErrNone);
     ASSERT_EQ(popup.Close(false), 0);
@@ -503,7 +503,7 @@ TEST_F(MaterialComposerTest, KeysWithoutControlGoToTheTimeStrip)
     Select({});
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
-    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 30), kUITaken);
     ASSERT_EQ(lab->Clipboard().CopyFrom(lab->UndoMaterial()), 0);
     const float typed = lab->Material().ValueComponent(C3dMaterial::kDiffuse).a;
     const float opened = lab->UndoMaterial().ValueComponent(C3dMaterial::kDiffuse).a;
@@ -518,12 +518,12 @@ TEST_F(MaterialComposerTest, KeysWithoutControlGoToTheTimeStrip)
     // The strip's own keys reach it: "." steps the clock on, "," back.
     const double start = Doc().Clock().CurrentTime();
     CPlatformData period = KeyDown('.', px::kWmChar);
-    EXPECT_EQ(lab->HandleKeyDown(&period), kErrNotHandled);
+    EXPECT_EQ(lab->HandleKeyDown(&period), kUITaken);
     EXPECT_GT(Doc().Clock().CurrentTime(), start);
     CPlatformData comma = KeyDown(',', px::kWmChar);
-    EXPECT_EQ(lab->HandleKeyDown(&comma), kErrNotHandled);
+    EXPECT_EQ(lab->HandleKeyDown(&comma), kUITaken);
     EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), start);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTest, TheTimePalettesDeleteAllEmptiesTheOpenLabsMaterials)
@@ -532,7 +532,7 @@ TEST_F(MaterialComposerTest, TheTimePalettesDeleteAllEmptiesTheOpenLabsMaterials
     double two = 2;
     static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
     ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
-    ASSERT_EQ(lab->CopyOrPaste(true), kErrNotHandled);
+    ASSERT_EQ(lab->CopyOrPaste(true), kUITaken);
     ASSERT_EQ(lab->UndoMaterial().CopyFrom(lab->Material()), 0);
     for (C3dMaterial* material : {&lab->Material(), &lab->Clipboard(), &lab->UndoMaterial()})
         ASSERT_TRUE(material->Timelines().HasKeyAt(2));
@@ -554,7 +554,7 @@ TEST_F(MaterialComposerTest, TheTimePalettesDeleteAllEmptiesTheOpenLabsMaterials
     for (C3dMaterial* material : {&lab->Material(), &lab->Clipboard(), &lab->UndoMaterial()})
         EXPECT_FALSE(material->Timelines().HasKeyAt(2));
     EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTest, AnUnnamedMaterialTakesTheNameOfTheTextList)
@@ -566,7 +566,7 @@ TEST_F(MaterialComposerTest, AnUnnamedMaterialTakesTheNameOfTheTextList)
     lab->EnterModality(0);
     EXPECT_STREQ(lab->Material().Name(), "Material");
     EXPECT_FALSE(lab->ForLight());
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     // The name comes from the file's list (another file's list names it differently), and without
     // the list or without a file it is "Material" all the same.
     struct SCase {
@@ -594,7 +594,7 @@ TEST_F(MaterialComposerTest, AutoKeyAtOpeningKeysAnUnanimatedMaterialOnce)
         ASSERT_EQ(lab->Open(), 0);
         lab->EnterModality(0);
         EXPECT_EQ(lab->Material().Timelines().HasKeyAt(Doc().Clock().CurrentTime()), autoKey) << autoKey;
-        ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+        ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     }
     Doc().Clock().SetAutoKey(false);
 }

@@ -142,7 +142,7 @@ TEST_F(MaterialComposerTraysTest, ControlOnACellBlendsTheTraysAndOnCellCAllThree
             CLabScript input;
             input->Key(px::kKeyControl, true).Press(at.x, at.y).Hold(2).Release().Key(px::kKeyControl, false);
             input->Begin();
-            EXPECT_EQ(PressAt(at), kErrNotHandled);
+            EXPECT_EQ(PressAt(at), kUITaken);
         }
         const auto& channel = lab->Material().Component(CMaterialComposer::RowToChannel(c.row));
         EXPECT_EQ(channel.mode, c.mode);
@@ -195,7 +195,7 @@ TEST_F(MaterialComposerTraysTest, ChannelsOfOneTrayShareItsTextureAndTakeItsRepl
     lab->RefreshTrays();
     EXPECT_EQ(lab->TrayOwnTexture(1), replacement);
     EXPECT_EQ(replacement->RefCount(), 4);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     EXPECT_EQ(lab->TrayOwnTexture(1), nullptr);
     EXPECT_EQ(replacement->RefCount(), 1);
     if (replacement->DropReference() <= 0)
@@ -298,7 +298,7 @@ TEST_F(MaterialComposerTraysTest, TheMappingMenuMarksAndChangesTheTraysTexture)
     EXPECT_EQ(texture->Mapping().flags, CBaseTexture::kWrapRepeat);
     EXPECT_FALSE(texture->Timelines().HasKeyAt(2.5));
     Doc().Clock().SetAutoKey(false);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTraysTest, DraggingATraysAreaDownLowersItsScaleAndTheAreaSlidesBack)
@@ -332,7 +332,7 @@ TEST_F(MaterialComposerTraysTest, DraggingATraysAreaDownLowersItsScaleAndTheArea
     for (const SCase& c : {SCase {false, 0.01}, SCase {true, 0.1}}) {
         SCOPED_TRACE(c.control ? "Ctrl" : "plain");
         texture->SetScale({0.5, 0.6, 0.7});
-        EXPECT_EQ(drag(10, c.control), kErrNotHandled);
+        EXPECT_EQ(drag(10, c.control), kUITaken);
         EXPECT_NEAR(texture->Scale().x, 0.5 - c.lowered, 1e-9);
         EXPECT_NEAR(texture->Scale().y, 0.6 - c.lowered, 1e-9);
         EXPECT_NEAR(texture->Scale().z, 0.7 - c.lowered, 1e-9);
@@ -349,7 +349,7 @@ TEST_F(MaterialComposerTraysTest, DraggingATraysAreaDownLowersItsScaleAndTheArea
     texture->SetScale({0.5, 0.5, 0.5});
     static_cast<void>(drag(10, false));
     EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTraysTest, ARandomPictureIsTheMenusEntryAtTheDrawnFraction)
@@ -379,7 +379,7 @@ TEST_F(MaterialComposerTraysTest, ARandomPictureIsTheMenusEntryAtTheDrawnFractio
         EXPECT_EQ(lab->Material().Component(CMaterialComposer::RowToChannel(5)).textures[0], texture)
             << round;
     }
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTraysTest, TexturePresetsComeFromTheLibrarysMenuAndAFailedTextureLeavesTheTray)
@@ -409,7 +409,7 @@ TEST_F(MaterialComposerTraysTest, TexturePresetsComeFromTheLibrarysMenuAndAFaile
     Doc().Clock().SetAutoKey(true);
     const uint32_t keys = Keys(channel);
     const uint32_t sharingKeys = Keys(sharing);
-    EXPECT_EQ(lab->TrayNamePopup(C2iVector(40, 40), 1), kErrNotHandled);
+    EXPECT_EQ(lab->TrayNamePopup(C2iVector(40, 40), 1), kUITaken);
     Doc().Clock().SetAutoKey(false);
     EXPECT_FALSE(presets->m_textureMenuStale);
     const CBaseTexture* slate = lab->TrayOwnTexture(1);
@@ -421,7 +421,7 @@ TEST_F(MaterialComposerTraysTest, TexturePresetsComeFromTheLibrarysMenuAndAFaile
     EXPECT_EQ(Keys(sharing), sharingKeys + 1);
     // Nothing chosen: the tray keeps its texture.
     gPresetPosition = 0;
-    EXPECT_EQ(lab->TrayNamePopup(C2iVector(40, 40), 1), kErrNotHandled);
+    EXPECT_EQ(lab->TrayNamePopup(C2iVector(40, 40), 1), kUITaken);
     EXPECT_EQ(lab->TrayOwnTexture(1), slate);
 
     // No texture can be made: 9, and the trays and channels stay as they were.
@@ -437,7 +437,7 @@ TEST_F(MaterialComposerTraysTest, TexturePresetsComeFromTheLibrarysMenuAndAFaile
     EXPECT_EQ(lab->NewChannelTexture(other, 0), kErrMemory);
     EXPECT_EQ(lab->Material().Component(other).textures[0], marble);
     CDTE2::SetTextureMaker(nullptr);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTraysTest, PictSelLoadsTheDocumentsPicturesFirstAndWithoutAnyAnswers20)
@@ -447,7 +447,7 @@ TEST_F(MaterialComposerTraysTest, PictSelLoadsTheDocumentsPicturesFirstAndWithou
     // Neither the list nor the document has a picture: 20, the tray stays empty.
     EXPECT_EQ(Click("tray pict sel", "mat comp"), kErrNotEnough);
     EXPECT_EQ(lab->TrayOwnTexture(0), nullptr);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     // A picture only a ball's material shows.
     CPictTexture::CImageList* outside = nullptr;
     ASSERT_EQ(CPictTexture::CImageList::CreateFor(outside), kErrNone);
@@ -467,7 +467,7 @@ TEST_F(MaterialComposerTraysTest, PictSelLoadsTheDocumentsPicturesFirstAndWithou
     ASSERT_NE(texture, nullptr);
     ASSERT_EQ(texture->ClassTag(), CPictTexture::kClassTag);
     EXPECT_EQ(static_cast<const CPictTexture*>(texture)->Picture(), picture);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     ball->Material()->SetChannelTexture(nullptr, 0, 0);
     ASSERT_EQ(pictures.List().Remove(picture), kErrNone);
     delete outside;
@@ -485,7 +485,7 @@ protected:
         OpenOnNothing();
         SetRow(0, CMaterialComposer::kModeTrayA);
         // An empty class names tray A.
-        EXPECT_EQ(Click("tray edit button", "mat comp"), kErrNotHandled);
+        EXPECT_EQ(Click("tray edit button", "mat comp"), kUITaken);
         EXPECT_NE(lab->TransformPanel(), nullptr);
         EXPECT_TRUE(lab->TransformPanel() != nullptr && lab->TransformPanel()->Visible() != 0);
         return lab->TransformTexture();
@@ -519,7 +519,7 @@ TEST_F(MaterialComposerTransformTest, TypedValuesAreStoredAndShownInTheLabsNumbe
         {"rotate x", -90.25, -90.25, "-90.2"},
     };
     for (const SCase& c : cases) {
-        EXPECT_EQ(lab->TypedTransformValue(c.field, c.typed), kErrNotHandled) << c.field;
+        EXPECT_EQ(lab->TypedTransformValue(c.field, c.typed), kUITaken) << c.field;
         const int32_t field = CMaterialComposer::TransformField(c.field);
         if (field >= 3 && field < 6)
             EXPECT_NEAR(lab->TransformValue(field), c.stored, 1e-9) << c.field;
@@ -530,15 +530,15 @@ TEST_F(MaterialComposerTransformTest, TypedValuesAreStoredAndShownInTheLabsNumbe
         EXPECT_EQ(FieldText(field), c.shown) << c.field;
     }
     // Tab from the last field goes to value slider 0.
-    ASSERT_EQ(lab->OpenNextTransformPopup("offset z"), kErrNotHandled);
+    ASSERT_EQ(lab->OpenNextTransformPopup("offset z"), kUITaken);
     ASSERT_TRUE(popup.Visible());
     EXPECT_STREQ(TextEditPopupTargetName(), "slider 0");
     ASSERT_EQ(popup.Close(false), 0);
     // From "offset y" to "offset z".
-    EXPECT_EQ(lab->OpenNextTransformPopup("offset y"), kErrNotHandled);
+    EXPECT_EQ(lab->OpenNextTransformPopup("offset y"), kUITaken);
     EXPECT_STREQ(TextEditPopupTargetName(), "offset z");
     ASSERT_EQ(popup.Close(false), 0);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
     EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
 }
 
@@ -548,7 +548,7 @@ TEST_F(MaterialComposerTransformTest, TabWalksTheShownSlidersThenThePanelThenSli
     OpenOnNothing();
     const auto tabFrom = [&](const char* field) {
         CUIMessage message(CUIMessage::kCommand, "activate next te", field, "text edit popup", 0);
-        EXPECT_EQ(lab->HandleUIMessage(message), kErrNotHandled) << field;
+        EXPECT_EQ(lab->HandleUIMessage(message), kUITaken) << field;
         const std::string target = popup.Visible() ? TextEditPopupTargetName() : "";
         EXPECT_EQ(popup.Close(false), 0);
         return target;
@@ -560,23 +560,23 @@ TEST_F(MaterialComposerTransformTest, TabWalksTheShownSlidersThenThePanelThenSli
     // The ordinary layout shows sliders 0-7; the standard one hides 3-7 and shows 8-11.
     for (const SCase& c : {SCase {"slider 2", "slider 3"}, SCase {"slider 7", "slider 0"}})
         EXPECT_EQ(tabFrom(c.from), c.to) << c.from;
-    ASSERT_EQ(lab->ToggleStandardMode(), kErrNotHandled);
+    ASSERT_EQ(lab->ToggleStandardMode(), kUITaken);
     for (const SCase& c : {SCase {"slider 2", "slider 8"}, SCase {"slider 11", "slider 0"}})
         EXPECT_EQ(tabFrom(c.from), c.to) << c.from;
-    ASSERT_EQ(lab->ToggleStandardMode(), kErrNotHandled);
+    ASSERT_EQ(lab->ToggleStandardMode(), kUITaken);
     // With the transform panel shown, past the last slider come its nine fields, then slider 0.
     SetRow(0, CMaterialComposer::kModeTrayA);
-    ASSERT_EQ(Click("tray edit button", "mat comp"), kErrNotHandled);
+    ASSERT_EQ(Click("tray edit button", "mat comp"), kUITaken);
     for (const SCase& c : {SCase {"slider 7", "scale x"}, SCase {"scale z", "rotate x"},
              SCase {"rotate z", "offset x"}, SCase {"offset z", "slider 0"}, SCase {"slider 0", "slider 1"}})
         EXPECT_EQ(tabFrom(c.from), c.to) << c.from;
     // The Tab key with no popup showing starts at slider 0.
     CPlatformData tab = KeyDown(9);
-    EXPECT_EQ(lab->HandleKeyDown(&tab), kErrNotHandled);
+    EXPECT_EQ(lab->HandleKeyDown(&tab), kUITaken);
     ASSERT_TRUE(popup.Visible());
     EXPECT_STREQ(TextEditPopupTargetName(), "slider 0");
     ASSERT_EQ(popup.Close(false), 0);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTransformTest, TheStripsCallbacksListEvaluateAndRestartTheLab)
@@ -589,8 +589,8 @@ TEST_F(MaterialComposerTransformTest, TheStripsCallbacksListEvaluateAndRestartTh
     const auto at = [&](double t) { static_cast<void>(Doc().Clock().SetCurrentTime(&t, false)); };
     for (const auto& [time, typed] : {std::pair {0.0, 20.0}, std::pair {2.0, 80.0}}) {
         at(time);
-        ASSERT_EQ(lab->TypedSliderValue("slider 0", typed), kErrNotHandled);
-        ASSERT_EQ(lab->TypedTransformValue("scale x", typed), kErrNotHandled);
+        ASSERT_EQ(lab->TypedSliderValue("slider 0", typed), kUITaken);
+        ASSERT_EQ(lab->TypedTransformValue("scale x", typed), kUITaken);
     }
     Doc().Clock().SetAutoKey(false);
     // The strip moved the clock to 0: the sliders and the panel show the material there, and the
@@ -623,7 +623,7 @@ TEST_F(MaterialComposerTransformTest, TheStripsCallbacksListEvaluateAndRestartTh
     // Deleting the keys at the current time shows the material as the keys left it.
     ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryDeleteKeys), kErrNone);
     EXPECT_FALSE(lab->Material().Timelines().HasKeyAt(2));
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTransformTest, ThePanelIsDraggedByItsFrameAndStaysInsideTheWindow)
@@ -658,19 +658,19 @@ TEST_F(MaterialComposerTransformTest, ThePanelIsDraggedByItsFrameAndStaysInsideT
         input->Begin();
         return PressAt(at);
     };
-    EXPECT_EQ(drag(-30, -20), kErrNotHandled);
+    EXPECT_EQ(drag(-30, -20), kUITaken);
     const C2iVector moved(start.x - 30, start.y - 20);
     EXPECT_EQ(lab->TransformPanelPlace(), moved);
     EXPECT_EQ(panel->Location().TopLeft(), moved);
     // Far past the window's corner it stops at the edge.
-    EXPECT_EQ(drag(-5000, -5000), kErrNotHandled);
+    EXPECT_EQ(drag(-5000, -5000), kUITaken);
     EXPECT_EQ(lab->TransformPanelPlace(), C2iVector(0, 0));
     // Hidden and shown again, it comes back where it was left.
-    ASSERT_EQ(Click("ok", "proc edit"), kErrNotHandled);
-    ASSERT_EQ(lab->ShowTransformPanel(1, C2iVector(400, 400)), kErrNotHandled);
+    ASSERT_EQ(Click("ok", "proc edit"), kUITaken);
+    ASSERT_EQ(lab->ShowTransformPanel(1, C2iVector(400, 400)), kUITaken);
     EXPECT_EQ(panel->Location().TopLeft(), C2iVector(0, 0));
     EXPECT_EQ(lab->CurrentTray(), 1);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTransformTest, TabsAndTheStandardSwitchLightUnderThePointer)
@@ -697,12 +697,12 @@ TEST_F(MaterialComposerTransformTest, TabsAndTheStandardSwitchLightUnderThePoint
     ASSERT_NE(standard, nullptr);
     over(standard);
     EXPECT_EQ(ImageEntry(standard), 2u);
-    ASSERT_EQ(lab->ToggleStandardMode(), kErrNotHandled);
+    ASSERT_EQ(lab->ToggleStandardMode(), kUITaken);
     lab->Beat();
     EXPECT_EQ(ImageEntry(standard), 1u);
     over(lab->Slider(0));
     EXPECT_EQ(ImageEntry(standard), 0u);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopShortOfHalfATurn)
@@ -714,16 +714,16 @@ TEST_F(MaterialComposerTransformTest, StepsMoveByHundredthsOrThousandthsAndStopS
     EXPECT_NEAR(texture->Scale().x, scale + 0.03, 1e-12);
     ASSERT_EQ(lab->StepTransformField(0, -2, true), kErrNone);
     EXPECT_NEAR(texture->Scale().x, scale + 0.028, 1e-12);
-    ASSERT_EQ(lab->TypedTransformValue("rotate z", 179.5), kErrNotHandled);
+    ASSERT_EQ(lab->TypedTransformValue("rotate z", 179.5), kUITaken);
     ASSERT_EQ(lab->StepTransformField(5, 1, false), kErrNone);
     EXPECT_NEAR(lab->TransformValue(5), 179.9, 1e-9);
     EXPECT_EQ(FieldText(5), "179.9");
     ASSERT_EQ(lab->StepTransformField(5, -400, false), kErrNone);
     EXPECT_NEAR(lab->TransformValue(5), -179.9, 1e-9);
     EXPECT_EQ(lab->StepTransformField(-1, 1, false), kErrNotFound);
-    ASSERT_EQ(Click("ok", "proc edit"), kErrNotHandled);
+    ASSERT_EQ(Click("ok", "proc edit"), kUITaken);
     EXPECT_FALSE(lab->TransformPanel()->Visible() != 0);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 // The first pixel of a control's picture 0 whose alpha byte is the zone, in the control's own
@@ -790,7 +790,7 @@ TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnder
         px::HeadlessSetCursor(r.left + point.x, r.top + point.y);
         lab->Beat();
         EXPECT_EQ(ImageEntry(control), c.zone);
-        EXPECT_EQ(drag(c.control, point, 5, false), kErrNotHandled);
+        EXPECT_EQ(drag(c.control, point, 5, false), kUITaken);
         // Five pixels: a twentieth of scale or offset (shown x 100), five degrees of rotation.
         for (int32_t field = 0; field < CMaterialComposer::kTransformFields; ++field) {
             const bool stepped = std::find(c.fields.begin(), c.fields.end(), field) != c.fields.end();
@@ -800,7 +800,7 @@ TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnder
     }
     // Shift steps finely; away from the controls they show their rest pictures.
     reset();
-    EXPECT_EQ(drag(0, ZonePoint(lab->TransformControl(0), 2), 5, true), kErrNotHandled);
+    EXPECT_EQ(drag(0, ZonePoint(lab->TransformControl(0), 2), 5, true), kUITaken);
     EXPECT_NEAR(texture->Scale().x, 0.505, 1e-12);
     PointInto(lab->Slider(0));
     lab->Beat();
@@ -823,10 +823,10 @@ TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnder
     EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
     // In automatic key mode a drag keys the control's track.
     Doc().Clock().SetAutoKey(true);
-    EXPECT_EQ(drag(2, ZonePoint(lab->TransformControl(2), 5), 3, false), kErrNotHandled);
+    EXPECT_EQ(drag(2, ZonePoint(lab->TransformControl(2), 5), 3, false), kUITaken);
     EXPECT_TRUE(texture->Timelines().HasKeyAt(Doc().Clock().CurrentTime()));
     Doc().Clock().SetAutoKey(false);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTraysTest, TheBuiltControlsCarryTheirZonesInTheAlphaByte)
@@ -903,7 +903,7 @@ TEST_F(MaterialComposerTraysTest, TrayPreviewsPaintCoarseRowsThenEveryRowAndPict
     ASSERT_TRUE(grey.IsValid());
     const uint32_t alpha = CImNavigator(lab->TrayPreview(0, 0), nullptr, true, false).Row(0)[0].A_();
     EXPECT_EQ(grey.Row(0)[0].Get(), 0xFF000000u | alpha * 0x010101u);
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTraysTest, AWaitingKeyStopsTheHeartbeatsTraySlicesAndStaysQueued)
@@ -922,7 +922,7 @@ TEST_F(MaterialComposerTraysTest, AWaitingKeyStopsTheHeartbeatsTraySlicesAndStay
     // With nothing waiting one heartbeat finishes the tray's previews.
     lab->Beat();
     EXPECT_FALSE(lab->TrayPreviewPending(0));
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTraysTest, AKeyOnlyInATraysTextureIsAKeyAtTheCurrentTime)
@@ -940,10 +940,9 @@ TEST_F(MaterialComposerTraysTest, AKeyOnlyInATraysTextureIsAKeyAtTheCurrentTime)
         {std::pair {3.0, true}, std::pair {3.00005, true}, std::pair {3.01, false}}) {
         double now = at;
         static_cast<void>(Doc().Clock().SetCurrentTime(&now, false));
-        EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), found ? kErrNotHandled : kErrNone)
-            << at;
+        EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), found ? kUITaken : kErrNone) << at;
     }
-    ASSERT_EQ(Click("cancel", "time controls"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
 
 TEST_F(MaterialComposerTraysTest, TheBuiltFileHoldsTheLabsMenusAndTextLists)

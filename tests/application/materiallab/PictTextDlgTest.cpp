@@ -75,12 +75,12 @@ TEST_F(PictTextDlgTest, TheSizeMenuSetsBothSides)
 {
     ASSERT_EQ(dialog->Open(library.get()), 0);
     gPosition = 2;
-    EXPECT_EQ(Dialog("arrow"), kErrNotHandled);
+    EXPECT_EQ(Dialog("arrow"), kUITaken);
     EXPECT_EQ(dialog->Width(), 256);
     EXPECT_EQ(dialog->Height(), 256);
     EXPECT_EQ(dialog->Field(CPictTextDlg::kHeightField)->Value(), 256.0);
     gPosition = 0;
-    EXPECT_EQ(Dialog("arrow"), kErrNotHandled);
+    EXPECT_EQ(Dialog("arrow"), kUITaken);
     EXPECT_EQ(dialog->Width(), 256);
 }
 
@@ -88,7 +88,7 @@ TEST_F(PictTextDlgTest, OkMakesThePictureAndAdvancesTheProposedName)
 {
     ASSERT_EQ(dialog->Open(library.get()), 0);
     EXPECT_STREQ(dialog->Field(CPictTextDlg::kNameField)->Text(), "Image0");
-    EXPECT_EQ(Dialog("cancel"), kErrNotHandled);
+    EXPECT_EQ(Dialog("cancel"), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(List().Count(), 0u);
     ASSERT_EQ(dialog->Open(library.get()), 0);
@@ -98,8 +98,8 @@ TEST_F(PictTextDlgTest, OkMakesThePictureAndAdvancesTheProposedName)
     static_cast<void>(Type(CPictTextDlg::kHeightField, "20"));
     CUIMessage colour(CUIMessage::kDragEnd, "color", "", CPictTextDlg::kTree, 0);
     colour.m_data[0] = 0x00336699;
-    EXPECT_EQ(dialog->HandleUIMessage(colour), kErrNotHandled);
-    EXPECT_EQ(Dialog("ok"), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(colour), kUITaken);
+    EXPECT_EQ(Dialog("ok"), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     ASSERT_EQ(List().Count(), 1u);
     C3dCImage* made = List()[0].picture;
@@ -136,7 +136,7 @@ TEST_F(PictTextDlgTest, TabWalksTheFieldsAndWraps)
     EXPECT_TRUE(dialog->Field(CPictTextDlg::kNameField)->HasFocus());
     static_cast<void>(CPictTextDlg::FieldKeyProc(FindChildElement(dialog->HoElement(), "name"), hit, tab));
     ASSERT_TRUE(dialog->Field(CPictTextDlg::kWidthField)->HasFocus());
-    EXPECT_EQ(Dialog("cancel"), kErrNotHandled);
+    EXPECT_EQ(Dialog("cancel"), kUITaken);
     FocusField(CPictTextDlg::kHeightField);
     ASSERT_EQ(dialog->Open(library.get()), 0);
     EXPECT_TRUE(dialog->Field(CPictTextDlg::kWidthField)->HasFocus());

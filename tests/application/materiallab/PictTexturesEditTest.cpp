@@ -46,7 +46,7 @@ TEST_F(PictTexturesTest, CopiesBuildBottomUpBitmapsOfTheAlphaAndTheWholePicture)
     }
     OpenLibrary();
     std::vector<uint8_t> dib;
-    ASSERT_EQ(Send("alpha copy"), kErrNotHandled);
+    ASSERT_EQ(Send("alpha copy"), kUITaken);
     ASSERT_TRUE(px::ClipboardTakeDib(dib));
     ASSERT_EQ(dib.size(), 40u + 2 * 12);
     EXPECT_EQ(LE32(dib, 0), 40u);
@@ -58,7 +58,7 @@ TEST_F(PictTexturesTest, CopiesBuildBottomUpBitmapsOfTheAlphaAndTheWholePicture)
     const uint8_t top[12] = {10, 10, 10, 20, 20, 20, 30, 30, 30, 0, 0, 0};
     EXPECT_TRUE(std::equal(bottom, bottom + 12, dib.begin() + 40));
     EXPECT_TRUE(std::equal(top, top + 12, dib.begin() + 52));
-    ASSERT_EQ(Send("total copy"), kErrNotHandled);
+    ASSERT_EQ(Send("total copy"), kUITaken);
     ASSERT_TRUE(px::ClipboardTakeDib(dib));
     ASSERT_EQ(dib.size(), 40u + 2 * 12);
     EXPECT_EQ(dib[14], 32);
@@ -73,7 +73,7 @@ TEST_F(PictTexturesTest, PastingAddsAPictureAndAOneRowImageGetsASecondRow)
     OpenLibrary();
     // Nothing on the clipboard: "total paste" does nothing, and "pict paste" without a picture
     // is performed at once and reports that there is no image.
-    EXPECT_EQ(Send("total paste"), kErrNotHandled);
+    EXPECT_EQ(Send("total paste"), kUITaken);
     EXPECT_EQ(Send("pict paste"), kErrMemory);
     EXPECT_EQ(List().Count(), 0u);
     // A one-row 24-bit bitmap pasted as a new picture.
@@ -86,7 +86,7 @@ TEST_F(PictTexturesTest, PastingAddsAPictureAndAOneRowImageGetsASecondRow)
     const uint8_t row[6] = {0x30, 0x20, 0x10, 0x60, 0x50, 0x40};
     std::copy(row, row + 6, dib.begin() + 40);
     ASSERT_TRUE(px::ClipboardPutDib(dib.data(), dib.size()));
-    EXPECT_EQ(Send("total paste"), kErrNotHandled);
+    EXPECT_EQ(Send("total paste"), kUITaken);
     ASSERT_EQ(List().Count(), 1u);
     C3dCImage* pasted = List()[0].picture;
     EXPECT_EQ(CPictTextures::CurrentPicture(), pasted);
@@ -186,15 +186,15 @@ TEST_F(PictTexturesTest, DeletingAsksFirstAndCancelKeepsThePicture)
 {
     AddPictures(3);
     OpenLibrary();
-    ASSERT_EQ(Click(library->Cell(1)), kErrNotHandled);
+    ASSERT_EQ(Click(library->Cell(1)), kUITaken);
     C3dCImage* chosen = List()[1].picture;
-    EXPECT_EQ(Send("delete pict"), kErrNotHandled);
+    EXPECT_EQ(Send("delete pict"), kUITaken);
     EXPECT_TRUE(remove->Visible());
     EXPECT_STREQ(library->PendingCommand(), "delete pict");
     EXPECT_EQ(List().Count(), 3u);
     // "cancel" in the dialog: it closes, the broadcast reaches the library, nothing is deleted.
     CUIMessage cancel(CUIMessage::kCommand, "cancel", "", CDeletePreset::kTree, 0);
-    EXPECT_EQ(remove->HandleUIMessage(cancel), kErrNotHandled);
+    EXPECT_EQ(remove->HandleUIMessage(cancel), kUITaken);
     EXPECT_EQ(library->HandleUIMessage(cancel), kErrNone);
     EXPECT_FALSE(remove->Visible());
     EXPECT_STREQ(library->PendingCommand(), "");
@@ -204,7 +204,7 @@ TEST_F(PictTexturesTest, DeletingAsksFirstAndCancelKeepsThePicture)
     EXPECT_EQ(library->HandleUIMessage(confirm), kErrNone);
     EXPECT_EQ(List().Count(), 3u);
     // Asked again and confirmed: the chosen picture goes, the grid is refilled.
-    EXPECT_EQ(Send("delete pict"), kErrNotHandled);
+    EXPECT_EQ(Send("delete pict"), kUITaken);
     EXPECT_EQ(remove->HandleUIMessage(confirm), kErrNone);
     EXPECT_EQ(library->HandleUIMessage(confirm), kErrNone);
     ASSERT_EQ(List().Count(), 2u);
@@ -215,12 +215,12 @@ TEST_F(PictTexturesTest, DeletingAsksFirstAndCancelKeepsThePicture)
     EXPECT_EQ(Shown()[2], "");
     EXPECT_EQ(CPictTextures::CurrentPicture(), List()[0].picture);
     // "delete all pict" confirmed empties the list.
-    EXPECT_EQ(Send("delete all pict"), kErrNotHandled);
+    EXPECT_EQ(Send("delete all pict"), kUITaken);
     EXPECT_EQ(library->HandleUIMessage(confirm), kErrNone);
     EXPECT_EQ(List().Count(), 0u);
     EXPECT_EQ(CPictTextures::CurrentPicture(), nullptr);
     // Without a picture the command only beeps.
-    EXPECT_EQ(Send("delete pict"), kErrNotHandled);
+    EXPECT_EQ(Send("delete pict"), kUITaken);
     EXPECT_STREQ(library->PendingCommand(), "");
 }
 
@@ -251,7 +251,7 @@ TEST_F(PictTexturesTest, FillsAndInvertChangeOnlyTheirPlane)
     const std::string presetsAction = text("delete label");
     for (const SStep& step : steps) {
         SCOPED_TRACE(step.command);
-        EXPECT_EQ(Send(step.command), kErrNotHandled);
+        EXPECT_EQ(Send(step.command), kUITaken);
         EXPECT_TRUE(remove->Visible());
         EXPECT_EQ(text("delete question"), step.question);
         EXPECT_EQ(text("delete label"), step.action);
@@ -265,7 +265,7 @@ TEST_F(PictTexturesTest, FillsAndInvertChangeOnlyTheirPlane)
     EXPECT_EQ(presetsQuestion, "Delete the selected presets?");
     ASSERT_EQ(picture->SetIVsA(0x30), true);
     ASSERT_EQ(library->ShowPicture(picture), 0);
-    EXPECT_EQ(Send("alpha invert"), kErrNotHandled);
+    EXPECT_EQ(Send("alpha invert"), kUITaken);
     EXPECT_EQ(Pixel(picture, 1, 3), 0xCF000000u);
     EXPECT_EQ(Pixel(library->Preview(1), 100, 100) & 0xFFFFFFu, 0xCFCFCFu);
 }
@@ -275,7 +275,7 @@ TEST_F(PictTexturesTest, TwoUndosAfterAFilterLeaveTheFiltersResult)
     C3dCImage* picture = AddPicture(4, 4, 0xFF102030u);
     OpenLibrary();
     // Without a filter the host runs none: nothing changes and there is nothing to undo.
-    EXPECT_EQ(Send("pict plugin"), kErrNotHandled);
+    EXPECT_EQ(Send("pict plugin"), kUITaken);
     EXPECT_EQ(Send("undo"), kErrNone);
     EXPECT_EQ(Pixel(picture, 0, 0), 0xFF102030u);
     CPictTextures::SetFilter([](CImage* source, CImage* result) {
@@ -297,7 +297,7 @@ TEST_F(PictTexturesTest, RenamingGoesThroughTheNameDialog)
 {
     AddPicture(4, 4, 0xFF000000u, "old");
     OpenLibrary();
-    EXPECT_EQ(Send("rename pict"), kErrNotHandled);
+    EXPECT_EQ(Send("rename pict"), kUITaken);
     ASSERT_TRUE(names->Visible());
     EXPECT_STREQ(names->NameEdit()->Text(), "old");
     names->NameEdit()->SetText("");
@@ -305,11 +305,11 @@ TEST_F(PictTexturesTest, RenamingGoesThroughTheNameDialog)
     EXPECT_EQ(Send("save ok", CSaveNewTexture::kTree), kErrNone);
     EXPECT_TRUE(names->Visible());
     names->NameEdit()->SetText("Brick wall");
-    EXPECT_EQ(Send("save ok", CSaveNewTexture::kTree), kErrNotHandled);
+    EXPECT_EQ(Send("save ok", CSaveNewTexture::kTree), kUITaken);
     EXPECT_FALSE(names->Visible());
     EXPECT_STREQ(List()[0].picture->PictureName(), "Brick wall");
-    EXPECT_EQ(Send("rename pict"), kErrNotHandled);
+    EXPECT_EQ(Send("rename pict"), kUITaken);
     names->NameEdit()->SetText("Not this");
-    EXPECT_EQ(Send("save cancel", CSaveNewTexture::kTree), kErrNotHandled);
+    EXPECT_EQ(Send("save cancel", CSaveNewTexture::kTree), kUITaken);
     EXPECT_STREQ(List()[0].picture->PictureName(), "Brick wall");
 }

@@ -127,7 +127,7 @@ TEST_F(PictTexturesTest, ScrollingShowsTheListByRowsOfTen)
     EXPECT_EQ(library->ScrollOffset(), 0);
     EXPECT_EQ(Shown()[0], "p0");
     // The arrows send the same steps.
-    EXPECT_EQ(Send("scroll down arrow"), kErrNotHandled);
+    EXPECT_EQ(Send("scroll down arrow"), kUITaken);
     EXPECT_EQ(library->ScrollOffset(), 10);
 }
 
@@ -178,7 +178,7 @@ TEST_F(PictTexturesTest, PressingACellChoosesItsPictureAndAnEmptyPlaceLoadsANewO
 {
     AddPictures(3);
     OpenLibrary();
-    EXPECT_EQ(Click(library->Cell(2)), kErrNotHandled);
+    EXPECT_EQ(Click(library->Cell(2)), kUITaken);
     EXPECT_EQ(CPictTextures::CurrentPicture(), List()[2].picture);
     EXPECT_EQ(library->CurrentCell(), library->Cell(2));
     EXPECT_EQ(Pixel(library->Cell(2)->Image(), 0, 0), CPictTextures::kCurrentFrame);
@@ -240,15 +240,15 @@ TEST_F(PictTexturesTest, TheKnobDraggedByARowScrollsByARow)
     CElement* bar = Find("scroll bar");
     CElement* knob = FindChildElement(bar, "scroll knob");
     // The arrows move the knob by a row's pixels: (159 - 24 - 65) / 2 = 35.
-    EXPECT_EQ(Send("scroll down arrow"), kErrNotHandled);
+    EXPECT_EQ(Send("scroll down arrow"), kUITaken);
     EXPECT_EQ(knob->Location().top, 59);
-    EXPECT_EQ(Send("scroll up arrow"), kErrNotHandled);
+    EXPECT_EQ(Send("scroll up arrow"), kUITaken);
     EXPECT_EQ(knob->Location().top, 24);
     // Dragged down by 35 pixels the grid follows by one row; the knob stays where it was let go.
     const C2iVector from = bar->LocalToPelixDesktop(C2iVector(12, 45));
     sdltest::CScriptedInput input;
     input.Press(from.x, from.y).Hold(2).Move(from.x, from.y + 35).Hold(4).Release().Begin();
-    EXPECT_EQ(Send("scroll knob"), kErrNotHandled);
+    EXPECT_EQ(Send("scroll knob"), kUITaken);
     EXPECT_EQ(knob->Location().top, 59);
     EXPECT_EQ(library->ScrollOffset(), 10);
     EXPECT_EQ(Shown()[0], "p10");
@@ -266,7 +266,7 @@ TEST_F(PictTexturesTest, TheKnobDraggedWithSpaceHeldMovesTheGridInstead)
     px::HeadlessSetKeyDown(px::kKeySpace, true);
     sdltest::CScriptedInput input;
     input.Press(from.x, from.y).Hold(2).Move(from.x, from.y + 35).Hold(4).Release().Begin();
-    EXPECT_EQ(Send("scroll knob"), kErrNotHandled);
+    EXPECT_EQ(Send("scroll knob"), kUITaken);
     px::HeadlessSetKeyDown(px::kKeySpace, false);
     // The knob follows the pointer, the grid slides by the same amount and the rows stay.
     EXPECT_EQ(knob->Location().top, 59);
@@ -300,7 +300,7 @@ TEST_F(PictTexturesTest, APressedCellSendsItsOwnMessageToTheTreeAfterChoosing)
     CHoElement* root = library->HoElement();
     static_cast<void>(root->SetWanted(CElement::kWantsCustom | CElement::kStopsCustom, 1));
     root->SetCustom(&HearTree);
-    EXPECT_EQ(Click(library->Cell(1)), kErrNotHandled);
+    EXPECT_EQ(Click(library->Cell(1)), kUITaken);
     root->SetCustom(nullptr);
     static_cast<void>(root->SetWanted(CElement::kWantsCustom | CElement::kStopsCustom, 0));
     gTreeHeard = nullptr;

@@ -32,9 +32,9 @@ TEST_F(PictTexturesScreenshot, TwelvePicturesWithTheWideOneChosen)
         }
     }
     OpenLibrary();
-    ASSERT_EQ(Click(library->Cell(3)), kErrNotHandled);
-    ASSERT_EQ(Click(library->Cell(5)), kErrNotHandled);
-    ASSERT_EQ(Click(library->Cell(3)), kErrNotHandled);
+    ASSERT_EQ(Click(library->Cell(3)), kUITaken);
+    ASSERT_EQ(Click(library->Cell(5)), kUITaken);
+    ASSERT_EQ(Click(library->Cell(3)), kUITaken);
     library->UpdateStatusText(nullptr);
     presettest::Settle({library.get()});
 

@@ -78,7 +78,7 @@ TEST_F(PictTexturesClosing, CancelForgetsTheOpenerSoTheMenusOkGoesToTheSelection
     // The menu's opening: no opener told, the picture goes into the selection.
     ASSERT_EQ(library->Prepare(nullptr), 0);
     library->EnterModality(0);
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(library->Result(), 0);
     EXPECT_TRUE(heard.empty());
     CPictTexture* given = PictureIn(*sphere->Material(), C3dMaterial::kDiffuseColor);
@@ -90,7 +90,7 @@ TEST_F(PictTexturesClosing, OkTellsATaggedOpenerThePicturesSize)
 {
     AddPicture(30, 20, 0xFF806040u);
     OpenLibrary("mat comp");
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].name, "mat comp");
     EXPECT_EQ(heard[0].size.x, 30);
@@ -106,7 +106,7 @@ TEST_F(PictTexturesClosing, OkPutsOnePictureIntoEverySelectedMaterialAsOneUndoSt
     Select({a, b});
     const CUndoableAction* before = Doc().UndoRing().TopAction();
     OpenLibrary();
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     for (C3dObject* object : {a, b}) {
         SCOPED_TRACE(object->Name());
         const C3dMaterial& material = *object->Material();
@@ -137,12 +137,12 @@ TEST_F(PictTexturesClosing, OkWithoutAPictureLeavesTheMaterialsAndTheUndoRingAlo
     Select({a});
     const CUndoableAction* before = Doc().UndoRing().TopAction();
     OpenLibrary();
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(Doc().UndoRing().TopAction(), before);
     EXPECT_EQ(a->Material()->Component(C3dMaterial::kDiffuseColor).mode, C3dMaterial::kModeTexture);
     // A tagged opener is told (0, 0).
     OpenLibrary("edit light");
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].size.x, 0);
     EXPECT_EQ(heard[0].size.y, 0);
@@ -153,11 +153,11 @@ TEST_F(PictTexturesClosing, TheCreatePalettesPictureMakesASquareOfThePicturesAsp
     AddPicture(200, 100, 0xFF406080u);
     const uint32_t objects = Doc().ObjectSystem()->Count();
     CUIMessage ask(CUIMessage::kCommand, "2d pict", "", "create palette", 0);
-    EXPECT_EQ(window->HandleUIMessage(ask), kErrNotHandled);
+    EXPECT_EQ(window->HandleUIMessage(ask), kUITaken);
     ASSERT_TRUE(library->Visible());
     EXPECT_STREQ(library->Title(), "doc window");
     EXPECT_EQ(Doc().ObjectSystem()->Count(), objects);
-    EXPECT_EQ(Send("ok"), kErrNotHandled);
+    EXPECT_EQ(Send("ok"), kUITaken);
     ASSERT_EQ(Doc().ObjectSystem()->Count(), objects + 1);
     uint32_t index = 0;
     auto* square = dynamic_cast<C3dSquare*>(Doc().Selection().Next(index));
@@ -221,7 +221,7 @@ TEST_F(PictTexturesTest, ControlZUndoesOnlyWhileTheLibraryIsOnTop)
         return r;
     };
     // The confirmation dialog above the library: the key does nothing.
-    ASSERT_EQ(Send("pict white"), kErrNotHandled);
+    ASSERT_EQ(Send("pict white"), kUITaken);
     ASSERT_TRUE(remove->Visible());
     EXPECT_EQ(controlZ(), kErrNone);
     EXPECT_EQ(Pixel(picture, 0, 0), 0xFFEFDFCFu);

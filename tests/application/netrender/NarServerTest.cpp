@@ -219,7 +219,7 @@ TEST_F(NarServer, RestoredJobsComeBackStoppedAndMissingOnesAreForgotten)
     ASSERT_EQ(index.Open(CFile::kPermRead), 0);
     EXPECT_GE(CNetFragProcServer::FindJobIndexRecord(index, id), 0);
     EXPECT_LT(CNetFragProcServer::FindJobIndexRecord(index, gone.identifier), 0);
-    index.Close();
+    static_cast<void>(index.Close());
 }
 
 // A job whose client takes both connections and never answers the handshake, on a still clock, still

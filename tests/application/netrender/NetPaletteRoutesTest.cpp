@@ -71,7 +71,7 @@ TEST_F(NetPaletteRoutes, NarmOpensTheJobManagerOnTheServersJobs)
     AddJob("first", CNetJobDispatcher::kJobStopped);
     AddJob("second", CNetJobDispatcher::kJobDone);
     uint32_t code = kNarm;
-    EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_EQ(palettes->HandleMenuCommand(code), kUITaken);
     CNetRenderManager& jobs = *palettes->NetRenderManager();
     ASSERT_TRUE(jobs.Visible());
     EXPECT_EQ(jobs.List().RowCount(), 2);
@@ -98,18 +98,18 @@ TEST_F(NetPaletteRoutes, QuitWhileAJobRunsAsksFirstAndItsQuitCancelsTheRunningJo
     });
     // The quit waits for the answer.
     uint32_t code = kQuit;
-    EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_EQ(palettes->HandleMenuCommand(code), kUITaken);
     EXPECT_TRUE(purge.Visible());
     EXPECT_EQ(Level(), 1);
     EXPECT_TRUE(appl->IsRunning());
     // "purgecancel": the jobs stay and the program runs on; asked again, it asks again.
-    EXPECT_EQ(purge.HandleUIMessage(Command("purgecancel", CNetRenderPurgeJobs::kTree)), kErrNotHandled);
+    EXPECT_EQ(purge.HandleUIMessage(Command("purgecancel", CNetRenderPurgeJobs::kTree)), kUITaken);
     EXPECT_FALSE(purge.Visible());
     EXPECT_EQ(Level(), 0);
     EXPECT_EQ(server->JobCount(), 2u);
     EXPECT_TRUE(appl->IsRunning());
     code = kQuit;
-    EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_EQ(palettes->HandleMenuCommand(code), kUITaken);
     ASSERT_TRUE(purge.Visible());
     // "quit": the running job goes, the quit is issued again and, with no job running, ends the run.
     EXPECT_EQ(purge.HandleUIMessage(Command("quit", CNetRenderPurgeJobs::kTree)), kErrNone);
@@ -128,7 +128,7 @@ TEST_F(NetPaletteRoutes, QuitWithoutNetworkRenderingDoesNotAskAboutTheRunningJob
     ASSERT_NO_FATAL_FAILURE(ReadyToQuit(false));
     AddJob("running", CNetJobDispatcher::kJobRunning);
     uint32_t code = kQuit;
-    EXPECT_EQ(palettes->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_EQ(palettes->HandleMenuCommand(code), kUITaken);
     EXPECT_FALSE(palettes->NetRenderPurgeJobs()->Visible());
     EXPECT_EQ(Level(), 0);
     EXPECT_FALSE(appl->IsRunning());

@@ -71,7 +71,7 @@ TEST_F(JobManager, CancelRemovesTheSelectedJobsAndSelectsTheRowBefore)
     ASSERT_TRUE(manager->Visible());
     ASSERT_EQ(manager->List().RowCount(), 5);
     Select({1, 2});
-    EXPECT_EQ(manager->HandleUIMessage(Command("cancel", CNetRenderManager::kTree)), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(Command("cancel", CNetRenderManager::kTree)), kUITaken);
     EXPECT_EQ(JobNames(), (std::vector<std::string> {"one", "four", "five"}));
     EXPECT_EQ(manager->List().RowCount(), 3);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {0});
@@ -79,7 +79,7 @@ TEST_F(JobManager, CancelRemovesTheSelectedJobsAndSelectsTheRowBefore)
     EXPECT_STREQ(server->GetJobInfo(0).name, "one");
     EXPECT_EQ(server->CurrentJob(), server->GetJobInfo(0).job);
     // The first row cancelled: the new first row; the current job goes with its job.
-    EXPECT_EQ(Key(*manager, 46), kErrNotHandled);
+    EXPECT_EQ(Key(*manager, 46), kUITaken);
     EXPECT_EQ(JobNames(), (std::vector<std::string> {"four", "five"}));
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {0});
     EXPECT_EQ(server->CurrentJob(), server->GetJobInfo(0).job);
@@ -102,7 +102,7 @@ TEST_F(JobManager, HidingRemovesTheFinishedJobs)
     AddJob("done two", CNetJobDispatcher::kJobDone);
     manager->Open(0);
     const int32_t level = cf.ModalityLevel();
-    EXPECT_EQ(Key(*manager, 27), kErrNotHandled);
+    EXPECT_EQ(Key(*manager, 27), kUITaken);
     EXPECT_FALSE(manager->Visible());
     EXPECT_EQ(cf.ModalityLevel(), level - 1);
     EXPECT_EQ(JobNames(), std::vector<std::string> {"running"});
@@ -174,14 +174,14 @@ TEST_F(JobManager, ThePartlyVisibleRowShowsAJobOnlyWithinTheList)
     EXPECT_EQ(Shown(*manager, CellCorner(list, 1, 4)), 0xFFFFFFFFu);
     // Up and Down move from the anchor and keep the row in the page; both keys are taken.
     static_cast<void>(list.SelectOnly(1, 2, C2iVector(0, 0), list.CellRect(1, 0)));
-    EXPECT_EQ(Key(*manager, 40), kErrNotHandled);
+    EXPECT_EQ(Key(*manager, 40), kUITaken);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {3});
     EXPECT_EQ(manager->ScrollBar().Position(), 4.0f);
-    EXPECT_EQ(Key(*manager, 38), kErrNotHandled);
+    EXPECT_EQ(Key(*manager, 38), kUITaken);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {2});
     // An anchor left past the end of a list that shrank moves from the last row.
     list.SetAnchor(C2iVector(0, 40));
-    EXPECT_EQ(Key(*manager, 38), kErrNotHandled);
+    EXPECT_EQ(Key(*manager, 38), kUITaken);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {8});
     EXPECT_EQ(manager->ScrollBar().Position(), 6.0f);
     static_cast<void>(manager->OnHide());
@@ -252,12 +252,12 @@ TEST_F(JobManager, CommandEnterOpensTheSettingsOnceTheCommandKeyIsUp)
     CCustomList& list = held->List();
     static_cast<void>(list.SelectOnly(1, 0, C2iVector(0, 0), list.CellRect(1, 0)));
     // Enter alone is taken and does nothing.
-    EXPECT_EQ(Key(*held, 13), kErrNotHandled);
+    EXPECT_EQ(Key(*held, 13), kUITaken);
     EXPECT_FALSE(settings->Visible());
     EXPECT_EQ(held->readings, 3);
     // With Control: the settings open in properties mode once the key reads up.
     px::HeadlessSetKeyDown(px::kKeyControl, true);
-    EXPECT_EQ(Key(*held, 13), kErrNotHandled);
+    EXPECT_EQ(Key(*held, 13), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     EXPECT_EQ(held->readings, 0);
     EXPECT_FALSE(held->openedEarly);
@@ -276,7 +276,7 @@ TEST_F(JobManager, AShowWhoseSetUpFailsOpensNothing)
     CNetRenderManager broken(&cf, settingsFile);
     broken.SetServer(server.get());
     const int32_t level = cf.ModalityLevel();
-    EXPECT_EQ(broken.HandleUIMessage(Command("show", CNetRenderManager::kTree)), kErrNotHandled);
+    EXPECT_EQ(broken.HandleUIMessage(Command("show", CNetRenderManager::kTree)), kUITaken);
     EXPECT_FALSE(broken.Visible());
     EXPECT_EQ(cf.ModalityLevel(), level);
 }
@@ -290,7 +290,7 @@ TEST_F(JobManager, PurgeQuitCancelsTheRunningJobsAndQuitsAgain)
     purge->SetQuitCommand([&] { ++quits; });
     // "purgecancel": both jobs stay, no quit.
     purge->EnterModality(0);
-    EXPECT_EQ(purge->HandleUIMessage(Command("purgecancel", CNetRenderPurgeJobs::kTree)), kErrNotHandled);
+    EXPECT_EQ(purge->HandleUIMessage(Command("purgecancel", CNetRenderPurgeJobs::kTree)), kUITaken);
     EXPECT_FALSE(purge->Visible());
     EXPECT_EQ(JobNames().size(), 3u);
     EXPECT_EQ(quits, 0);
@@ -328,7 +328,7 @@ TEST_F(JobManager, RunWithShiftWritesTheMovieAgainAndOpensIt)
     manager->Open(0);
     Select({1});
     px::HeadlessSetKeyDown(px::kKeyShift, true);
-    EXPECT_EQ(manager->HandleElementMessage(Command("run", CNetRenderManager::kTree)), kErrNotHandled);
+    EXPECT_EQ(manager->HandleElementMessage(Command("run", CNetRenderManager::kTree)), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     EXPECT_EQ(opened, std::vector<std::string> {path});
     // Its frames have no files: both come out mid-grey.

@@ -81,17 +81,17 @@ TEST(NetRenderAddress, DottedAddressesAreFourGroupsOfAtMost255)
 
 TEST_F(NetRenderPalette, WithoutACurrentJobNeitherMessageOpensThePalette)
 {
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kTree, "make movie")), kErrNotHandled);
+    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kTree, "make movie")), kUITaken);
     EXPECT_FALSE(settings->Visible());
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")),
-        kErrNotHandled);
+    EXPECT_EQ(
+        settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")), kUITaken);
     EXPECT_FALSE(settings->Visible());
     // With one, the message opens it on the job's name, the address field offering the default.
     CNarDispatcher* job = StartJob();
     CNetJobInfo info;
     job->GetInfo(info);
     std::snprintf(info.name, CNetJobDispatcher::kNameBytes, "Hills");
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kTree, "make movie")), kErrNotHandled);
+    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kTree, "make movie")), kUITaken);
     ASSERT_TRUE(settings->Visible());
     EXPECT_FALSE(settings->PropertiesMode());
     EXPECT_STREQ(settings->JobNameEdit()->Text(), "Hills");
@@ -99,7 +99,7 @@ TEST_F(NetRenderPalette, WithoutACurrentJobNeitherMessageOpensThePalette)
     EXPECT_EQ(settings->FocusedEdit(), settings->JobNameEdit());
     // The name typed is the job's after OK.
     settings->JobNameEdit()->SetText("Valley");
-    EXPECT_EQ(settings->HandleUIMessage(Command("ok", CNetRender::kTree)), kErrNotHandled);
+    EXPECT_EQ(settings->HandleUIMessage(Command("ok", CNetRender::kTree)), kUITaken);
     EXPECT_FALSE(settings->Visible());
     job->GetInfo(info);
     EXPECT_STREQ(info.name, "Valley");
@@ -115,8 +115,8 @@ TEST_F(NetRenderPalette, AJobThatHasRunKeepsItsTileChoice)
     EXPECT_FALSE(settings->UseTile());
     EXPECT_FALSE(ToggleShowsOn(settings->Toggle(CNetRender::kUseTileToggle)));
     settings->ToggleUseTile();
-    EXPECT_EQ(settings->HandleElementMessage(Command(CNetRender::kUseTileToggle, CNetRender::kTree)),
-        kErrNotHandled);
+    EXPECT_EQ(
+        settings->HandleElementMessage(Command(CNetRender::kUseTileToggle, CNetRender::kTree)), kUITaken);
     EXPECT_FALSE(settings->UseTile());
     EXPECT_FALSE(ToggleShowsOn(settings->Toggle(CNetRender::kUseTileToggle)));
     static_cast<void>(settings->OnOK());
@@ -145,8 +145,8 @@ TEST_F(NetRenderPalette, InPropertiesModeOkKeepsTheClientListChoiceButNotTheTile
     AddClients(job, 2);
     ASSERT_EQ(PrefsBlock().netFlags[0], 1);
     ASSERT_EQ(PrefsBlock().netFlags[2], 1);
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")),
-        kErrNotHandled);
+    EXPECT_EQ(
+        settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")), kUITaken);
     ASSERT_TRUE(settings->PropertiesMode());
     EXPECT_TRUE(settings->SaveClientList());
     settings->ToggleUseTile();
@@ -160,8 +160,8 @@ TEST_F(NetRenderPalette, InPropertiesModeOkKeepsTheClientListChoiceButNotTheTile
 
     // "save client list" off is kept, the list left as it was; "use host to render" is never kept.
     std::filesystem::remove(list);
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")),
-        kErrNotHandled);
+    EXPECT_EQ(
+        settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")), kUITaken);
     static_cast<void>(settings->HandleElementMessage(Command(CNetRender::kSaveToggle, CNetRender::kTree)));
     static_cast<void>(settings->HandleElementMessage(Command(CNetRender::kUseHostToggle, CNetRender::kTree)));
     EXPECT_TRUE(settings->UseHost());
@@ -171,8 +171,8 @@ TEST_F(NetRenderPalette, InPropertiesModeOkKeepsTheClientListChoiceButNotTheTile
     EXPECT_EQ(PrefsBlock().netFlags[0], 0);
     EXPECT_EQ(PrefsBlock().netFlags[1], 0);
     // Cancel keeps nothing.
-    EXPECT_EQ(settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")),
-        kErrNotHandled);
+    EXPECT_EQ(
+        settings->HandleUIMessage(Command(CNetRender::kPropertiesMessage, "netrender manager")), kUITaken);
     EXPECT_FALSE(settings->SaveClientList());
     settings->ToggleSaveClientList();
     static_cast<void>(settings->OnCancel());
@@ -189,7 +189,7 @@ TEST_F(NetRenderPalette, DisconnectingRowsThreeAndFourOfSixSelectsRowTwo)
     static_cast<void>(list.SelectOnly(1, 2, C2iVector(0, 0), list.CellRect(1, 0)));
     static_cast<void>(list.ToggleCell(1, 3, C2iVector(0, 0), list.CellRect(1, 0), true));
     EXPECT_EQ(SelectedRows(), (std::vector<int32_t> {2, 3}));
-    EXPECT_EQ(settings->HandleElementMessage(Command("disconnect", CNetRender::kTree)), kErrNotHandled);
+    EXPECT_EQ(settings->HandleElementMessage(Command("disconnect", CNetRender::kTree)), kUITaken);
     EXPECT_EQ(list.RowCount(), 4);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {1});
     EXPECT_EQ(ClientNames(job), (std::vector<std::string> {"client 1", "client 2", "client 5", "client 6"}));
@@ -215,9 +215,9 @@ TEST_F(NetRenderPalette, PlusAndMinusActInTheAddressFieldButNotInTheNameField)
     EXPECT_EQ(job->ClientCount(), 2u);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {1});
     // Tab goes to the address field, which offers the default address: 43 adds it, 45 disconnects.
-    EXPECT_EQ(Key(*settings, 9), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 9), kUITaken);
     ASSERT_EQ(settings->FocusedEdit(), settings->AddressEdit());
-    EXPECT_EQ(Key(*settings, 43), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 43), kUITaken);
     EXPECT_EQ(job->ClientCount(), 3u);
     uint32_t address = 0;
     ASSERT_TRUE(TextToAddress("192.168.1.10", address));
@@ -226,24 +226,24 @@ TEST_F(NetRenderPalette, PlusAndMinusActInTheAddressFieldButNotInTheNameField)
     CClient added;
     job->GetClient(0, added, false);
     EXPECT_EQ(added.Address(), address);
-    EXPECT_EQ(Key(*settings, 45), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 45), kUITaken);
     EXPECT_EQ(ClientNames(job), (std::vector<std::string> {"192.168.1.10", "client 2"}));
     // Enter in the name field does nothing; outside both fields it is OK.
-    EXPECT_EQ(Key(*settings, 9), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 9), kUITaken);
     ASSERT_EQ(settings->FocusedEdit(), settings->JobNameEdit());
-    EXPECT_EQ(Key(*settings, 13), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 13), kUITaken);
     EXPECT_TRUE(settings->Visible());
     // A click in the list takes the focus from the fields: Down moves the selection, Enter is OK.
     Click(*settings, CellPoint(settings->List(), 1, 0));
     EXPECT_EQ(settings->FocusedEdit(), nullptr);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {0});
-    EXPECT_EQ(Key(*settings, 40), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 40), kUITaken);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {1});
-    EXPECT_EQ(Key(*settings, 40), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 40), kUITaken);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {1});
-    EXPECT_EQ(Key(*settings, 38), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 38), kUITaken);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {0});
-    EXPECT_EQ(Key(*settings, 13), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 13), kUITaken);
     EXPECT_FALSE(settings->Visible());
 }
 
@@ -257,12 +257,12 @@ TEST_F(NetRenderPalette, ADottedTextOutOfRangeSearchesAHostOfThatName)
     ASSERT_TRUE(host.Start());
     CNarDispatcher* job = StartJob();
     settings->Open();
-    EXPECT_EQ(Key(*settings, 9), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 9), kUITaken);
     ASSERT_EQ(settings->FocusedEdit(), settings->AddressEdit());
     settings->AddressEdit()->SetText("10.1.2.300");
     CTimer::SetClock(TestClock);
     gTestStep = 1;
-    EXPECT_EQ(Key(*settings, 13), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 13), kUITaken);
     gTestStep = 0;
     EXPECT_EQ(ClientNames(job), std::vector<std::string> {"10.1.2.300"});
     EXPECT_EQ(settings->List().RowCount(), 1);
@@ -271,7 +271,7 @@ TEST_F(NetRenderPalette, ADottedTextOutOfRangeSearchesAHostOfThatName)
     EXPECT_EQ(found.Address(), Loopback(7));
     // A dotted address is added as it stands, with no search.
     settings->AddressEdit()->SetText("10.1.2.3");
-    EXPECT_EQ(Key(*settings, 13), kErrNotHandled);
+    EXPECT_EQ(Key(*settings, 13), kUITaken);
     EXPECT_EQ(ClientNames(job), (std::vector<std::string> {"10.1.2.3", "10.1.2.300"}));
     host.Stop();
     settings->OnCancel();
@@ -313,7 +313,7 @@ TEST_F(NetRenderPalette, SearchAndUpdateAskTheLiveClients)
     settings->Open();
     // Added by its dotted address, not asked yet.
     settings->AddressEdit()->SetText("127.0.0.8");
-    EXPECT_EQ(settings->HandleElementMessage(Command("add", CNetRender::kTree)), kErrNotHandled);
+    EXPECT_EQ(settings->HandleElementMessage(Command("add", CNetRender::kTree)), kUITaken);
     ASSERT_EQ(job->ClientCount(), 1u);
     // The rows follow at once, before the job's update reaches the main thread.
     ASSERT_GT(queue.Waiting(), 0u);
@@ -322,7 +322,7 @@ TEST_F(NetRenderPalette, SearchAndUpdateAskTheLiveClients)
     gWatchedJob = job;
     gWantedClients = 2;
     CTimer::SetClock(ClockAfterAnswers);
-    EXPECT_EQ(settings->HandleElementMessage(Command("search", CNetRender::kTree)), kErrNotHandled);
+    EXPECT_EQ(settings->HandleElementMessage(Command("search", CNetRender::kTree)), kUITaken);
     gWatchedJob = nullptr;
     ASSERT_EQ(ClientNames(job), (std::vector<std::string> {"free host", "127.0.0.8"}));
     EXPECT_EQ(settings->List().RowCount(), 2);
@@ -332,7 +332,7 @@ TEST_F(NetRenderPalette, SearchAndUpdateAskTheLiveClients)
     // Each query waits for its answer: the clock stands still.
     CTimer::SetClock(TestClock);
     gTestStep = 0;
-    EXPECT_EQ(settings->HandleElementMessage(Command("update", CNetRender::kTree)), kErrNotHandled);
+    EXPECT_EQ(settings->HandleElementMessage(Command("update", CNetRender::kTree)), kUITaken);
     job->GetClient(0, client, false);
     EXPECT_EQ(client.Availability(), CClient::kIdle);
     job->GetClient(1, client, false);

@@ -121,7 +121,7 @@ TEST(NoiseLattice, TablesFollowTheirGenerator)
 TEST(NoiseLattice, BuildersSeedTheRuntimeGenerator)
 {
     CRand15::gs.Seed(77);
-    CRand15::gs.Next();
+    static_cast<void>(CRand15::gs.Next());
     BuildFeatureCells();
     EXPECT_EQ(CRand15::gs.state, 1u);
 }

@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
-
 uint32_t Code(const char (&four)[5])
 {
     return FourCharCode(four);
@@ -212,12 +210,12 @@ TEST_F(ControlPaletteTest, SavingWritesTheFieldsBackAndTheyRestore)
 TEST_F(ControlPaletteTest, DigitKeysChooseViewsAndPressOnlyDotsThatHoldOne)
 {
     CPlatformData seven = Key('7');
-    EXPECT_EQ(palette->HandleKeyDown(&seven), kTaken);
+    EXPECT_EQ(palette->HandleKeyDown(&seven), kUITaken);
     EXPECT_TRUE(Heard("view dot").empty());
     EXPECT_TRUE(Heard("view control").empty());
 
     CPlatformData three = Key('3');
-    EXPECT_EQ(palette->HandleKeyDown(&three), kTaken);
+    EXPECT_EQ(palette->HandleKeyDown(&three), kUITaken);
     EXPECT_EQ(palette->Settings().viewImage, 3u);
     ASSERT_EQ(Heard("view control").size(), 1u);
     EXPECT_EQ(Heard("view control")[0].data[0], 2);
@@ -594,7 +592,7 @@ TEST_F(ControlPaletteTest, AHeartbeatSliceGivesWayAndTheNextOneGoesOn)
         {"another program in front",
             [](CControlPalette&) {
                 CPlatformData suspend(CPlatform::Appl()->AppWindow(), px::kWmActivateApp, 0, 0);
-                CPlatform::Appl()->DispatchSuspendResume(suspend);
+                static_cast<void>(CPlatform::Appl()->DispatchSuspendResume(suspend));
             }},
     };
     // The window has redrawn what it marked.
@@ -603,7 +601,7 @@ TEST_F(ControlPaletteTest, AHeartbeatSliceGivesWayAndTheNextOneGoesOn)
         SCOPED_TRACE(c.what);
         palette->RestartNanoProgress(true);
         c.interrupt(*palette);
-        EXPECT_EQ(palette->RenderNanoPreview(), kTaken);
+        EXPECT_EQ(palette->RenderNanoPreview(), kErrNotHandled);
         EXPECT_TRUE(palette->NanoPending());
         sdltest::ResetLayer();
         EXPECT_EQ(palette->RenderNanoPreview(), 0);
@@ -619,7 +617,7 @@ TEST_F(ControlPaletteTest, ARenderAskedForHoldsTheNanoPreviewBack)
     for (const uint32_t mark : {CDocWindow::kRenderPending, CDocWindow::kRenderPatchPending}) {
         palette->RestartNanoProgress(true);
         window->SetRenderFlags(window->RenderFlags() | mark);
-        EXPECT_EQ(palette->RenderNanoPreview(), kTaken) << mark;
+        EXPECT_EQ(palette->RenderNanoPreview(), kErrNotHandled) << mark;
         EXPECT_TRUE(palette->NanoPending());
         window->SetRenderFlags(window->RenderFlags() & ~mark);
         EXPECT_EQ(palette->RenderNanoPreview(), 0) << mark;
@@ -713,7 +711,7 @@ TEST_F(ControlPaletteTest, AHeartbeatWhileTheWindowHasMarksRendersNothingAndStay
     CDocWindow* window = manager->DocWindow();
     window->SetRedrawFlags(CDocWindow::kRedrawScene);
     palette->RestartNanoProgress(true);
-    EXPECT_EQ(palette->RenderNanoPreview(), kTaken);
+    EXPECT_EQ(palette->RenderNanoPreview(), kErrNotHandled);
     now += 2000;
     EXPECT_EQ(palette->Heartbeat(), 0);
     EXPECT_TRUE(palette->NanoPending());
@@ -737,7 +735,7 @@ TEST_F(ControlPaletteTest, AFinishedRenderReturnsTheRenderButtonsToRest)
         CControlPalette::ShowImage(palette->RenderButton(i), 2);
     palette->SetRenderButtonsLit(true);
     const CUIMessage render(CUIMessage::kCommand, "render all button", nullptr, "doc window", 1);
-    ASSERT_EQ(window->HandleWindowCommand(render), kTaken);
+    ASSERT_EQ(window->HandleWindowCommand(render), kUITaken);
     ASSERT_EQ(window->Render(), 0);
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(CControlPalette::ImageIndex(palette->RenderButton(i)), 0u) << i;

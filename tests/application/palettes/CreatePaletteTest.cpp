@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 // Points of the icon pictures: the centre, a corner.
 const C2iVector kCentre(12, 12);
 const C2iVector kCorner(0, 0);
@@ -383,7 +382,7 @@ TEST_F(CreatePaletteTest, CreateTextWhileTheSceneIsShownOnlyRaisesThePalette)
     palette->Hide();
     EXPECT_EQ(
         palette->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "create text", "", "create palette", 0)),
-        kTaken);
+        kUITaken);
     EXPECT_TRUE(palette->Visible());
     EXPECT_EQ(window->ViewState(), state);
     // Other messages of a hidden palette are not taken.
@@ -437,7 +436,7 @@ TEST_F(CreatePaletteTest, APlaneIconHeldTenTicksOffersThePlaneMenu)
         const auto got = Heard("ground plane");
         if (row.sent < 0) {
             EXPECT_TRUE(got.empty());
-            EXPECT_EQ(result, kTaken);
+            EXPECT_EQ(result, kUITaken);
         } else {
             ASSERT_EQ(got.size(), 1u);
             EXPECT_EQ(got[0].par0, row.sent);

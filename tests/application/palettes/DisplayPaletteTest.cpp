@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 const C2iVector kMiddle(28, 10);
 
 uint32_t Code(const char (&four)[5])
@@ -83,13 +82,13 @@ TEST_F(DisplayPaletteTest, MTypedWithoutShiftOpensTheMarkerAndShiftMDoesNothing)
     });
     // Caps Lock gives 'M' without Shift.
     px::HeadlessSetKeyDown(px::kKeyCapsLock, true);
-    EXPECT_EQ(Key(CPlatformData::kChar, 'M', {}), kTaken);
+    EXPECT_EQ(Key(CPlatformData::kChar, 'M', {}), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyCapsLock, false);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Key(CPlatformData::kChar, 'M', {px::kKeyShift}), 0);
     EXPECT_EQ(Key(CPlatformData::kChar, 'm', {px::kKeyControl}), 0);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(Key(CPlatformData::kChar, 'm', {}), kTaken);
+    EXPECT_EQ(Key(CPlatformData::kChar, 'm', {}), kUITaken);
     EXPECT_EQ(runs, 2);
     CMagicMarker::SetTurnHook({});
     // The tool is drawn at its resting opacity again.
@@ -145,16 +144,16 @@ TEST_F(DisplayPaletteTest, DepthCueDragsAddOnePerTwoPixelsWithinItsRange)
 TEST_F(DisplayPaletteTest, ThePlopQuestionAnswersOneOrZeroAndTheSwitchesFollowTheirMessages)
 {
     EXPECT_EQ(Command("is plopmode off?"), 0);
-    EXPECT_EQ(Command("set plopmode", 0), kTaken);
+    EXPECT_EQ(Command("set plopmode", 0), kUITaken);
     EXPECT_EQ(Command("is plopmode off?"), 1);
     EXPECT_FLOAT_EQ(Image("plop render mode")->ImOpacity(), 0.0f);
-    EXPECT_EQ(Command("set plopmode", 1), kTaken);
+    EXPECT_EQ(Command("set plopmode", 1), kUITaken);
     EXPECT_EQ(Command("is plopmode off?"), 0);
     // Nano edit: the opacity is the state, the window's bit 0x80 follows.
-    EXPECT_EQ(Command("nano edit mode"), kTaken);
+    EXPECT_EQ(Command("nano edit mode"), kUITaken);
     EXPECT_FLOAT_EQ(Image("nano edit mode")->ImOpacity(), 1.0f);
     EXPECT_NE(Window().Flags() & 0x80, 0u);
-    EXPECT_EQ(Command("nano edit mode"), kTaken);
+    EXPECT_EQ(Command("nano edit mode"), kUITaken);
     EXPECT_EQ(Window().Flags() & 0x80, 0u);
     // A click on the shadow switch turns the drawing's wireframe shadows with it.
     CElement* shadows = Find("wireframe shadows");
@@ -388,7 +387,7 @@ TEST_F(DisplayPaletteTest, BackgroundMenuTicksTheCurrentOneAndAppliesTheChoice)
     // A colour from the picker arrives as the kind-4 message and ticks nothing next time.
     CUIMessage picked(CUIMessage::kDragEnd, "background selector", "", "color picker", 0);
     picked.m_data[0] = 0x336699;
-    EXPECT_EQ(palette->HandleUIMessage(picked), kTaken);
+    EXPECT_EQ(palette->HandleUIMessage(picked), kUITaken);
     EXPECT_EQ(Draw().m_colorBackground, 0x336699u);
     EXPECT_EQ(palette->BackgroundMenu(C2iVector(10, 10)), 0);
     EXPECT_EQ(tickedCode, 0u);
@@ -483,7 +482,7 @@ TEST_F(DisplayPaletteTest, ThePaletteManagerAndItsOwnMessageShowThePalette)
     CPaletteManager::ShowDisplayPalette();
     EXPECT_TRUE(palette->Visible());
     ASSERT_TRUE(palette->Hide());
-    EXPECT_EQ(Command("display palette"), kTaken);
+    EXPECT_EQ(Command("display palette"), kUITaken);
     EXPECT_TRUE(palette->Visible());
     // Without a time palette nothing happens.
     CPaletteManager::ShowTimePalette();
@@ -496,7 +495,7 @@ TEST_F(DisplayPaletteTest, ShiftEscapeStartsTheRenderBrushWhichPressingTheSprayC
     {
         sdltest::CScriptedInput input;
         input.Press(outside.x, outside.y).Hold(200).Release().Hold(2).Begin();
-        EXPECT_EQ(Key(CPlatformData::kKeyDown, 0x1B, {px::kKeyShift}), kTaken);
+        EXPECT_EQ(Key(CPlatformData::kKeyDown, 0x1B, {px::kKeyShift}), kUITaken);
     }
     EXPECT_FLOAT_EQ(Image("spray can")->ImOpacity(), 0.35f);
     // Escape alone is not the palette's.
@@ -514,7 +513,7 @@ TEST_F(DisplayPaletteTest, ThePanButtonPansTheViewOrScrollsTheRenderedImageWhile
     {
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(6).Move(at.x + 10, at.y + 5).Hold(8).Release().Begin();
-        EXPECT_EQ(PressAt(pan, C2iVector(6, 6)), kTaken);
+        EXPECT_EQ(PressAt(pan, C2iVector(6, 6)), kUITaken);
     }
     EXPECT_NEAR(camera.PanX(), 0.3 + 0.1, 1e-12);
     EXPECT_NEAR(camera.PanY(), -0.2 + 0.05, 1e-12);
@@ -529,12 +528,12 @@ TEST_F(DisplayPaletteTest, ThePanButtonPansTheViewOrScrollsTheRenderedImageWhile
     Window().SetViewState(CDocWindow::kViewImage);
     Window().SetImageRect(CiRect(0, 0, view.y, view.x));
     ASSERT_TRUE(Window().ShowsRenderedImage());
-    ASSERT_EQ(Window().Zoom(false, true, true), kErrNotHandled);
+    ASSERT_EQ(Window().Zoom(false, true, true), kUITaken);
     const CiRect before = Window().ImageSourceRect();
     {
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(6).Move(at.x - 30, at.y - 20).Hold(8).Release().Begin();
-        EXPECT_EQ(PressAt(pan, C2iVector(6, 6)), kTaken);
+        EXPECT_EQ(PressAt(pan, C2iVector(6, 6)), kUITaken);
     }
     const CiRect after = Window().ImageSourceRect();
     EXPECT_EQ(after.left - before.left, 30);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 std::vector<uint32_t> gSeenTicks;
 
 } // namespace
@@ -109,7 +108,7 @@ TEST_F(EditPaletteTest, FourPixelsRightOnResizeScaleByExactlyOnePointZeroFiveAsO
     C3dObject* sphere = Sphere(C3dVector(0, 0, 0));
     Select({sphere});
     CUndoableAction* before = TopUndo();
-    EXPECT_EQ(Drag("resize", C2iVector(24, 24), {4}), kTaken);
+    EXPECT_EQ(Drag("resize", C2iVector(24, 24), {4}), kUITaken);
     EXPECT_NEAR(SizeOf(sphere).x, 2.1, 1e-9);
     EXPECT_NEAR(SizeOf(sphere).y, 2.1, 1e-9);
     EXPECT_NE(TopUndo(), before);
@@ -229,18 +228,18 @@ TEST_F(EditPaletteTest, ChoosingTheTickedTransformItemDoesNothing)
 {
     ASSERT_EQ(Window()->EditSpace(), CDocWindow::kEditSpaceWorld);
     gChoice = FourCharCode("wrsp");
-    EXPECT_EQ(palette->ShowTransformMenu(C2iVector(10, 10), "resize options"), kTaken);
+    EXPECT_EQ(palette->ShowTransformMenu(C2iVector(10, 10), "resize options"), kUITaken);
     EXPECT_EQ(gMenus, 1);
     EXPECT_TRUE(Heard("edit space").empty());
     gChoice = FourCharCode("obsp");
-    EXPECT_EQ(palette->ShowTransformMenu(C2iVector(10, 10), "rotate options"), kTaken);
+    EXPECT_EQ(palette->ShowTransformMenu(C2iVector(10, 10), "rotate options"), kUITaken);
     auto got = Heard("edit space");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].data0, 1);
     EXPECT_EQ(palette->SpaceCode(), int32_t(FourCharCode("obsp")));
     // After 'cams': the transformation dialog's page of the menu.
     gChoice = FourCharCode("3dtr");
-    EXPECT_EQ(palette->ShowTransformMenu(C2iVector(10, 10), "reposition options"), kTaken);
+    EXPECT_EQ(palette->ShowTransformMenu(C2iVector(10, 10), "reposition options"), kUITaken);
     got = Heard("3d transformation");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].data0, 2);
@@ -251,16 +250,16 @@ TEST_F(EditPaletteTest, AnchorTwiceLeavesTheAlignToFirstSwitchAsItWas)
 {
     gChoice = FourCharCode("anch");
     const uint8_t before = palette->AlignToFirst();
-    EXPECT_EQ(palette->ShowOptionsMenu(C2iVector(10, 10), "align options"), kTaken);
+    EXPECT_EQ(palette->ShowOptionsMenu(C2iVector(10, 10), "align options"), kUITaken);
     EXPECT_NE(palette->AlignToFirst(), before);
-    EXPECT_EQ(palette->ShowOptionsMenu(C2iVector(10, 10), "align options"), kTaken);
+    EXPECT_EQ(palette->ShowOptionsMenu(C2iVector(10, 10), "align options"), kUITaken);
     EXPECT_EQ(palette->AlignToFirst(), before);
     // A dismissed menu changes nothing.
     gChoice = 0;
-    EXPECT_EQ(palette->ShowOptionsMenu(C2iVector(10, 10), "align options"), kTaken);
+    EXPECT_EQ(palette->ShowOptionsMenu(C2iVector(10, 10), "align options"), kUITaken);
     EXPECT_EQ(palette->AlignToFirst(), before);
     gChoice = FourCharCode("e2dp");
-    EXPECT_EQ(palette->ShowOptionsMenu(C2iVector(10, 10), "materials options"), kTaken);
+    EXPECT_EQ(palette->ShowOptionsMenu(C2iVector(10, 10), "materials options"), kUITaken);
     EXPECT_EQ(Heard("edit 2d picture").size(), 1u);
 }
 
@@ -269,12 +268,12 @@ TEST_F(EditPaletteTest, AlignActsWhateverTheGroupTheOptionMenusOnlyForTheEditPal
     C3dObject* a = Sphere(C3dVector(-3, 0, 0));
     C3dObject* b = Sphere(C3dVector(4, 1, 0));
     Select({a, b});
-    EXPECT_EQ(Message("align x left", "somewhere else"), kTaken);
+    EXPECT_EQ(Message("align x left", "somewhere else"), kUITaken);
     EXPECT_NEAR(At(a).x, At(b).x, 1e-9);
     gChoice = FourCharCode("rnd3");
     static_cast<void>(Message("randomize options", "somewhere else"));
     EXPECT_EQ(gMenus, 0);
-    EXPECT_EQ(Message("randomize options", "edit palette"), kTaken);
+    EXPECT_EQ(Message("randomize options", "edit palette"), kUITaken);
     EXPECT_EQ(gMenus, 1);
     EXPECT_EQ(palette->RandomizeMode(), 3u);
 }
@@ -380,7 +379,7 @@ TEST_F(EditPaletteTest, TheEditorButtonsAskForTheMaterialAndTheObjectEditor)
         {
             sdltest::CScriptedInput input;
             input.Press(at.x, at.y).Hold(3).Release().Begin();
-            EXPECT_EQ(PressAt(button, C2iVector(12, 12)), kTaken);
+            EXPECT_EQ(PressAt(button, C2iVector(12, 12)), kUITaken);
         }
         // The message goes out to whoever opens the editor, with the palette's group.
         const auto sent = Heard(row.name);

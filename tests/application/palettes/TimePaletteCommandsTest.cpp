@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
-
 // A clock of one millisecond a reading that can watch the clock of the document while it plays.
 uint32_t gNow = 0;
 uint32_t gInterruptAt = 0;
@@ -113,19 +111,19 @@ TEST_F(TimePaletteCommandsTest, ObjectSteppingGoesOnFromTheRememberedPlaceAndShi
     Sphere("b");
     Sphere("c");
     palette->SetObjectStepping(true);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kTaken);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kUITaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kUITaken);
     ASSERT_EQ(SelectedNames(), std::vector<std::string>({"b"}));
     // Nothing selected: the step goes on from b, not from the table's start.
     ASSERT_EQ(Doc().Selection().Clear(), 0);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kUITaken);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>({"c"}));
     // With Shift the next object (wrapping) joins the selection.
     px::HeadlessSetKeyDown(px::kKeyShift, true);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>({"c", "a"}));
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel prev object"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel prev object"), kUITaken);
     EXPECT_EQ(SelectedNames().size(), 1u);
 }
 
@@ -139,7 +137,7 @@ TEST_F(TimePaletteCommandsTest, TypeSteppingAlternatesTheCategoriesAndWrapsWithi
     palette->SetObjectStepping(false);
     std::vector<std::string> firsts;
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kTaken);
+        EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kUITaken);
         ASSERT_EQ(SelectedNames().size(), 1u);
         firsts.push_back(SelectedNames()[0]);
     }
@@ -147,9 +145,9 @@ TEST_F(TimePaletteCommandsTest, TypeSteppingAlternatesTheCategoriesAndWrapsWithi
     // The flashed button has its opacity back.
     EXPECT_EQ(CTimePalette::Overlay(Find("sel spheres")), 0.0f);
     // "sel last object" steps within the spheres and wraps to the first.
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel last object"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel last object"), kUITaken);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>({"s2"}));
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel last object"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel last object"), kUITaken);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>({"s1"}));
 }
 
@@ -174,7 +172,7 @@ TEST_F(TimePaletteCommandsTest, AFamilyWhoseFirstMemberIsSelectedJoinsTheSelecti
             Select({b, a});
         else
             Select({a});
-        EXPECT_EQ(Send(CUIMessage::kCommand, "sel last object"), kTaken);
+        EXPECT_EQ(Send(CUIMessage::kCommand, "sel last object"), kUITaken);
         EXPECT_EQ(SelectedNames(), k.want);
     }
 }
@@ -196,7 +194,7 @@ TEST_F(TimePaletteCommandsTest, GroupMembersAreSteppedToOnlyInOpenGroupsOrInSolo
         std::vector<std::string> names;
         Select({group});
         for (uint32_t i = 0; i < Doc().ObjectCount() + 1; ++i) {
-            EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kTaken);
+            EXPECT_EQ(Send(CUIMessage::kCommand, "sel next object"), kUITaken);
             for (const std::string& name : SelectedNames())
                 names.push_back(name);
         }
@@ -208,10 +206,10 @@ TEST_F(TimePaletteCommandsTest, GroupMembersAreSteppedToOnlyInOpenGroupsOrInSolo
     group->SetFlags(CSelection::kOpenGroup, false);
     // Solo mode with the group selected: its members stay shown and are stepped to.
     Select({group});
-    EXPECT_EQ(Send(CUIMessage::kCommand, "solo mode"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "solo mode"), kUITaken);
     ASSERT_TRUE(palette->Solo());
     EXPECT_TRUE(visited());
-    EXPECT_EQ(Send(CUIMessage::kCommand, "solo mode"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "solo mode"), kUITaken);
 }
 
 TEST_F(TimePaletteCommandsTest, SoloModeTwiceGivesEveryObjectItsVisibilityAndLockBack)
@@ -224,12 +222,12 @@ TEST_F(TimePaletteCommandsTest, SoloModeTwiceGivesEveryObjectItsVisibilityAndLoc
     std::vector<std::pair<uint32_t, uint32_t>> before;
     for (C3dObject* o : {shown, hidden, kept})
         before.emplace_back(o->Flags(), o->Flags2());
-    EXPECT_EQ(Send(CUIMessage::kCommand, "solo mode"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "solo mode"), kUITaken);
     EXPECT_TRUE(palette->Solo());
     EXPECT_FALSE(shown->IsVisible());
     EXPECT_TRUE(kept->IsVisible());
     EXPECT_EQ(Find("solo mode")->UserData(CExObject::kUser3), 1);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "solo mode"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "solo mode"), kUITaken);
     EXPECT_FALSE(palette->Solo());
     std::vector<std::pair<uint32_t, uint32_t>> after;
     for (C3dObject* o : {shown, hidden, kept})
@@ -259,9 +257,9 @@ TEST_F(TimePaletteCommandsTest, StartAndEndGoToTheAnimationAndTheirKeysToTheRang
         SCOPED_TRACE(c.want);
         SetTime(2);
         if (c.button != nullptr)
-            EXPECT_EQ(Send(CUIMessage::kCommand, c.button), kTaken);
+            EXPECT_EQ(Send(CUIMessage::kCommand, c.button), kUITaken);
         else
-            EXPECT_EQ(palette->HandleKeyDown(c.key), kTaken);
+            EXPECT_EQ(palette->HandleKeyDown(c.key), kUITaken);
         EXPECT_DOUBLE_EQ(Clock().CurrentTime(), c.want);
         EXPECT_FALSE(Clock().AutoKey());
         // Each jump is one undo step back to 2 s.
@@ -298,10 +296,10 @@ TEST_F(TimePaletteCommandsTest, KeyStepsStopAtTheAnimationsEndsAndTimeZeroOnlyEn
         const CUndoableAction* top = Doc().UndoRing().TopAction();
         if (c.button != nullptr) {
             const int32_t result = Send(CUIMessage::kCommand, c.button);
-            EXPECT_TRUE(result == kTaken || result == 0) << result;
+            EXPECT_TRUE(result == kUITaken || result == 0) << result;
         } else {
             CPlatformData key = Key(CPlatformData::kChar, c.character);
-            EXPECT_EQ(palette->HandleKeyDown(&key), kTaken);
+            EXPECT_EQ(palette->HandleKeyDown(&key), kUITaken);
         }
         EXPECT_NEAR(Clock().CurrentScaledTime(), c.want, 1e-9);
         EXPECT_NE(Doc().UndoRing().TopAction(), top);
@@ -315,14 +313,14 @@ TEST_F(TimePaletteCommandsTest, ShiftPrevAtFrameZeroKeepsItAndPutsTheScrubberBac
     SetDuration(4);
     ASSERT_EQ(palette->PlaceAtTime(palette->Scrubber(), 2, 0.5, false), 0);
     px::HeadlessSetKeyDown(px::kKeyShift, true);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "prev"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "prev"), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     EXPECT_EQ(Clock().CurrentFrame(), 0u);
     EXPECT_EQ(palette->Scrubber()->Location().left, palette->GuideRect().left - 9 + 4);
     EXPECT_EQ(CTimePalette::Overlay(Find("prev")), 0.5f);
     // Forward, a frame.
     px::HeadlessSetKeyDown(px::kKeyShift, true);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "next"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "next"), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     EXPECT_EQ(Clock().CurrentFrame(), 1u);
 }
@@ -339,7 +337,7 @@ TEST_F(TimePaletteCommandsTest, PlayRunsTheRangeOnceLoopsOrSwingsUntilInterrupte
     Clock().SetPlayMode(0);
     SetTime(0.4);
     gFrames.clear();
-    EXPECT_EQ(Send(CUIMessage::kCommand, "play"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "play"), kUITaken);
     EXPECT_EQ(Clock().CurrentFrame(), last);
     // Every frame of the range was shown on the way.
     ASSERT_GE(gFrames.size(), size_t(last));
@@ -354,7 +352,7 @@ TEST_F(TimePaletteCommandsTest, PlayRunsTheRangeOnceLoopsOrSwingsUntilInterrupte
         SetTime(0);
         gFrames.clear();
         gInterruptAt = gNow + 2000;
-        EXPECT_EQ(palette->Play(), kTaken);
+        EXPECT_EQ(palette->Play(), kUITaken);
         EXPECT_GE(gNow, gInterruptAt);
         std::vector<uint32_t> turns;
         for (size_t i = 1; i + 1 < gFrames.size(); ++i)
@@ -385,7 +383,7 @@ TEST_F(TimePaletteCommandsTest, AClickOnAutoKeyThatEndsPlaybackGoesToTimeZero)
     gInterruptWithPress = true;
     gPressAt = C2iVector(client.x, client.y);
     gInterruptAt = gNow + 500;
-    EXPECT_EQ(palette->Play(), kTaken);
+    EXPECT_EQ(palette->Play(), kUITaken);
     EXPECT_GE(gNow, gInterruptAt);
     EXPECT_EQ(Clock().CurrentScaledTime(), 0);
     EXPECT_EQ(CTimePalette::ImageIndex(Find("play")), 0u);
@@ -399,7 +397,7 @@ TEST_F(TimePaletteCommandsTest, BelowOneFramePerSecondFramesComeEverySecond)
     Clock().SetPlayMode(0);
     SetTime(0);
     const uint32_t start = gNow;
-    EXPECT_EQ(palette->Play(), kTaken);
+    EXPECT_EQ(palette->Play(), kUITaken);
     // Frames 1 and 2 are shown, a second apart.
     EXPECT_EQ(Clock().CurrentFrame(), 2u);
     EXPECT_GE(gNow - start, 1000u);
@@ -412,7 +410,7 @@ TEST_F(TimePaletteCommandsTest, AutoKeyGoesToTimeZeroAndGivesTheFlagBack)
     SetDuration(4);
     SetTime(3);
     Clock().SetPlaysBackward(true);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "auto key"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "auto key"), kUITaken);
     EXPECT_EQ(Clock().CurrentScaledTime(), 0);
     EXPECT_FALSE(Clock().PlaysBackward());
     EXPECT_FALSE(Clock().AutoKey());
@@ -486,22 +484,22 @@ TEST_F(TimePaletteCommandsTest, TheTimeOptionsSetStepPlayModeDisplayAndAutoKey)
         Clock().SetPlaysBackward(c.backwardBefore);
         gChoiceMenu = c.menu;
         gChoicePosition = c.position;
-        EXPECT_EQ(Send(CUIMessage::kCommand, "time options"), kTaken);
+        EXPECT_EQ(Send(CUIMessage::kCommand, "time options"), kUITaken);
         EXPECT_EQ(Clock().PlayMode(), c.wantMode);
         EXPECT_EQ(Clock().PlaysBackward(), c.wantBackward);
         gInspect = nullptr;
     }
     gChoiceMenu = 1;
     gChoicePosition = 5;
-    EXPECT_EQ(Send(CUIMessage::kCommand, "time options"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "time options"), kUITaken);
     EXPECT_EQ(Clock().DefaultStepUnit(), 5);
     gChoiceMenu = 3;
     gChoicePosition = 2;
-    EXPECT_EQ(Send(CUIMessage::kCommand, "time options"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "time options"), kUITaken);
     EXPECT_EQ(Clock().DisplayMode(), 1);
     gChoiceMenu = -1;
     gChoice = FourCharCode("akey");
-    EXPECT_EQ(Send(CUIMessage::kCommand, "time options"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "time options"), kUITaken);
     EXPECT_TRUE(Clock().AutoKey());
     EXPECT_EQ(CTimePalette::Overlay(Find("time options")), 0.0f);
 }
@@ -515,7 +513,7 @@ TEST_F(TimePaletteCommandsTest, KeysWithNothingSelectedThroughAnotherCameraGoToT
     C3dCamera* main = Doc().StandardCamera(C3dDocument::kPerspective);
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(Doc().SelectedList().Count(), 0u);
-    EXPECT_EQ(palette->AddKeysAtCurrentTime(), kTaken);
+    EXPECT_EQ(palette->AddKeysAtCurrentTime(), kUITaken);
     EXPECT_FALSE(main->Timelines().HasKeyAt(2));
     EXPECT_TRUE(Doc().Sky()->Timelines().HasKeyAt(2));
     C3dLight* sun = Doc().Sun();
@@ -523,12 +521,12 @@ TEST_F(TimePaletteCommandsTest, KeysWithNothingSelectedThroughAnotherCameraGoToT
     EXPECT_FALSE(sun->Timelines().HasKeyAtInRange(2, 0, 14));
     // Through the main camera it is keyed too; a selected object is keyed alone, past the end.
     Doc().SetActiveCamera(main);
-    EXPECT_EQ(palette->AddKeysAtCurrentTime(), kTaken);
+    EXPECT_EQ(palette->AddKeysAtCurrentTime(), kUITaken);
     EXPECT_TRUE(main->Timelines().HasKeyAt(2));
     C3dObject* ball = Sphere("ball");
     Select({ball});
     SetTime(5);
-    EXPECT_EQ(palette->AddKeysAtCurrentTime(), kTaken);
+    EXPECT_EQ(palette->AddKeysAtCurrentTime(), kUITaken);
     EXPECT_TRUE(ball->Timelines().HasKeyAt(5));
     EXPECT_FALSE(Doc().Sky()->Timelines().HasKeyAt(5));
     EXPECT_DOUBLE_EQ(Clock().Duration(), 5);

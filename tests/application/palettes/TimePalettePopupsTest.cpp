@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
-
 class TimePalettePopupsTest : public TimePaletteTest {
 protected:
     void SetUp() override
@@ -124,7 +122,7 @@ TEST_F(TimePalettePopupsTest, StonesAndMeshesAreListedApart)
         EXPECT_TRUE(Disabled(gMenus[0], FourCharCode("sgrp")));
         EXPECT_TRUE(Disabled(gMenus[0], FourCharCode("spth")));
     };
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel pal options"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel pal options"), kUITaken);
     ASSERT_EQ(gTexts.size(), 4u);
     EXPECT_EQ(gTexts[1], std::vector<std::string>({"All Meshes", "", "mesh"}));
 }
@@ -208,18 +206,18 @@ TEST_F(TimePalettePopupsTest, SelectCameraIsOfferedOnlyWhenTheViewLooksThroughAn
     C3dCamera* main = Doc().StandardCamera(C3dDocument::kPerspective);
     Doc().SetActiveCamera(main);
     gInspect = [] { EXPECT_TRUE(Disabled(gMenus[0], FourCharCode("scam"))); };
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel pal options"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel pal options"), kUITaken);
     Doc().SetActiveCamera(Doc().StandardCamera(C3dDocument::kDirector));
     main->SetShown(false);
     gInspect = [] { EXPECT_FALSE(Disabled(gMenus[0], FourCharCode("scam"))); };
     gChoice = FourCharCode("scam");
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel pal options"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel pal options"), kUITaken);
     EXPECT_TRUE(main->IsShown());
     EXPECT_NE(main->Flags3() & CSelection::kCameraDisplayFlag, 0u);
     EXPECT_EQ(main->Flags() & 0x4u, 0u);
     // 'avcr' turns the stepping mode.
     gChoice = FourCharCode("avcr");
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel pal options"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel pal options"), kUITaken);
     EXPECT_TRUE(palette->ObjectStepping());
 }
 
@@ -239,13 +237,13 @@ TEST_F(TimePalettePopupsTest, FamiliesComeInTheOrderTheyAppearOrByNameWithContro
     }
     for (int32_t f : families)
         Sphere(("f" + std::to_string(f)).c_str())->SetFamily(f);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel families"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel families"), kUITaken);
     ASSERT_EQ(gMenus.size(), 1u);
     EXPECT_EQ(gCommands[0], std::vector<uint32_t>({3, 0, 1}));
     px::HeadlessSetKeyDown(px::kKeyControl, true);
     gChoiceMenu = 0;
     gChoicePosition = 1;
-    EXPECT_EQ(Send(CUIMessage::kCommand, "sel families"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "sel families"), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     EXPECT_EQ(gTexts[0], std::vector<std::string>({"Amber", "Moss", "Zinc"}));
     // The first item chosen: family 1 is selected.
@@ -271,7 +269,7 @@ TEST_F(TimePalettePopupsTest, AClickOnDeleteKeyWithNothingSelectedTakesTheSkyAnd
         AddKey(sun, 15, 2);
         AddKey(sun, 2, 2);
         AddKey(main, 2, 2);
-        EXPECT_EQ(Send(CUIMessage::kCommand, "del key"), kTaken);
+        EXPECT_EQ(Send(CUIMessage::kCommand, "del key"), kUITaken);
         EXPECT_EQ(gTracked, 0);
         EXPECT_FALSE(KeyAt(sky, skyTrack, 2));
         EXPECT_TRUE(KeyAt(sky, skyTrack, 0.5));
@@ -292,12 +290,12 @@ TEST_F(TimePalettePopupsTest, ShiftClickOnDeleteKeyRemovesTheSelectionsWholeTrac
     AddKey(ball, 3, 3);
     Select({ball});
     // Without Shift only the key at the time goes.
-    EXPECT_EQ(Send(CUIMessage::kCommand, "del key"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "del key"), kUITaken);
     EXPECT_FALSE(KeyAt(ball, 2, 2));
     EXPECT_TRUE(KeyAt(ball, 2, 1));
     EXPECT_TRUE(KeyAt(ball, 3, 3));
     px::HeadlessSetKeyDown(px::kKeyShift, true);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "del key"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "del key"), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     EXPECT_EQ(ball->Timelines().TimelineAt(2), nullptr);
     EXPECT_EQ(ball->Timelines().TimelineAt(3), nullptr);
@@ -312,7 +310,7 @@ TEST_F(TimePalettePopupsTest, DeletingAllAnimationEmptiesTheUndoRingAndSaysSo)
     AddKey(ball, 2, 1);
     const int32_t skyTrack = SkyTrack();
     // A time step is undoable before.
-    EXPECT_EQ(Send(CUIMessage::kCommand, "end"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "end"), kUITaken);
     ASSERT_NE(Doc().UndoRing().TopAction(), nullptr);
     for (uint32_t key : {px::kKeyShift, px::kKeyAlt, px::kKeyControl})
         px::HeadlessSetKeyDown(key, true);
@@ -440,5 +438,5 @@ TEST_F(TimePalettePopupsTest, ThePreviewOptionsExcludeEachOtherAndANewWindowsAre
     // A click answers 1 and changes nothing.
     px::HeadlessSetKeyDown(px::kKeyLButton, false);
     EXPECT_EQ(palette->TrackPreviewButton(C2iVector(), true), 1);
-    EXPECT_EQ(Send(CUIMessage::kCommand, "preview button"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "preview button"), kUITaken);
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
 constexpr double kFrame = 1.0 / 15;
 
 // The pixel of the tick image at a column of its first row.
@@ -46,12 +45,12 @@ TEST_F(TimePaletteTest, CharacterMessagesStepTheClockAndRawKeyDownsAreLeftAlone)
     EXPECT_EQ(palette->HandleKeyDown(&raw), 0);
     EXPECT_EQ(Clock().CurrentFrame(), 5u);
     CPlatformData forward = Key(CPlatformData::kChar, '.');
-    EXPECT_EQ(palette->HandleKeyDown(&forward), kTaken);
+    EXPECT_EQ(palette->HandleKeyDown(&forward), kUITaken);
     EXPECT_EQ(Clock().CurrentFrame(), 6u);
     // Two frames a step with unit 2.
     Clock().SetDefaultStepUnit(2);
     CPlatformData back = Key(CPlatformData::kChar, ',');
-    EXPECT_EQ(palette->HandleKeyDown(&back), kTaken);
+    EXPECT_EQ(palette->HandleKeyDown(&back), kUITaken);
     EXPECT_EQ(Clock().CurrentFrame(), 4u);
     // Control or Option leave the key to others.
     px::HeadlessSetKeyDown(px::kKeyControl, true);
@@ -67,7 +66,7 @@ TEST_F(TimePaletteTest, StepingBackAtFrameZeroKeepsItRefreshesAndIsTaken)
     ASSERT_EQ(palette->PlaceAtTime(palette->Scrubber(), 2, 0.5, false), 0);
     const CiRect away = palette->Scrubber()->Location();
     CPlatformData back = Key(CPlatformData::kChar, ',');
-    EXPECT_EQ(palette->HandleKeyDown(&back), kTaken);
+    EXPECT_EQ(palette->HandleKeyDown(&back), kUITaken);
     EXPECT_EQ(Clock().CurrentFrame(), 0u);
     EXPECT_NE(palette->Scrubber()->Location(), away);
     ASSERT_EQ(palette->PlaceAtTime(palette->Scrubber(), 0, 0.5, false), 0);
@@ -83,7 +82,7 @@ TEST_F(TimePaletteTest, EscapeWithoutAMoviePreviewAndOtherKeysAreNotTaken)
     // "S" turns the page.
     ASSERT_TRUE(palette->SelectionPage());
     CPlatformData page = Key(CPlatformData::kChar, 's');
-    EXPECT_EQ(palette->HandleKeyDown(&page), kTaken);
+    EXPECT_EQ(palette->HandleKeyDown(&page), kUITaken);
     EXPECT_FALSE(palette->SelectionPage());
     EXPECT_TRUE(Find("time controls")->Visible());
     EXPECT_FALSE(Find("vcr container")->Visible());
@@ -164,7 +163,7 @@ TEST_F(TimePaletteTest, PressesByNameFollowThePageShown)
     EXPECT_EQ(Send(CUIMessage::kCommand, "add key"), 0);
     EXPECT_EQ(palette->OptionsMenu()->ItemCommand(0), FourCharCode("allt"));
     // "added key" lights the key indicator; "page flip" turns the page and goes on.
-    EXPECT_EQ(Send(CUIMessage::kCommand, "added key"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kCommand, "added key"), kUITaken);
     EXPECT_EQ(CTimePalette::Overlay(palette->Key()), 1.0f);
     EXPECT_EQ(Send(CUIMessage::kCommand, "page flip"), 0);
     EXPECT_FALSE(palette->SelectionPage());
@@ -192,31 +191,31 @@ TEST_F(TimePaletteTest, ScrubbingLeftPastZeroKeepsTheDragTimeAtZero)
 {
     SetDuration(4);
     SetTime(0.1);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
-    EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", -100), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
+    EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", -100), kUITaken);
     EXPECT_EQ(palette->DragTime(), 0);
     EXPECT_EQ(Clock().CurrentTime(), 0);
-    EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
 }
 
 TEST_F(TimePaletteTest, AScrubWithOptionMovesTheScrubberWithoutDrawingTheScene)
 {
     SetDuration(4);
     CDocWindow* window = manager->DocWindow();
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
     const CiRect before = palette->Scrubber()->Location();
     // The rendered image is shown: drawing the scene would go back to the 3D view.
     window->SetViewState(CDocWindow::kViewImage);
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
-    EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", 60), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", 60), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_GT(palette->Scrubber()->Location().left, before.left);
     EXPECT_EQ(window->ViewState(), CDocWindow::kViewImage);
     EXPECT_GT(Clock().CurrentTime(), 0.2);
     // Without Option the scene is drawn again.
-    EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", 10), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", 10), kUITaken);
     EXPECT_EQ(window->ViewState() & CDocWindow::kViewImage, 0u);
-    EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
 }
 
 TEST_F(TimePaletteTest, AScrubEndsOnTheNearestStepUnlessShiftIsHeld)
@@ -225,13 +224,13 @@ TEST_F(TimePaletteTest, AScrubEndsOnTheNearestStepUnlessShiftIsHeld)
     for (const bool shiftAtEnd : {false, true}) {
         SCOPED_TRACE(shiftAtEnd ? "Shift" : "no Shift");
         SetTime(0);
-        ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
+        ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
         px::HeadlessSetKeyDown(px::kKeyShift, true);
-        EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", 10), kTaken);
+        EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", 10), kUITaken);
         const double free = 10 * double(palette->SecondsPerPixel());
         EXPECT_NEAR(Clock().CurrentTime(), free, 1e-9);
         px::HeadlessSetKeyDown(px::kKeyShift, shiftAtEnd);
-        EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+        EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
         px::HeadlessSetKeyDown(px::kKeyShift, false);
         EXPECT_NEAR(Clock().CurrentTime(), shiftAtEnd ? free : kFrame, 1e-9);
     }
@@ -254,12 +253,12 @@ TEST_F(TimePaletteTest, ZoomMovesChangeTheScaleByOneStepWithinItsLimits)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.dx);
         palette->SetSecondsPerPixel(c.from);
-        EXPECT_EQ(palette->ZoomGuide(c.dx), kTaken);
+        EXPECT_EQ(palette->ZoomGuide(c.dx), kUITaken);
         EXPECT_FLOAT_EQ(palette->SecondsPerPixel(), c.to);
         EXPECT_NEAR(palette->VisibleSpan(), palette->GuideRect().Width() * double(c.to), 1e-5);
     }
     // No movement changes nothing.
-    EXPECT_EQ(palette->ZoomGuide(0), kTaken);
+    EXPECT_EQ(palette->ZoomGuide(0), kUITaken);
     EXPECT_FLOAT_EQ(palette->SecondsPerPixel(), 0.9f);
 }
 
@@ -270,7 +269,7 @@ TEST_F(TimePaletteTest, ZoomingPastTheCurrentTimeBringsItToTheLeftEdge)
     const double left = palette->ScrollTime();
     ASSERT_GT(left, 1);
     SetTime(1);
-    EXPECT_EQ(palette->ZoomGuide(-1), kTaken);
+    EXPECT_EQ(palette->ZoomGuide(-1), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), left);
     EXPECT_DOUBLE_EQ(palette->ScrollTime(), left);
 }
@@ -287,14 +286,14 @@ TEST_F(TimePaletteTest, ControlClickGivesTheNearerSideTheCurrentTime)
     px::HeadlessSetKeyDown(px::kKeyControl, true);
     CUIMessage press(CUIMessage::kCommand, "guide line", nullptr, "time palette", 0);
     press.m_point1 = GuidePoint(1.2);
-    EXPECT_EQ(palette->HandleUIMessage(press), kTaken);
+    EXPECT_EQ(palette->HandleUIMessage(press), kUITaken);
     EXPECT_EQ(Clock().RangeStartTime(), 0);
     EXPECT_EQ(Clock().RangeEndTime(), 3);
     EXPECT_TRUE(Clock().RangeSet());
     // The end takes the current time: the range is the whole animation again.
     SetTime(4);
     press.m_point1 = GuidePoint(2.5);
-    EXPECT_EQ(palette->HandleUIMessage(press), kTaken);
+    EXPECT_EQ(palette->HandleUIMessage(press), kUITaken);
     EXPECT_EQ(Clock().RangeEndTime(), 4);
     EXPECT_FALSE(Clock().RangeSet());
     px::HeadlessSetKeyDown(px::kKeyControl, false);
@@ -360,15 +359,15 @@ TEST_F(TimePaletteTest, APressLeftOfTheGuideLineSetsTheEarlierTimeAsComputed)
 TEST_F(TimePaletteTest, DraggingTheEndCapLeftInWholeFramesRoundsTheFrameCountUpFirst)
 {
     SetDuration(1.01);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guide line"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "guide working cap right", 0, "guide line"), kUITaken);
     EXPECT_FALSE(palette->Scrubber()->Visible());
     const int32_t perFrame = int32_t(std::ceil(kFrame / double(palette->SecondsPerPixel())));
-    EXPECT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -perFrame, "guide line"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -perFrame, "guide line"), kUITaken);
     EXPECT_NEAR(Clock().Duration(), 1.0, 1e-9);
     // Less than a frame of pixels changes nothing yet.
-    EXPECT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -2, "guide line"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", -2, "guide line"), kUITaken);
     EXPECT_NEAR(Clock().Duration(), 1.0, 1e-9);
-    EXPECT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guide line"), kTaken);
+    EXPECT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guide line"), kUITaken);
     EXPECT_TRUE(palette->Scrubber()->Visible());
 }
 
@@ -614,11 +613,11 @@ TEST_F(TimePaletteTest, OneScrubIsOneUndoStepBackToTheTimeBeforeIt)
 {
     SetDuration(4);
     SetTime(1);
-    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kTaken);
+    ASSERT_EQ(Send(CUIMessage::kDragBegin, "scrubber"), kUITaken);
     ASSERT_NE(palette->PendingTimeChange(), nullptr);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", 40), kTaken);
-    EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kTaken);
+        EXPECT_EQ(Send(CUIMessage::kDragStep, "scrubber", 40), kUITaken);
+    EXPECT_EQ(Send(CUIMessage::kDragEnd, "scrubber"), kUITaken);
     EXPECT_EQ(palette->PendingTimeChange(), nullptr);
     EXPECT_GT(Clock().CurrentTime(), 1.3);
     EXPECT_NE(Doc().UndoRing().TopAction(), nullptr);

@@ -68,7 +68,7 @@ public:
     {
         if (m_stream)
             m_stream->Release();
-        m_file.Close();
+        static_cast<void>(m_file.Close());
     }
     CStreamOver(const CStreamOver&) = delete;
     CStreamOver& operator=(const CStreamOver&) = delete;

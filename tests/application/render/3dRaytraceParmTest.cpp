@@ -37,8 +37,8 @@ TEST(RaytraceParm, PatternOfOneCellNeverReshuffles)
     int32_t index = -1;
     parm.SampleOffset(worker, dx, dy, index, 0);
     // Two draws of jitter and nothing more.
-    expected.Next();
-    expected.Next();
+    static_cast<void>(expected.Next());
+    static_cast<void>(expected.Next());
     EXPECT_EQ(worker.m_random.state, expected.state);
     EXPECT_EQ(index, 0);
     EXPECT_GE(dx, 0);
@@ -62,7 +62,7 @@ TEST(RaytraceParm, LargestPatternIsBuiltAndShuffled)
     parm.SampleOffset(worker, dx, dy, index, 0);
     // The jitter, then 128 swaps of two draws each.
     for (int i = 0; i < 2 + 256; ++i)
-        expected.Next();
+        static_cast<void>(expected.Next());
     EXPECT_EQ(worker.m_random.state, expected.state);
     std::vector<int32_t> order(worker.m_sampleOrder, worker.m_sampleOrder + 256);
     EXPECT_EQ(index, order[0]);

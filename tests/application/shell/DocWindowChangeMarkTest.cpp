@@ -66,7 +66,7 @@ protected:
     void Save()
     {
         uint32_t save = FourCharCode("save");
-        ASSERT_EQ(manager->HandleMenuCommand(save), kErrNotHandled);
+        ASSERT_EQ(manager->HandleMenuCommand(save), kUITaken);
         ASSERT_EQ(window->Flags() & CDocWindow::kFlagChanged, 0u);
     }
     bool Enabled(const char (&code)[5])
@@ -94,14 +94,14 @@ protected:
         script.Hold(2).Release().Begin();
         CElement* hit = nullptr;
         CPlatformData data;
-        EXPECT_EQ(CTimeRoom::RowProc(row, hit, row->PelixDesktopToLocal(at), data), kErrNotHandled);
+        EXPECT_EQ(CTimeRoom::RowProc(row, hit, row->PelixDesktopToLocal(at), data), kUITaken);
     }
     void OpenRoom()
     {
         ASSERT_NO_FATAL_FAILURE(Open());
         ASSERT_NO_FATAL_FAILURE(OpenAllGroups());
     }
-    void CloseRoom() { ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled); }
+    void CloseRoom() { ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken); }
     // The room open on the ball's timeline shown in the curve editor.
     void OpenOnCurve()
     {
@@ -148,7 +148,7 @@ TEST_F(DocWindowChangeMarkTest, EveryEditMarksTheSavedDocumentChangedAndOffersSa
                 {
                     sdltest::CScriptedInput script;
                     script.Press(at.x, at.y).Hold(2).Move(at.x + 30, at.y).Hold(3).Release().Begin();
-                    EXPECT_EQ(dialog->DragZoomSlider(at), kErrNotHandled);
+                    EXPECT_EQ(dialog->DragZoomSlider(at), kUITaken);
                 }
                 CloseRoom();
             },
@@ -207,7 +207,7 @@ TEST_F(DocWindowChangeMarkTest, EveryEditMarksTheSavedDocumentChangedAndOffersSa
                 ASSERT_EQ(editTime->OpenFromDocument(), kErrNone);
                 EXPECT_EQ(editTime->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "ok button", "",
                               CEditTime::kTree, CUIMessage::kBroadcast)),
-                    kErrNotHandled);
+                    kUITaken);
             },
             true},
         {"the material lab's OK",
@@ -220,7 +220,7 @@ TEST_F(DocWindowChangeMarkTest, EveryEditMarksTheSavedDocumentChangedAndOffersSa
                 lab->SetChannelColor(0, 0xFF0000, true);
                 EXPECT_EQ(
                     lab->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "ok", "", "time controls", 0)),
-                    kErrNotHandled);
+                    kUITaken);
             },
             true},
         {"the document window's Duplicate",
@@ -228,7 +228,7 @@ TEST_F(DocWindowChangeMarkTest, EveryEditMarksTheSavedDocumentChangedAndOffersSa
                 ASSERT_EQ(Doc().Selection().Clear(), 0);
                 ASSERT_EQ(Doc().Selection().Add(ball, false), 0);
                 uint32_t duplicate = FourCharCode("dupl");
-                EXPECT_EQ(manager->HandleMenuCommand(duplicate), kErrNotHandled);
+                EXPECT_EQ(manager->HandleMenuCommand(duplicate), kUITaken);
             },
             true},
     };

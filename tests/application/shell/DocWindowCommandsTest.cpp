@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = 26;
-
 uint32_t Code(const char* text)
 {
     return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16
@@ -222,14 +220,14 @@ TEST_F(DocWindowCommandsTest, CameraModesSetTheirPivotBitsAndAnUnknownCodeNone)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(window->SetCameraMode(Code(c.code)), kTaken);
+        EXPECT_EQ(window->SetCameraMode(Code(c.code)), kUITaken);
         EXPECT_EQ(window->CameraMode(), c.mode);
         EXPECT_EQ(director->Flags() & CDocWindow::kPivotBits, c.bits);
     }
     const uint32_t flags = director->Flags();
     const uint32_t flags2 = director->Flags2();
     const uint32_t sceneFlags = Camera(C3dDocument::kPerspective)->Flags();
-    EXPECT_EQ(window->SetCameraMode(FourCharCode("zzzz")), kTaken);
+    EXPECT_EQ(window->SetCameraMode(FourCharCode("zzzz")), kUITaken);
     EXPECT_EQ(director->Flags(), flags);
     EXPECT_EQ(director->Flags2(), flags2);
     EXPECT_EQ(Camera(C3dDocument::kPerspective)->Flags(), sceneFlags);
@@ -251,12 +249,12 @@ TEST_F(DocWindowCommandsTest, RenderOptionsReadBackAndOnlyTheRenderOnesRestart)
         {"sosh", 10, 1, 0, true},
         {"tram", 14, 1, 0, true},
         {"agol", 1, FourCharCode("agol"), 0, true},
-        {"supq", 0, FourCharCode("supq"), kTaken, true},
-        {"preq", 0, FourCharCode("preq"), kTaken, true},
-        {"360p", 4, FourCharCode("360p"), kTaken, true},
-        {"pers", 4, FourCharCode("pers"), kTaken, true},
-        {"bspo", 2, FourCharCode("bspo"), kTaken, false},
-        {"grio", 2, FourCharCode("grio"), kTaken, false},
+        {"supq", 0, FourCharCode("supq"), kUITaken, true},
+        {"preq", 0, FourCharCode("preq"), kUITaken, true},
+        {"360p", 4, FourCharCode("360p"), kUITaken, true},
+        {"pers", 4, FourCharCode("pers"), kUITaken, true},
+        {"bspo", 2, FourCharCode("bspo"), kUITaken, false},
+        {"grio", 2, FourCharCode("grio"), kUITaken, false},
         {"rprt", 3, 1, 0, false},
     };
     for (const SCase& c : cases) {
@@ -288,15 +286,15 @@ TEST_F(DocWindowCommandsTest, MaskDistanceAndAltitudeExcludeEachOtherWhenSwitche
     // Switching one off leaves the others alone.
     ASSERT_EQ(SetOption("mask", false), 0);
     EXPECT_EQ(EnvFlags() & 0x1c00, 0x1000u);
-    ASSERT_EQ(SetOption("regq", true), kTaken);
+    ASSERT_EQ(SetOption("regq", true), kUITaken);
     EXPECT_NE(EnvFlags() & CDocWindow::kOptionRegularQuality, 0u);
-    ASSERT_EQ(SetOption("defq", true), kTaken);
+    ASSERT_EQ(SetOption("defq", true), kUITaken);
     EXPECT_EQ(EnvFlags() & CDocWindow::kOptionRegularQuality, 0u);
 }
 
 TEST_F(DocWindowCommandsTest, AResolutionOptionSizesBothImages)
 {
-    ASSERT_EQ(SetOption("res4", true), kTaken);
+    ASSERT_EQ(SetOption("res4", true), kUITaken);
     const SDocSettingsData& settings = Doc().DocSettings()->Data();
     EXPECT_EQ(settings.renderSize[0], 640);
     EXPECT_EQ(settings.renderSize[1], 240);
@@ -310,7 +308,7 @@ TEST_F(DocWindowCommandsTest, TheRenderButtonsLeaveTheRenderPending)
     // Nothing to resume: a beep, and the render is pending all the same.
     parms.MarkFinished();
     const uint32_t beeps = px::BeepCount();
-    ASSERT_EQ(Send("resume render button"), kTaken);
+    ASSERT_EQ(Send("resume render button"), kUITaken);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_NE(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
     EXPECT_EQ(window->RenderFlags() & CDocWindow::kRenderStartOver, 0u);
@@ -320,7 +318,7 @@ TEST_F(DocWindowCommandsTest, TheRenderButtonsLeaveTheRenderPending)
     for (const char* name : {"render all button", "clear & render button"}) {
         SCOPED_TRACE(name);
         parms.MarkFinished();
-        ASSERT_EQ(Send(name), kTaken);
+        ASSERT_EQ(Send(name), kUITaken);
         EXPECT_NE(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
         EXPECT_NE(window->RenderFlags() & CDocWindow::kRenderStartOver, 0u);
         EXPECT_EQ(parms.m_nRenderState, C3dRaytraceParm::kStateRestart);
@@ -329,7 +327,7 @@ TEST_F(DocWindowCommandsTest, TheRenderButtonsLeaveTheRenderPending)
     SDocSettingsData& settings = Doc().DocSettings()->Data();
     settings.renderRegion[0] = 5;
     settings.renderRegion[3] = 7;
-    ASSERT_EQ(Send("render all button"), kTaken);
+    ASSERT_EQ(Send("render all button"), kUITaken);
     const int32_t whole[4] = {0, 0, 30, 48};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(settings.renderRegion[i], whole[i]);
@@ -342,7 +340,7 @@ TEST_F(DocWindowCommandsTest, EachTexturesButtonFlipsTheBitAndTheSkysPlainBackgr
     for (int press = 0; press < 3; ++press) {
         SCOPED_TRACE(press);
         const uint32_t before = EnvFlags() & CDocWindow::kOptionTexturesOff;
-        ASSERT_EQ(Send("textures on/off button"), kTaken);
+        ASSERT_EQ(Send("textures on/off button"), kUITaken);
         const uint32_t after = EnvFlags() & CDocWindow::kOptionTexturesOff;
         EXPECT_NE(after, before);
         EXPECT_EQ((sky->Flags() & CDocWindow::kSkyPlainBackground) != 0, after == 0);
@@ -357,14 +355,14 @@ TEST_F(DocWindowCommandsTest, ViewDotsStoreAndRecallAndAnIndexOutsideTheDotsAnsw
     // Store the director's view in dot 3, then recall it: back into the director.
     C3dCamera* director = Camera(C3dDocument::kDirector);
     C3dCamera* dot = Camera(C3dDocument::kStandardCameras + 3);
-    ASSERT_EQ(Send("view dot", 3, 0, 2), kTaken);
+    ASSERT_EQ(Send("view dot", 3, 0, 2), kUITaken);
     EXPECT_NE(dot->Flags2() & C3dDocument::kDotCameraBit, 0u);
     EXPECT_EQ(dot->ViewKind(), int32_t(C3dDocument::kDirector));
     EXPECT_STREQ(dot->Name(), "dot3");
 
     // A view index out of range restores into "right".
     dot->SetViewKind(42);
-    ASSERT_EQ(Send("view dot", 3, 2, 2), kTaken);
+    ASSERT_EQ(Send("view dot", 3, 2, 2), kUITaken);
     C3dCamera* right = Camera(2);
     EXPECT_EQ(Doc().ActiveCamera(), right);
     EXPECT_STREQ(right->Name(), "right");
@@ -373,9 +371,9 @@ TEST_F(DocWindowCommandsTest, ViewDotsStoreAndRecallAndAnIndexOutsideTheDotsAnsw
     EXPECT_NEAR(World(*right).y, World(*director).y, 1e-9);
 
     // Dot 0 always brings back the director; clearing a dot drops its stored view.
-    ASSERT_EQ(Send("view dot", 0, 2, 0), kTaken);
+    ASSERT_EQ(Send("view dot", 0, 2, 0), kUITaken);
     EXPECT_EQ(Doc().ActiveCamera(), director);
-    ASSERT_EQ(Send("view dot", 3, 2, 0), kTaken);
+    ASSERT_EQ(Send("view dot", 3, 2, 0), kUITaken);
     EXPECT_EQ(dot->Flags2() & C3dDocument::kDotCameraBit, 0u);
 }
 
@@ -383,10 +381,10 @@ TEST_F(DocWindowCommandsTest, ViewControlSwitchesViewsAndEightResetsThemAll)
 {
     C3dCamera* scene = Camera(C3dDocument::kPerspective);
     C3dCamera* director = Camera(C3dDocument::kDirector);
-    ASSERT_EQ(Send("view control", 0), kTaken);
+    ASSERT_EQ(Send("view control", 0), kUITaken);
     EXPECT_EQ(Doc().ActiveCamera(), scene);
     EXPECT_NE(scene->Flags() & C3dObject::kHidden, 0u);
-    ASSERT_EQ(Send("view control", 3), kTaken);
+    ASSERT_EQ(Send("view control", 3), kUITaken);
     EXPECT_EQ(Doc().ActiveCamera(), Camera(3));
     EXPECT_EQ(scene->Flags() & C3dObject::kHidden, 0u);
 
@@ -400,7 +398,7 @@ TEST_F(DocWindowCommandsTest, ViewControlSwitchesViewsAndEightResetsThemAll)
     const C3dVector topAt = World(*top);
     top->SetPosition(C3dVector(50, 50, 50), false);
 
-    ASSERT_EQ(Send("view control", 8), kTaken);
+    ASSERT_EQ(Send("view control", 8), kUITaken);
     EXPECT_EQ(Doc().ActiveCamera(), director);
     EXPECT_EQ(scene->TimelineKeyCount(C3dObject::kTrackLocation), 0u);
     EXPECT_NEAR(World(*top).x, topAt.x, 1e-9);
@@ -414,9 +412,9 @@ TEST_F(DocWindowCommandsTest, ViewControlSwitchesViewsAndEightResetsThemAll)
 
 TEST_F(DocWindowCommandsTest, PreviewModeAndEditSpaceFollowTheirWords)
 {
-    ASSERT_EQ(Send("preview mode button", 2), kTaken);
+    ASSERT_EQ(Send("preview mode button", 2), kUITaken);
     EXPECT_NE(EnvFlags() & CDocWindow::kOptionPreviewDriver, 0u);
-    ASSERT_EQ(Send("preview mode button", 0x100), kTaken);
+    ASSERT_EQ(Send("preview mode button", 0x100), kUITaken);
     EXPECT_EQ(EnvFlags() & CDocWindow::kOptionPreviewDriver, 0u);
 
     const struct {

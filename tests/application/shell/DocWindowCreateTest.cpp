@@ -173,7 +173,7 @@ TEST_P(DocWindowCreateTable, MakesTheObjectOfTheRow)
     const int32_t counter = window->NameCounter(row.name);
     const uint32_t before = SceneCount();
     Hold(row.shift, row.control);
-    ASSERT_EQ(Click(row.element, row.par0), kErrNotHandled);
+    ASSERT_EQ(Click(row.element, row.par0), kUITaken);
     EXPECT_EQ(SceneCount(), before + 1);
     C3dObject* object = Made();
     ASSERT_NE(object, nullptr);
@@ -307,7 +307,7 @@ TEST_F(DocWindowCreateTest, TheGeneratedObjectsAreTheKindsTheirNamesSay)
         SCOPED_TRACE(c.element);
         const uint32_t before = SceneCount();
         Hold(c.shift, false);
-        ASSERT_EQ(Click(c.element), kErrNotHandled);
+        ASSERT_EQ(Click(c.element), kUITaken);
         EXPECT_EQ(SceneCount(), before + 1);
         C3dObject* made = Made();
         ASSERT_NE(made, nullptr);
@@ -325,10 +325,10 @@ TEST_F(DocWindowCreateTest, TheFirstSphereOfANewDocumentIsNumberedZero)
     // The format prints counter 0 ("Sphere 0"), which the scene's unique naming counts on from.
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_EQ(window->NameCounter(1), 0);
-        ASSERT_EQ(Click("sphere"), kErrNotHandled);
+        ASSERT_EQ(Click("sphere"), kUITaken);
         EXPECT_EQ(window->NameCounter(1), 1);
         EXPECT_STREQ(Made()->Name(), "Sphere 1");
-        ASSERT_EQ(Click("sphere"), kErrNotHandled);
+        ASSERT_EQ(Click("sphere"), kUITaken);
         EXPECT_STREQ(Made()->Name(), "Sphere 2");
         const C2iVector size(64, 48);
         ASSERT_EQ(window->NewDocument(&size, &size, false), 0);
@@ -372,11 +372,11 @@ TEST_F(DocWindowCreateTest, InViewObjectsAppearInFrontOfTheDirectorWhileAFlatVie
     director->WorldPosition(eye);
     const C3dVector ahead(
         eye.x + kAhead * world.m[6], eye.y + kAhead * world.m[7], eye.z + kAhead * world.m[8]);
-    ASSERT_EQ(Click("sphere"), kErrNotHandled);
+    ASSERT_EQ(Click("sphere"), kUITaken);
     ExpectNear(World(Made()), ahead);
-    ASSERT_EQ(Click("2d Hface"), kErrNotHandled);
+    ASSERT_EQ(Click("2d Hface"), kUITaken);
     ExpectNear(World(Made()), C3dVector(ahead.x, ahead.y - 1, ahead.z));
-    ASSERT_EQ(Click("ground plane"), kErrNotHandled);
+    ASSERT_EQ(Click("ground plane"), kUITaken);
     const C3dVector plane = World(Made());
     EXPECT_NEAR(plane.x, ahead.x, 1e-9);
     EXPECT_GE(plane.y, ahead.y - 1.5);
@@ -385,9 +385,9 @@ TEST_F(DocWindowCreateTest, InViewObjectsAppearInFrontOfTheDirectorWhileAFlatVie
 
 TEST_F(DocWindowCreateTest, GroundPlanesInARowAreKeptApart)
 {
-    ASSERT_EQ(Click("ground plane"), kErrNotHandled);
+    ASSERT_EQ(Click("ground plane"), kUITaken);
     const double first = World(Made()).y;
-    ASSERT_EQ(Click("ground plane"), kErrNotHandled);
+    ASSERT_EQ(Click("ground plane"), kUITaken);
     const double second = World(Made()).y;
     EXPECT_NE(first, 0.0009765625);
     EXPECT_NE(second, 0.0009765625);
@@ -397,7 +397,7 @@ TEST_F(DocWindowCreateTest, GroundPlanesInARowAreKeptApart)
 
 TEST_F(DocWindowCreateTest, AStoneStandsOnTheGround)
 {
-    ASSERT_EQ(Click("stone"), kErrNotHandled);
+    ASSERT_EQ(Click("stone"), kUITaken);
     C3dObject* stone = Made();
     ASSERT_NE(stone, nullptr);
     EXPECT_EQ(stone->ClassTag(), Tag("tmsh"));
@@ -415,16 +415,16 @@ TEST_F(DocWindowCreateTest, ANewSphereCarriesTheLastPickedPreset)
 {
     PrefsBlock().defaultTexture = 0;
     for (const char* plane : {"ground plane", "water plane", "cloud plane"}) {
-        ASSERT_EQ(Click(plane), kErrNotHandled);
+        ASSERT_EQ(Click(plane), kUITaken);
         const auto picked = Constants(*Made()->Material());
         EXPECT_NE(picked, DefaultConstants()) << plane;
         EXPECT_EQ(Constants(*window->DefaultMaterial()), picked) << plane;
-        ASSERT_EQ(Click("sphere"), kErrNotHandled);
+        ASSERT_EQ(Click("sphere"), kUITaken);
         EXPECT_EQ(Constants(*Made()->Material()), picked) << plane;
     }
     // With the default-material preference the sphere is plain.
     PrefsBlock().defaultTexture = 1;
-    ASSERT_EQ(Click("sphere"), kErrNotHandled);
+    ASSERT_EQ(Click("sphere"), kUITaken);
     EXPECT_EQ(Constants(*Made()->Material()), DefaultConstants());
 }
 
@@ -434,16 +434,16 @@ TEST_F(DocWindowCreateTest, ControlOnAPlaneKeepsItsMaterialAndTheTemplate)
     window->DefaultMaterial()->ColorComponent(C3dMaterial::kDiffuseColor).a[1] = 0.25f;
     const auto template_ = Constants(*window->DefaultMaterial());
     Hold(false, true);
-    ASSERT_EQ(Click("ground plane"), kErrNotHandled);
+    ASSERT_EQ(Click("ground plane"), kUITaken);
     EXPECT_EQ(Constants(*Made()->Material()), template_);
     EXPECT_EQ(Constants(*window->DefaultMaterial()), template_);
     // Shift and Control on the water plane set its bit and keep the material too.
     Hold(true, true);
-    ASSERT_EQ(Click("water plane"), kErrNotHandled);
+    ASSERT_EQ(Click("water plane"), kUITaken);
     EXPECT_NE(Made()->Flags3() & CDocWindow::kWaterPlaneBit, 0u);
     EXPECT_EQ(Constants(*Made()->Material()), template_);
     Hold(false, false);
-    ASSERT_EQ(Click("water plane"), kErrNotHandled);
+    ASSERT_EQ(Click("water plane"), kUITaken);
     EXPECT_EQ(Made()->Flags3() & CDocWindow::kWaterPlaneBit, 0u);
 }
 
@@ -508,7 +508,7 @@ TEST_F(DocWindowCreateTest, LightsTakeTheirDefaultsFlagsAndMaterialChannels)
     PrefsBlock().defaultTexture = 0;
     for (const char* name :
         {"radial light", "spotlight", "square spotlight", "parallel light", "round parallel light"}) {
-        ASSERT_EQ(Click(name), kErrNotHandled) << name;
+        ASSERT_EQ(Click(name), kUITaken) << name;
         auto* light = dynamic_cast<C3dLight*>(Made());
         ASSERT_NE(light, nullptr) << name;
         EXPECT_EQ(light->m_Intensity, 5) << name;
@@ -530,7 +530,7 @@ TEST_F(DocWindowCreateTest, ShiftOnALightAsksForAGradientAndACancelLeavesItPlain
 {
     Hold(true, false);
     CPlatform::QueueFileAnswer(nullptr); // the person cancels
-    ASSERT_EQ(Click("radial light"), kErrNotHandled);
+    ASSERT_EQ(Click("radial light"), kUITaken);
     auto* light = dynamic_cast<C3dLight*>(Made());
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->m_Gradient, nullptr);
@@ -541,7 +541,7 @@ TEST_F(DocWindowCreateTest, ShiftOnALightAsksForAGradientAndACancelLeavesItPlain
     const std::string bad = folder.Path() + "/bad.grd";
     std::ofstream(bad) << "not a gradient";
     CPlatform::QueueFileAnswer(bad.c_str());
-    ASSERT_EQ(Click("parallel light"), kErrNotHandled);
+    ASSERT_EQ(Click("parallel light"), kUITaken);
     light = dynamic_cast<C3dLight*>(Made());
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->m_Gradient, nullptr);
@@ -550,7 +550,7 @@ TEST_F(DocWindowCreateTest, ShiftOnALightAsksForAGradientAndACancelLeavesItPlain
     // A gradient file: its first gradient lights the square spotlight.
     const std::string good = std::string(T55_TEST_SOURCE_DIR) + "/fuzz/corpus/GradientFile/two_gradients";
     CPlatform::QueueFileAnswer(good.c_str());
-    ASSERT_EQ(Click("square spotlight"), kErrNotHandled);
+    ASSERT_EQ(Click("square spotlight"), kUITaken);
     light = dynamic_cast<C3dLight*>(Made());
     ASSERT_NE(light, nullptr);
     EXPECT_NE(light->m_Gradient, nullptr);
@@ -559,9 +559,9 @@ TEST_F(DocWindowCreateTest, ShiftOnALightAsksForAGradientAndACancelLeavesItPlain
     EXPECT_EQ(light->m_GradientOffset, 0);
     // The spotlight never asks: the answer waits for the next light that does.
     CPlatform::QueueFileAnswer(good.c_str());
-    ASSERT_EQ(Click("spotlight"), kErrNotHandled);
+    ASSERT_EQ(Click("spotlight"), kUITaken);
     EXPECT_EQ(dynamic_cast<C3dLight*>(Made())->m_Gradient, nullptr);
-    ASSERT_EQ(Click("round parallel light"), kErrNotHandled);
+    ASSERT_EQ(Click("round parallel light"), kUITaken);
     EXPECT_NE(dynamic_cast<C3dLight*>(Made())->m_Gradient, nullptr);
 }
 
@@ -571,7 +571,7 @@ TEST_F(DocWindowCreateTest, AStoneWhoseTemplateCannotBeCopiedKeepsAPlainMaterial
     auto* texture = new CUncopiableTexture;
     window->DefaultMaterial()->SetChannelTexture(texture, C3dMaterial::kDiffuseColor, 0);
     ASSERT_EQ(window->DefaultMaterial()->ChannelTexture(C3dMaterial::kDiffuseColor, 0), texture);
-    ASSERT_EQ(Click("stone"), kErrNotHandled);
+    ASSERT_EQ(Click("stone"), kUITaken);
     C3dObject* stone = Made();
     ASSERT_NE(stone, nullptr);
     ASSERT_NE(stone->Material(), nullptr);
@@ -597,7 +597,7 @@ TEST_F(DocWindowCreateTest, AutoKeyedTerrainsCarryKeysOnTheirOwnTracks)
     const double now = 30;
     clock.SetCurrentScaledTime(&now, false);
     const double time = clock.CurrentScaledTime();
-    ASSERT_EQ(Click("terrain"), kErrNotHandled);
+    ASSERT_EQ(Click("terrain"), kUITaken);
     auto* terrain = dynamic_cast<C3dHeightField*>(Made());
     ASSERT_NE(terrain, nullptr);
     EXPECT_EQ(terrain->ClassTag(), Tag("hfld"));
@@ -609,7 +609,7 @@ TEST_F(DocWindowCreateTest, AutoKeyedTerrainsCarryKeysOnTheirOwnTracks)
     }
     EXPECT_GE(clock.ScaledDuration(), time);
     // The lattice is symmetric with its low limit.
-    ASSERT_EQ(Click("sym lattice"), kErrNotHandled);
+    ASSERT_EQ(Click("sym lattice"), kUITaken);
     auto* lattice = dynamic_cast<C3dHeightField*>(Made());
     ASSERT_NE(lattice, nullptr);
     EXPECT_EQ(lattice->ClassTag(), Tag("symh"));
@@ -619,11 +619,11 @@ TEST_F(DocWindowCreateTest, AutoKeyedTerrainsCarryKeysOnTheirOwnTracks)
 
 TEST_F(DocWindowCreateTest, ControlGivesATerrainAGroundMaterial)
 {
-    ASSERT_EQ(Click("terrain"), kErrNotHandled);
+    ASSERT_EQ(Click("terrain"), kUITaken);
     EXPECT_EQ(Constants(*Made()->Material()), DefaultConstants());
     EXPECT_EQ(window->NameCounter(5), 1);
     Hold(false, true);
-    ASSERT_EQ(Click("terrain"), kErrNotHandled);
+    ASSERT_EQ(Click("terrain"), kUITaken);
     EXPECT_NE(Constants(*Made()->Material()), DefaultConstants());
     EXPECT_EQ(Constants(*window->DefaultMaterial()), Constants(*Made()->Material()));
 }
@@ -631,10 +631,10 @@ TEST_F(DocWindowCreateTest, ControlGivesATerrainAGroundMaterial)
 TEST_F(DocWindowCreateTest, ATerrainMadeWithOptionOpensItsEditor)
 {
     const uint32_t posted = cf.PostedCount();
-    ASSERT_EQ(Click("terrain"), kErrNotHandled);
+    ASSERT_EQ(Click("terrain"), kUITaken);
     EXPECT_EQ(cf.PostedCount(), posted);
     Hold(false, false, true);
-    ASSERT_EQ(Click("terrain"), kErrNotHandled);
+    ASSERT_EQ(Click("terrain"), kUITaken);
     ASSERT_EQ(cf.PostedCount(), posted + 1);
     EXPECT_STREQ(cf.Posted(posted).name, "edit chiclet");
     EXPECT_STREQ(cf.Posted(posted).group, "doc image");
@@ -682,7 +682,7 @@ TEST_F(DocWindowCreateTest, PathsFromMotionFollowTheMovingSelection)
 
 TEST_F(DocWindowCreateTest, OneUndoRemovesExactlyTheNewObject)
 {
-    ASSERT_EQ(Click("cube"), kErrNotHandled);
+    ASSERT_EQ(Click("cube"), kUITaken);
     C3dObject* cube = Made();
     const uint32_t after = SceneCount();
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);

@@ -98,11 +98,11 @@ TEST_F(DocWindowEditTest, CopyingTheMaterialOfAGroupTakesItsFirstMember)
     ASSERT_EQ(window->GroupObjects(members, &group, "pair", false, false), 0);
     ASSERT_NE(group, nullptr);
     Select({group});
-    EXPECT_EQ(window->EditCommand(Code("cpmt")), kErrNotHandled);
+    EXPECT_EQ(window->EditCommand(Code("cpmt")), kUITaken);
     ASSERT_NE(window->MaterialClipboard(), nullptr);
     EXPECT_STREQ(window->MaterialClipboard()->Name(), "first");
     Select({other});
-    EXPECT_EQ(window->EditCommand(Code("pamt")), kErrNotHandled);
+    EXPECT_EQ(window->EditCommand(Code("pamt")), kUITaken);
     EXPECT_STREQ(other->Material()->Name(), "first");
     ASSERT_EQ(window->EditCommand(Code("undo")), 0);
     EXPECT_STREQ(other->Material()->Name(), "own");
@@ -213,7 +213,7 @@ TEST_F(DocWindowEditTest, DeletingAMarkedObjectTakesItsCompanions)
     stranger->SetMarkNumber(8);
     Select({marked[1]});
     const CUndoableAction* top = Doc().UndoRing().TopAction();
-    EXPECT_EQ(window->EditCommand(Code("cler")), kErrNotHandled);
+    EXPECT_EQ(window->EditCommand(Code("cler")), kUITaken);
     for (C3dObject* ball : marked)
         EXPECT_FALSE(InScene(ball));
     EXPECT_TRUE(InScene(stranger));
@@ -231,20 +231,20 @@ TEST_F(DocWindowEditTest, ResettingPositionsIsOneUndoStep)
     C3dObject* b = Ball({-2, 2, 6}, 1);
     const CUndoableAction* top = Doc().UndoRing().TopAction();
     ASSERT_EQ(Doc().Selection().Clear(), 0);
-    EXPECT_EQ(WindowCommand("reposition options", Code("urep")), kErrNotHandled);
+    EXPECT_EQ(WindowCommand("reposition options", Code("urep")), kUITaken);
     EXPECT_EQ(Doc().UndoRing().TopAction(), top);
     Select({a, b});
     const C3dVector whereA = World(a);
     const C3dVector whereB = World(b);
-    EXPECT_EQ(WindowCommand("reposition options", Code("urep")), kErrNotHandled);
+    EXPECT_EQ(WindowCommand("reposition options", Code("urep")), kUITaken);
     ExpectNear(World(a), C3dVector(0, 1, 0));
     ExpectNear(World(b), C3dVector(0, 1, 0));
     ASSERT_EQ(window->EditCommand(Code("undo")), 0);
     ExpectNear(World(a), whereA);
     ExpectNear(World(b), whereB);
     // Other codes of the three reset commands change nothing.
-    EXPECT_EQ(WindowCommand("reposition options", Code("xxxx")), kErrNotHandled);
-    EXPECT_EQ(WindowCommand("resize options", Code("xxxx")), kErrNotHandled);
+    EXPECT_EQ(WindowCommand("reposition options", Code("xxxx")), kUITaken);
+    EXPECT_EQ(WindowCommand("resize options", Code("xxxx")), kUITaken);
     EXPECT_EQ(WindowCommand("rotate options", Code("xxxx")), 0);
     ExpectNear(World(a), whereA);
 }

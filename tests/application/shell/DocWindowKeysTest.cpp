@@ -157,7 +157,7 @@ TEST_F(DocWindowKeyCommandsTest, ControlRightHeldASecondTurnsAtOnceThenEveryTenM
 {
     C3dCamera* camera = SceneCamera();
     const double before = camera->Heading();
-    EXPECT_EQ(Press(px::kKeyRight, {px::kKeyControl}, 1000), kErrNotHandled);
+    EXPECT_EQ(Press(px::kKeyRight, {px::kKeyControl}, 1000), kUITaken);
     const double steps = (camera->Heading() - before) / kFiveDegrees;
     EXPECT_NEAR(steps, std::round(steps), 1e-6);
     EXPECT_GE(steps, 45);
@@ -169,9 +169,9 @@ TEST_F(DocWindowKeyCommandsTest, ControlRightHeldASecondTurnsAtOnceThenEveryTenM
 
     // A press that is let go at once turns once; Up and Down turn the pitch.
     const double pitch = camera->Pitch();
-    EXPECT_EQ(Press(px::kKeyLeft, {px::kKeyControl}), kErrNotHandled);
+    EXPECT_EQ(Press(px::kKeyLeft, {px::kKeyControl}), kUITaken);
     EXPECT_NEAR(camera->Heading(), before - kFiveDegrees, 1e-9);
-    EXPECT_EQ(Press(px::kKeyUp, {px::kKeyControl}), kErrNotHandled);
+    EXPECT_EQ(Press(px::kKeyUp, {px::kKeyControl}), kUITaken);
     EXPECT_NEAR(camera->Pitch(), pitch + kFiveDegrees, 1e-9);
 }
 
@@ -180,7 +180,7 @@ TEST_F(DocWindowKeyCommandsTest, TheDirectorTurnsWithoutAnUndoStep)
     C3dCamera* director = Doc().StandardCamera(C3dDocument::kDirector);
     Doc().SetActiveCamera(director);
     const double before = director->Heading();
-    EXPECT_EQ(Press(px::kKeyRight, {px::kKeyControl}), kErrNotHandled);
+    EXPECT_EQ(Press(px::kKeyRight, {px::kKeyControl}), kUITaken);
     EXPECT_NEAR(director->Heading(), before + kFiveDegrees, 1e-9);
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
 }
@@ -190,7 +190,7 @@ TEST_F(DocWindowKeyCommandsTest, ControlAltArrowsMoveThePivotByOnePointZeroTwoFo
     C3dCamera* camera = SceneCamera();
     C3dVector before;
     camera->LinkPosition(before);
-    EXPECT_EQ(Press(px::kKeyUp, {px::kKeyControl, px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(Press(px::kKeyUp, {px::kKeyControl, px::kKeyAlt}), kUITaken);
     C3dVector after;
     camera->LinkPosition(after);
     const double moved = std::sqrt((after.x - before.x) * (after.x - before.x)
@@ -225,7 +225,7 @@ TEST_F(DocWindowKeyCommandsTest, NudgesMoveTheSelectionByTheirStepAsOneUndoStep)
     };
     for (const SCase& c : cases) {
         const C3dVector before = World(ball);
-        EXPECT_EQ(Press(c.key, c.modifiers), kErrNotHandled) << c.key;
+        EXPECT_EQ(Press(c.key, c.modifiers), kUITaken) << c.key;
         const C3dVector after = World(ball);
         EXPECT_NEAR(after.x - before.x, c.move.x, 1e-6) << c.key;
         EXPECT_NEAR(after.y - before.y, c.move.y, 1e-6) << c.key;
@@ -236,7 +236,7 @@ TEST_F(DocWindowKeyCommandsTest, NudgesMoveTheSelectionByTheirStepAsOneUndoStep)
     }
     // Held: at once, after 500 ms, then every 50 ms.
     const C3dVector before = World(ball);
-    EXPECT_EQ(Press(px::kKeyRight, {}, 1000), kErrNotHandled);
+    EXPECT_EQ(Press(px::kKeyRight, {}, 1000), kUITaken);
     const double steps = (World(ball).x - before.x) / 0.5;
     EXPECT_GE(steps, 9);
     EXPECT_LE(steps, 12);
@@ -255,10 +255,10 @@ TEST_F(DocWindowKeyCommandsTest, ShiftNSetsTheNegativeBitDeepAndShiftOClearsIt)
     Select({group});
     constexpr uint32_t kNegative = 0x10;
     constexpr uint32_t kBits = 0x38;
-    EXPECT_EQ(Press('N', {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Press('N', {px::kKeyShift}), kUITaken);
     for (C3dObject* object : {group, a, b})
         EXPECT_EQ(object->Flags2() & kBits, kNegative);
-    EXPECT_EQ(Press('O', {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Press('O', {px::kKeyShift}), kUITaken);
     for (C3dObject* object : {group, a, b})
         EXPECT_EQ(object->Flags2() & kBits, 0u);
     // Undo gives the members their bits back too.
@@ -266,7 +266,7 @@ TEST_F(DocWindowKeyCommandsTest, ShiftNSetsTheNegativeBitDeepAndShiftOClearsIt)
     for (C3dObject* object : {group, a, b})
         EXPECT_EQ(object->Flags2() & kBits, kNegative);
     // Without Shift only the selected object changes.
-    EXPECT_EQ(Press('P'), kErrNotHandled);
+    EXPECT_EQ(Press('P'), kUITaken);
     EXPECT_EQ(group->Flags2() & kBits, 0x8u);
     EXPECT_EQ(a->Flags2() & kBits, kNegative);
 }
@@ -275,9 +275,9 @@ TEST_F(DocWindowKeyCommandsTest, DeleteIsTheKeyDownNotTheCharacterOfThePeriod)
 {
     C3dObject* ball = AddSphere(C3dVector(0, 1, 0), 1);
     Select({ball});
-    EXPECT_NE(Type('.'), kErrNotHandled);
+    EXPECT_NE(Type('.'), kUITaken);
     EXPECT_TRUE(InScene(ball));
-    EXPECT_EQ(Press(0x2E), kErrNotHandled);
+    EXPECT_EQ(Press(0x2E), kUITaken);
     EXPECT_FALSE(InScene(ball));
     // Undo brings it back.
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
@@ -293,31 +293,31 @@ TEST_F(DocWindowKeyCommandsTest, StarAndSlashScaleEqualsResetsAndAltEqualsSnaps)
         return box.max.x - box.min.x;
     };
     // '=' gives unit size.
-    EXPECT_EQ(Type('='), kErrNotHandled);
+    EXPECT_EQ(Type('='), kUITaken);
     const double unit = size();
-    EXPECT_EQ(Type('*'), kErrNotHandled);
+    EXPECT_EQ(Type('*'), kUITaken);
     EXPECT_NEAR(size(), 2 * unit, 1e-6);
-    EXPECT_EQ(Type('/'), kErrNotHandled);
-    EXPECT_EQ(Type('/'), kErrNotHandled);
+    EXPECT_EQ(Type('/'), kUITaken);
+    EXPECT_EQ(Type('/'), kUITaken);
     EXPECT_NEAR(size(), unit / 2, 1e-6);
     // Each is one undo step.
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
     EXPECT_NEAR(size(), unit, 1e-6);
 
-    EXPECT_EQ(Type('*'), kErrNotHandled);
-    EXPECT_EQ(Type('='), kErrNotHandled);
+    EXPECT_EQ(Type('*'), kUITaken);
+    EXPECT_EQ(Type('='), kUITaken);
     EXPECT_NEAR(size(), unit, 1e-6);
 
     // Alt: the box's centre onto the 2-unit grid.
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
-    EXPECT_EQ(Type('='), kErrNotHandled);
+    EXPECT_EQ(Type('='), kUITaken);
     px::HeadlessResetInput();
     const C3dVector c = ball->WorldBounds().Centre();
     for (const double v : {c.x, c.y, c.z})
         EXPECT_NEAR(std::remainder(v, 2.0), 0, 1e-6) << v;
     // Nothing selected: taken, nothing done.
     ASSERT_EQ(Doc().Selection().Clear(), 0);
-    EXPECT_EQ(Type('*'), kErrNotHandled);
+    EXPECT_EQ(Type('*'), kUITaken);
 }
 
 TEST_F(DocWindowKeyCommandsTest, TabStepsTheSelectionEnterKeepsTheManipulatorsEscapeSwitchesTheDisplay)
@@ -325,25 +325,25 @@ TEST_F(DocWindowKeyCommandsTest, TabStepsTheSelectionEnterKeepsTheManipulatorsEs
     C3dObject* a = AddSphere(C3dVector(0, 1, 0), 1);
     C3dObject* b = AddSphere(C3dVector(3, 1, 0), 1);
     Select({a});
-    EXPECT_EQ(Press(0x09), kErrNotHandled);
+    EXPECT_EQ(Press(0x09), kUITaken);
     ASSERT_EQ(Selected().size(), 1u);
     EXPECT_NE(Selected()[0], a);
     const C3dObject* stepped = Selected()[0];
     // Shift adds the next object instead.
-    EXPECT_EQ(Press(0x09, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Press(0x09, {px::kKeyShift}), kUITaken);
     EXPECT_EQ(Selected().size(), 2u);
     EXPECT_EQ(Selected()[0], stepped);
     static_cast<void>(b);
 
-    EXPECT_EQ(Press(0x0D), kErrNotHandled);
+    EXPECT_EQ(Press(0x0D), kUITaken);
     EXPECT_NE(window->BoundsManipulator(), nullptr);
 
     const uint32_t shown = window->ViewState() & CDocWindow::kViewLowBits;
-    EXPECT_EQ(Press(px::kKeyEscape), kErrNotHandled);
+    EXPECT_EQ(Press(px::kKeyEscape), kUITaken);
     EXPECT_NE(window->ViewState() & CDocWindow::kViewLowBits, shown);
     // Shift with Escape is no display switch.
     const uint32_t switched = window->ViewState();
-    EXPECT_NE(Press(px::kKeyEscape, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_NE(Press(px::kKeyEscape, {px::kKeyShift}), kUITaken);
     EXPECT_EQ(window->ViewState(), switched);
 }
 
@@ -359,7 +359,7 @@ TEST_F(DocWindowKeyCommandsTest, ControlDigitsBringThePalettesForward)
     }
     // Another Control key is taken and does nothing.
     heard.clear();
-    EXPECT_EQ(Press('K', {px::kKeyControl}), kErrNotHandled);
+    EXPECT_EQ(Press('K', {px::kKeyControl}), kUITaken);
     EXPECT_TRUE(heard.empty());
 }
 
@@ -377,7 +377,7 @@ TEST_F(DocWindowKeyCommandsTest, ControlAltPMakesAPathAndControlAltOPathsFromThe
                 ++count;
         return count;
     };
-    EXPECT_EQ(Press('P', {px::kKeyControl, px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(Press('P', {px::kKeyControl, px::kKeyAlt}), kUITaken);
     EXPECT_EQ(paths(), 1u);
     // A ball that moves from one key to the next gives its path.
     C3dObject* ball = AddSphere(C3dVector(0, 1, 0), 1);
@@ -386,6 +386,6 @@ TEST_F(DocWindowKeyCommandsTest, ControlAltPMakesAPathAndControlAltOPathsFromThe
     ball->SetLinkPosition(C3dVector(4, 1, 2), false);
     ASSERT_EQ(ball->AddKey(2, changed, C3dObject::kTrackLocation), 0);
     Select({ball});
-    EXPECT_EQ(Press('O', {px::kKeyControl, px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(Press('O', {px::kKeyControl, px::kKeyAlt}), kUITaken);
     EXPECT_EQ(paths(), 2u);
 }

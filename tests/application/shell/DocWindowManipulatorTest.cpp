@@ -50,7 +50,7 @@ public:
     int32_t EditSelectedObject() override
     {
         ++edits;
-        return kErrNotHandled;
+        return kUITaken;
     }
     bool SelectionEditableTogether() override { return together; }
     int32_t edits = 0;

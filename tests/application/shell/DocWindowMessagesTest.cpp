@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = 26;
-
 // A window whose bounds-manipulator snap is seen.
 class CSnapWindow : public CDocWindow {
 public:
@@ -40,7 +38,7 @@ public:
     int32_t SnapSelection(int32_t mode) override
     {
         snaps.push_back(mode);
-        return kTaken;
+        return kUITaken;
     }
     std::vector<int32_t> snaps;
 };
@@ -128,9 +126,9 @@ protected:
     // A whole drag of one step.
     void DragOnce(const char* name, int32_t dx, int32_t dy, intptr_t word0 = 0)
     {
-        ASSERT_EQ(Drag(CUIMessage::kDragBegin, name), kTaken);
-        ASSERT_EQ(Drag(CUIMessage::kDragStep, name, dx, dy, word0), kTaken);
-        ASSERT_EQ(Drag(CUIMessage::kDragEnd, name), kTaken);
+        ASSERT_EQ(Drag(CUIMessage::kDragBegin, name), kUITaken);
+        ASSERT_EQ(Drag(CUIMessage::kDragStep, name, dx, dy, word0), kUITaken);
+        ASSERT_EQ(Drag(CUIMessage::kDragEnd, name), kUITaken);
     }
     int32_t Command(const char* name, const char* group, intptr_t word0 = 0, const char* cls = "")
     {
@@ -196,17 +194,17 @@ TEST_F(DocWindowMessagesTest, ASceneCameraDragLeavesOneUndoEntryAndTheDirectorNo
     MakeCurrent(Scene());
     const double heading = Scene()->Heading();
     CUIMessage begin(CUIMessage::kDragBegin, "trackball control", "", "control palette", 0);
-    ASSERT_EQ(window->HandleUIMessage(begin), kTaken);
+    ASSERT_EQ(window->HandleUIMessage(begin), kUITaken);
     // The sender learns the window that runs the drag, in a pointer-wide word.
     EXPECT_EQ(begin.m_data[0], intptr_t(window.get()));
     const CUndoableAction* pending = CDocWindow::PendingCameraAction();
     ASSERT_NE(pending, nullptr);
     // A second begin keeps the first action.
-    ASSERT_EQ(Drag(CUIMessage::kDragBegin, "trackball control"), kTaken);
+    ASSERT_EQ(Drag(CUIMessage::kDragBegin, "trackball control"), kUITaken);
     EXPECT_EQ(CDocWindow::PendingCameraAction(), pending);
     for (int i = 0; i < 3; ++i)
-        ASSERT_EQ(Drag(CUIMessage::kDragStep, "trackball control", 10, 0), kTaken);
-    ASSERT_EQ(Drag(CUIMessage::kDragEnd, "trackball control"), kTaken);
+        ASSERT_EQ(Drag(CUIMessage::kDragStep, "trackball control", 10, 0), kUITaken);
+    ASSERT_EQ(Drag(CUIMessage::kDragEnd, "trackball control"), kUITaken);
     const double turned = Scene()->Heading();
     EXPECT_NE(turned, heading);
     EXPECT_EQ(CDocWindow::PendingCameraAction(), nullptr);
@@ -315,7 +313,7 @@ TEST_F(DocWindowMessagesTest, OptionOnTheBankingButtonLevelsTheCamera)
     EXPECT_NEAR(Scene()->Bank(), 0.3, 1e-12);
     EXPECT_NE(Scene()->Placement().OwnMatrix().m[1], 0.0);
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
-    ASSERT_EQ(Drag(CUIMessage::kDragBegin, "banking button"), kTaken);
+    ASSERT_EQ(Drag(CUIMessage::kDragBegin, "banking button"), kUITaken);
     EXPECT_EQ(Scene()->Bank(), 0.0);
     EXPECT_EQ(Doc().m_bCameraDragging, 0);
     EXPECT_NEAR(Scene()->Placement().OwnMatrix().m[1], 0.0, 1e-15);
@@ -338,13 +336,13 @@ TEST_F(DocWindowMessagesTest, BothLandChicletsLandAndWithOptionSnapThroughTheMan
 
         ASSERT_EQ(window->Chiclet(chiclet)->Show(0), 0);
         px::HeadlessSetKeyDown(px::kKeyAlt, true);
-        EXPECT_EQ(Command(name, "doc image"), kTaken);
+        EXPECT_EQ(Command(name, "doc image"), kUITaken);
         EXPECT_EQ(snapWindow->snaps, std::vector<int32_t> {CDocWindow::kSnapToGround});
         EXPECT_NEAR(cube->WorldBounds().min.y, 4.5, 1e-9);
         px::HeadlessSetKeyDown(px::kKeyAlt, false);
         snapWindow->snaps.clear();
 
-        EXPECT_EQ(Command(name, "doc image"), kTaken);
+        EXPECT_EQ(Command(name, "doc image"), kUITaken);
         EXPECT_NEAR(cube->WorldBounds().min.y, 0, 0.01);
         EXPECT_TRUE(snapWindow->snaps.empty());
         ASSERT_EQ(Doc().Selection().Clear(), 0);
@@ -379,7 +377,7 @@ TEST_F(DocWindowMessagesTest, PatchRenderActsOnlyOnTheShownImageAndItsTwoTopBand
         window->SetViewState(row.imageShown ? CDocWindow::kViewImage : CDocWindow::kViewShown);
         window->SetRenderFlags(0);
         parms.m_nRenderState = row.state;
-        EXPECT_EQ(Patch(row.band), kTaken);
+        EXPECT_EQ(Patch(row.band), kUITaken);
         EXPECT_EQ(window->RenderFlags(), row.renderFlags);
         EXPECT_EQ(parms.m_nRenderState, row.stateAfter);
     }
@@ -474,17 +472,17 @@ TEST_F(DocWindowMessagesTest, EditingTheSelectionOpensTheEditorThatFitsIt)
     EXPECT_EQ(window->EditSelectedObject(), kErrNotFound);
     EXPECT_EQ(editor.opened, 0);
     editor.setUpResult = 0;
-    EXPECT_EQ(window->EditSelectedObject(), kTaken);
+    EXPECT_EQ(window->EditSelectedObject(), kUITaken);
     EXPECT_EQ(editor.taken, terrain);
     EXPECT_EQ(editor.opened, 1);
     // The edit chiclet posted after a terrain is made with Option reaches the same editor.
-    EXPECT_EQ(Command("edit chiclet", "doc image", 0, "CDocWindow"), kTaken);
+    EXPECT_EQ(Command("edit chiclet", "doc image", 0, "CDocWindow"), kUITaken);
     EXPECT_EQ(editor.opened, 2);
     window->SetObjectEditor(CDocWindow::kTerrainEditor, nullptr);
 
     ASSERT_EQ(window->CreateRadialLight(), 0);
     heard.clear();
-    EXPECT_EQ(window->EditSelectedObject(), kTaken);
+    EXPECT_EQ(window->EditSelectedObject(), kUITaken);
     EXPECT_TRUE(Heard("edit light"));
 }
 
@@ -543,7 +541,7 @@ TEST_F(DocWindowMessagesTest, ThePlopToolTurnsThePatchFrameIntoTheRenderArea)
     ASSERT_EQ(window->SetImageSizes(&view, &image), 0);
     window->SetViewState(CDocWindow::kViewImage);
     window->SetImageRect(CiRect(0, 0, 200, 300));
-    ASSERT_EQ(window->Zoom(false, false, false), kTaken);
+    ASSERT_EQ(window->Zoom(false, false, false), kUITaken);
     ASSERT_EQ(window->ImageShownSize(), C2iVector(100, 80));
     CElement* patch = window->PatchFrame();
     ASSERT_EQ(patch->Hide(0), 0);

@@ -330,7 +330,7 @@ TEST_F(MoviePreviewTest, TheMenuCommandStartsThePreview)
 {
     window->SetMoviePreviewFlags(kStory);
     uint32_t code = FourCharCode("pran");
-    EXPECT_EQ(manager->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_EQ(manager->HandleMenuCommand(code), kUITaken);
     EXPECT_TRUE(window->MoviePreviewShown());
     EXPECT_EQ(window->NanoMovie().Count(), RangeFrames());
 }

@@ -342,7 +342,7 @@ TEST_F(MovieTest, PlayOverARenderedImageOpensTheMakeMovieDialog)
     EXPECT_FALSE(window->TimeChanging());
     ASSERT_EQ(dialog->HandleUIMessage(
                   CUIMessage(CUIMessage::kCommand, "cancel", "", CMakeMovie::kTree, CUIMessage::kBroadcast)),
-        kErrNotHandled);
+        kUITaken);
     ASSERT_FALSE(dialog->Visible());
     window->SetViewState(CDocWindow::kViewShown);
     static_cast<void>(time->Play());

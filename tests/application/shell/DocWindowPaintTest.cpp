@@ -124,9 +124,9 @@ TEST_F(DocWindowPaintTest, TheImageAtActualSizeIsShownPixelForPixelInsideAGreyFr
 {
     ImageOf(C2iVector(160, 120));
     ShowImage();
-    ASSERT_EQ(window->Zoom(true, false, false), kErrNotHandled);
+    ASSERT_EQ(window->Zoom(true, false, false), kUITaken);
     EXPECT_EQ(window->ImageZoom(), -1);
-    ASSERT_EQ(window->Zoom(false, true, false), kErrNotHandled);
+    ASSERT_EQ(window->Zoom(false, true, false), kUITaken);
     EXPECT_EQ(window->ImageZoom(), 0);
     Paint();
     const CiRect at = CDocWindow::InWindow(*window->DocImage());
@@ -148,9 +148,9 @@ TEST_F(DocWindowPaintTest, ImageZoomStepsStopAtTheirEndsAndRefuseTooSmallAPictur
     ImageOf(C2iVector(480, 480));
     ShowImage();
     // Shown whole at first; from actual size on.
-    ASSERT_EQ(window->Zoom(false, true, true), kErrNotHandled);
+    ASSERT_EQ(window->Zoom(false, true, true), kUITaken);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(window->Zoom(true, false, false), kErrNotHandled);
+        EXPECT_EQ(window->Zoom(true, false, false), kUITaken);
     EXPECT_EQ(window->ImageZoom(), CDocWindow::kImageZoomIn);
     EXPECT_EQ(window->ImageShownSize(), C2iVector(4800, 4800));
     // The view is 300 x 200: a tenth of it is taken from the image, the top-left of the 300 x 200
@@ -161,9 +161,9 @@ TEST_F(DocWindowPaintTest, ImageZoomStepsStopAtTheirEndsAndRefuseTooSmallAPictur
     EXPECT_EQ(at, kView);
     EXPECT_EQ(At(at.left + 15, at.top + 25), Pattern(91, 142) & 0xFFFFFFu);
 
-    ASSERT_EQ(window->Zoom(false, true, false), kErrNotHandled);
+    ASSERT_EQ(window->Zoom(false, true, false), kUITaken);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(window->Zoom(false, false, false), kErrNotHandled);
+        EXPECT_EQ(window->Zoom(false, false, false), kUITaken);
     EXPECT_EQ(window->ImageZoom(), CDocWindow::kImageZoomOut);
     EXPECT_EQ(window->ImageShownSize(), C2iVector(80, 80));
     EXPECT_EQ(window->ImageSourceRect(), CiRect(0, 0, 480, 480));
@@ -171,7 +171,7 @@ TEST_F(DocWindowPaintTest, ImageZoomStepsStopAtTheirEndsAndRefuseTooSmallAPictur
     // 160 x 120 at step 1 would be 80 x 60.
     ImageOf(C2iVector(160, 120));
     const CiRect source = window->ImageSourceRect();
-    EXPECT_EQ(window->Zoom(false, false, true), kErrNotHandled);
+    EXPECT_EQ(window->Zoom(false, false, true), kUITaken);
     EXPECT_EQ(window->ImageZoom(), 0);
     EXPECT_EQ(window->ImageShownSize(), C2iVector(160, 120));
     EXPECT_EQ(window->ImageSourceRect(), source);
@@ -182,11 +182,11 @@ TEST_F(DocWindowPaintTest, AZoomKeepsTheSourceCentreInsideTheImage)
 {
     ImageOf(C2iVector(480, 480));
     ShowImage();
-    ASSERT_EQ(window->Zoom(false, true, true), kErrNotHandled);
-    ASSERT_EQ(window->Zoom(true, false, true), kErrNotHandled);
+    ASSERT_EQ(window->Zoom(false, true, true), kUITaken);
+    ASSERT_EQ(window->Zoom(true, false, true), kUITaken);
     // 960 x 960 shown in 300 x 200: 150 x 100 of the image around its centre.
     EXPECT_EQ(window->ImageSourceRect(), CiRect(190, 165, 290, 315));
-    ASSERT_EQ(window->Zoom(true, false, true), kErrNotHandled);
+    ASSERT_EQ(window->Zoom(true, false, true), kUITaken);
     EXPECT_EQ(window->ImageSourceRect(), CiRect(215, 203, 265, 278));
 }
 
@@ -264,13 +264,13 @@ TEST_F(DocWindowPaintTest, APictureLargerThanTheViewIsShownWholeUntilTheUserZoom
     ImageOf(C2iVector(600, 400));
     ShowImage();
     ASSERT_EQ(window->ImageZoom(), 1);
-    ASSERT_EQ(window->Zoom(true, false, true), kErrNotHandled);
+    ASSERT_EQ(window->Zoom(true, false, true), kUITaken);
     EXPECT_EQ(window->ImageZoom(), 0);
     EXPECT_EQ(window->ImageSourceRect(), CiRect(100, 150, 300, 450));
     window->SetImageRect(CiRect(0, 0, 300, 500));
     EXPECT_EQ(window->ImageZoom(), 0);
     window->SetViewState(CDocWindow::kViewShown | 0x10000);
-    ASSERT_EQ(window->ToggleImageView(true), kErrNotHandled);
+    ASSERT_EQ(window->ToggleImageView(true), kUITaken);
     ASSERT_TRUE(window->ShowsRenderedImage());
     EXPECT_EQ(window->ImageZoom(), 0);
     EXPECT_EQ(window->ImageShownSize(), C2iVector(600, 400));
@@ -317,13 +317,13 @@ TEST_F(DocWindowCameraZoomTest, AClickMultipliesTheFactorsWithinTheirRange)
     for (const Row& row : rows) {
         Camera().SetZoom(row.zoom, row.zoom);
         Camera().SetPan(row.pan, row.pan);
-        EXPECT_EQ(window->Zoom(row.in, false, false), kErrNotHandled);
+        EXPECT_EQ(window->Zoom(row.in, false, false), kUITaken);
         EXPECT_DOUBLE_EQ(Camera().ZoomX(), row.zoomAfter) << row.in << " " << row.zoom;
         EXPECT_DOUBLE_EQ(Camera().ZoomY(), row.zoomAfter);
         EXPECT_NEAR(Camera().PanX(), row.panAfter, 1e-12);
         EXPECT_NEAR(Camera().PanY(), row.panAfter, 1e-12);
     }
-    ASSERT_EQ(window->Zoom(true, true, false), kErrNotHandled);
+    ASSERT_EQ(window->Zoom(true, true, false), kUITaken);
     EXPECT_EQ(Camera().ZoomX(), 1.0);
 }
 
@@ -338,7 +338,7 @@ TEST_F(DocWindowCameraZoomTest, DraggingKeepsTheFactorsWithinTheirRange)
             for (int i = 0; i < 6; ++i)
                 script.Move(100 + 400, 100).Hold(2);
             script.Release().Begin();
-            EXPECT_EQ(window->Zoom(in, false, false), kErrNotHandled);
+            EXPECT_EQ(window->Zoom(in, false, false), kUITaken);
         }
         const double end = in ? CDocWindow::kMinCameraZoom : CDocWindow::kMaxCameraZoom;
         EXPECT_DOUBLE_EQ(Camera().ZoomX(), end) << in;
@@ -367,7 +367,7 @@ TEST_F(DocWindowPaintTest, ToggleImageViewFollowsTheDisplayModeAndForce)
     };
     for (const Row& row : rows) {
         window->SetViewState(row.state);
-        EXPECT_EQ(window->ToggleImageView(row.force), kErrNotHandled);
+        EXPECT_EQ(window->ToggleImageView(row.force), kUITaken);
         EXPECT_EQ(window->ViewState() & CDocWindow::kViewLowBits, row.low)
             << std::hex << row.state << " " << row.force;
         EXPECT_EQ(window->ViewState() >> 16, row.state >> 16);
@@ -417,7 +417,7 @@ TEST_F(DocWindowPaintTest, TheSceneBroughtBackByAChangeTakesTheWholeView)
     for (const auto& change :
         std::vector<std::function<void()>> {[this] { ASSERT_EQ(window->DeselectAll(), 0); },
             [this] { window->SetChanged(CDocWindow::kRedoViewAndScene); }}) {
-        ASSERT_EQ(window->ToggleImageView(true), kErrNotHandled);
+        ASSERT_EQ(window->ToggleImageView(true), kUITaken);
         ASSERT_EQ(window->ViewState() & CDocWindow::kViewLowBits, CDocWindow::kViewImage);
         ASSERT_EQ(CDocWindow::InWindow(*window->DocImage()).Width(), 160);
         change();
@@ -432,7 +432,7 @@ TEST_F(DocWindowPaintTest, TheRenderButtonsShowTheImageThroughTheToggle)
     window->SetViewState(0x30001);
     EXPECT_EQ(window->HandleWindowCommand(
                   CUIMessage(CUIMessage::kCommand, "render all button", "", "doc window", 0)),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(window->ViewState() & CDocWindow::kViewLowBits, CDocWindow::kViewImage);
     EXPECT_NE(window->RenderFlags() & CDocWindow::kRenderPending, 0u);
 }
@@ -717,7 +717,7 @@ TEST_F(DocWindowPaintTest, TheRenderDrawsIntoThePictureArea)
 {
     const C2iVector size(60, 40);
     ASSERT_EQ(window->SetImageSizes(&viewSize, &size), 0);
-    ASSERT_EQ(window->ToggleImageView(true), kErrNotHandled);
+    ASSERT_EQ(window->ToggleImageView(true), kUITaken);
     const CiRect at = CDocWindow::InWindow(*window->DocImage());
     EXPECT_EQ(at, CiRect(kView.top + 80, kView.left + 120, kView.top + 120, kView.left + 180));
     window->RequestRender(CDocWindow::kRenderPending | CDocWindow::kRenderStartOver);

@@ -175,7 +175,7 @@ TEST_F(DocWindowPointerTest, APressOutsideTheModalLevelBeepsAndIsConsumed)
     const uint32_t beeps = px::BeepCount();
     sdltest::CScriptedInput script;
     script.Press(ViewDesk({5, 5}).x, ViewDesk({5, 5}).y).Release().Begin();
-    EXPECT_EQ(Press(ViewDesk({5, 5})), kErrNotHandled);
+    EXPECT_EQ(Press(ViewDesk({5, 5})), kUITaken);
     cf.SetModalityLevel(level);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_EQ(Selected(), std::vector<C3dObject*>({ball}));
@@ -317,7 +317,7 @@ TEST_F(DocWindowPointerTest, SpaceControlClickZoomsToTwoThirdsAroundTheClick)
         sdltest::CScriptedInput script;
         const C2iVector at = ViewDesk({100, 80});
         script.Press(at.x, at.y).Release().Begin();
-        EXPECT_EQ(Press(at), kErrNotHandled);
+        EXPECT_EQ(Press(at), kUITaken);
     }
     // The rectangle (0, 14) - (200, 146) of the 300 x 200 image.
     const double z = 200.0 / 300.0;
@@ -334,7 +334,7 @@ TEST_F(DocWindowPointerTest, SpaceControlClickZoomsToTwoThirdsAroundTheClick)
         const C2iVector from = ViewDesk({50, 50});
         const C2iVector to = ViewDesk({200, 150});
         drag.Press(from.x, from.y).Move(to.x, to.y).Hold(4).Release().Begin();
-        EXPECT_EQ(Press(from), kErrNotHandled);
+        EXPECT_EQ(Press(from), kUITaken);
     }
     EXPECT_DOUBLE_EQ(camera->ZoomX(), 0.5);
     EXPECT_NEAR(camera->PanX(), -2 * (125.0 - 150.0) / 300.0, 1e-12);
@@ -370,7 +370,7 @@ TEST_F(DocWindowPointerTest, SpacePansTheViewCameraAsOneUndoStep)
             sdltest::CScriptedInput script;
             script.Press(at.x, at.y).Hold(4).Key(px::kKeyAlt, row.option).Move(at.x + 10, at.y + 5).Hold(3);
             script.Release().Begin();
-            EXPECT_EQ(Press(at), kErrNotHandled);
+            EXPECT_EQ(Press(at), kUITaken);
         }
         Keys(false, false, false, false);
         EXPECT_NEAR(camera.PanX(), row.panX, 1e-12) << row.camera << row.option;
@@ -397,7 +397,7 @@ TEST_F(DocWindowPointerTest, SpaceAltDrivesTheCameraControl)
     {
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Hold(4).Move(at.x + 10, at.y).Hold(4).Release().Begin();
-        EXPECT_EQ(Press(at), kErrNotHandled);
+        EXPECT_EQ(Press(at), kUITaken);
     }
     Keys(false, false, false, false);
     EXPECT_NEAR(scene.Heading() - heading, 10 * CDocWindow::kTurnPerPixel, 1e-9);
@@ -544,7 +544,7 @@ TEST_F(DocWindowPointerTest, ZoomToSelectionRecordsACameraStepExceptOnTheDirecto
         camera.SetZoom(1, 1);
         camera.SetPan(0, 0);
         ASSERT_EQ(Doc().UndoRing().Clear(), 0);
-        EXPECT_EQ(window->HandleWindowCommand(zoom), kErrNotHandled);
+        EXPECT_EQ(window->HandleWindowCommand(zoom), kUITaken);
         EXPECT_DOUBLE_EQ(camera.ZoomX(), 0.5) << index;
         EXPECT_EQ(UndoDepth(), index == C3dDocument::kDirector ? 0 : 1) << index;
     }
@@ -587,7 +587,7 @@ TEST_F(DocWindowLinkPickTest, ReleasingOverAnObjectLinksTheSelectionInPlace)
 {
     const C3dVector before = World(child);
     const C2iVector target = PixelOf({0, 1, 0});
-    EXPECT_EQ(Pick(CDocWindow::kPickLink, target), kErrNotHandled);
+    EXPECT_EQ(Pick(CDocWindow::kPickLink, target), kUITaken);
     EXPECT_EQ(child->Parent(), parent);
     ExpectNear(World(child), before);
     EXPECT_EQ(parent->Flags() & CDocWindow::kHighlightBit, 0u);
@@ -600,7 +600,7 @@ TEST_F(DocWindowLinkPickTest, ReleasingOverAnObjectLinksTheSelectionInPlace)
 
     ASSERT_EQ(Doc().UndoRing().Clear(), 0);
     Select({child});
-    EXPECT_EQ(Pick(CDocWindow::kPickLink, {3, 3}), kErrNotHandled);
+    EXPECT_EQ(Pick(CDocWindow::kPickLink, {3, 3}), kUITaken);
     EXPECT_EQ(child->Parent(), nullptr);
     ExpectNear(World(child), before);
     EXPECT_EQ(UndoDepth(), 1);
@@ -612,7 +612,7 @@ TEST_F(DocWindowLinkPickTest, InTrackModeEachSelectedObjectTracksTheCandidate)
     Redraw();
     Select({child, other});
     Redraw();
-    EXPECT_EQ(Pick(CDocWindow::kPickTrack, PixelOf({0, 1, 0})), kErrNotHandled);
+    EXPECT_EQ(Pick(CDocWindow::kPickTrack, PixelOf({0, 1, 0})), kUITaken);
     EXPECT_EQ(child->TrackObject(), parent);
     EXPECT_EQ(other->TrackObject(), parent);
     EXPECT_EQ(child->Parent(), nullptr);
@@ -635,7 +635,7 @@ protected:
         window->SetViewState(CDocWindow::kViewImage);
         window->SetImageRect(kView);
         // Shown whole at first: at actual size the view shows a part of it.
-        ASSERT_EQ(window->Zoom(false, true, true), kErrNotHandled);
+        ASSERT_EQ(window->Zoom(false, true, true), kUITaken);
     }
     void Marquee(const C2iVector& from, const C2iVector& to)
     {
@@ -670,9 +670,9 @@ TEST_F(DocWindowImagePressTest, AMarqueeBecomesTheRenderArea)
     EXPECT_NE(window->PatchFrame()->Visible(), 0);
 
     // Zoomed in, a one-pixel-wide marquee covers no whole pixel of the image.
-    window->PatchFrame()->Hide(0);
-    ASSERT_EQ(window->Zoom(true, false, false), kErrNotHandled);
-    ASSERT_EQ(window->Zoom(true, false, false), kErrNotHandled);
+    static_cast<void>(window->PatchFrame()->Hide(0));
+    ASSERT_EQ(window->Zoom(true, false, false), kUITaken);
+    ASSERT_EQ(window->Zoom(true, false, false), kUITaken);
     ASSERT_GT(window->ImageShownSize().x, 2 * 600);
     Marquee({20, 10}, {21, 90});
     EXPECT_EQ(Region(), CiRect(0, 0, 400, 600));
@@ -691,7 +691,7 @@ TEST_F(DocWindowImagePressTest, SpacePansTheImageWithinItsBounds)
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Hold(4).Move(at.x - 30, at.y - 20).Hold(2).Move(at.x - 2000, at.y - 2000);
         script.Hold(2).Release().Begin();
-        EXPECT_EQ(Press(at), kErrNotHandled);
+        EXPECT_EQ(Press(at), kUITaken);
     }
     const CiRect after = window->ImageSourceRect();
     EXPECT_EQ(after.Width(), source.Width());

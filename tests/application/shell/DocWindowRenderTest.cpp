@@ -125,7 +125,7 @@ protected:
         ASSERT_TRUE(cf.AddTarget(intptr_t(&cf), Listener));
         win = std::make_unique<CDocWindow>(&cf, nullptr);
         // The window takes heartbeats while it is shown.
-        win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1);
+        static_cast<void>(win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1));
         win->Show(false);
         Scene();
     }
@@ -274,7 +274,7 @@ TEST_F(DocWindowRenderTest, ASmallSceneRendersOnceAndThenAnswersNothingLeft)
         win->SetChanged(CDocWindow::kRedoCopyOnly);
         AskForRender();
         win->SetFlags(0);
-        EXPECT_EQ(win->Render(), kErrNotHandled);
+        EXPECT_EQ(win->Render(), C3dRaytraceParm::kAlreadyFinished);
         EXPECT_EQ(Pixels(), pixels);
         EXPECT_EQ(win->Flags() & CDocWindow::kFlagChanged, 0u);
         EXPECT_EQ(win->RenderFlags() & CDocWindow::kRenderPending, 0u);
@@ -387,7 +387,7 @@ TEST_F(DocWindowRenderTest, AFinishedRenderWithTheReportSwitchKeepsTheNameAndBee
     // Nothing left to render: no second report.
     win->SetReportPending(false);
     AskForRender();
-    EXPECT_EQ(win->Render(), kErrNotHandled);
+    EXPECT_EQ(win->Render(), C3dRaytraceParm::kAlreadyFinished);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_FALSE(win->ReportPending());
 }
@@ -399,7 +399,7 @@ TEST_F(DocWindowRenderTest, ThePendingReportIsPostedByAHeartbeatWhileTheProgramI
     const bool front = CAppl::Appl()->IsFrontProcess() && !CAppl::Appl()->Minimized();
     EXPECT_EQ(Beat(), kErrNone);
     // The window itself takes the posted report (26).
-    ASSERT_EQ(cf.DispatchPosted(), front ? kErrNotHandled : kErrNone);
+    ASSERT_EQ(cf.DispatchPosted(), front ? kUITaken : kErrNone);
     // The image information (the untitled document's name) goes to the control palette first.
     const std::string info = "12:control palette:1";
     if (front) {
@@ -611,7 +611,7 @@ TEST_F(DocWindowRenderTest, ObjectsDeletedAndMadeAroundRendersGiveTheFreshDocume
     made.clear();
     win.reset();
     win = std::make_unique<CDocWindow>(&cf, nullptr);
-    win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1);
+    static_cast<void>(win->HoElement()->SetWanted(CElement::kWantsHeartbeat, 1));
     win->Show(false);
     Scene();
     balls(6, -5);

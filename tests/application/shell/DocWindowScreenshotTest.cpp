@@ -130,10 +130,10 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
 
     // 2. The rendered image, one step in, with the patch frame on part of it.
     Doc().EnvParms().m_nFlags &= ~C3dEnvParm::kAntiAlias;
-    ASSERT_EQ(window->ToggleImageView(true), kErrNotHandled);
+    ASSERT_EQ(window->ToggleImageView(true), kUITaken);
     window->RequestRender(CDocWindow::kRenderPending | CDocWindow::kRenderStartOver);
     ASSERT_EQ(window->Render(), 0);
-    ASSERT_EQ(window->Zoom(true, false, true), kErrNotHandled);
+    ASSERT_EQ(window->Zoom(true, false, true), kUITaken);
     CElement* patch = window->PatchFrame();
     ASSERT_EQ(patch->SetLocation(CiRect(120, 260, 300, 470), 0), 0);
     ASSERT_EQ(patch->Show(0), 0);
@@ -178,17 +178,17 @@ TEST_F(DocWindowScreenshot, ATrackballDragTurnsTheViewAndOneUndoTurnsItBack)
     ASSERT_TRUE(before.Ok()) << before.Why();
 
     CUIMessage drag(CUIMessage::kDragBegin, "trackball control", "", "control palette", 0);
-    ASSERT_EQ(window->HandleUIMessage(drag), kErrNotHandled);
+    ASSERT_EQ(window->HandleUIMessage(drag), kUITaken);
     drag.m_kind = CUIMessage::kDragStep;
     drag.m_point2 = C2iVector(8, 0);
     for (int i = 0; i < 2; ++i)
-        ASSERT_EQ(window->HandleUIMessage(drag), kErrNotHandled);
+        ASSERT_EQ(window->HandleUIMessage(drag), kUITaken);
     redraw();
     const shottest::CCapture during = Capture("_during");
     ASSERT_TRUE(during.Ok()) << during.Why();
     EXPECT_GT(differing(before, during), 200);
     drag.m_kind = CUIMessage::kDragEnd;
-    ASSERT_EQ(window->HandleUIMessage(drag), kErrNotHandled);
+    ASSERT_EQ(window->HandleUIMessage(drag), kUITaken);
 
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
     ASSERT_EQ(window->UpdateCameraView(), 0);
@@ -313,7 +313,7 @@ TEST_F(DocWindowScreenshot, TheMarqueeOverTheViewThenTheLinkPicksRubberBand)
             pick = capture("_link");
         });
         script.Hold(4).Release().Begin();
-        EXPECT_EQ(window->PickLinkOrTrackTarget(CDocWindow::kPickLink), kErrNotHandled);
+        EXPECT_EQ(window->PickLinkOrTrackTarget(CDocWindow::kPickLink), kUITaken);
     }
     ASSERT_TRUE(pick && pick->Ok()) << (pick ? pick->Why() : "no capture");
     EXPECT_EQ(shownStatus, "13parent");
@@ -375,7 +375,7 @@ TEST_F(DocWindowScreenshot, ControlRightTurnsTheViewThenTheFlyAroundOrbitsTheSce
     CPlatformData press(window->DestWindow(), CPlatformData::kKeyDown, px::kKeyRight, 1);
     press.SetMessage0(px::kKeyRight);
     press.SetMessage1(px::kKeyRight);
-    EXPECT_EQ(window->HandleKeyDown(&press), kErrNotHandled);
+    EXPECT_EQ(window->HandleKeyDown(&press), kUITaken);
     px::HeadlessResetInput();
     ASSERT_EQ(window->RedrawView(false), 0);
     Settle();

@@ -67,7 +67,7 @@ TEST_F(TreePresetDialogScreenshot, TheSaveDialogOpensInThePresetFolder)
     CResourceEnv* previous = CApplCore::appl_->ResEnv();
     CApplCore::appl_->SetResEnv(&system);
 
-    ASSERT_EQ(Click("tree"), kErrNotHandled);
+    ASSERT_EQ(Click("tree"), kUITaken);
     const auto selected = Selected();
     ASSERT_EQ(selected.size(), 1u);
     auto* tree = dynamic_cast<C3dTree*>(selected[0]);
@@ -105,7 +105,7 @@ TEST_F(TreePresetDialogScreenshot, TheSaveDialogOpensInThePresetFolder)
         .ClickButton(CFileDialog::kButtonCancel);
     px::HeadlessSetKeyDown(px::kKeyControl, true);
     const uint32_t count = Doc().ObjectSystem()->Count();
-    EXPECT_EQ(Click("tree"), kErrNotHandled);
+    EXPECT_EQ(Click("tree"), kUITaken);
     EXPECT_TRUE(captured);
     EXPECT_EQ(Doc().ObjectSystem()->Count(), count);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(presets), {}), 2);

@@ -75,7 +75,7 @@ protected:
     C3dTree* NewTree()
     {
         Hold(false, false);
-        EXPECT_EQ(Click("tree"), kErrNotHandled);
+        EXPECT_EQ(Click("tree"), kUITaken);
         const auto selected = Selected();
         EXPECT_EQ(selected.size(), 1u);
         return selected.empty() ? nullptr : dynamic_cast<C3dTree*>(selected[0]);
@@ -95,7 +95,7 @@ TEST_F(DocWindowTreePresetTest, ControlSavesTheOneSelectedTreeAndNothingElse)
         CUndoableAction* top = Doc().UndoRing().TopAction();
         Hold(true, false);
         CPlatform::QueueFileAnswer(target.c_str());
-        EXPECT_EQ(Click("tree"), kErrNotHandled) << what;
+        EXPECT_EQ(Click("tree"), kUITaken) << what;
         EXPECT_EQ(Doc().ObjectSystem()->Count(), count) << what;
         EXPECT_EQ(Doc().UndoRing().TopAction(), top) << what;
         EXPECT_FALSE(std::filesystem::exists(target)) << what;
@@ -103,7 +103,7 @@ TEST_F(DocWindowTreePresetTest, ControlSavesTheOneSelectedTreeAndNothingElse)
         CPlatform::ClearFileAnswers();
     };
     Hold(false, false);
-    ASSERT_EQ(Click("sphere"), kErrNotHandled);
+    ASSERT_EQ(Click("sphere"), kUITaken);
     notSaved("a sphere selected");
     C3dTree* first = NewTree();
     C3dTree* second = NewTree();
@@ -119,11 +119,11 @@ TEST_F(DocWindowTreePresetTest, ControlSavesTheOneSelectedTreeAndNothingElse)
     CUndoableAction* top = Doc().UndoRing().TopAction();
     Hold(true, false);
     CPlatform::QueueFileAnswer(nullptr);
-    EXPECT_EQ(Click("tree"), kErrNotHandled);
+    EXPECT_EQ(Click("tree"), kUITaken);
     EXPECT_FALSE(std::filesystem::exists(target));
     // Confirmed: the preset is written, nothing is made and nothing recorded.
     CPlatform::QueueFileAnswer(target.c_str());
-    EXPECT_EQ(Click("tree"), kErrNotHandled);
+    EXPECT_EQ(Click("tree"), kUITaken);
     ASSERT_TRUE(std::filesystem::exists(target));
     EXPECT_EQ(Doc().ObjectSystem()->Count(), count);
     EXPECT_EQ(Doc().UndoRing().TopAction(), top);
@@ -136,7 +136,7 @@ TEST_F(DocWindowTreePresetTest, ControlSavesTheOneSelectedTreeAndNothingElse)
 
     // A target that cannot be written is told.
     CPlatform::QueueFileAnswer((scratch / "no such folder/oak.qto").c_str());
-    EXPECT_EQ(Click("tree"), kErrNotHandled);
+    EXPECT_EQ(Click("tree"), kUITaken);
     EXPECT_EQ(told, std::vector<int32_t> {kErrGeneric});
 }
 
@@ -170,7 +170,7 @@ TEST_F(DocWindowTreePresetTest, OptionGrowsTheNewTreeFromAPresetOrLeavesTheDefau
         told.clear();
         Hold(false, true);
         CPlatform::QueueFileAnswer(c.answer);
-        ASSERT_EQ(Click("tree"), kErrNotHandled) << c.what;
+        ASSERT_EQ(Click("tree"), kUITaken) << c.what;
         const auto selected = Selected();
         ASSERT_EQ(selected.size(), 1u) << c.what;
         auto* tree = dynamic_cast<C3dTree*>(selected[0]);

@@ -120,14 +120,14 @@ TEST_F(PaletteCommandsTest, LayoutMessagesToggleAndComeBack)
 {
     manager->LayoutPalettes(false, true);
     ASSERT_TRUE(manager->CompactLayout());
-    EXPECT_EQ(manager->HandleUIMessage(Command("ui min max", "control palette")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(Command("ui min max", "control palette")), kUITaken);
     EXPECT_FALSE(manager->CompactLayout());
-    EXPECT_EQ(manager->HandleUIMessage(Command("ui min max", "control palette")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(Command("ui min max", "control palette")), kUITaken);
     EXPECT_TRUE(manager->CompactLayout());
-    EXPECT_EQ(manager->HandleUIMessage(Command("zoom palettes", "")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(Command("zoom palettes", "")), kUITaken);
     EXPECT_FALSE(manager->CompactLayout());
     EXPECT_EQ(PrefsBlock().zoomedLayout, 1);
-    EXPECT_EQ(manager->HandleUIMessage(Command("reset palettes", "")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(Command("reset palettes", "")), kUITaken);
     EXPECT_TRUE(manager->CompactLayout());
 }
 
@@ -137,14 +137,14 @@ TEST_F(PaletteCommandsTest, MenuBarMessages)
     EXPECT_EQ(manager->HandleUIMessage(Command("no such item", "menu bar")), kErrNone);
     EXPECT_EQ(Level(), 0);
     // The attributes row opens the object attributes editor modally; its cancel closes it again.
-    EXPECT_EQ(manager->HandleUIMessage(Command("attibutes", "menu bar")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(Command("attibutes", "menu bar")), kUITaken);
     ASSERT_TRUE(manager->EditObjAttrs()->Visible());
     EXPECT_EQ(Level(), 1);
     static_cast<void>(manager->EditObjAttrs()->HandleUIMessage(Command("cancel", CEditObjAttrs::kTree)));
     EXPECT_FALSE(manager->EditObjAttrs()->Visible());
     EXPECT_EQ(Level(), 0);
     // The preferences open modally; Escape presses their cancel button and the level falls again.
-    EXPECT_EQ(manager->HandleUIMessage(Command("preferences", "menu bar")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(Command("preferences", "menu bar")), kUITaken);
     ASSERT_TRUE(manager->Prefs()->Visible());
     EXPECT_EQ(Level(), 1);
     CPlatformData escape(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 27, 0);
@@ -163,11 +163,11 @@ TEST_F(PaletteCommandsTest, TheTimeRoomOpensFromItsMenuItemAndButtonAndOkLeavesN
     for (const bool fromButton : {false, true}) {
         EXPECT_EQ(fromButton ? manager->HandleUIMessage(Command("time room button", "time palette"))
                              : Run(Code("time")),
-            kErrNotHandled);
+            kUITaken);
         EXPECT_TRUE(room->IsSetUp());
         EXPECT_TRUE(room->Visible()) << fromButton;
         EXPECT_EQ(Level(), 1);
-        EXPECT_EQ(room->HandleUIMessage(Command("ok", CTimeRoom::kTree)), kErrNotHandled);
+        EXPECT_EQ(room->HandleUIMessage(Command("ok", CTimeRoom::kTree)), kUITaken);
         EXPECT_FALSE(room->Visible());
         EXPECT_EQ(Level(), 0);
     }
@@ -177,14 +177,14 @@ TEST_F(PaletteCommandsTest, TheControlPalettesCameraButtonOpensTheCameraEditorOn
 {
     CEditCamera* editor = manager->EditCamera();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(manager->HandleUIMessage(Command("edit camera", "control palette")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(Command("edit camera", "control palette")), kUITaken);
     ASSERT_TRUE(editor->Visible());
     EXPECT_EQ(Level(), 1);
     EXPECT_EQ(editor->Camera(), manager->DocWindow()->Document().ActiveCamera());
     // Asked again while open, it only comes to the front.
-    EXPECT_EQ(manager->HandleUIMessage(Command("edit camera", "control palette")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(Command("edit camera", "control palette")), kUITaken);
     EXPECT_EQ(Level(), 1);
-    EXPECT_EQ(editor->HandleUIMessage(Command("cancel", CEditCamera::kTree)), kErrNotHandled);
+    EXPECT_EQ(editor->HandleUIMessage(Command("cancel", CEditCamera::kTree)), kUITaken);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(Level(), 0);
 }
@@ -201,12 +201,12 @@ TEST_F(PaletteCommandsTest, MaterialLabOpensModalOnTheSelectionFromTheMenuAndThe
     for (const bool fromChiclet : {false, true}) {
         EXPECT_EQ(
             fromChiclet ? manager->HandleUIMessage(Command("mat chiclet", "doc image")) : Run(Code("emat")),
-            kErrNotHandled);
+            kUITaken);
         EXPECT_TRUE(lab->Visible()) << fromChiclet;
         EXPECT_EQ(Level(), 1);
         EXPECT_EQ(lab->Level(), 1);
         EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.25f);
-        EXPECT_EQ(lab->HandleUIMessage(Command("cancel", "time controls")), kErrNotHandled);
+        EXPECT_EQ(lab->HandleUIMessage(Command("cancel", "time controls")), kUITaken);
         EXPECT_FALSE(lab->Visible());
         EXPECT_EQ(Level(), 0);
     }
@@ -227,12 +227,12 @@ TEST_F(PaletteCommandsTest, MaterialLabOnASelectedLightWritesTheLightAndKeepsThe
     ASSERT_NE(current, 0.75f);
     CMaterialComposer* lab = manager->MaterialComposer();
     ASSERT_NE(lab, nullptr);
-    EXPECT_EQ(Run(Code("emat")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("emat")), kUITaken);
     ASSERT_TRUE(lab->Visible());
     EXPECT_TRUE(lab->ForLight());
     EXPECT_FLOAT_EQ(lab->Material().ValueComponent(C3dMaterial::kDiffuse).a, 0.25f);
-    ASSERT_EQ(lab->TypedSliderValue("slider 0", 75), kErrNotHandled);
-    EXPECT_EQ(lab->HandleUIMessage(Command("ok", "time controls")), kErrNotHandled);
+    ASSERT_EQ(lab->TypedSliderValue("slider 0", 75), kUITaken);
+    EXPECT_EQ(lab->HandleUIMessage(Command("ok", "time controls")), kUITaken);
     EXPECT_FALSE(lab->Visible());
     EXPECT_EQ(Level(), 0);
     // The light has the new material; new objects still get the one they had.
@@ -251,7 +251,7 @@ TEST_F(PaletteCommandsTest, SaveChangesAnswersAreTakenOnlyWhileFilesWait)
 
 TEST_F(PaletteCommandsTest, CommandCodes)
 {
-    EXPECT_EQ(Run(Code("zzzz")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("zzzz")), kUITaken);
     EXPECT_EQ(Level(), 0);
     // The links are opened through an observer: link n of the menu is entry n of the links.
     static std::string opened;
@@ -265,7 +265,7 @@ TEST_F(PaletteCommandsTest, CommandCodes)
                       std::to_string(i).c_str(), ("https://example.org/" + std::to_string(i)).c_str()),
             0);
     uint32_t code = Code("lk07");
-    EXPECT_EQ(manager->HandleMenuCommand(code), kErrNotHandled);
+    EXPECT_EQ(manager->HandleMenuCommand(code), kUITaken);
     EXPECT_EQ(code, Code("link"));
     EXPECT_EQ(opened, "https://example.org/7");
     static_cast<void>(manager->WebLinks().Clear());
@@ -290,23 +290,23 @@ TEST_F(PaletteCommandsTest, QuitAsksOnceForAChangedDocumentAndIsRefusedWhileModa
     EXPECT_EQ(Key(px::kWmSysKeyDown, 115), kErrNone);
     manager->CmdFunction().SetModalityLevel(0);
     window.SetStateBits(CDocWindow::kFlagChanged, true);
-    EXPECT_EQ(Key(px::kWmSysKeyDown, 115), kErrNotHandled);
+    EXPECT_EQ(Key(px::kWmSysKeyDown, 115), kUITaken);
     EXPECT_TRUE(manager->SaveChanges()->Visible());
     EXPECT_NE(window.Flags() & CDocWindow::kFlagQuitPending, 0u);
     EXPECT_EQ(Level(), 1);
     manager->CmdFunction().SetModalityLevel(0);
-    EXPECT_EQ(Run(Code("quit")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("quit")), kUITaken);
     EXPECT_EQ(Level(), 0);
     EXPECT_TRUE(appl->IsRunning());
     window.SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagQuitPending, false);
-    EXPECT_EQ(Run(Code("quit")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("quit")), kUITaken);
     EXPECT_FALSE(appl->IsRunning());
 }
 
 TEST_F(PaletteCommandsTest, FunctionKeysAreSwallowed)
 {
     for (uint32_t key = 112; key <= 135; ++key)
-        EXPECT_EQ(Key(px::kWmKeyDown, key), kErrNotHandled) << key;
+        EXPECT_EQ(Key(px::kWmKeyDown, key), kUITaken) << key;
     EXPECT_EQ(Key(px::kWmKeyDown, 111), kErrNone);
 }
 
@@ -319,11 +319,11 @@ TEST_F(PaletteCommandsTest, RevertWithoutChangesReopensAndAnnouncesTheSetUp)
     window.SetStateBits(CDocWindow::kFlagChanged, false);
     window.Document().SetTitle("renamed");
     // The broadcast "doc setup" is taken.
-    EXPECT_EQ(Run(Code("rvrt")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("rvrt")), kUITaken);
     EXPECT_STRNE(window.Document().Title(), "renamed");
     const int32_t level = Level();
     window.SetStateBits(CDocWindow::kFlagChanged, true);
-    EXPECT_EQ(Run(Code("rvrt")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("rvrt")), kUITaken);
     EXPECT_EQ(Level(), level + 1);
 }
 
@@ -387,7 +387,7 @@ TEST_F(PaletteCommandsTest, TheSaveChangesAnswersWhileAFileWaits)
     CDocWindow& window = Window();
     // "dont save": the document counts as unchanged, the files still wait.
     window.SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagReplyIgnored, true);
-    EXPECT_EQ(manager->HandleUIMessage(SaveAnswer("dont save")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(SaveAnswer("dont save")), kUITaken);
     EXPECT_EQ(window.Flags() & (CDocWindow::kFlagChanged | CDocWindow::kFlagReplyIgnored), 0u);
     EXPECT_EQ(manager->QueuedFileCount(), 2u);
     // A save that fails stops the batch: the queue is emptied and the file is left as it was.
@@ -402,7 +402,7 @@ TEST_F(PaletteCommandsTest, TheSaveChangesAnswersWhileAFileWaits)
     EXPECT_NE(window.Flags() & CDocWindow::kFlagChanged, 0u);
     // "save cancel" empties the queue too.
     ASSERT_EQ(manager->QueueDroppedFile(PathOf("held.qv5").c_str()), 0);
-    EXPECT_EQ(manager->HandleUIMessage(SaveAnswer("save cancel")), kErrNotHandled);
+    EXPECT_EQ(manager->HandleUIMessage(SaveAnswer("save cancel")), kUITaken);
     EXPECT_EQ(manager->QueuedFileCount(), 0u);
 }
 
@@ -412,7 +412,7 @@ TEST_F(PaletteCommandsTest, SaveAndRevertSendTheInformationLinesAgain)
     CDocWindow& window = Window();
     ASSERT_EQ(window.ShowSceneInfo(), 0);
     ASSERT_TRUE(window.ImageInfoShown());
-    EXPECT_EQ(Run(Code("save")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("save")), kUITaken);
     EXPECT_FALSE(window.ImageInfoShown());
     EXPECT_NE(window.Flags() & CDocWindow::kFlagOpenDone, 0u);
     ASSERT_NE(manager->RecentFiles(), nullptr);
@@ -420,7 +420,7 @@ TEST_F(PaletteCommandsTest, SaveAndRevertSendTheInformationLinesAgain)
     EXPECT_EQ(std::string(CFileSp(manager->RecentFiles()->Entry(0)).Name()), PathOf("saved.qv5"));
     ASSERT_EQ(window.ShowSceneInfo(), 0);
     ASSERT_TRUE(window.ImageInfoShown());
-    EXPECT_EQ(Run(Code("rvrt")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("rvrt")), kUITaken);
     EXPECT_FALSE(window.ImageInfoShown());
     // A save that fails clears it as well and answers its error.
     ASSERT_EQ(window.ShowSceneInfo(), 0);
@@ -462,11 +462,11 @@ TEST_F(PaletteCommandsTest, AFileThatDoesNotOpenIsToldInWordsAndTheDocumentStays
 
     window.SetStateBits(CDocWindow::kFlagChanged, false);
     CPlatform::QueueFileAnswer(PathOf("broken.qv5").c_str());
-    EXPECT_EQ(Run(Code("open")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("open")), kUITaken);
     expectKept(false);
 
     manager->RecentFiles()->Add(CFileSp(PathOf("broken.qv5").c_str()));
-    EXPECT_EQ(Run(CRecentFiles::kFirstCode), kErrNotHandled);
+    EXPECT_EQ(Run(CRecentFiles::kFirstCode), kUITaken);
     expectKept(false);
 
     // The document's own file damaged behind its back: the revert keeps what is in the window.
@@ -530,7 +530,7 @@ TEST_F(PaletteCommandsTest, ControlQRunsTheQuitOfTheMenuBar)
     EXPECT_EQ(Key(px::kWmKeyDown, 'Q'), kErrNone);
     EXPECT_FALSE(manager->SaveChanges()->Visible());
     manager->CmdFunction().SetModalityLevel(0);
-    EXPECT_EQ(Key(px::kWmKeyDown, 'Q'), kErrNotHandled);
+    EXPECT_EQ(Key(px::kWmKeyDown, 'Q'), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     EXPECT_TRUE(manager->SaveChanges()->Visible());
     EXPECT_NE(window.Flags() & CDocWindow::kFlagQuitPending, 0u);
@@ -552,11 +552,11 @@ TEST_F(PaletteCommandsTest, ControlQRunsTheQuitOfTheMenuBar)
     CPlatformData data(CPlatformData::kNoWindow, px::kWmCommand, 0, 0);
     data.SetMessage0(uint32_t(file->NativeMenu()));
     data.SetMessage1(uint32_t(position));
-    EXPECT_EQ(manager->HandleMenuItem(data), kErrNotHandled);
+    EXPECT_EQ(manager->HandleMenuItem(data), kUITaken);
     EXPECT_EQ(Level(), 0);
     // Once answered, the menu item asks again.
     window.SetStateBits(CDocWindow::kFlagQuitPending, false);
-    EXPECT_EQ(manager->HandleMenuItem(data), kErrNotHandled);
+    EXPECT_EQ(manager->HandleMenuItem(data), kUITaken);
     EXPECT_NE(window.Flags() & CDocWindow::kFlagQuitPending, 0u);
     EXPECT_EQ(Level(), 1);
 }
@@ -571,13 +571,13 @@ TEST_F(PaletteCommandsTest, BoxDrawingReachesAGroupsWholeSubtree)
     ASSERT_NE(group, nullptr);
     Select({group});
     Window().SetRedrawFlags(0);
-    EXPECT_EQ(Run(Code("obox")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("obox")), kUITaken);
     EXPECT_NE(group->Flags() & C3dObject::kHideWireframe, 0u);
     EXPECT_EQ(group->Flags() & C3dObject::kHidden, 0u);
     for (const C3dObject* member : {a, b})
         EXPECT_NE(member->Flags() & C3dObject::kHidden, 0u);
     EXPECT_NE(Window().RedrawFlags() & CDocWindow::kRedrawScene, 0u);
-    EXPECT_EQ(Run(Code("olat")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("olat")), kUITaken);
     for (const C3dObject* object : {group, a, b})
         EXPECT_EQ(object->Flags() & (C3dObject::kHideWireframe | C3dObject::kHidden), 0u);
 }
@@ -597,7 +597,7 @@ TEST_F(PaletteCommandsTest, TheLibraryMarkLeavesTheSelectionAndWhatCameWithIt)
     other->SetMarkNumber(4);
     Select({group});
     Window().SetRedrawFlags(0);
-    EXPECT_EQ(Run(Code("bvok")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("bvok")), kUITaken);
     for (const C3dObject* object : {group, a, b})
         EXPECT_EQ(object->Flags3() & C3dObject::kDuplicateMark, 0u);
     // Another import keeps its mark.
@@ -609,10 +609,10 @@ TEST_F(PaletteCommandsTest, TheSmallRows)
 {
     // The links read again: without a links file the menu keeps no link.
     ASSERT_EQ(manager->WebLinks().AppendLink("A", "https://example.org/"), 0);
-    EXPECT_EQ(Run(Code("rflk")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("rflk")), kUITaken);
     EXPECT_EQ(manager->WebLinks().Count(), 0u);
     // A recent file of a letter past the list opens nothing.
-    EXPECT_EQ(Run(Code("mruD")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("mruD")), kUITaken);
     EXPECT_EQ(Window().Flags() & CDocWindow::kFlagChanged, 0u);
 }
 
@@ -625,7 +625,7 @@ TEST_F(PaletteCommandsTest, TheMovieRowOpensTheMakeMovieDialogFilledFromTheDocum
     CDocWindow::SetPluginFolder((std::string(T55_SHELL_MOVIE_PLUGIN_DIR) + "/").c_str());
     CMakeMovie* dialog = CMakeMovie::Current();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(Run(Code("mrnd")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("mrnd")), kUITaken);
     EXPECT_TRUE(dialog->Visible());
     EXPECT_EQ(Level(), 1);
     // The document's name, with the movie format's extension when a movie plug-in is installed.
@@ -633,7 +633,7 @@ TEST_F(PaletteCommandsTest, TheMovieRowOpensTheMakeMovieDialogFilledFromTheDocum
     EXPECT_EQ(name.substr(0, name.find('.')), "Valley");
     EXPECT_EQ(dialog->HandleUIMessage(
                   CUIMessage(CUIMessage::kCommand, "cancel", "", CMakeMovie::kTree, CUIMessage::kBroadcast)),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(Level(), 0);
     CDocWindow::SetPluginFolder(nullptr);
@@ -644,7 +644,7 @@ TEST_F(PaletteCommandsTest, TheRecentFileOfALetterOpens)
     OpenCopy("recent.qv5");
     manager->RecentFiles()->Add(CFileSp(PathOf("recent.qv5").c_str()));
     Window().Document().SetTitle("elsewhere");
-    EXPECT_EQ(Run(CRecentFiles::kFirstCode), kErrNotHandled);
+    EXPECT_EQ(Run(CRecentFiles::kFirstCode), kUITaken);
     EXPECT_STRNE(Window().Document().Title(), "elsewhere");
 }
 
@@ -655,7 +655,7 @@ TEST_F(PaletteCommandsTest, TheViewResetReachesThePalettesAndTheWindow)
     ASSERT_EQ(time->TogglePage(), 0);
     ASSERT_FALSE(time->SelectionPage());
     Window().SetRedrawFlags(0);
-    EXPECT_EQ(Run(Code("rese")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("rese")), kUITaken);
     EXPECT_TRUE(time->SelectionPage());
     EXPECT_NE(Window().RedrawFlags() & CDocWindow::kRedrawScene, 0u);
 }
@@ -663,7 +663,7 @@ TEST_F(PaletteCommandsTest, TheViewResetReachesThePalettesAndTheWindow)
 TEST_F(PaletteCommandsTest, TheAboutPictureShowsUntilAPress)
 {
     sdltest::PushButton(Window().DestWindow(), 1, true, 5, 5);
-    EXPECT_EQ(Run(Code("abot")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("abot")), kUITaken);
     EXPECT_EQ(Level(), 0);
 }
 
@@ -671,7 +671,7 @@ TEST_F(PaletteCommandsTest, TheWindowShowsTheRenderReportItWasGiven)
 {
     CDocWindow& window = Window();
     ASSERT_EQ(window.RenderReport(), manager->ReportRender());
-    EXPECT_EQ(window.HandleUIMessage(Command("render report", "doc image")), kErrNotHandled);
+    EXPECT_EQ(window.HandleUIMessage(Command("render report", "doc image")), kUITaken);
     EXPECT_TRUE(manager->ReportRender()->IsSetUp());
     EXPECT_EQ(Level(), 1);
 }
@@ -683,7 +683,7 @@ TEST_F(PaletteCommandsTest, TheDeepTextureEditorOpensFromItsCommandAndFromShiftP
     for (const bool shift : {false, true}) {
         SCOPED_TRACE(shift);
         px::HeadlessSetKeyDown(px::kKeyShift, shift);
-        EXPECT_EQ(Run(Code(shift ? "e2dP" : "e3dT")), kErrNotHandled);
+        EXPECT_EQ(Run(Code(shift ? "e2dP" : "e3dT")), kUITaken);
         px::HeadlessSetKeyDown(px::kKeyShift, false);
         CDTE2* editor = CDTE2::Instance();
         ASSERT_NE(editor, nullptr);
@@ -693,7 +693,7 @@ TEST_F(PaletteCommandsTest, TheDeepTextureEditorOpensFromItsCommandAndFromShiftP
         EXPECT_EQ(editor->TargetTexture(), nullptr);
         EXPECT_EQ(editor->m_openerName, nullptr);
         EXPECT_EQ(editor->DocWindow(), &Window());
-        EXPECT_EQ(editor->HandleUIMessage(Command("cancel", "dte")), kErrNotHandled);
+        EXPECT_EQ(editor->HandleUIMessage(Command("cancel", "dte")), kUITaken);
         EXPECT_FALSE(editor->Visible());
         EXPECT_EQ(Level(), 0);
     }
@@ -713,7 +713,7 @@ TEST_F(PaletteCommandsTest, PathFromMotionMakesAPathOrOneForEachMovingSelectedOb
         return count;
     };
     Select({});
-    EXPECT_EQ(Run(Code("crep")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("crep")), kUITaken);
     EXPECT_EQ(paths(), 1u);
     std::vector<C3dObject*> moving;
     for (int i = 0; i < 2; ++i) {
@@ -725,7 +725,7 @@ TEST_F(PaletteCommandsTest, PathFromMotionMakesAPathOrOneForEachMovingSelectedOb
         moving.push_back(ball);
     }
     Select(moving);
-    EXPECT_EQ(Run(Code("crep")), kErrNotHandled);
+    EXPECT_EQ(Run(Code("crep")), kUITaken);
     EXPECT_EQ(paths(), 3u);
 }
 
@@ -755,7 +755,7 @@ TEST_F(PaletteCommandsTest, AnimationSetupOpensTheTimeEditorWhoseOkTellsTheWindo
         SCOPED_TRACE(autoKey);
         clock.SetAutoKey(autoKey);
         Window().SetStateBits(CDocWindow::kFlagChanged, false);
-        EXPECT_EQ(Run(Code("aset")), kErrNotHandled);
+        EXPECT_EQ(Run(Code("aset")), kUITaken);
         ASSERT_TRUE(editor->Visible());
         EXPECT_GT(Level(), 0);
         EXPECT_EQ(manager->Creations(), made);
@@ -766,7 +766,7 @@ TEST_F(PaletteCommandsTest, AnimationSetupOpensTheTimeEditorWhoseOkTellsTheWindo
         s_told.clear();
         EXPECT_EQ(
             editor->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "ok button", "", CEditTime::kTree, 0)),
-            kErrNotHandled);
+            kUITaken);
         EXPECT_FALSE(editor->Visible());
         EXPECT_EQ(Level(), 0);
         EXPECT_EQ(clock.Duration(), 4);
@@ -817,7 +817,7 @@ TEST_F(PaletteCommandsTest, TheTimeEditorsOkUpdatesTheTimePaletteAndTheSkyOnceAn
     static uint32_t now = 300000;
     for (const bool running : {false, true}) {
         SCOPED_TRACE(running ? "nano preview running" : "nano preview at rest");
-        ASSERT_EQ(Run(Code("aset")), kErrNotHandled);
+        ASSERT_EQ(Run(Code("aset")), kUITaken);
         control->RestartNanoProgress(running);
         if (running) {
             // One slice of the passes, cut short by a key waiting.
@@ -834,7 +834,7 @@ TEST_F(PaletteCommandsTest, TheTimeEditorsOkUpdatesTheTimePaletteAndTheSkyOnceAn
         ball->evaluations = 0;
         ASSERT_EQ(
             editor->HandleUIMessage(CUIMessage(CUIMessage::kCommand, "ok button", "", CEditTime::kTree, 0)),
-            kErrNotHandled);
+            kUITaken);
         // The time palette's forced refresh evaluates the scene once; the sky update points the
         // sky at its moon picture again.
         EXPECT_EQ(ball->evaluations, 1);

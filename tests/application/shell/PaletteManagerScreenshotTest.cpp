@@ -170,7 +170,7 @@ TEST_F(PaletteScreenshot, TheZoomedLayoutFillsTheDesktop)
     EXPECT_EQ(compact.Height(), CPaletteManager::kMinAreaHeight);
     EXPECT_EQ(manager->HandleUIMessage(
                   CUIMessage(CUIMessage::kCommand, "zoom palettes", nullptr, "", CUIMessage::kBroadcast)),
-        kErrNotHandled);
+        kUITaken);
     Settle();
     // The window's heartbeat draws the view in its new size.
     ASSERT_EQ(manager->DocWindow()->RedrawView(false), 0);
@@ -249,7 +249,7 @@ TEST_F(PaletteScreenshot, TheEditMenuAfterAMoveOffersUndoButNotRedo)
     CPlatformData key(window.DestWindow(), CPlatformData::kKeyDown, px::kKeyRight, 1);
     key.SetMessage0(px::kKeyRight);
     key.SetMessage1(px::kKeyRight);
-    ASSERT_EQ(window.HandleKeyDown(&key), kErrNotHandled);
+    ASSERT_EQ(window.HandleKeyDown(&key), kUITaken);
     px::HeadlessResetInput();
     ASSERT_NE(doc.UndoRing().TopAction(), nullptr);
     ASSERT_EQ(window.UpdateMenuStates(), 0);

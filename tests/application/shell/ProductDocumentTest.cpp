@@ -63,7 +63,7 @@ protected:
     {
         const auto& m = static_cast<const CUIMessage&>(*parms);
         reinterpret_cast<ProductDocument*>(self)->heard.push_back({m.m_name, m.m_group, m.Par0()});
-        return std::string(m.m_name) == "update time palette" ? kErrNotHandled : kErrNone;
+        return std::string(m.m_name) == "update time palette" ? kUITaken : kErrNone;
     }
 
     bool Heard(const std::string& name, const std::string& group, intptr_t par0 = -1) const
@@ -108,11 +108,11 @@ TEST_F(ProductDocument, ANewTimeAndAKeyTellTheTimePalette)
     heard.clear();
     const double time = 1.5;
     // The time palette's answer is the result.
-    EXPECT_EQ(Doc().SetTime(&time, true), kErrNotHandled);
+    EXPECT_EQ(Doc().SetTime(&time, true), kUITaken);
     EXPECT_TRUE(Heard("update time palette", "time palette"));
     // The window is marked for a redraw.
     manager->DocWindow()->SetRedrawFlags(0);
-    EXPECT_EQ(Doc().SetTime(&time, false), kErrNotHandled);
+    EXPECT_EQ(Doc().SetTime(&time, false), kUITaken);
     EXPECT_NE(manager->DocWindow()->RedrawFlags(), 0u);
     heard.clear();
     Doc().KeyAdded();

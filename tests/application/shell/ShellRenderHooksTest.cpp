@@ -131,7 +131,7 @@ TEST_F(ShellRenderHooks, AClickStopsTheRenderOnlyWhileTheProgramIsInFront)
     }
     CPlatform* appl = CPlatform::Appl();
     CPlatformData suspend(appl->AppWindow(), px::kWmActivateApp, 0, 0);
-    appl->DispatchSuspendResume(suspend);
+    static_cast<void>(appl->DispatchSuspendResume(suspend));
     ASSERT_FALSE(appl->IsFrontProcess());
     sdltest::PushButton(m_bar, 1, true, 5, 5);
     EXPECT_FALSE(RenderAbortRequested());

@@ -466,8 +466,8 @@ TEST_F(TelmoAppLoop, KeysReachTheReceiversWithTheKeyCodeInBothWords)
         EXPECT_EQ(s_words[0], c.first) << c.key;
         EXPECT_EQ(s_words[1], c.second) << c.key;
         EXPECT_EQ(data.Result(), 0);
-        s_keyAnswer = kErrNotHandled;
-        EXPECT_EQ(m_app->DispatchKeyDown(data), kErrNotHandled) << c.key;
+        s_keyAnswer = kUITaken;
+        EXPECT_EQ(m_app->DispatchKeyDown(data), kUITaken) << c.key;
         EXPECT_EQ(data.Result(), 1);
     }
     px::HeadlessSetKeyDown(px::kKeyControl, false);

@@ -31,9 +31,6 @@ inline uint32_t SkyLabTestClock()
 
 class EditSkyFogTest : public PaletteInterfaceTest {
 protected:
-    // What the lab answers for a message it took.
-    static constexpr int32_t kTaken = kErrNotHandled;
-
     // A text element's string, "" for another element or none.
     static std::string Text(CElement* element)
     {

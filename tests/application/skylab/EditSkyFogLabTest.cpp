@@ -87,14 +87,14 @@ TEST_F(EditSkyFogLabTest, CancelPutsBackDurationAndRangeAndKeepsTheTime)
     const double start = clock.RangeStartTime();
     const double end = clock.RangeEndTime();
     const C3dVector sun = Current().m_sunDirection;
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     const double longer = duration + 4;
     clock.ChangeDuration(&longer, false);
     clock.SetRangeEndTime(longer - 1);
     const double moved = 1.5;
     clock.SetCurrentTime(&moved, false);
-    EXPECT_EQ(Type("altitude text", 10), kTaken);
-    ASSERT_EQ(Send("cancel", "time controls"), kTaken);
+    EXPECT_EQ(Type("altitude text", 10), kUITaken);
+    ASSERT_EQ(Send("cancel", "time controls"), kUITaken);
     EXPECT_EQ(clock.Duration(), duration);
     EXPECT_EQ(clock.RangeStartTime(), start);
     EXPECT_EQ(clock.RangeEndTime(), end);
@@ -110,13 +110,13 @@ TEST_F(EditSkyFogLabTest, OkIsOneUndoStepWithTheCloudTextures)
     ASSERT_NE(sky->CloudTexture(0), nullptr);
     const C3dSky::SSettings before = sky->m_Settings;
     const int32_t blend = sky->CloudTexture(0)->Data().blendMode2;
-    ASSERT_EQ(OpenLab(), kTaken);
-    ASSERT_EQ(Send("tab 3"), kTaken);
-    EXPECT_EQ(Type("atmos slider fog density", 77), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
+    EXPECT_EQ(Type("atmos slider fog density", 77), kUITaken);
     // A texture operation mirrors the texture into the working settings.
     lab->StratusTexture().Data().blendMode2 = blend + 3;
     S().m_stratusTexture = lab->StratusTexture().Data();
-    ASSERT_EQ(Send("ok", "time controls"), kTaken);
+    ASSERT_EQ(Send("ok", "time controls"), kUITaken);
     EXPECT_EQ(sky->CloudTexture(0)->Data().blendMode2, blend + 3);
     EXPECT_FALSE(sky->m_Settings == before);
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
@@ -141,7 +141,7 @@ TEST_F(EditSkyFogLabTest, OkKeepsTheValuesOfFeaturesThatAreOff)
     c.m_cometsOn = 1;
     c.m_starCount = 100;
     c.m_cometCount = 5;
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     S().m_illusionA = 50;
     S().m_illusionS = 51;
     S().m_ringA = 52;
@@ -150,7 +150,7 @@ TEST_F(EditSkyFogLabTest, OkKeepsTheValuesOfFeaturesThatAreOff)
     S().m_phaseE = 54;
     S().m_phaseS = 55;
     S().m_moonPhaseAngle = 56;
-    ASSERT_EQ(Send("ok", "time controls"), kTaken);
+    ASSERT_EQ(Send("ok", "time controls"), kUITaken);
     EXPECT_EQ(c.m_illusionA, 11.0f);
     EXPECT_EQ(c.m_illusionS, 12.0f);
     EXPECT_EQ(c.m_ringA, 13.0f);
@@ -163,10 +163,10 @@ TEST_F(EditSkyFogLabTest, OkKeepsTheValuesOfFeaturesThatAreOff)
     // The celestial switch off turns stars and comets off though their own switches are on.
     c.m_starsOn = 0;
     c.m_cometsOn = 0;
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     S().m_starsOn = 1;
     S().m_cometsOn = 1;
-    ASSERT_EQ(Send("ok", "time controls"), kTaken);
+    ASSERT_EQ(Send("ok", "time controls"), kUITaken);
     EXPECT_EQ(c.m_starsOn, 0);
     EXPECT_EQ(c.m_cometsOn, 0);
 }
@@ -176,10 +176,10 @@ TEST_F(EditSkyFogLabTest, ClosingGivesThePalettesDotsTheLabsPictures)
     CSkyFogPalette* palette = SkyFogPalettePointer();
     ASSERT_NE(palette, nullptr);
     for (const char* way : {"ok", "cancel"}) {
-        ASSERT_EQ(OpenLab(), kTaken);
+        ASSERT_EQ(OpenLab(), kUITaken);
         CIconPalette::ShowImage(CImElement::Cast(Find("sky 3 dot")), 1);
         CIconPalette::ShowImage(CImElement::Cast(Find("sky 4 dot")), 0);
-        ASSERT_EQ(Send(way, "time controls"), kTaken);
+        ASSERT_EQ(Send(way, "time controls"), kUITaken);
         EXPECT_EQ(palette->DotImage(2), 1) << way;
         EXPECT_EQ(palette->DotImage(3), 0) << way;
         palette->SetDotImage(2, 0);
@@ -189,19 +189,19 @@ TEST_F(EditSkyFogLabTest, ClosingGivesThePalettesDotsTheLabsPictures)
 TEST_F(EditSkyFogLabTest, CtrlZSwapsTheLastChangeBackAndForth)
 {
     Current().m_fogDensity = 10;
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     // Nothing to undo yet.
     const CSkySettings opened = S();
-    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_TRUE(S() == opened);
-    ASSERT_EQ(Send("tab 3"), kTaken);
-    EXPECT_EQ(Type("atmos slider fog density", 80), kTaken);
-    EXPECT_EQ(Type("atmos slider fog density", 60), kTaken);
-    EXPECT_EQ(UndoKey(), kTaken);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
+    EXPECT_EQ(Type("atmos slider fog density", 80), kUITaken);
+    EXPECT_EQ(Type("atmos slider fog density", 60), kUITaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_EQ(S().m_fogDensity, 80.0f);
     EXPECT_EQ(Text(FindChildElement(lab->Field(3, 0), "slider text")), "80");
     // A second Ctrl+Z redoes.
-    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_EQ(S().m_fogDensity, 60.0f);
     // A texture operation: the snapshot first, the texture mirrored into the settings.
     const int32_t blend = lab->StratusTexture().Data().blendMode2;
@@ -209,29 +209,29 @@ TEST_F(EditSkyFogLabTest, CtrlZSwapsTheLastChangeBackAndForth)
     lab->StratusTexture().Data().blendMode2 = blend + 1;
     S().m_stratusTexture = lab->StratusTexture().Data();
     lab->UpdatePreview({.clearDot = true, .takeSnapshot = false});
-    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend);
     EXPECT_EQ(S().m_fogDensity, 60.0f);
-    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend + 1);
     // The sun's read-outs follow an undone direction.
-    EXPECT_EQ(Type("altitude text", 30), kTaken);
-    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_EQ(Type("altitude text", 30), kUITaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_NE(Text(Find("altitude text")), "30");
 }
 
 TEST_F(EditSkyFogLabTest, ASliderDragIsUndoneAsAWhole)
 {
     Current().m_fogDensity = 10;
-    ASSERT_EQ(OpenLab(), kTaken);
-    ASSERT_EQ(Send("tab 3"), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
     CElement* slider = lab->Field(3, 0);
     CElement* back = FindChildElement(slider, "slider bar back");
     ASSERT_NE(back, nullptr);
     const CiRect track = back->Location();
     static_cast<void>(Drag(slider, C2iVector(track.left + track.Width() / 2, track.top + 2), 6, 0));
     EXPECT_NE(S().m_fogDensity, 10.0f);
-    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_EQ(S().m_fogDensity, 10.0f);
 }
 
@@ -240,8 +240,8 @@ TEST_F(EditSkyFogLabTest, MemoryDotsStoreRecallAndClear)
     for (uint32_t i = 0; i < CViewDotTable::kDots; ++i)
         Dot(i).m_Filled = 0;
     Current().m_fogDensity = 33;
-    ASSERT_EQ(OpenLab(), kTaken);
-    ASSERT_EQ(Send("tab 3"), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
     lab->StratusTexture().Data().blendMode2 = 7;
     S().m_stratusTexture = lab->StratusTexture().Data();
     // Storing into an empty dot, through the dot itself.
@@ -249,7 +249,7 @@ TEST_F(EditSkyFogLabTest, MemoryDotsStoreRecallAndClear)
     ASSERT_EQ(Dot(1).m_Filled, 1);
     EXPECT_TRUE(Dot(1).m_Settings == S());
     const CSkySettings stored = S();
-    EXPECT_EQ(Type("atmos slider fog density", 70), kTaken);
+    EXPECT_EQ(Type("atmos slider fog density", 70), kUITaken);
     lab->StratusTexture().Data().blendMode2 = 2;
     // Recalling gives back the same sky, its cloud texture included.
     ASSERT_EQ(lab->MemoryDotCommand(2, false), 0);
@@ -258,7 +258,7 @@ TEST_F(EditSkyFogLabTest, MemoryDotsStoreRecallAndClear)
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, 7);
     EXPECT_EQ(Text(FindChildElement(lab->Field(3, 0), "slider text")), "33");
     // Clearing leaves the lab's sky alone.
-    EXPECT_EQ(Type("atmos slider fog density", 44), kTaken);
+    EXPECT_EQ(Type("atmos slider fog density", 44), kUITaken);
     const CSkySettings now = S();
     ASSERT_EQ(lab->MemoryDotCommand(2, true), 0);
     EXPECT_EQ(Dot(1).m_Filled, 0);
@@ -267,49 +267,49 @@ TEST_F(EditSkyFogLabTest, MemoryDotsStoreRecallAndClear)
 
 TEST_F(EditSkyFogLabTest, TheRecordUndoMessageTakesTheSnapshot)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     EXPECT_FALSE(lab->HasUndoSnapshot());
-    EXPECT_EQ(Send("record undo"), kTaken);
+    EXPECT_EQ(Send("record undo"), kUITaken);
     EXPECT_TRUE(lab->HasUndoSnapshot());
     const CSkySettings before = S();
     S().m_fogDensity = before.m_fogDensity + 5;
     lab->UpdatePreview({.clearDot = true, .takeSnapshot = false});
-    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_EQ(S().m_fogDensity, before.m_fogDensity);
 }
 
 TEST_F(EditSkyFogLabTest, AChangeRestartsThePreviewAndTheOptionsMenuSetsTheQuality)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     FinishPreview();
     EXPECT_FALSE(PreviewPending());
-    EXPECT_EQ(Type("altitude text", 40), kTaken);
+    EXPECT_EQ(Type("altitude text", 40), kUITaken);
     EXPECT_TRUE(PreviewPending());
     FinishPreview();
     // The quality in use changes nothing.
     EXPECT_EQ(lab->PreviewQuality(), FourCharCode("prvq"));
-    EXPECT_EQ(Option(FourCharCode("prvq")), kTaken);
+    EXPECT_EQ(Option(FourCharCode("prvq")), kUITaken);
     EXPECT_TRUE(gMenuShown);
     EXPECT_FALSE(PreviewPending());
-    EXPECT_EQ(Option(FourCharCode("nrmq")), kTaken);
+    EXPECT_EQ(Option(FourCharCode("nrmq")), kUITaken);
     EXPECT_EQ(lab->PreviewQuality(), FourCharCode("nrmq"));
     EXPECT_EQ(lab->Preview().m_preview.m_fAntialias, 1);
     EXPECT_EQ(lab->Preview().m_preview.m_nStartStep, 1);
     EXPECT_TRUE(PreviewPending());
-    EXPECT_EQ(Option(FourCharCode("prvq")), kTaken);
+    EXPECT_EQ(Option(FourCharCode("prvq")), kUITaken);
     EXPECT_EQ(lab->Preview().m_preview.m_fAntialias, 0);
     EXPECT_EQ(lab->Preview().m_preview.m_nStartStep, 4);
     // The document's scene and back; the ground only in the own scene.
-    EXPECT_EQ(Option(FourCharCode("rscn")), kTaken);
+    EXPECT_EQ(Option(FourCharCode("rscn")), kUITaken);
     EXPECT_EQ(lab->PreviewScene(), 1);
-    EXPECT_EQ(Option(FourCharCode("rntr")), kTaken);
+    EXPECT_EQ(Option(FourCharCode("rntr")), kUITaken);
     EXPECT_EQ(lab->PreviewScene(), 0);
     const bool hidden = lab->Preview().IsGroundHidden();
-    EXPECT_EQ(Option(FourCharCode("shwg")), kTaken);
+    EXPECT_EQ(Option(FourCharCode("shwg")), kUITaken);
     EXPECT_EQ(lab->Preview().IsGroundHidden(), !hidden);
     // A dismissed menu changes nothing; the button is dark again.
     FinishPreview();
-    EXPECT_EQ(Option(0), kTaken);
+    EXPECT_EQ(Option(0), kUITaken);
     EXPECT_FALSE(PreviewPending());
     EXPECT_EQ(CImElement::Cast(Find("sky preview options"))->ImOpacity(), 0.0f);
 }
@@ -318,7 +318,7 @@ TEST_F(EditSkyFogLabTest, TheStripKeysTheLabsSkyAndSun)
 {
     z3dCAnimManager& clock = Doc().Clock();
     const uint32_t documentKeys = Keys(*Doc().Sky());
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     C3dSky* sky = lab->LabSky();
     C3dSunLight* sun = lab->Preview().m_pSun;
     ASSERT_NE(sky, nullptr);
@@ -328,10 +328,10 @@ TEST_F(EditSkyFogLabTest, TheStripKeysTheLabsSkyAndSun)
     EXPECT_EQ(lab->TimeStripCommand(CTimeControls::kQueryKeyAtTime), 0);
     EXPECT_EQ(lab->TimeStripCommand(CTimeControls::kQueryAddKeys), 0);
     EXPECT_GT(Keys(*sky) + Keys(*sun), 0u);
-    EXPECT_EQ(lab->TimeStripCommand(CTimeControls::kQueryKeyAtTime), kTaken);
+    EXPECT_EQ(lab->TimeStripCommand(CTimeControls::kQueryKeyAtTime), kUITaken);
     const double near = 1.00005;
     clock.SetCurrentTime(&near, false);
-    EXPECT_EQ(lab->TimeStripCommand(CTimeControls::kQueryKeyAtTime), kTaken);
+    EXPECT_EQ(lab->TimeStripCommand(CTimeControls::kQueryKeyAtTime), kUITaken);
     // Previous key from later on, next key with none ahead goes to the end.
     const double later = 2;
     clock.SetCurrentTime(&later, false);
@@ -358,15 +358,15 @@ TEST_F(EditSkyFogLabTest, TheStripKeysTheLabsSkyAndSun)
 TEST_F(EditSkyFogLabTest, MovingTheTimeReadsTheKeyedSkyBack)
 {
     z3dCAnimManager& clock = Doc().Clock();
-    ASSERT_EQ(OpenLab(), kTaken);
-    ASSERT_EQ(Send("tab 3"), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
     const double zero = 0;
     const double two = 2;
     clock.SetCurrentTime(&zero, false);
-    EXPECT_EQ(Type("atmos slider fog density", 20), kTaken);
+    EXPECT_EQ(Type("atmos slider fog density", 20), kUITaken);
     EXPECT_EQ(lab->TimeStripCommand(CTimeControls::kQueryAddKeys), 0);
     clock.SetCurrentTime(&two, false);
-    EXPECT_EQ(Type("atmos slider fog density", 60), kTaken);
+    EXPECT_EQ(Type("atmos slider fog density", 60), kUITaken);
     EXPECT_EQ(lab->TimeStripCommand(CTimeControls::kQueryAddKeys), 0);
     EXPECT_EQ(lab->TimeStripChanged(1, true), 0);
     EXPECT_GT(S().m_fogDensity, 20.0f);
@@ -378,14 +378,14 @@ TEST_F(EditSkyFogLabTest, MovingTheTimeReadsTheKeyedSkyBack)
 
 TEST_F(EditSkyFogLabTest, SunOrMoonTwiceAndThePickedColour)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
-    EXPECT_EQ(Type("azimuth text", 75), kTaken);
-    EXPECT_EQ(Type("altitude text", 25), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    EXPECT_EQ(Type("azimuth text", 75), kUITaken);
+    EXPECT_EQ(Type("altitude text", 25), kUITaken);
     const C3dVector direction = S().m_sunDirection;
-    ASSERT_EQ(Send("sun / moon"), kTaken);
+    ASSERT_EQ(Send("sun / moon"), kUITaken);
     EXPECT_EQ(S().m_sunUp, 0);
     EXPECT_NEAR(S().m_sunDirection.y, -direction.y, 1e-12);
-    ASSERT_EQ(Send("sun / moon"), kTaken);
+    ASSERT_EQ(Send("sun / moon"), kUITaken);
     EXPECT_EQ(S().m_sunDirection.x, direction.x);
     EXPECT_EQ(S().m_sunDirection.y, direction.y);
     EXPECT_EQ(S().m_sunDirection.z, direction.z);
@@ -396,43 +396,43 @@ TEST_F(EditSkyFogLabTest, SunOrMoonTwiceAndThePickedColour)
     const CSkySettings before = S();
     EXPECT_EQ(
         Send("sun picker", CEditSkyFog::kTree, CUIMessage::kDragStep, intptr_t(before.m_sunColor.Get())),
-        kTaken);
+        kUITaken);
     EXPECT_TRUE(S() == before);
     EXPECT_FALSE(PreviewPending());
-    EXPECT_EQ(Send("sun picker", CEditSkyFog::kTree, CUIMessage::kDragEnd, 0x00336699), kTaken);
+    EXPECT_EQ(Send("sun picker", CEditSkyFog::kTree, CUIMessage::kDragEnd, 0x00336699), kUITaken);
     EXPECT_EQ(S().m_sunColor.Get(), 0x00336699u);
     EXPECT_TRUE(PreviewPending());
 }
 
 TEST_F(EditSkyFogLabTest, TheTextureEditorsAnswerTakesTheEditedTexture)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     const int32_t blend = S().m_stratusTexture.blendMode2;
     lab->StratusTexture().Data().blendMode2 = blend + 2;
     CUIMessage cancelled(CUIMessage::kCommand, CEditSkyFog::kTree, "", "dte", 0);
     cancelled.m_data[1] = 1;
-    EXPECT_EQ(lab->HandleUIMessage(cancelled), kTaken);
+    EXPECT_EQ(lab->HandleUIMessage(cancelled), kUITaken);
     EXPECT_EQ(S().m_stratusTexture.blendMode2, blend);
     CUIMessage done(CUIMessage::kCommand, CEditSkyFog::kTree, "", "dte", 0);
-    EXPECT_EQ(lab->HandleUIMessage(done), kTaken);
+    EXPECT_EQ(lab->HandleUIMessage(done), kUITaken);
     EXPECT_EQ(S().m_stratusTexture.blendMode2, blend + 2);
     EXPECT_TRUE(PreviewPending());
 }
 
 TEST_F(EditSkyFogLabTest, TheDefaultSkyDotIsUndoable)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
-    ASSERT_EQ(Send("tab 3"), kTaken);
-    EXPECT_EQ(Type("atmos slider fog density", 42), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
+    EXPECT_EQ(Type("atmos slider fog density", 42), kUITaken);
     const int32_t blend = lab->StratusTexture().Data().blendMode2;
     lab->StratusTexture().Data().blendMode2 = blend + 5;
     S().m_stratusTexture = lab->StratusTexture().Data();
     lab->UpdatePreview({.clearDot = true, .takeSnapshot = false});
-    ASSERT_EQ(Send("sky 0 dot"), kTaken);
+    ASSERT_EQ(Send("sky 0 dot"), kUITaken);
     EXPECT_NE(S().m_fogDensity, 42.0f);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend);
     // One Ctrl+Z gives back the sky and the cloud texture the default replaced.
-    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_EQ(S().m_fogDensity, 42.0f);
     EXPECT_EQ(lab->StratusTexture().Data().blendMode2, blend + 5);
 }
@@ -442,9 +442,9 @@ TEST_F(EditSkyFogLabTest, APresetAppliedUnderAutoKeyKeysTheLabsSkyAndSun)
     z3dCAnimManager& clock = Doc().Clock();
     CSkyFogPresets* presets = CSkyFogPresets::Instance();
     ASSERT_NE(presets, nullptr);
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     const double fog = S().m_fogDensity;
-    EXPECT_EQ(Send("sky preview presets"), kTaken);
+    EXPECT_EQ(Send("sky preview presets"), kUITaken);
     ASSERT_TRUE(presets->Visible());
     EXPECT_EQ(CImElement::Cast(Find("sky preview presets"))->ImOpacity(), 1.0f);
     // The library's chosen preset: a denser fog.
@@ -455,7 +455,7 @@ TEST_F(EditSkyFogLabTest, APresetAppliedUnderAutoKeyKeysTheLabsSkyAndSun)
     const double later = clock.Duration() + 2;
     clock.SetCurrentTime(&later, false);
     const double now = clock.CurrentTime();
-    ASSERT_EQ(presets->Close(true), kTaken);
+    ASSERT_EQ(presets->Close(true), kUITaken);
     clock.SetAutoKey(false);
     EXPECT_NEAR(S().m_fogDensity, fog + 20, 0.01);
     EXPECT_GE(clock.Duration(), now);
@@ -463,13 +463,13 @@ TEST_F(EditSkyFogLabTest, APresetAppliedUnderAutoKeyKeysTheLabsSkyAndSun)
     EXPECT_TRUE(lab->Preview().m_pSun->Timelines().HasKeyAt(now));
     EXPECT_EQ(CImElement::Cast(Find("sky preview presets"))->ImOpacity(), 0.0f);
     // The library's "record undo" made the preset one Ctrl+Z.
-    EXPECT_EQ(UndoKey(), kTaken);
+    EXPECT_EQ(UndoKey(), kUITaken);
     EXPECT_NEAR(S().m_fogDensity, fog, 0.01);
 }
 
 TEST_F(EditSkyFogLabTest, AFinishedPreviewShowsItsImageInTheWindow)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     FinishPreview();
     ASSERT_TRUE(lab->Repaint(nullptr));
     CArgbSurface* surface = px::WinSurface(lab->DestWindow());
@@ -495,7 +495,7 @@ TEST_F(EditSkyFogLabTest, AFinishedPreviewShowsItsImageInTheWindow)
 
 TEST_F(EditSkyFogLabTest, DraggingOnThePreviewTurnsItsCameraAndRestartsIt)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     C3dCamera* camera = lab->Preview().m_pCamera;
     ASSERT_NE(camera, nullptr);
     FinishPreview();
@@ -518,7 +518,7 @@ TEST_F(EditSkyFogLabTest, TheDragPadsMoveTheirPairOnlyWhileTheirGroupIsOnAndAreL
     const int32_t documentCount = Current().m_starCount;
     // The celestial group is on: the stars' pad follows their own check.
     Current().m_starsOn = 1;
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     for (const char* name : {"visible item", "illusion item", "ring item", "stars item", "comets item"}) {
         CElement* pad = Find(name);
         ASSERT_NE(pad, nullptr) << name;
@@ -545,7 +545,7 @@ TEST_F(EditSkyFogLabTest, TheDragPadsMoveTheirPairOnlyWhileTheirGroupIsOnAndAreL
     const uint32_t centre = shown(22, 22);
     const uint32_t corner = shown(2, 2);
     // Right raises the intensity, up the count; both stay in the lab.
-    ASSERT_EQ(Drag(pad, C2iVector(10, 10), 7, -3), kTaken);
+    ASSERT_EQ(Drag(pad, C2iVector(10, 10), 7, -3), kUITaken);
     EXPECT_EQ(S().m_starIntensity, 57.0f);
     EXPECT_EQ(S().m_starCount, 103);
     EXPECT_EQ(Current().m_starIntensity, documentIntensity);

@@ -6,6 +6,7 @@
 #include "application/scene/product/Telmo3dDocument.h"
 #include "application/skyeditor/SkySession.h"
 #include "application/ui/Menu.h"
+#include "application/ui/controls/TexturePreview.h"
 #include "application/views/3dRaytracePreview.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
@@ -59,7 +60,7 @@ protected:
     {
         EditSkyFogTest::SetUp();
         CEditSkyFog::SetMenuTracker(&ChooseMoonPicture);
-        ASSERT_EQ(OpenLab(), kTaken);
+        ASSERT_EQ(OpenLab(), kUITaken);
     }
     void TearDown() override
     {
@@ -244,7 +245,7 @@ TEST_F(EditSkyFogPagesTest, CelestialFieldsKeepTheirRanges)
         {"stars a slider", 1234.56, 1234}, {"comets a slider", 900, 500}, {"disk i slider", 0, 1},
         {"glow i slider", 150, 100}, {"phase s slider", 0, 1}, {"phase e slider", -3, 0}};
     for (const auto& c : cases) {
-        ASSERT_EQ(Type(c.field, c.typed), kTaken) << c.field;
+        ASSERT_EQ(Type(c.field, c.typed), kUITaken) << c.field;
         CElement* element = nullptr;
         float value = -99;
         ASSERT_EQ(lab->FindField(c.field, element, value), kErrNone);
@@ -287,7 +288,7 @@ TEST_F(EditSkyFogPagesTest, TheMoonPictureMenuMapsPositionsPastItsSeparators)
 
 TEST_F(EditSkyFogPagesTest, CloudControlsIgnoreInputWhileBothLayersAreOff)
 {
-    ASSERT_EQ(lab->ShowPage(2), kTaken);
+    ASSERT_EQ(lab->ShowPage(2), kUITaken);
     S().m_stratusOn = 0;
     S().m_cumulusOn = 0;
     S().m_cloudShadowsOn = 0;
@@ -327,7 +328,7 @@ TEST_F(EditSkyFogPagesTest, CloudControlsIgnoreInputWhileBothLayersAreOff)
     } cases[] = {{"cloud freq slider", 150, 150}, {"cloud freq slider", 250, 200},
         {"cloud amp slider", -300, -300}, {"cloud amp slider", -600, -500}, {"cloud cover slider", 120, 100}};
     for (const auto& c : cases) {
-        ASSERT_EQ(Type(c.field, c.typed), kTaken);
+        ASSERT_EQ(Type(c.field, c.typed), kUITaken);
         CElement* element = nullptr;
         float value = 0;
         ASSERT_EQ(lab->FindField(c.field, element, value), kErrNone);
@@ -337,7 +338,7 @@ TEST_F(EditSkyFogPagesTest, CloudControlsIgnoreInputWhileBothLayersAreOff)
 
 TEST_F(EditSkyFogPagesTest, CloudColoursRestartThePreviewAndAreUndoneOneChangeAtATime)
 {
-    ASSERT_EQ(lab->ShowPage(2), kTaken);
+    ASSERT_EQ(lab->ShowPage(2), kUITaken);
     S().m_stratusOn = 1;
     lab->RefreshClouds(false);
     lab->Preview().m_preview.m_fPending = 0;
@@ -409,7 +410,7 @@ TEST_F(EditSkyFogPagesTest, TurbulenceAndComplexityStepsFollowTheirArithmetic)
 
 TEST_F(EditSkyFogPagesTest, TheCloudPreviewPaintsCoarseThenFineInShortSlices)
 {
-    ASSERT_EQ(lab->ShowPage(2), kTaken);
+    ASSERT_EQ(lab->ShowPage(2), kUITaken);
     S().m_stratusOn = 1;
     lab->RefreshClouds(false);
     CElement* preview = Find("cloud preview stratus");
@@ -425,7 +426,7 @@ TEST_F(EditSkyFogPagesTest, TheCloudPreviewPaintsCoarseThenFineInShortSlices)
     while (preview->UserData0() == 4 && calls < 1000) {
         const auto before = int32_t(preview->UserData1());
         const int32_t answer = lab->RenderCloudPreviewRows(0);
-        EXPECT_TRUE(answer == kErrNone || answer == kErrNotHandled);
+        EXPECT_TRUE(answer == kErrNone || answer == CTexturePreview::kPassDone);
         EXPECT_EQ(preview->UserData1() % 4, 0);
         if (preview->UserData0() == 4) {
             EXPECT_LE(preview->UserData1() - before, 4 * 4);
@@ -440,7 +441,7 @@ TEST_F(EditSkyFogPagesTest, TheCloudPreviewPaintsCoarseThenFineInShortSlices)
         ++calls;
     }
     EXPECT_EQ(preview->UserData0(), 0);
-    EXPECT_EQ(lab->RenderCloudPreviewRows(0), kErrNotHandled);
+    EXPECT_EQ(lab->RenderCloudPreviewRows(0), CTexturePreview::kPassDone);
     EXPECT_EQ(lab->RenderCloudPreviewRows(2), 1);
     EXPECT_GT(rows, 0);
     // A changed texture restarts it at the next lab update.
@@ -452,7 +453,7 @@ TEST_F(EditSkyFogPagesTest, TheCloudPreviewPaintsCoarseThenFineInShortSlices)
 // heaps in every quarter of the square, not a flat tone or a few hard-edged shapes.
 TEST_F(EditSkyFogPagesTest, TheDefaultCloudPreviewsShowCloudInEveryQuarter)
 {
-    ASSERT_EQ(lab->ShowPage(2), kTaken);
+    ASSERT_EQ(lab->ShowPage(2), kUITaken);
     S().m_stratusOn = 1;
     S().m_cumulusOn = 1;
     lab->RefreshClouds(false);
@@ -493,7 +494,7 @@ TEST_F(EditSkyFogPagesTest, TheDefaultCloudPreviewsShowCloudInEveryQuarter)
 
 TEST_F(EditSkyFogPagesTest, TheDriftScrubberPointsRightUpLeftAndDown)
 {
-    ASSERT_EQ(lab->ShowPage(2), kTaken);
+    ASSERT_EQ(lab->ShowPage(2), kUITaken);
     S().m_stratusOn = 1;
     lab->RefreshClouds(false);
     CElement* dial = Find("cloud dir active");
@@ -522,7 +523,7 @@ TEST_F(EditSkyFogPagesTest, TheDriftScrubberPointsRightUpLeftAndDown)
 
 TEST_F(EditSkyFogPagesTest, TheEditorButtonsOpenOnlyAProceduralTexture)
 {
-    ASSERT_EQ(lab->ShowPage(2), kTaken);
+    ASSERT_EQ(lab->ShowPage(2), kUITaken);
     S().m_stratusOn = 0;
     S().m_cumulusOn = 1;
     lab->RefreshClouds(false);
@@ -542,7 +543,7 @@ TEST_F(EditSkyFogPagesTest, TheEditorButtonsOpenOnlyAProceduralTexture)
 
 TEST_F(EditSkyFogPagesTest, TheAtmosphereGroupsAndTheirFields)
 {
-    ASSERT_EQ(lab->ShowPage(3), kTaken);
+    ASSERT_EQ(lab->ShowPage(3), kUITaken);
     S().m_blendFogOn = 0;
     S().m_blendHazeOn = 0;
     S().m_fogOn = 0;
@@ -580,7 +581,7 @@ TEST_F(EditSkyFogPagesTest, TheAtmosphereGroupsAndTheirFields)
         {"atmos slider quality", 150, 100, nullptr}, {"atmos slider density", 0.5, 1, nullptr},
         {"atmos slider color", 55.9, 55, nullptr}};
     for (const auto& c : cases) {
-        ASSERT_EQ(Type(c.field, c.typed), kTaken);
+        ASSERT_EQ(Type(c.field, c.typed), kUITaken);
         CElement* element = nullptr;
         float value = 0;
         ASSERT_EQ(lab->FindField(c.field, element, value), kErrNone);
@@ -598,7 +599,7 @@ TEST_F(EditSkyFogPagesTest, TheAtmosphereGroupsAndTheirFields)
 
 TEST_F(EditSkyFogPagesTest, TheCloudPreviewsGoFirstAndGiveWayToWaitingInput)
 {
-    ASSERT_EQ(lab->ShowPage(2), kTaken);
+    ASSERT_EQ(lab->ShowPage(2), kUITaken);
     S().m_stratusOn = 1;
     S().m_cumulusOn = 1;
     lab->RefreshClouds(false);
@@ -655,7 +656,7 @@ TEST_F(EditSkyFogPagesTest, TheHeartbeatGivesTheElementsThePointer)
     EXPECT_EQ(RememberedPointerKind(), CEditSkyFog::kFourWayPointer);
     restAt("celestial option");
     EXPECT_NE(RememberedPointerKind(), CEditSkyFog::kFourWayPointer);
-    ASSERT_EQ(lab->ShowPage(3), kTaken);
+    ASSERT_EQ(lab->ShowPage(3), kUITaken);
     restAt("atmos slider pers g");
     EXPECT_EQ(RememberedPointerKind(), CEditSkyFog::kSideWaysPointer);
 }

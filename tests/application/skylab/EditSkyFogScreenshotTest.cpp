@@ -46,7 +46,7 @@ protected:
 
 TEST_F(EditSkyFogScreenshot, TheCelestialPageOverTheDefaultDocumentThenTheAtmospherePage)
 {
-    ASSERT_EQ(OpenLab(), kErrNotHandled);
+    ASSERT_EQ(OpenLab(), kUITaken);
     ASSERT_EQ(lab->CurrentTab(), 1);
     // The test's desktop is smaller than the program's views: the lab is put on it.
     ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
@@ -60,7 +60,7 @@ TEST_F(EditSkyFogScreenshot, TheCelestialPageOverTheDefaultDocumentThenTheAtmosp
     EXPECT_NE(Colours(first, "tab 1"), Colours(first, "tab 2"));
     EXPECT_GE(Colours(first, "tab 1 container").size(), 10u);
 
-    ASSERT_EQ(Send("tab 3"), kErrNotHandled);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
     const shottest::CCapture third = Capture("-atmosphere");
     ASSERT_TRUE(third.Ok()) << third.Why();
     // Tab 3 is lit now and tab 1 plain; the atmosphere page covers the celestial one.
@@ -71,12 +71,12 @@ TEST_F(EditSkyFogScreenshot, TheCelestialPageOverTheDefaultDocumentThenTheAtmosp
 
 TEST_F(EditSkyFogScreenshot, TheFinishedPreviewUnderASunsetThenTheSunBeforeAfterCtrlZ)
 {
-    ASSERT_EQ(OpenLab(), kErrNotHandled);
+    ASSERT_EQ(OpenLab(), kUITaken);
     ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
-    ASSERT_EQ(Type("azimuth text", 270), kErrNotHandled);
-    ASSERT_EQ(Type("altitude text", 40), kErrNotHandled);
+    ASSERT_EQ(Type("azimuth text", 270), kUITaken);
+    ASSERT_EQ(Type("altitude text", 40), kUITaken);
     // A sunset: the sun low in the west, keyed on the strip.
-    ASSERT_EQ(Type("altitude text", 2), kErrNotHandled);
+    ASSERT_EQ(Type("altitude text", 2), kUITaken);
     ASSERT_EQ(lab->TimeStripCommand(CTimeControls::kQueryAddKeys), 0);
     ASSERT_EQ(lab->Controls().UpdateIndicator(0), 0);
     ASSERT_EQ(lab->RenderPreviewToEnd(), 0);
@@ -96,9 +96,9 @@ TEST_F(EditSkyFogScreenshot, TheFinishedPreviewUnderASunsetThenTheSunBeforeAfter
 
 TEST_F(EditSkyFogScreenshot, TheCloudsPageWithBothLayersThenTheCelestialPageWithoutStars)
 {
-    ASSERT_EQ(OpenLab(), kErrNotHandled);
+    ASSERT_EQ(OpenLab(), kUITaken);
     ASSERT_TRUE(lab->MoveTo(C2iVector(40, 40)));
-    ASSERT_EQ(Send("tab 2"), kErrNotHandled);
+    ASSERT_EQ(Send("tab 2"), kUITaken);
     lab->Settings().m_stratusOn = 1;
     lab->Settings().m_cumulusOn = 1;
     lab->RefreshClouds(true);
@@ -125,7 +125,7 @@ TEST_F(EditSkyFogScreenshot, TheCloudsPageWithBothLayersThenTheCelestialPageWith
     EXPECT_GE(Colours(clouds, "cloud dir active").size(), 4u);
     EXPECT_GE(Colours(clouds, "cloud freq slider").size(), 3u);
 
-    ASSERT_EQ(Send("tab 1"), kErrNotHandled);
+    ASSERT_EQ(Send("tab 1"), kUITaken);
     lab->Settings().m_starsOn = 1;
     if (!CEditSkyFog::IsCheckOn(Find("celestial check")))
         static_cast<void>(Send("celestial check"));

@@ -21,7 +21,7 @@
 
 TEST_F(EditSkyFogTest, SetUpBindsTheUpperAreaTheSlidersAndTheMoonPicture)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     ASSERT_TRUE(lab->Visible());
     for (const char* name : {"tab 1", "tab 2", "tab 3", "sun light control", "sun / moon", "sun picker",
              "azimuth text", "altitude text", "disable check", "link to view check", "sky preview",
@@ -63,10 +63,10 @@ TEST_F(EditSkyFogTest, OpeningFromTheMenuAndThePaletteWorksOnACopyAtOneModalLeve
     EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level + 1);
     EXPECT_EQ(S().m_fogDensity, 37.0f);
     EXPECT_TRUE(S() == Current());
-    EXPECT_EQ(Send("cancel", "time controls"), kTaken);
+    EXPECT_EQ(Send("cancel", "time controls"), kUITaken);
     EXPECT_FALSE(lab->Visible());
     EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     EXPECT_TRUE(lab->Visible());
     EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level + 1);
 }
@@ -79,26 +79,26 @@ TEST_F(EditSkyFogTest, TheDocumentStaysUntouchedUntilOkAndCancelKeepsIt)
     const CSkySettings before = Current();
     const double time = Doc().Clock().CurrentTime();
     const double duration = Doc().Clock().Duration();
-    ASSERT_EQ(OpenLab(), kTaken);
-    EXPECT_EQ(Type("altitude text", 30), kTaken);
-    EXPECT_EQ(Type("azimuth text", 120), kTaken);
-    ASSERT_EQ(Send("tab 3"), kTaken);
-    EXPECT_EQ(Type("atmos slider fog density", 80), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    EXPECT_EQ(Type("altitude text", 30), kUITaken);
+    EXPECT_EQ(Type("azimuth text", 120), kUITaken);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
+    EXPECT_EQ(Type("atmos slider fog density", 80), kUITaken);
     EXPECT_EQ(S().m_fogDensity, 80.0f);
     EXPECT_TRUE(sky->m_Settings == skyBefore);
     EXPECT_TRUE(Current() == before);
     EXPECT_EQ(Doc().Clock().CurrentTime(), time);
     EXPECT_EQ(Doc().Clock().Duration(), duration);
-    ASSERT_EQ(Send("cancel", "time controls"), kTaken);
+    ASSERT_EQ(Send("cancel", "time controls"), kUITaken);
     EXPECT_TRUE(sky->m_Settings == skyBefore);
     EXPECT_TRUE(Current() == before);
     // OK writes the lab's sky into the current settings and the document's sky; the lab opens on
     // the page it showed last.
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     EXPECT_EQ(lab->CurrentTab(), 3);
-    EXPECT_EQ(Type("atmos slider fog density", 80), kTaken);
-    EXPECT_EQ(Type("altitude text", 30), kTaken);
-    ASSERT_EQ(Send("ok", "time controls"), kTaken);
+    EXPECT_EQ(Type("atmos slider fog density", 80), kUITaken);
+    EXPECT_EQ(Type("altitude text", 30), kUITaken);
+    ASSERT_EQ(Send("ok", "time controls"), kUITaken);
     EXPECT_FALSE(lab->Visible());
     EXPECT_EQ(Current().m_fogDensity, 80.0f);
     EXPECT_NEAR(Current().m_sunDirection.y, 0.5, 1e-6);
@@ -115,14 +115,14 @@ TEST_F(EditSkyFogTest, TypedValuesAreKeptToHundredthsAndRefusedWhereTheSwitchIsO
     Current().m_starsOn = 0;
     Current().m_starIntensity = 20;
     Current().m_shadowIntensity = 40;
-    ASSERT_EQ(OpenLab(), kTaken);
-    EXPECT_EQ(Type("shadow slider", 12.3456), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    EXPECT_EQ(Type("shadow slider", 12.3456), kUITaken);
     EXPECT_FLOAT_EQ(S().m_shadowIntensity, 12.35f);
     // Stars are off: the field refuses, also when typed through the popup.
     CElement* stars = lab->Field(1, 0);
     ASSERT_NE(stars, nullptr);
-    EXPECT_EQ(lab->SetFieldValue(stars, 50, false, true), kTaken);
-    EXPECT_EQ(Type("stars i slider", 50), kTaken);
+    EXPECT_EQ(lab->SetFieldValue(stars, 50, false, true), kUITaken);
+    EXPECT_EQ(Type("stars i slider", 50), kUITaken);
     EXPECT_EQ(S().m_starIntensity, 20.0f);
     // An index the page lacks: nothing.
     const intptr_t index = stars->UserData0();
@@ -134,7 +134,7 @@ TEST_F(EditSkyFogTest, TypedValuesAreKeptToHundredthsAndRefusedWhereTheSwitchIsO
     // Integer fields are truncated and held in their range.
     S().m_starsOn = 1;
     for (const auto& [typed, stored] : {std::pair {0.0, 1}, {-4.0, 1}, {20000.0, 15000}, {123.9, 123}}) {
-        EXPECT_EQ(Type("stars a slider", typed), kTaken);
+        EXPECT_EQ(Type("stars a slider", typed), kUITaken);
         EXPECT_EQ(S().m_starCount, stored) << typed;
     }
 }
@@ -142,20 +142,20 @@ TEST_F(EditSkyFogTest, TypedValuesAreKeptToHundredthsAndRefusedWhereTheSwitchIsO
 TEST_F(EditSkyFogTest, SunAzimuthAndAltitude)
 {
     Current().m_sunDirection = C3dVector(0, std::sin(0.5), std::cos(0.5));
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     const double height = S().m_sunDirection.y;
     // The azimuth is held in 0..360 and the height kept.
-    EXPECT_EQ(Type("azimuth text", 400), kTaken);
+    EXPECT_EQ(Type("azimuth text", 400), kUITaken);
     EXPECT_EQ(lab->SunAzimuth(), 360.0f);
     EXPECT_NEAR(S().m_sunDirection.y, height, 1e-12);
-    EXPECT_EQ(Type("azimuth text", -10), kTaken);
+    EXPECT_EQ(Type("azimuth text", -10), kUITaken);
     EXPECT_EQ(lab->SunAzimuth(), 0.0f);
     EXPECT_NEAR(S().m_sunDirection.z, std::cos(0.5), 1e-9);
     EXPECT_EQ(Text(Find("azimuth text")), "0");
     // Straight up: (0, 1, 0), the azimuth read-out kept.
-    EXPECT_EQ(Type("azimuth text", 33.5), kTaken);
+    EXPECT_EQ(Type("azimuth text", 33.5), kUITaken);
     EXPECT_EQ(Text(Find("azimuth text")), "33.5");
-    EXPECT_EQ(Type("altitude text", 90), kTaken);
+    EXPECT_EQ(Type("altitude text", 90), kUITaken);
     EXPECT_NEAR(S().m_sunDirection.x, 0, 1e-9);
     EXPECT_NEAR(S().m_sunDirection.y, 1, 1e-9);
     EXPECT_NEAR(S().m_sunDirection.z, 0, 1e-9);
@@ -164,12 +164,12 @@ TEST_F(EditSkyFogTest, SunAzimuthAndAltitude)
     lab->SunAzimuthFromDirection();
     EXPECT_EQ(lab->SunAzimuth(), 33.5f);
     // Below the horizon the moon is shown.
-    EXPECT_EQ(Type("altitude text", -30), kTaken);
+    EXPECT_EQ(Type("altitude text", -30), kUITaken);
     EXPECT_EQ(S().m_sunUp, 0);
     EXPECT_EQ(CIconPalette::ImageIndex(CImElement::Cast(Find("sun / moon"))), 1u);
     // 45 high at azimuth 90.
-    EXPECT_EQ(Type("azimuth text", 90), kTaken);
-    EXPECT_EQ(Type("altitude text", 45), kTaken);
+    EXPECT_EQ(Type("azimuth text", 90), kUITaken);
+    EXPECT_EQ(Type("altitude text", 45), kUITaken);
     EXPECT_NEAR(S().m_sunDirection.x, 0.7071, 1e-4);
     EXPECT_NEAR(S().m_sunDirection.y, 0.7071, 1e-4);
     EXPECT_NEAR(S().m_sunDirection.z, 0, 1e-4);
@@ -183,13 +183,13 @@ TEST_F(EditSkyFogTest, DraggingTheSunPastTheRimRollsOntoTheFarSide)
 {
     // The sun low in front, near the ball's lower rim.
     Current().m_sunDirection = C3dVector(0, 0.2, std::sqrt(1 - 0.04));
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     CElement* ball = Find("sun light control");
     ASSERT_NE(ball, nullptr);
     const CiRect at = ball->LocalLocation();
     const C2iVector centre(at.Width() / 2, at.Height() / 2);
     // Up the screen moves the knob toward +z, past the rim.
-    ASSERT_EQ(Drag(ball, centre, 0, -60), kTaken);
+    ASSERT_EQ(Drag(ball, centre, 0, -60), kUITaken);
     EXPECT_LT(S().m_sunDirection.y, 0);
     EXPECT_EQ(S().m_sunUp, 0);
     EXPECT_EQ(CIconPalette::ImageIndex(CImElement::Cast(Find("sun / moon"))), 1u);
@@ -199,7 +199,7 @@ TEST_F(EditSkyFogTest, DraggingTheSunPastTheRimRollsOntoTheFarSide)
     EXPECT_EQ(C2iVector(x, y), Desktop(ball, centre));
     // On the far side the same motion carries the knob back toward the rim it crossed.
     const double z = S().m_sunDirection.z;
-    ASSERT_EQ(Drag(ball, centre, 0, -10), kTaken);
+    ASSERT_EQ(Drag(ball, centre, 0, -10), kUITaken);
     EXPECT_LT(S().m_sunDirection.z, z);
     // A press off the ball is not a drag.
     EXPECT_EQ(lab->DragSunLightControl(C2iVector(0, 0)), 1);
@@ -209,7 +209,7 @@ TEST_F(EditSkyFogTest, DraggingTheSunPastTheRimRollsOntoTheFarSide)
 
 TEST_F(EditSkyFogTest, MoonPhaseAnglesAndTheirFaults)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     lab->SetMoonPhaseDir(C3dVector(-0.6, 0, 0.8));
     lab->MoonPhaseAnglesFromDir();
     EXPECT_GT(S().m_moonPhaseAngle, 180.0f);
@@ -238,7 +238,7 @@ TEST_F(EditSkyFogTest, ASliderSetsOnThePressAndItsBarFollowsThePointer)
     Current().m_starsOn = 1;
     Current().m_starCount = 100;
     Current().m_cloudCover = 0;
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     struct SCase {
         int32_t page;
         const char* slider;
@@ -260,7 +260,7 @@ TEST_F(EditSkyFogTest, ASliderSetsOnThePressAndItsBarFollowsThePointer)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.slider);
         if (lab->CurrentTab() != c.page) {
-            ASSERT_EQ(Send(c.page == 1 ? "tab 1" : "tab 2"), kTaken);
+            ASSERT_EQ(Send(c.page == 1 ? "tab 1" : "tab 2"), kUITaken);
         }
         CElement* slider = Find(c.slider);
         ASSERT_NE(slider, nullptr);
@@ -282,7 +282,7 @@ TEST_F(EditSkyFogTest, ASliderSetsOnThePressAndItsBarFollowsThePointer)
                 input.Move(at.x + place.x, at.y).Hold(2);
             }
             input.Hold(2).Release().Key(px::kKeyShift, false).Begin();
-            ASSERT_EQ(PressAt(slider, local), kTaken);
+            ASSERT_EQ(PressAt(slider, local), kUITaken);
         }
         float value = (float(c.press) + 0.5f) * rate;
         if (c.fine != 0)
@@ -320,14 +320,14 @@ TEST_F(EditSkyFogTest, ASliderSetsOnThePressAndItsBarFollowsThePointer)
 TEST_F(EditSkyFogTest, ANegativeSliderKeepsItsSign)
 {
     Current().m_cloudAmplitude = -300;
-    ASSERT_EQ(OpenLab(), kTaken);
-    ASSERT_EQ(Send("tab 2"), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    ASSERT_EQ(Send("tab 2"), kUITaken);
     CElement* slider = lab->Field(2, 5);
     ASSERT_NE(slider, nullptr);
     EXPECT_EQ(CIconPalette::ImageIndex(CImElement::Cast(FindChildElement(slider, "slider bar"))), 1u);
     CElement* track = FindChildElement(slider, "slider bar back");
     const CiRect t = track->Location();
-    ASSERT_EQ(Drag(slider, C2iVector(t.left + t.Width() / 2, (t.top + t.bottom) / 2), 0, 0), kTaken);
+    ASSERT_EQ(Drag(slider, C2iVector(t.left + t.Width() / 2, (t.top + t.bottom) / 2), 0, 0), kUITaken);
     EXPECT_LT(S().m_cloudAmplitude, -200);
     EXPECT_EQ(CIconPalette::ImageIndex(CImElement::Cast(FindChildElement(slider, "slider bar"))), 1u);
 }
@@ -336,19 +336,19 @@ TEST_F(EditSkyFogTest, TabWalksTheActiveFieldsOfThePage)
 {
     // Every group is on, so that the pages' sliders take part in the walk.
     Current().m_starsOn = 1;
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     S().m_stratusOn = 1;
     for (uint8_t* on : {&S().m_fogOn, &S().m_hazeOn, &S().m_rainbowsOn, &S().m_volumetricOn,
              &S().m_blendFogOn, &S().m_perspectiveOn})
         *on = 1;
     lab->RefreshAll();
-    ASSERT_EQ(Send("tab 2"), kTaken);
+    ASSERT_EQ(Send("tab 2"), kUITaken);
     EXPECT_EQ(lab->CurrentTab(), 2);
     EXPECT_EQ(Find("azimuth text")->UserData0(), 6);
     EXPECT_EQ(Find("altitude text")->UserData0(), 7);
     // From field 7 while it is inactive the walk goes on with field 0.
     static_cast<void>(Find("altitude text")->Deactivate(0));
-    EXPECT_EQ(lab->FocusFieldFrom(7, false), kTaken);
+    EXPECT_EQ(lab->FocusFieldFrom(7, false), kUITaken);
     EXPECT_EQ(lab->CurrentField(2), 0);
     EXPECT_STREQ(TextEditPopupTargetName(), "cloud dir speed");
     static_cast<void>(CTextEditPopup::Instance()->Close(false));
@@ -359,15 +359,15 @@ TEST_F(EditSkyFogTest, TabWalksTheActiveFieldsOfThePage)
     for (int32_t page = 1; page <= 3; ++page) {
         char tab[8];
         std::snprintf(tab, sizeof tab, "tab %d", int(page));
-        ASSERT_EQ(Send(tab), kTaken);
+        ASSERT_EQ(Send(tab), kUITaken);
         CUIMessage next(CUIMessage::kCommand, "activate next te", lastNames[page - 1], "text edit popup", 0);
-        EXPECT_EQ(lab->HandleUIMessage(next), kTaken);
+        EXPECT_EQ(lab->HandleUIMessage(next), kUITaken);
         EXPECT_EQ(lab->CurrentField(page), 0) << page;
         int32_t count = 0;
         const char* first = CEditSkyFog::FieldTable(page, count)[0].name;
         CUIMessage back(CUIMessage::kCommand, "activate next te", first, "text edit popup", 0);
         back.m_data[0] = 1;
-        EXPECT_EQ(lab->HandleUIMessage(back), kTaken);
+        EXPECT_EQ(lab->HandleUIMessage(back), kUITaken);
         EXPECT_EQ(lab->CurrentField(page), last[page - 1]) << page;
         static_cast<void>(CTextEditPopup::Instance()->Close(false));
     }
@@ -383,12 +383,12 @@ TEST_F(EditSkyFogTest, TabWalksTheActiveFieldsOfThePage)
 
 TEST_F(EditSkyFogTest, PagesShowTheirContainerAndTab)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     const int32_t numbers[3][2] = {{13, 14}, {6, 7}, {15, 16}};
     for (const int32_t page : {3, 1, 2}) {
         char tab[8];
         std::snprintf(tab, sizeof tab, "tab %d", int(page));
-        ASSERT_EQ(Send(tab), kTaken);
+        ASSERT_EQ(Send(tab), kUITaken);
         for (int32_t i = 1; i <= 3; ++i) {
             char name[24];
             std::snprintf(name, sizeof name, "tab %d container", int(i));
@@ -401,17 +401,17 @@ TEST_F(EditSkyFogTest, PagesShowTheirContainerAndTab)
     }
     // The page shown already, and a page out of range, change nothing.
     EXPECT_EQ(lab->ShowPage(2), 0);
-    EXPECT_EQ(lab->ShowPage(9), kTaken);
+    EXPECT_EQ(lab->ShowPage(9), kUITaken);
     EXPECT_EQ(lab->CurrentTab(), 2);
 }
 
 TEST_F(EditSkyFogTest, TheTabKeyOpensTheValueFieldOnThePagesCurrentField)
 {
-    ASSERT_EQ(OpenLab(), kTaken);
-    ASSERT_EQ(Send("tab 3"), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
     CPlatformData tab(CPlatformData::kNoWindow, px::kWmKeyDown, 0, 0);
     tab.SetMessage0(9);
-    EXPECT_EQ(lab->HandleKeyDown(&tab), kTaken);
+    EXPECT_EQ(lab->HandleKeyDown(&tab), kUITaken);
     ASSERT_TRUE(CTextEditPopup::Instance()->Visible());
     EXPECT_STREQ(TextEditPopupTargetName(), "atmos slider fog density");
     // A press in the lab commits the value field.
@@ -425,8 +425,8 @@ TEST_F(EditSkyFogTest, ADragPadMovesTwoSlidersAndSkipsAnInactiveOne)
 {
     Current().m_fogDensity = 10;
     Current().m_fogThickness = 20;
-    ASSERT_EQ(OpenLab(), kTaken);
-    ASSERT_EQ(Send("tab 3"), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
+    ASSERT_EQ(Send("tab 3"), kUITaken);
     CElement* density = lab->Field(3, 0);
     CElement* thickness = lab->Field(3, 1);
     CElement* ball = Find("sun light control");
@@ -460,7 +460,7 @@ TEST_F(EditSkyFogTest, ADocumentSkyWithoutCloudTexturesGetsTheDefaultOnesBeforeT
     ASSERT_NE(sky, nullptr);
     sky->SetTexture(nullptr, 0, true);
     sky->SetTexture(nullptr, 1, true);
-    ASSERT_EQ(OpenLab(), kTaken);
+    ASSERT_EQ(OpenLab(), kUITaken);
     EXPECT_NE(sky->CloudTexture(0), nullptr);
     EXPECT_NE(sky->CloudTexture(1), nullptr);
     EXPECT_TRUE(lab->StratusTexture().Equals(*sky->CloudTexture(0)));

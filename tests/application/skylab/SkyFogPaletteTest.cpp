@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr int32_t kTaken = kErrNotHandled;
-
 uint32_t PixelAt(CImage* image, int32_t x, int32_t y)
 {
     const CImNavigator nav(image);
@@ -65,9 +63,9 @@ TEST_F(SkyFogPaletteTest, SetUpBindsEveryElementAndTheMenusLoad)
     // Menus 200 and 201: the sky modes and the options.
     gChoice = 0;
     const CUIMessage at(CUIMessage::kCommand, "sky mode menu", nullptr, CSkyFogPalette::kTree, 0);
-    EXPECT_EQ(palette->ShowSkyModeMenu(at), kTaken);
+    EXPECT_EQ(palette->ShowSkyModeMenu(at), kUITaken);
     ASSERT_EQ(gMenus, 1);
-    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kUITaken);
     EXPECT_EQ(gMenus, 2);
 }
 
@@ -261,19 +259,19 @@ TEST_F(SkyFogPaletteTest, UpdateCloudsRemembersAndRestoresTheLayers)
 {
     S().m_stratusOn = 0;
     S().m_cumulusOn = 1;
-    ASSERT_EQ(Command("update clouds", 1), kTaken);
+    ASSERT_EQ(Command("update clouds", 1), kUITaken);
     EXPECT_EQ(palette->RememberedClouds(), 2u);
     EXPECT_EQ(S().m_cumulusOn, 0);
     EXPECT_EQ(Find("cloud cover")->Active(), 0);
-    ASSERT_EQ(Command("update clouds", 0), kTaken);
+    ASSERT_EQ(Command("update clouds", 0), kUITaken);
     EXPECT_EQ(S().m_cumulusOn, 1);
     EXPECT_EQ(S().m_stratusOn, 0);
     EXPECT_NE(Find("cloud cover")->Active(), 0);
     // With one layer on, 0 changes none; -1 changes none but covers by the layers.
-    ASSERT_EQ(Command("update clouds", 0), kTaken);
+    ASSERT_EQ(Command("update clouds", 0), kUITaken);
     EXPECT_EQ(S().m_cumulusOn, 1);
     S().m_cumulusOn = 0;
-    ASSERT_EQ(Command("update clouds", -1), kTaken);
+    ASSERT_EQ(Command("update clouds", -1), kUITaken);
     EXPECT_EQ(S().m_cumulusOn, 0);
     EXPECT_EQ(S().m_stratusOn, 0);
     EXPECT_EQ(Find("cloud height")->Active(), 0);
@@ -308,7 +306,7 @@ TEST_F(SkyFogPaletteTest, RecallingADotIsOneUndoStepThatRedrawsThePalette)
     item.m_Settings.m_shadowsOn = 1;
     item.m_Settings.m_skyMode = FourCharCode("dark");
     item.m_Filled = 1;
-    ASSERT_EQ(Command("sky 2 dot", 2), kTaken);
+    ASSERT_EQ(Command("sky 2 dot", 2), kUITaken);
     EXPECT_EQ(S().m_shadowIntensity, 100);
     EXPECT_EQ(CIconPalette::ImageIndex(Image("sky mode")), 1u);
     ASSERT_NE(TopUndo(), nullptr);
@@ -371,7 +369,7 @@ TEST_F(SkyFogPaletteTest, StoringIntoAnEmptyDotChangesNeitherSkyNorRing)
     CSkySession& session = *manager->SkySession();
     CUndoableAction* top = TopUndo();
     const float intensity = S().m_shadowIntensity;
-    ASSERT_EQ(Command("sky 4 dot", 4), kTaken);
+    ASSERT_EQ(Command("sky 4 dot", 4), kUITaken);
     EXPECT_EQ(session.Dots()[3].m_Filled, 1);
     EXPECT_EQ(TopUndo(), top);
     EXPECT_EQ(S().m_shadowIntensity, intensity);
@@ -404,11 +402,11 @@ TEST_F(SkyFogPaletteTest, SkyModeMenuChoosesAModeAndTheMarkedOneDoesNothing)
     CUndoableAction* top = TopUndo();
     const CUIMessage at(CUIMessage::kCommand, "sky mode menu", nullptr, CSkyFogPalette::kTree, 0);
     gChoice = FourCharCode("soft");
-    EXPECT_EQ(palette->ShowSkyModeMenu(at), kTaken);
+    EXPECT_EQ(palette->ShowSkyModeMenu(at), kUITaken);
     EXPECT_EQ(TopUndo(), top);
     EXPECT_EQ(palette->PendingAction(), pending);
     gChoice = FourCharCode("cust");
-    EXPECT_EQ(palette->ShowSkyModeMenu(at), kTaken);
+    EXPECT_EQ(palette->ShowSkyModeMenu(at), kUITaken);
     EXPECT_EQ(S().m_skyMode, FourCharCode("cust"));
     EXPECT_EQ(CIconPalette::ImageIndex(Image("sky mode")), 2u);
     EXPECT_NE(TopUndo(), top);
@@ -421,19 +419,19 @@ TEST_F(SkyFogPaletteTest, SkyFogMenuTogglesAndKeepsAirModesApart)
     S().m_volumetricOn = 1;
     S().m_airFogOn = 0;
     gChoice = FourCharCode("airf");
-    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kUITaken);
     EXPECT_EQ(S().m_airFogOn, 1);
     EXPECT_EQ(S().m_volumetricOn, 0);
-    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kUITaken);
     EXPECT_EQ(S().m_airFogOn, 0);
     EXPECT_EQ(S().m_volumetricOn, 0);
     gChoice = FourCharCode("auto");
     EXPECT_FALSE(palette->AutoRender());
-    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kUITaken);
     EXPECT_TRUE(palette->AutoRender());
     S().m_starsOn = 0;
     gChoice = FourCharCode("star");
-    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kUITaken);
     EXPECT_EQ(S().m_starsOn, 1);
 }
 
@@ -444,12 +442,12 @@ TEST_F(SkyFogPaletteTest, AColourDroppedOnTheModePickerInSoftSetsNothingButRefre
     CUndoableAction* top = TopUndo();
     CUIMessage drop(CUIMessage::kDragEnd, "sky mode picker", nullptr, CSkyFogPalette::kTree, 0);
     drop.m_data[0] = 0x00123456;
-    EXPECT_EQ(palette->HandleUIMessage(drop), kTaken);
+    EXPECT_EQ(palette->HandleUIMessage(drop), kUITaken);
     EXPECT_EQ(S().m_plainColor.Get(), plain.Get());
     EXPECT_NE(TopUndo(), top);
     // In 'aoff' the colour becomes the plain colour, read from the first data word.
     S().m_skyMode = FourCharCode("aoff");
-    EXPECT_EQ(palette->HandleUIMessage(drop), kTaken);
+    EXPECT_EQ(palette->HandleUIMessage(drop), kUITaken);
     EXPECT_EQ(S().m_plainColor.Get(), 0x00123456u);
 }
 
@@ -520,7 +518,7 @@ TEST_F(SkyFogPaletteTest, TheWaysIntoTheSkyLabAskForIt)
     EXPECT_NE(Find("sky lab button")->Active(), 0);
     DoubleClick("sun light control");
     EXPECT_EQ(Heard("edit sky&fog").size(), 1u);
-    ASSERT_EQ(Command("sky lab button", 0), kTaken);
+    ASSERT_EQ(Command("sky lab button", 0), kUITaken);
     EXPECT_EQ(Heard("edit sky&fog").size(), 2u);
     gInspect = [](CMenu& menu) {
         const CHolder hold(&menu);
@@ -528,7 +526,7 @@ TEST_F(SkyFogPaletteTest, TheWaysIntoTheSkyLabAskForIt)
         gDisabled = at > 0 && (menu.Entries()[uint32_t(at - 1)].m_flags & CMenuItem::kItemDisabled) != 0;
     };
     const CUIMessage at(CUIMessage::kCommand, "sky&fog menu", nullptr, CSkyFogPalette::kTree, 0);
-    EXPECT_EQ(palette->ShowSkyFogMenu(at), kTaken);
+    EXPECT_EQ(palette->ShowSkyFogMenu(at), kUITaken);
     gInspect = nullptr;
     EXPECT_FALSE(gDisabled);
 }
@@ -566,7 +564,7 @@ TEST_F(SkyFogPaletteTest, ResetSkyIsOneUndoStep)
     S().m_shadowIntensity = 7;
     palette->Refresh(false, true, true, true, true);
     CUndoableAction* top = TopUndo();
-    ASSERT_EQ(Command("sky 0 dot", 0), kTaken);
+    ASSERT_EQ(Command("sky 0 dot", 0), kUITaken);
     EXPECT_NE(TopUndo(), top);
     EXPECT_NE(S().m_shadowIntensity, 7);
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);

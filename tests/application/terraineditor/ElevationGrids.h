@@ -52,7 +52,7 @@ inline CRand15 Advanced(uint32_t seed, size_t count)
 {
     CRand15 rng(seed);
     for (size_t i = 0; i < count; ++i)
-        rng.Next();
+        static_cast<void>(rng.Next());
     return rng;
 }
 

@@ -157,7 +157,7 @@ TEST(ReliefGrids, SawtoothRampsStayWithinAQuarterOfThePeriod)
     Grid exact = FlatGrid(n, 32768);
     CRand15 zero(0);
     while (CRand15(zero).Next() != 0)
-        zero.Next();
+        static_cast<void>(zero.Next());
     AddSawtoothRamp(exact.data(), n, 32767, 3000, 200, zero);
     EXPECT_EQ(At(exact, n, 0, 7), 32768 + (((3000 * 7 / 32) % 32767 - 16383) >> 1));
 

@@ -67,7 +67,7 @@ TEST_F(TerrainEditorBrushControls, TheSizeFollowsThePixelsOfTheDrag)
                               s.Move(at.x + (c.dx > 0 ? x : -x), at.y).Hold(2);
                           s.Move(at.x + c.dx, at.y).Hold(2);
                       }),
-            kErrNotHandled);
+            kUITaken);
         EXPECT_NEAR(editor->Brush().Size(), c.size, 1e-6) << c.dx;
         EXPECT_EQ(Picture("brush size"), c.picture) << c.dx;
         EXPECT_EQ(editor->Brush().Radius(), 0);
@@ -83,7 +83,7 @@ TEST_F(TerrainEditorBrushControls, TheSizeFollowsThePixelsOfTheDrag)
     px::HeadlessSetCursor(at.x + 15, at.y);
     CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
     data.SetPointerLoc(at);
-    ASSERT_EQ(editor->HandleButtonDown(&data), kErrNotHandled);
+    ASSERT_EQ(editor->HandleButtonDown(&data), kUITaken);
     EXPECT_NEAR(editor->Brush().Size(), 0.7f, 1e-6);
 }
 
@@ -117,7 +117,7 @@ TEST_F(TerrainEditorBrushControls, HardnessAndFlowStepEverySixPixelsAndGrowToThe
                           for (const int32_t x : c.places)
                               s.Move(at.x + x, at.y).Hold(2);
                       }),
-            kErrNotHandled);
+            kUITaken);
         EXPECT_EQ(Picture(c.control), c.picture);
         if (std::string(c.control) == "brush hard")
             EXPECT_EQ(editor->Brush().Hardness(), 10.0 - double(c.picture));
@@ -142,7 +142,7 @@ TEST_F(TerrainEditorBrushControls, TheLevelIsSetAtTheReleaseAndThePointerHeldAtT
                   [&](sdltest::CScriptedInput& s) {
                       s.Move(top.x, top.y + h / 4).Hold(2).Run([&] { during = editor->Brush().Level(); });
                   }),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_DOUBLE_EQ(editor->Brush().LevelPosition(), double(h / 4) / double(h));
     EXPECT_EQ(editor->Brush().Level(), int32_t((1.0 - double(h / 4) / double(h)) * 65535.0));
     ASSERT_EQ(h % 4, 0);
@@ -156,7 +156,7 @@ TEST_F(TerrainEditorBrushControls, TheLevelIsSetAtTheReleaseAndThePointerHeldAtT
                           EXPECT_EQ(CAppl::Appl()->PointerLoc().y, top.y);
                       });
                   }),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(editor->Brush().LevelPosition(), 0.0);
     EXPECT_EQ(editor->Brush().Level(), 65535);
     EXPECT_EQ(CAppl::Appl()->PointerLoc(), top);

@@ -82,7 +82,7 @@ TEST_F(TerrainEditorEffects, DragsSetTheStrength)
             ASSERT_EQ(work[i], slopes[i] / 2) << i;
         }
     }
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorEffects, ADampenClickStaysInTheBand)
@@ -105,13 +105,13 @@ TEST_F(TerrainEditorEffects, ADampenClickStaysInTheBand)
     for (const auto& c : cases) {
         editor->SetBand(c.low, 1.0);
         SetElevations(*editor->WorkTerrain(), cells);
-        ASSERT_EQ(Press("elev 2 dampen"), kErrNotHandled);
+        ASSERT_EQ(Press("elev 2 dampen"), kUITaken);
         const Grid work = Work();
         EXPECT_EQ(At(work, kGrid, 0, 5), c.high) << c.low;
         EXPECT_EQ(At(work, kGrid, 1, 5), c.low8000) << c.low;
         EXPECT_EQ(At(work, kGrid, 2, 5), c.mid) << c.low;
     }
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorEffects, SpaceHandsTheEffectToTheBrushAndUndoSwaps)
@@ -140,7 +140,7 @@ TEST_F(TerrainEditorEffects, SpaceHandsTheEffectToTheBrushAndUndoSwaps)
     EXPECT_EQ(Work(), Slopes());
     static_cast<void>(Press("elev undo"));
     EXPECT_EQ(Work(), smoothed);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorEffects, TheModifiersOfNewChangeNoElevation)
@@ -155,13 +155,13 @@ TEST_F(TerrainEditorEffects, TheModifiersOfNewChangeNoElevation)
     // Alt switches the brush's wrap-around.
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
     const bool wraps = editor->BrushWraps();
-    EXPECT_EQ(Press("elev new"), kErrNotHandled);
+    EXPECT_EQ(Press("elev new"), kUITaken);
     EXPECT_NE(editor->BrushWraps(), wraps);
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     // Ctrl+Shift opens the options and then ends: the result left from the inversion is not applied.
     px::HeadlessSetKeyDown(px::kKeyControl, true);
     px::HeadlessSetKeyDown(px::kKeyShift, true);
-    EXPECT_EQ(Press("elev new"), kErrNotHandled);
+    EXPECT_EQ(Press("elev new"), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     EXPECT_EQ(Work(), inverted);
@@ -169,7 +169,7 @@ TEST_F(TerrainEditorEffects, TheModifiersOfNewChangeNoElevation)
     // A plain click clears every band cell.
     static_cast<void>(Press("elev new"));
     EXPECT_EQ(Work(), FlatGrid(kGrid, 0));
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorEffects, AFailureAfterTheBeginStepIsUndoneLikeAnyStep)

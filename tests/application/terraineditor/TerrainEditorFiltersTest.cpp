@@ -28,7 +28,7 @@ protected:
         g_filterPosition = 0;
         NewTerrain();
         Edit();
-        ASSERT_EQ(Send("elev filtering tab", "elevation panel"), kErrNotHandled);
+        ASSERT_EQ(Send("elev filtering tab", "elevation panel"), kUITaken);
     }
     void SetWork(const Grid& grid)
     {

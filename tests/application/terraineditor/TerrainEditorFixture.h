@@ -123,7 +123,7 @@ protected:
     // Opens the editor on the selection as the document window does.
     void Edit()
     {
-        ASSERT_EQ(Window().EditSelectedObject(), kErrNotHandled);
+        ASSERT_EQ(Window().EditSelectedObject(), kUITaken);
         ASSERT_TRUE(editor->Visible());
     }
     CElement* Find(const char* name) const { return FindChildElement(editor->HoElement(), name); }

@@ -49,7 +49,7 @@ TEST_F(TerrainEditorKeys, LowerRaiseAndUndo)
     } moves[] = {{false, -16639}, {true, 16639}};
     for (const auto& m : moves) {
         set(ramp);
-        ASSERT_EQ(Key('X', true, m.shift), kErrNotHandled);
+        ASSERT_EQ(Key('X', true, m.shift), kUITaken);
         const Grid moved = Work();
         for (size_t i = 0; i < ramp.size(); ++i)
             ASSERT_EQ(moved[i], std::clamp(int32_t(ramp[i]) + m.by, 0, 65535)) << i;
@@ -58,25 +58,25 @@ TEST_F(TerrainEditorKeys, LowerRaiseAndUndo)
     ASSERT_EQ(Key('L'), kErrNone);
     EXPECT_DOUBLE_EQ(editor->Brush().LevelPosition(), 0.0);
     set(ramp);
-    ASSERT_EQ(Key('X'), kErrNotHandled);
+    ASSERT_EQ(Key('X'), kUITaken);
     EXPECT_EQ(At(Work(), kGrid, 20, 5), uint16_t(20 * 2000 + 5 * 40 - 256));
     set(ramp);
-    ASSERT_EQ(Key('X', true, true), kErrNotHandled);
+    ASSERT_EQ(Key('X', true, true), kUITaken);
     // Ctrl+Z undoes the last step; twice it redoes.
     const Grid raised = Work();
-    ASSERT_EQ(Key('Z'), kErrNotHandled);
+    ASSERT_EQ(Key('Z'), kUITaken);
     EXPECT_EQ(Work(), ramp);
-    ASSERT_EQ(Key('z'), kErrNotHandled);
+    ASSERT_EQ(Key('z'), kUITaken);
     EXPECT_EQ(Work(), raised);
     // Ctrl+Shift+N after several edits is back at the terrain as shown; Ctrl+Z returns to the edit.
-    ASSERT_EQ(Key('I'), kErrNotHandled);
-    ASSERT_EQ(Key('S'), kErrNotHandled);
+    ASSERT_EQ(Key('I'), kUITaken);
+    ASSERT_EQ(Key('S'), kUITaken);
     const Grid edited = Work();
-    ASSERT_EQ(Key('N', true, true), kErrNotHandled);
+    ASSERT_EQ(Key('N', true, true), kUITaken);
     EXPECT_EQ(Work(), FlatGrid(kGrid, 1000));
-    ASSERT_EQ(Key('Z'), kErrNotHandled);
+    ASSERT_EQ(Key('Z'), kUITaken);
     EXPECT_EQ(Work(), edited);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorKeys, UndoWithKeysRecordedMovesTheClock)
@@ -88,15 +88,15 @@ TEST_F(TerrainEditorKeys, UndoWithKeysRecordedMovesTheClock)
     Clock().SetAutoKey(true);
     double at = 2;
     static_cast<void>(Clock().SetCurrentTime(&at, false));
-    ASSERT_EQ(Key('I'), kErrNotHandled);
+    ASSERT_EQ(Key('I'), kUITaken);
     double later = 5;
     static_cast<void>(Clock().SetCurrentTime(&later, false));
-    ASSERT_EQ(Key('Z'), kErrNotHandled);
+    ASSERT_EQ(Key('Z'), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 2);
-    ASSERT_EQ(Key('Z'), kErrNotHandled);
+    ASSERT_EQ(Key('Z'), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 5);
     Clock().SetAutoKey(false);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorKeys, AfterTabThePointerOverThePreviewIsSetAgain)
@@ -106,13 +106,13 @@ TEST_F(TerrainEditorKeys, AfterTabThePointerOverThePreviewIsSetAgain)
     CElement* preview = Find("2d preview");
     ASSERT_NE(preview, nullptr);
     const C2iVector at = preview->LocalLocation().TopLeft() + C2iVector(10, 10);
-    EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, at), kErrNotHandled);
+    EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, at), kUITaken);
     EXPECT_EQ(RememberedPointerKind(), kMagnifierCursor);
     // Tab shows the arrow; the pointer resting where it was gets the preview's pointer back.
     for (const bool shift : {false, true}) {
-        ASSERT_EQ(Key(9, false, shift), kErrNotHandled);
+        ASSERT_EQ(Key(9, false, shift), kUITaken);
         EXPECT_EQ(RememberedPointerKind(), 0);
-        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, at), kErrNotHandled);
+        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, at), kUITaken);
         EXPECT_EQ(RememberedPointerKind(), kMagnifierCursor) << shift;
     }
 }
@@ -122,21 +122,21 @@ TEST_F(TerrainEditorKeys, TabPlainDAndThePresetSizes)
     NewTerrain();
     Edit();
     for (const uint8_t tab : {1, 2, 0}) {
-        ASSERT_EQ(Key(9, false), kErrNotHandled);
+        ASSERT_EQ(Key(9, false), kUITaken);
         EXPECT_EQ(editor->Tab(), tab);
     }
     // Shift+Tab only rests the pointer.
-    ASSERT_EQ(Key(9, false, true), kErrNotHandled);
+    ASSERT_EQ(Key(9, false, true), kUITaken);
     EXPECT_EQ(editor->Tab(), 0);
     // Plain D is taken and changes nothing.
     const Grid before = Work();
     const uint32_t edits = CTerrainEditor::EditCounter();
-    EXPECT_EQ(Key('D', false), kErrNotHandled);
+    EXPECT_EQ(Key('D', false), kUITaken);
     EXPECT_EQ(Work(), before);
     EXPECT_EQ(CTerrainEditor::EditCounter(), edits);
     // Ctrl+D posts the object export.
     const uint32_t posted = manager->CmdFunction().PostedCount();
-    EXPECT_EQ(Key('D'), kErrNotHandled);
+    EXPECT_EQ(Key('D'), kUITaken);
     ASSERT_EQ(manager->CmdFunction().PostedCount(), posted + 1);
     EXPECT_STREQ(manager->CmdFunction().Posted(posted).name, "TerrainExport");
     // Ctrl+1 gives 640 x 480; Ctrl+7 is cut to the desktop.
@@ -146,12 +146,12 @@ TEST_F(TerrainEditorKeys, TabPlainDAndThePresetSizes)
         int32_t width, height;
     } sizes[] = {{'1', 640, 480}, {'7', std::min(1600, desktop.Width()), std::min(1200, desktop.Height())}};
     for (const auto& s : sizes) {
-        ASSERT_EQ(Key(s.key), kErrNotHandled);
+        ASSERT_EQ(Key(s.key), kUITaken);
         EXPECT_EQ(editor->Destination().Width(), s.width) << char(s.key);
         EXPECT_EQ(editor->Destination().Height(), s.height) << char(s.key);
         EXPECT_TRUE(editor->Visible());
     }
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorKeys, PasteKeepsTheGridOrTakesThePicturesOwn)
@@ -165,17 +165,17 @@ TEST_F(TerrainEditorKeys, PasteKeepsTheGridOrTakesThePicturesOwn)
         ASSERT_TRUE(clipboard.IsValid());
         ASSERT_TRUE(clipboard.CopyImage(&picture));
     }
-    ASSERT_EQ(Key('V'), kErrNotHandled);
+    ASSERT_EQ(Key('V'), kUITaken);
     EXPECT_EQ(editor->WorkTerrain()->GridSize(), kGrid);
     // Ctrl+Z undoes the paste like any other step.
-    ASSERT_EQ(Key('Z'), kErrNotHandled);
+    ASSERT_EQ(Key('Z'), kUITaken);
     EXPECT_EQ(Work(), FlatGrid(kGrid, 1000));
-    ASSERT_EQ(Key('V', true, true), kErrNotHandled);
+    ASSERT_EQ(Key('V', true, true), kUITaken);
     EXPECT_EQ(editor->WorkTerrain()->GridSize(), 128);
     // Ctrl+C puts the working terrain on the clipboard.
     ASSERT_EQ(Key('C'), kErrNone);
     EXPECT_TRUE(CClipboard(editor->DestWindow()).HasImage());
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorKeys, ControlAResetsTheBandAndControlFTurnsTheMapOver)
@@ -187,7 +187,7 @@ TEST_F(TerrainEditorKeys, ControlAResetsTheBandAndControlFTurnsTheMapOver)
     editor->SetBand(0.3, 0.7);
     editor->WorkTerrain()->m_ClipMin = 0.3;
     editor->WorkTerrain()->m_ClipMax = 0.7;
-    ASSERT_EQ(Key('A'), kErrNotHandled);
+    ASSERT_EQ(Key('A'), kUITaken);
     EXPECT_DOUBLE_EQ(editor->BandLow(), 0.0);
     EXPECT_DOUBLE_EQ(editor->BandHigh(), 1.0);
     EXPECT_DOUBLE_EQ(editor->WorkTerrain()->m_ClipMin, 0.0);
@@ -199,7 +199,7 @@ TEST_F(TerrainEditorKeys, ControlAResetsTheBandAndControlFTurnsTheMapOver)
     std::vector<uint32_t> before;
     for (uint32_t i = 0; i < CTerrainEditor::kColorMapEntries; ++i)
         before.push_back(CTerrainEditor::ColorTableEntry(i).Get());
-    ASSERT_EQ(Key('F'), kErrNotHandled);
+    ASSERT_EQ(Key('F'), kUITaken);
     EXPECT_EQ(CTerrainEditor::ColorTableEntry(0).Get(), before[0]);
     EXPECT_EQ(CTerrainEditor::ColorTableEntry(257).Get(), before[257]);
     for (uint32_t i = 1; i <= 256; ++i)
@@ -211,7 +211,7 @@ TEST_F(TerrainEditorKeys, ControlAResetsTheBandAndControlFTurnsTheMapOver)
         now, C3dHeightField::kTrackGradient, C3dHeightField::kTrackGradient));
     Clock().SetAutoKey(false);
     // Twice is the map as it was.
-    ASSERT_EQ(Key('f'), kErrNotHandled);
+    ASSERT_EQ(Key('f'), kUITaken);
     for (uint32_t i = 0; i < CTerrainEditor::kColorMapEntries; ++i)
         ASSERT_EQ(CTerrainEditor::ColorTableEntry(i).Get(), before[i]) << i;
 }

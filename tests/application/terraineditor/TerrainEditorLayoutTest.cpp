@@ -164,7 +164,7 @@ TEST_F(TerrainEditorLayout, TheUsersPresetsAreWrittenBigEndianAndReadFirst)
     CPlatformData slash(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
     slash.SetMessage0('/');
     slash.SetMessage1('/');
-    EXPECT_EQ(editor->HandleKeyDown(&slash), kErrNotHandled);
+    EXPECT_EQ(editor->HandleKeyDown(&slash), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     EXPECT_EQ(ScratchFolder::Read(installed), before);
 
@@ -189,5 +189,5 @@ TEST_F(TerrainEditorLayout, TheUsersPresetsAreWrittenBigEndianAndReadFirst)
     ASSERT_EQ(preview->SetLocation(moved, 0), 0);
     ASSERT_EQ(editor->LoadLayoutPreset(), 0);
     EXPECT_EQ(Corner(preview), C2iVector(0x0102, 0x0013));
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }

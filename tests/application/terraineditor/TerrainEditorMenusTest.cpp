@@ -83,7 +83,7 @@ TEST_F(TerrainEditorMenus, TheResolutionResamplesTheTerrainAndItsKeys)
     EXPECT_TRUE(g_shown[FourCharCode("rs03")].first);
     EXPECT_EQ(editor->WorkTerrain()->GridSize(), 64);
     g_choice = 6;
-    ASSERT_EQ(Send("resolution popup", "Pnel Brush Controls"), kErrNotHandled);
+    ASSERT_EQ(Send("resolution popup", "Pnel Brush Controls"), kUITaken);
     EXPECT_EQ(editor->WorkTerrain()->GridSize(), 512);
     auto* timeline = dynamic_cast<z3dCSpoolKeyTimeline*>(
         editor->WorkTerrain()->Timelines().TimelineAt(C3dHeightField::kTrackElevations));
@@ -93,7 +93,7 @@ TEST_F(TerrainEditorMenus, TheResolutionResamplesTheTerrainAndItsKeys)
         EXPECT_EQ(timeline->Key(i).value.BlockTag(), 512) << i;
         EXPECT_EQ(timeline->Key(i).value.Block()->Size(), 512u * 512u * 2u) << i;
     }
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorMenus, TheNewTerrainsOptions)
@@ -133,7 +133,7 @@ TEST_F(TerrainEditorMenus, TheNewTerrainsOptions)
     EXPECT_FALSE(Checked("cm00"));
     EXPECT_TRUE(Checked("rpos"));
     EXPECT_FALSE(Disabled("rpos"));
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorMenus, BehaviourBlendModeAndTerrainOptions)
@@ -149,17 +149,17 @@ TEST_F(TerrainEditorMenus, BehaviourBlendModeAndTerrainOptions)
     C3dHeightField& work = *editor->WorkTerrain();
     const uint32_t closed = work.m_ClosedSides;
     g_choice = 1;
-    ASSERT_EQ(Send("hf options"), kErrNotHandled);
+    ASSERT_EQ(Send("hf options"), kUITaken);
     EXPECT_EQ(work.m_ClosedSides & 0x3F, (closed & 0x3F) != 0 ? 0u : 0x3Fu);
     const uint8_t smooth = work.m_Smooth;
     g_choice = 2;
-    ASSERT_EQ(Send("hf options"), kErrNotHandled);
+    ASSERT_EQ(Send("hf options"), kUITaken);
     EXPECT_NE(work.m_Smooth, smooth);
     const bool own = editor->HasColorTable();
     g_choice = 3;
-    ASSERT_EQ(Send("hf options"), kErrNotHandled);
+    ASSERT_EQ(Send("hf options"), kUITaken);
     EXPECT_NE(editor->HasColorTable(), own);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorMenus, TheFractalEffectGeneratesTheChosenKind)
@@ -204,5 +204,5 @@ TEST_F(TerrainEditorMenus, TheFractalEffectGeneratesTheChosenKind)
             changedInside += inside && result[i] != work[i] ? 1 : 0;
         }
     EXPECT_GT(changedInside, 0);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }

@@ -156,7 +156,7 @@ TEST_F(TerrainEditorPictures, SnapshotsAreResampledOrCopiedAndFlatSourcesFill)
     // The snapshot is the working terrain when it was taken, copied exactly at its own size.
     const Grid ramp128 = GridOf(128, [](int32_t r, int32_t c) { return uint16_t(r * 500 + c * 3); });
     SetGrid(work, ramp128, 128);
-    ASSERT_EQ(Send("image src0", "pictures panel"), kErrNotHandled);
+    ASSERT_EQ(Send("image src0", "pictures panel"), kUITaken);
     SetGrid(work, FlatGrid(128, 7), 128);
     ASSERT_EQ(editor->ComposeTerrain(*target), 0);
     EXPECT_EQ(ElevationsOf(*target), ramp128);
@@ -171,7 +171,7 @@ TEST_F(TerrainEditorPictures, SnapshotsAreResampledOrCopiedAndFlatSourcesFill)
         ASSERT_EQ(editor->FillFromSource(1, *target), 0);
         EXPECT_EQ(ElevationsOf(*target), FlatGrid(128, flat.level)) << flat.kind;
     }
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPictures, ApplyIsOneUndoableStepKeyedOnTheElevationsAlone)
@@ -190,7 +190,7 @@ TEST_F(TerrainEditorPictures, ApplyIsOneUndoableStepKeyedOnTheElevationsAlone)
     uint32_t keys[12] = {};
     for (int32_t track = 7; track <= 11; ++track)
         keys[track] = KeyCount(work, track);
-    ASSERT_EQ(Send("pictures apply", "pictures panel"), kErrNotHandled);
+    ASSERT_EQ(Send("pictures apply", "pictures panel"), kUITaken);
     // Mix at 128: trunc(trunc(49151 x 0.5) + 65535 x 0.5).
     EXPECT_EQ(ElevationsOf(work), FlatGrid(kGrid, 57342));
     EXPECT_EQ(KeyCount(work, C3dHeightField::kTrackElevations), keys[8] + 1);
@@ -199,7 +199,7 @@ TEST_F(TerrainEditorPictures, ApplyIsOneUndoableStepKeyedOnTheElevationsAlone)
     ASSERT_EQ(editor->UndoLastStep(), 0);
     EXPECT_EQ(ElevationsOf(work), before);
     Clock().SetAutoKey(false);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPictures, TheClipboardCarriesSourcesBothWays)
@@ -207,7 +207,7 @@ TEST_F(TerrainEditorPictures, TheClipboardCarriesSourcesBothWays)
     NewTerrain();
     Edit();
     ASSERT_EQ(editor->SetPictureSource(1, 192), 0);
-    ASSERT_EQ(Send("pictures copy src1", "pictures panel"), kErrNotHandled);
+    ASSERT_EQ(Send("pictures copy src1", "pictures panel"), kUITaken);
     {
         CClipboard clipboard(editor->DestWindow());
         const std::unique_ptr<CImage> copied(clipboard.PasteImage());
@@ -236,26 +236,26 @@ TEST_F(TerrainEditorPictures, TheClipboardCarriesSourcesBothWays)
     ASSERT_EQ(editor->SetPictureSource(1, 64), 0);
     EXPECT_EQ(editor->PasteSourceFromClipboard(1), kErrNone);
     EXPECT_EQ(editor->Source1Kind(), 64);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPictures, TheBlendFollowsSidewaysMovesWithinItsRange)
 {
     NewTerrain();
     Edit();
-    ASSERT_EQ(editor->ShowPicturesTab(), kErrNotHandled);
+    ASSERT_EQ(editor->ShowPicturesTab(), kUITaken);
     const struct {
         int32_t from, dx, expected;
     } moves[] = {{128, -1, 128}, {128, 1, 127}, {128, -20, 138}, {250, -40, 256}, {5, 40, 0}, {0, 1, 0}};
     for (const auto& move : moves) {
         editor->SetPictureBlend(move.from);
-        ASSERT_EQ(Press("pictures blend", move.dx), kErrNotHandled);
+        ASSERT_EQ(Press("pictures blend", move.dx), kUITaken);
         EXPECT_EQ(editor->PictureBlend(), move.expected) << move.from << " by " << move.dx;
     }
     // The step itself: the same rule for any move.
     EXPECT_EQ(CTerrainEditor::StepBlend(128, 10), 133);
     EXPECT_EQ(CTerrainEditor::StepBlend(128, -1), 127);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPictures, APictureBecomesDesaturatedElevationsAtTheGridSize)
@@ -295,7 +295,7 @@ TEST_F(TerrainEditorPictures, APictureBecomesDesaturatedElevationsAtTheGridSize)
     EXPECT_TRUE(editor->Draped());
     ASSERT_EQ(editor->Refresh3DPreview(nullptr, false, 0, 0), 0);
     EXPECT_EQ(editor->Drawn3dCells(), 256);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPictures, ControlOUndoesLikeAnyStepAndThePictureLibraryEndsByItsOk)
@@ -309,7 +309,7 @@ TEST_F(TerrainEditorPictures, ControlOUndoesLikeAnyStepAndThePictureLibraryEndsB
     CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 0, 0);
     data.SetMessage0('O');
     data.SetMessage1('O');
-    ASSERT_EQ(editor->HandleKeyDown(&data), kErrNotHandled);
+    ASSERT_EQ(editor->HandleKeyDown(&data), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     EXPECT_EQ(ElevationsOf(work), FlatGrid(kGrid, ElevationsOf(work)[0]));
     EXPECT_GE(ElevationsOf(work)[0], 0xFE00);
@@ -334,7 +334,7 @@ TEST_F(TerrainEditorPictures, ControlOUndoesLikeAnyStepAndThePictureLibraryEndsB
         EXPECT_EQ(loaded, taken || std::string(button) == "cancel" ? 1 : 0) << button;
         EXPECT_EQ(ElevationsOf(work) != before, taken) << button;
     }
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPictures, ShiftAltOnThePictureButtonRemovesTheTextures)
@@ -347,19 +347,19 @@ TEST_F(TerrainEditorPictures, ShiftAltOnThePictureButtonRemovesTheTextures)
     px::HeadlessSetKeyDown(px::kKeyShift, true);
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
     const CUIMessage message(CUIMessage::kCommand, "elev picture", "", "elevation panel", 0);
-    EXPECT_EQ(editor->HandleEffect(message), kErrNotHandled);
+    EXPECT_EQ(editor->HandleEffect(message), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyShift, false);
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_EQ(editor->WorkTerrain()->Texture(), nullptr);
     EXPECT_EQ(editor->ResultTerrain()->Texture(), nullptr);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPictures, ALoadButtonClickedAsksForAFileAndHeldOpensTheKinds)
 {
     NewTerrain();
     Edit();
-    ASSERT_EQ(editor->ShowPicturesTab(), kErrNotHandled);
+    ASSERT_EQ(editor->ShowPicturesTab(), kUITaken);
     WritePicture(40, 40, 0x808080);
     // The kinds' menu answers with its "gr75" item.
     CTerrainEditor::SetMenuTracker([](CMenu& menu, const C2iVector&, intptr_t, int32_t& position, bool&) {
@@ -379,13 +379,13 @@ TEST_F(TerrainEditorPictures, ALoadButtonClickedAsksForAFileAndHeldOpensTheKinds
         return editor->HandleButtonDown(&data);
     };
     // Released at once: the file dialog, and the picture is source 1.
-    ASSERT_EQ(press(2), kErrNotHandled);
+    ASSERT_EQ(press(2), kUITaken);
     EXPECT_EQ(g_dialogCalls, 1);
     EXPECT_EQ(editor->Source1Kind(), CTerrainEditor::kSourcePicture);
     // Held past 11 ticks: the menu's kind, and no dialog.
-    ASSERT_EQ(press(600), kErrNotHandled);
+    ASSERT_EQ(press(600), kUITaken);
     EXPECT_EQ(g_dialogCalls, 1);
     EXPECT_EQ(editor->Source1Kind(), 192);
     EXPECT_EQ(editor->SourcePicture(1), nullptr);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }

@@ -79,7 +79,7 @@ TEST_F(TerrainEditorPresentation, TheFrameIsTwiceThePreviewCentred)
         EXPECT_EQ(frame.left, window.Width() / 2 - size.width / 2);
         EXPECT_EQ(frame.top, window.Height() / 2 - size.height / 2);
     }
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPresentation, AStillFrameUntilAClickAndEverythingComesBack)
@@ -108,7 +108,7 @@ TEST_F(TerrainEditorPresentation, AStillFrameUntilAClickAndEverythingComesBack)
     EXPECT_FALSE(Clock().PlaysBackward());
     // The click ended it and went no further.
     EXPECT_FALSE(CAppl::Appl()->InterruptionInQueue());
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPresentation, AStillFrameSleepsTickByTickWhileATurningOneNeverWaits)
@@ -140,7 +140,7 @@ TEST_F(TerrainEditorPresentation, AStillFrameSleepsTickByTickWhileATurningOneNev
     editor->SetAutoRotate(false);
     CTerrainEditor::SetInputWait(nullptr);
     CTimer::SetClock(&TerrainTestClock);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPresentation, AutoRotationTurnsEachFrameByHalfItsStep)
@@ -153,7 +153,7 @@ TEST_F(TerrainEditorPresentation, AutoRotationTurnsEachFrameByHalfItsStep)
     editor->PresentationPreview();
     EXPECT_NEAR(editor->View3d().m_heading, 1.0 + 0.07857, 1e-5);
     editor->SetAutoRotate(false);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorPresentation, AnimatedOnlyWithTwoKeysAndTheClockComesBack)
@@ -177,7 +177,7 @@ TEST_F(TerrainEditorPresentation, AnimatedOnlyWithTwoKeysAndTheClockComesBack)
     editor->PresentationPreview();
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 9);
     EXPECT_EQ(Clock().PlayMode(), z3dCAnimManager::kPlayStop);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 // Control+W and the 3D panel's "Presentation Preview..." item show the same presentation.
@@ -209,5 +209,5 @@ TEST_F(TerrainEditorPresentation, ControlWAndThePanelItemShowIt)
     EXPECT_TRUE(g_presentationItemEnabled);
     EXPECT_EQ(Drawn(frame.left + 2, frame.top + 2), CTerrainEditor::kPresentationGround);
     EXPECT_EQ(editor->BkColor().GetRGB(), colour);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }

@@ -257,7 +257,7 @@ TEST_F(TerrainEditorPreviews, TheThreeDViewIsDraggedWithItsModifiers)
             px::HeadlessSetKeyDown(key, true);
         Drag(
             at, [&](sdltest::CScriptedInput& s) { s.Move(at.x + dx, at.y + dy).Hold(2); },
-            [&] { EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kErrNotHandled); });
+            [&] { EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kUITaken); });
         for (const uint32_t key : keys)
             px::HeadlessSetKeyDown(key, false);
     };
@@ -293,12 +293,12 @@ TEST_F(TerrainEditorPreviews, ADragOverBeforeItsFirstLookStillTurnsTheView)
     // loop's first round.
     sdltest::CScriptedInput script;
     script.Press(at.x, at.y).Hold(1).Move(at.x + 10, at.y).Release().Begin();
-    EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kErrNotHandled);
+    EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kUITaken);
     EXPECT_GT(editor->View3d().m_heading, heading);
     // A drag over before the press is handled at all: the pointer already at its end, the button up.
     const double turned = editor->View3d().m_heading;
     px::HeadlessSetCursor(at.x + 10, at.y);
-    EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kErrNotHandled);
+    EXPECT_EQ(editor->Drag3DPreview(nullptr, at), kUITaken);
     EXPECT_GT(editor->View3d().m_heading, turned);
 }
 
@@ -325,7 +325,7 @@ TEST_F(TerrainEditorPreviews, StrokesPaintTheCellsUnderThePointer)
     };
     for (const SCase& c : {SCase {0, 63}, SCase {511, 0}}) {
         FillWork(1000);
-        ASSERT_EQ(Stroke(OnPreview(256, c.y), [](sdltest::CScriptedInput&) {}), kErrNotHandled);
+        ASSERT_EQ(Stroke(OnPreview(256, c.y), [](sdltest::CScriptedInput&) {}), kUITaken);
         const std::vector<int32_t> rows = changedRows();
         ASSERT_FALSE(rows.empty()) << c.y;
         EXPECT_TRUE(std::find(rows.begin(), rows.end(), c.row) != rows.end()) << c.y;
@@ -347,7 +347,7 @@ TEST_F(TerrainEditorPreviews, StrokesPaintTheCellsUnderThePointer)
                   [&](sdltest::CScriptedInput& s) {
                       s.Move(OnPreview(200, 200).x, OnPreview(200, 200).y).Hold(2);
                   }),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(ElevationsOf(*editor->WorkTerrain()), FlatGrid(64, 0));
 }
 
@@ -365,7 +365,7 @@ TEST_F(TerrainEditorPreviews, AStrokeHandledLateStartsWhereTheButtonWentDown)
     CElement* preview = Find("2d preview");
     ASSERT_EQ(editor->PaintOn2dPreview(
                   CUIMessage(CUIMessage::kCommand, preview, preview->PelixDesktopToLocal(top), top, 0)),
-        kErrNotHandled);
+        kUITaken);
     const Grid work = ElevationsOf(*editor->WorkTerrain());
     // The top row of the preview is the terrain's last; the segment runs down column 32.
     for (const int32_t row : {63, 32, 8})
@@ -409,12 +409,12 @@ TEST_F(TerrainEditorPreviews, TheEyedropperTakesTheLevelUnderThePointer)
     CElement* preview = Find("2d preview");
     const C2iVector top = preview->LocalLocation().TopLeft();
     px::HeadlessSetKeyDown(px::kKeySpace, true);
-    EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(10, 0)), kErrNotHandled);
+    EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(10, 0)), kUITaken);
     EXPECT_NEAR(editor->Brush().Level(), 40000, 1);
     // With Option over an elevation of 0 the target is the highest.
     FillWork(0);
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
-    EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(10, 0)), kErrNotHandled);
+    EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(10, 0)), kUITaken);
     EXPECT_EQ(editor->Brush().Level(), 65535);
 }
 
@@ -430,11 +430,11 @@ TEST_F(TerrainEditorPreviews, OptionOverThePreviewShowsItsBehaviourAfterThePoint
     // the level mirrored every time, whatever was shown when the pointer left.
     for (int pass = 0; pass < 2; ++pass) {
         px::HeadlessSetKeyDown(px::kKeyAlt, false);
-        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(10, 10)), kErrNotHandled);
+        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(10, 10)), kUITaken);
         EXPECT_DOUBLE_EQ(editor->Brush().ShownLevel(), 0.25);
         EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top - C2iVector(1, 1)), kErrNone);
         px::HeadlessSetKeyDown(px::kKeyAlt, true);
-        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(12, 10)), kErrNotHandled);
+        EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top + C2iVector(12, 10)), kUITaken);
         EXPECT_DOUBLE_EQ(editor->Brush().ShownLevel(), 0.75) << pass;
         EXPECT_EQ(CTerrainEditor::Hover2dPreview(preview, top - C2iVector(1, 1)), kErrNone);
     }
@@ -465,7 +465,7 @@ TEST_F(TerrainEditorPreviews, CropAndFitThroughTheSquare)
             std::copy(terrain.begin(), terrain.end(), editor->WorkTerrain()->Elevations());
         }
         SetSquare(c.square);
-        ASSERT_EQ(Send(c.fit ? "fit" : "crop"), kErrNotHandled);
+        ASSERT_EQ(Send(c.fit ? "fit" : "crop"), kUITaken);
         Grid expected(terrain.size());
         ASSERT_EQ(c.fit ? CropElevationsPlace(terrain.data(), expected.data(), 128, c.cells)
                         : CropElevationsStretch(terrain.data(), expected.data(), 128, c.cells),
@@ -537,7 +537,7 @@ TEST_F(TerrainEditorPreviews, TheBackPanelTakesPressesWhileItShows)
     CElement* square = Find("crop item");
     // The back panel hangs below the 2D panel; while it shows, a press on its "zoom area" gets there.
     if (!back->Visible()) {
-        ASSERT_EQ(Press("panel state icon"), kErrNotHandled);
+        ASSERT_EQ(Press("panel state icon"), kUITaken);
     }
     ASSERT_TRUE(back->Visible());
     ASSERT_GT(back->Location().bottom, Find("Pnel 2d preview")->LocalLocation().bottom);
@@ -553,7 +553,7 @@ TEST_F(TerrainEditorPreviews, TheBackPanelTakesPressesWhileItShows)
     static_cast<void>(Press("zoom area"));
     EXPECT_TRUE(square->Visible());
     // Hidden, the place it had takes nothing.
-    ASSERT_EQ(Press("panel state icon"), kErrNotHandled);
+    ASSERT_EQ(Press("panel state icon"), kUITaken);
     ASSERT_FALSE(back->Visible());
     static_cast<void>(Press("zoom area"));
     EXPECT_TRUE(square->Visible());
@@ -707,13 +707,13 @@ TEST_F(TerrainEditorPreviews, ASquareDragOverBeforeItsPressIsHandledStillTakesIt
     const C2iVector edge = preview->LocalLocation().TopLeft() + C2iVector(102, 70);
     const C2iVector desktop = preview->LocalToPelixDesktop(edge);
     px::HeadlessSetCursor(desktop.x, desktop.y);
-    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, edge), kErrNotHandled);
+    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, edge), kUITaken);
     ASSERT_EQ(preview->UserData(CExObject::kUser3), crop::kMove);
     bool handled = false;
     ASSERT_EQ(editor->DragCrop(CUIMessage(CUIMessage::kCommand, preview, edge, desktop, 0), 512, handled), 0);
     EXPECT_TRUE(handled);
     EXPECT_EQ(preview->UserData(CExObject::kUser3), crop::kNone);
-    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, edge), kErrNotHandled);
+    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, edge), kUITaken);
     EXPECT_EQ(preview->UserData(CExObject::kUser3), crop::kMove);
 }
 
@@ -739,7 +739,7 @@ TEST_F(TerrainEditorPreviews, ARestingStrokeRendersTheRayTracedPreviewNowAndThen
                       s.Hold(300).Run([&] { soon = progress(); });
                       s.Hold(3000).Run([&] { later = progress(); });
                   }),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_EQ(soon, moved);
     EXPECT_NE(later, moved);
 }

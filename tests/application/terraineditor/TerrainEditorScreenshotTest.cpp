@@ -79,7 +79,7 @@ TEST_F(TerrainEditorScreenshot, TheBrushCircleAndTheCropSquare)
     CElement* preview = Find("2d preview");
     const CiRect r = preview->LocalLocation();
     const C2iVector centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, centre), kErrNotHandled);
+    ASSERT_EQ(CTerrainEditor::Hover2dPreview(preview, centre), kUITaken);
     presettest::Settle({editor});
     const shottest::CCapture brush
         = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "TheEditorWithTheBrushCircle");
@@ -101,7 +101,7 @@ TEST_F(TerrainEditorScreenshot, AnEffectAtHalfStrengthAndALatchedButton)
         GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
     ASSERT_NO_FATAL_FAILURE(EditARelief());
     // Mounds dragged 128 pixels: half of the full result.
-    ASSERT_EQ(Press("elev 2 mounds", 128), kErrNotHandled);
+    ASSERT_EQ(Press("elev 2 mounds", 128), kUITaken);
     presettest::Settle({editor});
     const shottest::CCapture half
         = shottest::CCapture(std::string(T55_BINARY_DIR) + "/screenshots", "TheEditorWithHalfTheMounds");
@@ -122,7 +122,7 @@ TEST_F(TerrainEditorScreenshot, TheFilteringTabWithAnSCurveAMapAndTheBand)
     if (!shottest::Available())
         GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
     ASSERT_NO_FATAL_FAILURE(EditARelief());
-    ASSERT_EQ(Send("elev filtering tab", "elevation panel"), kErrNotHandled);
+    ASSERT_EQ(Send("elev filtering tab", "elevation panel"), kUITaken);
     // The S-shaped preset, the fourth colour map, the band on 0.2 .. 0.8.
     ASSERT_EQ(
         editor->HandleFilterMessage(CUIMessage(CUIMessage::kCommand, "filter 4", "", "filtering panel", 0)),
@@ -152,7 +152,7 @@ TEST_F(TerrainEditorScreenshot, ThePicturesTabCrossfadingAPictureAndThePresentat
     if (!shottest::Available())
         GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
     ASSERT_NO_FATAL_FAILURE(EditARelief());
-    ASSERT_EQ(Send("elev pictures tab", "elevation panel"), kErrNotHandled);
+    ASSERT_EQ(Send("elev pictures tab", "elevation panel"), kUITaken);
     // Source 0 a picture of a sideways ramp from the clipboard, source 1 white, the crossfade.
     {
         CImage ramp(CImCreation(CAppl::Appl()->SpoolEnv(), 256, 64), CImParms());

@@ -140,7 +140,7 @@ TEST_F(TerrainEditorTest, OpenFillsThePrivateTerrainsAndTheTerrainsSettings)
         // Nothing of the document changed.
         EXPECT_EQ(Level(*terrain), 2000);
         Edit();
-        ASSERT_EQ(Send("cancel"), kErrNotHandled);
+        ASSERT_EQ(Send("cancel"), kUITaken);
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(TerrainEditorTest, AnUnnamedTerrainIsNamedFromTheInterfaceFile)
     ASSERT_EQ(editor->Open(terrain), 0);
     EXPECT_STREQ(editor->WorkTerrain()->Name(), "Terrain");
     Edit();
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
     // Without the list, or without a file, the name is "Terrain" all the same.
     CResourceEnv* other = nullptr;
     ASSERT_EQ(CResourceEnv::CreateData(other, "editpalette.dat", CFile::kPermRead), 0);
@@ -187,7 +187,7 @@ TEST_F(TerrainEditorTest, CommitWritesTheBandAndTheColourOffset)
         EXPECT_EQ(terrain->m_GradientShift, -44);
         EXPECT_TRUE(terrain->HasColorTable());
         Edit();
-        ASSERT_EQ(Send("cancel"), kErrNotHandled);
+        ASSERT_EQ(Send("cancel"), kUITaken);
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(TerrainEditorTest, CommitReshapesTheSelectedTerrainsUpToTheFirstOtherObje
     EXPECT_EQ(Level(*last), 300);
     EXPECT_DOUBLE_EQ(second->Placement().OffsetMatrix().m[9], 7.5);
     Edit();
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorTest, AColourTableGivenInTheEditorIsKeyedInAutoKeyMode)
@@ -243,7 +243,7 @@ TEST_F(TerrainEditorTest, AColourTableGivenInTheEditorIsKeyedInAutoKeyMode)
     Clock().SetAutoKey(false);
     ASSERT_EQ(Clock().SetTimeScale(1.0), 0);
     Edit();
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 // ---- Ok and cancel ----
@@ -260,7 +260,7 @@ TEST_F(TerrainEditorTest, OkIsOneUndoStepThatSwapsTheTerrains)
     Fill(*editor->WorkTerrain(), 5000);
     EXPECT_EQ(Level(*terrain), 1000);
     CUndoableAction* before = Doc().UndoRing().TopAction();
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(CTerrainEditor::PendingAction(), nullptr);
     EXPECT_EQ(editor->WorkTerrain(), nullptr);
@@ -288,7 +288,7 @@ TEST_F(TerrainEditorTest, OneUndoBringsBackEveryTerrainTheEditReshaped)
     ASSERT_EQ(Doc().Selection().Add(second, false), 0);
     Edit();
     Fill(*editor->WorkTerrain(), 6000);
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_FALSE(InScene(first));
     EXPECT_FALSE(InScene(second));
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
@@ -315,7 +315,7 @@ TEST_F(TerrainEditorTest, CancelLeavesTheRingTheSceneAndTheClockAsTheyWere)
     Clock().ChangeDuration(&longer, false);
     Clock().SetRangeEndTime(15);
     Fill(*editor->WorkTerrain(), 5000);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(Doc().UndoRing().TopAction(), top);
     EXPECT_EQ(SceneCount(), objects);
@@ -346,7 +346,7 @@ TEST_F(TerrainEditorTest, CancelAfterTheStripMovedTheClockShowsTheSceneAtTheNewT
     C3dVector at;
     cube->LinkPosition(at);
     ASSERT_NEAR(at.x, 0.0, 1e-6);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
     cube->LinkPosition(at);
     EXPECT_NEAR(at.x, 8.0, 1e-6);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 4);
@@ -389,7 +389,7 @@ TEST_F(TerrainEditorTest, OkKeepsADurationTheStripLengthened)
     Edit();
     double longer = 20;
     Clock().ChangeDuration(&longer, false);
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().Duration(), 20);
 }
 
@@ -431,7 +431,7 @@ TEST_F(TerrainEditorTest, WithoutStorageNothingOpensAndAFailedWriteBackKeepsTheE
     const uint32_t flags = Window().Flags();
     {
         const CNoSpoolScope noSpool;
-        EXPECT_EQ(Send("ok"), kErrNotHandled);
+        EXPECT_EQ(Send("ok"), kUITaken);
     }
     EXPECT_EQ(told.size(), 1u);
     EXPECT_TRUE(editor->Visible());
@@ -441,7 +441,7 @@ TEST_F(TerrainEditorTest, WithoutStorageNothingOpensAndAFailedWriteBackKeepsTheE
     EXPECT_EQ(Window().Flags() & CDocWindow::kFlagChanged, flags & CDocWindow::kFlagChanged);
     EXPECT_TRUE(InScene(terrain));
     // With storage back the same "ok" writes the edit back as one step.
-    ASSERT_EQ(Send("ok"), kErrNotHandled);
+    ASSERT_EQ(Send("ok"), kUITaken);
     EXPECT_FALSE(editor->Visible());
     EXPECT_NE(Doc().UndoRing().TopAction(), top);
     EXPECT_FALSE(InScene(terrain));
@@ -485,7 +485,7 @@ TEST_F(TerrainEditorTest, TheWindowFillsTheWorkAreaBelowAnAlwaysShownMenuBar)
         EXPECT_EQ(r.left, 0);
         EXPECT_EQ(r.Width(), 1024);
         EXPECT_EQ(r.Height(), 768 - top);
-        ASSERT_EQ(Send("cancel"), kErrNotHandled);
+        ASSERT_EQ(Send("cancel"), kUITaken);
     }
     appl->SetAutoMenuBar(true);
 }
@@ -504,14 +504,14 @@ TEST_F(TerrainEditorTest, TheBrushSizeShowsItsPictureAndTheCropSquareComesBack)
         Edit();
         EXPECT_EQ(brushSize->IxImage()->Index(), c.picture) << c.size;
         EXPECT_EQ(editor->Source0Kind(), CTerrainEditor::kSourceEditedTerrain);
-        ASSERT_EQ(Send("cancel"), kErrNotHandled);
+        ASSERT_EQ(Send("cancel"), kUITaken);
     }
     // The zoom button shows the crop square; it is shown again at the next opening.
     NewTerrain();
     Edit();
     ASSERT_EQ(Send("zoom area"), kErrNone);
     EXPECT_TRUE(Find("crop item")->Visible());
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
     Edit();
     EXPECT_TRUE(Find("crop item")->Visible());
     ASSERT_EQ(Send("zoom area"), kErrNone);
@@ -577,7 +577,7 @@ TEST_F(TerrainEditorTest, ThePanelsAreDraggedWholeOrByTheirFrames)
     static_cast<void>(
         PressAndDrag(*editor, Find("Pnel 3d preview")->LocalToPelixDesktop(C2iVector(2, 100)), {}));
     EXPECT_TRUE(preview2d->IsFront());
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorTest, APanelOffTheWindowGoesBackToItsDefaultPlace)
@@ -596,7 +596,7 @@ TEST_F(TerrainEditorTest, APanelOffTheWindowGoesBackToItsDefaultPlace)
     EXPECT_EQ(placed.Width(), size.Width());
     EXPECT_EQ(placed.Height(), size.Height());
     EXPECT_EQ(brush->Location(), brushAt);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorTest, TheTabButtonsAnswerPresses)
@@ -614,7 +614,7 @@ TEST_F(TerrainEditorTest, TheTabButtonsAnswerPresses)
             *editor, button->LocalToPelixDesktop(C2iVector(r.Width() / 2, r.Height() / 2)), C2iVector()));
         EXPECT_EQ(editor->Tab(), tab) << name;
     }
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 // ---- Dispatch ----
@@ -627,20 +627,20 @@ TEST_F(TerrainEditorTest, TheDispatchTable)
     Edit();
     const uint16_t level = Level(*editor->WorkTerrain());
     for (const char* name : {"crop", "fit"})
-        EXPECT_EQ(Send(name), kErrNotHandled) << name;
+        EXPECT_EQ(Send(name), kUITaken) << name;
     EXPECT_EQ(Level(*editor->WorkTerrain()), level);
     // A deep texture editor's message for another opener goes to the base handler, which leaves it.
     EXPECT_EQ(Send("material lab", "dte"), kErrNone);
     // The tabs.
-    EXPECT_EQ(Send("elev pictures tab", "elevation panel"), kErrNotHandled);
+    EXPECT_EQ(Send("elev pictures tab", "elevation panel"), kUITaken);
     EXPECT_EQ(editor->Tab(), 2);
     EXPECT_TRUE(Find("pictures panel")->Visible());
     EXPECT_FALSE(Find("elevation panel")->Visible());
     EXPECT_EQ(
         Find("Pnel Elevation")->Location().Height(), Find("pictures panel")->UserData(CExObject::kUser0));
-    EXPECT_EQ(Send("pictures filtering tab", "pictures panel"), kErrNotHandled);
+    EXPECT_EQ(Send("pictures filtering tab", "pictures panel"), kUITaken);
     EXPECT_EQ(editor->Tab(), 1);
-    EXPECT_EQ(Send("filter elevation tab", "filtering panel"), kErrNotHandled);
+    EXPECT_EQ(Send("filter elevation tab", "filtering panel"), kUITaken);
     EXPECT_EQ(editor->Tab(), 0);
     EXPECT_TRUE(Find("elevation panel")->Visible());
     // The tools' rows take their messages; the buttons they light show their own picture after.
@@ -655,14 +655,14 @@ TEST_F(TerrainEditorTest, TheDispatchTable)
         {"resolution popup", "Pnel Brush Controls"}, {"brush behavior", "Pnel 2d back panel"},
         {"hf options", "terrain editor"}, {"2d preview", "terrain editor"}};
     for (const auto& t : taken)
-        EXPECT_EQ(Send(t.name, t.group), kErrNotHandled) << t.group << " / " << t.name;
+        EXPECT_EQ(Send(t.name, t.group), kUITaken) << t.group << " / " << t.name;
     for (const char* name : {"color map icon", "elev new options"})
         EXPECT_EQ(dynamic_cast<CImElement*>(Find(name))->IxImage()->Index(), 0u) << name;
     EXPECT_EQ(dynamic_cast<CImElement*>(Find("filter plugins"))->ImOpacity(), 1.0f);
     // "zoom area" shows the crop square and hides it again.
     EXPECT_EQ(Send("zoom area"), kErrNone);
     EXPECT_TRUE(Find("crop item")->Visible());
-    EXPECT_EQ(Send("crop"), kErrNotHandled);
+    EXPECT_EQ(Send("crop"), kUITaken);
     EXPECT_EQ(Send("zoom area"), kErrNone);
     EXPECT_FALSE(Find("crop item")->Visible());
 }
@@ -719,7 +719,7 @@ TEST_F(TerrainEditorTest, APaintedPictureBecomesTheElevationsAsOneStep)
             EXPECT_EQ(Level(*editor->WorkTerrain()), 1000);
             continue;
         }
-        EXPECT_EQ(answer, kErrNotHandled);
+        EXPECT_EQ(answer, kUITaken);
         EXPECT_EQ(CTerrainEditor::PaintedPicture(), nullptr);
         EXPECT_EQ(CTerrainEditor::EditCounter(), edits + 1);
         EXPECT_EQ(editor->WorkTerrain()->GridSize(), 64);
@@ -734,7 +734,7 @@ TEST_F(TerrainEditorTest, APaintedPictureBecomesTheElevationsAsOneStep)
     ASSERT_TRUE(odd->SetIVsRGB(0x808080));
     CTerrainEditor::SetPaintedPicture(odd);
     CUIMessage back(CUIMessage::kCommand, "terrain editor", "", "dte", 0);
-    EXPECT_EQ(editor->HandleUIMessage(back), kErrNotHandled);
+    EXPECT_EQ(editor->HandleUIMessage(back), kUITaken);
     EXPECT_EQ(editor->WorkTerrain()->GridSize(), 129);
     EXPECT_EQ(Level(*editor->WorkTerrain()), 0x8000);
     Clock().SetAutoKey(false);
@@ -747,7 +747,7 @@ TEST_F(TerrainEditorTest, AfterATextureEditTheEditorCommitsAndOpensAgain)
     C3dHeightField* edited = editor->EditedTerrain();
     Fill(*editor->WorkTerrain(), 3000);
     CUIMessage message(CUIMessage::kCommand, "terrain editor", "", "dte", 0);
-    EXPECT_EQ(editor->HandleUIMessage(message), kErrNotHandled);
+    EXPECT_EQ(editor->HandleUIMessage(message), kUITaken);
     EXPECT_EQ(editor->EditedTerrain(), edited);
     EXPECT_EQ(Level(*edited), 3000);
     ASSERT_NE(editor->WorkTerrain(), nullptr);
@@ -765,7 +765,7 @@ TEST_F(TerrainEditorTest, AKeptTerrainSourceWithoutTerrainFallsBack)
     ASSERT_EQ(editor->UpdatePictureSources(2, 1), 0);
     EXPECT_EQ(editor->Source0Kind(), CTerrainEditor::kSourceEditedTerrain);
     EXPECT_EQ(editor->Source1Kind(), CTerrainEditor::kSourceWhite);
-    ASSERT_EQ(Send("elev pictures tab", "elevation panel"), kErrNotHandled);
+    ASSERT_EQ(Send("elev pictures tab", "elevation panel"), kUITaken);
     // The top elevation shows as grey 254 (the terrain's own grey conversion), white as 255, the
     // even blend of the two as 254.
     const struct {
@@ -779,7 +779,7 @@ TEST_F(TerrainEditorTest, AKeptTerrainSourceWithoutTerrainFallsBack)
         EXPECT_EQ(Shown(r.left - origin.x + 10, r.top - origin.y + 10), s.colour) << s.name;
     }
     // A new document puts the sources and the tab back.
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
     editor->SetSourceKinds(128, 64);
     editor->ResetPictureSources();
     EXPECT_EQ(editor->Tab(), 0);
@@ -813,7 +813,7 @@ TEST_F(TerrainEditorTest, TheThreeDPreviewShowsTheWorkingTerrain)
     Fill(*editor->WorkTerrain(), 0xFFFF);
     ASSERT_EQ(editor->RefreshPreviews(), 0);
     EXPECT_GT(lit(), low);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 TEST_F(TerrainEditorTest, TheFilteringTabShowsTheCurveAndTheTerrainThroughIt)
@@ -822,7 +822,7 @@ TEST_F(TerrainEditorTest, TheFilteringTabShowsTheCurveAndTheTerrainThroughIt)
     // within the rounding of two greys to a curve entry.
     NewTerrain(0x8000);
     Edit();
-    ASSERT_EQ(Send("elev filtering tab", "elevation panel"), kErrNotHandled);
+    ASSERT_EQ(Send("elev filtering tab", "elevation panel"), kUITaken);
     EXPECT_EQ(editor->Tab(), 1);
     EXPECT_TRUE(Find("filtering panel")->Visible());
     EXPECT_FALSE(Find("elevation panel")->Visible());
@@ -837,8 +837,8 @@ TEST_F(TerrainEditorTest, TheFilteringTabShowsTheCurveAndTheTerrainThroughIt)
     const CiRect c = curve->LocalToPelixDesktop(curve->LocalLocation());
     EXPECT_EQ(Shown(c.left - origin.x + 1, c.top - origin.y + 1), CTerrainLUT::kAboveCurve);
     EXPECT_EQ(Shown(c.right - origin.x - 2, c.bottom - origin.y - 2), 0u);
-    ASSERT_EQ(Send("filter elevation tab", "filtering panel"), kErrNotHandled);
-    ASSERT_EQ(Send("cancel"), kErrNotHandled);
+    ASSERT_EQ(Send("filter elevation tab", "filtering panel"), kUITaken);
+    ASSERT_EQ(Send("cancel"), kUITaken);
 }
 
 // ---- Background ----

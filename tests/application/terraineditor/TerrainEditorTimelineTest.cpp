@@ -61,7 +61,7 @@ TEST_F(TerrainEditorTimeline, TheStripsRequestsOnTheFiveChannels)
         double to;
     };
     const SCase cases[] = {
-        {"a key now", 2.0, CTimeControls::kQueryKeyAtTime, kErrNotHandled, 2.0},
+        {"a key now", 2.0, CTimeControls::kQueryKeyAtTime, kUITaken, 2.0},
         {"no key now", 3.0, CTimeControls::kQueryKeyAtTime, 0, 3.0},
         {"next key", 3.0, CTimeControls::kQueryNextKey, 0, 6.0},
         {"after the last key", 7.0, CTimeControls::kQueryNextKey, 0, 10.0},
@@ -76,7 +76,7 @@ TEST_F(TerrainEditorTimeline, TheStripsRequestsOnTheFiveChannels)
     // Moving the clock, and the time changing, count as the strip's move after the edits.
     for (const int32_t request : {CTimeControls::kQueryNextKey, CTimeControls::kQueryPreviousKey,
              CTimeControls::kQueryRestartPreview}) {
-        ASSERT_EQ(Send("filter reset", "filtering panel"), kErrNotHandled);
+        ASSERT_EQ(Send("filter reset", "filtering panel"), kUITaken);
         ASSERT_EQ(editor->BeginUndoableStep(), 0);
         At(4.0);
         ASSERT_EQ(Request(request), 0);
@@ -188,18 +188,18 @@ TEST_F(TerrainEditorTimeline, TheButtonsPulseUnderARestingPointer)
     const auto on = [](CElement* button) { return button->LocalLocation().TopLeft() + C2iVector(4, 4); };
     const auto tick = [](uint32_t ticks) { g_timelineMs += ticks * 1000 / 60 + 1; };
     // Entering steps once; nothing more within the first second.
-    EXPECT_EQ(CTerrainEditor::ButtonRolloverHover(ok, on(ok)), kErrNotHandled);
+    EXPECT_EQ(CTerrainEditor::ButtonRolloverHover(ok, on(ok)), kUITaken);
     EXPECT_EQ(CTerrainEditor::RolloverAmount(), 20);
     tick(30);
-    ASSERT_EQ(CTerrainEditor::ButtonRolloverHover(ok, on(ok)), kErrNotHandled);
+    ASSERT_EQ(CTerrainEditor::ButtonRolloverHover(ok, on(ok)), kUITaken);
     EXPECT_EQ(CTerrainEditor::RolloverAmount(), 20);
     tick(31);
     // Then a step every 3 ticks or more, reflected at 256 and back at 0.
     std::vector<int32_t> amounts;
     for (int i = 0; i < 30; ++i) {
-        ASSERT_EQ(CTerrainEditor::ButtonRolloverHover(ok, on(ok)), kErrNotHandled);
+        ASSERT_EQ(CTerrainEditor::ButtonRolloverHover(ok, on(ok)), kUITaken);
         amounts.push_back(CTerrainEditor::RolloverAmount());
-        ASSERT_EQ(CTerrainEditor::ButtonRolloverHover(ok, on(ok)), kErrNotHandled);
+        ASSERT_EQ(CTerrainEditor::ButtonRolloverHover(ok, on(ok)), kUITaken);
         EXPECT_EQ(CTerrainEditor::RolloverAmount(), amounts.back()) << "a second look in the same tick";
         tick(3);
     }
@@ -212,7 +212,7 @@ TEST_F(TerrainEditorTimeline, TheButtonsPulseUnderARestingPointer)
     // Leaving mid-pulse and entering the other button starts it from nothing.
     EXPECT_EQ(CTerrainEditor::ButtonRolloverHover(ok, C2iVector(-5, -5)), 0);
     EXPECT_EQ(ok->Image(), ok->IxImage()->Image(0));
-    EXPECT_EQ(CTerrainEditor::ButtonRolloverHover(cancel, on(cancel)), kErrNotHandled);
+    EXPECT_EQ(CTerrainEditor::ButtonRolloverHover(cancel, on(cancel)), kUITaken);
     EXPECT_EQ(CTerrainEditor::RolloverAmount(), 20);
     EXPECT_NE(cancel->Image(), cancel->IxImage()->Image(0));
     EXPECT_EQ(CTerrainEditor::ButtonRolloverHover(cancel, C2iVector(-5, -5)), 0);

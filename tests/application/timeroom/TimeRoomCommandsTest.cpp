@@ -88,12 +88,12 @@ TEST_F(TimeRoomCommandTest, TheDispatcherRunsTheBranchOfTheName)
     Open();
     for (const char* name : {"drawer 2", "drawer 4"}) {
         SetTime(1);
-        EXPECT_EQ(Send(name), kErrNotHandled) << name;
+        EXPECT_EQ(Send(name), kUITaken) << name;
         EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 0.5) << name;
     }
     // Beyond the range's end the step button does nothing.
     SetTime(1.8);
-    EXPECT_EQ(Send("drawer 6"), kErrNotHandled);
+    EXPECT_EQ(Send("drawer 6"), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 1.8);
     // Inside it, the next key.
     SetTime(1.2);
@@ -102,7 +102,7 @@ TEST_F(TimeRoomCommandTest, TheDispatcherRunsTheBranchOfTheName)
     EXPECT_EQ(Send("time dot 7"), kErrNone);
     for (const char* name : {"drawer 1", "smpte"}) {
         told.clear();
-        EXPECT_EQ(Send(name), kErrNotHandled);
+        EXPECT_EQ(Send(name), kUITaken);
         bool heard = false;
         for (const SHeard& h : told)
             heard |= h.name == "edit time" && h.group == "drawer 1" && h.flags == 1;
@@ -116,18 +116,18 @@ TEST_F(TimeRoomCommandTest, ThePreviewZoomStaysWithinItsLimitsAndOnlyForTheOwnCa
     Open();
     ASSERT_EQ(dialog->m_pViewCamera, dialog->m_pOwnCamera);
     dialog->m_pOwnCamera->SetZoom(0.012, 0.012);
-    EXPECT_EQ(Send("zoom in"), kErrNotHandled);
+    EXPECT_EQ(Send("zoom in"), kUITaken);
     EXPECT_NEAR(dialog->m_pOwnCamera->ZoomX(), 0.012, 1e-7);
     EXPECT_NEAR(dialog->m_pOwnCamera->ZoomY(), 0.012, 1e-7);
     dialog->m_pOwnCamera->SetZoom(1, 1);
-    EXPECT_EQ(Send("zoom in"), kErrNotHandled);
+    EXPECT_EQ(Send("zoom in"), kUITaken);
     EXPECT_NEAR(dialog->m_pOwnCamera->ZoomX(), 0.6666667, 1e-7);
     // The document camera in the preview: "zoom out" changes nothing.
-    EXPECT_EQ(Send("render preview"), kErrNotHandled);
+    EXPECT_EQ(Send("render preview"), kUITaken);
     C3dCamera* camera = Doc().StandardCamera(0);
     ASSERT_EQ(dialog->m_pViewCamera, camera);
     const double before = camera->ZoomX();
-    EXPECT_EQ(Send("zoom out"), kErrNotHandled);
+    EXPECT_EQ(Send("zoom out"), kUITaken);
     EXPECT_EQ(camera->ZoomX(), before);
     EXPECT_NEAR(dialog->m_pOwnCamera->ZoomX(), 0.6666667, 1e-7);
 }
@@ -142,11 +142,11 @@ TEST_F(TimeRoomCommandTest, TheKeysOfTheRoom)
     EXPECT_EQ(KeyDown('S'), kErrNone);
     EXPECT_EQ(dialog->m_bSelectedOnly, 1);
     px::HeadlessSetKeyDown(px::kKeyControl, true);
-    EXPECT_EQ(KeyDown('S'), kErrNotHandled);
+    EXPECT_EQ(KeyDown('S'), kUITaken);
     EXPECT_EQ(dialog->m_bSelectedOnly, 0);
     // Undo on an empty ring ends quietly.
     ASSERT_EQ(Doc().UndoRing().TopAction(), nullptr);
-    EXPECT_EQ(KeyDown('Z'), kErrNotHandled);
+    EXPECT_EQ(KeyDown('Z'), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     // Shift+'c' steps the icons backwards, from 0 to the last.
     dialog->m_iconShift = 0;
@@ -185,11 +185,11 @@ TEST_F(TimeRoomCommandTest, TheSingleStepsStopAtTheEndsAndAHeldStepRepeatsPaced)
     const uint32_t last = Clock().DurationFrame();
     Clock().SetCurrentFrame(int32_t(last));
     static_cast<void>(SetElementLocalText(dialog->m_pSmpte, "-", 0, -1));
-    EXPECT_EQ(dialog->StepForward(), kErrNotHandled);
+    EXPECT_EQ(dialog->StepForward(), kUITaken);
     EXPECT_EQ(Clock().CurrentFrame(), last);
     EXPECT_STREQ(dialog->m_pSmpte->TxString(), Clock().CurrentTimeText());
     Clock().SetCurrentFrame(0);
-    EXPECT_EQ(dialog->StepBack(), kErrNotHandled);
+    EXPECT_EQ(dialog->StepBack(), kUITaken);
     EXPECT_EQ(Clock().CurrentFrame(), 0u);
     // Held for a while: a step at once, then one per more than 10 ticks, until the release.
     std::vector<std::pair<uint32_t, uint32_t>> seen;
@@ -198,7 +198,7 @@ TEST_F(TimeRoomCommandTest, TheSingleStepsStopAtTheEndsAndAHeldStepRepeatsPaced)
     for (int i = 0; i < 400; ++i)
         script.Hold(1).Run([&] { seen.emplace_back(CTimer::Ticks(), Clock().CurrentFrame()); });
     script.Release().Begin();
-    EXPECT_EQ(dialog->StepForward(), kErrNotHandled);
+    EXPECT_EQ(dialog->StepForward(), kUITaken);
     EXPECT_EQ(script.Remaining(), 0u);
     std::vector<uint32_t> changes;
     for (size_t i = 1; i < seen.size(); ++i)
@@ -238,11 +238,11 @@ TEST_F(TimeRoomCommandTest, KeyJumpsAndPlay)
         SetTime(3);
         z3dCAnimManager stepped(Clock());
         static_cast<void>(stepped.StepFrame());
-        EXPECT_EQ(dialog->TogglePlay(false), kErrNotHandled);
+        EXPECT_EQ(dialog->TogglePlay(false), kUITaken);
         EXPECT_EQ(dialog->m_bPlaying, 1);
         EXPECT_DOUBLE_EQ(Clock().CurrentTime(), c.rewinds ? 1.0 : stepped.CurrentTime()) << c.mode;
     }
-    EXPECT_EQ(dialog->TogglePlay(false), kErrNotHandled);
+    EXPECT_EQ(dialog->TogglePlay(false), kUITaken);
     EXPECT_EQ(dialog->m_bPlaying, 0);
 }
 
@@ -264,7 +264,7 @@ TEST_F(TimeRoomCommandTest, TheRangeArrowsStopAtTheOtherEndAndTheDuration)
             script.Move(at.x + dx * i / 8, at.y);
         script.Hold(2).Release().Begin();
         CUIMessage message(CUIMessage::kCommand, arrow, C2iVector(3, 3), at, 0);
-        EXPECT_EQ(dialog->DragRulerArrow(message), kErrNotHandled);
+        EXPECT_EQ(dialog->DragRulerArrow(message), kUITaken);
         EXPECT_FALSE(appl->PointerHidden());
     };
     drag(dialog->m_pScaleArrowLeft, 2000);
@@ -277,7 +277,7 @@ TEST_F(TimeRoomCommandTest, TheRangeArrowsStopAtTheOtherEndAndTheDuration)
     Clock().SetRangeEndTime(2);
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
     CUIMessage option(CUIMessage::kCommand, dialog->m_pScaleArrowRight, 0);
-    EXPECT_EQ(dialog->HandleElementMessage(option), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleElementMessage(option), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_DOUBLE_EQ(Clock().RangeEndTime(), duration);
     EXPECT_FALSE(appl->PointerHidden());
@@ -302,7 +302,7 @@ TEST_F(TimeRoomCommandTest, PageKeysAndTheKnobScrollWithinTheList)
         EXPECT_EQ(dialog->m_firstRow, first);
         EXPECT_EQ(top(), &dialog->m_tlInfo[uint32_t(first)]);
     }
-    EXPECT_EQ(KeyDown(36), kErrNotHandled);
+    EXPECT_EQ(KeyDown(36), kUITaken);
     EXPECT_EQ(dialog->m_firstRow, 0);
     // The knob dragged past either end of its track.
     auto* knob = dynamic_cast<CImElement*>(dialog->m_pScrollKnob);
@@ -315,7 +315,7 @@ TEST_F(TimeRoomCommandTest, PageKeysAndTheKnobScrollWithinTheList)
         for (int i = 1; i <= 8; ++i)
             script.Move(at.x, at.y + dy * i / 8);
         script.Hold(2).Release().Begin();
-        EXPECT_EQ(dialog->DragScrollKnob(on), kErrNotHandled);
+        EXPECT_EQ(dialog->DragScrollKnob(on), kUITaken);
         EXPECT_EQ(dialog->m_firstRow, dy > 0 ? 20 : 0);
     }
 }
@@ -344,7 +344,7 @@ TEST_F(TimeRoomCommandTest, RowButtonsMenusAndTheCurveEntry)
     ASSERT_GE(childRow, 0);
     CElement* button = Child(dialog->Row(uint32_t(parentRow)), 2);
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
-    EXPECT_EQ(dialog->HandleElementMessage(CUIMessage(CUIMessage::kCommand, button, 1)), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleElementMessage(CUIMessage(CUIMessage::kCommand, button, 1)), kUITaken);
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_NE(parent->Flags() & C3dObject::kHidden, 0u);
     EXPECT_NE(child->Flags() & C3dObject::kHidden, 0u);

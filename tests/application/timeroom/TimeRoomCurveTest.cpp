@@ -95,48 +95,48 @@ TEST_F(TimeRoomCurveTest, PressesMakeTheIdentityAndAddRemoveAndConvertPoints)
 {
     // A press that only toggles the handles still gives the timeline its identity curve.
     ASSERT_EQ(Curve(), nullptr);
-    EXPECT_EQ(Press(C2iVector(200, 130), {}, {px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(Press(C2iVector(200, 130), {}, {px::kKeyAlt}), kUITaken);
     ASSERT_NE(Curve(), nullptr);
     EXPECT_EQ(dialog->m_pSelCurve, Curve());
     EXPECT_EQ(Curve()->PointCount(), 2u);
     EXPECT_EQ(dialog->m_bShowHandles, 1);
     // So does a press that only draws a zoom box too small to zoom.
-    EXPECT_EQ(Press(C2iVector(200, 130), {}, {px::kKeyAlt, px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Press(C2iVector(200, 130), {}, {px::kKeyAlt, px::kKeyShift}), kUITaken);
     EXPECT_EQ(Curve(), nullptr);
-    EXPECT_EQ(Press(C2iVector(200, 130)), kErrNotHandled);
+    EXPECT_EQ(Press(C2iVector(200, 130)), kUITaken);
     ASSERT_NE(Curve(), nullptr);
     EXPECT_FLOAT_EQ(dialog->m_curveZoom, 0.98f);
 
     // A press on the curve inserts a point of kind 2 there.
     const C2iVector middle = PixelOf(0.5f, 0.5f);
-    EXPECT_EQ(Press(middle), kErrNotHandled);
+    EXPECT_EQ(Press(middle), kUITaken);
     ASSERT_EQ(Curve()->PointCount(), 3u);
     EXPECT_EQ(Curve()->Point(1).kind, z3dCAccelEngine::kCurved);
     EXPECT_NEAR(Curve()->Point(1).time, 0.5, 0.01);
     // Shift toggles its smooth bit, twice back.
-    EXPECT_EQ(Press(middle, {}, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Press(middle, {}, {px::kKeyShift}), kUITaken);
     EXPECT_EQ(Curve()->Point(1).kind, 0u);
-    EXPECT_EQ(Press(middle, {}, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Press(middle, {}, {px::kKeyShift}), kUITaken);
     EXPECT_EQ(Curve()->Point(1).kind, z3dCAccelEngine::kCurved);
     // Ctrl leaves the ends and removes any other point; every press empties the undo ring.
     for (const C2iVector& end : {PixelOf(0, 0), PixelOf(1, 1)}) {
         ASSERT_EQ(Doc().UndoRing().Push(new CNoCurveAction), 0);
-        EXPECT_EQ(Press(end, {}, {px::kKeyControl}), kErrNotHandled);
+        EXPECT_EQ(Press(end, {}, {px::kKeyControl}), kUITaken);
         EXPECT_EQ(Curve()->PointCount(), 3u);
         EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
     }
-    EXPECT_EQ(Press(middle, {}, {px::kKeyControl}), kErrNotHandled);
+    EXPECT_EQ(Press(middle, {}, {px::kKeyControl}), kUITaken);
     EXPECT_EQ(Curve()->PointCount(), 2u);
 }
 
 TEST_F(TimeRoomCurveTest, DraggedPointsKeepTheEndTimesAndFollowPastTheirNeighbours)
 {
     Doc().Clock().SetAutoKey(false);
-    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kErrNotHandled);
-    ASSERT_EQ(Press(PixelOf(0.75f, 0.75f)), kErrNotHandled);
+    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kUITaken);
+    ASSERT_EQ(Press(PixelOf(0.75f, 0.75f)), kUITaken);
     ASSERT_EQ(Curve()->PointCount(), 4u);
     // The last point dragged down: its time stays exactly 1, its value follows.
-    EXPECT_EQ(Press(PixelOf(1, 1), {{0, 10}, {0, 30}}), kErrNotHandled);
+    EXPECT_EQ(Press(PixelOf(1, 1), {{0, 10}, {0, 30}}), kUITaken);
     EXPECT_EQ(Curve()->Point(3).time, 1.0f);
     EXPECT_LT(Curve()->Point(3).value, 0.85f);
     EXPECT_FALSE(Doc().Clock().AutoKey());
@@ -144,7 +144,7 @@ TEST_F(TimeRoomCurveTest, DraggedPointsKeepTheEndTimesAndFollowPastTheirNeighbou
     // The point at 0.5 dragged past the one at 0.75 becomes the third and goes on following.
     const float before = Curve()->Point(2).time;
     const C2iVector from = PixelOf(Curve()->Point(1).time, Curve()->Point(1).value);
-    EXPECT_EQ(Press(from, {{40, 0}, {90, 0}}), kErrNotHandled);
+    EXPECT_EQ(Press(from, {{40, 0}, {90, 0}}), kUITaken);
     ASSERT_EQ(Curve()->PointCount(), 4u);
     EXPECT_FLOAT_EQ(Curve()->Point(1).time, before);
     const C2Vector moved = dialog->PixelsToCurve(C2iVector(from.x + 90, from.y), true);
@@ -155,21 +155,21 @@ TEST_F(TimeRoomCurveTest, DraggedPointsKeepTheEndTimesAndFollowPastTheirNeighbou
 
 TEST_F(TimeRoomCurveTest, APointDraggedPastTheEdgeOfAZoomedViewScrollsIt)
 {
-    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kErrNotHandled);
+    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kUITaken);
     // Not zoomed: the view stays wherever the pointer goes.
-    EXPECT_EQ(Press(PixelOf(0.5f, 0.5f), {{200, 0}}), kErrNotHandled);
+    EXPECT_EQ(Press(PixelOf(0.5f, 0.5f), {{200, 0}}), kUITaken);
     EXPECT_FLOAT_EQ(dialog->m_curveCentreX, 0.5f);
     // Zoomed in on the middle point, then the point dragged 40 pixels past the right edge.
-    ASSERT_EQ(Press(PixelOf(Curve()->Point(1).time, Curve()->Point(1).value), {}, {px::kKeyControl}),
-        kErrNotHandled);
+    ASSERT_EQ(
+        Press(PixelOf(Curve()->Point(1).time, Curve()->Point(1).value), {}, {px::kKeyControl}), kUITaken);
     ASSERT_EQ(Curve()->PointCount(), 2u);
-    ASSERT_EQ(Press(C2iVector(128, 60), {{64, 0}}), kErrNotHandled);
+    ASSERT_EQ(Press(C2iVector(128, 60), {{64, 0}}), kUITaken);
     ASSERT_EQ(dialog->m_viewHistory.Count(), 1u);
-    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kErrNotHandled);
+    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kUITaken);
     ASSERT_EQ(Curve()->PointCount(), 3u);
     const float centre = dialog->m_curveCentreX;
     const C2iVector from = PixelOf(Curve()->Point(1).time, Curve()->Point(1).value);
-    EXPECT_EQ(Press(from, {{CTimeRoom::kCurveWidth - 1 - from.x + 40, 0}}), kErrNotHandled);
+    EXPECT_EQ(Press(from, {{CTimeRoom::kCurveWidth - 1 - from.x + 40, 0}}), kUITaken);
     EXPECT_NEAR(dialog->m_curveCentreX, centre + 40 * 0.002f, 1e-5);
 }
 
@@ -193,12 +193,12 @@ TEST_F(TimeRoomCurveTest, ZoomBoxHistoryAndPan)
 {
     const C2iVector at(180, 100);
     // Narrower than 3 pixels: nothing.
-    EXPECT_EQ(Press(at, {{2, 0}}), kErrNotHandled);
+    EXPECT_EQ(Press(at, {{2, 0}}), kUITaken);
     EXPECT_FLOAT_EQ(dialog->m_curveZoom, 0.98f);
     EXPECT_EQ(dialog->m_viewHistory.Count(), 0u);
     // 64 wide: the old view pushed, the press the new centre, the box's width filling the area.
     const C2Vector centre = dialog->PixelsToCurve(at, false);
-    EXPECT_EQ(Press(at, {{30, 0}, {64, 5}}), kErrNotHandled);
+    EXPECT_EQ(Press(at, {{30, 0}, {64, 5}}), kUITaken);
     EXPECT_EQ(dialog->m_bZoomBoxShown, 0);
     ASSERT_EQ(dialog->m_viewHistory.Count(), 1u);
     EXPECT_FLOAT_EQ(dialog->m_viewHistory[0].m_zoom, 0.98f);
@@ -209,21 +209,21 @@ TEST_F(TimeRoomCurveTest, ZoomBoxHistoryAndPan)
     const float zoom = dialog->m_curveZoom;
     const float x = dialog->m_curveCentreX;
     const float y = dialog->m_curveCentreY;
-    EXPECT_EQ(Press(at, {{10, 0}, {10, -4}}, {px::kKeySpace}), kErrNotHandled);
+    EXPECT_EQ(Press(at, {{10, 0}, {10, -4}}, {px::kKeySpace}), kUITaken);
     EXPECT_NEAR(dialog->m_curveCentreX, x - 10 * 0.01f / zoom, 1e-6);
     EXPECT_NEAR(dialog->m_curveCentreY, y + 4 * 0.01f / zoom, 1e-6);
     // Shift goes back one view, then with an empty history resets it.
-    EXPECT_EQ(Press(at, {}, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Press(at, {}, {px::kKeyShift}), kUITaken);
     EXPECT_FLOAT_EQ(dialog->m_curveZoom, 0.98f);
     EXPECT_FLOAT_EQ(dialog->m_curveCentreX, 0.5f);
     EXPECT_EQ(dialog->m_viewHistory.Count(), 0u);
     dialog->m_curveCentreX = 0.2f;
-    EXPECT_EQ(Press(at, {}, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Press(at, {}, {px::kKeyShift}), kUITaken);
     EXPECT_FLOAT_EQ(dialog->m_curveCentreX, 0.5f);
     // Alt+Shift takes the curve away and the view and its history back home.
-    EXPECT_EQ(Press(at, {{64, 0}}), kErrNotHandled);
+    EXPECT_EQ(Press(at, {{64, 0}}), kUITaken);
     ASSERT_EQ(dialog->m_viewHistory.Count(), 1u);
-    EXPECT_EQ(Press(at, {}, {px::kKeyAlt, px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(Press(at, {}, {px::kKeyAlt, px::kKeyShift}), kUITaken);
     EXPECT_EQ(Curve(), nullptr);
     EXPECT_EQ(dialog->m_viewHistory.Count(), 0u);
     EXPECT_FLOAT_EQ(dialog->m_curveZoom, 0.98f);
@@ -327,7 +327,7 @@ TEST_F(TimeRoomCurveTest, TheMarkerAndTheScalesFollowTheTimeline)
 
 TEST_F(TimeRoomCurveTest, ThePointerShowsWhatAPressWouldDo)
 {
-    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kErrNotHandled);
+    ASSERT_EQ(Press(PixelOf(0.5f, 0.5f)), kUITaken);
     const auto over = [&](const C2iVector& at) {
         const C2iVector desk = area->LocalToPelixDesktop(at);
         MovePointerTo(desk.x, desk.y);

@@ -110,7 +110,7 @@ protected:
 
 TEST_F(TimeRoomKeysTest, ARoomDestroyedWhileOpenWithSelectedAndPlainMarksLetsGoOfThemOnce)
 {
-    EXPECT_EQ(PressMark(Marks(ball)[1], {}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[1], {}, {}), kUITaken);
     ASSERT_EQ(dialog->m_selKeyMarks.Count(), 1u);
     ASSERT_GT(dialog->m_keyMarks.Count(), 0u);
     ASSERT_TRUE(dialog->Visible());
@@ -121,11 +121,11 @@ TEST_F(TimeRoomKeysTest, ARoomDestroyedWhileOpenWithSelectedAndPlainMarksLetsGoO
 
 TEST_F(TimeRoomKeysTest, ShiftAddsOrTakesAwayOneMarkAndAClickOnTheAreaDeselectsAll)
 {
-    EXPECT_EQ(PressMark(Marks(ball)[1], {}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[1], {}, {}), kUITaken);
     EXPECT_TRUE(Line(ball)->Key(1).IsSelected());
     EXPECT_EQ(dialog->m_selKeyMarks.Count(), 1u);
-    EXPECT_EQ(PressMark(Marks(ball)[2], {}, {px::kKeyShift}), kErrNotHandled);
-    EXPECT_EQ(PressMark(Marks(other)[0], {}, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[2], {}, {px::kKeyShift}), kUITaken);
+    EXPECT_EQ(PressMark(Marks(other)[0], {}, {px::kKeyShift}), kUITaken);
     EXPECT_EQ(dialog->m_selKeyMarks.Count(), 3u);
     EXPECT_EQ(dialog->m_selTimelines.Count(), 2u);
     // The selected picture: the track's icon's second entry.
@@ -139,7 +139,7 @@ TEST_F(TimeRoomKeysTest, ShiftAddsOrTakesAwayOneMarkAndAClickOnTheAreaDeselectsA
     EXPECT_TRUE(Line(other)->Key(0).IsSelected());
     EXPECT_EQ(dialog->m_selKeyMarks.Count(), 2u);
     // A plain press on an unselected mark selects it alone.
-    EXPECT_EQ(PressMark(Marks(ball)[3], {}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[3], {}, {}), kUITaken);
     EXPECT_EQ(dialog->m_selKeyMarks.Count(), 1u);
     EXPECT_EQ(dialog->m_selTimelines.Count(), 1u);
     EXPECT_FALSE(Line(other)->Key(0).IsSelected());
@@ -191,8 +191,7 @@ TEST_F(TimeRoomKeysTest, TheRubberBandLeavesNoPixelBehindAndSelectsTheCentresStr
         script.Press(from.x, from.y).Hold(400).Move(to.x + 1, to.y).Hold(2).Release().Begin();
         CElement* hit = nullptr;
         CPlatformData data;
-        EXPECT_EQ(
-            CTimeRoom::TimelineAreaProc(area, hit, area->PelixDesktopToLocal(from), data), kErrNotHandled);
+        EXPECT_EQ(CTimeRoom::TimelineAreaProc(area, hit, area->PelixDesktopToLocal(from), data), kUITaken);
     }
     EXPECT_EQ(Line(ball)->Key(3).IsSelected(), true);
     EXPECT_EQ(Line(other)->Key(0).IsSelected(), false);
@@ -202,7 +201,7 @@ TEST_F(TimeRoomKeysTest, APressedKeyFollowsThePointerAndStopsAtZero)
 {
     dialog->m_bSnapToFrames = 0;
     // Alt with one mark selected moves it: to where the pointer is, not by each look's movement.
-    EXPECT_EQ(PressMark(Marks(ball)[1], {10, 20}, {px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[1], {10, 20}, {px::kKeyAlt}), kUITaken);
     EXPECT_NEAR(Times(ball)[1], 1 + 20 * Spp(), 1e-5);
     EXPECT_NEAR(Times(ball)[2], 2, 1e-9);
     EXPECT_EQ(TopKind(), CDeleteMarkerAction::kMoved);
@@ -210,7 +209,7 @@ TEST_F(TimeRoomKeysTest, APressedKeyFollowsThePointerAndStopsAtZero)
     EXPECT_FALSE(CAppl::Appl()->PointerHidden());
     // Dragged back and forth, the key ends where the pointer ends.
     const double t2 = Times(ball)[2];
-    EXPECT_EQ(PressMark(Marks(ball)[2], {30, -15, 40, 25}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[2], {30, -15, 40, 25}, {}), kUITaken);
     EXPECT_NEAR(Times(ball)[2], t2 + 25 * Spp(), 1e-5);
     // Let go, then taken on before the program looks again (both read at once): the key stays
     // where the button went up.
@@ -226,11 +225,11 @@ TEST_F(TimeRoomKeysTest, APressedKeyFollowsThePointerAndStopsAtZero)
         script.Hold(4).Begin();
         CElement* hit = nullptr;
         CPlatformData data;
-        EXPECT_EQ(CTimeRoom::RowProc(row, hit, row->PelixDesktopToLocal(at), data), kErrNotHandled);
+        EXPECT_EQ(CTimeRoom::RowProc(row, hit, row->PelixDesktopToLocal(at), data), kUITaken);
     }
     EXPECT_NEAR(Times(ball)[1], t1 + 30 * Spp(), 1e-5);
     // Before 0 the key stops at 0.
-    EXPECT_EQ(PressMark(Marks(ball)[3], {-3000}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[3], {-3000}, {}), kUITaken);
     EXPECT_EQ(Times(ball)[0], 0);
     EXPECT_EQ(Times(ball)[1], 0);
     EXPECT_EQ(Marks(ball)[0]->Location().left, 0);
@@ -259,7 +258,7 @@ TEST_F(TimeRoomKeysTest, AKeyHeldPastTheViewScrollsItAtAPaceAndStaysUnderThePoin
         script.Release().Begin();
         CElement* hit = nullptr;
         CPlatformData data;
-        EXPECT_EQ(CTimeRoom::RowProc(row, hit, row->PelixDesktopToLocal(pressed), data), kErrNotHandled);
+        EXPECT_EQ(CTimeRoom::RowProc(row, hit, row->PelixDesktopToLocal(pressed), data), kUITaken);
     }
     ASSERT_EQ(scrolls.size(), 50u);
     EXPECT_TRUE(under);
@@ -289,8 +288,8 @@ TEST_F(TimeRoomKeysTest, SnappingPutsTheKeyOnTheFrameUnderThePointer)
         const double start = Times(ball)[2];
         const auto pixels = int32_t(std::lround(c.frames * pixelsPerFrame));
         std::vector<double> midway;
-        EXPECT_EQ(PressMark(Marks(ball)[2], {pixels / 2, pixels}, {}, [&] { midway = Times(ball); }),
-            kErrNotHandled);
+        EXPECT_EQ(
+            PressMark(Marks(ball)[2], {pixels / 2, pixels}, {}, [&] { midway = Times(ball); }), kUITaken);
         EXPECT_NEAR(Times(ball)[2], start + c.moved * frame, 1e-6) << c.frames;
         // Every place it takes is a frame.
         ASSERT_EQ(midway.size(), 4u);
@@ -299,12 +298,12 @@ TEST_F(TimeRoomKeysTest, SnappingPutsTheKeyOnTheFrameUnderThePointer)
     // Between two frames, the first move takes it to the frame under the pointer.
     EXPECT_NEAR(std::fabs(std::remainder(Times(other)[1], frame)), frame / 2, 1e-6);
     const double between = Times(other)[1];
-    EXPECT_EQ(PressMark(Marks(other)[1], {int32_t(pixelsPerFrame * 0.3)}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(other)[1], {int32_t(pixelsPerFrame * 0.3)}, {}), kUITaken);
     EXPECT_NEAR(Times(other)[1], between + frame / 2, 1e-6);
     // With Shift held the key goes as far as the pointer.
     ASSERT_EQ(dialog->DeselectAllKeys(), 0);
     const double start = Times(ball)[2];
-    EXPECT_EQ(PressMark(Marks(ball)[2], {7}, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[2], {7}, {px::kKeyShift}), kUITaken);
     EXPECT_NEAR(Times(ball)[2], start + 7 * Spp(), 1e-5);
 }
 
@@ -329,7 +328,7 @@ TEST_F(TimeRoomKeysTest, ADraggedMarksOldPlaceIsRepaintedAtOnce)
         };
         const std::vector<uint32_t> marked = pixels();
         std::vector<uint32_t> midway;
-        EXPECT_EQ(PressMark(mark, {20, 40}, {}, [&] { midway = pixels(); }), kErrNotHandled);
+        EXPECT_EQ(PressMark(mark, {20, 40}, {}, [&] { midway = pixels(); }), kUITaken);
         EXPECT_NE(midway, marked);
         // The place looks as the whole room drawn afresh shows it without the mark.
         ASSERT_TRUE(dialog->CUIHostCanvas::Invalidate(nullptr));
@@ -343,11 +342,11 @@ TEST_F(TimeRoomKeysTest, AStretchMapsTheInnerKeysAndKeepsTheEnds)
 {
     dialog->m_bSnapToFrames = 0;
     const std::vector<CElement*> marks = Marks(ball);
-    EXPECT_EQ(PressMark(marks[0], {}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(marks[0], {}, {}), kUITaken);
     for (uint32_t i = 1; i < 4; ++i)
-        EXPECT_EQ(PressMark(Marks(ball)[i], {}, {px::kKeyShift}), kErrNotHandled);
+        EXPECT_EQ(PressMark(Marks(ball)[i], {}, {px::kKeyShift}), kUITaken);
     ASSERT_EQ(dialog->m_selKeyMarks.Count(), 4u);
-    EXPECT_EQ(PressMark(Marks(ball)[1], {25}, {px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[1], {25}, {px::kKeyAlt}), kUITaken);
     const double a = 1 + 25 * Spp();
     const std::vector<double> t = Times(ball);
     ASSERT_EQ(t.size(), 4u);
@@ -364,11 +363,11 @@ TEST_F(TimeRoomKeysTest, AStretchMapsTheInnerKeysAndKeepsTheEnds)
     ASSERT_EQ(dialog->RebuildTimelineList(false), 0);
     ASSERT_NO_FATAL_FAILURE(OpenAllGroups());
     ASSERT_EQ(dialog->DeselectAllKeys(), 0);
-    EXPECT_EQ(PressMark(Marks(ball)[3], {}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[3], {}, {}), kUITaken);
     for (C3dObject* object : {third, fourth, ball})
-        EXPECT_EQ(PressMark(Marks(object)[0], {}, {px::kKeyShift}), kErrNotHandled);
+        EXPECT_EQ(PressMark(Marks(object)[0], {}, {px::kKeyShift}), kUITaken);
     ASSERT_EQ(dialog->m_selKeyMarks.Count(), 4u);
-    EXPECT_EQ(PressMark(Marks(ball)[0], {10}, {px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[0], {10}, {px::kKeyAlt}), kUITaken);
     for (C3dObject* object : {ball, third, fourth})
         for (const double time : Times(object))
             EXPECT_TRUE(std::isfinite(time));
@@ -380,13 +379,13 @@ TEST_F(TimeRoomKeysTest, EachDragAndDeletionIsOneStepOfTheRoomsHistory)
     dialog->m_bSnapToFrames = 0;
     const std::vector<double> original = Times(ball);
     // A move.
-    EXPECT_EQ(PressMark(Marks(ball)[1], {12}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[1], {12}, {}), kUITaken);
     const std::vector<double> moved = Times(ball);
     EXPECT_NEAR(moved[1], 1 + 12 * Spp(), 1e-5);
     EXPECT_EQ(TopKind(), CDeleteMarkerAction::kMoved);
     // A copy: the original stays, the copy moves selected.
     ASSERT_EQ(dialog->DeselectAllKeys(), 0);
-    EXPECT_EQ(PressMark(Marks(ball)[2], {15}, {px::kKeyControl}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[2], {15}, {px::kKeyControl}), kUITaken);
     const std::vector<double> copied = Times(ball);
     ASSERT_EQ(copied.size(), 5u);
     EXPECT_NEAR(copied[2], 2, 1e-9);
@@ -397,7 +396,7 @@ TEST_F(TimeRoomKeysTest, EachDragAndDeletionIsOneStepOfTheRoomsHistory)
     EXPECT_EQ(TopKind(), CDeleteMarkerAction::kInserted);
     // A deletion.
     ASSERT_EQ(dialog->DeselectAllKeys(), 0);
-    EXPECT_EQ(PressMark(Marks(ball)[0], {}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[0], {}, {}), kUITaken);
     Key(SDLK_BACKSPACE);
     EXPECT_EQ(Times(ball).size(), 4u);
     EXPECT_EQ(Marks(ball).size(), 4u);
@@ -415,8 +414,8 @@ TEST_F(TimeRoomKeysTest, EachDragAndDeletionIsOneStepOfTheRoomsHistory)
     EXPECT_EQ(Times(ball), moved);
 
     // Every key of a timeline the curve editor shows: the timeline goes and the editor empties.
-    EXPECT_EQ(PressMark(Marks(other)[0], {}, {}), kErrNotHandled);
-    EXPECT_EQ(PressMark(Marks(other)[1], {}, {px::kKeyShift}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(other)[0], {}, {}), kUITaken);
+    EXPECT_EQ(PressMark(Marks(other)[1], {}, {px::kKeyShift}), kUITaken);
     ASSERT_NE(dialog->m_pSelInfo, nullptr);
     ASSERT_EQ(dialog->m_pSelInfo->m_pTimeline, Line(other));
     Key(SDLK_BACKSPACE);
@@ -436,14 +435,14 @@ TEST_F(TimeRoomKeysTest, TheRoomsHistoryStartsWhenItOpens)
 {
     // A step another window left behind is not the room's to undo.
     dialog->m_bSnapToFrames = 0;
-    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     auto* outside = new CDeleteMarkerAction(CDeleteMarkerAction::kMoved);
     ASSERT_EQ(outside->AddKey(ball, kTrack, 0, false), 0);
     ASSERT_EQ(Doc().UndoRing().Push(outside), 0);
     Open();
     ASSERT_NO_FATAL_FAILURE(OpenAllGroups());
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
-    EXPECT_EQ(PressMark(Marks(ball)[2], {9}, {}), kErrNotHandled);
+    EXPECT_EQ(PressMark(Marks(ball)[2], {9}, {}), kUITaken);
     Undo();
     EXPECT_NEAR(Times(ball)[2], 2, 1e-9);
     Undo();

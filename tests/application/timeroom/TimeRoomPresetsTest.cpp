@@ -204,7 +204,7 @@ TEST_F(TimeRoomPresetsTest, AHeldScrollButtonStepsOncePerMoreThanTenTicksAndWrap
             script.Release().Begin();
             CElement* hit = nullptr;
             CPlatformData data;
-            EXPECT_EQ(button->TButton()(button, hit, inside, data), kErrNotHandled);
+            EXPECT_EQ(button->TButton()(button, hit, inside, data), kUITaken);
         }
         ticks = end * 3 / 50 - start * 3 / 50;
         steps = (dialog->m_firstPresetSlot - first + 8) % 8;
@@ -243,7 +243,7 @@ TEST_F(TimeRoomPresetsTest, AReloadKeepsTheUserPresetsThroughClosing)
     const int32_t answer = dialog->HandleElementMessage(
         CUIMessage(CUIMessage::kCommand, "velocity preset", "", CTimeRoom::kTree, 0));
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
-    EXPECT_EQ(answer, kErrNotHandled);
+    EXPECT_EQ(answer, kUITaken);
     ASSERT_GE(dialog->m_presets.Count(), 8u);
     for (uint32_t i : {5u, 6u, 7u}) {
         EXPECT_TRUE(Entry(i).IsUsed()) << i;
@@ -252,7 +252,7 @@ TEST_F(TimeRoomPresetsTest, AReloadKeepsTheUserPresetsThroughClosing)
     EXPECT_NE(Entry(7).thumbnail, nullptr);
     EXPECT_EQ(Slot(0)->UserData0(), 0);
     // Closed with ok: the user's file still holds both.
-    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     CAccelPresetList read;
     ASSERT_EQ(read.LoadPresets(files), 0);
     ASSERT_GE(read.Count(), 8u);

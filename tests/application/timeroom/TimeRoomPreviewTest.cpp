@@ -90,7 +90,7 @@ TEST_F(TimeRoomPreviewTest, TheOwnCameraOrbitsPansAndFitsAndTheDocumentCameraIsL
     Open();
     ASSERT_EQ(dialog->m_pViewCamera, dialog->m_pOwnCamera);
     // Fit: the own camera back home, aimed at the middle of the objects.
-    EXPECT_EQ(Send("fit in view"), kErrNotHandled);
+    EXPECT_EQ(Send("fit in view"), kUITaken);
     const C3dVector home = Place(OwnCamera());
     EXPECT_NEAR(home.x, 0, 1e-6);
     EXPECT_NEAR(home.y, 3, 1e-6);
@@ -114,26 +114,26 @@ TEST_F(TimeRoomPreviewTest, TheOwnCameraOrbitsPansAndFitsAndTheDocumentCameraIsL
     }
     // Orbit: 10 pixels across turn the heading by 0.1.
     const double heading = OwnCamera().Heading();
-    EXPECT_EQ(Drag("preview screen area", 10, 0), kErrNotHandled);
+    EXPECT_EQ(Drag("preview screen area", 10, 0), kUITaken);
     EXPECT_NEAR(OwnCamera().Heading(), heading + 0.1, 1e-9);
     // Pan, and Alt puts both pan values back to 0 at once.
-    EXPECT_EQ(Drag("pan", 20, -10), kErrNotHandled);
+    EXPECT_EQ(Drag("pan", 20, -10), kUITaken);
     EXPECT_NEAR(OwnCamera().PanX(), 0.2, 1e-9);
     EXPECT_NEAR(OwnCamera().PanY(), -0.1, 1e-9);
-    EXPECT_EQ(Drag("pan", 0, 0, {px::kKeyAlt}), kErrNotHandled);
+    EXPECT_EQ(Drag("pan", 0, 0, {px::kKeyAlt}), kUITaken);
     EXPECT_EQ(OwnCamera().PanX(), 0);
     EXPECT_EQ(OwnCamera().PanY(), 0);
     // Through the document camera, the gestures change nothing.
-    EXPECT_EQ(Send("render preview"), kErrNotHandled);
+    EXPECT_EQ(Send("render preview"), kUITaken);
     C3dCamera* camera = Doc().StandardCamera(0);
     ASSERT_EQ(dialog->m_pViewCamera, camera);
     const double ownHeading = OwnCamera().Heading();
     const double ownZ = Place(OwnCamera()).z;
     const double docHeading = camera->Heading();
     const double docPan = camera->PanX();
-    EXPECT_EQ(Drag("preview screen area", 30, 5), kErrNotHandled);
-    EXPECT_EQ(Drag("pan", 30, 5), kErrNotHandled);
-    EXPECT_EQ(Send("fit in view"), kErrNotHandled);
+    EXPECT_EQ(Drag("preview screen area", 30, 5), kUITaken);
+    EXPECT_EQ(Drag("pan", 30, 5), kUITaken);
+    EXPECT_EQ(Send("fit in view"), kUITaken);
     EXPECT_EQ(OwnCamera().Heading(), ownHeading);
     EXPECT_EQ(camera->Heading(), docHeading);
     EXPECT_EQ(camera->PanX(), docPan);
@@ -161,7 +161,7 @@ TEST_F(TimeRoomPreviewTest, TheRayTracedPreviewPreparesOnlyPlainTerrainsAndKeeps
         terrain->Tracer().SetLimits(untouched);
     C3dCamera& camera = OwnCamera();
     camera.SetZoom(2, 3);
-    ASSERT_EQ(Send("drawer 8"), kErrNotHandled);
+    ASSERT_EQ(Send("drawer 8"), kUITaken);
     EXPECT_EQ(camera.ZoomX(), 2);
     EXPECT_EQ(camera.ZoomY(), 3);
     const SHFLimits prepared = terrains[0]->Tracer().Limits();
@@ -253,7 +253,7 @@ TEST_F(TimeRoomPreviewTest, CameraDotsStoreRecallAndClear)
     EXPECT_EQ(dialog->RecallCamera(6), 0);
     EXPECT_NEAR(OwnCamera().Heading(), again, 1e-12);
     // Through the document camera a dot does nothing.
-    EXPECT_EQ(Send("render preview"), kErrNotHandled);
+    EXPECT_EQ(Send("render preview"), kUITaken);
     EXPECT_EQ(PressDot("memory dot 4", false), 0);
     EXPECT_FALSE(Lit(Find("memory dot 4")));
     EXPECT_LE(dialog->m_cameras.Count(), 4u);
@@ -269,13 +269,13 @@ TEST_F(TimeRoomPreviewTest, TimeDotsStoreRecallAndClear)
     EXPECT_EQ(PressDot("time dot 1", true), 0);
     EXPECT_EQ(clock.Mark(1), z3dCAnimManager::kUnsetMark);
     // A plain press stores and lights it; the room takes its click.
-    EXPECT_EQ(PressDot("time dot 1", false), kErrNotHandled);
+    EXPECT_EQ(PressDot("time dot 1", false), kUITaken);
     EXPECT_DOUBLE_EQ(clock.Mark(1), 2);
     EXPECT_EQ(clock.MarkIndex(), 1);
     EXPECT_EQ(g_pCurTimeDot, Find("time dot 1"));
     // Pressed again elsewhere in time, it recalls.
     at(5);
-    EXPECT_EQ(PressDot("time dot 1", false), kErrNotHandled);
+    EXPECT_EQ(PressDot("time dot 1", false), kUITaken);
     EXPECT_DOUBLE_EQ(clock.CurrentTime(), 2);
     // While playing, a time before the range starts it at the range start.
     clock.SetRangeStartTime(3);
@@ -284,7 +284,7 @@ TEST_F(TimeRoomPreviewTest, TimeDotsStoreRecallAndClear)
     dialog->m_bPlaying = 0;
     EXPECT_DOUBLE_EQ(clock.CurrentTime(), 3);
     // Option clears a set dot.
-    EXPECT_EQ(PressDot("time dot 1", true), kErrNotHandled);
+    EXPECT_EQ(PressDot("time dot 1", true), kUITaken);
     EXPECT_EQ(clock.Mark(1), z3dCAnimManager::kUnsetMark);
     EXPECT_EQ(clock.MarkIndex(), -1);
 }

@@ -104,7 +104,7 @@ TEST_F(TimeRoomRulerTest, TheSliderGivesAFourthPowerZoomAndOptionReturnsItHome)
         Drag(dialog->m_pScaleIndicator, C2iVector(2, 2), 60, script);
         EXPECT_EQ(
             dialog->HandleElementMessage(CUIMessage(CUIMessage::kCommand, dialog->m_pScaleIndicator, 0)),
-            kErrNotHandled);
+            kUITaken);
     }
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     // t = ((0.0045 - 0.002) / 0.2)^(1/4) = 0.334 of the way.
@@ -126,7 +126,7 @@ TEST_F(TimeRoomRulerTest, AZoomDragPutsEveryMarkAtItsTimeAndANegativeTimeAtZero)
     mark->SetUserData2(intptr_t(bits));
     sdltest::CScriptedInput script;
     const C2iVector pressed = Drag(dialog->m_pScaleIndicator, C2iVector(2, 2), 40, script);
-    EXPECT_EQ(dialog->DragZoomSlider(pressed), kErrNotHandled);
+    EXPECT_EQ(dialog->DragZoomSlider(pressed), kUITaken);
     EXPECT_EQ(CTimeRoom::KeyMarkTime(mark), 0.0f);
     EXPECT_EQ(mark->Location().left, 0);
     EXPECT_NE(mark->Visible(), 0);
@@ -182,7 +182,7 @@ TEST_F(TimeRoomRulerTest, ADragOverBeforeItsPressIsHandledStillCountsFromThePres
         return at;
     };
     const int32_t before = g_pScaleIndicatorArrow->Location().left;
-    EXPECT_EQ(dialog->DragZoomSlider(over(dialog->m_pScaleIndicator, C2iVector(2, 2))), kErrNotHandled);
+    EXPECT_EQ(dialog->DragZoomSlider(over(dialog->m_pScaleIndicator, C2iVector(2, 2))), kUITaken);
     EXPECT_EQ(g_pScaleIndicatorArrow->Location().left, before + 30);
     dialog->m_scrollX = 50;
     EXPECT_EQ(dialog->PanDrag(over(dialog->m_pScaleImage, C2iVector(100, 10))), 0);
@@ -194,7 +194,7 @@ TEST_F(TimeRoomRulerTest, ADragOverBeforeItsPressIsHandledStillCountsFromThePres
     CImElement* arrow = dialog->m_pScaleSelArrow;
     const C2iVector pressed = over(arrow, C2iVector(3, 3));
     EXPECT_EQ(dialog->DragRulerArrow(CUIMessage(CUIMessage::kCommand, arrow, C2iVector(3, 3), pressed, 0)),
-        kErrNotHandled);
+        kUITaken);
     EXPECT_NEAR(Doc().Clock().CurrentTime(), 30 * double(dialog->SecondsPerPixel()), 1e-6);
 }
 
@@ -297,9 +297,9 @@ TEST_F(TimeRoomRulerTest, OnlyAnOpaquePixelOfARulerArrowHighlightsIt)
     g_pHotElement = nullptr;
     EXPECT_EQ(CTimeRoom::ScaleButtonHoverProc(arrow, clear), 0);
     EXPECT_EQ(g_pHotElement, nullptr);
-    EXPECT_EQ(CTimeRoom::ScaleButtonHoverProc(arrow, solid), kErrNotHandled);
+    EXPECT_EQ(CTimeRoom::ScaleButtonHoverProc(arrow, solid), kUITaken);
     EXPECT_EQ(g_pHotElement, arrow);
-    EXPECT_EQ(CTimeRoom::ScaleButtonHoverProc(arrow, solid), kErrNotHandled);
+    EXPECT_EQ(CTimeRoom::ScaleButtonHoverProc(arrow, solid), kUITaken);
     EXPECT_EQ(CTimeRoom::ScaleButtonHoverProc(arrow, C2iVector(r.right + 5, 0)), 0);
     EXPECT_EQ(g_pHotElement, nullptr);
 }

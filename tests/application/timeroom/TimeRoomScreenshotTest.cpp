@@ -257,7 +257,7 @@ TEST_F(TimeRoomScreenshot, ThreeKeysSelectedTheBandMidDragAndTheOwnCamerasWirefr
     const std::vector<uint32_t> wireframe = sample(shot);
     EXPECT_GT(std::set<uint32_t>(wireframe.begin(), wireframe.end()).size(), 2u);
     // The same view ray-traced: a shaded picture in place of the lines.
-    ASSERT_EQ(dialog->HandleElementMessage(Own("drawer 8")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleElementMessage(Own("drawer 8")), kUITaken);
     shottest::Settle(*dialog);
     shottest::CCapture rendered(std::string(T55_BINARY_DIR) + "/screenshots", name + " ray-traced");
     std::printf("screenshot: %s\n", rendered.Path().c_str());

@@ -76,7 +76,7 @@ TEST_F(TimeRoomSetUpTest, APresetSaveThatFailsIsToldAndTheRoomClosesAllTheSame)
     ASSERT_TRUE(room->Visible());
     const CTellCounter told(kErrParam);
     const CUIMessage ok(CUIMessage::kCommand, "ok", "", CTimeRoom::kTree, CUIMessage::kBroadcast);
-    EXPECT_EQ(room->HandleUIMessage(ok), kErrNotHandled);
+    EXPECT_EQ(room->HandleUIMessage(ok), kUITaken);
     EXPECT_EQ(told.count, 1);
     EXPECT_FALSE(room->Visible());
     EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
@@ -95,7 +95,7 @@ TEST_F(TimeRoomSetUpTest, TheIconKeyStepsWithinAOneImageList)
         px::HeadlessSetKeyDown(px::kKeyShift, shift);
         CPlatformData key(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 'C', 0);
         key.SetMessage0('C');
-        EXPECT_EQ(room->HandleKeyDown(&key), kErrNotHandled);
+        EXPECT_EQ(room->HandleKeyDown(&key), kUITaken);
         EXPECT_EQ(room->m_iconShift, 0u) << shift;
     }
     px::HeadlessSetKeyDown(px::kKeyShift, false);

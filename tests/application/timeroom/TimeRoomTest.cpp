@@ -376,7 +376,7 @@ TEST_F(TimeRoomTest, OpeningThroughTheCameraListsItAndClosingMakesItTheViewAgain
     EXPECT_EQ(EvaluationMode & 0x3, 0x2u);
     const std::vector<const C3dAnimBase*> top = TopLevel();
     EXPECT_NE(std::find(top.begin(), top.end(), camera), top.end());
-    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(Doc().ActiveCamera(), camera);
     EXPECT_NE(camera->Flags() & 0x4, 0u);
@@ -405,7 +405,7 @@ TEST_F(TimeRoomTest, TheTimePalettesZoomIsSharedOnlyWhenAsked)
         EXPECT_FLOAT_EQ(dialog->SecondsPerPixel(), c.whileOpen) << int(c.share);
         EXPECT_FLOAT_EQ(dialog->m_framesPerPixel, float(c.whileOpen * Doc().Clock().FrameRate()));
         dialog->SetSecondsPerPixel(0.03f);
-        ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+        ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
         EXPECT_FLOAT_EQ(palette->SecondsPerPixel(), c.paletteAfter) << int(c.share);
     }
     dialog->m_bShareScale = 0;
@@ -428,16 +428,16 @@ TEST_F(TimeRoomTest, TheZoomAndTheListSwitchesLastFromOneOpeningToTheNext)
         const C2iVector at = arrow->LocalToPelixDesktop(C2iVector(4, 4));
         script.Press(at.x, at.y).Hold(2).Move(at.x + 20, at.y).Hold(3).Move(at.x + 40, at.y).Hold(3);
         script.Release().Begin();
-        EXPECT_EQ(dialog->DragZoomSlider(at), kErrNotHandled);
+        EXPECT_EQ(dialog->DragZoomSlider(at), kUITaken);
     }
     ASSERT_EQ(arrow->Location().left, from + 40);
     const float zoom = dialog->SecondsPerPixel();
-    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     Open();
     EXPECT_EQ(dialog->m_bSelectedOnly, 0);
     EXPECT_FLOAT_EQ(dialog->SecondsPerPixel(), zoom);
     EXPECT_EQ(arrow->Location().left, from + 40);
-    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kErrNotHandled);
+    ASSERT_EQ(dialog->HandleUIMessage(Own("ok")), kUITaken);
     // A zoom given from outside (a new document's) is where the slider shows it at the next opening.
     dialog->SetSecondsPerPixel(CTimeRoom::kStartSecondsPerPixel);
     Open();
@@ -697,7 +697,7 @@ TEST_F(TimeRoomTest, APressOnATrackShowsItsTimelineInTheCurveEditorUnlessItHasOn
         const C2iVector point(track.right - 4, track.top + 4);
         CElement* hit = nullptr;
         CPlatformData data;
-        EXPECT_EQ(CTimeRoom::RowProc(row, hit, point, data), kErrNotHandled);
+        EXPECT_EQ(CTimeRoom::RowProc(row, hit, point, data), kUITaken);
         EXPECT_EQ(hit, row);
         EXPECT_EQ(dialog->m_pSelInfo != nullptr && dialog->m_pSelInfo->m_pTimeline == line, c.shown) << k;
         EXPECT_EQ((line->EditorFlags() & 1u) != 0, c.shown);

@@ -317,7 +317,7 @@ TEST_F(TreeLabPresetsTest, AnInstalledLeafGivesTheWorkingSetACopyWithItsMeshMate
     EXPECT_EQ(lab->LeafShapeCombo().SelectedCommand(), P::Key(IndexOf("Weeping Willow")));
     ExpectNoTransferFile();
     // Cancel gives the tree its leaf back.
-    EXPECT_EQ(lab->Cancel(), kErrNotHandled);
+    EXPECT_EQ(lab->Cancel(), kUITaken);
     EXPECT_EQ(tree->TreeParms()->LeafShapeList(), old);
 }
 

@@ -174,7 +174,7 @@ TEST_F(TreeLabScreenshot, BirchAndWeepingWillowChosenAndTheLeafListScrolled)
     CScrollingMenu::SetTurnHook(&ListTurn);
     CUIMessage click(CUIMessage::kCommand, "shapecombo", "", CTreeLab::kTree, 0);
     click.m_point1 = Find("shapecombo")->LocalToPelixDesktop(C2iVector(40, 10));
-    EXPECT_EQ(lab->LeafShapeCombo().PopUp(click), kErrNotHandled);
+    EXPECT_EQ(lab->LeafShapeCombo().PopUp(click), kUITaken);
     CScrollingMenu::SetTurnHook(nullptr);
     gListShot = nullptr;
     px::HeadlessSetKeyDown(px::kKeyEscape, false);

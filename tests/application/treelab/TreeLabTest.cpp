@@ -119,7 +119,7 @@ TEST_F(TreeLabTest, MemoryDotsStoreAtTheirFirstClickAndRecallLater)
     EXPECT_FALSE(lab->StoresNextClick(1));
     EXPECT_EQ(lab->MemorySet(1).IsEqual(lab->Working()), 1);
     const double stored = lab->Working().m_Gravity;
-    ASSERT_EQ(Type("g intensity slider", 90), kErrNotHandled);
+    ASSERT_EQ(Type("g intensity slider", 90), kUITaken);
     EXPECT_EQ(lab->Working().m_Gravity, double(90.0f * 0.01f));
     EXPECT_EQ(dot.State(), CUIMemoryDot::kDim);
     // The second click recalls the stored set.
@@ -128,7 +128,7 @@ TEST_F(TreeLabTest, MemoryDotsStoreAtTheirFirstClickAndRecallLater)
     EXPECT_EQ(lab->Slider(M::kGravity).Value(), float(stored * 100));
     EXPECT_TRUE(lab->ChangePending());
     // An Option-click empties the dot: its next click stores the working set again.
-    ASSERT_EQ(Type("g intensity slider", 20), kErrNotHandled);
+    ASSERT_EQ(Type("g intensity slider", 20), kUITaken);
     ASSERT_EQ(dot.Clear(), 0);
     EXPECT_EQ(dot.State(), CUIMemoryDot::kEmpty);
     EXPECT_TRUE(lab->StoresNextClick(1));
@@ -166,7 +166,7 @@ TEST_F(TreeLabTest, AChangeIsAppliedAtTheHeartbeatOnlyOnceTheButtonIsUp)
     OpenOn(tree);
     C3dTreeData* before = tree->TreeData();
     px::HeadlessSetKeyDown(px::ButtonKey(0), true);
-    ASSERT_EQ(Type("nb leaves slider", 3), kErrNotHandled);
+    ASSERT_EQ(Type("nb leaves slider", 3), kUITaken);
     EXPECT_TRUE(lab->ChangePending());
     Beat();
     Beat();
@@ -179,7 +179,7 @@ TEST_F(TreeLabTest, AChangeIsAppliedAtTheHeartbeatOnlyOnceTheButtonIsUp)
     EXPECT_TRUE(lab->ChangedSinceOpen());
     EXPECT_NE(tree->TreeData(), before);
     // A change that leaves the set as it was grows nothing.
-    ASSERT_EQ(Type("nb leaves slider", 3), kErrNotHandled);
+    ASSERT_EQ(Type("nb leaves slider", 3), kUITaken);
     EXPECT_TRUE(lab->ChangePending());
     Beat();
     EXPECT_EQ(lab->Generations(), 1u);
@@ -194,7 +194,7 @@ TEST_F(TreeLabTest, EscapeHeldDuringAGenerationPutsTheSetBackAndTheNextEscapeCan
     OpenOn(tree);
     C3dTreeData* before = tree->TreeData();
     const double gravity = lab->Working().m_Gravity;
-    ASSERT_EQ(Type("g intensity slider", 5), kErrNotHandled);
+    ASSERT_EQ(Type("g intensity slider", 5), kUITaken);
     // The Escape that stops the tree waits in the queue as well.
     sdltest::PushKey(lab->DestWindow(), SDLK_ESCAPE, true);
     px::HeadlessSetKeyDown(px::kKeyEscape, true);
@@ -234,15 +234,15 @@ TEST_F(TreeLabTest, FurtherSelectedTreesShareTheResultUpToTheFirstOtherObjectAnd
     C3dTreeData* secondBefore = second->TreeData();
     C3dTreeData* thirdBefore = third->TreeData();
     OpenOn(first);
-    ASSERT_EQ(Type("nb leaves slider", 2), kErrNotHandled);
+    ASSERT_EQ(Type("nb leaves slider", 2), kUITaken);
     Beat();
     ASSERT_EQ(lab->Generations(), 1u);
     EXPECT_EQ(second->TreeData(), first->TreeData());
     EXPECT_EQ(third->TreeData(), thirdBefore);
-    ASSERT_EQ(Type("nb leaves slider", 5), kErrNotHandled);
+    ASSERT_EQ(Type("nb leaves slider", 5), kUITaken);
     Beat();
     EXPECT_EQ(second->TreeData(), first->TreeData());
-    ASSERT_EQ(Click("cancel"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel"), kUITaken);
     EXPECT_EQ(second->TreeData(), secondBefore);
     EXPECT_EQ(third->TreeData(), thirdBefore);
 }
@@ -268,7 +268,7 @@ TEST_F(TreeLabTest, OkKeepsTheResultAndCancelPutsTreeMaterialsAndPlacementBack)
     }
     EXPECT_EQ(tree->Material()->ColorComponent(0).a[0], 255 * 0.003921569f);
     EXPECT_EQ(tree->LeafMaterial()->ColorComponent(1).a[0], 51 * 0.003921569f);
-    ASSERT_EQ(Click("cancel"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel"), kUITaken);
     EXPECT_FALSE(lab->Visible());
     EXPECT_EQ(tree->Material()->ColorComponent(0).a[0], trunkRed);
     EXPECT_EQ(tree->LeafMaterial()->ColorComponent(0).a[0], leafRed);
@@ -279,14 +279,14 @@ TEST_F(TreeLabTest, OkKeepsTheResultAndCancelPutsTreeMaterialsAndPlacementBack)
     // No change: Cancel restores nothing, so a material edited meanwhile stays as it is.
     OpenOn(tree);
     tree->Material()->ColorComponent(0).a[0] = 0.25f;
-    ASSERT_EQ(Click("cancel"), kErrNotHandled);
+    ASSERT_EQ(Click("cancel"), kUITaken);
     EXPECT_EQ(tree->Material()->ColorComponent(0).a[0], 0.25f);
     EXPECT_EQ(PlacementWords(*tree), placement);
 
     // "ok" with the change still pending grows the tree first and keeps its parameters.
     OpenOn(tree);
-    ASSERT_EQ(Type("nb leaves slider", 2), kErrNotHandled);
-    ASSERT_EQ(Click("ok"), kErrNotHandled);
+    ASSERT_EQ(Type("nb leaves slider", 2), kUITaken);
+    ASSERT_EQ(Click("ok"), kUITaken);
     EXPECT_FALSE(lab->Visible());
     EXPECT_EQ(lab->Generations(), 1u);
     EXPECT_NE(tree->TreeData(), data);
@@ -303,11 +303,11 @@ TEST_F(TreeLabTest, EditingASelectedTreeInTheDocumentWindowOpensTheLab)
     CDocWindow* window = manager->DocWindow();
     window->SetObjectEditor(CDocWindow::kTreeLab, lab.get());
     const int32_t level = manager->CmdFunction().ModalityLevel();
-    EXPECT_EQ(window->EditSelectedObject(), kErrNotHandled);
+    EXPECT_EQ(window->EditSelectedObject(), kUITaken);
     EXPECT_TRUE(lab->Visible());
     EXPECT_EQ(lab->EditedTree(), tree);
     EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level + 1);
-    ASSERT_EQ(Click("ok"), kErrNotHandled);
+    ASSERT_EQ(Click("ok"), kUITaken);
     EXPECT_FALSE(lab->Visible());
     EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
     window->SetObjectEditor(CDocWindow::kTreeLab, nullptr);

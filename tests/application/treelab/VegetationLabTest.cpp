@@ -134,35 +134,35 @@ TEST_F(VegetationLabTest, EachPairStaysOrderedAndTheAnglesAndCountsAreStored)
     };
 
     // "distribution 1" at 7 raises "distribution 2" from 5; both are stored, the fraction dropped.
-    EXPECT_EQ(Type("distribution 1", 7.0), kErrNotHandled);
+    EXPECT_EQ(Type("distribution 1", 7.0), kUITaken);
     EXPECT_EQ(value(CVegTrunkBranchesPage::kDistribution2), 7.0f);
     EXPECT_EQ(counts(), std::pair(7, 7));
-    EXPECT_EQ(Type("distribution 2", 9.75), kErrNotHandled);
+    EXPECT_EQ(Type("distribution 2", 9.75), kUITaken);
     EXPECT_EQ(value(CVegTrunkBranchesPage::kDistribution1), 7.0f);
     EXPECT_EQ(counts(), std::pair(7, 9));
     // "distribution 2" below the first lowers it.
-    EXPECT_EQ(Type("distribution 2", 3.0), kErrNotHandled);
+    EXPECT_EQ(Type("distribution 2", 3.0), kUITaken);
     EXPECT_EQ(value(CVegTrunkBranchesPage::kDistribution1), 3.0f);
     EXPECT_EQ(counts(), std::pair(3, 3));
 
     // "branch angle min" above the max carries it along: equal angles.
-    EXPECT_EQ(Type("branch angle min", 80.0), kErrNotHandled);
+    EXPECT_EQ(Type("branch angle min", 80.0), kUITaken);
     EXPECT_EQ(value(CVegTrunkBranchesPage::kAngleMax), 80.0f);
     EXPECT_EQ(angles(), std::pair(Radians(80), Radians(80)));
     // Equal values leave the other alone; below the min, the max lowers it.
-    EXPECT_EQ(Type("branch angle max", 80.0), kErrNotHandled);
+    EXPECT_EQ(Type("branch angle max", 80.0), kUITaken);
     EXPECT_EQ(value(CVegTrunkBranchesPage::kAngleMin), 80.0f);
-    EXPECT_EQ(Type("branch angle max", 30.0), kErrNotHandled);
+    EXPECT_EQ(Type("branch angle max", 30.0), kUITaken);
     EXPECT_EQ(value(CVegTrunkBranchesPage::kAngleMin), 30.0f);
     EXPECT_EQ(angles(), std::pair(Radians(30), Radians(30)));
-    EXPECT_EQ(Type("branch angle max", 100.0), kErrNotHandled);
+    EXPECT_EQ(Type("branch angle max", 100.0), kUITaken);
     EXPECT_EQ(angles(), std::pair(Radians(30), Radians(100)));
 
     // The recursion pair keeps its order and stores nothing.
     const C3dTreeParms before(lab->WorkingParameters());
-    EXPECT_EQ(Type("recursion intensity", 12.0), kErrNotHandled);
+    EXPECT_EQ(Type("recursion intensity", 12.0), kUITaken);
     EXPECT_EQ(value(CVegTrunkBranchesPage::kRecursionAmount), 12.0f);
-    EXPECT_EQ(Type("recursion amount", 4.0), kErrNotHandled);
+    EXPECT_EQ(Type("recursion amount", 4.0), kUITaken);
     EXPECT_EQ(value(CVegTrunkBranchesPage::kRecursionIntensity), 4.0f);
     EXPECT_EQ(lab->WorkingParameters().IsEqual(before), 1);
     // Nothing reaches the shared parameters before "ok".
@@ -192,9 +192,9 @@ TEST_F(VegetationLabTest, ControlsThatStoreNothingLeaveTheParametersUnchanged)
     for (const SCase& c : cases) {
         lab->SelectTab(c.tab);
         if (c.slider)
-            EXPECT_EQ(Type(c.name, 17.0), kErrNotHandled) << c.name;
+            EXPECT_EQ(Type(c.name, 17.0), kUITaken) << c.name;
         else
-            EXPECT_NE(Send(c.name), kErrNotHandled) << c.name;
+            EXPECT_NE(Send(c.name), kUITaken) << c.name;
         // A colour button takes only a finished pick.
         CUIMessage picked(4, c.name, nullptr, "Vegetation Lab", 0);
         picked.m_data[0] = 0x00336699;
@@ -219,8 +219,8 @@ TEST_F(VegetationLabTest, OkWritesBackCancelDoesNotAndBothRememberTheTab)
         VegetationRememberedTab() = 0;
         Open();
         const int32_t level = manager->CmdFunction().ModalityLevel();
-        EXPECT_EQ(Type("distribution 1", 7.0), kErrNotHandled);
-        EXPECT_EQ(Send("tab 3"), kErrNotHandled);
+        EXPECT_EQ(Type("distribution 1", 7.0), kUITaken);
+        EXPECT_EQ(Send("tab 3"), kUITaken);
         EXPECT_EQ(lab->CurrentTab(), 2);
         // A name the strip's group does not close with changes nothing.
         EXPECT_EQ(
@@ -252,7 +252,7 @@ TEST_F(VegetationLabTest, TabsShowOnePageAndLightTheirTab)
     CDlgPage* pages[] = {&lab->TrunkBranchesPage(), &lab->LeavesFlowersPage(), &lab->TexturePage()};
     for (int32_t tab = 0; tab < 3; ++tab) {
         const std::string name = "tab " + std::to_string(tab + 1);
-        EXPECT_EQ(Send(name.c_str()), kErrNotHandled);
+        EXPECT_EQ(Send(name.c_str()), kUITaken);
         EXPECT_EQ(lab->CurrentTab(), tab);
         EXPECT_EQ(lab->CurrentPage(), pages[tab]);
         for (int32_t i = 0; i < 3; ++i) {

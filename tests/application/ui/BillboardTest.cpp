@@ -115,7 +115,7 @@ TEST_F(BillboardTest, HighlightsFollowThePointer)
     {
         sdltest::CScriptedInput script;
         script.Press(at.left + 200, at.top + 100).Hold(2).Move(at.left + 100, at.top + 50).Release().Begin();
-        EXPECT_EQ(BillboardPressProc(ok, hit, C2iVector(30, 10), data), kErrNotHandled);
+        EXPECT_EQ(BillboardPressProc(ok, hit, C2iVector(30, 10), data), kUITaken);
     }
     EXPECT_EQ(hit, ok);
     EXPECT_EQ(ok->Opacity(), 0.0f);
@@ -124,7 +124,7 @@ TEST_F(BillboardTest, HighlightsFollowThePointer)
         // Released inside: the window hears "ok selected" and closes.
         sdltest::CScriptedInput script;
         script.Press(at.left + 200, at.top + 100).Hold(2).Release().Begin();
-        EXPECT_EQ(BillboardPressProc(ok, hit, C2iVector(30, 10), data), kErrNotHandled);
+        EXPECT_EQ(BillboardPressProc(ok, hit, C2iVector(30, 10), data), kUITaken);
     }
     EXPECT_FALSE(board->Visible());
 }
@@ -133,11 +133,11 @@ TEST_F(BillboardTest, ReturnAndEscapeCloseOtherKeysBeep)
 {
     for (const uint32_t key : {13u, 27u}) {
         board->Show(true);
-        ok->SetOpacity(0.0f, 0);
+        static_cast<void>(ok->SetOpacity(0.0f, 0));
         CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, key, 0);
         data.SetMessage0(int32_t(key));
         CElement* hit = nullptr;
-        EXPECT_EQ(BillboardKeyProc(image, hit, data), kErrNotHandled) << key;
+        EXPECT_EQ(BillboardKeyProc(image, hit, data), kUITaken) << key;
         EXPECT_EQ(ok->Opacity(), 1.0f);
         EXPECT_FALSE(board->Visible()) << key;
     }
@@ -146,7 +146,7 @@ TEST_F(BillboardTest, ReturnAndEscapeCloseOtherKeysBeep)
     CPlatformData data(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 65, 0);
     data.SetMessage0(65);
     CElement* hit = nullptr;
-    EXPECT_EQ(BillboardKeyProc(image, hit, data), kErrNotHandled);
+    EXPECT_EQ(BillboardKeyProc(image, hit, data), kUITaken);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_TRUE(board->Visible());
 }
@@ -158,7 +158,7 @@ TEST_F(BillboardTest, TheAddressIsCutTo511CharactersAndOpenedThroughTheShell)
     EXPECT_EQ(board->HandleUIMessage(From("url selected")), 0);
     EXPECT_TRUE(gOpened.empty());
     board->Show(true);
-    EXPECT_EQ(board->HandleUIMessage(From("url selected")), kErrNotHandled);
+    EXPECT_EQ(board->HandleUIMessage(From("url selected")), kUITaken);
     ASSERT_EQ(gOpened.size(), 1u);
     EXPECT_EQ(gOpened[0].size(), CBillboard::kUrlMax);
     EXPECT_EQ(gOpened[0].rfind("https://example.org/notice?aaa", 0), 0u);
@@ -170,7 +170,7 @@ TEST_F(BillboardTest, OpeningCentresItOnThePointAndEntersModality)
     CUIMessage open(CUIMessage::kCommand, "billboard", nullptr, nullptr, 1);
     open.m_data[0] = 1;
     open.m_point1 = C2iVector(400, 300);
-    EXPECT_EQ(board->HandleUIMessage(open), kErrNotHandled);
+    EXPECT_EQ(board->HandleUIMessage(open), kUITaken);
     EXPECT_TRUE(board->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 1);
     // The picture's centre on the point (the window grew by its shadow to the right and below).
@@ -179,7 +179,7 @@ TEST_F(BillboardTest, OpeningCentresItOnThePointAndEntersModality)
     EXPECT_EQ(at.top, 300 - 60);
 
     // Its picture closes it and leaves modality.
-    EXPECT_EQ(board->HandleUIMessage(From("billboard image")), kErrNotHandled);
+    EXPECT_EQ(board->HandleUIMessage(From("billboard image")), kUITaken);
     EXPECT_FALSE(board->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 0);
     // Other names of its group go to the base.

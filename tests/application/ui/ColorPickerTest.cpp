@@ -155,7 +155,7 @@ protected:
 
 TEST_F(ColorPickerTest, OpeningShowsTheColourInEveryModel)
 {
-    EXPECT_EQ(PressSwatch(true), kErrNotHandled);
+    EXPECT_EQ(PressSwatch(true), kUITaken);
     ASSERT_TRUE(picker->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 1);
     EXPECT_EQ(picker->Colour(), 0xFF8000u);
@@ -169,7 +169,7 @@ TEST_F(ColorPickerTest, OpeningShowsTheColourInEveryModel)
     } models[] = {{"cmy button", {"0", "127", "255"}}, {"hsv button", {"21", "255", "255"}},
         {"hls button", {"21", "127", "255"}}, {"rgb button", {"255", "128", "0"}}};
     for (const auto& m : models) {
-        EXPECT_EQ(picker->HandleUIMessage(Own(m.button)), kErrNotHandled);
+        EXPECT_EQ(picker->HandleUIMessage(Own(m.button)), kUITaken);
         EXPECT_EQ(Fields(), m.shown) << m.button;
     }
     // Alt on the swatch while the picker is open does nothing.
@@ -179,7 +179,7 @@ TEST_F(ColorPickerTest, OpeningShowsTheColourInEveryModel)
 
 TEST_F(ColorPickerTest, TypedValuesAreClampedAndAPointIsRefused)
 {
-    ASSERT_EQ(PressSwatch(true), kErrNotHandled);
+    ASSERT_EQ(PressSwatch(true), kUITaken);
     Key(SDLK_3, "3");
     Key(SDLK_0, "0");
     Key(SDLK_PERIOD, ".");
@@ -205,16 +205,16 @@ TEST_F(ColorPickerTest, TypedValuesAreClampedAndAPointIsRefused)
 
 TEST_F(ColorPickerTest, CancelLeavesTheSwatchAndOkPaintsItAndTellsItsOwner)
 {
-    ASSERT_EQ(PressSwatch(true), kErrNotHandled);
+    ASSERT_EQ(PressSwatch(true), kUITaken);
     Key(SDLK_0, "0");
-    EXPECT_EQ(picker->HandleUIMessage(Own("cancel")), kErrNotHandled);
+    EXPECT_EQ(picker->HandleUIMessage(Own("cancel")), kUITaken);
     EXPECT_FALSE(picker->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 0);
     EXPECT_TRUE(palette->heard.empty());
     EXPECT_EQ(PixelAt(swatchImage, 1, 1), 0xFF8000u);
     EXPECT_EQ(PixelAt(swatchImage, 39, 19), 0xFF8000u);
 
-    ASSERT_EQ(PressSwatch(true), kErrNotHandled);
+    ASSERT_EQ(PressSwatch(true), kUITaken);
     Key(SDLK_1, "1");
     Key(SDLK_2, "2");
     // Return reaches the OK button through the window.
@@ -272,7 +272,7 @@ TEST_F(ColorPickerTest, TheEyedropperShowsOldAndNewSideBySide)
 
 TEST_F(ColorPickerTest, ABarDragSendsOnlyStepsClampedToTheScale)
 {
-    ASSERT_EQ(PressSwatch(true), kErrNotHandled);
+    ASSERT_EQ(PressSwatch(true), kUITaken);
     CElement* bar = FindChildElement(picker->HoElement(), "bar image 1");
     ASSERT_NE(bar, nullptr);
     const C2iVector at = bar->LocalToPelixDesktop(C2iVector(0, 5));
@@ -303,7 +303,7 @@ TEST_F(ColorPickerTest, TheColourDialogAnswersAndKeepsItsCustomColours)
 {
     // Cancelled: nothing is sent.
     CColourDialog::SetTurnHook([](CColourDialog& d) { d.Press(CColourDialog::kButtonCancel); });
-    EXPECT_EQ(PressSwatch(true, true), kErrNotHandled);
+    EXPECT_EQ(PressSwatch(true, true), kUITaken);
     EXPECT_TRUE(palette->heard.empty());
     EXPECT_FALSE(picker->Visible());
 
@@ -315,7 +315,7 @@ TEST_F(ColorPickerTest, TheColourDialogAnswersAndKeepsItsCustomColours)
         d.Press(CColourDialog::kButtonAdd);
         d.Press(CColourDialog::kButtonOk);
     });
-    EXPECT_EQ(PressSwatch(true, true), kErrNotHandled);
+    EXPECT_EQ(PressSwatch(true, true), kUITaken);
     EXPECT_EQ(shown, 0xFF8000u);
     ASSERT_EQ(palette->heard.size(), 1u);
     EXPECT_EQ(palette->heard[0].kind, CUIMessage::kDragEnd);
@@ -344,7 +344,7 @@ TEST_F(ColorPickerTest, TheColourDialogAnswersAndKeepsItsCustomColours)
         CPlatform::Appl()->Dispatch();
         sdltest::PushKeyText(d.DestWindow(), SDLK_RETURN, nullptr);
     });
-    EXPECT_EQ(PressSwatch(true, true), kErrNotHandled);
+    EXPECT_EQ(PressSwatch(true, true), kUITaken);
     EXPECT_EQ(custom, CColourDialog::BasicColour(8));
     ASSERT_EQ(palette->heard.size(), 1u);
     EXPECT_EQ(palette->heard[0].data0, int32_t((CColourDialog::BasicColour(8) & 0xFF00FF) | 0xFF00));

@@ -202,7 +202,7 @@ protected:
         ASSERT_EQ(root.AddDescendent(text, 20), 0);
         ASSERT_EQ(text->SetTxStyle(new CFoStyle(*style), 1, 1, 1, 0), 0);
         ASSERT_EQ(text->SetTxString("Label", 0, 1, 1, 0), 0);
-        text->SetTxLogicalOrigin(C2Vector(10.0f, 30.0f), 1, 1, 0);
+        static_cast<void>(text->SetTxLogicalOrigin(C2Vector(10.0f, 30.0f), 1, 1, 0));
     }
     void TearDown() override { delete style; }
 

@@ -158,7 +158,7 @@ TEST_F(IOProgressTest, ACancelPressHidesTheDialogAfterTheReleaseAndAPressElsewhe
     };
     px::HeadlessSetPollHook(&Poll);
     px::HeadlessSetKeyDown(px::kKeyLButton, true);
-    EXPECT_EQ(dialog->HandleButtonDown(&data), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleButtonDown(&data), kUITaken);
     ASSERT_FALSE(held.empty());
     EXPECT_GE(held.size(), 4u);
     for (size_t i = 0; i < held.size(); ++i)
@@ -177,13 +177,13 @@ TEST_F(IOProgressTest, AnIoprogressCommandFromOutsideItsGroupMakesItModal)
     EXPECT_EQ(dialog->HandleUIMessage(outside), kErrNone);
     EXPECT_EQ(cf.ModalityLevel(), 0);
     dialog->Show(false);
-    EXPECT_NE(dialog->HandleUIMessage(own), kErrNotHandled);
+    EXPECT_NE(dialog->HandleUIMessage(own), kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 0);
     EXPECT_EQ(dialog->Level(), 0);
     CUIMessage drag(CUIMessage::kDragBegin, "ioprogress", "", "plugins", 0);
-    EXPECT_NE(dialog->HandleUIMessage(drag), kErrNotHandled);
+    EXPECT_NE(dialog->HandleUIMessage(drag), kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 0);
-    EXPECT_EQ(dialog->HandleUIMessage(outside), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleUIMessage(outside), kUITaken);
     EXPECT_EQ(cf.ModalityLevel(), 1);
     EXPECT_EQ(dialog->Level(), 1);
     EXPECT_TRUE(dialog->Visible());

@@ -122,8 +122,8 @@ TEST_F(PaletteShadowScreenshot, ShowsSoftStripsOverAnotherWindowAndTheBackdrop)
     auto* pressed = dynamic_cast<CCoElement*>(FindChildElement(palette->HoElement(), "pressed pill"));
     ASSERT_NE(pressed, nullptr);
     // The pressed look, as the pill button shows it while held.
-    pressed->SetFillColor(CImVector(0u), 0);
-    pressed->SetGlowColor(CImVector(0u), 0);
+    static_cast<void>(pressed->SetFillColor(CImVector(0u), 0));
+    static_cast<void>(pressed->SetGlowColor(CImVector(0u), 0));
 
     // Underneath the strips, before the palette shows.
     // The palette's own rectangle; shown during its set-up, it has grown by its strips already.

@@ -216,7 +216,7 @@ TEST_F(PaletteShadowShowTest, HidingBehindAnotherProgramPaintsNothingBack)
     ASSERT_NE(palette->SavedScreen(), nullptr);
     CPlatform* appl = CPlatform::Appl();
     CPlatformData suspend(appl->AppWindow(), px::kWmActivateApp, 0, 0);
-    appl->DispatchSuspendResume(suspend);
+    static_cast<void>(appl->DispatchSuspendResume(suspend));
     ASSERT_FALSE(appl->IsFrontProcess());
     px::ValidateWin(under, nullptr);
     palette->Hide();

@@ -64,11 +64,11 @@ TEST(UICmFunction, BroadcastAsksHandlersInOrderUntilOneTakesIt)
 
     std::vector<std::string> log;
     CLogHandler a {"a", &log, nullptr};
-    CLogHandler b {"b", &log, [](const CUIMessage&) { return kErrNotHandled; }};
+    CLogHandler b {"b", &log, [](const CUIMessage&) { return kUITaken; }};
     CLogHandler c {"c", &log, nullptr};
     for (CLogHandler* h : {&a, &b, &c})
         ASSERT_TRUE(h->Add(cf));
-    EXPECT_EQ(cf.Broadcast(Named("x")), kErrNotHandled);
+    EXPECT_EQ(cf.Broadcast(Named("x")), kUITaken);
     EXPECT_EQ(log, (std::vector<std::string> {"a:x", "b:x"}));
 
     log.clear();
@@ -161,14 +161,14 @@ TEST(UICmFunction, AnErrorStopsTheDispatchAndKeepsTheRest)
     CUICmFunction cf;
     std::vector<std::string> log;
     CLogHandler a {"a", &log,
-        [](const CUIMessage& m) { return std::string(m.m_name) == "two" ? kErrMemory : kErrNotHandled; }};
+        [](const CUIMessage& m) { return std::string(m.m_name) == "two" ? kErrMemory : kUITaken; }};
     ASSERT_TRUE(a.Add(cf));
     for (const char* n : {"one", "two", "three"})
         ASSERT_EQ(cf.Post(Named(n)), 0);
     EXPECT_EQ(cf.DispatchPosted(), kErrMemory);
     ASSERT_EQ(cf.PostedCount(), 1u);
     EXPECT_STREQ(cf.Posted(0).Message().m_name, "three");
-    EXPECT_EQ(cf.DispatchPosted(), kErrNotHandled);
+    EXPECT_EQ(cf.DispatchPosted(), kUITaken);
     EXPECT_EQ(log, (std::vector<std::string> {"a:one", "a:two", "a:three"}));
 }
 

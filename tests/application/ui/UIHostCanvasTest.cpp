@@ -180,7 +180,7 @@ TEST_F(UIHostCanvasTest, ModalityDecidesWhichWindowTakesInput)
 
     const uint32_t beeps = px::BeepCount();
     CPlatformData press = Press();
-    EXPECT_EQ(palette->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(palette->HandleButtonDown(&press), kUITaken);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     CPlatformData key = KeyPress();
     EXPECT_EQ(palette->HandleKeyDown(&key), 0);
@@ -202,13 +202,13 @@ TEST_F(UIHostCanvasTest, ModalityDecidesWhichWindowTakesInput)
     EXPECT_EQ(gLog, (std::vector<std::string> {"ModalityChanged:1:CUIHostCanvas"}));
 
     gLog.clear();
-    EXPECT_EQ(palette->HandleButtonDown(&press), kErrNotHandled);
-    EXPECT_EQ(palette->HandleKeyDown(&key), kErrNotHandled);
+    EXPECT_EQ(palette->HandleButtonDown(&press), kUITaken);
+    EXPECT_EQ(palette->HandleKeyDown(&key), kUITaken);
     EXPECT_EQ(gLog, (std::vector<std::string> {"button:$root element$", "key:$root element$"}));
     EXPECT_FALSE(palette->IsInputBlocked(CCFEntryParms()));
     EXPECT_TRUE(palette->IsInputBlocked(CCFEntryParms(0, 1)));
     EXPECT_EQ(px::BeepCount(), beeps + 1);
-    EXPECT_EQ(dialog->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleButtonDown(&press), kUITaken);
     EXPECT_EQ(px::BeepCount(), beeps + 2);
     EXPECT_EQ(gLog.size(), 2u);
 }
@@ -226,14 +226,14 @@ TEST_F(UIHostCanvasTest, APressOnAWaitingWindowBringsItsQuestionForward)
     ASSERT_EQ(px::WindowFromPoint(10, 10), library->DestWindow());
     const uint32_t beeps = px::BeepCount();
     CPlatformData press = Press();
-    EXPECT_EQ(library->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(library->HandleButtonDown(&press), kUITaken);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_EQ(px::WindowFromPoint(10, 10), question->DestWindow());
     EXPECT_TRUE(gLog.empty());
     // Answered, the question goes; the library takes presses again.
     EXPECT_EQ(question->LeaveModality(), 0);
     question->Hide();
-    EXPECT_EQ(library->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(library->HandleButtonDown(&press), kUITaken);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_EQ(px::WindowFromPoint(10, 10), library->DestWindow());
 }
@@ -266,7 +266,7 @@ TEST_F(UIHostCanvasTest, TheWindowsCloseIsTheOpenDialogsEscape)
     CPlatformData altF4(dialog->DestWindow(), px::kWmSysKeyDown, 0x73, 0);
     altF4.SetMessage0(0x73);
     altF4.SetMessage1(0x73);
-    EXPECT_EQ(dialog->HandleKeyDown(&altF4), kErrNotHandled);
+    EXPECT_EQ(dialog->HandleKeyDown(&altF4), kUITaken);
     EXPECT_EQ(keys, (std::vector<uintptr_t> {27, 27}));
     EXPECT_EQ(palette->HandleKeyDown(&altF4), 0);
     EXPECT_EQ(keys.size(), 2u);
@@ -296,7 +296,7 @@ TEST_F(UIHostCanvasTest, SpaceDragMovesTheWindowAndOptionResetsPalettes)
 
     // Without m_spaceDrags the space bar does nothing special.
     px::HeadlessSetKeyDown(px::kKeySpace, true);
-    EXPECT_EQ(w->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(w->HandleButtonDown(&press), kUITaken);
     EXPECT_EQ(gLog, (std::vector<std::string> {"button:$root element$"}));
 
     gLog.clear();
@@ -310,14 +310,14 @@ TEST_F(UIHostCanvasTest, SpaceDragMovesTheWindowAndOptionResetsPalettes)
         else
             px::HeadlessSetKeyDown(px::kKeyLButton, false);
     };
-    EXPECT_EQ(w->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(w->HandleButtonDown(&press), kUITaken);
     w->onMove = nullptr;
     EXPECT_EQ(w->Destination().TopLeft(), C2iVector(80, 80));
     EXPECT_TRUE(w->m_moved);
     EXPECT_TRUE(gLog.empty());
 
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
-    EXPECT_EQ(w->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(w->HandleButtonDown(&press), kUITaken);
     EXPECT_EQ(gLog, (std::vector<std::string> {"reset palettes:1:", "button:$root element$"}));
     EXPECT_EQ(w->Destination().TopLeft(), C2iVector(80, 80));
 }
@@ -413,7 +413,7 @@ TEST_F(UIHostCanvasTest, HeartbeatRunsTheRootAtTheMinimumDelay)
     // A hidden root beats only when it takes beats while invisible.
     gLog.clear();
     w->SetHBMinDelay(0);
-    w->HoElement()->Hide(0);
+    static_cast<void>(w->HoElement()->Hide(0));
     appl->Heartbeat(false, false, false);
     EXPECT_TRUE(gLog.empty());
     EXPECT_TRUE(w->IsInputBlocked(CCFEntryParms()));

@@ -159,7 +159,7 @@ TEST_F(PreviewObjectTest, ALabObjectLyingInTheGroundPlaneIsLifted)
         cube->LinkPosition(original);
         EXPECT_NEAR(original.y, row.y, 1e-12);
         // The same object again: the duplicate is already shown.
-        EXPECT_EQ(p.UseObjectCopy(cube.get(), false), kErrNotHandled);
+        EXPECT_EQ(p.UseObjectCopy(cube.get(), false), CPreviewObject::kAlreadyShown);
         m_preview.reset();
     }
 }

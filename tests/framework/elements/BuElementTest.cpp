@@ -120,7 +120,7 @@ TEST_F(BuElement, RendersAsItsReferencePicture)
 {
     CBuElement* b = Button(CiRect(0, 0, 20, 40),
         "bevelwidth=6\rborderwidth=1\rshadowradius=4\rshadowopacity=0.6\rshadowoffsetX=2\rshadowoffsetY=3");
-    b->SetPhDelta(C2iVector(-4, -4), C2iVector(8, 8), 0);
+    static_cast<void>(b->SetPhDelta(C2iVector(-4, -4), C2iVector(8, 8), 0));
     auto normal = Target(56, 36, 8, kBack);
     ASSERT_EQ(RenderAll(*b, *normal, 0), 0);
     kinds::ExpectGolden(*normal, "button");
@@ -145,15 +145,15 @@ TEST_F(BuElement, ShadowNeedsOpacityAndRadius)
     for (const char* parms : {"bevelwidth=6\rshadowradius=4\rshadowopacity=0\rlayer=1",
              "bevelwidth=6\rshadowradius=0\rshadowopacity=0.8\rlayer=1"}) {
         CBuElement* b = Button(CiRect(0, 0, 20, 40), parms);
-        b->SetPhDelta(C2iVector(-8, -8), C2iVector(8, 8), 0);
+        static_cast<void>(b->SetPhDelta(C2iVector(-8, -8), C2iVector(8, 8), 0));
         auto target = Target(60, 40, 10, kBack);
         ASSERT_EQ(RenderAll(*b, *target, 0), 0);
         for (const uint32_t pixel : kinds::Pixels(*target))
             ASSERT_EQ(pixel, kBack) << parms;
-        root.DestroyDescendent(b);
+        static_cast<void>(root.DestroyDescendent(b));
     }
     CBuElement* b = Button(CiRect(0, 0, 20, 40), "bevelwidth=6\rshadowradius=4\rshadowopacity=0.8\rlayer=1");
-    b->SetPhDelta(C2iVector(-8, -8), C2iVector(8, 8), 0);
+    static_cast<void>(b->SetPhDelta(C2iVector(-8, -8), C2iVector(8, 8), 0));
     auto target = Target(60, 40, 10, kBack);
     ASSERT_EQ(RenderAll(*b, *target, 0), 0);
     EXPECT_NE(At(*target, 42, 10), kBack);

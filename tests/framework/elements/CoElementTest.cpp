@@ -39,19 +39,19 @@ protected:
 TEST_F(CoElement, OpacityIsAWeightOf256ths)
 {
     CCoElement* e = Element();
-    e->SetSolidFill(1, 0);
-    e->SetFillColor(CImVector(0xFFFFFFFFu), 0);
+    static_cast<void>(e->SetSolidFill(1, 0));
+    static_cast<void>(e->SetFillColor(CImVector(0xFFFFFFFFu), 0));
     auto target = Target(20, 20, 0, kBlack);
     // 0.001 x 256 rounds to weight 0: nothing is painted, the alpha byte stays.
-    e->SetOpacity(0.001f, 0);
+    static_cast<void>(e->SetOpacity(0.001f, 0));
     ASSERT_EQ(RenderAll(*e, *target, 1), 0);
     EXPECT_EQ(At(*target, 5, 5), kBlack);
     // 1/512 rounds to weight 1: the blend moves no colour channel yet clears the alpha byte.
-    e->SetOpacity(1.0f / 512.0f, 0);
+    static_cast<void>(e->SetOpacity(1.0f / 512.0f, 0));
     ASSERT_EQ(RenderAll(*e, *target, 1), 0);
     EXPECT_EQ(At(*target, 5, 5), 0x00000000u);
     // Opaque: the colour itself.
-    e->SetOpacity(1.0f, 0);
+    static_cast<void>(e->SetOpacity(1.0f, 0));
     ASSERT_EQ(RenderAll(*e, *target, 1), 0);
     EXPECT_EQ(At(*target, 5, 5), 0xFFFFFFFFu);
 }
@@ -59,7 +59,7 @@ TEST_F(CoElement, OpacityIsAWeightOf256ths)
 TEST_F(CoElement, SettersClampStoreAndRedrawOnlyOnChange)
 {
     CCoElement* e = Element();
-    e->SetSolidFill(1, 0);
+    static_cast<void>(e->SetSolidFill(1, 0));
     ASSERT_EQ(e->SetOpacity(0.5f, 1), 0);
     ASSERT_EQ(root.areas.size(), 1u);
     EXPECT_EQ(e->SetOpacity(1.5f, 1), 0);
@@ -74,11 +74,11 @@ TEST_F(CoElement, SettersClampStoreAndRedrawOnlyOnChange)
     // A setting that does not show redraws nothing: the fill layer of an element without fill,
     // the glow colour while the glow takes the fill colour.
     root.areas.clear();
-    e->SetSolidFill(0, 0);
+    static_cast<void>(e->SetSolidFill(0, 0));
     EXPECT_EQ(e->SetFillLayer(3, 1), 0);
     EXPECT_EQ(e->FillLayer(), 3u);
-    e->SetHasGlow(1, 0);
-    e->SetGlowUseFillColor(1, 0);
+    static_cast<void>(e->SetHasGlow(1, 0));
+    static_cast<void>(e->SetGlowUseFillColor(1, 0));
     EXPECT_EQ(e->SetGlowColor(CImVector(0xFF00FF00u), 1), 0);
     EXPECT_EQ(e->GlowColor().Get(), 0xFF00FF00u);
     EXPECT_TRUE(root.areas.empty());
@@ -90,7 +90,7 @@ TEST_F(CoElement, SettersClampStoreAndRedrawOnlyOnChange)
 TEST_F(CoElement, FillColourByIndexNeedsAnIndexedColour)
 {
     CCoElement* e = Element();
-    e->SetFillColor(CImVector(0xFF123456u), 0);
+    static_cast<void>(e->SetFillColor(CImVector(0xFF123456u), 0));
     EXPECT_EQ(e->SetFillColor(uint32_t(3), 0), kErrStatus);
     EXPECT_EQ(e->SetFillColor(uint8_t(0)), kErrStatus);
     EXPECT_EQ(e->FillColor().Get(), 0xFF123456u);
@@ -99,7 +99,7 @@ TEST_F(CoElement, FillColourByIndexNeedsAnIndexedColour)
 TEST_F(CoElement, NoRoomAroundTheElementMakesNoShadowImage)
 {
     CCoElement* e = Element();
-    e->SetHasShadow(1, 0);
+    static_cast<void>(e->SetHasShadow(1, 0));
     auto target = Target(40, 40, 10, kBlack);
     EXPECT_EQ(RenderAll(*e, *target, 1), 0);
     EXPECT_EQ(e->ShadowImage(), nullptr);
@@ -109,11 +109,11 @@ TEST_F(CoElement, NoRoomAroundTheElementMakesNoShadowImage)
 TEST_F(CoElement, AMoveKeepsTheDerivedImagesAResizeDropsThem)
 {
     CCoElement* e = Element();
-    e->SetSolidFill(1, 0);
-    e->SetFillColor(CImVector(0xFFFFFFFFu), 0);
-    e->SetHasShadow(1, 0);
-    e->SetShadowData(
-        CShadowData(C2iVector(4, 4), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
+    static_cast<void>(e->SetSolidFill(1, 0));
+    static_cast<void>(e->SetFillColor(CImVector(0xFFFFFFFFu), 0));
+    static_cast<void>(e->SetHasShadow(1, 0));
+    static_cast<void>(e->SetShadowData(
+        CShadowData(C2iVector(4, 4), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
     ASSERT_EQ(e->SetupDeltasForShadow(0), 0);
     EXPECT_EQ(e->PhDeltaUpper(), C2iVector(-2, -2));
     EXPECT_EQ(e->PhDeltaLower(), C2iVector(10, 10));
@@ -144,9 +144,9 @@ TEST_F(CoElement, AMoveKeepsTheDerivedImagesAResizeDropsThem)
 TEST_F(CoElement, BecomingSeeThroughRemakesTheDerivedImages)
 {
     CCoElement* e = Element();
-    e->SetSolidFill(1, 0);
-    e->SetHasShadow(1, 0);
-    e->SetHasGlow(1, 0);
+    static_cast<void>(e->SetSolidFill(1, 0));
+    static_cast<void>(e->SetHasShadow(1, 0));
+    static_cast<void>(e->SetHasGlow(1, 0));
     ASSERT_EQ(e->SetupDeltasForShadowAndGlow(0), 0);
     EXPECT_EQ(e->PhDeltaUpper(), C2iVector(-32, -32));
     EXPECT_EQ(e->PhDeltaLower(), C2iVector(44, 44));
@@ -155,7 +155,7 @@ TEST_F(CoElement, BecomingSeeThroughRemakesTheDerivedImages)
     ASSERT_NE(e->ShadowImage(), nullptr);
     ASSERT_NE(e->GlowImage(), nullptr);
     EXPECT_FALSE(e->ShadowData().NoAlphaOpt());
-    e->SetOpacity(0.9f, 0);
+    static_cast<void>(e->SetOpacity(0.9f, 0));
     ASSERT_EQ(RenderAll(*e, *target, 1), 0);
     EXPECT_TRUE(e->ShadowData().NoAlphaOpt());
     EXPECT_TRUE(e->GlowData().NoAlphaOpt());
@@ -165,14 +165,14 @@ TEST_F(CoElement, BecomingSeeThroughRemakesTheDerivedImages)
 TEST_F(CoElement, ARegionUnderTheOpaqueFillGetsNoShadowOrGlow)
 {
     CCoElement* e = Element(CiRect(0, 0, 40, 40));
-    e->SetSolidFill(1, 0);
-    e->SetFillColor(CImVector(0xFF336699u), 0);
-    e->SetHasShadow(1, 0);
-    e->SetHasGlow(1, 0);
-    e->SetShadowData(
-        CShadowData(C2iVector(2, 2), 4, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
-    e->SetGlowData(
-        CShadowData(C2iVector(0, 0), 4, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
+    static_cast<void>(e->SetSolidFill(1, 0));
+    static_cast<void>(e->SetFillColor(CImVector(0xFF336699u), 0));
+    static_cast<void>(e->SetHasShadow(1, 0));
+    static_cast<void>(e->SetHasGlow(1, 0));
+    static_cast<void>(e->SetShadowData(
+        CShadowData(C2iVector(2, 2), 4, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(e->SetGlowData(
+        CShadowData(C2iVector(0, 0), 4, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
     ASSERT_EQ(e->SetupDeltasForShadowAndGlow(0), 0);
     auto target = Target(80, 80, 20, kBlack);
     target->SetLogicalActiveArea(CiRect(10, 10, 30, 30));
@@ -192,17 +192,17 @@ TEST_F(CoElement, AutomaticGlowFollowsStateZero)
     // The glow of state 1 is the glow of the colour at half brightness, alpha 0.
     const auto glowPixel = [this](int8_t state, uint32_t colour) {
         CCoElement* e = Element();
-        e->SetHasGlow(1, 0);
-        e->SetGlowAuto(1, 0);
-        e->SetGlowColor(CImVector(colour), 0);
-        e->SetGlowData(
-            CShadowData(C2iVector(0, 0), 4, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
+        static_cast<void>(e->SetHasGlow(1, 0));
+        static_cast<void>(e->SetGlowAuto(1, 0));
+        static_cast<void>(e->SetGlowColor(CImVector(colour), 0));
+        static_cast<void>(e->SetGlowData(
+            CShadowData(C2iVector(0, 0), 4, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
         EXPECT_EQ(e->SetupDeltasForGlow(0), 0);
-        e->SetState0(state, 0);
+        static_cast<void>(e->SetState0(state, 0));
         auto target = Target(60, 60, 20, 0xFF202020u);
         EXPECT_EQ(RenderAll(*e, *target, 1), 0);
         const uint32_t pixel = At(*target, 21, 10);
-        root.DestroyDescendent(e);
+        static_cast<void>(root.DestroyDescendent(e));
         return pixel;
     };
     const uint32_t full = glowPixel(2, 0xFFFF8040u);

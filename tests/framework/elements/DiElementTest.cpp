@@ -126,8 +126,8 @@ TEST_F(DiElement, TheLocationFollowsTheTransformedImage)
     };
     CDiElement* round = Element(Picture(20, 20, disc));
     CDiElement* square = Element(Solid(20, 20));
-    round->SetImRotationDeg(45.0f, 1);
-    square->SetImRotationDeg(45.0f, 1);
+    static_cast<void>(round->SetImRotationDeg(45.0f, 1));
+    static_cast<void>(square->SetImRotationDeg(45.0f, 1));
     EXPECT_LT(round->Location().Width(), square->Location().Width());
     EXPECT_GE(round->Location().Width(), 20);
 }
@@ -136,7 +136,7 @@ TEST_F(DiElement, MovingThePivotWithoutMoveKeepsTheDrawing)
 {
     CDiElement* e
         = Element(Picture(12, 8, [](uint32_t x, uint32_t y) { return 0xFF000000u | x * 20 << 16 | y * 30; }));
-    e->SetImRotationDeg(30.0f, 1);
+    static_cast<void>(e->SetImRotationDeg(30.0f, 1));
     auto before = ParentTarget(*e);
     ASSERT_EQ(RenderAll(*e, *before, 1), 0);
     ASSERT_EQ(e->SetImPivot(C2Vector(0.0f, 0.0f), C2Vector(1.0f, 2.0f), 0, 1), 0);
@@ -159,10 +159,10 @@ TEST_F(DiElement, HitTestsFollowAlphaAndMask)
     CDiElement* e = Element(Picture(10, 10, [](uint32_t x, uint32_t) { return x < 5 ? 0u : 0xFFFFFFFFu; }));
     const C2iVector clear = e->ParentToLocal(C2iVector(46, 50));
     const C2iVector solid = e->ParentToLocal(C2iVector(53, 50));
-    e->SetImOpacityTest(1);
+    static_cast<void>(e->SetImOpacityTest(1));
     EXPECT_FALSE(e->TestOpacity(clear, 0));
     EXPECT_TRUE(e->TestOpacity(solid, 0));
-    e->SetImOpacityTest(0);
+    static_cast<void>(e->SetImOpacityTest(0));
     EXPECT_TRUE(e->TestOpacity(clear, 0));
     ASSERT_EQ(e->FillMask(1), 0);
     CDiElement::CMask* mask = e->Mask();
@@ -170,7 +170,7 @@ TEST_F(DiElement, HitTestsFollowAlphaAndMask)
         CSgNavigatorT<uint8_t> nav(mask, nullptr, true, false);
         *nav.AtAbs(8, 5) = 200;
     }
-    e->SetImOpacityTest(220);
+    static_cast<void>(e->SetImOpacityTest(220));
     EXPECT_FALSE(e->TestOpacity(e->ParentToLocal(C2iVector(53, 50)), 0));
     EXPECT_TRUE(e->TestOpacity(e->ParentToLocal(C2iVector(54, 51)), 0));
     // The same image keeps the mask; a new one drops it.
@@ -258,7 +258,7 @@ TEST_F(DiElement, AScriptedStrokeLaysDabsAlongThePointer)
     };
     for (const SCase& c : cases) {
         CDiElement* e = Element(Solid(160, 20), C2Vector(150.0f, 100.0f));
-        e->SetImScaling(c.scaling, 1);
+        static_cast<void>(e->SetImScaling(c.scaling, 1));
         ASSERT_EQ(e->FillMask(1), 0);
         const C2Vector from = e->Im2Pr_(C2Vector(20.0f, 10.0f));
         const C2iVector start
@@ -289,7 +289,7 @@ TEST_F(DiElement, AScriptedStrokeLaysDabsAlongThePointer)
             EXPECT_LT(MaskAt(*e, centre + c.inside, 10), 255) << c.what;
             EXPECT_EQ(MaskAt(*e, centre + c.outside + 1, 10), 255) << c.what;
         }
-        root.DestroyDescendent(e);
+        static_cast<void>(root.DestroyDescendent(e));
     }
 }
 
@@ -334,20 +334,20 @@ TEST_F(DiElement, PreparingAdjustsColours)
     CDiElement* e = Element(Picture(
         4, 4, [](uint32_t x, uint32_t y) { return 0xFF000000u | (10 + x) << 16 | (100 + y) << 8 | 200; }));
     // Almost no opacity: nothing drawn, nothing prepared.
-    e->SetImOpacity(1.0f / 600.0f, 0);
+    static_cast<void>(e->SetImOpacity(1.0f / 600.0f, 0));
     auto target = Target(100, 100, 0, kBack);
     ASSERT_EQ(RenderAll(*e, *target, 1), 0);
     EXPECT_EQ(e->ImPrep(), nullptr);
     EXPECT_EQ(e->NeedsPreparing(), 1);
     // Gamma and opacity 1: a copy inside a transparent border.
-    e->SetImOpacity(1.0f, 0);
+    static_cast<void>(e->SetImOpacity(1.0f, 0));
     ASSERT_EQ(e->PrepRender(nullptr), 0);
     EXPECT_EQ(PrepAt(*e, 1, 1), 0xFF0A64C8u);
     EXPECT_EQ(PrepAt(*e, 4, 4), 0xFF0D67C8u);
     EXPECT_EQ(PrepAt(*e, 0, 1), 0x000A64C8u);
     EXPECT_EQ(PrepAt(*e, 1, 0), 0x000A64C8u);
     // Hue 2/3: red takes green's value, green blue's and blue red's.
-    e->SetImHueAdj(2.0f / 3.0f, 0);
+    static_cast<void>(e->SetImHueAdj(2.0f / 3.0f, 0));
     ASSERT_EQ(e->PrepRender(nullptr), 0);
     const uint32_t p = PrepAt(*e, 1, 1);
     EXPECT_NEAR(int((p >> 16) & 0xFF), 100, 1);
@@ -362,8 +362,8 @@ TEST_F(DiElement, RendersATurnedFadedPictureAsItsReference)
                                     return 0xFF000000u | (40 + x * 8) << 16 | (60 + y * 10) << 8 | 160;
                                 }),
         C2Vector(30.0f, 30.0f));
-    e->SetImRotationDeg(30.0f, 1);
-    e->SetImOpacity(0.85f, 0);
+    static_cast<void>(e->SetImRotationDeg(30.0f, 1));
+    static_cast<void>(e->SetImOpacity(0.85f, 0));
     ASSERT_EQ(e->FillMask(1), 0);
     ASSERT_EQ(e->EraseDab(C2Vector(22.0f, 14.0f), 9.0f, 0.8f), 0);
     ASSERT_EQ(e->EraseDab(C2Vector(20.0f, 15.0f), 6.0f, 0.6f), 0);

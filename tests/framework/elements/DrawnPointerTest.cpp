@@ -298,7 +298,7 @@ TEST_F(DrawnPointer, ANestedRepaintIsToldAndRepeatedErrorsOncePerDelay)
         host->Repaint(nullptr);
         return kErrNone;
     });
-    root->SetLayers(1, 0);
+    static_cast<void>(root->SetLayers(1, 0));
     ASSERT_TRUE(canvas->Repaint(nullptr));
     EXPECT_EQ(Told(), (std::vector<int32_t> {kErrNesting}));
 
@@ -335,7 +335,7 @@ TEST_F(DrawnPointer, AClickOnAChildIsTakenAndOneOutsideGoesOn)
         int32_t y;
         int32_t answer;
     };
-    for (const SCase& c : {SCase {30 + 20, 40 + 15, kErrNotHandled}, SCase {30 + 150, 40 + 80, kErrNone}}) {
+    for (const SCase& c : {SCase {30 + 20, 40 + 15, kUITaken}, SCase {30 + 150, 40 + 80, kErrNone}}) {
         CPlatformData press(CPlatformData::kNoWindow, CPlatformData::kLButtonDown, 1, 0);
         press.SetPointerLoc(C2iVector(c.x, c.y));
         EXPECT_EQ(canvas->HandleButtonDown(&press), c.answer) << c.x;

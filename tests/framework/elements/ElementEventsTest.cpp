@@ -102,7 +102,7 @@ TEST_F(ElementEventsTest, PressesGoToTheHighestPriorityFirstAndStopAtTheHit)
 
     // A stop bit hides presses from the children.
     gLog.clear();
-    root.SetWanted(CElement::kStopsButton, 1);
+    static_cast<void>(root.SetWanted(CElement::kStopsButton, 1));
     ASSERT_EQ(root.Button(hit, C2iVector(30, 30), data), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"root passed"}));
 }
@@ -123,32 +123,32 @@ TEST_F(ElementEventsTest, AcceptingByLocationHitFlagsAndVisibility)
     EXPECT_EQ(hit, nullptr);
     EXPECT_TRUE(gLog.empty());
     button->SetPhysicalHits(1);
-    button->SetPhDelta(C2iVector(-5, -5), C2iVector(), 0);
+    static_cast<void>(button->SetPhDelta(C2iVector(-5, -5), C2iVector(), 0));
     uint8_t accept = 0;
-    button->ProButton(accept, C2iVector(6, 6), data);
+    static_cast<void>(button->ProButton(accept, C2iVector(6, 6), data));
     EXPECT_TRUE(accept);
-    button->ProButton(accept, C2iVector(4, 4), data);
+    static_cast<void>(button->ProButton(accept, C2iVector(4, 4), data));
     EXPECT_FALSE(accept);
 
-    button->Hide(0);
-    button->SetWanted(
+    static_cast<void>(button->Hide(0));
+    static_cast<void>(button->SetWanted(
         CElement::kWantsKey | CElement::kWantsPointer | CElement::kWantsHeartbeat | CElement::kWantsCustom,
-        1);
-    button->ProButton(accept, C2iVector(15, 15), data);
+        1));
+    static_cast<void>(button->ProButton(accept, C2iVector(15, 15), data));
     EXPECT_FALSE(accept);
-    button->ProKey(accept, data);
+    static_cast<void>(button->ProKey(accept, data));
     EXPECT_FALSE(accept);
-    button->ProPointer(accept, C2iVector(15, 15), data);
+    static_cast<void>(button->ProPointer(accept, C2iVector(15, 15), data));
     EXPECT_FALSE(accept);
-    button->ProHeartbeat(accept, C2iVector());
+    static_cast<void>(button->ProHeartbeat(accept, C2iVector()));
     EXPECT_FALSE(accept);
     button->SetInvisibleBeats(1);
-    button->ProHeartbeat(accept, C2iVector());
+    static_cast<void>(button->ProHeartbeat(accept, C2iVector()));
     EXPECT_TRUE(accept);
-    button->ProCustom(accept, C2iVector(), CCFEntryParms());
+    static_cast<void>(button->ProCustom(accept, C2iVector(), CCFEntryParms()));
     EXPECT_TRUE(accept);
-    button->SetWanted(CElement::kWantsCustom, 0);
-    button->ProCustom(accept, C2iVector(), CCFEntryParms());
+    static_cast<void>(button->SetWanted(CElement::kWantsCustom, 0));
+    static_cast<void>(button->ProCustom(accept, C2iVector(), CCFEntryParms()));
     EXPECT_FALSE(accept);
 }
 
@@ -160,17 +160,17 @@ TEST_F(ElementEventsTest, EveryAcceptingElementGetsTheHeartbeat)
     CElement* under = Child(root, "under", CiRect(0, 0, 10, 10), 3);
     for (CElement* e : {&root, over, hidden, under}) {
         e->SetHeartbeat(Beat);
-        e->SetWanted(CElement::kWantsHeartbeat, 1);
+        static_cast<void>(e->SetWanted(CElement::kWantsHeartbeat, 1));
     }
     ASSERT_EQ(root.Heartbeat(C2iVector()), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"over beat", "root beat", "under beat"}));
     gLog.clear();
     hidden->SetInvisibleBeats(1);
-    root.SetWanted(CElement::kStopsHeartbeat, 0);
+    static_cast<void>(root.SetWanted(CElement::kStopsHeartbeat, 0));
     ASSERT_EQ(root.Heartbeat(C2iVector()), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"hidden beat", "over beat", "root beat", "under beat"}));
     gLog.clear();
-    root.SetWanted(CElement::kStopsHeartbeat, 1);
+    static_cast<void>(root.SetWanted(CElement::kStopsHeartbeat, 1));
     ASSERT_EQ(root.Heartbeat(C2iVector()), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"root beat"}));
 }
@@ -179,7 +179,7 @@ TEST_F(ElementEventsTest, CustomMessagesAndTheirStops)
 {
     CElement root(CElemCreate(CiRect(0, 0, 100, 100), 1, 1, 0, "root"));
     CElement* hidden = Child(root, "hidden", CiRect(0, 0, 10, 10), 20, 0);
-    hidden->SetWanted(CElement::kWantsCustom, 1);
+    static_cast<void>(hidden->SetWanted(CElement::kWantsCustom, 1));
     hidden->SetCustom(Custom);
     root.SetCustom(Custom);
     CElement* hit = nullptr;
@@ -190,7 +190,7 @@ TEST_F(ElementEventsTest, CustomMessagesAndTheirStops)
     ASSERT_EQ(root.CustomMsg(parms), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"root custom 42"}));
     gLog.clear();
-    root.SetWanted(CElement::kStopsCustom, 1);
+    static_cast<void>(root.SetWanted(CElement::kStopsCustom, 1));
     ASSERT_EQ(root.Custom(hit, C2iVector(), parms), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"root custom 42"}));
 }

@@ -57,8 +57,8 @@ TEST_F(ElementGeometryTest, OptionsPlaceTheChildInItsParent)
         SCOPED_TRACE(c.options);
         CElement parent(CElemCreate(c.parent));
         CElement* child = Child(parent, c.given);
-        child->SetPositioning(c.positioning, 0);
-        child->SetScaling(c.scaling, 0);
+        static_cast<void>(child->SetPositioning(c.positioning, 0));
+        static_cast<void>(child->SetScaling(c.scaling, 0));
         ASSERT_EQ(child->SetOptions(c.options, 0), 0);
         EXPECT_EQ(child->Location(), c.expected);
     }
@@ -68,8 +68,8 @@ TEST_F(ElementGeometryTest, KeptPointOptionsAreSuspendedOrReplacedForOneCall)
 {
     CElement parent(CElemCreate(CiRect(0, 0, 100, 100)));
     CElement* child = Child(parent, CiRect(10, 10, 20, 30));
-    child->SetPositioning({0.5f, 0.5f}, 0);
-    child->SetOptions(0x1000, 0);
+    static_cast<void>(child->SetPositioning({0.5f, 0.5f}, 0));
+    static_cast<void>(child->SetOptions(0x1000, 0));
     // Growing keeps the horizontal centre at 20.
     ASSERT_EQ(child->SetLocation(CiRect(10, 0, 20, 40), 0), 0);
     EXPECT_EQ(child->Location(), CiRect(10, 0, 20, 40));
@@ -151,7 +151,7 @@ TEST_F(ElementGeometryTest, ClippingStopsAtEdgesAndAncestors)
     EXPECT_EQ(child->Clip(CiRect(-5, -5, 30, 30), nullptr), CiRect(0, 0, 10, 10));
     EXPECT_EQ(child->Clip(CiRect(-5, -5, 30, 30), child), CiRect(0, 0, 20, 20));
     EXPECT_EQ(child->Clip(CiRect(3, 3, 3, 9), nullptr), CiRect(3, 3, 3, 9));
-    child->SetPhDelta(C2iVector(-2, -2), C2iVector(0, 0), 0);
+    static_cast<void>(child->SetPhDelta(C2iVector(-2, -2), C2iVector(0, 0), 0));
     EXPECT_TRUE(child->ClipPh(C2iVector(-1, -1), nullptr));
     EXPECT_FALSE(child->Clip(C2iVector(-1, -1), nullptr));
 }
@@ -169,7 +169,7 @@ TEST_F(ElementGeometryTest, ResizingAroundTheChildren)
         CElement e(CElemCreate(CiRect(100, 100, 110, 110)));
         CElement* a = Child(e, CiRect(5, 5, 15, 25));
         Child(e, CiRect(-5, 10, 2, 12));
-        a->SetPhDelta(C2iVector(-3, -3), C2iVector(4, 4), 0);
+        static_cast<void>(a->SetPhDelta(C2iVector(-3, -3), C2iVector(4, 4), 0));
         ASSERT_EQ(e.ResizeAroundDe(0, 0, 1, 0, 0, 0), 0);
         EXPECT_EQ(e.Location(), CiRect(95, 105, 115, 125));
         EXPECT_EQ(e.PhDeltaUpper(), C2iVector(-3, 0));

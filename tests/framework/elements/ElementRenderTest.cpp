@@ -130,7 +130,7 @@ TEST_F(ElementRenderTest, AContainerInvalidatesItsVisibleChildrenWithDetail)
     EXPECT_EQ(root.areas, (std::vector<CiRect> {CiRect(10, 10, 60, 60)}));
 
     root.areas.clear();
-    hidden->Show(0);
+    static_cast<void>(hidden->Show(0));
     Child(*box, CiRect(30, 30, 40, 45), 17);
     ASSERT_EQ(box->Invalidated_(1), 0);
     EXPECT_EQ(root.areas, (std::vector<CiRect> {CiRect(40, 40, 50, 55), CiRect(10, 10, 20, 20)}));
@@ -168,7 +168,7 @@ TEST_F(ElementRenderTest, RenderListsAreBackToFront)
     CElement* hidden = Child(root, CiRect(0, 0, 50, 50), 30, 0);
     Child(*hidden, CiRect(0, 0, 5, 5));
     CElement* undrawn = Child(root, CiRect(0, 0, 50, 50), 31);
-    undrawn->SetWanted(CElement::kWantsRendering, 0);
+    static_cast<void>(undrawn->SetWanted(CElement::kWantsRendering, 0));
     Child(*undrawn, CiRect(0, 0, 5, 5));
     CElement* outside = Child(root, CiRect(90, 90, 95, 95), 40);
     ASSERT_EQ(root.RenderAnalysis(list, CiRect(0, 0, 80, 80), C2iVector(0, 0)), 0);
@@ -226,7 +226,7 @@ TEST_F(ElementRenderTest, AThreeElementTreePaintsInPriorityOrder)
     CElement* red = Child(root, CiRect(10, 10, 70, 90), 20, 1, "red");
     CElement* green = Child(root, CiRect(40, 60, 90, 150), 30, 1, "green");
     // The green element's own coordinates start at its centre.
-    green->SetOriginMap(C2Vector(0.5f, 0.5f), 0);
+    static_cast<void>(green->SetOriginMap(C2Vector(0.5f, 0.5f), 0));
     root.SetUserData0(kGrey);
     red->SetUserData0(kRed);
     green->SetUserData0(kGreen);

@@ -116,9 +116,9 @@ TEST_F(ElementTest, OptionsEvaluateTheLocationInTheParentRectangle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
         CProbe e(CElemCreate(CiRect(), 0));
-        e.SetPositioning(c.positioning, 0);
-        e.SetScaling(c.scaling, 0);
-        e.SetOptions(c.options, 0);
+        static_cast<void>(e.SetPositioning(c.positioning, 0));
+        static_cast<void>(e.SetScaling(c.scaling, 0));
+        static_cast<void>(e.SetOptions(c.options, 0));
         EXPECT_EQ(e.EvaluateLocation(c.given, c.parent), c.expected);
     }
 }
@@ -133,7 +133,7 @@ TEST_F(ElementTest, SetLocationSendsOneNoticeOrNoneWhenUnchanged)
     EXPECT_EQ(gNotices, (std::vector<intptr_t> {4}));
     EXPECT_EQ(e.LocalLocation(), CiRect(0, 0, 5, 5));
     EXPECT_EQ(e.ParentToLocal(C2iVector(7, 8)), C2iVector(7, 8));
-    e.SetLocation(CiRect(10, 20, 30, 40), 0);
+    static_cast<void>(e.SetLocation(CiRect(10, 20, 30, 40), 0));
     EXPECT_EQ(e.ParentToLocal(C2iVector(25, 12)), C2iVector(5, 2));
     EXPECT_EQ(e.LocalToParent(C2iVector(5, 2)), C2iVector(25, 12));
 }
@@ -145,12 +145,12 @@ TEST_F(ElementTest, EventsReachTheOwnProceduresByWantedAndHitFlags)
     CElement e(Record());
     CPlatformData data;
     uint8_t accept = 1;
-    e.ProButton(accept, C2iVector(219, 109), data);
+    static_cast<void>(e.ProButton(accept, C2iVector(219, 109), data));
     EXPECT_TRUE(accept);
-    e.ProButton(accept, C2iVector(220, 109), data);
+    static_cast<void>(e.ProButton(accept, C2iVector(220, 109), data));
     EXPECT_FALSE(accept);
     e.SetHitOnButton(1);
-    e.ProButton(accept, C2iVector(500, 500), data);
+    static_cast<void>(e.ProButton(accept, C2iVector(500, 500), data));
     EXPECT_TRUE(accept);
     CElement* hit = nullptr;
     EXPECT_EQ(e.Button(hit, C2iVector(), data), 0);
@@ -158,7 +158,7 @@ TEST_F(ElementTest, EventsReachTheOwnProceduresByWantedAndHitFlags)
 
     // With a procedure, the procedure alone decides.
     e.SetButton([](CElement*, CElement*&, const C2iVector&, CPlatformData&) { return ++calls, 0; });
-    e.ProButton(accept, C2iVector(500, 500), data);
+    static_cast<void>(e.ProButton(accept, C2iVector(500, 500), data));
     EXPECT_FALSE(accept);
     hit = nullptr;
     EXPECT_EQ(e.Button(hit, C2iVector(), data), 0);
@@ -166,19 +166,20 @@ TEST_F(ElementTest, EventsReachTheOwnProceduresByWantedAndHitFlags)
     EXPECT_EQ(calls, 1);
 
     // Hidden: no keys, heartbeats only with invisible beats, custom messages when wanted.
-    e.Hide(0);
-    e.SetWanted(CElement::kWantsKey | CElement::kWantsHeartbeat | CElement::kWantsCustom, 1);
-    e.ProKey(accept, data);
+    static_cast<void>(e.Hide(0));
+    static_cast<void>(
+        e.SetWanted(CElement::kWantsKey | CElement::kWantsHeartbeat | CElement::kWantsCustom, 1));
+    static_cast<void>(e.ProKey(accept, data));
     EXPECT_FALSE(accept);
-    e.ProHeartbeat(accept, C2iVector());
+    static_cast<void>(e.ProHeartbeat(accept, C2iVector()));
     EXPECT_FALSE(accept);
     e.SetInvisibleBeats(1);
-    e.ProHeartbeat(accept, C2iVector());
+    static_cast<void>(e.ProHeartbeat(accept, C2iVector()));
     EXPECT_TRUE(accept);
-    e.ProCustom(accept, C2iVector(), CCFEntryParms());
+    static_cast<void>(e.ProCustom(accept, C2iVector(), CCFEntryParms()));
     EXPECT_TRUE(accept);
-    e.SetWanted(CElement::kWantsCustom, 0);
-    e.ProCustom(accept, C2iVector(), CCFEntryParms());
+    static_cast<void>(e.SetWanted(CElement::kWantsCustom, 0));
+    static_cast<void>(e.ProCustom(accept, C2iVector(), CCFEntryParms()));
     EXPECT_FALSE(accept);
 
     // A root without parent answers notifications with 0.

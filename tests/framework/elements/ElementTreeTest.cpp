@@ -76,7 +76,7 @@ TEST_F(ElementTreeTest, SettersAnswerZeroWithoutNoticeWhenNothingChanges)
     EXPECT_EQ(e->Show(1), 0);
     EXPECT_EQ(e->Activate(1), 0);
     EXPECT_EQ(e->SetState2(0, 1), 0);
-    e->Hide(0);
+    static_cast<void>(e->Hide(0));
     gHeard.clear();
     EXPECT_EQ(e->Hide(1), 0);
     EXPECT_TRUE(gHeard.empty());
@@ -184,8 +184,8 @@ TEST_F(ElementTreeTest, PriorityOperations)
     std::unique_ptr<CElement> parent(Make("p"));
     CElement* a = Make("a");
     CElement* b = Make("b");
-    parent->AddDescendent(a, -4);
-    parent->AddDescendent(b, -9);
+    static_cast<void>(parent->AddDescendent(a, -4));
+    static_cast<void>(parent->AddDescendent(b, -9));
     EXPECT_EQ(a->HighestPriority(p), 0);
     EXPECT_EQ(p, 0);
     EXPECT_EQ(a->LowestPriority(p), 0);
@@ -220,9 +220,9 @@ TEST_F(ElementTreeTest, PathNames)
     CElement* a = Make("a");
     CElement* b = Make("b");
     CElement* a1 = Make("a1");
-    root->AddDescendent(a, 1);
-    root->AddDescendent(b, 2);
-    a->AddDescendent(a1, 1);
+    static_cast<void>(root->AddDescendent(a, 1));
+    static_cast<void>(root->AddDescendent(b, 2));
+    static_cast<void>(a->AddDescendent(a1, 1));
     const std::string longName(32, 'n');
     struct Case {
         CElement* from;
@@ -262,7 +262,7 @@ TEST_F(ElementTreeTest, GuardsRestoreWhatTheyChanged)
         EXPECT_TRUE(hider.WasVisible());
     }
     EXPECT_TRUE(e->Visible());
-    e->Hide(0);
+    static_cast<void>(e->Hide(0));
     {
         const CElShower shower(e.get(), 0);
         EXPECT_TRUE(e->Visible());
@@ -281,7 +281,7 @@ TEST_F(ElementTreeTest, AnInvalidElementIsDestroyedWithoutNotices)
     auto missing = Open("missing.dat", CFile::kPermRead, true);
     ASSERT_FALSE(missing->IsValid());
     CElement* e = Make("i");
-    e->SetLastSetupResEnv(missing.get());
+    static_cast<void>(e->SetLastSetupResEnv(missing.get()));
     EXPECT_FALSE(e->IsValid());
     delete e;
     EXPECT_TRUE(gHeard.empty());

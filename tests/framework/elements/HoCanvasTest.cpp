@@ -43,7 +43,7 @@ public:
     int32_t Notification(const CCFEntryParms& parms, CElement* element) override
     {
         gLog.push_back(std::string("notified ") + element->Name() + " " + std::to_string(parms.Value()));
-        return kErrNotHandled;
+        return kUITaken;
     }
 };
 
@@ -110,7 +110,7 @@ TEST_F(HoCanvasTest, APressReachesTheRootInItsCoordinates)
     EXPECT_TRUE(gLog.empty());
 
     canvas->Show(true);
-    EXPECT_EQ(canvas->HandleButtonDown(&press), kErrNotHandled);
+    EXPECT_EQ(canvas->HandleButtonDown(&press), kUITaken);
     EXPECT_EQ(gLog, (std::vector<std::string> {"button"}));
     EXPECT_EQ(gPoint, C2iVector(20, 30));
     EXPECT_EQ(CHoCanvas::GetHost(&press), canvas.get());
@@ -118,7 +118,7 @@ TEST_F(HoCanvasTest, APressReachesTheRootInItsCoordinates)
     // A press no element takes answers 0, so later receivers see it.
     canvas->HoElement()->SetButton(PassingButton);
     EXPECT_EQ(canvas->HandleButtonDown(&press), 0);
-    canvas->HoElement()->SetWanted(CElement::kWantsButton, 0);
+    static_cast<void>(canvas->HoElement()->SetWanted(CElement::kWantsButton, 0));
     EXPECT_EQ(canvas->HandleButtonDown(&press), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"button", "pass"}));
 }
@@ -127,7 +127,7 @@ TEST_F(HoCanvasTest, NotificationsAndInvalidationsEndAtTheCanvas)
 {
     auto canvas = Canvas();
     CHoElement* root = canvas->HoElement();
-    EXPECT_EQ(root->Notification(CCFEntryParms(0, 7), root), kErrNotHandled);
+    EXPECT_EQ(root->Notification(CCFEntryParms(0, 7), root), kUITaken);
     EXPECT_EQ(gLog, (std::vector<std::string> {"notified $root element$ 7"}));
 
     root->SetMustRender(0);

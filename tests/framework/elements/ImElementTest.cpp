@@ -88,18 +88,18 @@ TEST_F(ImElement, OpacityZeroDrawsNothingAndOneHalfBlendsAt128)
     CImProbe* e = Element();
     CImage* image = Plain(10, 10, 0xFF2080E0u);
     ASSERT_EQ(e->SetImage(image, 0, 1, 1, 1, 0), 0);
-    e->SetImHasShadow(1, 0);
-    e->SetImHasGlow(1, 0);
-    e->SetImOpacity(0.0f, 0);
+    static_cast<void>(e->SetImHasShadow(1, 0));
+    static_cast<void>(e->SetImHasGlow(1, 0));
+    static_cast<void>(e->SetImOpacity(0.0f, 0));
     auto target = Target(40, 40, 10, kBlack);
     const std::vector<uint32_t> before = Pixels(*target);
     ASSERT_EQ(RenderAll(*e, *target, 1), 0);
     EXPECT_EQ(Pixels(*target), before);
     EXPECT_EQ(e->Shadow(), nullptr);
 
-    e->SetImHasShadow(0, 0);
-    e->SetImHasGlow(0, 0);
-    e->SetImOpacity(0.5f, 0);
+    static_cast<void>(e->SetImHasShadow(0, 0));
+    static_cast<void>(e->SetImHasGlow(0, 0));
+    static_cast<void>(e->SetImOpacity(0.5f, 0));
     ASSERT_EQ(RenderAll(*e, *target, 1), 0);
     auto expected = Target(40, 40, 10, kBlack);
     expected->SetLogicalActiveArea(CiRect(0, 0, 10, 10));
@@ -112,20 +112,20 @@ TEST_F(ImElement, DefaultLayersDrawFillShadowGlowAndImageInLayerOneInThatOrder)
 {
     CImProbe* e = Element(CiRect(0, 0, 30, 30));
     // A fill just below full opacity still blends at weight 256 but hides nothing beneath it.
-    e->SetSolidFill(1, 0);
-    e->SetFillColor(CImVector(0xFF808080u), 0);
-    e->SetOpacity(0.999f, 0);
+    static_cast<void>(e->SetSolidFill(1, 0));
+    static_cast<void>(e->SetFillColor(CImVector(0xFF808080u), 0));
+    static_cast<void>(e->SetOpacity(0.999f, 0));
     CImage* image = Picture(10, 10, [](int32_t x, int32_t) { return x < 5 ? 0xFFE02020u : 0x8020E020u; });
     ASSERT_EQ(e->SetImage(image, 0, 1, 1, 1, 0), 0);
-    e->SetImUseAlpha(1, 0);
-    e->SetImLogicalOrigin(C2iVector(8, 8), 0);
-    e->SetImHasShadow(1, 0);
-    e->SetImShadowData(
-        CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
-    e->SetImHasGlow(1, 0);
-    e->SetImGlowColor(CImVector(0xFFFFFF00u), 0);
-    e->SetImGlowData(
-        CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
+    static_cast<void>(e->SetImUseAlpha(1, 0));
+    static_cast<void>(e->SetImLogicalOrigin(C2iVector(8, 8), 0));
+    static_cast<void>(e->SetImHasShadow(1, 0));
+    static_cast<void>(e->SetImShadowData(
+        CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(e->SetImHasGlow(1, 0));
+    static_cast<void>(e->SetImGlowColor(CImVector(0xFFFFFF00u), 0));
+    static_cast<void>(e->SetImGlowData(
+        CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
 
     auto target = Target(50, 50, 10, kBlack);
     ASSERT_EQ(RenderAll(*e, *target, 2), 0);
@@ -163,8 +163,8 @@ TEST_F(ImElement, TheOriginMapPlacesThePictureAroundTheLogicalOrigin)
                               [](int32_t x, int32_t y) { return x == 0 && y == 0 ? kWhite : 0xFF404040u; }),
                   0, 1, 1, 1, 0),
         0);
-    e->SetImLogicalOrigin(C2iVector(10, 20), 0);
-    e->SetImLogicalOriginMap(C2Vector(0.5f, 0.5f), 0);
+    static_cast<void>(e->SetImLogicalOrigin(C2iVector(10, 20), 0));
+    static_cast<void>(e->SetImLogicalOriginMap(C2Vector(0.5f, 0.5f), 0));
     C2iVector lorg;
     ASSERT_EQ(e->ImAbsoluteLorg(lorg), 0);
     EXPECT_EQ(lorg, C2iVector(-5, 15));
@@ -181,21 +181,21 @@ TEST_F(ImElement, FittingMakesAResampledCopyOfTheElementsSize)
 {
     CImProbe* e = Element(CiRect(0, 0, 30, 100));
     ASSERT_EQ(e->SetImage(Plain(40, 20, 0xFF336699u), 0, 1, 1, 1, 0), 0);
-    e->SetImFitH(1, 0);
+    static_cast<void>(e->SetImFitH(1, 0));
     CImage* copy = nullptr;
     ASSERT_EQ(e->ImRenderingIm(copy, 1), 0);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, e->Image());
     EXPECT_EQ(copy->TotalArea(), CiRect(0, 0, 20, 100));
-    e->SetImFitV(1, 0);
+    static_cast<void>(e->SetImFitV(1, 0));
     ASSERT_EQ(e->ImRenderingIm(copy, 1), 0);
     EXPECT_EQ(copy->TotalArea(), CiRect(0, 0, 30, 100));
     EXPECT_EQ(kinds::At(*copy, 50, 15), 0xFF336699u);
 
     // Widening the element drops shadow and glow; the next drawing remakes the copy.
-    e->SetImFitV(0, 0);
-    e->SetImHasShadow(1, 0);
-    e->SetImHasGlow(1, 0);
+    static_cast<void>(e->SetImFitV(0, 0));
+    static_cast<void>(e->SetImHasShadow(1, 0));
+    static_cast<void>(e->SetImHasGlow(1, 0));
     CiRect r;
     ASSERT_EQ(e->ImCoverage(r, 1, 1, CImElement::kClipNone), 0);
     ASSERT_NE(e->Shadow(), nullptr);
@@ -221,9 +221,9 @@ TEST_F(ImElement, ATiledImageCoversTheElementAndWrapsItsHitTest)
     ASSERT_EQ(e->SetImage(Picture(16, 4, [](int32_t x, int32_t) { return x == 15 ? kWhite : 0x00FFFFFFu; }),
                   0, 1, 1, 1, 0),
         0);
-    e->SetImAutoTile(1, 0);
-    e->SetImUseAlpha(1, 0);
-    e->SetImHasShadow(1, 0);
+    static_cast<void>(e->SetImAutoTile(1, 0));
+    static_cast<void>(e->SetImUseAlpha(1, 0));
+    static_cast<void>(e->SetImHasShadow(1, 0));
     CiRect r;
     ASSERT_EQ(e->ImCoverage(r, 1, 1, CImElement::kClipNone), 0);
     EXPECT_EQ(r, e->LocalLocation());
@@ -241,7 +241,7 @@ TEST_F(ImElement, ATiledImageWithoutPixelsIsNeverHit)
 {
     CImProbe* e = Element();
     ASSERT_EQ(e->SetImage(Plain(0, 0, kWhite), 0, 1, 1, 1, 0), 0);
-    e->SetImAutoTile(1, 0);
+    static_cast<void>(e->SetImAutoTile(1, 0));
     CImage* rendering = nullptr;
     ASSERT_EQ(e->ImRenderingIm(rendering, 1), 0);
     EXPECT_FALSE(e->TestOpacity(C2iVector(3, 3), 1));
@@ -260,7 +260,7 @@ TEST_F(ImElement, WithUseAlphaOnlyPixelsAtTheThresholdHit)
     };
     for (const SCase& c : {SCase {4, 0, true}, SCase {4, 1, false}, SCase {5, 1, true}, SCase {9, 1, true},
              SCase {12, 0, false}}) {
-        e->SetImUseAlpha(c.useAlpha, 0);
+        static_cast<void>(e->SetImUseAlpha(c.useAlpha, 0));
         EXPECT_EQ(e->TestOpacity(C2iVector(c.x, 2), 250), c.hit) << c.x << " alpha " << int(c.useAlpha);
     }
 }
@@ -277,7 +277,7 @@ TEST_F(ImElement, ReverseRenderingCopiesTheTargetIntoTheImage)
 {
     CImProbe* e = Element(CiRect(0, 0, 8, 8));
     ASSERT_EQ(e->SetImage(Plain(8, 8, kWhite), 0, 1, 1, 1, 0), 0);
-    e->SetImRendReverse(1, 0);
+    static_cast<void>(e->SetImRendReverse(1, 0));
     auto target = Target(20, 20, 0, 0xFF0000FFu);
     {
         const CImNavigator nav(target.get(), nullptr, true, true);
@@ -300,8 +300,10 @@ TEST_F(ImElement, TiledTintedOrReversedElementsGiveNoDirectImage)
     ASSERT_EQ(e->DirectBlitImage(image, origin, rect), 0);
     EXPECT_EQ(image, e->Image());
     EXPECT_EQ(rect, CiRect(0, 0, 10, 10));
-    const std::function<void(uint8_t)> switches[] = {[e](uint8_t on) { e->SetImAutoTile(on, 0); },
-        [e](uint8_t on) { e->SetImAutoTint(on, 0); }, [e](uint8_t on) { e->SetImRendReverse(on, 0); }};
+    const std::function<void(uint8_t)> switches[]
+        = {[e](uint8_t on) { static_cast<void>(e->SetImAutoTile(on, 0)); },
+            [e](uint8_t on) { static_cast<void>(e->SetImAutoTint(on, 0)); },
+            [e](uint8_t on) { static_cast<void>(e->SetImRendReverse(on, 0)); }};
     for (const auto& set : switches) {
         set(1);
         EXPECT_EQ(e->DirectBlitImage(image, origin, rect), kErrStatus);
@@ -312,7 +314,7 @@ TEST_F(ImElement, TiledTintedOrReversedElementsGiveNoDirectImage)
     CiRect opaque;
     EXPECT_TRUE(e->Transparent(opaque));
     EXPECT_EQ(opaque, CiRect(0, 0, 10, 10));
-    e->SetImOpacity(0.5f, 0);
+    static_cast<void>(e->SetImOpacity(0.5f, 0));
     opaque = CiRect();
     EXPECT_TRUE(e->Transparent(opaque));
     EXPECT_TRUE(opaque.Empty());
@@ -321,9 +323,9 @@ TEST_F(ImElement, TiledTintedOrReversedElementsGiveNoDirectImage)
 TEST_F(ImElement, AutomaticGlowShowsAtStatesOneToThreeHalfBrightAtOne)
 {
     CImProbe* e = Element();
-    e->SetImHasGlow(1, 0);
-    e->SetImGlowAuto(1, 0);
-    e->SetImGlowColor(CImVector(0xFFC08040u), 0);
+    static_cast<void>(e->SetImHasGlow(1, 0));
+    static_cast<void>(e->SetImGlowAuto(1, 0));
+    static_cast<void>(e->SetImGlowColor(CImVector(0xFFC08040u), 0));
     struct SCase {
         int8_t state;
         bool glowing;
@@ -331,7 +333,7 @@ TEST_F(ImElement, AutomaticGlowShowsAtStatesOneToThreeHalfBrightAtOne)
     };
     for (const SCase& c : {SCase {0, false, 0xFFC08040u}, SCase {1, true, 0x00604020u},
              SCase {2, true, 0xFFC08040u}, SCase {3, true, 0xFFC08040u}, SCase {4, false, 0xFFC08040u}}) {
-        e->SetState0(c.state, 0);
+        static_cast<void>(e->SetState0(c.state, 0));
         EXPECT_EQ(e->ImGlowing(), c.glowing) << int(c.state);
         EXPECT_EQ(e->ImGlowingColor().Get(), c.colour) << int(c.state);
     }

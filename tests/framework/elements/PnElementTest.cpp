@@ -37,7 +37,7 @@ protected:
         CElSystem* table = root.Descendency();
         for (uint32_t i = 0; table && i < table->Count(); ++i) {
             CElement* e = nullptr;
-            table->Element(i, e);
+            static_cast<void>(table->Element(i, e));
             out.push_back(e);
         }
         return out;
@@ -65,7 +65,7 @@ TEST_F(PnElement, BringingToFrontMovesTheEntryLast)
     EXPECT_EQ(Order(), (std::vector<CElement*> {b, c, a}));
     EXPECT_EQ(a->BringToFront(), 0);
     EXPECT_TRUE(a->IsFront());
-    EXPECT_EQ(a->OverlapsSiblings(), CPnElement::kMovedFront);
+    EXPECT_EQ(a->OverlapsSiblings(), CPnElement::kOverlapFound);
     EXPECT_EQ(c->OverlapsSiblings(), 0);
 }
 
@@ -80,7 +80,7 @@ TEST_F(PnElement, TheAlwaysFrontPanelKeepsTheTopSlot)
     EXPECT_TRUE(a->IsFront());
     EXPECT_EQ(c->BringToFront(), 0);
     // Destroying it clears the entry, so the next panel gets the top slot again.
-    root.DestroyDescendent(c);
+    static_cast<void>(root.DestroyDescendent(c));
     EXPECT_EQ(CPnElement::spanels.alwaysFront, nullptr);
     EXPECT_EQ(b->BringToFront(), CPnElement::kMovedFront);
     EXPECT_EQ(Order(), (std::vector<CElement*> {a, b}));
@@ -99,7 +99,7 @@ TEST_F(PnElement, PanelsPastThirtyTwoAreNotListedButStillOrdered)
         == CPnElement::spanels.panels + CPnElement::kMaxPanels);
     EXPECT_TRUE(last->IsFront());
     EXPECT_EQ(panels.front()->BringToFront(), CPnElement::kMovedFront);
-    root.DestroyDescendents();
+    static_cast<void>(root.DestroyDescendents());
     EXPECT_EQ(CPnElement::spanels.count, before);
 }
 
@@ -138,7 +138,7 @@ TEST_F(PnElement, DragBoundsDragsFromTheBandNotFromInsideTheBorder)
         CElement* hit = nullptr;
         CPlatformData data;
         data.SetPointerLoc(from);
-        CPnElement::DragBoundsButton(p, hit, local, data);
+        static_cast<void>(CPnElement::DragBoundsButton(p, hit, local, data));
         return hit;
     };
     // Inside the border, below the band: not claimed, not moved.
@@ -154,7 +154,7 @@ TEST_F(PnElement, DragBoundsDragsFromTheBandNotFromInsideTheBorder)
 TEST_F(PnElement, ShadowOpacityZeroDrawsNoShadow)
 {
     CPnElement* p = Panel("p", CiRect(0, 0, 30, 40));
-    p->SetPhDelta(C2iVector(-6, -6), C2iVector(10, 10), 0);
+    static_cast<void>(p->SetPhDelta(C2iVector(-6, -6), C2iVector(10, 10), 0));
     p->SetPanelLayer(1);
     p->SetShadow(C2iVector(3, 3), 5, 0.0f);
     auto target = Target(60, 50, 8, kBack);
@@ -180,7 +180,7 @@ TEST_F(PnElement, RendersAsItsReferencePicture)
     p->SetFrameColor(CImVector(0xFF303848u));
     p->SetFillColor(CImVector(0xFFE8ECF0u));
     p->SetShadow(C2iVector(3, 4), 4, 0.5f);
-    p->SetPhDelta(C2iVector(-4, -4), C2iVector(7, 8), 0);
+    static_cast<void>(p->SetPhDelta(C2iVector(-4, -4), C2iVector(7, 8), 0));
     auto target = Target(76, 56, 8, kBack);
     ASSERT_EQ(RenderAll(*p, *target, 0), 0);
     kinds::ExpectGolden(*target, "panel");

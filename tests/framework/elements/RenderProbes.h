@@ -96,10 +96,10 @@ public:
             return;
         auto* probe = new CProbeRoot(
             this, CElemCreate(CiRect(0, 0, destination.Height(), destination.Width()), 1, 1, 0, rootname));
-        probe->SetOptions(15, 1);
-        probe->SetPositioning(C2Vector(0.0f, 0.0f), 1);
-        probe->SetScaling(C2Vector(1.0f, 1.0f), 1);
-        probe->Show(1);
+        static_cast<void>(probe->SetOptions(15, 1));
+        static_cast<void>(probe->SetPositioning(C2Vector(0.0f, 0.0f), 1));
+        static_cast<void>(probe->SetScaling(C2Vector(1.0f, 1.0f), 1));
+        static_cast<void>(probe->Show(1));
         ReplaceHoElement_(probe);
         m_probe = probe;
     }

@@ -59,14 +59,14 @@ TEST_F(RootRender, AnInvisibleRootOrAnAreaOutsideItGivesOneBackgroundEntry)
              SCase {"outside", false, CiRect(100, 0, 150, 200)}}) {
         SCOPED_TRACE(c.name);
         if (c.hide)
-            root->Hide(0);
+            static_cast<void>(root->Hide(0));
         root->ResetBlittingList();
         ASSERT_EQ(root->RenderArea(c.area, 1), 0);
         EXPECT_EQ(root->RenderingList().Count(), 0u);
         ASSERT_EQ(root->BlittingList().Count(), 1u);
         EXPECT_EQ(root->BlittingList()[0].BlitIm(), nullptr);
         EXPECT_EQ(root->BlittingList()[0].BlitLoc(), c.area);
-        root->Show(0);
+        static_cast<void>(root->Show(0));
     }
 }
 
@@ -164,7 +164,7 @@ TEST_F(RootRender, ADirectElementTakesItsRectangleWhole)
     auto* direct = new CDirectElement(CElemCreate(CiRect(10, 10, 30, 30), 1, 1, 0, "direct"), kGreen);
     ASSERT_TRUE(direct->IsValid());
     ASSERT_EQ(root->AddDescendent(direct, 40), 0);
-    direct->SetBlitterDirect(1, 0);
+    static_cast<void>(direct->SetBlitterDirect(1, 0));
     canvas->Show(true);
     ASSERT_TRUE(canvas->Repaint(nullptr));
     ASSERT_EQ(root->RenderingList().Count(), 6u);
@@ -210,7 +210,7 @@ TEST_F(RootRender, OneLayerLeavesLayerOneUndrawn)
 {
     Child(root, "a", CiRect(0, 0, 100, 200), 20, 1, kRed);
     canvas->Show(true);
-    root->SetLayers(1, 1);
+    static_cast<void>(root->SetLayers(1, 1));
     EXPECT_EQ(root->Layers(), 1u);
     root->SetMustRender(1);
     Records().clear();

@@ -147,7 +147,7 @@ protected:
         if (styled) {
             EXPECT_EQ(element->SetTxStyle(new CFoStyle(*reference), 1, 1, 1, 0), 0);
         }
-        element->SetTxLogicalOrigin(C2Vector(10.0f, 30.0f), 1, 1, 0);
+        static_cast<void>(element->SetTxLogicalOrigin(C2Vector(10.0f, 30.0f), 1, 1, 0));
         return element;
     }
 
@@ -212,14 +212,14 @@ TEST_F(TxElement, ShadowGlowAndTextDrawInLayerOneInThatOrderAtTheOpacity)
     for (const SCase& c : {SCase {1.0f, 255, 256}, SCase {0.5f, 128, 128}}) {
         CTxElement* e = Element();
         ASSERT_EQ(e->SetTxString("Glow", 0, 1, 1, 0), 0);
-        e->SetTxHasShadow(1, 0);
-        e->SetTxShadowData(
-            CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
-        e->SetTxHasGlow(1, 0);
-        e->SetTxGlowColor(CImVector(0xFFFF8000u), 0);
-        e->SetTxGlowData(
-            CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
-        e->SetTxOpacity(c.opacity, 0);
+        static_cast<void>(e->SetTxHasShadow(1, 0));
+        static_cast<void>(e->SetTxShadowData(
+            CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+        static_cast<void>(e->SetTxHasGlow(1, 0));
+        static_cast<void>(e->SetTxGlowColor(CImVector(0xFFFF8000u), 0));
+        static_cast<void>(e->SetTxGlowData(
+            CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+        static_cast<void>(e->SetTxOpacity(c.opacity, 0));
         auto target = Target(120, 60, 0, 0xFF8090A0u);
         ASSERT_EQ(RenderAll(*e, *target, 2), 0);
         EXPECT_EQ(Pixels(*target), Pixels(*Target(120, 60, 0, 0xFF8090A0u)));
@@ -244,9 +244,9 @@ TEST_F(TxElement, ShadowGlowAndTextDrawInLayerOneInThatOrderAtTheOpacity)
 TEST_F(TxElement, AutomaticGlowShowsAtStatesOneToThreeHalfBrightAtOne)
 {
     CTxElement* e = Element();
-    e->SetTxHasGlow(1, 0);
-    e->SetTxGlowAuto(1, 0);
-    e->SetTxGlowColor(CImVector(0xFF80C0FEu), 0);
+    static_cast<void>(e->SetTxHasGlow(1, 0));
+    static_cast<void>(e->SetTxGlowAuto(1, 0));
+    static_cast<void>(e->SetTxGlowColor(CImVector(0xFF80C0FEu), 0));
     struct SCase {
         int8_t state;
         bool glowing;
@@ -254,7 +254,7 @@ TEST_F(TxElement, AutomaticGlowShowsAtStatesOneToThreeHalfBrightAtOne)
     };
     for (const SCase& c : {SCase {0, false, 0xFF80C0FEu}, SCase {1, true, 0x0040607Fu},
              SCase {2, true, 0xFF80C0FEu}, SCase {3, true, 0xFF80C0FEu}, SCase {-1, false, 0xFF80C0FEu}}) {
-        e->SetState0(c.state, 0);
+        static_cast<void>(e->SetState0(c.state, 0));
         EXPECT_EQ(e->TxGlowing(), c.glowing) << int(c.state);
         EXPECT_EQ(e->TxGlowingColor().Get(), c.colour) << int(c.state);
     }
@@ -264,11 +264,11 @@ TEST_F(TxElement, FittingWithZeroDeltasMakesTheLocationTheCoverage)
 {
     CTxElement* e = Element(CiRect(0, 0, 4, 4));
     ASSERT_EQ(e->SetTxString("Fit me", 0, 1, 1, 0), 0);
-    e->SetTxHasShadow(1, 0);
-    e->SetTxShadowData(
-        CShadowData(C2iVector(4, 4), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0);
-    e->SetTxHasGlow(1, 0);
-    e->SetTxGlowOnPhysical(1, 0);
+    static_cast<void>(e->SetTxHasShadow(1, 0));
+    static_cast<void>(e->SetTxShadowData(
+        CShadowData(C2iVector(4, 4), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(e->SetTxHasGlow(1, 0));
+    static_cast<void>(e->SetTxGlowOnPhysical(1, 0));
     CiRect expected;
     ASSERT_EQ(e->TxCoverage(expected, 1, 0, CImElement::kClipNone), 0);
     ASSERT_EQ(e->ResizeAroundTx(0, 0, 0, C2iVector(0, 0), C2iVector(0, 0)), 0);

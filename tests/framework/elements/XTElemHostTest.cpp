@@ -23,10 +23,10 @@ constexpr uint32_t kPaper = 0xFF102030u;
 CCoElement* Filled(const CiRect& at, uint32_t colour, const char* name)
 {
     auto* e = new CCoElement(CElemCreate(at, 1, 1, 0, name));
-    e->SetSolidFill(1, 0);
-    e->SetFillColor(CImVector(colour), 0);
+    static_cast<void>(e->SetSolidFill(1, 0));
+    static_cast<void>(e->SetFillColor(CImVector(colour), 0));
     // The host draws layer 0.
-    e->SetFillLayer(0, 0);
+    static_cast<void>(e->SetFillLayer(0, 0));
     return e;
 }
 
@@ -55,14 +55,14 @@ TEST_F(XTElemHost, CreateMakesAnEmptyRootAndAnEmptyNameKeepsIt)
     const std::unique_ptr<CCoElement> kept(Filled(CiRect(0, 0, 5, 5), kPaper, "kept"));
     EXPECT_EQ(host.AddElement(kept.get()), 1);
     ASSERT_EQ(host.Create(nullptr, "anything"), 0);
-    host.GetRootElement(root);
+    static_cast<void>(host.GetRootElement(root));
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(root->Name(), "Root");
     EXPECT_EQ(root->Descendency() ? root->Descendency()->Count() : 0u, 0u);
     EXPECT_EQ(host.Create(nullptr, ""), 16);
     EXPECT_EQ(host.Create(nullptr, nullptr), 16);
     CElement* same = nullptr;
-    host.GetRootElement(same);
+    static_cast<void>(host.GetRootElement(same));
     EXPECT_EQ(same, root);
     EXPECT_EQ(host.AddElement(nullptr), 16);
     EXPECT_EQ(host.AddTxElement("", "text", CImVector(kPaper), "DejaVu Sans"), 16);
@@ -79,14 +79,14 @@ TEST_F(XTElemHost, ElementsLandAtTheOriginAndTheRootFitsThem)
     ExpectRect(box, CiRect(0, 0, 20, 40));
 
     ASSERT_EQ(host.SetOrigin(C2iVector(5, 7)), 0);
-    host.GetBBox(box);
+    static_cast<void>(host.GetBBox(box));
     ExpectRect(box, CiRect(7, 5, 27, 45));
     C2iVector origin;
-    host.GetOrigin(origin);
+    static_cast<void>(host.GetOrigin(origin));
     EXPECT_EQ(origin.x, 5);
     EXPECT_EQ(origin.y, 7);
     ASSERT_EQ(host.SetSize(C2iVector(10, 4)), 0);
-    host.GetBBox(box);
+    static_cast<void>(host.GetBBox(box));
     ExpectRect(box, CiRect(7, 5, 11, 15));
 }
 
@@ -165,7 +165,7 @@ TEST_F(XTElemHost, TextElementsTakeTheFontOfTheApplicationsResources)
     ASSERT_EQ(host.GetElement(label, 1, "label"), 0);
     ASSERT_NE(label, nullptr);
     CiRect box;
-    host.GetBBox(box);
+    static_cast<void>(host.GetBBox(box));
     EXPECT_GT(box.Width(), 10);
     EXPECT_GT(box.Height(), 6);
     auto image = Target(uint32_t(box.Width()), uint32_t(box.Height()), 0, 0xFFFFFFFFu);

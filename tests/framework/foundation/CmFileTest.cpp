@@ -114,7 +114,7 @@ TEST_F(CmFileTest, OpenRefusesWhatIsNotThisFormat)
     ASSERT_EQ(file.GetFormat(format), kErrNone);
     EXPECT_STREQ(format, "Resource Composite File");
     EXPECT_EQ(file.Open(CFile::kPermRead, "Resource Composite File"), kErrNone);
-    file.Close();
+    static_cast<void>(file.Close());
     EXPECT_EQ(file.Open(CFile::kPermRead, "resource composite file"), kErrInvalidFormat);
     EXPECT_FALSE(file.IsOpen());
 
@@ -523,7 +523,7 @@ TEST_F(CmFileDamaged, TagPointingPastTheEndIsDetected)
     EXPECT_EQ(file.ReadEntry(0, data.data()), kErrDamaged);
     char part[10];
     EXPECT_EQ(file.ReadEntryPartial(0, part, 95, 5), kErrNone);
-    file.Close();
+    static_cast<void>(file.Close());
     Patch(entry0, 0xFFFFFFF0u);
     CCmFile other(Spec());
     OpenFile(other);
@@ -688,7 +688,7 @@ TEST_F(CmFileGrowthFailure, WithADamagedFreeList)
     EXPECT_EQ(file.DirData().count, 4u);
     for (uint32_t k : {0u, 1u, 3u})
         EXPECT_EQ(Get(file, k), Pattern(30 + k, k)) << "entry " << k;
-    file.Close();
+    static_cast<void>(file.Close());
     OpenFile(file);
     for (uint32_t k : {0u, 1u, 3u})
         EXPECT_EQ(Get(file, k), Pattern(30 + k, k)) << "entry " << k;
@@ -727,7 +727,7 @@ TEST_F(CmFileDamaged, TheFirstDamageFoundKeepsItsPlace)
     EXPECT_EQ(file.DamagedAt(), entry0);
     EXPECT_EQ(file.ReadEntry(0, data.data()), kErrDamaged);
     EXPECT_EQ(file.DamagedAt(), entry0);
-    file.Close();
+    static_cast<void>(file.Close());
     ScratchFolder::Write(Path(), good);
     OpenFile(file);
     EXPECT_EQ(file.DamagedAt(), CCmFile::kNoDamage);

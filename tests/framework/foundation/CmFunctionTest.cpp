@@ -101,7 +101,7 @@ TEST_F(CmFunction, MemberRemovingAnEarlierOneDoesNotHideTheNext)
     Add(1);
     Add(2, 0, eRemovePrevious);
     Add(3);
-    m_list.Execute(nullptr);
+    static_cast<void>(m_list.Execute(nullptr));
     EXPECT_EQ(gLog.calls, (std::vector<intptr_t> {1, 2, 3}));
 }
 
@@ -111,7 +111,7 @@ TEST_F(CmFunction, BackwardRunSurvivesRemovals)
     Add(2);
     Add(3, 0, eRemoveSelf);
     Add(4, 0, eRemoveLast);
-    m_list.ExecuteBackwards(nullptr);
+    static_cast<void>(m_list.ExecuteBackwards(nullptr));
     // 4 removes itself as the last member; 3 removes itself; 2 and 1 still run.
     EXPECT_EQ(gLog.calls, (std::vector<intptr_t> {4, 3, 2, 1}));
     EXPECT_EQ(m_list.Count(), 2u);
@@ -121,7 +121,7 @@ TEST_F(CmFunction, RemovingTheLastRemainingMemberEndsTheRun)
 {
     Add(1, 0, eRemoveLast);
     Add(2);
-    m_list.Execute(nullptr);
+    static_cast<void>(m_list.Execute(nullptr));
     EXPECT_EQ(gLog.calls, (std::vector<intptr_t> {1}));
 }
 
@@ -129,7 +129,7 @@ TEST_F(CmFunction, MembersAppendedDuringARunAreReached)
 {
     Add(1, 0, eAppend);
     Add(2);
-    m_list.Execute(nullptr);
+    static_cast<void>(m_list.Execute(nullptr));
     EXPECT_EQ(gLog.calls, (std::vector<intptr_t> {1, 2, 10}));
 }
 
@@ -182,13 +182,13 @@ TEST(Notification, SubscribersAreToldInPriorityOrder)
     ASSERT_TRUE(n.SubscribeTo(2, Listener, -2));
     ASSERT_TRUE(n.SubscribeTo(3, Listener, 5));
     EXPECT_TRUE(n.Unsorted());
-    n.Tell("ping", 5, 6);
+    static_cast<void>(n.Tell("ping", 5, 6));
     EXPECT_FALSE(n.Unsorted());
     EXPECT_EQ(gTold, (std::vector<intptr_t> {2, 1, 3}));
 
     ASSERT_TRUE(n.SetSubscriberPriority(3, -10));
     gTold.clear();
-    n.Tell(CNotificationParms("ping", 0, 5, 6));
+    static_cast<void>(n.Tell(CNotificationParms("ping", 0, 5, 6)));
     EXPECT_EQ(gTold, (std::vector<intptr_t> {3, 2, 1}));
 }
 

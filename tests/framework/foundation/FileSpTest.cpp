@@ -163,21 +163,21 @@ TEST(FileSp, DisplayNamesAreCutTo31Characters)
 {
     char out[64];
     const std::string stem33(33, 'n');
-    CFileSp(("/f/" + stem33 + ".txt").c_str()).FileName(out);
+    static_cast<void>(CFileSp(("/f/" + stem33 + ".txt").c_str()).FileName(out));
     EXPECT_EQ(std::string(out), std::string(28, 'n') + "...");
-    CFileSp(("/f/" + stem33 + ".txt").c_str()).FileName(out, true);
+    static_cast<void>(CFileSp(("/f/" + stem33 + ".txt").c_str()).FileName(out, true));
     EXPECT_EQ(std::string(out), std::string(28, 'n') + "...");
     const std::string name32(32, 'm');
-    CFileSp(("/f/" + name32).c_str()).FileName(out);
+    static_cast<void>(CFileSp(("/f/" + name32).c_str()).FileName(out));
     EXPECT_EQ(std::string(out), name32);
-    CFileSp("/f/scene.qv5").FileName(out, true);
+    static_cast<void>(CFileSp("/f/scene.qv5").FileName(out, true));
     EXPECT_STREQ(out, "scene");
 
-    CFileSp("/x.txt").DirectoryName(out);
+    static_cast<void>(CFileSp("/x.txt").DirectoryName(out));
     EXPECT_STREQ(out, "/");
-    CFileSp("/docs/scenes/x.qv5").DirectoryName(out);
+    static_cast<void>(CFileSp("/docs/scenes/x.qv5").DirectoryName(out));
     EXPECT_STREQ(out, "scenes");
-    CFileSp("/a/b").VolumeName(out);
+    static_cast<void>(CFileSp("/a/b").VolumeName(out));
     EXPECT_STREQ(out, "");
 }
 

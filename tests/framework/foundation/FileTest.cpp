@@ -131,8 +131,8 @@ TEST_F(FileTest, ReadWriteOpenIsNotSharedWithOtherOpens)
     ASSERT_EQ(reader.Open(CFile::kPermRead), kErrNone);
     EXPECT_EQ(reader2.Open(CFile::kPermRead), kErrNone);
     EXPECT_EQ(writer.Open(CFile::kPermReadWrite), kErrPermission);
-    reader.Close();
-    reader2.Close();
+    static_cast<void>(reader.Close());
+    static_cast<void>(reader2.Close());
     ASSERT_EQ(writer.Open(CFile::kPermReadWrite), kErrNone);
     EXPECT_EQ(reader.Open(CFile::kPermRead), kErrPermission);
 }
@@ -202,7 +202,7 @@ TEST_F(FileTest, ExchangeRefusesOpenFiles)
     CFile b(Spec("b"));
     ASSERT_EQ(a.Open(CFile::kPermRead), kErrNone);
     EXPECT_EQ(CFile::Exchange(a, b), kErrInUse);
-    a.Close();
+    static_cast<void>(a.Close());
     EXPECT_EQ(CFile::Exchange(a, b), kErrNone);
     EXPECT_EQ(ScratchFolder::Read(dir / "a"), "b");
 }

@@ -15,7 +15,7 @@ class PelixSys : public testing::Test {
 protected:
     void TearDown() override
     {
-        PelixSysInitialize_(0, 0, 0);
+        static_cast<void>(PelixSysInitialize_(0, 0, 0));
         CRandom::gs = CRndSeed(0u);
     }
 };
@@ -34,22 +34,22 @@ TEST_F(PelixSys, SeedsTheSharedStreamWithTheMillisecondClock)
 {
     const CRndSeed saved = CRandom::gs;
     CTimer::SetClock([] { return uint32_t(123456); });
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     CTimer::SetClock(nullptr);
     EXPECT_EQ(CRandom::gs.value, CRndSeed(123456).value);
     EXPECT_EQ(CRandom::gs.offsets, CRndSeed(123456).offsets);
-    PelixSysTerminate_(0);
+    static_cast<void>(PelixSysTerminate_(0));
     CRandom::gs = saved;
 }
 
 TEST_F(PelixSys, StoresTheDontNotifySwitch)
 {
     const uint8_t saved = gPelixDontNotify_;
-    PelixSysInitialize_(0, 1, 0);
+    static_cast<void>(PelixSysInitialize_(0, 1, 0));
     EXPECT_EQ(gPelixDontNotify_, 1);
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     EXPECT_EQ(gPelixDontNotify_, 0);
-    PelixSysTerminate_(0);
+    static_cast<void>(PelixSysTerminate_(0));
     gPelixDontNotify_ = saved;
 }
 
@@ -59,11 +59,11 @@ TEST_F(PelixSys, MasksFloatingPointExceptionsUnlessAskedToKeepThem)
     std::fegetenv(&saved);
     feenableexcept(FE_DIVBYZERO);
     std::feraiseexcept(FE_INEXACT); // only a flag: inexact is not trapped
-    PelixSysInitialize_(0, 0, 1);
+    static_cast<void>(PelixSysInitialize_(0, 0, 1));
     EXPECT_EQ(fegetexcept() & FE_DIVBYZERO, FE_DIVBYZERO);
     EXPECT_TRUE(std::fetestexcept(FE_INEXACT));
 
-    PelixSysInitialize_(0, 0, 0);
+    static_cast<void>(PelixSysInitialize_(0, 0, 0));
     EXPECT_EQ(fegetexcept(), 0);
     EXPECT_FALSE(std::fetestexcept(FE_ALL_EXCEPT));
     volatile double zero = 0.0;
@@ -71,6 +71,6 @@ TEST_F(PelixSys, MasksFloatingPointExceptionsUnlessAskedToKeepThem)
 #if defined(__x86_64__)
     EXPECT_EQ(_mm_getcsr() & 0x1F80u, 0x1F80u); // all six masks, denormal operand included
 #endif
-    PelixSysTerminate_(0);
+    static_cast<void>(PelixSysTerminate_(0));
     std::fesetenv(&saved);
 }

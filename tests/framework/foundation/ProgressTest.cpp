@@ -34,13 +34,13 @@ protected:
 TEST_F(ProgressThread, NestedPositionCountsTheInnerLevel)
 {
     CProgress outer(4);
-    outer.Advance(nullptr, 1);
+    static_cast<void>(outer.Advance(nullptr, 1));
     {
         CProgress inner(2);
         EXPECT_EQ(inner.Level(), 1u);
         EXPECT_EQ(CProgress::ActiveLevel(), 1);
         EXPECT_EQ(CProgress::Get(1), &inner);
-        inner.Advance(nullptr, 1);
+        static_cast<void>(inner.Advance(nullptr, 1));
         EXPECT_FLOAT_EQ(inner.Position(), 0.5f);
         EXPECT_FLOAT_EQ(outer.Position(), 0.375f);
         EXPECT_FLOAT_EQ(CProgress::ThreadPosition(), 0.375f);
@@ -79,7 +79,7 @@ TEST_F(ProgressThread, CreatingAndDestroyingTheOutermostSendsItsEvents)
             CProgress inner(2);
             EXPECT_EQ(gEvents, (std::vector<intptr_t> {1, 5}));
         }
-        p.AdvanceAll(nullptr);
+        static_cast<void>(p.AdvanceAll(nullptr));
         gEvents.clear();
     }
     // Nothing was left to count.
@@ -93,9 +93,9 @@ TEST_F(ProgressThread, StepsStopAtTheExpectedCount)
     EXPECT_FLOAT_EQ(zero.StepSize(), 1.0f);
     {
         CProgress p(5);
-        p.Advance(nullptr, 2);
+        static_cast<void>(p.Advance(nullptr, 2));
         EXPECT_EQ(p.LeftoverSteps(), 3u);
-        p.Advance(nullptr, 10);
+        static_cast<void>(p.Advance(nullptr, 10));
         EXPECT_EQ(p.CompletedSteps(), 5u);
         EXPECT_FLOAT_EQ(p.Position(), 1.0f);
         gEvents.clear();
@@ -126,14 +126,14 @@ TEST_F(ProgressThread, ListenersByIdentity)
     EXPECT_TRUE(CProgress::RemoveFromTLCF(1));
     EXPECT_FALSE(CProgress::RemoveFromTLCF(1));
     CProgress p(2);
-    p.Advance(nullptr, 1);
+    static_cast<void>(p.Advance(nullptr, 1));
     EXPECT_TRUE(gEvents.empty());
 }
 
 TEST_F(ProgressThread, ACopyIsNoLevelOfTheStack)
 {
     CProgress outer(2);
-    outer.Advance(nullptr, 1);
+    static_cast<void>(outer.Advance(nullptr, 1));
     {
         const CProgress copy(outer);
         EXPECT_EQ(copy.CompletedSteps(), 1u);

@@ -15,9 +15,9 @@ TEST(Rand15, OwnersDrawIndependently)
 {
     CRand15 a(12345);
     CRand15 b(12345);
-    a.Next();
+    static_cast<void>(a.Next());
     const int32_t next = a.Next();
-    b.Next();
+    static_cast<void>(b.Next());
     EXPECT_EQ(b.Next(), next);
     for (int i = 0; i < 1000; ++i) {
         const int32_t v = a.Next();

@@ -104,18 +104,18 @@ TEST(Stream, EveryTypedValueRoundTrips)
 {
     const float nan = std::bit_cast<float>(0x7FC01234u);
     CVectorStream s;
-    s.Write8(char(-5));
-    s.Write8(char(200));
-    s.Write16(-12345);
-    s.Write16(int16_t(uint16_t(65000)));
-    s.Write32(INT32_MIN);
-    s.Write32(int32_t(0xFEDCBA98u));
-    s.WriteReal(-0.0f);
-    s.WriteReal(std::numeric_limits<float>::infinity());
-    s.WriteReal(nan);
-    s.WriteReal(1.17549435e-38f);
-    s.WriteString("");
-    s.WriteString("hello");
+    static_cast<void>(s.Write8(char(-5)));
+    static_cast<void>(s.Write8(char(200)));
+    static_cast<void>(s.Write16(-12345));
+    static_cast<void>(s.Write16(int16_t(uint16_t(65000))));
+    static_cast<void>(s.Write32(INT32_MIN));
+    static_cast<void>(s.Write32(int32_t(0xFEDCBA98u)));
+    static_cast<void>(s.WriteReal(-0.0f));
+    static_cast<void>(s.WriteReal(std::numeric_limits<float>::infinity()));
+    static_cast<void>(s.WriteReal(nan));
+    static_cast<void>(s.WriteReal(1.17549435e-38f));
+    static_cast<void>(s.WriteString(""));
+    static_cast<void>(s.WriteString("hello"));
 
     CVectorStream r(s.Bytes());
     char c = 0;
@@ -178,7 +178,7 @@ TEST(Stream, WriteStringRefusesWhatTheLengthCannotHold)
 TEST(Stream, ReadStringThatDoesNotFit)
 {
     CVectorStream s;
-    s.WriteString("0123456789");
+    static_cast<void>(s.WriteString("0123456789"));
 
     // Without truncation the characters stay unread.
     CVectorStream a(s.Bytes());

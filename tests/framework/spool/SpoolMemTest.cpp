@@ -24,8 +24,8 @@ protected:
     }
     void TearDown() override
     {
-        file->Close();
-        file->Delete();
+        static_cast<void>(file->Close());
+        static_cast<void>(file->Delete());
     }
 
     // Two used entries; the data entry holds the bytes.
@@ -202,14 +202,14 @@ TEST_F(SpoolMemFile, ReleaseOfAReadOnlyBlockWritesNothing)
 
 TEST_F(SpoolMemFile, FreshEntriesOfAReadOnlyFileAreRefused)
 {
-    file->Close();
+    static_cast<void>(file->Close());
     ASSERT_EQ(file->Open(CFile::kPermRead, nullptr), 0);
     CSpoolMem block(4);
     EXPECT_FALSE(block.Link(file.get(), CSpoolMem::StorageP));
     EXPECT_EQ(block.SmResult(), -54);
     CSpoolMem readOnly(4);
     readOnly.SetReadOnly(true);
-    file->Close();
+    static_cast<void>(file->Close());
     ASSERT_EQ(file->Open(CFile::kPermReadWrite, nullptr), 0);
     EXPECT_FALSE(readOnly.Link(file.get(), CSpoolMem::StorageP));
     EXPECT_EQ(readOnly.SmResult(), -54);

@@ -21,7 +21,7 @@ public:
     ~CCtrlStyle();
 
     // The bits of the first entry of the group and 0; 1 when the group is not in the list.
-    int32_t GetStyle(uint16_t group, uint32_t& bits) const;
+    [[nodiscard]] int32_t GetStyle(uint16_t group, uint32_t& bits) const;
     uint32_t Count() const { return m_count; }
 
 private:

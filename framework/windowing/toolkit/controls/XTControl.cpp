@@ -82,14 +82,14 @@ CXTControl& CXTControl::operator=(const CXTControl& other)
 CXTControl::~CXTControl()
 {
     DestroyFromDestructor_();
-    CXTControl::DestroyCtrlMgr(m_mgr);
+    static_cast<void>(CXTControl::DestroyCtrlMgr(m_mgr));
 }
 
 void CXTControl::DestroyFromDestructor_()
 {
     // Destroy takes and gives back a reference of its own; that must not delete the control again.
     m_refCount = INT_MAX / 2;
-    CXTControl::Destroy();
+    static_cast<void>(CXTControl::Destroy());
 }
 
 int32_t CXTControl::Release()
@@ -109,17 +109,17 @@ int32_t CXTControl::Create(const CCreateParms& parms)
     try {
         uint32_t bits = 0;
         if (parms.Style() && parms.Style()->GetStyle(kCtrlStyleGroup, bits) == kErrNone)
-            SetStyle(kCtrlStyleGroup, bits);
+            static_cast<void>(SetStyle(kCtrlStyleGroup, bits));
         if (m_parent) {
             if (!m_parent->IsValid())
                 throw CXPRunTimeError("Parent control not valid");
-            m_parent->LocalToCanvas(m_rect);
+            static_cast<void>(m_parent->LocalToCanvas(m_rect));
         }
         if (CreateCtrlMgr(m_mgr) != kErrNone)
             throw CXPRunTimeError("control manager creation error");
         m_created = 1;
         CXTCreateCtrlMsg created(parms.Property());
-        XTSendMsg(this, created);
+        static_cast<void>(XTSendMsg(this, created));
         const int32_t joined = m_parent ? m_parent->AddChild(this)
             : m_owner                   ? m_owner->AddControl(this)
                                         : int32_t(kErrGeneric);
@@ -138,26 +138,26 @@ int32_t CXTControl::Destroy()
 {
     if (!m_created)
         return kErrNone;
-    AddRef();
+    static_cast<void>(AddRef());
     // A control going away gives up the pointer capture it holds.
     if (m_owner && m_owner->GetCapture() == this)
         m_owner->SetCapture(nullptr);
     if (m_parent)
-        m_parent->RemoveChild(this);
+        static_cast<void>(m_parent->RemoveChild(this));
     else if (m_owner)
-        m_owner->RemoveControl(this);
+        static_cast<void>(m_owner->RemoveControl(this));
     CXTDestroyCtrlMsg destroyed;
-    XTSendMsg(this, destroyed);
+    static_cast<void>(XTSendMsg(this, destroyed));
     if (m_mgr) {
-        m_mgr->DestroyAll();
-        DestroyCtrlMgr(m_mgr);
+        static_cast<void>(m_mgr->DestroyAll());
+        static_cast<void>(DestroyCtrlMgr(m_mgr));
     }
     m_parent = nullptr;
     m_owner = nullptr;
     m_id = 0;
     m_created = 0;
     m_mouseIn = 0;
-    Release();
+    static_cast<void>(Release());
     return kErrNone;
 }
 
@@ -307,7 +307,7 @@ void CXTControl::Invalidate(const CRect& local)
     if (!m_owner || !IsVisible())
         return;
     CiRect part = Truncated(local);
-    LocalToCanvas(part);
+    static_cast<void>(LocalToCanvas(part));
     const CiRect clipped = CiRect::Intersection(part, Truncated(m_rect));
     m_owner->Invalidate(&clipped);
 }
@@ -350,7 +350,7 @@ int32_t CXTControl::BeginPaint(CGfxContext& gc)
         return kErrGeneric;
     if (gc.SetClippingRect(CRect::Intersection(clip, m_rect)) != kErrNone
         || gc.SetOrigin(m_rect.TopLeft()) != kErrNone) {
-        gc.PopAttrib(CGfxContext::kAttrAll);
+        static_cast<void>(gc.PopAttrib(CGfxContext::kAttrAll));
         return kErrGeneric;
     }
     return kErrNone;
@@ -393,7 +393,7 @@ int32_t CXTControl::OnMsg(CXTMsg& msg)
         case kXTMouseEnterMsg:
         case kXTMouseExitMsg:
             if (const CXTMouseMsg* mouse = AsMouse(msg); mouse && m_mgr)
-                m_mgr->CheckMouseEnterExit(C2Vector(float(mouse->x()), float(mouse->y())));
+                static_cast<void>(m_mgr->CheckMouseEnterExit(C2Vector(float(mouse->x()), float(mouse->y()))));
             return kNotHandled;
         default:
             break;
@@ -427,7 +427,7 @@ int32_t CXTControl::OnMouseMove(CXTMouseMoveMsg& msg)
     if (!CanProcessMsg())
         return kNotHandled;
     if (m_mgr)
-        m_mgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y())));
+        static_cast<void>(m_mgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y()))));
     return ToPointedChildren_(msg, msg.x(), msg.y());
 }
 
@@ -436,7 +436,7 @@ int32_t CXTControl::OnMouseDragged(CXTMouseDraggedMsg& msg)
     if (!CanProcessMsg())
         return kNotHandled;
     if (m_mgr)
-        m_mgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y())));
+        static_cast<void>(m_mgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y()))));
     return ToPointedChildren_(msg, msg.x(), msg.y());
 }
 
@@ -446,7 +446,7 @@ int32_t CXTControl::OnMouseEnter(CXTMouseEnterMsg& msg)
         return kNotHandled;
     m_mouseIn = 1;
     if (m_mgr)
-        m_mgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y())));
+        static_cast<void>(m_mgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y()))));
     return kNotHandled;
 }
 
@@ -456,7 +456,7 @@ int32_t CXTControl::OnMouseExit(CXTMouseExitMsg& msg)
         return kNotHandled;
     m_mouseIn = 0;
     if (m_mgr)
-        m_mgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y())));
+        static_cast<void>(m_mgr->CheckMouseEnterExit(C2Vector(float(msg.x()), float(msg.y()))));
     return kNotHandled;
 }
 

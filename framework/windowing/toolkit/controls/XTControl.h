@@ -68,54 +68,54 @@ public:
     // Destroys the control.
     ~CXTControl() override;
 
-    int32_t AddRef() override { return ++m_refCount; }
+    [[nodiscard]] int32_t AddRef() override { return ++m_refCount; }
     // Deletes the control at 0.
-    int32_t Release() override;
+    [[nodiscard]] int32_t Release() override;
 
     // Joins the parent or canvas; 0, or 1 with identifier, owner and parent cleared.
-    virtual int32_t Create(const CCreateParms& parms);
+    [[nodiscard]] virtual int32_t Create(const CCreateParms& parms);
     // Leaves the parent or canvas, destroys the children; 0. The leaving may delete the control.
-    virtual int32_t Destroy();
-    virtual int32_t SetCtrlRect(const CRect& rect);
-    virtual int32_t GetCtrlRect(CRect& out) const;
+    [[nodiscard]] virtual int32_t Destroy();
+    [[nodiscard]] virtual int32_t SetCtrlRect(const CRect& rect);
+    [[nodiscard]] virtual int32_t GetCtrlRect(CRect& out) const;
     // (0, 0, height - 1, width - 1).
-    virtual int32_t GetClientRect(CRect& out) const;
+    [[nodiscard]] virtual int32_t GetClientRect(CRect& out) const;
     // Changes nothing.
-    virtual int32_t SetCtrlID(const uint32_t& id);
+    [[nodiscard]] virtual int32_t SetCtrlID(const uint32_t& id);
     virtual bool IsOfType(uint32_t type) const { return type == kControlType; }
     // Group 1 only; 16 for another group.
-    virtual int32_t SetStyle(uint16_t group, uint32_t bits);
+    [[nodiscard]] virtual int32_t SetStyle(uint16_t group, uint32_t bits);
     virtual bool HasStyle(uint16_t group, uint32_t bits) const;
     // Clears group 1's bits; answers 1 for every group.
-    virtual int32_t RemoveStyle(uint16_t group, uint32_t bits);
-    virtual int32_t LocalToCanvas(C2iVector& p) const;
-    virtual int32_t LocalToCanvas(CiRect& r) const;
-    virtual int32_t LocalToCanvas(C2Vector& p) const;
-    virtual int32_t LocalToCanvas(CRect& r) const;
-    virtual int32_t CanvasToLocal(C2iVector& p) const;
-    virtual int32_t CanvasToLocal(CiRect& r) const;
-    virtual int32_t CanvasToLocal(C2Vector& p) const;
-    virtual int32_t CanvasToLocal(CRect& r) const;
+    [[nodiscard]] virtual int32_t RemoveStyle(uint16_t group, uint32_t bits);
+    [[nodiscard]] virtual int32_t LocalToCanvas(C2iVector& p) const;
+    [[nodiscard]] virtual int32_t LocalToCanvas(CiRect& r) const;
+    [[nodiscard]] virtual int32_t LocalToCanvas(C2Vector& p) const;
+    [[nodiscard]] virtual int32_t LocalToCanvas(CRect& r) const;
+    [[nodiscard]] virtual int32_t CanvasToLocal(C2iVector& p) const;
+    [[nodiscard]] virtual int32_t CanvasToLocal(CiRect& r) const;
+    [[nodiscard]] virtual int32_t CanvasToLocal(C2Vector& p) const;
+    [[nodiscard]] virtual int32_t CanvasToLocal(CRect& r) const;
     // Inside, every edge excluded (canvas coordinates).
     virtual bool PtInControl(const C2Vector& p) const;
-    virtual int32_t AddChild(CXTControl* child);
-    virtual int32_t RemoveChild(CXTControl* child);
+    [[nodiscard]] virtual int32_t AddChild(CXTControl* child);
+    [[nodiscard]] virtual int32_t RemoveChild(CXTControl* child);
     CXTControl* ChildFromID(const uint32_t& id) const;
     // The whole control, or the part of it a control-local rectangle covers; visible controls only.
     virtual void Invalidate();
     virtual void Invalidate(const CRect& local);
     // timer 0 first; 1 without an owner canvas.
-    virtual int32_t SetTimer(uint32_t timerID, uint32_t milliseconds, int32_t& timer);
-    virtual int32_t KillTimer(int32_t& timer);
-    virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags);
+    [[nodiscard]] virtual int32_t SetTimer(uint32_t timerID, uint32_t milliseconds, int32_t& timer);
+    [[nodiscard]] virtual int32_t KillTimer(int32_t& timer);
+    [[nodiscard]] virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags);
     // 26 without a manager, else the manager's SendMsg.
-    virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags, CXTCtrlMsgCond& cond);
+    [[nodiscard]] virtual int32_t DispatchMsgToChildren(CXTMsg& msg, uint32_t flags, CXTCtrlMsgCond& cond);
     // Clips the context to the control and puts its origin at the control's top left; EndPaint
     // restores what BeginPaint changed.
-    virtual int32_t BeginPaint(CGfxContext& gc);
-    virtual int32_t EndPaint(CGfxContext& gc);
+    [[nodiscard]] virtual int32_t BeginPaint(CGfxContext& gc);
+    [[nodiscard]] virtual int32_t EndPaint(CGfxContext& gc);
     // To the parent, else the owner canvas; 26 with neither.
-    virtual int32_t NotifyParent(CXTNotifyMsg& msg);
+    [[nodiscard]] virtual int32_t NotifyParent(CXTNotifyMsg& msg);
     virtual bool CanProcessMsg() const { return HasStyle_(kStyleVisible); }
 
     uint32_t CtrlID() const { return m_id; }
@@ -127,24 +127,24 @@ public:
     int32_t RefCount() const { return m_refCount; }
 
 protected:
-    int32_t OnMsg(CXTMsg& msg) override;
-    int32_t OnLButtonDown(CXTLButtonDownMsg& msg) override;
-    int32_t OnLButtonUp(CXTLButtonUpMsg& msg) override;
-    int32_t OnMouseMove(CXTMouseMoveMsg& msg) override;
-    int32_t OnMouseDragged(CXTMouseDraggedMsg& msg) override;
-    int32_t OnMouseEnter(CXTMouseEnterMsg& msg) override;
-    int32_t OnMouseExit(CXTMouseExitMsg& msg) override;
-    int32_t OnPaint(CXTPaintMsg& msg) override;
+    [[nodiscard]] int32_t OnMsg(CXTMsg& msg) override;
+    [[nodiscard]] int32_t OnLButtonDown(CXTLButtonDownMsg& msg) override;
+    [[nodiscard]] int32_t OnLButtonUp(CXTLButtonUpMsg& msg) override;
+    [[nodiscard]] int32_t OnMouseMove(CXTMouseMoveMsg& msg) override;
+    [[nodiscard]] int32_t OnMouseDragged(CXTMouseDraggedMsg& msg) override;
+    [[nodiscard]] int32_t OnMouseEnter(CXTMouseEnterMsg& msg) override;
+    [[nodiscard]] int32_t OnMouseExit(CXTMouseExitMsg& msg) override;
+    [[nodiscard]] int32_t OnPaint(CXTPaintMsg& msg) override;
 
     // For destructors: destroys the control without the destroy's own reference deleting it again.
     void DestroyFromDestructor_();
 
-    virtual int32_t CreateCtrlMgr(CXTCtrlMgr*& mgr);
-    virtual int32_t DestroyCtrlMgr(CXTCtrlMgr*& mgr);
+    [[nodiscard]] virtual int32_t CreateCtrlMgr(CXTCtrlMgr*& mgr);
+    [[nodiscard]] virtual int32_t DestroyCtrlMgr(CXTCtrlMgr*& mgr);
 
 private:
     bool HasStyle_(uint32_t bits) const { return (m_style & bits) == bits; }
-    int32_t ToPointedChildren_(CXTMsg& msg, int32_t x, int32_t y);
+    [[nodiscard]] int32_t ToPointedChildren_(CXTMsg& msg, int32_t x, int32_t y);
 
     int32_t m_refCount = 0;
     uint32_t m_id = 0;

@@ -23,14 +23,14 @@ public:
         : m_children(list.begin(), list.end())
     {
         for (CXTControl* child : m_children)
-            child->AddRef();
+            static_cast<void>(child->AddRef());
     }
     CHeldChildren(const CHeldChildren&) = delete;
     CHeldChildren& operator=(const CHeldChildren&) = delete;
     ~CHeldChildren()
     {
         for (CXTControl* child : m_children)
-            child->Release();
+            static_cast<void>(child->Release());
     }
 
     std::vector<CXTControl*> m_children;
@@ -45,7 +45,7 @@ CXTCtrlMgr::CXTCtrlMgr(const CXTCtrlMgr&)
 
 CXTCtrlMgr::~CXTCtrlMgr()
 {
-    CXTCtrlMgr::DestroyCtrlList();
+    static_cast<void>(CXTCtrlMgr::DestroyCtrlList());
 }
 
 int32_t CXTCtrlMgr::Release()
@@ -75,7 +75,7 @@ int32_t CXTCtrlMgr::Unmake(CXTCtrlMgr*& mgr)
 {
     if (!mgr)
         return kErrNone;
-    mgr->Destroy();
+    static_cast<void>(mgr->Destroy());
     delete mgr;
     mgr = nullptr;
     return kErrNone;
@@ -103,7 +103,7 @@ int32_t CXTCtrlMgr::DestroyCtrlList()
 {
     if (!m_children)
         return kErrNone;
-    RemoveAll();
+    static_cast<void>(RemoveAll());
     delete m_children;
     m_children = nullptr;
     return kErrNone;
@@ -125,7 +125,7 @@ int32_t CXTCtrlMgr::Add(CXTControl* control)
     } catch (const std::exception&) {
         return kErrGeneric;
     }
-    control->AddRef();
+    static_cast<void>(control->AddRef());
     return kErrNone;
 }
 
@@ -149,7 +149,7 @@ int32_t CXTCtrlMgr::Remove(CXTControl* control)
             ++it;
         }
     while (entries-- > 0)
-        control->Release();
+        static_cast<void>(control->Release());
     return kErrNone;
 }
 
@@ -161,7 +161,7 @@ int32_t CXTCtrlMgr::RemoveAll()
     while (!m_children->empty()) {
         CXTControl* child = m_children->front();
         m_children->pop_front();
-        child->Release();
+        static_cast<void>(child->Release());
     }
     return kErrNone;
 }
@@ -173,7 +173,7 @@ int32_t CXTCtrlMgr::DestroyAll()
     try {
         CHeldChildren held(*m_children);
         for (CXTControl* child : held.m_children)
-            child->Destroy();
+            static_cast<void>(child->Destroy());
     } catch (const std::exception&) {
         return kErrGeneric;
     }
@@ -215,14 +215,14 @@ int32_t CXTCtrlMgr::CheckMouseEnterExit(const C2Vector& p)
         CXTControl* left = m_mouseIn;
         m_mouseIn = nullptr;
         CXTMouseExitMsg exit {int32_t(p.x), int32_t(p.y)};
-        XTSendMsg(left, exit);
+        static_cast<void>(XTSendMsg(left, exit));
     }
     if (!m_mouseIn)
         for (CXTControl* child : *m_children)
             if (child->PtInControl(p)) {
                 m_mouseIn = child;
                 CXTMouseEnterMsg enter {int32_t(p.x), int32_t(p.y)};
-                XTSendMsg(child, enter);
+                static_cast<void>(XTSendMsg(child, enter));
                 break;
             }
     return kErrNone;

@@ -25,34 +25,34 @@ public:
 
     // A created manager into mgr unless it holds one (kErrGeneric when it cannot be made, mgr null);
     // and one destroyed and freed, mgr null. The canvas and the control keep theirs this way.
-    static int32_t Make(CXTCtrlMgr*& mgr);
-    static int32_t Unmake(CXTCtrlMgr*& mgr);
+    [[nodiscard]] static int32_t Make(CXTCtrlMgr*& mgr);
+    [[nodiscard]] static int32_t Unmake(CXTCtrlMgr*& mgr);
 
-    int32_t AddRef() { return ++m_refCount; }
-    int32_t Release();
+    [[nodiscard]] int32_t AddRef() { return ++m_refCount; }
+    [[nodiscard]] int32_t Release();
 
-    virtual int32_t Create();
-    virtual int32_t Destroy();
+    [[nodiscard]] virtual int32_t Create();
+    [[nodiscard]] virtual int32_t Destroy();
     // 16 for null, 1 without a list or when the control is in it already; else appends it and takes
     // a reference; 0.
-    virtual int32_t Add(CXTControl* control);
+    [[nodiscard]] virtual int32_t Add(CXTControl* control);
     // 16 for null, 1 without a list or when the control is not in it; else takes it out and gives
     // its reference back; 0.
-    virtual int32_t Remove(CXTControl* control);
-    virtual int32_t RemoveAll();
+    [[nodiscard]] virtual int32_t Remove(CXTControl* control);
+    [[nodiscard]] virtual int32_t RemoveAll();
     // Destroys every child in list order (each leaves the list itself); 1 without a list.
-    virtual int32_t DestroyAll();
-    virtual int32_t SendMsg(CXTMsg& msg, uint32_t flags);
+    [[nodiscard]] virtual int32_t DestroyAll();
+    [[nodiscard]] virtual int32_t SendMsg(CXTMsg& msg, uint32_t flags);
     // The admitted children get msg until one answers other than 26, which is the answer; 26 when
     // none took it or without a list.
-    virtual int32_t SendMsg(CXTMsg& msg, uint32_t flags, CXTCtrlMsgCond& cond);
+    [[nodiscard]] virtual int32_t SendMsg(CXTMsg& msg, uint32_t flags, CXTCtrlMsgCond& cond);
     // Exit to the child under the pointer that no longer holds p, then enter to the first child
     // that holds it when none is under the pointer.
-    virtual int32_t CheckMouseEnterExit(const C2Vector& p);
+    [[nodiscard]] virtual int32_t CheckMouseEnterExit(const C2Vector& p);
     // Direct children first, then each child's own children; null when none has the identifier.
     virtual CXTControl* GetControlFromID(const uint32_t& id) const;
-    virtual int32_t CreateCtrlList();
-    virtual int32_t DestroyCtrlList();
+    [[nodiscard]] virtual int32_t CreateCtrlList();
+    [[nodiscard]] virtual int32_t DestroyCtrlList();
     virtual bool IsCtrlInTheList(const CXTControl* control) const;
 
     CXTControl* MouseInChild() const { return m_mouseIn; }

@@ -22,7 +22,7 @@ public:
         return type == kCtrlPropType || CXTPropBase::IsOfType(type);
     }
     // The '0002' resource of the name; the environment is not recorded.
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name) override;
 
     uint32_t ControlID() const { return m_id; }
     const CRect& ControlRect() const { return m_rect; }
@@ -30,7 +30,7 @@ public:
     void SetControlRect(const CRect& rect) { m_rect = rect; }
 
     // The reader of the '0002' data; 0.
-    int32_t OnReadRes(CXTPropStream& stream);
+    [[nodiscard]] int32_t OnReadRes(CXTPropStream& stream);
 
 protected:
     void CopyFrom(const CXTCtrlProperty& other);

@@ -22,7 +22,7 @@ public:
 
     virtual bool IsOfType(uint16_t type) const { return type == kBasePropType; }
     // Nothing to read; 0.
-    virtual int32_t SetupFromRes(CResourceEnv* env, const char* name);
+    [[nodiscard]] virtual int32_t SetupFromRes(CResourceEnv* env, const char* name);
 
     CResourceEnv* ResEnv() const { return m_resEnv; }
     void SetResEnv(CResourceEnv* env) { m_resEnv = env; }
@@ -34,7 +34,7 @@ protected:
     // The reader on the data of the resource (type, name); 0 without calling it for empty data. 16
     // for a missing argument or an environment not open; 1 when the resource is missing or does not
     // hold, the property unchanged.
-    int32_t ReadRes(CResourceEnv* env, const char* name, uint16_t type, Reader reader);
+    [[nodiscard]] int32_t ReadRes(CResourceEnv* env, const char* name, uint16_t type, Reader reader);
 
 private:
     CResourceEnv* m_resEnv = nullptr;

@@ -16,9 +16,9 @@ public:
     virtual ~CXTPropStream() = default;
 
     // The held memory's data from offset 0; 1 when its logical size is 0.
-    virtual int32_t Create(const CSpoolMem& mem);
+    [[nodiscard]] virtual int32_t Create(const CSpoolMem& mem);
     // The same over bytes of the caller's; 1 for none.
-    int32_t Create(const char* data, uint32_t length);
+    [[nodiscard]] int32_t Create(const char* data, uint32_t length);
 
     CXTPropStream& operator>>(int32_t& value);
     CXTPropStream& operator>>(float& value);

@@ -41,7 +41,7 @@ int32_t CXTScrollBar::Create(const CCreateParms& parms)
     try {
         uint32_t bits = 0;
         if (parms.Style() && parms.Style()->GetStyle(kBarStyleGroup, bits) == kErrNone)
-            SetStyle(kBarStyleGroup, bits);
+            static_cast<void>(SetStyle(kBarStyleGroup, bits));
         return CXTControl::Create(parms);
     } catch (const std::exception&) {
         return kErrParam;
@@ -107,7 +107,7 @@ void CXTScrollBar::IncrPosition()
         return;
     ++m_pos;
     CXTScrollBarNotifyMsg changed(CtrlID(), kPosChanged);
-    NotifyParent(changed);
+    static_cast<void>(NotifyParent(changed));
 }
 
 void CXTScrollBar::DecrPosition()
@@ -116,7 +116,7 @@ void CXTScrollBar::DecrPosition()
         return;
     --m_pos;
     CXTScrollBarNotifyMsg changed(CtrlID(), kPosChanged);
-    NotifyParent(changed);
+    static_cast<void>(NotifyParent(changed));
 }
 
 int32_t CXTScrollBar::InitCtrlRgns()
@@ -176,7 +176,7 @@ uint32_t CXTScrollBar::RgnFromPt(const C2Vector& p) const
 
 int32_t CXTScrollBar::OnCreate(CXTCreateCtrlMsg& msg)
 {
-    InitCtrlRgns();
+    static_cast<void>(InitCtrlRgns());
     if (CXTPropBase* prop = msg.Property(); prop && prop->IsOfType(CXTScrollBarProp::kScrollBarPropType)) {
         const auto& bar = static_cast<const CXTScrollBarProp&>(*prop);
         LoadIncrArrowBitmaps(bar);
@@ -198,8 +198,10 @@ void CXTScrollBar::LoadArrow_(const CXTScrollBarProp& prop, uint32_t propRegion,
 {
     const uint32_t gfx = OwnerCanvas() ? OwnerCanvas()->GfxInterface() : 0;
     const auto region = CXTScrollBarProp::ERgn(propRegion);
-    XTLoadGfxBitmap(gfx, prop.ResEnv(), prop.GetBmp(region, CXTScrollBarProp::kNormal), bitmaps[0]);
-    XTLoadGfxBitmap(gfx, prop.ResEnv(), prop.GetBmp(region, CXTScrollBarProp::kPressed), bitmaps[1]);
+    static_cast<void>(
+        XTLoadGfxBitmap(gfx, prop.ResEnv(), prop.GetBmp(region, CXTScrollBarProp::kNormal), bitmaps[0]));
+    static_cast<void>(
+        XTLoadGfxBitmap(gfx, prop.ResEnv(), prop.GetBmp(region, CXTScrollBarProp::kPressed), bitmaps[1]));
     if (!bitmaps[1])
         bitmaps[1] = bitmaps[0].Get();
 }
@@ -217,32 +219,32 @@ void CXTScrollBar::LoadDecrArrowBitmaps(const CXTScrollBarProp& prop)
 void CXTScrollBar::LoadScrubberBitmaps(const CXTScrollBarProp& prop)
 {
     const uint32_t gfx = OwnerCanvas() ? OwnerCanvas()->GfxInterface() : 0;
-    XTLoadGfxBitmap(
-        gfx, prop.ResEnv(), prop.GetBmp(CXTScrollBarProp::kScrubber, CXTScrollBarProp::kFourth), m_track[3]);
+    static_cast<void>(XTLoadGfxBitmap(
+        gfx, prop.ResEnv(), prop.GetBmp(CXTScrollBarProp::kScrubber, CXTScrollBarProp::kFourth), m_track[3]));
 }
 
 void CXTScrollBar::DestroyIncrArrowBitmaps()
 {
     for (auto& bitmap : m_incr)
-        XTDestroyGfxBitmap(bitmap);
+        static_cast<void>(XTDestroyGfxBitmap(bitmap));
 }
 
 void CXTScrollBar::DestroyDecrArrowBitmaps()
 {
     for (auto& bitmap : m_decr)
-        XTDestroyGfxBitmap(bitmap);
+        static_cast<void>(XTDestroyGfxBitmap(bitmap));
 }
 
 void CXTScrollBar::DestroyScrubberBitmaps()
 {
     for (auto& bitmap : m_track)
-        XTDestroyGfxBitmap(bitmap);
+        static_cast<void>(XTDestroyGfxBitmap(bitmap));
 }
 
 int32_t CXTScrollBar::Track_(int32_t x, int32_t y, uint32_t message)
 {
     C2Vector local {float(x), float(y)};
-    CanvasToLocal(local);
+    static_cast<void>(CanvasToLocal(local));
     const uint32_t region = RgnFromPt(local);
     const EState before = m_state;
     const bool onArrow = region == kDecrRgn || region == kIncrRgn;
@@ -295,7 +297,7 @@ int32_t CXTScrollBar::OnPaint(CXTPaintMsg& msg)
     DrawScrubber(gc);
     DrawIncrArrow(gc);
     DrawDecrArrow(gc);
-    EndPaint(gc);
+    static_cast<void>(EndPaint(gc));
     return kNotHandled;
 }
 
@@ -306,7 +308,7 @@ void CXTScrollBar::Draw_(CGfxContext& gc, CGfxBitmap* bitmap, uint32_t region)
     const CRect& r = m_rgn[region];
     const CRect source(0, 0, float(bitmap->Height()), float(bitmap->Width()));
     // The region's bottom and right are its last pixels, so the picture covers one more.
-    gc.DrawBitmap(*bitmap, source, CRect(r.top, r.left, r.bottom + 1, r.right + 1));
+    static_cast<void>(gc.DrawBitmap(*bitmap, source, CRect(r.top, r.left, r.bottom + 1, r.right + 1)));
 }
 
 void CXTScrollBar::DrawIncrArrow(CGfxContext& gc)

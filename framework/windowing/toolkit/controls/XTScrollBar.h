@@ -36,39 +36,39 @@ public:
     ~CXTScrollBar() override;
 
     // Style group 2, then the control's creation; 16 when something throws.
-    int32_t Create(const CCreateParms& parms) override;
+    [[nodiscard]] int32_t Create(const CCreateParms& parms) override;
     bool IsOfType(uint32_t type) const override
     {
         return type == kScrollBarType || CXTControl::IsOfType(type);
     }
-    int32_t SetStyle(uint16_t group, uint32_t bits) override;
+    [[nodiscard]] int32_t SetStyle(uint16_t group, uint32_t bits) override;
     bool HasStyle(uint16_t group, uint32_t bits) const override;
-    int32_t RemoveStyle(uint16_t group, uint32_t bits) override;
+    [[nodiscard]] int32_t RemoveStyle(uint16_t group, uint32_t bits) override;
 
     bool IsHorz() const { return (m_barStyle & kStyleHorz) != 0; }
     // 16 when minimum > maximum; otherwise the position is moved into the range and the bar repainted.
-    virtual int32_t SetRange(const int32_t& minimum, const int32_t& maximum);
-    virtual int32_t GetRange(int32_t& minimum, int32_t& maximum) const;
+    [[nodiscard]] virtual int32_t SetRange(const int32_t& minimum, const int32_t& maximum);
+    [[nodiscard]] virtual int32_t GetRange(int32_t& minimum, int32_t& maximum) const;
     // 16 outside the range. Neither setter notifies.
-    virtual int32_t SetPos(const int32_t& pos);
+    [[nodiscard]] virtual int32_t SetPos(const int32_t& pos);
     int32_t Pos() const { return m_pos; }
     // Lays the regions out over the client rectangle; 1 when it cannot be had.
-    virtual int32_t InitCtrlRgns();
+    [[nodiscard]] virtual int32_t InitCtrlRgns();
     // 1 for a region outside 0..2.
-    virtual int32_t SetCtrlRgnRect(uint32_t region, const CRect& rect);
-    virtual int32_t GetCtrlRgnRect(uint32_t region, CRect& out) const;
+    [[nodiscard]] virtual int32_t SetCtrlRgnRect(uint32_t region, const CRect& rect);
+    [[nodiscard]] virtual int32_t GetCtrlRgnRect(uint32_t region, CRect& out) const;
     // The first region holding the control-local point, edges included; kNoRgn for none.
     virtual uint32_t RgnFromPt(const C2Vector& p) const;
     void SetState(EState state) { m_state = state; }
     EState State() const { return m_state; }
 
 protected:
-    int32_t OnCreate(CXTCreateCtrlMsg& msg) override;
-    int32_t OnDestroy(CXTDestroyCtrlMsg& msg) override;
-    int32_t OnLButtonDown(CXTLButtonDownMsg& msg) override;
-    int32_t OnLButtonUp(CXTLButtonUpMsg& msg) override;
-    int32_t OnMouseMove(CXTMouseMoveMsg& msg) override;
-    int32_t OnPaint(CXTPaintMsg& msg) override;
+    [[nodiscard]] int32_t OnCreate(CXTCreateCtrlMsg& msg) override;
+    [[nodiscard]] int32_t OnDestroy(CXTDestroyCtrlMsg& msg) override;
+    [[nodiscard]] int32_t OnLButtonDown(CXTLButtonDownMsg& msg) override;
+    [[nodiscard]] int32_t OnLButtonUp(CXTLButtonUpMsg& msg) override;
+    [[nodiscard]] int32_t OnMouseMove(CXTMouseMoveMsg& msg) override;
+    [[nodiscard]] int32_t OnPaint(CXTPaintMsg& msg) override;
 
     virtual void DrawIncrArrow(CGfxContext& gc);
     virtual void DrawDecrArrow(CGfxContext& gc);
@@ -87,7 +87,7 @@ private:
     using CBitmaps = CXPSmartPtr<CGfxBitmap>[4];
 
     // The state for a pointer message at a canvas point; invalidates when it changed. 0.
-    int32_t Track_(int32_t x, int32_t y, uint32_t message);
+    [[nodiscard]] int32_t Track_(int32_t x, int32_t y, uint32_t message);
     void LoadArrow_(const CXTScrollBarProp& prop, uint32_t propRegion, CBitmaps& bitmaps);
     void Draw_(CGfxContext& gc, CGfxBitmap* bitmap, uint32_t region);
 

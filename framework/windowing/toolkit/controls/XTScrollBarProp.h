@@ -27,7 +27,7 @@ public:
         return type == kScrollBarPropType || CXTCtrlProperty::IsOfType(type);
     }
     // Records the environment, reads '0002' and, when that answers 0, '0003'.
-    int32_t SetupFromRes(CResourceEnv* env, const char* name) override;
+    [[nodiscard]] int32_t SetupFromRes(CResourceEnv* env, const char* name) override;
 
     // A region above 2 or a setting above 3 is ignored.
     void SetBmp(ERgn region, ERgnSettings setting, const char* name);
@@ -35,7 +35,7 @@ public:
     const char* GetBmp(ERgn region, ERgnSettings setting) const;
 
     // The reader of the '0003' data; 0.
-    int32_t OnReadBmpNames(CXTPropStream& stream);
+    [[nodiscard]] int32_t OnReadBmpNames(CXTPropStream& stream);
 
 private:
     std::string m_names[kRegions][kSettings];

@@ -73,8 +73,8 @@ TEST_F(RenderDriverTest, AUniformPictureTracesOneCornerPerBlockAndTouchesNothing
             else
                 ASSERT_EQ(word, kOldPicture) << x << " " << y;
         }
-    // A finished render answers 26 and changes nothing.
-    ASSERT_EQ(Drive(region), kErrNotHandled);
+    // A finished render answers so and changes nothing.
+    ASSERT_EQ(Drive(region), C3dRaytraceParm::kAlreadyFinished);
     EXPECT_EQ(Pixels(), pixels);
 }
 

@@ -123,7 +123,7 @@ TEST_F(RenderPassTest, ACompletedRenderAnswers26AndChangesNoPixel)
     const std::vector<uint32_t> done = Pixels();
     const CRenderStats stats = m_parm.m_stats;
     for (const bool progressive : {true, false}) {
-        EXPECT_EQ(Render(progressive, Whole()), kErrNotHandled);
+        EXPECT_EQ(Render(progressive, Whole()), C3dRaytraceParm::kAlreadyFinished);
         EXPECT_EQ(Pixels(), done);
         EXPECT_EQ(m_parm.m_stats, stats);
     }

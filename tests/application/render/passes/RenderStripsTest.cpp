@@ -237,8 +237,10 @@ TEST_F(RenderStripsTest, AStopGoesOnWithTheNextPixelOrEndsWithTheAnswer)
     // "cancel": nothing more is traced or handed on.
     CStripCollector cancelled(kWidth);
     cancelled.stopAt = {200};
-    cancelled.answer = kErrNotHandled;
-    EXPECT_EQ(RenderStrips(m_parm, kWidth, kHeight, false, cancelled, 8, 4), kErrNotHandled);
+    // The document window's answer when the user chose "cancel".
+    constexpr int32_t kCancelChosen = 26;
+    cancelled.answer = kCancelChosen;
+    EXPECT_EQ(RenderStrips(m_parm, kWidth, kHeight, false, cancelled, 8, 4), kCancelChosen);
     EXPECT_EQ(cancelled.traced, 200u);
     EXPECT_FALSE(cancelled.tracedAfterAnEnd);
     EXPECT_FALSE(cancelled.rowAfterAnEnd);

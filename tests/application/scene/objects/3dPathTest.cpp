@@ -380,7 +380,7 @@ TEST_F(C3dPathTest, BakeTransformMovesThePlacementIntoTheVertices)
 
         const int32_t result = path.BakeTransform();
         C3dCurrentDocument::SetClock(previous);
-        EXPECT_EQ(result, autoKey ? 0 : kErrNotHandled);
+        EXPECT_EQ(result, autoKey ? 0 : C3dPath::kBaked);
 
         // (-1, 0, 0) and (1, 2, 0) land on (4, 0, 4) and (8, 4, 4), centred on (6, 2, 4).
         ASSERT_TRUE(path.Curve().Vertices().table->Hold());

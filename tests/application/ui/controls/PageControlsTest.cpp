@@ -234,19 +234,19 @@ TEST_F(PageControlsTest, ThePreviewGetsAHiddenCoverAndDrawsItsPassesASliceAtATim
     int32_t result = 0;
     while ((result = preview.RenderSlice()) == 0)
         rows.push_back(element->UserData(CExObject::kUser1));
-    EXPECT_EQ(result, kErrNotHandled);
+    EXPECT_EQ(result, CTexturePreview::kPassDone);
     // 17 ms a reading: rows at ticks 1, 2 and 3 of the slice, the fourth reading ends it.
     const std::vector<intptr_t> expected = {3, 6, 9, 12, 15, 18, 21, 24, 27, 30};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(element->UserData(CExObject::kUser0), 0);
     EXPECT_EQ(element->UserData(CExObject::kUser1), 0);
     // Done: nothing more to draw.
-    EXPECT_EQ(preview.RenderSlice(), kErrNotHandled);
+    EXPECT_EQ(preview.RenderSlice(), CTexturePreview::kPassDone);
 
     // Hidden, or without an element.
     static_cast<void>(element->SetUserData(CExObject::kUser0, 4));
     ASSERT_EQ(element->Hide(0), 0);
-    EXPECT_EQ(preview.RenderSlice(), kErrNotHandled);
+    EXPECT_EQ(preview.RenderSlice(), CTexturePreview::kPassDone);
     EXPECT_EQ(element->UserData(CExObject::kUser0), 4);
     CTexturePreview lone;
     EXPECT_EQ(lone.RenderSlice(), 1);

@@ -225,14 +225,14 @@ TEST_F(SliderTest, PopupAnswersAreTakenOnlyForTheSliderAndClamped)
     EXPECT_EQ(slider().OnMessage(wrongGroup), 0);
     EXPECT_TRUE(palette->fired.empty());
 
-    EXPECT_EQ(slider().OnMessage(Typed("test slider", 33.5)), kErrNotHandled);
+    EXPECT_EQ(slider().OnMessage(Typed("test slider", 33.5)), kUITaken);
     EXPECT_EQ(slider().Value(), 33.5f);
     EXPECT_STREQ(Text("slider text"), "33");
-    EXPECT_EQ(slider().OnMessage(Typed("test slider", 250.0)), kErrNotHandled);
+    EXPECT_EQ(slider().OnMessage(Typed("test slider", 250.0)), kUITaken);
     EXPECT_EQ(slider().Value(), 100.0f);
     EXPECT_EQ(palette->fired.size(), 2u);
     // Through the window: the main group stops at the slider's 26.
-    EXPECT_EQ(palette->HandleUIMessage(Typed("test slider", 5.0)), kErrNotHandled);
+    EXPECT_EQ(palette->HandleUIMessage(Typed("test slider", 5.0)), kUITaken);
     EXPECT_EQ(slider().Value(), 5.0f);
 
     // Without the typing style nothing is taken.
@@ -301,28 +301,28 @@ TEST_F(SliderTest, TheDoubleSlidersValuesNeverCross)
     // Typed: the first value is raised to the second, the second lowered to the first.
     range().SetSliderValue(80.0f);
     range().SetSecondValue(50.0f);
-    ASSERT_EQ(range().ApplyValue(), kErrNotHandled);
+    ASSERT_EQ(range().ApplyValue(), kUITaken);
     EXPECT_EQ(range().EditTarget(), CDoubleSliderCtrl::kEditFirst);
     ASSERT_TRUE(popup->Visible());
     // The answer stands for the popup's own commit.
     popup->Close(false);
-    EXPECT_EQ(range().OnMessage(Typed("test double slider", 10.0)), kErrNotHandled);
+    EXPECT_EQ(range().OnMessage(Typed("test double slider", 10.0)), kUITaken);
     EXPECT_EQ(range().Value(), 50.0f);
     EXPECT_EQ(range().EditTarget(), CDoubleSliderCtrl::kEditNone);
     // Nothing is being typed: an answer is not taken.
     EXPECT_EQ(range().OnMessage(Typed("test double slider", 10.0)), 0);
     range().SetSliderValue(80.0f);
-    ASSERT_EQ(range().EditSecondValue(50.0), kErrNotHandled);
+    ASSERT_EQ(range().EditSecondValue(50.0), kUITaken);
     popup->Close(false);
-    EXPECT_EQ(range().OnMessage(Typed("test double slider", 95.0)), kErrNotHandled);
+    EXPECT_EQ(range().OnMessage(Typed("test double slider", 95.0)), kUITaken);
     EXPECT_EQ(range().SecondValue(), 80.0f);
     EXPECT_EQ(palette->fired.back(), (SFired {CControlsPalette::kDouble, CUIControl::kSecondChanged}));
     // The second maximum holds the second value below it.
     range().SetSecondMaximum(20.0f);
     EXPECT_EQ(range().SecondValue(), 20.0f);
-    ASSERT_EQ(range().EditSecondValue(20.0), kErrNotHandled);
+    ASSERT_EQ(range().EditSecondValue(20.0), kUITaken);
     popup->Close(false);
-    EXPECT_EQ(range().OnMessage(Typed("test double slider", 60.0)), kErrNotHandled);
+    EXPECT_EQ(range().OnMessage(Typed("test double slider", 60.0)), kUITaken);
     EXPECT_EQ(range().SecondValue(), 20.0f);
     // A new maximum and minimum keep the second value inside.
     range().SetMinimum(30.0f);

@@ -102,7 +102,7 @@ protected:
 TEST_F(ComboBoxTest, AClickShowsTheListAndAChoiceFiresOnlyWhenItChanges)
 {
     Choose(1);
-    EXPECT_EQ(combo().OnMessage(Click("test combo")), kErrNotHandled);
+    EXPECT_EQ(combo().OnMessage(Click("test combo")), kUITaken);
     Released();
     EXPECT_GT(gTurns, 0);
     EXPECT_EQ(combo().Selection(), 1);
@@ -117,7 +117,7 @@ TEST_F(ComboBoxTest, AClickShowsTheListAndAChoiceFiresOnlyWhenItChanges)
     EXPECT_EQ(Shown("test combo"), "Willow");
     gTurns = 0;
     Choose(4);
-    EXPECT_EQ(combo().OnMessage(Click("test combo")), kErrNotHandled);
+    EXPECT_EQ(combo().OnMessage(Click("test combo")), kUITaken);
     Released();
     EXPECT_EQ(combo().Selection(), 4);
     EXPECT_EQ(combo().SelectedCommand(), Code("wilo"));
@@ -127,7 +127,7 @@ TEST_F(ComboBoxTest, AClickShowsTheListAndAChoiceFiresOnlyWhenItChanges)
     // Escape changes nothing; other names are not the box's.
     gTurns = 0;
     Choose(-1);
-    EXPECT_EQ(combo().OnMessage(Click("test combo")), kErrNotHandled);
+    EXPECT_EQ(combo().OnMessage(Click("test combo")), kUITaken);
     Released();
     EXPECT_EQ(combo().Selection(), 4);
     EXPECT_EQ(combo().OnMessage(Click("shapecombo")), 0);
@@ -178,7 +178,7 @@ TEST_F(ComboBoxTest, OptionClicksAskForAnotherChoiceOnlyWhereOneIsAllowed)
         if (turn == 2)
             px::HeadlessSetKeyDown(px::kKeyEscape, true);
     };
-    EXPECT_EQ(combo().OnMessage(Click("test combo")), kErrNotHandled);
+    EXPECT_EQ(combo().OnMessage(Click("test combo")), kUITaken);
     Released();
     EXPECT_EQ(depth, 1);
     EXPECT_TRUE(palette->fired.empty());
@@ -215,7 +215,7 @@ TEST_F(ComboBoxTest, AnUnreadableMenuChangesNothing)
 {
     combo().SelectIndex(2);
     combo().SetMenuRes(env.get(), 999);
-    EXPECT_EQ(combo().OnMessage(Click("test combo")), kErrNotHandled);
+    EXPECT_EQ(combo().OnMessage(Click("test combo")), kUITaken);
     EXPECT_EQ(gTurns, 0);
     EXPECT_EQ(CScrollingMenu::OpenMenuDepth(), 0);
     EXPECT_FALSE(combo().SelectCommand(Code("oak_")));

@@ -92,7 +92,7 @@ TEST(UIGroup, StopsOnlyAtTwentySixAndNestsGroups)
 
     CAnswering zero(0);
     CAnswering one(1);
-    CAnswering taken(kErrNotHandled);
+    CAnswering taken(kUITaken);
     CAnswering after(0);
     CUIGroup inner;
     inner.AddControl(&one);
@@ -101,7 +101,7 @@ TEST(UIGroup, StopsOnlyAtTwentySixAndNestsGroups)
     outer.AddControl(&zero);
     outer.AddControl(&inner);
     outer.AddControl(&after);
-    EXPECT_EQ(outer.OnMessage(Command("x")), kErrNotHandled);
+    EXPECT_EQ(outer.OnMessage(Command("x")), kUITaken);
     EXPECT_EQ(zero.offered, 1);
     EXPECT_EQ(one.offered, 1);
     EXPECT_EQ(taken.offered, 1);

@@ -58,7 +58,7 @@ TEST_F(ScrollBarTest, ShowsOnlyWhenTheRangeExceedsThePage)
     CElement* element = Find("test scroll bar");
     bar().SetRange(3);
     EXPECT_FALSE(element->Visible());
-    Part("inc arrow")->Hide(0);
+    static_cast<void>(Part("inc arrow")->Hide(0));
     bar().SetRange(12);
     EXPECT_TRUE(element->Visible());
     EXPECT_TRUE(Part("inc arrow")->Visible());

@@ -91,7 +91,7 @@ private:
         }
         if (++m_idle == 50) {
             ADD_FAILURE() << "the dialog stayed open after its session";
-            dialog.HandleClose(nullptr);
+            static_cast<void>(dialog.HandleClose(nullptr));
         }
     }
 

@@ -76,7 +76,7 @@ protected:
         for (const char* name : {"a.qv5", "b.qvc", "c.txt", ".hidden"})
             std::ofstream(folderPath + "/" + name) << "x";
         fs::create_directory(folderPath + "/sub");
-        folder.Set((folderPath + "/").c_str());
+        static_cast<void>(folder.Set((folderPath + "/").c_str()));
         start = fs::current_path();
     }
     void TearDown() override
@@ -323,7 +323,7 @@ TEST_F(FileDialog, AnUnreadableFolderShowsAnEmptyListAndAMessage)
     std::error_code error;
     fs::directory_iterator probe(locked, error);
     EXPECT_TRUE(error) << "the folder can still be read";
-    folder.Set((locked + "/").c_str());
+    static_cast<void>(folder.Set((locked + "/").c_str()));
     std::string message;
     size_t count = 1;
     CSession session;

@@ -64,7 +64,7 @@ TEST_F(ApplLists, PriorityExtremesSortWithoutOverflow)
     ASSERT_TRUE(app.SubscribeToRCF(2, Receiver, INT32_MIN));
     ASSERT_TRUE(app.SubscribeToRCF(3, Receiver, 0));
     CReceiverData data;
-    app.Send(0, data, 0);
+    static_cast<void>(app.Send(0, data, 0));
     EXPECT_EQ(g_calls, (std::vector<intptr_t> {2, 3, 1}));
 }
 
@@ -76,11 +76,11 @@ TEST_F(ApplLists, SortFlagsDecideWhetherTheNextSendSorts)
     app.SetRCFUnsorted();
     EXPECT_FALSE(app.Unsorted());
     CReceiverData data;
-    app.Send(0, data, 0);
+    static_cast<void>(app.Send(0, data, 0));
     EXPECT_EQ(g_calls, (std::vector<intptr_t> {1, 2}));
     app.SetRCFSorted();
     g_calls.clear();
-    app.Send(0, data, 0);
+    static_cast<void>(app.Send(0, data, 0));
     EXPECT_EQ(g_calls, (std::vector<intptr_t> {2, 1}));
 
     EXPECT_FALSE(app.SetRCFSubscriberPriority(7, 3));
@@ -142,8 +142,8 @@ int32_t Queued(CCFEntryParms& parms)
 {
     g_ran.push_back(parms.Value());
     if (parms.Value() == 1) {
-        CAppl::Appl()->PostToASQ(Queued, CCFEntryParms(0, 4));
-        CAppl::Appl()->PostToASQ(Queued, CCFEntryParms(0, 5));
+        static_cast<void>(CAppl::Appl()->PostToASQ(Queued, CCFEntryParms(0, 4)));
+        static_cast<void>(CAppl::Appl()->PostToASQ(Queued, CCFEntryParms(0, 5)));
     }
     return 0;
 }

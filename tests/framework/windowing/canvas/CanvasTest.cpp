@@ -235,7 +235,7 @@ TEST_F(CanvasTest, ReceiverKindsReachAllCanvasesOrOnlyTheirWindows)
         mine.hooks.clear();
         other.hooks.clear();
         CPlatformData data(mine.DestWindow(), 0, 0, 0);
-        appl->Send(row.kind, data, 0);
+        static_cast<void>(appl->Send(row.kind, data, 0));
         EXPECT_EQ(mine.hooks, std::vector<int32_t> {row.kind}) << row.kind;
         EXPECT_EQ(other.hooks, row.all ? std::vector<int32_t> {row.kind} : std::vector<int32_t>())
             << row.kind;

@@ -81,7 +81,7 @@ TEST(GfxBitmap, SectionsStandUprightWithPremultipliedColours)
     EXPECT_EQ(bitmap->Height(), 2u);
     ASSERT_EQ(bitmap->InitFromCImage(*other), 0);
     EXPECT_EQ(Section(bitmap)->Width(), 5);
-    XTDestroyGfxBitmap(bitmap);
+    static_cast<void>(XTDestroyGfxBitmap(bitmap));
 }
 
 TEST(GfxBitmap, LoadsTheFixtureImageAndLeavesNothingAfterAFailure)
@@ -107,7 +107,7 @@ TEST(GfxBitmap, LoadsTheFixtureImageAndLeavesNothingAfterAFailure)
     EXPECT_EQ(section->Bits()[4], 0x80008000u);
     EXPECT_EQ(section->Bits()[5], 0xFF0000FFu);
     EXPECT_EQ(section->Bits()[2], 0u);
-    XTDestroyGfxBitmap(bitmap);
+    static_cast<void>(XTDestroyGfxBitmap(bitmap));
 }
 
 TEST(GfxBitmap, AHolderKeepsOneReferenceAndReleasesOnlyIt)
@@ -119,7 +119,7 @@ TEST(GfxBitmap, AHolderKeepsOneReferenceAndReleasesOnlyIt)
     EXPECT_EQ(holder->RefCount(), 1);
     // Someone else holds it too: the holder's release leaves it alive.
     CGfxBitmap* shared = holder.Get();
-    shared->AddRef();
+    static_cast<void>(shared->AddRef());
     EXPECT_EQ(XTDestroyGfxBitmap(holder), 0);
     EXPECT_FALSE(holder);
     EXPECT_EQ(shared->RefCount(), 1);
@@ -130,7 +130,7 @@ TEST(GfxBitmap, AHolderKeepsOneReferenceAndReleasesOnlyIt)
     EXPECT_EQ(XTLoadGfxBitmap(1, env.get(), "no such picture", holder), 1);
     EXPECT_FALSE(holder);
     EXPECT_EQ(shared->RefCount(), 1);
-    XTDestroyGfxBitmap(shared);
+    static_cast<void>(XTDestroyGfxBitmap(shared));
     ASSERT_EQ(XTLoadGfxBitmap(1, env.get(), "gfx picture", holder), 0);
     EXPECT_EQ(holder->RefCount(), 1);
     EXPECT_EQ(holder->Width(), 3u);

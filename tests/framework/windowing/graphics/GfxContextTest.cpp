@@ -67,7 +67,7 @@ TEST(GfxContextBase, SelectsByTypeAndRefusesBitmaps)
     CGfxBitmap* bitmap = nullptr;
     ASSERT_EQ(XTCreateGfxBitmap(1, bitmap), 0);
     EXPECT_EQ(ctx.SelectObject(bitmap), 1);
-    XTDestroyGfxBitmap(bitmap);
+    static_cast<void>(XTDestroyGfxBitmap(bitmap));
     CGfxFont* font = new CGfxFont;
     ASSERT_EQ(ctx.SelectObject(font), 0);
     CGfxObject* out = font;
@@ -81,7 +81,7 @@ TEST(GfxContextBase, SelectsByTypeAndRefusesBitmaps)
     ASSERT_EQ(ctx.PushAttrib(1), 0);
     ASSERT_EQ(ctx.SelectObject(new CGfxPen), 0);
     ASSERT_EQ(ctx.PopAttrib(1), 0);
-    ctx.RemoveObject(CGfxObject::kTypePen);
+    static_cast<void>(ctx.RemoveObject(CGfxObject::kTypePen));
     EXPECT_EQ(pen.Color(), CGfxColor(0.5f, 0.5f, 0.5f, 1.0f));
 }
 
@@ -101,18 +101,18 @@ TEST(GfxContextBase, QuarterAndHalfTurnsAreExactAndScalingIsKept)
         negated.Access()[i] = -negated.Access()[i];
     ExpectSame(ctx.Transform(), negated);
     // An ordinary angle takes its cosine and sine.
-    ctx.ResetTransform();
-    ctx.AddRotation(30.0f);
+    static_cast<void>(ctx.ResetTransform());
+    static_cast<void>(ctx.AddRotation(30.0f));
     EXPECT_NEAR(ctx.Transform().m[0][0], 0.8660254, 1e-6);
     EXPECT_NEAR(ctx.Transform().m[1][0], 0.5, 1e-6);
     // A translation lands in the fourth row.
-    ctx.ResetTransform();
-    ctx.AddTranslation(C2Vector(3, 4));
+    static_cast<void>(ctx.ResetTransform());
+    static_cast<void>(ctx.AddTranslation(C2Vector(3, 4)));
     EXPECT_EQ(ctx.Transform().m[3][0], 3.0f);
     EXPECT_EQ(ctx.Transform().m[3][1], 4.0f);
-    ctx.AddScaling(C2Vector(2, 3));
-    ctx.AddScaling(C2Vector(2, 3));
-    ctx.ResetTransform();
+    static_cast<void>(ctx.AddScaling(C2Vector(2, 3)));
+    static_cast<void>(ctx.AddScaling(C2Vector(2, 3)));
+    static_cast<void>(ctx.ResetTransform());
     EXPECT_EQ(ctx.Scaling().x, 4.0f);
     EXPECT_EQ(ctx.Scaling().y, 9.0f);
     EXPECT_EQ(ctx.Scaling().z, 1.0f);
@@ -126,33 +126,33 @@ TEST_F(GfxContext, PushAllAndPopAllRestoresEveryAttributeAndReleasesThePushes)
     CGfxPen* pen = new CGfxPen;
     CGfxSolidBrush* brush = new CGfxSolidBrush;
     CGfxFont* font = new CGfxFont;
-    ctx.SelectObject(pen);
-    ctx.SelectObject(brush);
-    ctx.SelectObject(font);
-    ctx.SetFontColor(CGfxColor(1, 0, 0, 0.5f));
-    ctx.SetOrigin(C2Vector(3, 4));
-    ctx.SetClippingRect(CRect(1, 2, 30, 40));
-    ctx.AddRotation(90);
-    ctx.AddScaling(C2Vector(2, 2));
+    static_cast<void>(ctx.SelectObject(pen));
+    static_cast<void>(ctx.SelectObject(brush));
+    static_cast<void>(ctx.SelectObject(font));
+    static_cast<void>(ctx.SetFontColor(CGfxColor(1, 0, 0, 0.5f)));
+    static_cast<void>(ctx.SetOrigin(C2Vector(3, 4)));
+    static_cast<void>(ctx.SetClippingRect(CRect(1, 2, 30, 40)));
+    static_cast<void>(ctx.AddRotation(90));
+    static_cast<void>(ctx.AddScaling(C2Vector(2, 2)));
     const C44Matrix matrix = std::as_const(ctx).Transform();
     ASSERT_EQ(ctx.PushAttrib(63), 0);
     EXPECT_EQ(pen->RefCount(), 2);
     EXPECT_EQ(font->RefCount(), 2);
 
-    ctx.SelectObject(new CGfxPen);
-    ctx.SelectObject(new CGfxSolidBrush);
-    ctx.SelectObject(new CGfxFont);
-    ctx.SetFontColor(CGfxColor());
-    ctx.SetOrigin(C2Vector(9, 9));
-    ctx.SetClippingRect(CRect(5, 5, 6, 6));
-    ctx.AddRotation(45);
-    ctx.AddScaling(C2Vector(5, 5));
+    static_cast<void>(ctx.SelectObject(new CGfxPen));
+    static_cast<void>(ctx.SelectObject(new CGfxSolidBrush));
+    static_cast<void>(ctx.SelectObject(new CGfxFont));
+    static_cast<void>(ctx.SetFontColor(CGfxColor()));
+    static_cast<void>(ctx.SetOrigin(C2Vector(9, 9)));
+    static_cast<void>(ctx.SetClippingRect(CRect(5, 5, 6, 6)));
+    static_cast<void>(ctx.AddRotation(45));
+    static_cast<void>(ctx.AddScaling(C2Vector(5, 5)));
     ASSERT_EQ(ctx.PopAttrib(63), 0);
 
     CGfxObject* out = nullptr;
-    ctx.GetObject(CGfxObject::kTypePen, out);
+    static_cast<void>(ctx.GetObject(CGfxObject::kTypePen, out));
     EXPECT_EQ(out, pen);
-    ctx.GetObject(CGfxObject::kTypeBrush, out);
+    static_cast<void>(ctx.GetObject(CGfxObject::kTypeBrush, out));
     EXPECT_EQ(out, brush);
     EXPECT_EQ(pen->RefCount(), 1);
     EXPECT_EQ(brush->RefCount(), 1);
@@ -171,5 +171,5 @@ TEST_F(GfxContext, PushAllAndPopAllRestoresEveryAttributeAndReleasesThePushes)
     ExpectSame(std::as_const(ctx).Transform(), matrix);
     EXPECT_EQ(std::as_const(ctx).Scaling().x, 2.0f);
     EXPECT_EQ(ctx.PopAttrib(63), 1);
-    ctx.Destroy();
+    static_cast<void>(ctx.Destroy());
 }

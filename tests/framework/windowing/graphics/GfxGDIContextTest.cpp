@@ -23,11 +23,11 @@ protected:
     {
         gfxtest::CanvasTest::SetUp();
         ASSERT_EQ(ctx.Create(canvas.get()), 0);
-        ctx.SelectObject(&red);
+        static_cast<void>(ctx.SelectObject(&red));
     }
     void TearDown() override
     {
-        ctx.Destroy();
+        static_cast<void>(ctx.Destroy());
         gfxtest::CanvasTest::TearDown();
     }
 
@@ -55,10 +55,10 @@ TEST_F(GfxGDIContext, LinesLeaveOutTheEndAndTruncateTheirPoints)
     EXPECT_EQ(Pixel(3, 5), gfxtest::kPaper);
     // A channel of 1.5 gives 382's low byte, 126.
     CGfxStaticPen bright(CGfxColor(1.5f, 0, 0, 1));
-    ctx.SelectObject(&bright);
-    ctx.SetPixel(C2Vector(7.7f, 8.2f));
+    static_cast<void>(ctx.SelectObject(&bright));
+    static_cast<void>(ctx.SetPixel(C2Vector(7.7f, 8.2f)));
     EXPECT_EQ(Pixel(7, 8), 0xFF7E0000u);
-    ctx.SelectObject(&red);
+    static_cast<void>(ctx.SelectObject(&red));
 }
 
 TEST_F(GfxGDIContext, FramesAreNormalisedAndPenChangesReachTheNextLine)
@@ -75,16 +75,16 @@ TEST_F(GfxGDIContext, FramesAreNormalisedAndPenChangesReachTheNextLine)
     EXPECT_EQ(Pixel(1, 1), gfxtest::kPaper);
 
     CGfxPen* pen = new CGfxPen(CGfxColor(1, 0, 0, 1));
-    ctx.SelectObject(pen);
-    ctx.Line(C2Vector(0, 20), C2Vector(5, 20));
+    static_cast<void>(ctx.SelectObject(pen));
+    static_cast<void>(ctx.Line(C2Vector(0, 20), C2Vector(5, 20)));
     pen->SetColor(CGfxColor(0, 0, 1, 1));
-    ctx.Line(C2Vector(0, 21), C2Vector(5, 21));
+    static_cast<void>(ctx.Line(C2Vector(0, 21), C2Vector(5, 21)));
     EXPECT_EQ(Pixel(2, 20), kRed);
     EXPECT_EQ(Pixel(2, 21), kBlue);
     // Without a pen lines take the device's own black pen, frames the default grey.
-    ctx.RemoveObject(CGfxObject::kTypePen);
-    ctx.SelectObject(new CGfxPen(CGfxColor(0, 1, 0, 1)));
-    ctx.Line(C2Vector(0, 22), C2Vector(5, 22));
+    static_cast<void>(ctx.RemoveObject(CGfxObject::kTypePen));
+    static_cast<void>(ctx.SelectObject(new CGfxPen(CGfxColor(0, 1, 0, 1))));
+    static_cast<void>(ctx.Line(C2Vector(0, 22), C2Vector(5, 22)));
     EXPECT_EQ(Pixel(2, 22), 0xFF00FF00u);
 }
 
@@ -92,14 +92,14 @@ TEST_F(GfxGDIContext, FillsNeedASolidBrush)
 {
     EXPECT_EQ(ctx.FillRect(CRect(0, 0, 10, 10)), 1);
     CGfxStaticBrush plain;
-    ctx.SelectObject(&plain);
+    static_cast<void>(ctx.SelectObject(&plain));
     EXPECT_EQ(ctx.FillRect(CRect(0, 0, 10, 10)), 1);
     EXPECT_EQ(Count(gfxtest::kPaper), kWidth * kHeight);
     CGfxSolidBrush* blue = new CGfxSolidBrush(CGfxColor(0, 0, 1, 1));
-    ctx.SelectObject(blue);
+    static_cast<void>(ctx.SelectObject(blue));
     ASSERT_EQ(ctx.FillRect(CRect(4, 2, 6, 5)), 0);
     EXPECT_EQ(Count(kBlue), 6);
-    blue->SetColor(CGfxColor(1, 0, 0, 1));
+    static_cast<void>(blue->SetColor(CGfxColor(1, 0, 0, 1)));
     ASSERT_EQ(ctx.FillRect(CRect(4, 2, 6, 5)), 0);
     EXPECT_EQ(Count(kRed), 6);
 }
@@ -112,7 +112,7 @@ TEST_F(GfxGDIContext, EllipsesAndBitmapsAnswerForThemselves)
     CGfxBitmap* alpha = nullptr;
     ASSERT_EQ(XTCreateGfxBitmap(4, alpha), 0);
     EXPECT_EQ(ctx.DrawBitmap(*alpha, CRect(0, 0, 1, 1), CRect(0, 0, 1, 1)), 16);
-    XTDestroyGfxBitmap(alpha);
+    static_cast<void>(XTDestroyGfxBitmap(alpha));
     // A GDI bitmap without a section draws nothing.
     CGfxBitmap* empty = nullptr;
     ASSERT_EQ(XTCreateGfxBitmap(1, empty), 0);
@@ -126,7 +126,7 @@ TEST_F(GfxGDIContext, EllipsesAndBitmapsAnswerForThemselves)
     EXPECT_EQ(ctx.DrawBitmap(*picture, CRect(5, 5, 7, 7), CRect(0, 0, 2, 2)), 1);
     ASSERT_EQ(ctx.DrawBitmap(*picture, CRect(0, 0, 2, 2), CRect(40, 40, 44, 44)), 0);
     EXPECT_EQ(Count(kBlue), 16);
-    XTDestroyGfxBitmap(picture);
+    static_cast<void>(XTDestroyGfxBitmap(picture));
     // An attached image is blitted from the image itself.
     CGfxBitmap* attached = nullptr;
     ASSERT_EQ(XTCreateGfxBitmap(1, attached), 0);
@@ -135,17 +135,17 @@ TEST_F(GfxGDIContext, EllipsesAndBitmapsAnswerForThemselves)
     ASSERT_EQ(ctx.DrawBitmap(*attached, CRect(0, 0, 2, 2), CRect(0, 50, 2, 52)), 0);
     EXPECT_EQ(Pixel(51, 0), kBlue);
     EXPECT_EQ(Pixel(50, 0), gfxtest::kPaper);
-    ctx.SetOrigin(C2Vector(0, 0));
-    XTDestroyGfxBitmap(attached);
+    static_cast<void>(ctx.SetOrigin(C2Vector(0, 0)));
+    static_cast<void>(XTDestroyGfxBitmap(attached));
     // Not valid: nothing is drawn and each answers 1.
-    ctx.Destroy();
+    static_cast<void>(ctx.Destroy());
     Clear(gfxtest::kPaper);
     EXPECT_EQ(ctx.FrameEllipse(CRect(10, 10, 30, 40)), 1);
     EXPECT_EQ(ctx.DrawBitmap(*empty, CRect(0, 0, 1, 1), CRect(0, 0, 1, 1)), 1);
     EXPECT_EQ(ctx.DrawTextA(C2Vector(0, 0), "text"), 1);
     EXPECT_EQ(ctx.Line(C2Vector(0, 0), C2Vector(5, 0)), 1);
     EXPECT_EQ(Count(gfxtest::kPaper), kWidth * kHeight);
-    XTDestroyGfxBitmap(empty);
+    static_cast<void>(XTDestroyGfxBitmap(empty));
     ASSERT_EQ(ctx.Create(canvas.get()), 0);
 }
 
@@ -156,7 +156,7 @@ TEST_F(GfxGDIContext, TextNeedsAFontWithAnOutline)
     EXPECT_EQ(cached.DrawTextA(C2Vector(0, 0), nullptr), 16);
     EXPECT_EQ(cached.DrawTextA(C2Vector(0, 0), ""), 1);
     CGfxFont* font = new CGfxFont;
-    cached.SelectObject(font);
+    static_cast<void>(cached.SelectObject(font));
     EXPECT_EQ(cached.DrawTextA(C2Vector(0, 0), ""), 0);
     EXPECT_EQ(cached.TxCache(), nullptr);
     EXPECT_EQ(cached.DrawTextA(C2Vector(0, 0), nullptr), 16);
@@ -173,7 +173,7 @@ TEST_F(GfxGDIContext, TextNeedsAFontWithAnOutline)
     EXPECT_EQ(bigger, cached.TxCache());
     EXPECT_EQ(cached.GetTxCache(CiRect(0, 0, 0, 20), bigger), 1);
     EXPECT_EQ(bigger, nullptr);
-    cached.Destroy();
+    static_cast<void>(cached.Destroy());
 }
 
 TEST_F(GfxGDIContext, TextIsGreenOnBlackAtThePosition)
@@ -183,8 +183,8 @@ TEST_F(GfxGDIContext, TextIsGreenOnBlackAtThePosition)
     Clear(0xFFFFFFFFu);
     CGfxFont* font = new CGfxFont;
     ASSERT_EQ(font->FoStyle().SetFont(*system, "DejaVu Sans", 1), 0);
-    ctx.SelectObject(font);
-    ctx.SetFontColor(CGfxColor(1, 0, 0, 1));
+    static_cast<void>(ctx.SelectObject(font));
+    static_cast<void>(ctx.SetFontColor(CGfxColor(1, 0, 0, 1)));
     const CiRect bounds = font->FoStyle().Bounds("Ab", C2Vector(0, 0), CIntlSupport::EEncoding(0));
     ASSERT_EQ(ctx.DrawTextA(C2Vector(10.8f, 20), "Ab"), 0);
     ASSERT_EQ(ctx.DrawTextA(C2Vector(30, 20), "Ab"), 0);
@@ -212,26 +212,26 @@ TEST_F(GfxGDIContext, TextIsGreenOnBlackAtThePosition)
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
             reused.push_back(Pixel(x, y));
-    ctx.Destroy();
+    static_cast<void>(ctx.Destroy());
     CGfxGDIContext fresh;
     ASSERT_EQ(fresh.Create(canvas.get()), 0);
-    fresh.SelectObject(font);
+    static_cast<void>(fresh.SelectObject(font));
     Clear(0xFFFFFFFFu);
     ASSERT_EQ(fresh.DrawTextA(C2Vector(10, 20), "-"), 0);
     size_t i = 0;
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
             ASSERT_EQ(reused[i++], Pixel(x, y)) << x << ", " << y;
-    fresh.Destroy();
+    static_cast<void>(fresh.Destroy());
     ASSERT_EQ(ctx.Create(canvas.get()), 0);
     // The font goes while its resource file is open.
-    ctx.SelectObject(new CGfxFont);
+    static_cast<void>(ctx.SelectObject(new CGfxFont));
 }
 
 TEST_F(GfxGDIContext, TheCanvasOwnRectangleRemovesClipping)
 {
     ASSERT_EQ(ctx.SetClippingRect(CRect(0, 3, 4, 8)), 0);
-    ctx.FrameRect(CRect(0, 0, 10, 10));
+    static_cast<void>(ctx.FrameRect(CRect(0, 0, 10, 10)));
     EXPECT_EQ(Count(kRed), 5);
     EXPECT_EQ(Pixel(3, 0), kRed);
     ASSERT_EQ(ctx.SetClippingRect(CRect(0, 0, float(kHeight), float(kWidth))), 0);
@@ -241,18 +241,18 @@ TEST_F(GfxGDIContext, TheCanvasOwnRectangleRemovesClipping)
     EXPECT_EQ(clip.left, 0.0f);
     EXPECT_EQ(clip.bottom, float(kHeight));
     EXPECT_EQ(clip.right, float(kWidth));
-    ctx.Line(C2Vector(0, 30), C2Vector(64, 30));
+    static_cast<void>(ctx.Line(C2Vector(0, 30), C2Vector(64, 30)));
     EXPECT_EQ(Pixel(63, 30), kRed);
     // The origin moves drawing but not the clip.
     ASSERT_EQ(ctx.SetOrigin(C2Vector(10.7f, 20)), 0);
-    ctx.SetPixel(C2Vector(1, 1));
+    static_cast<void>(ctx.SetPixel(C2Vector(1, 1)));
     EXPECT_EQ(Pixel(11, 21), kRed);
 }
 
 TEST_F(GfxGDIContext, AHandedDeviceContextStaysTheCallersAndACanvasOneGoesBack)
 {
     ASSERT_EQ(canvas->DCCount(), 1u);
-    ctx.Destroy();
+    static_cast<void>(ctx.Destroy());
     EXPECT_EQ(canvas->DCCount(), 0u);
     CArgbSurface* surface = canvas->DrawingDest();
     CGdiDC dc(surface);
@@ -261,7 +261,7 @@ TEST_F(GfxGDIContext, AHandedDeviceContextStaysTheCallersAndACanvasOneGoesBack)
     EXPECT_EQ(handed.Create(nullptr, canvas.get()), 16);
     EXPECT_EQ(handed.Create(&dc, nullptr), 16);
     ASSERT_EQ(handed.Create(&dc, canvas.get()), 0);
-    handed.SelectObject(pen);
+    static_cast<void>(handed.SelectObject(pen));
     EXPECT_NE(dc.Pen(), CGdiDC::BlackPen());
     ASSERT_EQ(handed.Destroy(), 0);
     // The device context has its own pen back, still draws, and was not given back.

@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        ctx.Destroy();
+        static_cast<void>(ctx.Destroy());
         gfxtest::CanvasTest::TearDown();
     }
 
@@ -58,9 +58,9 @@ TEST_F(GfxGDIPLUSContext, GDIBitmapsAreCopiedAndAlphaBitmapsBlended)
     CGfxBitmap* other = nullptr;
     ASSERT_EQ(XTCreateGfxBitmap(4, other), 0);
     EXPECT_EQ(ctx.DrawBitmap(*other, CRect(0, 0, 2, 2), CRect(0, 0, 2, 2)), 1);
-    XTDestroyGfxBitmap(other);
-    XTDestroyGfxBitmap(gdi);
-    XTDestroyGfxBitmap(alpha);
+    static_cast<void>(XTDestroyGfxBitmap(other));
+    static_cast<void>(XTDestroyGfxBitmap(gdi));
+    static_cast<void>(XTDestroyGfxBitmap(alpha));
 }
 
 TEST_F(GfxGDIPLUSContext, TenSourceRowsBlendIntoTenRows)
@@ -73,21 +73,21 @@ TEST_F(GfxGDIPLUSContext, TenSourceRowsBlendIntoTenRows)
     for (int32_t y = 0; y < 10; ++y)
         EXPECT_EQ(Pixel(3, 5 + y), rows[size_t(y)]) << y;
     EXPECT_EQ(Pixel(3, 15), kWhite);
-    XTDestroyGfxBitmap(bitmap);
+    static_cast<void>(XTDestroyGfxBitmap(bitmap));
 }
 
 TEST_F(GfxGDIPLUSContext, PenAndBrushAreSelectedAgainAfterDrawBitmap)
 {
     CGfxPen* pen = new CGfxPen(CGfxColor(1, 0, 0, 1));
     CGfxSolidBrush* brush = new CGfxSolidBrush(CGfxColor(0, 0, 1, 1));
-    ctx.SelectObject(pen);
-    ctx.SelectObject(brush);
+    static_cast<void>(ctx.SelectObject(pen));
+    static_cast<void>(ctx.SelectObject(brush));
     CGfxBitmap* bitmap = Bitmap(4, 1, 1, {0x80000000u});
     ASSERT_EQ(ctx.DrawBitmap(*bitmap, CRect(0, 0, 1, 1), CRect(0, 0, 1, 1)), 0);
     CGfxObject* out = nullptr;
-    ctx.GetObject(CGfxObject::kTypePen, out);
+    static_cast<void>(ctx.GetObject(CGfxObject::kTypePen, out));
     EXPECT_EQ(out, pen);
-    ctx.GetObject(CGfxObject::kTypeBrush, out);
+    static_cast<void>(ctx.GetObject(CGfxObject::kTypeBrush, out));
     EXPECT_EQ(out, brush);
     EXPECT_EQ(pen->RefCount(), 1);
     ASSERT_EQ(ctx.Line(C2Vector(0, 20), C2Vector(4, 20)), 0);
@@ -96,12 +96,12 @@ TEST_F(GfxGDIPLUSContext, PenAndBrushAreSelectedAgainAfterDrawBitmap)
     EXPECT_EQ(Pixel(1, 31), 0xFF0000FFu);
     // Even after a failure.
     CGfxBitmap* empty = nullptr;
-    XTCreateGfxBitmap(4, empty);
+    static_cast<void>(XTCreateGfxBitmap(4, empty));
     EXPECT_EQ(ctx.DrawBitmap(*empty, CRect(0, 0, 1, 1), CRect(0, 0, 1, 1)), 1);
-    ctx.GetObject(CGfxObject::kTypePen, out);
+    static_cast<void>(ctx.GetObject(CGfxObject::kTypePen, out));
     EXPECT_EQ(out, pen);
-    XTDestroyGfxBitmap(empty);
-    XTDestroyGfxBitmap(bitmap);
+    static_cast<void>(XTDestroyGfxBitmap(empty));
+    static_cast<void>(XTDestroyGfxBitmap(bitmap));
 }
 
 TEST_F(GfxGDIPLUSContext, TextTakesTheFontColourWithoutItsAlphaAndStartsAtTheBoxTop)
@@ -109,7 +109,7 @@ TEST_F(GfxGDIPLUSContext, TextTakesTheFontColourWithoutItsAlphaAndStartsAtTheBox
     auto system = gfxtest::SystemEnv();
     ASSERT_TRUE(system->IsValid()) << system->ResResult();
     CGfxFont* font = new CGfxFont;
-    ctx.SelectObject(font);
+    static_cast<void>(ctx.SelectObject(font));
     EXPECT_EQ(ctx.DrawTextA(C2Vector(0, 0), "no outline"), 1);
     ASSERT_EQ(font->FoStyle().SetFont(*system, "DejaVu Sans", 1), 0);
     font->FoStyle().SetTrans(C22Matrix(16, 0, 0, 16));
@@ -143,5 +143,5 @@ TEST_F(GfxGDIPLUSContext, TextTakesTheFontColourWithoutItsAlphaAndStartsAtTheBox
         }
     EXPECT_GT(ink, 10);
     EXPECT_GE(highest, 10);
-    ctx.SelectObject(new CGfxFont);
+    static_cast<void>(ctx.SelectObject(new CGfxFont));
 }

@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        ctx.Destroy();
+        static_cast<void>(ctx.Destroy());
         gl.reset();
         canvas->ReleaseDrawingDest(surface);
         canvas.reset();
@@ -101,7 +101,7 @@ TEST_F(GfxGLContext, CreateMapsTheCanvasPixelForPixel)
 TEST_F(GfxGLContext, TheClippingRectangleMovesTheOrigin)
 {
     CGfxStaticPen red(CGfxColor(1, 0, 0, 1));
-    ctx.SelectObject(&red);
+    static_cast<void>(ctx.SelectObject(&red));
     ASSERT_EQ(ctx.SetClippingRect(CRect(10, 20, 50, 80)), 0);
     ASSERT_EQ(ctx.Line(C2Vector(0, 0), C2Vector(10, 0)), 0);
     tagRECT box;
@@ -111,7 +111,7 @@ TEST_F(GfxGLContext, TheClippingRectangleMovesTheOrigin)
     EXPECT_EQ(Pixel(20, 10), kRed);
     glClear(GL_COLOR_BUFFER_BIT);
     CGfxStaticSolidBrush blue(CGfxColor(0, 0, 1, 1));
-    ctx.SelectObject(&blue);
+    static_cast<void>(ctx.SelectObject(&blue));
     ASSERT_EQ(ctx.FillRect(CRect(0, 0, 10, 10)), 0);
     EXPECT_EQ(Find(0xFF0000FFu, box), 100);
     EXPECT_EQ(box.left, 20);
@@ -124,41 +124,41 @@ TEST_F(GfxGLContext, TheClippingRectangleMovesTheOrigin)
     ASSERT_EQ(ctx.GetOrigin(origin), 0);
     EXPECT_EQ(origin.x, 5.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ctx.FillRect(CRect(0, 0, 10, 10));
+    static_cast<void>(ctx.FillRect(CRect(0, 0, 10, 10)));
     EXPECT_EQ(Find(0xFF0000FFu, box), 100);
     EXPECT_EQ(box.left, 20);
-    ctx.RemoveObject(CGfxObject::kTypePen);
-    ctx.RemoveObject(CGfxObject::kTypeBrush);
+    static_cast<void>(ctx.RemoveObject(CGfxObject::kTypePen));
+    static_cast<void>(ctx.RemoveObject(CGfxObject::kTypeBrush));
 }
 
 TEST_F(GfxGLContext, FillsNeedABrushAndOnlyLinesAndRectanglesAreDrawn)
 {
     EXPECT_EQ(ctx.FillRect(CRect(0, 0, 10, 10)), 1);
     CGfxStaticBrush plain;
-    ctx.SelectObject(&plain);
+    static_cast<void>(ctx.SelectObject(&plain));
     ASSERT_EQ(ctx.FillRect(CRect(0, 0, 10, 10)), 0);
     tagRECT box;
     EXPECT_EQ(Find(0xFF000000u, box), 100);
     EXPECT_EQ(box.left, 0);
     EXPECT_EQ(box.bottom, 9);
-    ctx.RemoveObject(CGfxObject::kTypeBrush);
+    static_cast<void>(ctx.RemoveObject(CGfxObject::kTypeBrush));
     EXPECT_EQ(ctx.SetPixel(C2Vector(1, 1)), 1);
     EXPECT_EQ(ctx.FrameEllipse(CRect(0, 0, 5, 5)), 1);
     EXPECT_EQ(ctx.DrawTextA(C2Vector(0, 0), "x"), 1);
     CGfxBitmap* bitmap = nullptr;
     ASSERT_EQ(XTCreateGfxBitmap(1, bitmap), 0);
     EXPECT_EQ(ctx.DrawBitmap(*bitmap, CRect(0, 0, 1, 1), CRect(0, 0, 1, 1)), 1);
-    XTDestroyGfxBitmap(bitmap);
+    static_cast<void>(XTDestroyGfxBitmap(bitmap));
     EXPECT_EQ(ctx.PushAttrib(63), 0);
-    ctx.SetClippingRect(CRect(1, 1, 2, 2));
+    static_cast<void>(ctx.SetClippingRect(CRect(1, 1, 2, 2)));
     EXPECT_EQ(ctx.PopAttrib(63), 0);
     CRect clip;
-    ctx.GetClippingRect(clip);
+    static_cast<void>(ctx.GetClippingRect(clip));
     EXPECT_EQ(clip.right, 200.0f);
     // A frame in the default pen's grey.
     ASSERT_EQ(ctx.FrameRect(CRect(10, 10, 20, 30)), 0);
     EXPECT_EQ(Pixel(15, 10), 0xFF808080u);
-    ctx.Destroy();
+    static_cast<void>(ctx.Destroy());
     EXPECT_EQ(ctx.Line(C2Vector(0, 0), C2Vector(5, 5)), 1);
     EXPECT_EQ(ctx.GetClippingRect(clip), 1);
     ASSERT_EQ(ctx.Create(canvas.get()), 0);

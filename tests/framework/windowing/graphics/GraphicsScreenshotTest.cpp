@@ -68,19 +68,19 @@ void PaintGDI(CGfxContext& ctx, CGfxFont* font)
 {
     CGfxStaticPen pen(Rgb(0xFF1030A0u));
     CGfxStaticSolidBrush brush(Rgb(0xFFE0A020u));
-    ctx.SelectObject(&pen);
+    static_cast<void>(ctx.SelectObject(&pen));
     for (int32_t i = 0; i < 8; ++i)
-        ctx.Line(C2Vector(20, 20.0f + float(i) * 6), C2Vector(20.0f + float(i) * 28, 70));
-    ctx.SelectObject(&brush);
-    ctx.FillRect(CRect(90, 20, 140, 110));
-    ctx.FrameRect(CRect(90, 20, 140, 110));
-    ctx.FrameRect(CRect(95, 25, 135, 105));
-    ctx.FrameEllipse(CRect(90, 130, 140, 250));
-    ctx.FrameEllipse(CRect(100, 150, 130, 230));
-    ctx.SelectObject(font);
+        static_cast<void>(ctx.Line(C2Vector(20, 20.0f + float(i) * 6), C2Vector(20.0f + float(i) * 28, 70)));
+    static_cast<void>(ctx.SelectObject(&brush));
+    static_cast<void>(ctx.FillRect(CRect(90, 20, 140, 110)));
+    static_cast<void>(ctx.FrameRect(CRect(90, 20, 140, 110)));
+    static_cast<void>(ctx.FrameRect(CRect(95, 25, 135, 105)));
+    static_cast<void>(ctx.FrameEllipse(CRect(90, 130, 140, 250)));
+    static_cast<void>(ctx.FrameEllipse(CRect(100, 150, 130, 230)));
+    static_cast<void>(ctx.SelectObject(font));
     EXPECT_EQ(ctx.DrawTextA(C2Vector(20, 160), "GDI: DejaVu Sans 16"), 0);
-    ctx.RemoveObject(CGfxObject::kTypePen);
-    ctx.RemoveObject(CGfxObject::kTypeBrush);
+    static_cast<void>(ctx.RemoveObject(CGfxObject::kTypePen));
+    static_cast<void>(ctx.RemoveObject(CGfxObject::kTypeBrush));
 }
 
 // A disc whose alpha falls from opaque in the middle to transparent at the rim.
@@ -129,18 +129,18 @@ TEST_F(GraphicsScreenshot, ShowsGDIAlphaBlendedAndMesaDrawing)
     CGfxStaticSolidBrush dark(Rgb(kDark));
     for (int32_t y = 0; y < kHeight; y += 10)
         for (int32_t x = 300; x < kWidth; x += 10) {
-            alpha.SelectObject(((x + y) / 10) % 2 ? &dark : &light);
-            alpha.FillRect(CRect(float(y), float(x), float(y + 10), float(x + 10)));
+            static_cast<void>(alpha.SelectObject(((x + y) / 10) % 2 ? &dark : &light));
+            static_cast<void>(alpha.FillRect(CRect(float(y), float(x), float(y + 10), float(x + 10))));
         }
     CGfxBitmap* disc = Disc(120);
     ASSERT_EQ(alpha.DrawBitmap(*disc, CRect(0, 0, 120, 120), CRect(20, 320, 140, 440)), 0);
     ASSERT_EQ(alpha.DrawBitmap(*disc, CRect(0, 0, 120, 120), CRect(60, 420, 120, 480)), 0);
-    XTDestroyGfxBitmap(disc);
-    alpha.SelectObject(Font(20));
-    alpha.SetFontColor(CGfxColor(0.85f, 0, 0, 1));
+    static_cast<void>(XTDestroyGfxBitmap(disc));
+    static_cast<void>(alpha.SelectObject(Font(20)));
+    static_cast<void>(alpha.SetFontColor(CGfxColor(0.85f, 0, 0, 1)));
     ASSERT_EQ(alpha.DrawTextA(C2Vector(320, 170), "Blended red text"), 0);
-    alpha.RemoveObject(CGfxObject::kTypeBrush);
-    alpha.Destroy();
+    static_cast<void>(alpha.RemoveObject(CGfxObject::kTypeBrush));
+    static_cast<void>(alpha.Destroy());
 
     // Mesa on the second canvas.
     CArgbSurface* glSurface = glCanvas.DrawingDest();
@@ -155,19 +155,20 @@ TEST_F(GraphicsScreenshot, ShowsGDIAlphaBlendedAndMesaDrawing)
     CGfxStaticPen white(Rgb(0xFFFFFFFFu));
     CGfxStaticSolidBrush orange(Rgb(0xFFF08020u));
     CGfxStaticSolidBrush teal(Rgb(0xFF20B0A0u));
-    gl.SelectObject(&white);
-    gl.SelectObject(&orange);
-    gl.FillRect(CRect(20, 20, 100, 120));
-    gl.FrameRect(CRect(20, 20, 100, 120));
-    gl.SetClippingRect(CRect(120, 100, 220, 220));
-    gl.SelectObject(&teal);
-    gl.FillRect(CRect(10, 10, 90, 110));
+    static_cast<void>(gl.SelectObject(&white));
+    static_cast<void>(gl.SelectObject(&orange));
+    static_cast<void>(gl.FillRect(CRect(20, 20, 100, 120)));
+    static_cast<void>(gl.FrameRect(CRect(20, 20, 100, 120)));
+    static_cast<void>(gl.SetClippingRect(CRect(120, 100, 220, 220)));
+    static_cast<void>(gl.SelectObject(&teal));
+    static_cast<void>(gl.FillRect(CRect(10, 10, 90, 110)));
     for (int32_t i = 0; i < 5; ++i)
-        gl.FrameRect(CRect(float(i * 6), float(i * 6), float(100 - i * 6), float(120 - i * 6)));
-    gl.Line(C2Vector(0, 0), C2Vector(120, 100));
-    gl.RemoveObject(CGfxObject::kTypePen);
-    gl.RemoveObject(CGfxObject::kTypeBrush);
-    gl.Destroy();
+        static_cast<void>(
+            gl.FrameRect(CRect(float(i * 6), float(i * 6), float(100 - i * 6), float(120 - i * 6))));
+    static_cast<void>(gl.Line(C2Vector(0, 0), C2Vector(120, 100)));
+    static_cast<void>(gl.RemoveObject(CGfxObject::kTypePen));
+    static_cast<void>(gl.RemoveObject(CGfxObject::kTypeBrush));
+    static_cast<void>(gl.Destroy());
     rc->Finish();
     rc.reset();
     glCanvas.ReleaseDrawingDest(glSurface);

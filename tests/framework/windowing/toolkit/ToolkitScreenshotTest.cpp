@@ -55,12 +55,12 @@ protected:
     {
         CGfxStaticSolidBrush paper(Rgb(kPaper));
         CGfxContext& gc = msg.Context();
-        gc.PushAttrib(CGfxContext::kAttrBrush);
-        gc.SelectObject(&paper);
+        static_cast<void>(gc.PushAttrib(CGfxContext::kAttrBrush));
+        static_cast<void>(gc.SelectObject(&paper));
         CRect client;
-        GetClientRect(client);
-        gc.FillRect(CRect(client.top, client.left, client.bottom + 1, client.right + 1));
-        gc.PopAttrib(CGfxContext::kAttrBrush);
+        static_cast<void>(GetClientRect(client));
+        static_cast<void>(gc.FillRect(CRect(client.top, client.left, client.bottom + 1, client.right + 1)));
+        static_cast<void>(gc.PopAttrib(CGfxContext::kAttrBrush));
         if (paint)
             paint(gc);
         return CXTCanvas::OnPaint(msg);
@@ -78,17 +78,17 @@ private:
     void Frame(CGfxContext& gc, uint32_t region, bool pressed)
     {
         CRect r;
-        GetCtrlRgnRect(region, r);
+        static_cast<void>(GetCtrlRgnRect(region, r));
         CGfxStaticPen pen(Rgb(0xFF202020u));
         CGfxStaticSolidBrush fill(Rgb(region == kScrubberRgn ? 0xFF304060u : 0xFFF08020u));
-        gc.SelectObject(&pen);
-        gc.SelectObject(&fill);
+        static_cast<void>(gc.SelectObject(&pen));
+        static_cast<void>(gc.SelectObject(&fill));
         const CRect inside(r.top + 1, r.left + 1, r.bottom, r.right);
         if (pressed || region == kScrubberRgn)
-            gc.FillRect(inside);
-        gc.FrameRect(CRect(r.top, r.left, r.bottom + 1, r.right + 1));
-        gc.RemoveObject(CGfxObject::kTypePen);
-        gc.RemoveObject(CGfxObject::kTypeBrush);
+            static_cast<void>(gc.FillRect(inside));
+        static_cast<void>(gc.FrameRect(CRect(r.top, r.left, r.bottom + 1, r.right + 1)));
+        static_cast<void>(gc.RemoveObject(CGfxObject::kTypePen));
+        static_cast<void>(gc.RemoveObject(CGfxObject::kTypeBrush));
     }
 };
 
@@ -110,10 +110,10 @@ protected:
     void TearDown() override
     {
         for (CXTControl* c : controls)
-            c->Release();
+            static_cast<void>(c->Release());
         for (CPaperCanvas* c : canvases) {
-            c->Destroy();
-            c->Release();
+            static_cast<void>(c->Destroy());
+            static_cast<void>(c->Release());
         }
         bars.reset();
         system.reset();
@@ -124,7 +124,7 @@ protected:
     CPaperCanvas* Canvas(int32_t left, uint32_t gfx)
     {
         auto* canvas = new CPaperCanvas;
-        canvas->AddRef();
+        static_cast<void>(canvas->AddRef());
         canvases.push_back(canvas);
         EXPECT_EQ(canvas->Create(CiRect(40, left, 40 + kHeight, left + kWidth), 1, 1, gfx), 0);
         return canvas;
@@ -134,7 +134,7 @@ protected:
     {
         const CCtrlStyle style(1, 1, 2, horizontal ? 1 : 0, 0);
         auto* bar = new TBar;
-        bar->AddRef();
+        static_cast<void>(bar->AddRef());
         controls.push_back(bar);
         EXPECT_EQ(bar->Create(CXTControl::CCreateParms(1, rect, canvas, &style, prop)), 0);
         return bar;
@@ -162,9 +162,9 @@ protected:
 CCoElement* Panel(const CiRect& at, uint32_t colour)
 {
     auto* e = new CCoElement(CElemCreate(at, 1, 1, 0));
-    e->SetSolidFill(1, 0);
-    e->SetFillColor(CImVector(colour), 0);
-    e->SetFillLayer(0, 0);
+    static_cast<void>(e->SetSolidFill(1, 0));
+    static_cast<void>(e->SetFillColor(CImVector(colour), 0));
+    static_cast<void>(e->SetFillLayer(0, 0));
     return e;
 }
 
@@ -185,17 +185,17 @@ TEST_F(ToolkitScreenshot, ShowsScrollBarsAnElementHostAndOpenGLFrames)
     ASSERT_EQ(hbar->SetRange(0, 10), 0);
     ASSERT_EQ(hbar->SetPos(5), 0);
     CXTLButtonDownMsg down(250, 158);
-    XTSendMsg(gdi, down);
+    static_cast<void>(XTSendMsg(gdi, down));
     ASSERT_EQ(hbar->State(), CXTScrollBar::kDecrPressed);
     // Held here: each paint selects it and gives it back.
     const CXPSmartPtr<CGfxFont> font(Font(14));
     gdi->paint = [&font](CGfxContext& gc) {
-        gc.SelectObject(font.Get());
-        gc.SetFontColor(Rgb(0xFF102060u));
-        gc.DrawTextA(C2Vector(20, 30), "Toolkit canvas (GDI)");
-        gc.DrawTextA(C2Vector(20, 60), "Scroll bars from scrollbars.dat;");
-        gc.DrawTextA(C2Vector(20, 80), "the right arrow is held down.");
-        gc.RemoveObject(CGfxObject::kTypeFont);
+        static_cast<void>(gc.SelectObject(font.Get()));
+        static_cast<void>(gc.SetFontColor(Rgb(0xFF102060u)));
+        static_cast<void>(gc.DrawTextA(C2Vector(20, 30), "Toolkit canvas (GDI)"));
+        static_cast<void>(gc.DrawTextA(C2Vector(20, 60), "Scroll bars from scrollbars.dat;"));
+        static_cast<void>(gc.DrawTextA(C2Vector(20, 80), "the right arrow is held down."));
+        static_cast<void>(gc.RemoveObject(CGfxObject::kTypeFont));
     };
     Paint(gdi);
 
@@ -219,7 +219,7 @@ TEST_F(ToolkitScreenshot, ShowsScrollBarsAnElementHostAndOpenGLFrames)
     ASSERT_EQ(XTCreateGfxBitmap(CXTCanvas::kGfxGDIPlus, picture), 0);
     ASSERT_EQ(picture->InitFromCImage(*image), 0);
     alpha->paint = [picture](CGfxContext& gc) {
-        gc.DrawBitmap(*picture, CRect(0, 0, 140, 240), CRect(30, 30, 170, 270));
+        static_cast<void>(gc.DrawBitmap(*picture, CRect(0, 0, 140, 240), CRect(30, 30, 170, 270)));
     };
     Paint(alpha);
 
@@ -230,7 +230,7 @@ TEST_F(ToolkitScreenshot, ShowsScrollBarsAnElementHostAndOpenGLFrames)
     ASSERT_EQ(vgl->SetRange(0, 3), 0);
     ASSERT_EQ(vgl->SetPos(2), 0);
     CXTLButtonDownMsg onTop(280, 25);
-    XTSendMsg(gl, onTop);
+    static_cast<void>(XTSendMsg(gl, onTop));
     ASSERT_EQ(vgl->State(), CXTScrollBar::kDecrPressed);
     Paint(gl);
 
@@ -261,5 +261,5 @@ TEST_F(ToolkitScreenshot, ShowsScrollBarsAnElementHostAndOpenGLFrames)
             EXPECT_EQ(shot.Pixel(at.left + p.x, at.top + p.y), window->Pixel(p.x, p.y) | 0xFF000000u)
                 << p.x << ", " << p.y;
     }
-    XTDestroyGfxBitmap(picture);
+    static_cast<void>(XTDestroyGfxBitmap(picture));
 }

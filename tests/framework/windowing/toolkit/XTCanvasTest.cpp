@@ -117,14 +117,14 @@ protected:
     CLoggingCanvas* Make(const CiRect& rect, uint32_t style = 1, uint32_t gfx = 1)
     {
         auto* canvas = new CLoggingCanvas;
-        canvas->AddRef();
+        static_cast<void>(canvas->AddRef());
         EXPECT_EQ(canvas->Create(rect, 0, style, gfx), 0);
         return canvas;
     }
     static void Drop(CLoggingCanvas* canvas)
     {
         EXPECT_EQ(canvas->Destroy(), 0);
-        canvas->Release();
+        static_cast<void>(canvas->Release());
     }
 };
 
@@ -187,7 +187,7 @@ TEST_F(XTCanvas, FailedCreateLeavesTheCanvasAsConstructed)
 
     // Refused by the canvas list, the last step: the control manager goes with the window.
     CLoggingCanvas listed;
-    listed.AddRef();
+    static_cast<void>(listed.AddRef());
     ASSERT_EQ(List().Add(&listed), 0);
     EXPECT_EQ(listed.Create(CiRect(0, 0, 20, 20), 0, 1, 1), 1);
     EXPECT_EQ(listed.CtrlMgr(), nullptr);
@@ -325,12 +325,12 @@ TEST_F(XTCanvas, PointerMovingBetweenCanvasesSendsExitThenEnterInLocalPoints)
     CLoggingCanvas* a = Make(CiRect(100, 100, 140, 160));
     CLoggingCanvas* b = Make(CiRect(100, 300, 140, 360));
     int32_t result = 0;
-    Handler(*a).OnMouseMove(10, 20, result);
+    static_cast<void>(Handler(*a).OnMouseMove(10, 20, result));
     EXPECT_EQ(CAppl::Appl()->GetCanvasMouseIn(), a);
     ASSERT_GE(a->log.size(), 2u);
     EXPECT_EQ(a->log[a->log.size() - 2], "enter 10 20");
     a->log.clear();
-    Handler(*b).OnMouseMove(5, 6, result);
+    static_cast<void>(Handler(*b).OnMouseMove(5, 6, result));
     EXPECT_EQ(CAppl::Appl()->GetCanvasMouseIn(), b);
     // b's (5, 6) is the desktop's (305, 106), which lies at (205, 6) in a.
     EXPECT_EQ(a->log, std::vector<std::string> {"exit 205 6"});
@@ -341,7 +341,7 @@ TEST_F(XTCanvas, PointerMovingBetweenCanvasesSendsExitThenEnterInLocalPoints)
     EXPECT_EQ(b->Destroy(), 0);
     EXPECT_EQ(CAppl::Appl()->GetCanvasMouseIn(), nullptr);
     EXPECT_EQ(b->log, std::vector<std::string> {"exit -300 -100"});
-    b->Release();
+    static_cast<void>(b->Release());
     Drop(a);
 }
 

@@ -44,7 +44,7 @@ protected:
     int32_t OnPaint(CXTPaintMsg& m) override
     {
         Note("paint", 0);
-        CXTControl::OnPaint(m);
+        static_cast<void>(CXTControl::OnPaint(m));
         return kNotHandled;
     }
     int32_t OnMouseEnter(CXTMouseEnterMsg& m) override
@@ -84,13 +84,13 @@ protected:
     {
         g_log.clear();
         canvas = new CXTCanvas;
-        canvas->AddRef();
+        static_cast<void>(canvas->AddRef());
         ASSERT_EQ(canvas->Create(CiRect(40, 60, 240, 360), 0, 1, 1), 0);
     }
     void TearDown() override
     {
         EXPECT_EQ(canvas->Destroy(), 0);
-        canvas->Release();
+        static_cast<void>(canvas->Release());
     }
 
     // A control created on the canvas (or under parent), owned by it, one reference of the test's.
@@ -98,7 +98,7 @@ protected:
         const CCtrlStyle* style = &Visible(), int32_t answer = CMsgTarget::kNotHandled)
     {
         auto* control = new CLoggingControl(name, answer);
-        control->AddRef();
+        static_cast<void>(control->AddRef());
         const int32_t made = parent
             ? control->Create(CXTControl::CCreateParms(7, rect, parent, style, nullptr))
             : control->Create(CXTControl::CCreateParms(7, rect, canvas, style, nullptr));
@@ -114,23 +114,23 @@ TEST_F(XTControl, ChildRectangleAndPointsAreInCanvasCoordinates)
     CLoggingControl* parent = Make("parent", CRect(100, 50, 200, 150));
     CLoggingControl* child = Make("child", CRect(10, 20, 30, 40), parent);
     CRect r;
-    child->GetCtrlRect(r);
+    static_cast<void>(child->GetCtrlRect(r));
     EXPECT_EQ(r.top, 110);
     EXPECT_EQ(r.left, 70);
     EXPECT_EQ(r.bottom, 130);
     EXPECT_EQ(r.right, 90);
     C2Vector p(0, 0);
-    child->LocalToCanvas(p);
+    static_cast<void>(child->LocalToCanvas(p));
     EXPECT_EQ(p.x, 70);
     EXPECT_EQ(p.y, 110);
-    child->CanvasToLocal(p);
+    static_cast<void>(child->CanvasToLocal(p));
     EXPECT_EQ(p.x, 0);
     EXPECT_EQ(p.y, 0);
     EXPECT_EQ(parent->ChildFromID(7), child);
     EXPECT_EQ(child->OwnerCanvas(), canvas);
     EXPECT_EQ(child->ParentCtrl(), parent);
-    child->Release();
-    parent->Release();
+    static_cast<void>(child->Release());
+    static_cast<void>(parent->Release());
 }
 
 TEST_F(XTControl, PointsOnAnEdgeAreOutside)
@@ -142,13 +142,13 @@ TEST_F(XTControl, PointsOnAnEdgeAreOutside)
         EXPECT_FALSE(c->PtInControl(p)) << p.x << " " << p.y;
     CRect client;
     CLoggingControl* wide = Make("w", CRect(0, 0, 20, 100));
-    wide->GetClientRect(client);
+    static_cast<void>(wide->GetClientRect(client));
     EXPECT_EQ(client.top, 0);
     EXPECT_EQ(client.left, 0);
     EXPECT_EQ(client.bottom, 19);
     EXPECT_EQ(client.right, 99);
-    wide->Release();
-    c->Release();
+    static_cast<void>(wide->Release());
+    static_cast<void>(c->Release());
 }
 
 TEST_F(XTControl, InvisibleControlTakesOnlyCreationAndDestruction)
@@ -163,7 +163,7 @@ TEST_F(XTControl, InvisibleControlTakesOnlyCreationAndDestruction)
     EXPECT_EQ(XTSendMsg(c, paint), CMsgTarget::kNotHandled);
     EXPECT_EQ(c->Destroy(), 0);
     EXPECT_EQ(g_log, (std::vector<std::string> {"c create", "c destroy"}));
-    c->Release();
+    static_cast<void>(c->Release());
 }
 
 TEST_F(XTControl, ChildrenListRefusesDuplicatesAndStrangers)
@@ -171,15 +171,15 @@ TEST_F(XTControl, ChildrenListRefusesDuplicatesAndStrangers)
     CLoggingControl* parent = Make("parent", CRect(0, 0, 100, 100));
     CLoggingControl* child = Make("child", CRect(1, 1, 5, 5), parent);
     auto* stranger = new CLoggingControl("stranger");
-    stranger->AddRef();
+    static_cast<void>(stranger->AddRef());
     EXPECT_EQ(parent->AddChild(child), 1);
     EXPECT_EQ(parent->RemoveChild(stranger), 1);
     EXPECT_EQ(parent->AddChild(nullptr), 16);
     EXPECT_EQ(canvas->CtrlMgr()->Count(), 1u);
     EXPECT_EQ(child->RefCount(), 2);
-    stranger->Release();
-    child->Release();
-    parent->Release();
+    static_cast<void>(stranger->Release());
+    static_cast<void>(child->Release());
+    static_cast<void>(parent->Release());
 }
 
 TEST_F(XTControl, PaintReachesChildrenLastAddedFirstOnce)
@@ -191,23 +191,23 @@ TEST_F(XTControl, PaintReachesChildrenLastAddedFirstOnce)
     g_log.clear();
     CNullContext gc;
     CXTPaintMsg paint(gc, nullptr);
-    XTSendMsg(canvas, paint);
+    static_cast<void>(XTSendMsg(canvas, paint));
     EXPECT_EQ(g_log, (std::vector<std::string> {"b paint", "b2 paint", "b1 paint", "a paint"}));
     for (CLoggingControl* c : {b2, b1, b, a})
-        c->Release();
+        static_cast<void>(c->Release());
 }
 
 TEST_F(XTControl, CreateUnderParentNotCreatedClearsEverything)
 {
     CLoggingControl parent("parent");
     auto* child = new CLoggingControl("child");
-    child->AddRef();
+    static_cast<void>(child->AddRef());
     EXPECT_EQ(child->Create(CXTControl::CCreateParms(9, CRect(0, 0, 5, 5), &parent, &Visible(), nullptr)), 1);
     EXPECT_EQ(child->CtrlID(), 0u);
     EXPECT_EQ(child->OwnerCanvas(), nullptr);
     EXPECT_EQ(child->ParentCtrl(), nullptr);
     EXPECT_FALSE(child->IsValid());
-    child->Release();
+    static_cast<void>(child->Release());
 }
 
 TEST_F(XTControl, DestroyedControlLeavesItsCanvasAndIsDeletedWithTheLastReference)
@@ -217,7 +217,7 @@ TEST_F(XTControl, DestroyedControlLeavesItsCanvasAndIsDeletedWithTheLastReferenc
     ASSERT_EQ(c->Create(CXTControl::CCreateParms(3, CRect(0, 0, 5, 5), canvas, &Visible(), nullptr)), 0);
     EXPECT_EQ(c->RefCount(), 1);
     EXPECT_EQ(canvas->ChildFromID(3), c);
-    c->Destroy();
+    static_cast<void>(c->Destroy());
     EXPECT_TRUE(deleted);
     EXPECT_EQ(canvas->CtrlMgr()->Count(), 0u);
 }
@@ -228,25 +228,25 @@ TEST_F(XTControl, CaptureControlGetsPressesOutsideIt)
     CLoggingControl* b = Make("b", CRect(50, 50, 60, 60), nullptr, &Visible(), 0);
     g_log.clear();
     CXTLButtonDownMsg onB(55, 55);
-    XTSendMsg(canvas, onB);
+    static_cast<void>(XTSendMsg(canvas, onB));
     EXPECT_EQ(XTSetCtrlCapture(a), nullptr);
     EXPECT_EQ(CAppl::Appl()->GetCapture(), canvas);
-    XTSendMsg(canvas, onB);
+    static_cast<void>(XTSendMsg(canvas, onB));
     EXPECT_EQ(g_log, (std::vector<std::string> {"b down", "a down"}));
     EXPECT_EQ(XTSetCtrlCapture(nullptr), a);
     EXPECT_EQ(CAppl::Appl()->GetCapture(), nullptr);
     EXPECT_EQ(canvas->GetCapture(), nullptr);
     // A destroyed control gives the capture up.
     XTSetCtrlCapture(b);
-    b->Destroy();
+    static_cast<void>(b->Destroy());
     EXPECT_EQ(canvas->GetCapture(), nullptr);
     EXPECT_EQ(CAppl::Appl()->GetCapture(), nullptr);
     // The canvas capture alone, through the application.
     EXPECT_EQ(XTSetCanvasCapture(canvas), nullptr);
     EXPECT_EQ(XTSetCanvasCapture(nullptr), canvas);
     EXPECT_EQ(XTSetCtrlCapture(nullptr), nullptr);
-    a->Release();
-    b->Release();
+    static_cast<void>(a->Release());
+    static_cast<void>(b->Release());
 }
 
 TEST_F(XTControl, PointerEntersAndLeavesControls)
@@ -256,7 +256,7 @@ TEST_F(XTControl, PointerEntersAndLeavesControls)
     g_log.clear();
     for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>> {{5, 5}, {6, 6}, {25, 5}, {50, 50}}) {
         CXTMouseMoveMsg move(x, y);
-        XTSendMsg(canvas, move);
+        static_cast<void>(XTSendMsg(canvas, move));
     }
     EXPECT_EQ(g_log, (std::vector<std::string> {"a enter", "a exit", "b enter", "b exit"}));
     EXPECT_FALSE(a->IsMouseIn());
@@ -265,12 +265,12 @@ TEST_F(XTControl, PointerEntersAndLeavesControls)
     XTSetCtrlCapture(a);
     for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>> {{25, 5}, {5, 5}, {60, 60}}) {
         CXTMouseDraggedMsg drag(x, y);
-        XTSendMsg(canvas, drag);
+        static_cast<void>(XTSendMsg(canvas, drag));
     }
     EXPECT_EQ(g_log, (std::vector<std::string> {"a enter", "a exit"}));
     XTSetCtrlCapture(nullptr);
-    a->Release();
-    b->Release();
+    static_cast<void>(a->Release());
+    static_cast<void>(b->Release());
 }
 
 TEST(CCtrlStyle, FindsTheFirstEntryOfAGroupAndCopiesOwnTheirEntries)

@@ -65,13 +65,13 @@ protected:
     void SetUp() override
     {
         canvas = new CNotedCanvas;
-        canvas->AddRef();
+        static_cast<void>(canvas->AddRef());
         ASSERT_EQ(canvas->Create(CiRect(40, 60, 200, 260), 0, 1, 1), 0);
     }
     void TearDown() override
     {
         EXPECT_EQ(canvas->Destroy(), 0);
-        canvas->Release();
+        static_cast<void>(canvas->Release());
     }
 
     // A visible bar on the canvas, horizontal unless told, with a reference of the test's.
@@ -80,27 +80,27 @@ protected:
     {
         const CCtrlStyle style(1, 1, 2, horizontal ? 1 : 0, 0);
         auto* bar = new CXTScrollBar;
-        bar->AddRef();
+        static_cast<void>(bar->AddRef());
         EXPECT_EQ(bar->Create(CXTControl::CCreateParms(id, rect, canvas, &style, prop)), 0);
         return bar;
     }
     void Press(int32_t x, int32_t y)
     {
         CXTLButtonDownMsg down(x, y);
-        XTSendMsg(canvas, down);
+        static_cast<void>(XTSendMsg(canvas, down));
     }
     void Move(int32_t x, int32_t y)
     {
         CXTMouseMoveMsg move(x, y);
-        XTSendMsg(canvas, move);
+        static_cast<void>(XTSendMsg(canvas, move));
     }
     void Paint()
     {
         CGfxContext* gc = nullptr;
         ASSERT_EQ(canvas->GetContext(gc), 0);
         CXTPaintMsg paint(*gc, nullptr);
-        XTSendMsg(canvas, paint);
-        canvas->ReleaseContext(gc);
+        static_cast<void>(XTSendMsg(canvas, paint));
+        static_cast<void>(canvas->ReleaseContext(gc));
     }
     uint32_t Pixel(int32_t x, int32_t y) const { return px::WinSurface(canvas->DestWindow())->Pixel(x, y); }
 
@@ -126,19 +126,19 @@ TEST_F(XTScrollBar, RegionsFollowTheShape)
         EXPECT_TRUE(bar->IsOfType(2));
         EXPECT_TRUE(bar->IsOfType(1));
         CRect r;
-        bar->GetCtrlRgnRect(CXTScrollBar::kDecrRgn, r);
+        static_cast<void>(bar->GetCtrlRgnRect(CXTScrollBar::kDecrRgn, r));
         ExpectRect(r, c.decr, "decrement");
-        bar->GetCtrlRgnRect(CXTScrollBar::kIncrRgn, r);
+        static_cast<void>(bar->GetCtrlRgnRect(CXTScrollBar::kIncrRgn, r));
         ExpectRect(r, c.incr, "increment");
-        bar->GetCtrlRgnRect(CXTScrollBar::kScrubberRgn, r);
+        static_cast<void>(bar->GetCtrlRgnRect(CXTScrollBar::kScrubberRgn, r));
         ExpectRect(r, c.track, "track");
         EXPECT_EQ(bar->GetCtrlRgnRect(3, r), 1);
         // Edges belong to the arrow.
         EXPECT_EQ(bar->RgnFromPt(C2Vector(c.incr.right, c.incr.bottom)), uint32_t(CXTScrollBar::kIncrRgn));
         EXPECT_EQ(bar->RgnFromPt(C2Vector(c.decr.left, c.decr.top)), uint32_t(CXTScrollBar::kDecrRgn));
         EXPECT_EQ(bar->RgnFromPt(C2Vector(200, 200)), uint32_t(CXTScrollBar::kNoRgn));
-        bar->Destroy();
-        bar->Release();
+        static_cast<void>(bar->Destroy());
+        static_cast<void>(bar->Release());
     }
 }
 
@@ -171,13 +171,13 @@ TEST_F(XTScrollBar, ArrowsStepWithinTheRangeAndNotify)
     EXPECT_EQ(bar->SetRange(0, 4), 0);
     EXPECT_EQ(bar->Pos(), 4);
     int32_t lo = -1, hi = -1;
-    bar->GetRange(lo, hi);
+    static_cast<void>(bar->GetRange(lo, hi));
     EXPECT_EQ(lo, 0);
     EXPECT_EQ(hi, 4);
     EXPECT_EQ(bar->SetPos(5), 16);
     EXPECT_EQ(bar->Pos(), 4);
     EXPECT_EQ(canvas->codes.size(), 1u);
-    bar->Release();
+    static_cast<void>(bar->Release());
 }
 
 TEST_F(XTScrollBar, StylesOfGroupTwoBelongToTheBar)
@@ -190,7 +190,7 @@ TEST_F(XTScrollBar, StylesOfGroupTwoBelongToTheBar)
     EXPECT_FALSE(bar->IsHorz());
     EXPECT_TRUE(bar->HasStyle(1, 1));
     EXPECT_EQ(bar->SetStyle(3, 1), 16);
-    bar->Release();
+    static_cast<void>(bar->Release());
 }
 
 TEST_F(XTScrollBar, PicturesOfTheFixtureAreDrawnByState)
@@ -227,8 +227,8 @@ TEST_F(XTScrollBar, PicturesOfTheFixtureAreDrawnByState)
     Press(137, 45);
     Paint();
     EXPECT_EQ(Pixel(131, 41), 0xFF505A78u);
-    hbar->Release();
-    vbar->Release();
+    static_cast<void>(hbar->Release());
+    static_cast<void>(vbar->Release());
 }
 
 } // namespace
