@@ -18,7 +18,6 @@ namespace {
 
 CCreatePalette* gCreatePalette = nullptr;
 
-
 } // namespace
 
 CCreatePalette* CreatePalettePointer()
