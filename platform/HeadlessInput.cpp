@@ -8,6 +8,7 @@ namespace {
 
 struct SInput {
     std::bitset<256> down;
+    std::bitset<256> spent;
     bool capsLock = false;
     bool swapped = false;
     int32_t x = 0;
@@ -54,7 +55,20 @@ void HeadlessSetKeyDown(uint32_t key, bool down)
         input.releasedX = input.x;
         input.releasedY = input.y;
     }
+    if (input.down.test(key) != down)
+        input.spent.reset(key);
     input.down.set(key, down);
+}
+
+void HeadlessSetStrokeSpent(uint32_t key)
+{
+    if (key < 256 && Input().down.test(key))
+        Input().spent.set(key);
+}
+
+bool HeadlessStrokeSpent(uint32_t key)
+{
+    return key < 256 && Input().spent.test(key);
 }
 
 bool ButtonsSwapped()

@@ -26,6 +26,11 @@ inline constexpr uint32_t kKeyDown = 0x28;
 // Whether the key (or button) is held. Keys past 255 are never down.
 bool HeadlessKeyDown(uint32_t key);
 void HeadlessSetKeyDown(uint32_t key, bool down);
+// A held key whose press already did its work (it closed a menu, a pop-up or a dialog): the rest of
+// its stroke, repeats and release, is to reach no window. The mark holds only while the key is down:
+// the key going up, or being set down anew after it was up, ends it; a key that is up is not marked.
+void HeadlessSetStrokeSpent(uint32_t key);
+bool HeadlessStrokeSpent(uint32_t key);
 // Keys 0x01 and 0x02 are the physical left and right buttons, as the original platform's key state
 // has them; the system's swap setting decides which one is the primary button.
 bool ButtonsSwapped();

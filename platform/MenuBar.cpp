@@ -380,8 +380,12 @@ bool MenuTrackMsg(const Msg& msg)
     if (IsKey(msg.message)) {
         if (msg.message == kWmKeyDown && msg.wParam == kKeyEscape) {
             CloseFrom(t.levels.empty() ? 0 : t.levels.size() - 1);
-            if (t.levels.empty())
+            if (t.levels.empty()) {
                 Finish(nullptr);
+                // The Escape that ends the menus is theirs to the end: its character (made before it
+                // came here) and its release would reach the window under them.
+                SpendKeyStroke(kKeyEscape);
+            }
         }
         return true;
     }

@@ -277,7 +277,17 @@ void TakeKey(const SDL_KeyboardEvent& e, bool& claimText, Window& textWindow, Ms
         HeadlessSetCapsLock(!HeadlessCapsLock());
     // The key's state follows the key even when the window it went to is gone: a menu that Escape
     // closes takes its window with it before the release comes.
+    const bool spent = HeadlessStrokeSpent(vk);
     HeadlessSetKeyDown(vk, down);
+    if (spent) {
+        // A repeat or the release of a press that closed something: it goes nowhere, nor does the
+        // text input of a repeat.
+        if (down) {
+            claimText = true;
+            textWindow = window;
+        }
+        return;
+    }
     if (window == kNoWindow)
         return;
     const bool alt = HeadlessKeyDown(kKeyAlt) || vk == kKeyAlt;
@@ -1141,7 +1151,30 @@ void TranslateMsg(const Msg& msg)
     if (msg.character == 0 || (msg.message != kWmKeyDown && msg.message != kWmSysKeyDown))
         return;
     S().queue.push_front(Msg {msg.window, msg.message == kWmKeyDown ? kWmChar : kWmSysChar, msg.character,
-        msg.lParam, 0, msg.modifiers});
+        msg.lParam, 0, msg.modifiers, msg.wParam});
+}
+
+void SpendKeyStroke(uint32_t key)
+{
+    if (key == 0 || key >= 256)
+        return;
+    State& s = S();
+    // What is queued of the stroke, up to its release, which ends it.
+    bool released = false;
+    for (auto it = s.queue.begin(); it != s.queue.end() && !released;) {
+        const bool keyMessage = it->message == kWmKeyDown || it->message == kWmKeyUp
+            || it->message == kWmSysKeyDown || it->message == kWmSysKeyUp;
+        const bool character = it->message == kWmChar || it->message == kWmSysChar;
+        if ((keyMessage && it->wParam == key) || (character && it->fromKey == key)) {
+            released = it->message == kWmKeyUp || it->message == kWmSysKeyUp;
+            it = s.queue.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Still held: what comes of it from SDL is left out until the release.
+    if (!released)
+        HeadlessSetStrokeSpent(key);
 }
 
 namespace {
@@ -1272,8 +1305,8 @@ void PumpSdl()
         if (e.type == SDL_TEXTINPUT) {
             const uint32_t c = FirstCharacter(e.text.text);
             const Window window = WindowOfSdlId(e.text.windowID);
-            if (claimText && pending && window == textWindow) {
-                if (c != 0)
+            if (claimText && window == textWindow) {
+                if (pending && c != 0)
                     pending->character = c;
             } else if (c != 0 && window != kNoWindow) {
                 PostMsg(window, kWmChar, c, 1);

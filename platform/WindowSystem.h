@@ -102,6 +102,8 @@ struct Msg {
     // For a key message taken from SDL: the modifier keys held when it was typed (kMod... bits);
     // -1 for every other message.
     int32_t modifiers = -1;
+    // For a character TranslateMsg made: the virtual key of the key-down it came from; 0 otherwise.
+    uint32_t fromKey = 0;
 };
 inline constexpr int32_t kModShift = 0x1;
 inline constexpr int32_t kModControl = 0x2;
@@ -220,6 +222,11 @@ bool PeekMsg(Msg& msg, Window filter, uint32_t first, uint32_t last, bool remove
 bool PeekMsgOf(Msg& msg, const uint32_t* messages, uint32_t count, bool remove);
 // Posts the character message of a key-down that carries one.
 void TranslateMsg(const Msg& msg);
+// The press of the key closed a menu, a pop-up or a dialog: the rest of its stroke reaches no
+// window, neither what is queued (the character TranslateMsg made of it, repeats, the release) nor,
+// while the key stays down, what SDL brings of it until the release. The window under what closed
+// would otherwise take the same key as its own.
+void SpendKeyStroke(uint32_t key);
 // Calls the window's procedure. The menus see the record first and keep what they track (see
 // MenuBar.h). A button press first asks the window with kWmMouseActivate and is dropped when the
 // answer eats it. A paint ends with the window's menu bar drawn. Records of unknown windows are

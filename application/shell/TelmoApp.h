@@ -185,6 +185,8 @@ private:
     static int32_t HandOverHeartbeat_(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // The document window brings the menu items' enabled states up to date.
     void UpdateDocMenuStates_();
+    // A key-down or character to the modal dialog, the palette manager's keys or the receivers.
+    int32_t DispatchKey_(CPlatformData& data);
 
     CTelmoAppMembers m_members;
     // Last highlighted menu, handed to menu command handling.

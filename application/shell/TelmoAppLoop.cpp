@@ -214,6 +214,18 @@ void CTelmoApp::PointerHeart(bool) { }
 
 int32_t CTelmoApp::DispatchKeyDown(CPlatformData& data)
 {
+    const int32_t level = PaletteManager().CmdFunction().ModalityLevel();
+    const int32_t r = DispatchKey_(data);
+    // A key-down that closed a window of its level (a dialog's Escape or Return) was that window's
+    // to the end: the character made of it, or its release, would reach the window beneath as a
+    // key of its own (Escape there switches the document window to the picture).
+    if (data.IsKeyMsg() && PaletteManager().CmdFunction().ModalityLevel() < level)
+        px::SpendKeyStroke(data.WParam());
+    return r;
+}
+
+int32_t CTelmoApp::DispatchKey_(CPlatformData& data)
+{
     // A drawn dialog that runs its own loop takes every key, as the system's would.
     if (int32_t r = 0; DispatchToModalCanvas(data, r))
         return r;

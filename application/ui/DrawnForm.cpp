@@ -443,6 +443,10 @@ void CDrawnForm::Key_(uint32_t message, uint32_t wParam, int32_t lParam)
             if ((wParam == kVkReturn && c.kind == kDefaultButton)
                 || (wParam == kVkEscape && c.id == kCancelId)) {
                 Press(c.id);
+                // The key that ended the form is its own to the end: its release, and the
+                // character made of it, do not reach the window that gets the keyboard back.
+                if (m_ended)
+                    px::SpendKeyStroke(wParam);
                 return;
             }
         return;

@@ -401,8 +401,10 @@ bool CScrollingMenu::RunWindow_()
             if (msg.message == px::kWmKeyDown && (msg.wParam == px::kKeyEscape || msg.wParam == kKeyReturn)) {
                 // These keys reach the menus whichever window has the keyboard focus (a window
                 // manager keeps it on the owner), also when the key is up again before the turn's
-                // look at the keyboard.
+                // look at the keyboard. The rest of the stroke is the menus' too: the window under
+                // them never sees its release.
                 const tagPOINT at = Cursor();
+                px::SpendKeyStroke(msg.wParam);
                 if (msg.wParam == px::kKeyEscape)
                     CloseAll_();
                 else if (CScrollingMenu* under = MenuOf_(MenuWindowAt(at)))
@@ -426,10 +428,13 @@ bool CScrollingMenu::RunWindow_()
                 continue;
             const tagPOINT p = Cursor();
             open->Hover_(p);
-            if (px::HeadlessKeyDown(kKeyReturn))
+            if (px::HeadlessKeyDown(kKeyReturn)) {
+                px::SpendKeyStroke(kKeyReturn);
                 open->Choose_(p);
-            else if (px::HeadlessKeyDown(px::kKeyEscape))
+            } else if (px::HeadlessKeyDown(px::kKeyEscape)) {
+                px::SpendKeyStroke(px::kKeyEscape);
                 CloseAll_();
+            }
         }
         // A signal to end the program closes the menus; the program's own loop then quits.
         if (!m_ended && px::StopRequested())

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """A first start: the document window and the six palettes show, each palette's buttons with
 pictures of their own, the program idles without spending the processor, every menu opens with one
-click, a click into the document window leaves the palettes in front, Control+Tab hides and shows
-them, Control+Q quits."""
+click and closes on Escape, leaving the view and the information lines as they were, a click into
+the document window leaves the palettes in front, Control+Tab hides and shows them, Control+Q
+quits."""
 
 import time
 
@@ -51,10 +52,25 @@ def start_and_menus(j):
             % ", ".join(covered))
     j.check(all(w.viewable for w in j.windows() if w.title in telmo.PALETTES), "the palettes stay mapped")
 
-    # The menu bar and one click on each of its menus.
+    # The menu bar and one click on each of its menus. The Escape that closes a menu goes no
+    # further: the view keeps its picture and the information lines their words.
     titles, row = telmo.five_menu_titles(j)
+    # The information lines speak of what lies under the pointer: on the view they name the scene,
+    # or the rendered picture and its size once the view shows that. Their place: from a little
+    # above the first line to the palette's foot.
+    rest = (view[0] + view[2] // 2, view[1] + view[3] // 2)
+    j.move(*rest)
+    control = shown["Control"]
+    rows = j.wait_for(lambda: telmo.info_lines(j, shown) or None, 10, "the information lines show")
+    top = rows[0][0] - 24
+    lines = (control.x, top, control.width, control.y + control.height - top)
     for index, (left, right) in enumerate(titles):
         known = {w.xid for w in j.windows() if w.viewable}
+        j.move(*rest)
+        seen = (j.wait_still(view, quiet=0.5), j.wait_still(lines, quiet=0.5))
+        # Away from the top edge the bar hid: the pointer brings it back.
+        titles, row = telmo.five_menu_titles(j)
+        left, right = titles[index]
         j.click((left + right) // 2, row)
         menu = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 5,
                           "menu %d opens with one click" % (index + 1))
@@ -64,6 +80,13 @@ def start_and_menus(j):
         j.key("Escape")
         j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5,
                    "menu %d closes on Escape" % (index + 1))
+        j.move(*rest)
+        after = (j.wait_still(view, quiet=1.0), j.wait_still(lines, quiet=0.5))
+        if after != seen:
+            j.screenshot("after-menu-%d" % (index + 1))
+        j.check(after[0] == seen[0], "the Escape that closes menu %d leaves the view as it was" % (index + 1))
+        j.check(after[1] == seen[1], "the Escape that closes menu %d leaves the information lines as they were"
+                % (index + 1))
     j.move(doc.x + doc.width // 2, doc.y + doc.height // 2)
 
     # Control+Tab hides the palettes and shows them again.

@@ -825,6 +825,9 @@ int32_t CFileDialog::ConfirmKey_(CElement* self, CElement*& hit, CPlatformData& 
         dialog->EndConfirm_(true);
     else if (data.KeyCode() == kVkEscape || IsCloseKey(data))
         dialog->EndConfirm_(false);
+    // The key that answered is the question's to the end, and the dialog's that it ended.
+    if (!dialog->m_confirm || dialog->m_done)
+        px::SpendKeyStroke(data.WParam());
     return kErrNone;
 }
 
@@ -869,6 +872,9 @@ int32_t CFileDialog::RootKey_(CElement* self, CElement*& hit, CPlatformData& dat
         dialog->EditKey_(data.KeyCode());
         break;
     }
+    // The key that ended the dialog (Return, Escape, Alt+F4) goes no further than the dialog.
+    if (dialog->m_done)
+        px::SpendKeyStroke(data.WParam());
     return kErrNone;
 }
 

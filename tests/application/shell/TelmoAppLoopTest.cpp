@@ -13,6 +13,7 @@
 #include "application/shell/ShellRenderHooks.h"
 #include "application/ui/Menu.h"
 #include "application/ui/MenuBar.h"
+#include "application/ui/ScrollingMenu.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/ResultCodes.h"
@@ -24,6 +25,7 @@
 #include "framework/windowing/application/PlatformParms.h"
 #include "framework/windowing/application/ReceiverData.h"
 #include "platform/HeadlessInput.h"
+#include "platform/MenuBar.h"
 #include "platform/WindowFocus.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
@@ -35,6 +37,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -71,8 +74,9 @@ protected:
         m_scope = std::make_unique<CApplScope>();
         m_previousHooks = InstallRenderHooks(SRenderHooks());
         const CApplParms sizes = CApplParms::Default(CTelmoApp::kName);
-        const CPlatformParms parms(
-            CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(), sizes.DataPoolSize());
+        // The bar window carries the menus, as in the program.
+        const CPlatformParms parms(CTelmoApp::kName, sizes.ObjPoolSize(), sizes.SpObjPoolSize(),
+            sizes.DataPoolSize(), nullptr, -1, 0, 1);
         m_app = std::make_unique<CLoopApp>(parms);
         ASSERT_TRUE(m_app->IsValid());
         m_app->StartRunning();
@@ -359,6 +363,105 @@ TEST_F(TelmoAppWithPalettes, ADragStartedInTheDocumentWindowWhileAPaletteIsActiv
     EXPECT_GT(after.x, before.x + 0.1);
     EXPECT_TRUE(ball->IsSelected());
     EXPECT_FALSE(doc.Dragging());
+}
+
+// The window an Escape for a pop-up menu is typed into, while the menu runs its loop.
+px::Window s_popupKeys = px::kNoWindow;
+
+void TypeEscapeOnFirstTurn()
+{
+    if (s_popupKeys == px::kNoWindow)
+        return;
+    sdltest::PushKey(s_popupKeys, SDLK_ESCAPE, true);
+    sdltest::PushKey(s_popupKeys, SDLK_ESCAPE, false);
+    s_popupKeys = px::kNoWindow;
+}
+
+// Escape in the document window switches its view between the scene and the rendered picture. The
+// Escape that closes a menu of the bar, a pop-up menu or a question goes no further: neither the
+// character made of it nor its release reaches the document window under them, whichever of the
+// windows has the keyboard; the view stays as it was. An Escape typed afterwards does reach it.
+TEST_F(TelmoAppWithPalettes, TheEscapeThatClosesAMenuOrAQuestionLeavesTheDocumentViewAsItWas)
+{
+    CDocWindow& doc = *Manager().DocWindow();
+    static_cast<void>(doc.Show(true));
+    ASSERT_TRUE(m_app->ShowMenuBar());
+    m_app->Dispatch();
+    const auto docWindow = px::Window(doc.DestWindow());
+    const auto escape = [](px::Window to) {
+        sdltest::PushKey(to, SDLK_ESCAPE, true);
+        sdltest::PushKey(to, SDLK_ESCAPE, false);
+    };
+    const auto openBarMenu = [&] {
+        tagRECT title;
+        ASSERT_TRUE(px::GetMenuItemRect(m_bar, px::GetMenu(m_bar), 0, title));
+        tagPOINT at {(title.left + title.right) / 2, (title.top + title.bottom) / 2};
+        px::ScreenToClient(m_bar, at);
+        sdltest::PushMotion(m_bar, at.x, at.y);
+        sdltest::PushButton(m_bar, SDL_BUTTON_LEFT, true, at.x, at.y);
+        sdltest::PushButton(m_bar, SDL_BUTTON_LEFT, false, at.x, at.y);
+        m_app->Dispatch();
+        ASSERT_TRUE(px::MenuTracking());
+    };
+    // Each closes what it opened with an Escape typed into the document window, or else into the
+    // window of what is open (the bar for its menus).
+    const auto barMenuClosed = [&](bool inDocument) {
+        escape(inDocument ? docWindow : m_bar);
+        m_app->Dispatch();
+        return !px::MenuTracking();
+    };
+    const auto popupClosed = [&](bool) {
+        CScrollingMenu popup;
+        EXPECT_TRUE(popup.AddEntry(1, "One", false, false, nullptr, nullptr));
+        EXPECT_TRUE(popup.AddEntry(2, "Two", false, false, nullptr, nullptr));
+        s_popupKeys = docWindow;
+        CScrollingMenu::SetTurnHook(&TypeEscapeOnFirstTurn);
+        int32_t chosen = -1;
+        bool inSubmenu = false;
+        const CScrollingMenu* in = popup.Track(
+            intptr_t(docWindow), 40, 40, &chosen, 200, 0, CScrollingMenu::kOpenRight, 0, &inSubmenu);
+        CScrollingMenu::SetTurnHook(nullptr);
+        return in != nullptr && chosen == 0 && CScrollingMenu::OpenMenuDepth() == 0;
+    };
+    const auto questionClosed = [&](bool inDocument) {
+        doc.SetStateBits(CDocWindow::kFlagChanged, true);
+        sdltest::PushWindowEvent(m_bar, SDL_WINDOWEVENT_CLOSE);
+        m_app->Heartbeat(true, true, true);
+        CSaveChanges* question = Manager().SaveChanges();
+        if (question == nullptr || !question->Visible())
+            return false;
+        escape(inDocument ? docWindow : px::Window(question->DestWindow()));
+        m_app->Dispatch();
+        return !question->Visible() && Level() == 0 && m_app->IsRunning();
+    };
+    const struct {
+        const char* name;
+        bool barMenu;
+        std::function<bool(bool)> close;
+        bool keysInDocument;
+    } rows[] = {
+        {"a menu of the bar, keys in the bar", true, barMenuClosed, false},
+        {"a menu of the bar, keys in the document window", true, barMenuClosed, true},
+        {"a pop-up menu, keys in the document window", false, popupClosed, true},
+        {"the question before closing, keys in the question", false, questionClosed, false},
+        {"the question before closing, keys in the document window", false, questionClosed, true},
+    };
+    for (const auto& row : rows) {
+        doc.SetViewState(CDocWindow::kViewShown);
+        const uint32_t view = doc.ViewState();
+        if (row.barMenu)
+            openBarMenu();
+        EXPECT_TRUE(row.close(row.keysInDocument)) << row.name;
+        m_app->Dispatch();
+        EXPECT_EQ(doc.ViewState(), view) << row.name;
+        // The next Escape is the document window's own.
+        escape(docWindow);
+        m_app->Dispatch();
+        EXPECT_NE(doc.ViewState(), view) << row.name;
+        escape(docWindow);
+        m_app->Dispatch();
+        EXPECT_EQ(doc.ViewState(), view) << row.name;
+    }
 }
 
 TEST_F(TelmoAppLoop, TheRenderPollKeepsTheWindowsAliveButLeavesInputQueued)

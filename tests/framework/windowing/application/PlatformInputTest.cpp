@@ -267,6 +267,76 @@ TEST_F(PlatformInput, AKeyOrButtonReleasedAfterItsWindowIsGoneIsUp)
     static_cast<void>(px::UnregisterWindowClass("gone window"));
 }
 
+// A key-down that closed something spends its stroke: the character made of it, its repeats (with
+// their text) and its release reach no receiver, whether they were queued with it or come later.
+// Another key typed meanwhile, and the next stroke of the same key, arrive whole.
+TEST_F(PlatformInput, ASpentKeyStrokeReachesNoReceiverUpToItsRelease)
+{
+    bool spend = true;
+    CRecorder closer(log);
+    closer.answer = [&spend](int32_t kind, CPlatformData& data) {
+        if (kind == CAppl::kRcvKey && data.Message() == px::kWmKeyDown && spend) {
+            spend = false;
+            px::SpendKeyStroke(data.WParam());
+        }
+        return 0;
+    };
+    // Each message nobody takes ends with the send to the other receivers, once.
+    const auto count = [this](uint32_t message, uint32_t wParam) {
+        int32_t n = 0;
+        for (const Seen& s : log)
+            n += s.kind == CAppl::kRcvOther && s.message == message && s.wParam == wParam ? 1 : 0;
+        return n;
+    };
+    const struct {
+        const char* name;
+        SDL_Keycode key;
+        const char* text;
+        uint32_t vk;
+        uint32_t character;
+        bool restQueued;
+    } rows[] = {
+        {"Escape, the rest queued with it", SDLK_ESCAPE, nullptr, px::kKeyEscape, 0x1B, true},
+        {"Escape, the rest coming later", SDLK_ESCAPE, nullptr, px::kKeyEscape, 0x1B, false},
+        {"a letter with text, the rest coming later", SDLK_a, "a", 0x41, 'a', false},
+    };
+    for (const auto& row : rows) {
+        log.clear();
+        spend = true;
+        const auto rest = [&row, this] {
+            sdltest::PushKey(bar, row.key, true, true);
+            if (row.text)
+                sdltest::PushText(bar, row.text);
+            sdltest::PushKeyText(bar, SDLK_b, "b");
+            sdltest::PushKey(bar, SDLK_b, false);
+            sdltest::PushKey(bar, row.key, false);
+        };
+        sdltest::PushKeyText(bar, row.key, row.text);
+        if (row.restQueued)
+            rest();
+        appl->Dispatch();
+        if (!row.restQueued) {
+            rest();
+            appl->Dispatch();
+        }
+        EXPECT_FALSE(appl->IsKeyDown(row.vk)) << row.name;
+        EXPECT_EQ(count(px::kWmKeyDown, row.vk), 1) << row.name;
+        EXPECT_EQ(count(px::kWmChar, row.character), 0) << row.name;
+        EXPECT_EQ(count(px::kWmKeyUp, row.vk), 0) << row.name;
+        EXPECT_EQ(count(px::kWmKeyDown, 0x42), 1) << row.name;
+        EXPECT_EQ(count(px::kWmChar, 'b'), 1) << row.name;
+        EXPECT_EQ(count(px::kWmKeyUp, 0x42), 1) << row.name;
+
+        log.clear();
+        sdltest::PushKeyText(bar, row.key, row.text);
+        sdltest::PushKey(bar, row.key, false);
+        appl->Dispatch();
+        EXPECT_EQ(count(px::kWmKeyDown, row.vk), 1) << row.name;
+        EXPECT_EQ(count(px::kWmChar, row.character), 1) << row.name;
+        EXPECT_EQ(count(px::kWmKeyUp, row.vk), 1) << row.name;
+    }
+}
+
 TEST_F(PlatformInput, FocusToAnotherProgramSuspendsOnceAndResumesBackwards)
 {
     std::vector<Seen> all;
