@@ -11,7 +11,7 @@ typed altitude is taken back by Control+Z and given again by a second Control+Z,
 recalls the stored altitude; the preview options menu sets the normal quality. Opened again from the Scene menu, a changed altitude and "cancel" leave the palette as it was
 and the lab opened once more shows the sun of the "ok". Control+Z in the document gives the palette
 back as it was before the lab (but for the memory dots), Control+Y the sky of the "ok". Saved, quit
-and opened again, the palette's sun ball and the lab's azimuth show the sun of the "ok"."""
+and opened again, the palette shows the sky of the "ok" and the lab its azimuth."""
 
 import os
 
