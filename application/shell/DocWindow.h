@@ -1047,6 +1047,9 @@ public:
     int32_t SceneHoverFeedback(const C2iVector* point);
     // Pointer shapes over the rendered image and the image information; 0.
     int32_t ImageHoverFeedback();
+    // The control palette's two information lines for the rendered image: the document's name and
+    // the picture's size. Nothing when they are shown already; 0.
+    int32_t ShowImageInfo();
     // The keyboard focus to the window unless a modal state is open.
     int32_t HandleResume(CPlatformData* data) override;
     // Keys of the whole document at its current time (with auto-key on); added is 1 when one was added.

@@ -231,6 +231,11 @@ int32_t CDocWindow::ImageHoverFeedback()
         else
             SetPointerKind(0, 1);
     }
+    return ShowImageInfo();
+}
+
+int32_t CDocWindow::ShowImageInfo()
+{
     if (m_bImageInfoShown != 0)
         return kErrNone;
     const CInfoTexts texts(InterfaceEnv());

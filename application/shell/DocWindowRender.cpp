@@ -219,6 +219,11 @@ int32_t CDocWindow::Render()
         m_renderFlags &= ~kRenderPatchPending;
     }
     if (rendered) {
+        // The progress line is the window's own: it gives way to the picture's information now,
+        // whether or not the pointer lies over the window (over a palette or a menu's place the
+        // heartbeat shows no information).
+        if ((m_viewState & kViewImage) != 0)
+            static_cast<void>(ShowImageInfo());
         if (result != C3dRaytraceParm::kAlreadyFinished)
             m_flags |= kFlagChanged;
         if (result == kErrNone && m_bReportAfterRender == 1) {

@@ -566,7 +566,11 @@ int32_t ApplySkySettings(const CSkySettings& record, const CSkySettings& previou
         if (!Differs(row, record, previous))
             continue;
         Give(row, record, sky.m_Settings);
-        if (!addKeys || row.kind == EKind::kQuality || (row.keyWhen && !(record.*row.keyWhen)))
+        // A value whose group is off is keyed all the same once its channel holds keys: the next
+        // evaluation of the channel (a time change, the reopened scene) would give it back the keyed
+        // value and lose the change.
+        const bool animated = row.channel >= 0 && sky.TimelineKeyCount(row.channel) > 0;
+        if (!addKeys || row.kind == EKind::kQuality || (row.keyWhen && !(record.*row.keyWhen) && !animated))
             continue;
         Key(sky, time, row.channel, keyed, result);
         if (row.channel2 >= 0)

@@ -223,8 +223,15 @@ def render_watch(j):
     watch.start(keys="ctrl+r")
     j.wait_for(lambda: watch.note(telmo.progress_line(j, shown)) or watch.progress_word, 20,
                "the control palette's progress line shows a number that goes on under its word")
-    j.wait_changed(whole, before, 20, "the document window shows the picture as it is rendered")
-    j.check(watch.running(), "the picture grows while the progress line still reads the progress")
+
+    # The picture grows while the line still reads the progress: the line gives way to the picture's
+    # size as soon as the render ends, so both are read together.
+    def grows_under_progress():
+        line = telmo.progress_line(j, shown)
+        watch.note(line)
+        return j.pixels(*whole) != before and telmo.first_word(line) == watch.progress_word
+
+    j.wait_for(grows_under_progress, 20, "the picture grows while the progress line still reads the progress")
     j.check(j.pixels(*info) != info_before, "the control palette's information shows the progress")
     j.screenshot("rendering")
     watch.wait_end()

@@ -11,7 +11,7 @@ typed altitude is taken back by Control+Z and given again by a second Control+Z,
 recalls the stored altitude; the preview options menu sets the normal quality. Opened again from the Scene menu, a changed altitude and "cancel" leave the palette as it was
 and the lab opened once more shows the sun of the "ok". Control+Z in the document gives the palette
 back as it was before the lab (but for the memory dots), Control+Y the sky of the "ok". Saved, quit
-and opened again, the palette's sun ball and the lab's azimuth show the sun of the "ok"."""
+and opened again, the palette shows the sky of the "ok" and the lab its azimuth."""
 
 import os
 
@@ -233,7 +233,6 @@ def sky_lab(j):
     j.wait_changed(ball, ball_before, 10, "after ok the palette's sun ball shows the new sun")
     j.move(*away)
     after_ok = telmo.settle(j, sky, quiet=1.0)
-    after_ok_ball = j.pixels(*ball)
 
     lab = open_from_scene_menu(j)
     azimuth = rect(lab, AZIMUTH)
@@ -283,9 +282,10 @@ def sky_lab(j):
     j.key("ctrl+3")
     j.wait_changed(palette, under, 10, "reopened, Control+3 shows the sky and fog palette")
     j.move(*away)
-    telmo.settle(j, sky, quiet=1.0)
+    reopened = telmo.settle(j, sky, quiet=1.0)
     j.screenshot("reopened")
-    j.check(j.pixels(*ball) == after_ok_ball, "reopened, the palette's sun ball shows the sun of the ok")
+    j.check(reopened == after_ok, "reopened, the palette shows the sky of the ok (differs over %s)"
+            % (telmo.changed_box(after_ok, reopened, sky.width, sky.height),))
     lab = open_from_palette(j, sky)
     j.check(j.wait_still(rect(lab, AZIMUTH), quiet=0.3) == accepted_azimuth,
             "reopened, the lab shows the azimuth of the ok")

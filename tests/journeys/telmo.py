@@ -336,11 +336,9 @@ class RenderWatch:
                 state.update(view=view, line=line, since=time.monotonic())
                 return None
             quiet = time.monotonic() - state["since"]
-            if self.progress_word is not None and first_word(line) != self.progress_word:
-                return view if quiet >= 1.0 else None
-            # After a render chosen from the menu without a window manager the line goes on
-            # reading the progress until the program takes input again: a longer quiet of the view
-            # and the line.
+            if self.progress_word is not None:
+                return view if first_word(line) != self.progress_word and quiet >= 1.0 else None
+            # A render so quick that no two readings of its progress were seen.
             return view if quiet >= 3.0 else None
 
         return j.wait_for(ended, timeout, what + " ends: the view and the progress line stand still", interval=0.1)

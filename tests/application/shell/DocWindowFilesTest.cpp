@@ -9,6 +9,7 @@
 #include "application/render/3dEnvParm.h"
 #include "application/render/3dRaytraceParm.h"
 #include "application/render/sky/3dSky.h"
+#include "application/render/sky/SkySettings.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSys.h"
@@ -16,6 +17,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/OpenFailure.h"
 #include "application/shell/PrefsBlock.h"
+#include "application/skyeditor/SkySettingsTransfer.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
@@ -887,4 +889,81 @@ TEST_F(DocWindowFiles, AReopenedSceneRendersAtItsStoredTime)
     reader->Document().SetActiveCamera(reader->Document().StandardCamera(C3dDocument::kDirector));
     EXPECT_TRUE(render(*reader) == before);
     Doc().MakeCurrent();
+}
+
+// The sky lab's switches and values, given to an animated sky (every channel keyed, as a scene made
+// with automatic keys has it) and saved: opened again, the sky reads back as it was given. A value
+// changed while its group is off is the one the reopened scene's keys must not take back.
+TEST_F(DocWindowFiles, TheSkyLabsSwitchesAndValuesComeBackFromTheSavedScene)
+{
+    struct SCase {
+        const char* what;
+        void (*change)(CSkySettings&);
+        void (*expect)(const CSkySettings&);
+    };
+    const SCase cases[] = {
+        {"fog off after a typed density",
+            [](CSkySettings& r) { r.m_fogOn = 1, r.m_fogDensity = 42, r.m_fogOn = 0; },
+            [](const CSkySettings& r) {
+                EXPECT_EQ(r.m_fogOn, 0);
+                EXPECT_FLOAT_EQ(r.m_fogDensity, 42);
+            }},
+        {"haze off with a new density and height",
+            [](CSkySettings& r) { r.m_hazeOn = 0, r.m_hazeDensity = 30, r.m_hazeHeight = 20; },
+            [](const CSkySettings& r) {
+                EXPECT_EQ(r.m_hazeOn, 0);
+                EXPECT_FLOAT_EQ(r.m_hazeDensity, 30);
+                EXPECT_NEAR(r.m_hazeHeight, 20, 1e-4);
+            }},
+        {"shadows off with a new intensity",
+            [](CSkySettings& r) { r.m_shadowsOn = 0, r.m_shadowIntensity = 35; },
+            [](const CSkySettings& r) {
+                EXPECT_EQ(r.m_shadowsOn, 0);
+                EXPECT_NEAR(r.m_shadowIntensity, 35, 1e-4);
+            }},
+        {"colour perspective off with a new colour",
+            [](CSkySettings& r) {
+                r.m_perspectiveOn = 0;
+                r.m_perspectiveColor[0] = 20, r.m_perspectiveColor[1] = 40, r.m_perspectiveColor[2] = 60;
+            },
+            [](const CSkySettings& r) {
+                EXPECT_EQ(r.m_perspectiveOn, 0);
+                EXPECT_EQ(r.m_perspectiveColor[1], 40);
+            }},
+        {"fog and rainbows on, clouds off, a new cover",
+            [](CSkySettings& r) {
+                r.m_fogOn = 1, r.m_fogThickness = 25, r.m_rainbowsOn = 1, r.m_stratusOn = 0,
+                r.m_cumulusOn = 0, r.m_cloudCover = 60;
+            },
+            [](const CSkySettings& r) {
+                EXPECT_EQ(r.m_fogOn, 1);
+                EXPECT_NEAR(r.m_fogThickness, 25, 1e-3);
+                EXPECT_EQ(r.m_rainbowsOn, 1);
+                EXPECT_EQ(r.m_stratusOn + r.m_cumulusOn, 0);
+                EXPECT_NEAR(r.m_cloudCover, 60, 1e-4);
+            }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        C3dSky* sky = Doc().Sky();
+        ASSERT_NE(sky, nullptr);
+        bool changed = false;
+        ASSERT_EQ(sky->AddKeysInRange(0, changed, 0, C3dSky::kChannels - 1), 0);
+        CSkySettings record;
+        bool sunChanged = false;
+        ReadSkySettings(record, *sky, nullptr, sunChanged);
+        const CSkySettings previous = record;
+        c.change(record);
+        ASSERT_EQ(ApplySkySettings(record, previous, *sky, nullptr, true, nullptr), 0);
+        const uint32_t flags = sky->Flags();
+
+        ASSERT_EQ(SaveAs("sky.qv5"), 0);
+        ASSERT_EQ(Open("sky.qv5"), 0);
+        C3dSky* back = Doc().Sky();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->Flags(), flags);
+        CSkySettings read;
+        ReadSkySettings(read, *back, nullptr, sunChanged);
+        c.expect(read);
+    }
 }

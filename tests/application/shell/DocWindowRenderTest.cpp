@@ -66,6 +66,8 @@ bool AbortAfterPolls()
 }
 
 std::vector<std::string> gPosted;
+// The second information line of every status text, in order.
+std::vector<std::string> gLines;
 
 // Copies of the window's surface taken whenever a pass reports its progress.
 CDocWindow* gShownWindow = nullptr;
@@ -92,6 +94,8 @@ int32_t Listener(intptr_t, const CCFEntryParms* parms, CCFEntryData*)
 {
     const auto& m = static_cast<const CUIMessage&>(*parms);
     gPosted.push_back(std::string(m.m_name) + ":" + m.m_group + ":" + std::to_string(m.m_flags));
+    if (m.m_kind == CUIMessage::kStatusText)
+        gLines.push_back(m.m_class != nullptr ? m.m_class : "");
     return 0;
 }
 
@@ -390,6 +394,19 @@ TEST_F(DocWindowRenderTest, AFinishedRenderWithTheReportSwitchKeepsTheNameAndBee
     EXPECT_EQ(win->Render(), C3dRaytraceParm::kAlreadyFinished);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_FALSE(win->ReportPending());
+}
+
+// The progress line gives way to the picture's size as the render ends, with no heartbeat or
+// pointer move after it: a render chosen from a menu leaves the pointer over a palette, where the
+// heartbeat shows no information.
+TEST_F(DocWindowRenderTest, TheProgressLineGivesWayToThePicturesSizeAsTheRenderEnds)
+{
+    gLines.clear();
+    AskForRender();
+    ASSERT_EQ(win->Render(), kErrNone);
+    ASSERT_FALSE(gLines.empty());
+    EXPECT_EQ(gLines.front().rfind("12Rendering ", 0), 0u) << gLines.front();
+    EXPECT_EQ(gLines.back(), "12" + std::to_string(kWidth) + " x " + std::to_string(kHeight) + " pixels");
 }
 
 TEST_F(DocWindowRenderTest, ThePendingReportIsPostedByAHeartbeatWhileTheProgramIsInFront)

@@ -309,6 +309,16 @@ TEST_F(SkyApply, ChangedValuesAreKeyedOnlyWhileTheirGroupIsOn)
     EXPECT_EQ(clock.ScaledDuration(), 5.0);
     ASSERT_NE(sky->Timelines().TimelineAt(C3dSky::Sky_eRBowPriWid), nullptr);
     EXPECT_EQ(sky->Timelines().TimelineAt(C3dSky::Sky_eFogAmount), nullptr);
+
+    // Once the channel holds keys, a value changed while its group is off is keyed too: its keys
+    // would otherwise give the old value back at the next evaluation.
+    bool changed = false;
+    ASSERT_EQ(sky->AddKey(0, changed, C3dSky::Sky_eFogAmount), 0);
+    record.m_fogDensity = 42;
+    ASSERT_EQ(Give(), 0);
+    EXPECT_EQ(sky->keyed, std::vector<int32_t> {C3dSky::Sky_eFogAmount});
+    ASSERT_EQ(sky->EvaluateAt(now, changed, -1), 0);
+    EXPECT_EQ(Read().m_fogDensity, 42.0f);
 }
 
 TEST_F(SkyApply, TheStarBlockRebuildsLoadsOrDeletesTheFieldAndClampsCounts)
