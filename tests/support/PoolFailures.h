@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 namespace pool_failures {
 
@@ -31,6 +32,16 @@ inline void Arm()
 {
     if (CMemPool* pool = CMemPool::Data())
         pool->FailRequests(FromEnvironment("T55_POOL_FAIL_AT"), FromEnvironment("T55_POOL_FAIL_EVERY"));
+}
+
+// False in a run with a pool limit of 0 (T55_POOL_LIMIT_ZERO=1, see TestMain.cpp): there each request
+// first runs memory recovery, which purges unheld spool blocks and loads them again through requests
+// of its own, so the n-th request is no longer the n-th of the reader under test. The tests that
+// refuse each request of a read in turn run in the other runs.
+inline bool CountsOnlyTheCallersRequests()
+{
+    const char* zero = std::getenv("T55_POOL_LIMIT_ZERO");
+    return zero == nullptr || std::string_view(zero) != "1";
 }
 
 // Stops refusing requests.

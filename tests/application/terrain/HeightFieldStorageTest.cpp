@@ -13,6 +13,7 @@
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <functional>
@@ -494,6 +495,9 @@ TEST_F(HeightFieldStorage, OldestFormatMapsElevationsAndLimits)
 // after them all gives back the stored grid.
 TEST_F(HeightFieldStorage, ReadsWithTheirRequestsRefusedEndInAClearErrorAndChangeNothing)
 {
+    if (!pool_failures::CountsOnlyTheCallersRequests())
+        GTEST_SKIP()
+            << "each request refused in turn counts only the reader's requests without a pool limit of 0";
     auto env = Open("refused.res");
     auto terrain = MakeTerrain(16, [](int32_t c, int32_t r) { return uint16_t(c * 7 + r * 131); });
     terrain->SetResourceId(47);

@@ -18,6 +18,7 @@
 #include "framework/spool/ResEntry.h"
 #include "tests/application/scene/ElementKeys.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -572,6 +573,9 @@ struct SRefusedReads : ResourceEnvTest {
 
 TEST_F(LightStorage, EveryShapedLightReadsWithItsRequestsRefusedToAClearError)
 {
+    if (!pool_failures::CountsOnlyTheCallersRequests())
+        GTEST_SKIP()
+            << "each request refused in turn counts only the reader's requests without a pool limit of 0";
     auto env = Open("refused.res");
     {
         SCOPED_TRACE("cone");
