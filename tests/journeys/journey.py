@@ -76,6 +76,8 @@ class Journey:
         self.size = size
         self.processes = []
         self.proc = None
+        # What the program is started through (for example taskset, to run it on fewer processors).
+        self.launcher = []
         # Which process made each top-level window: a window's _NET_WM_PID does not change, and
         # asking for it again at every poll was most of a journey's own processor time.
         self.window_pids = {}
@@ -196,7 +198,8 @@ class Journey:
     def start(self, *args, cwd=None):
         """Starts the program as a user would, in the working folder."""
         out = open(os.path.join(self.out_dir, "program.log"), "ab")
-        self.proc = subprocess.Popen([self.program] + list(args), cwd=cwd or self.work, env=self.env(),
+        self.proc = subprocess.Popen(self.launcher + [self.program] + list(args), cwd=cwd or self.work,
+                                     env=self.env(),
                                      stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
         self.processes.append(self.proc)
         self.log("started %s %s" % (os.path.basename(self.program), " ".join(args)))

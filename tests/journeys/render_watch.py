@@ -209,6 +209,10 @@ def press_button(j, palette, at, whole, what):
 
 
 def render_watch(j):
+    # On a machine of many processors the default scene renders before a person could read two of
+    # its percentages: the program runs on two of them here, as on a small machine, so that its
+    # progress can be watched.
+    j.launcher = ["taskset", "-c", ",".join(str(c) for c in sorted(os.sched_getaffinity(0))[:2])]
     shown = telmo.start_desktop(j)
     doc = shown[telmo.DOCUMENT]
     control = shown["Control"]
