@@ -123,7 +123,9 @@ def dte_noise_editor(j):
             j.wait_changed(cube, drawn, 20, "the cube shows the new scale")
         else:
             j.log("the cube's faces are flat (a noise without octaves): its look cannot follow the scale")
-        shown = j.pixels(*x_box)
+        # The drag has ended once the value stands still: a click sent while the program still reads
+        # the drag's last motions would be taken into the drag.
+        shown = j.wait_still(x_box, quiet=0.5)
         j.click(*inside(nedit, NEDIT_X_RIGHT))
         j.wait_changed(x_box, shown, 5, "the X value's right arrow steps the value")
         j.wait_still(whole, quiet=0.3)
