@@ -207,6 +207,11 @@ def sky_lab(j):
     bar = rect(lab, SHADOW_BAR)
     y = bar[1] + bar[3] // 2
     held_drag(j, (bar[0] + 20, y), (bar[0] + 90, y), bar, "dragging along the shadow slider moves its bar")
+    telmo.settle(j, lab)
+    # The bar's end stayed under the pointer, 70 pixels on from the press.
+    end = telmo.bar_end(j, bar)
+    j.check(abs(end - (bar[0] + 90)) <= 3, "the shadow bar ends under the pointer (at %d, the pointer at %d)"
+            % (end, bar[0] + 90))
     j.screenshot("slider-dragged")
     page_controls(j, lab)
     clouds_page(j, lab)
