@@ -567,6 +567,9 @@ bool CNetJobDispatcher::SendStep(uint32_t stepId, CClient& client)
         client.SetStepId(stepId);
         step = it->second;
     }
+    // The step's time starts as it is sent: a client may finish it, and its result be read, before
+    // this thread looks at the clock again.
+    client.SetStepSince(CTimer::MilliSeconds());
     try {
         const void* data = nullptr;
         uint32_t size = 0;
@@ -579,9 +582,7 @@ bool CNetJobDispatcher::SendStep(uint32_t stepId, CClient& client)
         return false;
     }
     LogClient("Client got assigned step ", client);
-    const uint32_t now = CTimer::MilliSeconds();
-    client.SetStepSince(now);
-    client.SetHeard(now);
+    client.SetHeard(CTimer::MilliSeconds());
     client.SetState(CClient::kWorking);
     return true;
 }
