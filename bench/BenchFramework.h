@@ -10,11 +10,11 @@
 struct BenchFramework {
     BenchFramework()
     {
-        PelixSysInitialize_(0, 0, 0);
+        static_cast<void>(PelixSysInitialize_(0, 0, 0));
         const CApplParms parms = CApplParms::Default("Telmo55 bench");
         CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
         appl = new CApplCore;
-        appl->Create(parms);
+        static_cast<void>(appl->Create(parms));
         env = new CSpoolEnv();
     }
     ~BenchFramework()
@@ -22,7 +22,7 @@ struct BenchFramework {
         delete env;
         delete appl;
         CMemPool::Terminate();
-        PelixSysTerminate_(0);
+        static_cast<void>(PelixSysTerminate_(0));
     }
     BenchFramework(const BenchFramework&) = delete;
     BenchFramework& operator=(const BenchFramework&) = delete;

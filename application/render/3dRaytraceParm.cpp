@@ -3,6 +3,7 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/objects/lights/3dSunLight.h"
+#include "application/render/3dEnvParm.h"
 #include "application/render/3dRay.h"
 #include "application/render/3dViewgrid.h"
 #include "application/render/HitTable.h"

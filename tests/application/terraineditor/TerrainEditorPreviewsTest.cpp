@@ -11,6 +11,7 @@
 #include "application/ui/Menu.h"
 #include "application/views/3dRaytracePreview.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/imaging/ImNavigator.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/terraineditor/ElevationGrids.h"
