@@ -16,7 +16,7 @@ using FloatTimeline = z3dCTimelineT<FloatKey, float>;
 struct Framework {
     Framework()
     {
-        PelixSysInitialize_(0, 0, 0);
+        static_cast<void>(PelixSysInitialize_(0, 0, 0));
         const CApplParms parms = CApplParms::Default("Telmo55 bench");
         CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
         appl = new CApplCore;
@@ -26,7 +26,7 @@ struct Framework {
     {
         delete appl;
         CMemPool::Terminate();
-        PelixSysTerminate_(0);
+        static_cast<void>(PelixSysTerminate_(0));
     }
     CApplCore* appl = nullptr;
 };

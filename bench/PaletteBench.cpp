@@ -35,7 +35,7 @@ struct SPalette {
     SPalette()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        PelixSysInitialize_(0, 0, 0);
+        static_cast<void>(PelixSysInitialize_(0, 0, 0));
         const CApplParms parms = CApplParms::Default("Telmo55 bench");
         CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
         appl = new CPlatform;
@@ -48,21 +48,21 @@ struct SPalette {
         auto* panel = new CElement(CElemCreate(CiRect(0, 0, 768, 1024), 1, 1, 1, "panel"));
         panel->SetRender(Fill);
         panel->SetUserData0(intptr_t(0xFF203040u));
-        root->AddDescendent(panel, 10);
+        static_cast<void>(root->AddDescendent(panel, 10));
         for (int k = 0; k < 100; ++k) {
             const int32_t x = (k % 10) * 100 + 8;
             const int32_t y = (k / 10) * 75 + 8;
             auto* e = new CElement(CElemCreate(CiRect(y, x, y + 60, x + 84), 1, 1, 0));
             e->SetRender(Fill);
             e->SetUserData0(intptr_t(0xFF000000u | uint32_t(k * 0x020304)));
-            panel->AddDescendent(e, 20 + k);
+            static_cast<void>(panel->AddDescendent(e, 20 + k));
         }
         pointer = new CElement(CElemCreate(CiRect(0, 0, 32, 32), 0, 1, 0, "arrow"));
         pointer->SetRender(Fill);
         pointer->SetUserData0(intptr_t(0xFFFFFF00u));
-        canvas->PoElement()->AddDescendent(pointer, 20);
+        static_cast<void>(canvas->PoElement()->AddDescendent(pointer, 20));
         canvas->Repaint(nullptr);
-        canvas->PoRender(pointer, C2iVector(500, 400));
+        static_cast<void>(canvas->PoRender(pointer, C2iVector(500, 400)));
         ok = canvas->PelixPointer() == pointer && canvas->HoElement()->Descendency() != nullptr;
     }
     ~SPalette()
@@ -72,7 +72,7 @@ struct SPalette {
         delete spool;
         delete appl;
         CMemPool::Terminate();
-        PelixSysTerminate_(0);
+        static_cast<void>(PelixSysTerminate_(0));
     }
 
     CPlatform* appl = nullptr;
@@ -96,7 +96,7 @@ void BM_PointerMove(benchmark::State& state)
     int32_t step = 0;
     for (auto _ : state) {
         step = (step + 7) % 200;
-        p.canvas->PoRerender(C2iVector(400 + step, 300 + step / 2));
+        static_cast<void>(p.canvas->PoRerender(C2iVector(400 + step, 300 + step / 2)));
     }
 }
 BENCHMARK(BM_PointerMove)->Unit(benchmark::kMicrosecond);

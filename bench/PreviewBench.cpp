@@ -35,7 +35,7 @@ public:
     C3dDraw* PreviewDraw() override { return draw; }
     C3dCamera* PreviewCamera() override { return camera; }
     CTelmo3dDocument* PreviewDocument() override { return document; }
-    void PreviewSetChanged(bool, bool) override { }
+    void PreviewSetChanged() override { }
     void PreviewRedrawView() override { }
     int32_t PreviewKeyDown(CPlatformData*) override { return 0; }
     int32_t PreviewButtonDown(CPlatformData*, const C2iVector&) override { return 0; }
@@ -51,7 +51,7 @@ struct SPreviewScene {
     SPreviewScene()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        PelixSysInitialize_(0, 0, 0);
+        static_cast<void>(PelixSysInitialize_(0, 0, 0));
         const CApplParms parms = CApplParms::Default("Telmo55 bench");
         CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize());
         appl = new CPlatform;
@@ -100,7 +100,7 @@ struct SPreviewScene {
         delete env;
         delete appl;
         CMemPool::Terminate();
-        PelixSysTerminate_(0);
+        static_cast<void>(PelixSysTerminate_(0));
     }
 
     CPlatform* appl = nullptr;
