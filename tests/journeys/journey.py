@@ -68,9 +68,33 @@ class Window:
                                        "" if self.viewable else " unmapped")
 
 
+def private_installation(program, folder):
+    """A copy of the program's folder for one journey: the program, its library and tools linked,
+    its data copied. The program opens its installed collections for writing and keeps them locked
+    while they are shown, and a journey may add to them, so journeys and the test programs that read
+    the build's data folder beside them must not share it. Test programs are left out."""
+    source = os.path.dirname(os.path.abspath(program))
+    os.makedirs(folder)
+
+    def link(path, to):
+        try:
+            os.link(path, to)
+        except OSError:
+            shutil.copy2(path, to)
+
+    for name in os.listdir(source):
+        path = os.path.join(source, name)
+        if name.endswith("_tests") or name.startswith("Fuzz"):
+            continue
+        if os.path.isdir(path):
+            shutil.copytree(path, os.path.join(folder, name), symlinks=True)
+        elif os.path.isfile(path):
+            link(path, os.path.join(folder, name))
+    return os.path.join(folder, os.path.basename(program))
+
+
 class Journey:
     def __init__(self, program, out_dir, wm, size=(1600, 1000)):
-        self.program = os.path.abspath(program)
         self.out_dir = out_dir
         self.wm = wm
         self.size = size
@@ -90,6 +114,7 @@ class Journey:
         self.dpy = None
         base = tempfile.mkdtemp(prefix="t55journey.")
         self.base = base
+        self.program = private_installation(program, os.path.join(base, "program"))
         self.home = os.path.join(base, "home")
         self.runtime = os.path.join(base, "runtime")
         self.data_home = os.path.join(self.home, ".local", "share")
