@@ -240,27 +240,26 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     static_cast<void>(arrow->SetPriority(priority + kLitPriority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 1, 1));
     const CAutoKeyOn hold(m_pAnim);
+    // The arrow is placed from where it was at the press by the pointer's whole way since, so it
+    // stays under the pointer: in frame mode on the frame nearest to it, whatever the steps the
+    // pointing device reported on the way.
+    const double pressTime = mode == 1 ? m_pAnim->CurrentTime() : shown;
+    const int32_t pressFrame = int32_t(mode == 1 ? m_pAnim->CurrentFrame()
+            : mode == 3                          ? m_pAnim->RangeEndFrame()
+                                                 : m_pAnim->RangeStartFrame());
     CPointerDrag drag(message.m_point2);
-    int32_t pixels = 0;
     for (C2iVector moved; drag.Step(moved);) {
-        const int32_t dx = moved.x;
-        if (dx == 0)
+        if (moved.x == 0)
             continue;
         const bool frames = CHeldKeys::Shift() != (m_bSnapToFrames != 0);
-        int32_t steps = 0;
-        if (frames) {
-            pixels += dx;
-            steps = int32_t(float(pixels) * m_framesPerPixel);
-            if (steps != 0)
-                pixels = 0;
-        }
-        const double seconds = dx * double(m_secondsPerPixel);
+        const int32_t offset = drag.Offset().x;
+        const int32_t f = pressFrame + int32_t(std::lround(double(offset) * double(m_framesPerPixel)));
+        const double t = pressTime + offset * double(m_secondsPerPixel);
         if (mode == 1) {
             if (!frames) {
-                const double t = std::max(0.0, m_pAnim->CurrentTime() + seconds);
-                static_cast<void>(m_pAnim->SetCurrentTime(&t, false));
-            } else if (steps != 0) {
-                const int32_t f = int32_t(m_pAnim->CurrentFrame()) + steps;
+                const double at = std::max(0.0, t);
+                static_cast<void>(m_pAnim->SetCurrentTime(&at, false));
+            } else {
                 m_pAnim->SetCurrentFrame(f < 1 ? 0 : f);
             }
             UpdateAfterTimeChange(follow && m_bLivePreview != 0, 1, nullptr);
@@ -269,23 +268,18 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
                     return r;
         } else if (mode == 3) {
             if (!frames) {
-                m_pAnim->SetRangeEndTime(std::clamp(
-                    m_pAnim->RangeEndTime() + seconds, m_pAnim->RangeStartTime(), m_pAnim->Duration()));
-            } else if (steps != 0) {
-                const int32_t f = std::clamp(int32_t(m_pAnim->RangeEndFrame()) + steps,
-                    int32_t(m_pAnim->RangeStartFrame()), int32_t(m_pAnim->DurationFrame()));
-                m_pAnim->SetRangeEndFrame(uint32_t(f));
+                m_pAnim->SetRangeEndTime(std::clamp(t, m_pAnim->RangeStartTime(), m_pAnim->Duration()));
+            } else {
+                m_pAnim->SetRangeEndFrame(uint32_t(
+                    std::clamp(f, int32_t(m_pAnim->RangeStartFrame()), int32_t(m_pAnim->DurationFrame()))));
             }
             const double end = m_pAnim->RangeEndTime();
             UpdateAfterTimeChange(false, 3, &end);
         } else {
             if (!frames) {
-                m_pAnim->SetRangeStartTime(
-                    std::clamp(m_pAnim->RangeStartTime() + seconds, 0.0, m_pAnim->RangeEndTime()));
-            } else if (steps != 0) {
-                const int32_t f = std::clamp(
-                    int32_t(m_pAnim->RangeStartFrame()) + steps, 0, int32_t(m_pAnim->RangeEndFrame()));
-                m_pAnim->SetRangeStartFrame(uint32_t(f));
+                m_pAnim->SetRangeStartTime(std::clamp(t, 0.0, m_pAnim->RangeEndTime()));
+            } else {
+                m_pAnim->SetRangeStartFrame(uint32_t(std::clamp(f, 0, int32_t(m_pAnim->RangeEndFrame()))));
             }
             const double begin = m_pAnim->RangeStartTime();
             UpdateAfterTimeChange(false, 2, &begin);

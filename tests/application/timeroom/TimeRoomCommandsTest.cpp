@@ -283,6 +283,55 @@ TEST_F(TimeRoomCommandTest, TheRangeArrowsStopAtTheOtherEndAndTheDuration)
     EXPECT_FALSE(appl->PointerHidden());
 }
 
+TEST_F(TimeRoomCommandTest, ADraggedRulerArrowLandsOnTheFrameUnderThePointer)
+{
+    // Frames of about 14.8 pixels, reached by steps of 10 pixels each: the steps' remainders add
+    // up, so the arrow ends on the frame nearest to the pointer's whole way, in either direction.
+    Animated("ball", {0, 1, 2});
+    SetDuration(4);
+    Clock().SetRangeEndTime(2);
+    Open();
+    const double frame = Clock().TimeStep(0);
+    dialog->SetSecondsPerPixel(float(frame / 14.8));
+    dialog->m_framesPerPixel = float(dialog->SecondsPerPixel() * Clock().FrameRate());
+    dialog->m_scrollX = 0;
+    dialog->UpdateTimeMarkers(true, 0, false);
+    const auto drag = [&](CImElement* arrow, int32_t steps, int32_t step) {
+        const C2iVector at = arrow->LocalToPelixDesktop(C2iVector(3, 3));
+        sdltest::CScriptedInput script;
+        script.Press(at.x, at.y).Hold(2);
+        for (int i = 1; i <= steps; ++i)
+            script.Move(at.x + step * i, at.y).Hold(1);
+        script.Hold(2).Release().Begin();
+        CUIMessage message(CUIMessage::kCommand, arrow, C2iVector(3, 3), at, 0);
+        EXPECT_EQ(dialog->DragRulerArrow(message), kUITaken);
+    };
+    const struct {
+        bool snap;
+        int32_t steps;
+        int32_t step;
+    } cases[] = {{true, 12, -10}, {true, 9, 10}, {false, 12, -10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.steps << " steps of " << c.step << (c.snap ? " by frames" : ""));
+        dialog->m_bSnapToFrames = c.snap ? 1 : 0;
+        const uint32_t endFrame = Clock().RangeEndFrame();
+        const double endTime = Clock().RangeEndTime();
+        drag(dialog->m_pScaleArrowRight, c.steps, c.step);
+        const double pixels = double(c.steps * c.step);
+        if (c.snap)
+            EXPECT_EQ(
+                int32_t(Clock().RangeEndFrame()), int32_t(endFrame) + int32_t(std::lround(pixels / 14.8)));
+        else
+            EXPECT_NEAR(Clock().RangeEndTime(), endTime + pixels * double(dialog->SecondsPerPixel()), 1e-4);
+    }
+    // The current time's arrow the same way.
+    dialog->m_bSnapToFrames = 1;
+    SetTime(0);
+    dialog->UpdateTimeMarkers(true, 0, false);
+    drag(dialog->m_pScaleSelArrow, 12, 10);
+    EXPECT_EQ(Clock().CurrentFrame(), 8u);
+}
+
 TEST_F(TimeRoomCommandTest, PageKeysAndTheKnobScrollWithinTheList)
 {
     // Ten rows over thirty entries.
