@@ -13,6 +13,7 @@
 #include "framework/imaging/text/FoStyle.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxString.h"
+#include "framework/windowing/application/HeldKeys.h"
 #include "framework/windowing/application/Modality.h"
 #include "framework/windowing/application/PlatformData.h"
 #include "platform/WindowFocus.h"
@@ -126,6 +127,8 @@ constexpr int32_t kFieldEnd = 4;
 constexpr uint32_t kPaper = 0xFFE8E9ECu;
 constexpr uint32_t kInk = 0xFF1A1A1Au;
 constexpr uint32_t kSelection = 0xFF3A6EA5u;
+// The selected part of the name: light, so that the name's ink stays readable on it.
+constexpr uint32_t kFieldSelection = 0xFFB8D3F0u;
 constexpr uint32_t kDoubleClickTicks = 30;
 constexpr int32_t kConfirmWidth = 420;
 constexpr int32_t kConfirmHeight = 120;
@@ -142,6 +145,7 @@ constexpr uint32_t kVkUp = 0x26;
 constexpr uint32_t kVkRight = 0x27;
 constexpr uint32_t kVkDown = 0x28;
 constexpr uint32_t kVkDelete = 0x2E;
+constexpr uint32_t kVkA = 0x41;
 constexpr uint32_t kVkF4 = 0x73;
 
 bool IsCloseKey(const CPlatformData& data)
@@ -229,6 +233,7 @@ CFileDialog::CFileDialog(const CPlatform::SFileAsk& ask, const std::string& star
     if (ask.fileName)
         m_field = std::string(ask.fileName).substr(0, kMaxName);
     m_caret = m_field.size();
+    m_anchor = 0;
     Build_();
     Enter_(startFolder);
 }
@@ -352,6 +357,7 @@ void CFileDialog::Build_()
         CiRect(kFieldRect.top - 1, kFieldRect.left - 1, kFieldRect.bottom + 1, kFieldRect.right + 1),
         0xFFA0A4AAu, 5));
     part(Fill(*root, kFieldRect, 0xFFFFFFFFu, 6));
+    m_fieldSelection = part(Fill(*root, kFieldRect, kFieldSelection, 7));
     m_fieldText = Text_(kFieldRect, 12.0f, kInk, "");
     m_caretBar = part(Fill(*root,
         CiRect(kFieldRect.top + 4, kFieldLeft + kFieldInset, kFieldRect.bottom - 4,
@@ -537,11 +543,41 @@ void CFileDialog::ShowField_()
         C2Vector(float(kFieldInset - m_fieldScroll), m_fieldText->TxLogicalOrigin().y), 1, 1, 1));
     static_cast<void>(
         m_fieldText->SetTxLocalString(m_field.c_str(), 0, 1, 1, 1, 1, CIntlSupport::kSystem8Bit));
+    if (m_fieldSelection) {
+        const CiRect band = SelectionRect();
+        if (band.Empty()) {
+            static_cast<void>(m_fieldSelection->Hide(1));
+        } else {
+            static_cast<void>(m_fieldSelection->SetLocation(band, 1));
+            static_cast<void>(m_fieldSelection->Show(1));
+        }
+    }
     if (!m_caretBar)
         return;
     const int32_t x = kFieldRect.left + kFieldInset + caret - m_fieldScroll;
     static_cast<void>(
         m_caretBar->SetLocation(CiRect(kFieldRect.top + 4, x, kFieldRect.bottom - 4, x + 1), 1));
+}
+
+CiRect CFileDialog::SelectionRect() const
+{
+    if (SelectionStart() == SelectionEnd())
+        return CiRect();
+    const int32_t origin = kFieldRect.left + kFieldInset - m_fieldScroll;
+    const int32_t left = std::max(origin + FieldAdvance_(SelectionStart()), int32_t(kFieldRect.left) + 1);
+    const int32_t right = std::min(origin + FieldAdvance_(SelectionEnd()), int32_t(kFieldRect.right) - 1);
+    return left < right ? CiRect(kFieldRect.top + 3, left, kFieldRect.bottom - 3, right) : CiRect();
+}
+
+bool CFileDialog::EraseSelection_()
+{
+    const size_t start = SelectionStart();
+    const size_t end = SelectionEnd();
+    if (start == end)
+        return false;
+    m_field.erase(start, end - start);
+    m_caret = m_anchor = start;
+    return true;
 }
 
 void CFileDialog::ShowMessage_(const std::string& text)
@@ -560,7 +596,7 @@ void CFileDialog::Select_(int32_t entry)
     const SEntry& e = m_entries[size_t(m_selected)];
     if (!e.folder) {
         m_field = e.shown.substr(0, kMaxName);
-        m_caret = m_field.size();
+        m_caret = m_anchor = m_field.size();
         ShowField_();
     }
     ShowRows_();
@@ -681,7 +717,7 @@ void CFileDialog::Accept_()
     std::error_code error;
     if (fs::is_directory(path, error)) {
         m_field.clear();
-        m_caret = 0;
+        m_caret = m_anchor = 0;
         ShowField_();
         Enter_(path);
         return;
@@ -880,20 +916,28 @@ int32_t CFileDialog::RootKey_(CElement* self, CElement*& hit, CPlatformData& dat
 
 bool CFileDialog::EditKey_(uint32_t key)
 {
+    // A selection goes with Backspace and Delete; a caret key ends it at the selection's side.
+    const bool selected = SelectionStart() != SelectionEnd();
     switch (key) {
+    case kVkA:
+        if (!CHeldKeys::Control())
+            return false;
+        m_anchor = 0;
+        m_caret = m_field.size();
+        break;
     case kVkBack:
-        if (m_caret > 0)
+        if (!EraseSelection_() && m_caret > 0)
             m_field.erase(--m_caret, 1);
         break;
     case kVkDelete:
-        if (m_caret < m_field.size())
+        if (!EraseSelection_() && m_caret < m_field.size())
             m_field.erase(m_caret, 1);
         break;
     case kVkLeft:
-        m_caret -= m_caret > 0 ? 1 : 0;
+        m_caret = selected ? SelectionStart() : m_caret - (m_caret > 0 ? 1 : 0);
         break;
     case kVkRight:
-        m_caret += m_caret < m_field.size() ? 1 : 0;
+        m_caret = selected ? SelectionEnd() : m_caret + (m_caret < m_field.size() ? 1 : 0);
         break;
     case kVkHome:
         m_caret = 0;
@@ -904,6 +948,8 @@ bool CFileDialog::EditKey_(uint32_t key)
     default:
         return false;
     }
+    if (key != kVkA)
+        m_anchor = m_caret;
     ShowField_();
     return true;
 }
@@ -911,8 +957,15 @@ bool CFileDialog::EditKey_(uint32_t key)
 void CFileDialog::Insert_(uint32_t character)
 {
     // Control characters come as keys; the field holds system-encoded bytes.
-    if (character < 0x20 || character == 0x7F || character > 0xFF || m_field.size() >= kMaxName)
+    if (character < 0x20 || character == 0x7F || character > 0xFF)
         return;
+    const bool replaced = EraseSelection_();
+    if (m_field.size() >= kMaxName) {
+        if (replaced)
+            ShowField_();
+        return;
+    }
     m_field.insert(m_caret++, 1, char(character));
+    m_anchor = m_caret;
     ShowField_();
 }

@@ -8,6 +8,7 @@
 #include "framework/elements/HoCanvas.h"
 #include "framework/windowing/application/Platform.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +47,12 @@ public:
     const std::vector<SEntry>& Entries() const { return m_entries; }
     const std::string& Field() const { return m_field; }
     size_t Caret() const { return m_caret; }
+    // The part of the name that is selected: typing replaces it, Backspace and Delete remove it.
+    // The name the dialog opens with is selected whole, as Control+A selects it.
+    size_t SelectionStart() const { return std::min(m_anchor, m_caret); }
+    size_t SelectionEnd() const { return std::max(m_anchor, m_caret); }
+    // The selection's band in the dialog's window; empty when nothing is selected.
+    CiRect SelectionRect() const;
     // How far the name is scrolled to the left in its field, in pixels, to keep the caret in view.
     int32_t FieldScroll() const { return m_fieldScroll; }
     // The caret's bar and the name's field in the dialog's window.
@@ -100,6 +107,8 @@ private:
     void EndConfirm_(bool replace);
     bool EditKey_(uint32_t key);
     void Insert_(uint32_t character);
+    // Removes the selected part of the name; false when nothing was selected.
+    bool EraseSelection_();
 
     CPlatform::SFileAsk m_ask;
     std::vector<SFilter> m_filters;
@@ -110,6 +119,8 @@ private:
     int32_t m_first = 0;
     std::string m_field;
     size_t m_caret = 0;
+    // The selection's other end; equal to the caret when nothing is selected.
+    size_t m_anchor = 0;
     int32_t m_fieldScroll = 0;
     std::string m_message;
     uint32_t m_lastClickTime = 0;
@@ -121,6 +132,7 @@ private:
     CTxElement* m_messageText = nullptr;
     CTxElement* m_fieldText = nullptr;
     CCoElement* m_caretBar = nullptr;
+    CCoElement* m_fieldSelection = nullptr;
     std::vector<CBuElement*> m_buttons;
 
     CHoCanvas* m_confirm = nullptr;

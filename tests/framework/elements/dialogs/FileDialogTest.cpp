@@ -416,6 +416,57 @@ TEST_F(FileDialog, ALongNameScrollsToKeepTheCaretInViewAndIsTakenWhole)
     CApplCore::appl_->SetResEnv(previous);
 }
 
+// The name the dialog opens with is selected, so a name typed replaces it; Control+A selects the
+// whole name again, and a caret key ends a selection at its side.
+TEST_F(FileDialog, TheGivenNameIsSelectedSoTypingReplacesIt)
+{
+    const auto controlA = [](CFileDialog& d) {
+        const auto window = px::Window(d.DestWindow());
+        sdltest::PushKey(window, SDLK_LCTRL, true);
+        sdltest::PushKey(window, SDLK_a, true);
+        sdltest::PushKey(window, SDLK_a, false);
+        sdltest::PushKey(window, SDLK_LCTRL, false);
+    };
+    // The name's widths come from the system file's fonts.
+    const std::string path = std::string(T55_BINARY_DIR) + "/bin/data/system.dat";
+    CResourceEnv system(CFileSp(path.c_str()), CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
+        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+        CSpoolSys::kDefaultRecoveryPriority, true);
+    ASSERT_TRUE(system.IsValid()) << system.ResResult();
+    CResourceEnv* previous = CApplCore::appl_->ResEnv();
+    CApplCore::appl_->SetResEnv(&system);
+    CSession session;
+    session
+        .Then([](CFileDialog& d) {
+            EXPECT_EQ(d.SelectionStart(), 0u);
+            EXPECT_EQ(d.SelectionEnd(), d.Field().size());
+            const CiRect band = d.SelectionRect();
+            ASSERT_FALSE(band.Empty());
+            EXPECT_TRUE(d.Repaint(nullptr));
+            CArgbSurface* window = px::WinSurface(px::Window(d.DestWindow()));
+            ASSERT_NE(window, nullptr);
+            // The band shows behind the name, under its top.
+            EXPECT_EQ(window->Pixel(band.left + 1, band.top) & 0xFFFFFFu, 0xB8D3F0u);
+        })
+        .Type("mine.qv5")
+        .Then([](CFileDialog& d) {
+            EXPECT_EQ(d.Field(), "mine.qv5");
+            EXPECT_TRUE(d.SelectionRect().Empty());
+        })
+        .Then(controlA)
+        .Key(SDLK_LEFT)
+        .Type("my ")
+        .Then([](CFileDialog& d) { EXPECT_EQ(d.Field(), "my mine.qv5"); })
+        .Then(controlA)
+        .Key(SDLK_BACKSPACE)
+        .Then([](CFileDialog& d) { EXPECT_EQ(d.Field(), ""); })
+        .Type("kept.qv5")
+        .Key(SDLK_RETURN);
+    EXPECT_EQ(Save(session, "Default.qv5"), kErrNone);
+    EXPECT_EQ(std::string(result.Name()), folderPath + "/kept.qv5");
+    CApplCore::appl_->SetResEnv(previous);
+}
+
 // Alt+F4, where no window manager takes the key, is the window's close: the dialog ends as on Cancel.
 TEST_F(FileDialog, AltF4ClosesTheDialogAsCancel)
 {
