@@ -29,6 +29,14 @@ constexpr int32_t kArrowPriority = 0x40000000 + 499;
 constexpr int32_t kCurrentArrowPriority = 0x40000000 + 999;
 constexpr int32_t kLitPriority = 1000;
 
+// A working range the user set stays as set: one that is not the whole animation is marked, so that
+// a later change of the duration keeps it instead of fitting it to the whole animation again.
+void MarkRangeSet(z3dCAnimManager& clock)
+{
+    clock.SetRangeSet(!(std::fabs(clock.RangeStartTime()) < z3dCAnimManager::kZero
+        && std::fabs(clock.RangeEndTime() - clock.Duration()) < z3dCAnimManager::kZero));
+}
+
 bool KeyHeld(uint32_t key)
 {
     CAppl* appl = CAppl::Appl();
@@ -213,6 +221,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         arrow = m_pScaleArrowLeft;
         if (option) {
             m_pAnim->SetRangeStartTime(0);
+            MarkRangeSet(*m_pAnim);
             PlaceRulerArrow(arrow, 0, false, 0.5, true);
             return kUITaken;
         }
@@ -223,6 +232,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         arrow = m_pScaleArrowRight;
         if (option) {
             m_pAnim->SetRangeEndTime(m_pAnim->Duration());
+            MarkRangeSet(*m_pAnim);
             PlaceRulerArrow(arrow, m_pAnim->Duration(), false, 0.5, true);
             return kUITaken;
         }
@@ -286,6 +296,8 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         }
         FlushEvents();
     }
+    if (mode != 1)
+        MarkRangeSet(*m_pAnim);
     static_cast<void>(arrow->SetImOpacity(0.5f, 1));
     static_cast<void>(arrow->SetPriority(priority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 0, 1));

@@ -323,6 +323,11 @@ TEST_F(TimeRoomCommandTest, ADraggedRulerArrowLandsOnTheFrameUnderThePointer)
                 int32_t(Clock().RangeEndFrame()), int32_t(endFrame) + int32_t(std::lround(pixels / 14.8)));
         else
             EXPECT_NEAR(Clock().RangeEndTime(), endTime + pixels * double(dialog->SecondsPerPixel()), 1e-4);
+        // The range the user set is kept when the duration is fitted again, as after the room.
+        const double kept = Clock().RangeEndTime();
+        EXPECT_TRUE(Clock().RangeSet());
+        static_cast<void>(Clock().FitRangeToDuration());
+        EXPECT_DOUBLE_EQ(Clock().RangeEndTime(), kept);
     }
     // The current time's arrow the same way.
     dialog->m_bSnapToFrames = 1;
