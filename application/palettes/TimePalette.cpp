@@ -371,14 +371,14 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
             return HandlePress(message);
         case CUIMessage::kDragBegin:
             if (NameIs(message.m_name, "scale right")) {
-                m_nDragAccum = 0;
+                m_dDragPixels = 0;
                 m_fZoomOpacity = Overlay(m_pScaleRight);
                 SetOverlay(m_pScaleRight, 1, true);
                 return kUITaken;
             }
             if (NameIs(message.m_name, "scrubber") && clock != nullptr) {
                 m_dDragTime = clock->CurrentTime();
-                m_nDragAccum = 0;
+                m_dDragPixels = 0;
                 static_cast<void>(ArrangeElements(true));
                 if (const int32_t code = BeginTimeChange(); code != kErrNone)
                     return code;
@@ -413,7 +413,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
     // 3. The end cap's drag, sent by the guide line's child.
     if (clock != nullptr) {
         if (message.m_kind == CUIMessage::kDragBegin && NameIs(message.m_name, "guide working cap right")) {
-            m_nDragAccum = 0;
+            m_dDragPixels = 0;
             m_dDragTime = clock->Duration();
             static_cast<void>(m_pScrubber->Hide(1));
             m_ptGuideDragStart = message.m_point1;

@@ -265,7 +265,7 @@ private:
     int32_t ScrubMove_(int32_t dx);
     int32_t DurationMove_(int32_t dx);
     // The guide drag of a range side after a press.
-    void DragRangeSide_(bool startSide);
+    void DragRangeSide_(bool startSide, const C2iVector& pressed);
     void ShowPages_();
     void MovieStale_();
     void BroadcastHelp_(const char* name);
@@ -342,7 +342,8 @@ private:
     double m_dVisibleSpan = 0;
     CDynTable<CMenu*> m_keyMenus {CDynParms(0, 32)};
     CDynTable<C3dAnimBase*> m_keyMenuItems {CDynParms(0, 32)};
-    int32_t m_nDragAccum = 0;
+    // Pixels of a frame drag not yet turned into whole frames.
+    double m_dDragPixels = 0;
     CElement* m_pSoloMode = nullptr;
     CElement* m_pSelFamilies = nullptr;
     CElement* m_pSelPalOptions = nullptr;

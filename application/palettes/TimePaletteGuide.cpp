@@ -103,7 +103,7 @@ int32_t CTimePalette::PlaceAtTime(CElement* element, double time, double anchor,
 
 int32_t CTimePalette::BeginTimeChange()
 {
-    m_nDragAccum = 0;
+    m_dDragPixels = 0;
     if (CDocWindow* window = Window_())
         window->SetTimeChanging(true);
     delete m_pPendingTimeChange;
@@ -304,11 +304,11 @@ int32_t CTimePalette::DurationMove_(int32_t dx)
     const double rate = clock->FrameRate();
     if (!keys.shift) {
         // Whole frames: the accumulated pixels make whole frames.
-        m_nDragAccum += dx;
+        m_dDragPixels += dx;
         const double perFrame = (1 / rate) / double(m_fSecondsPerPixel);
-        if (std::fabs(double(m_nDragAccum)) < perFrame)
+        if (std::fabs(double(m_dDragPixels)) < perFrame)
             return kUITaken;
-        const int32_t n = int32_t(m_nDragAccum / perFrame);
+        const int32_t n = int32_t(m_dDragPixels / perFrame);
         const double f = clock->Duration() * rate;
         int32_t frames = int32_t(f);
         if (n < 0 && std::fabs(f - std::round(f)) > kTiny)
@@ -319,7 +319,8 @@ int32_t CTimePalette::DurationMove_(int32_t dx)
         const double seconds = frames / rate;
         clock->ChangeDuration(&seconds, stretch);
         m_dDragTime = clock->Duration();
-        m_nDragAccum = 0;
+        // What was left over counts toward the next frame, so the frames follow the pointer.
+        m_dDragPixels -= n * perFrame;
     } else {
         m_dDragTime += dx * double(m_fSecondsPerPixel);
         if (m_dDragTime < 0)
@@ -348,24 +349,27 @@ int32_t CTimePalette::HandleDrag(const CUIMessage& message)
     return 0;
 }
 
-void CTimePalette::DragRangeSide_(bool startSide)
+void CTimePalette::DragRangeSide_(bool startSide, const C2iVector& pressed)
 {
     z3dCAnimManager* clock = Clock_();
     CAppl* appl = CAppl::Appl();
     if (clock == nullptr || appl == nullptr)
         return;
     const double rate = clock->FrameRate();
-    C2iVector at = appl->PointerLoc();
+    // Counted from the press: a pointer that moved on before the drag began still counts.
+    C2iVector at = pressed;
     C2iVector last = at;
-    m_nDragAccum = 0;
-    while (appl->TrackMouseDown(at) != 0) {
+    m_dDragPixels = 0;
+    // The place of the release is the drag's last step.
+    for (bool down = true; down;) {
+        down = appl->TrackMouseDown(at) != 0;
         const int32_t dx = at.x - last.x;
         last = at;
         if (dx == 0)
             continue;
         if (appl->ShiftDown() == 0) {
-            m_nDragAccum += dx;
-            const int32_t n = int32_t(m_nDragAccum * double(m_fSecondsPerPixel) / (1 / rate));
+            m_dDragPixels += dx;
+            const int32_t n = int32_t(m_dDragPixels * double(m_fSecondsPerPixel) / (1 / rate));
             if (n == 0)
                 continue;
             const uint32_t start = clock->RangeStartFrame();
@@ -386,7 +390,7 @@ void CTimePalette::DragRangeSide_(bool startSide)
                     to = clock->DurationFrame();
                 clock->SetRangeEndFrame(to);
             }
-            m_nDragAccum = 0;
+            m_dDragPixels -= n / rate / double(m_fSecondsPerPixel);
         } else {
             const double dt = dx * double(m_fSecondsPerPixel);
             if (startSide) {
@@ -421,11 +425,19 @@ int32_t CTimePalette::TrackGuidePress(const C2iVector& point)
     if (window->MoviePreviewShown())
         window->SetChanged(CDocWindow::kRedoScene);
     const SModifiers keys = Modifiers(window);
+    // The working range is kept in the scene: a range moved here is a change of the document.
+    const double wasStart = clock->RangeStartTime();
+    const double wasEnd = clock->RangeEndTime();
+    const auto noteChange = [&] {
+        if (clock->RangeStartTime() != wasStart || clock->RangeEndTime() != wasEnd)
+            window->MarkDocumentChanged();
+    };
     // 2. Option: the whole animation.
     if (keys.option) {
         clock->SetRangeSet(false);
         CUIMessage reset(CUIMessage::kCommand, "reset guide working", nullptr, "time palette", 0);
         const int32_t code = HandleUIMessage(reset);
+        noteChange();
         return code == kUITaken ? kErrNone : code;
     }
     // 3. The pressed time, in whole frames unless Shift is held.
@@ -446,6 +458,7 @@ int32_t CTimePalette::TrackGuidePress(const C2iVector& point)
         static_cast<void>(ArrangeElements(true));
         clock->SetRangeSet(!(std::fabs(clock->RangeStartTime()) < kTiny
             && std::fabs(clock->RangeEndTime() - clock->Duration()) < kTiny));
+        noteChange();
         return kErrNone;
     }
     // 5. The side takes the pressed time, then follows the pointer.
@@ -458,10 +471,11 @@ int32_t CTimePalette::TrackGuidePress(const C2iVector& point)
     const bool hidden = appl != nullptr && appl->PointerHidden();
     if (appl != nullptr && !hidden)
         appl->HidePointer();
-    DragRangeSide_(startSide);
+    DragRangeSide_(startSide, point);
     // 6.
     ShowCurrentTimeText_(true);
     clock->SetRangeSet(!(clock->RangeStartTime() == 0 && clock->RangeEndTime() == clock->Duration()));
+    noteChange();
     if (appl != nullptr && !hidden)
         appl->ShowPointer();
     return kErrNone;

@@ -4,6 +4,7 @@
 #include "application/animation/engine/AutoKeyOn.h"
 #include "application/animation/engine/z3dCAnimManager.h"
 #include "application/scene/elements/3dAnimBase.h"
+#include "application/shell/DocWindow.h"
 #include "application/timeroom/PointerDrag.h"
 #include "application/timeroom/RepeatPace.h"
 #include "application/timeroom/TimeRoom.h"
@@ -220,8 +221,11 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     if (std::strcmp(message.m_name, "timescale arrow left") == 0) {
         arrow = m_pScaleArrowLeft;
         if (option) {
+            const bool moved = m_pAnim->RangeStartTime() != 0;
             m_pAnim->SetRangeStartTime(0);
             MarkRangeSet(*m_pAnim);
+            if (CDocWindow* window = Window_(); window != nullptr && moved)
+                window->MarkDocumentChanged();
             PlaceRulerArrow(arrow, 0, false, 0.5, true);
             return kUITaken;
         }
@@ -231,8 +235,11 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     } else if (std::strcmp(message.m_name, "timescale arrow right") == 0) {
         arrow = m_pScaleArrowRight;
         if (option) {
+            const bool moved = m_pAnim->RangeEndTime() != m_pAnim->Duration();
             m_pAnim->SetRangeEndTime(m_pAnim->Duration());
             MarkRangeSet(*m_pAnim);
+            if (CDocWindow* window = Window_(); window != nullptr && moved)
+                window->MarkDocumentChanged();
             PlaceRulerArrow(arrow, m_pAnim->Duration(), false, 0.5, true);
             return kUITaken;
         }
@@ -250,6 +257,8 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     static_cast<void>(arrow->SetPriority(priority + kLitPriority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 1, 1));
     const CAutoKeyOn hold(m_pAnim);
+    const double wasStart = m_pAnim->RangeStartTime();
+    const double wasEnd = m_pAnim->RangeEndTime();
     // The arrow is placed from where it was at the press by the pointer's whole way since, so it
     // stays under the pointer: in frame mode on the frame nearest to it, whatever the steps the
     // pointing device reported on the way.
@@ -296,8 +305,13 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         }
         FlushEvents();
     }
-    if (mode != 1)
+    if (mode != 1) {
         MarkRangeSet(*m_pAnim);
+        // The working range is kept in the scene.
+        if (m_pAnim->RangeStartTime() != wasStart || m_pAnim->RangeEndTime() != wasEnd)
+            if (CDocWindow* window = Window_())
+                window->MarkDocumentChanged();
+    }
     static_cast<void>(arrow->SetImOpacity(0.5f, 1));
     static_cast<void>(arrow->SetPriority(priority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 0, 1));

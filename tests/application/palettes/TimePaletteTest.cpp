@@ -341,6 +341,40 @@ TEST_F(TimePaletteTest, DraggedRangeSidesStopAtTheOtherSideAndTheAnimationsEnd)
     }
 }
 
+TEST_F(TimePaletteTest, ARangeSideDraggedInStepsOfLessThanAFrameFollowsTheWholeWay)
+{
+    // Steps of nearly a frame each: what each step leaves over counts toward the next frame, so ten
+    // steps make nine frames, not the five of whole frames counted afresh after each.
+    SetDuration(4);
+    Clock().SetRangeSet(true);
+    Clock().SetRangeStartTime(0.5);
+    Clock().SetRangeEndTime(1);
+    CDocWindow* window = manager->DocWindow();
+    window->SetStateBits(CDocWindow::kFlagChanged, false);
+    const double perFrame = kFrame / double(palette->SecondsPerPixel());
+    const int32_t step = int32_t(0.95 * perFrame);
+    ASSERT_GE(step, 2);
+    const C2iVector at = GuidePoint(0.9);
+    // A press alone puts the end on the pressed frame.
+    {
+        sdltest::CScriptedInput press;
+        press.Press(at.x, at.y).Hold(2).Release().Begin();
+        EXPECT_EQ(palette->TrackGuidePress(at), 0);
+    }
+    const uint32_t pressed = Clock().RangeEndFrame();
+    Clock().SetRangeEndTime(1);
+    window->SetStateBits(CDocWindow::kFlagChanged, false);
+    sdltest::CScriptedInput input;
+    input.Press(at.x, at.y).Hold(2);
+    for (int32_t i = 1; i <= 10; ++i)
+        input.Move(at.x + step * i, at.y).Hold(1);
+    input.Hold(2).Release().Begin();
+    EXPECT_EQ(palette->TrackGuidePress(at), 0);
+    EXPECT_EQ(Clock().RangeEndFrame(), pressed + uint32_t(10 * step / perFrame));
+    // The working range is kept in the scene: moving it is a change of the document.
+    EXPECT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
+}
+
 TEST_F(TimePaletteTest, APressLeftOfTheGuideLineSetsTheEarlierTimeAsComputed)
 {
     SetDuration(10);
