@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""A new scene kept: a sphere made with one click on its icon and dragged, Save As under a typed
-name in a fresh folder (typing reaches the name field and nothing else), Control+Q, the file renders
+"""A new scene kept: a sphere made with one click on its icon and dragged, Save As under a name typed
+over the proposed one, which shows selected, in a fresh folder (typing reaches the name field and nothing else), Control+Q, the file renders
 from the command line and opened again it holds the sphere and shows the rendered picture at its own
 size, pixel for pixel in a grey frame in the middle of the view, not stretched over it."""
 
@@ -75,10 +75,9 @@ def create_save_reopen(j):
     dialog = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known
                                       and w.width > 300), None), 10, "Save As opens its dialog")
     field = telmo.settle(j, dialog)
-    # The proposed name goes with Backspace (the caret stands at its end), then the name is typed
-    # relative to the folder the dialog shows (the working folder), short enough for the field
-    # whatever the temporary folder's path.
-    j.key(*["BackSpace"] * 40)
+    # The proposed name shows selected, so the name typed replaces it: typed relative to the
+    # folder the dialog shows (the working folder), short enough for the field whatever the
+    # temporary folder's path.
     j.type(os.path.relpath(target, j.work) + "x")
     j.wait_changed((dialog.x, dialog.y, dialog.width, dialog.height), field, 5, "typing fills the name field")
     typed = telmo.settle(j, dialog)
