@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""A new scene kept: a sphere made with one click on its icon and dragged, Save As under a name typed
-over the proposed one, which shows selected, in a fresh folder (typing reaches the name field and nothing else), Control+Q, the file renders
-from the command line and opened again it holds the sphere and shows the rendered picture at its own
-size, pixel for pixel in a grey frame in the middle of the view, not stretched over it."""
+"""A new scene kept: a sphere made with one click on its icon and dragged, Save As under a name
+typed over the proposed one, which shows selected, in a fresh folder (typing reaches the name field
+and nothing else), Control+Q, the file renders from the command line and opened again it holds the
+sphere and shows the rendered picture at its own size, pixel for pixel in a grey frame in the
+middle of the view, not stretched over it."""
 
 import os
 import struct
