@@ -3,10 +3,12 @@
 in the time room its first key's mark, dragged 100 pixels, stays under the pointer while the button
 is held, its old mark already gone, and lands on the frame under the pointer; Control+Z puts it back
 exactly. Three drags one after the other are undone by three Control+Z, each back to where the drag
-before left it. One more drag is kept; the zoom slider's arrow dragged 40 pixels goes 40 pixels and
+before left it. One more drag is kept, and the working range's end arrow dragged 100 pixels back in
+steps lands on the frame under the pointer; the zoom slider's arrow dragged 40 pixels goes 40 pixels and
 stays there when the room is opened again; a point added on the velocity curve and dragged 30 pixels
 up goes 30 pixels up. Closed, the scene is changed: Control+Q asks to save, Return saves it and the
-program ends. Opened again, the room shows the key at its new frame, and quitting asks nothing."""
+program ends. Opened again, the room shows the key at its new frame and the range's end where it
+was left, and quitting asks nothing."""
 
 import os
 
@@ -28,6 +30,10 @@ INDICATOR = (8, 326, 182, 10)
 FRAME_PIXELS = (1 / 15) / 0.0045
 # The velocity curve's area; its point marks are white, the curve itself is not.
 CURVE = steps.CURVE
+# A row across the ruler's range arrows (the working range's two ends: tabs of a muted blue below
+# the time labels; the current time's arrow is red and stands above this row).
+RANGE_ARROW_ROW = 325
+RANGE_ARROW_BLUE = (0x54, 0x77, 0x9A)
 
 
 def mark_lefts(j, room, track):
@@ -84,6 +90,48 @@ def landed(j, before, after, left, dx):
     j.check(abs(distance - dx) <= FRAME_PIXELS / 2 + 1 and abs(distance - frames * FRAME_PIXELS) <= 1,
             "a %d-pixel drag moved the key %d pixels: %d frames, the frame under the pointer" % (dx, distance, frames))
     return moved[0]
+
+
+def range_arrows(j, room):
+    """The left edges of the range arrows on the ruler, in ruler pixels: runs of six or more columns
+    of their blue in the row across them."""
+    x, y = steps.place(room, (steps.RULER[0], RANGE_ARROW_ROW))
+    width = steps.RULER[2]
+    data = j.pixels(x, y, width, 1)
+    blue = [tuple(data[4 * c + 2 - k] for k in range(3)) == RANGE_ARROW_BLUE for c in range(width)]
+    lefts, start = [], None
+    for column, on in enumerate(blue + [False]):
+        if on and start is None:
+            start = column
+        elif not on and start is not None:
+            if column - start >= 6:
+                lefts.append(start)
+            start = None
+    return lefts
+
+
+def drag_range_end(j, room, dx):
+    """The working range's end arrow pressed and dragged dx pixels in steps of ten: it lands on the
+    frame under the pointer. Its left edge after the release."""
+    before = range_arrows(j, room)
+    j.check(len(before) == 2, "the ruler shows the working range's two arrows (%s)" % before)
+    x, y = steps.place(room, (steps.RULER[0] + before[1] + 4, RANGE_ARROW_ROW))
+    j.move(x, y)
+    j.xdotool("mousedown", 1)
+    for i in range(1, abs(dx) // 10 + 1):
+        j.move(x + (10 if dx > 0 else -10) * i, y)
+    j.move(x + dx, y)
+    j.xdotool("mouseup", 1)
+    j.move(*away_from(room))
+    j.wait_still(steps.area(room, steps.RULER))
+    after = range_arrows(j, room)
+    j.check(len(after) == 2 and after[0] == before[0], "the range's start arrow stays (%s to %s)" % (before, after))
+    distance = after[1] - before[1]
+    frames = round(distance / FRAME_PIXELS)
+    j.check(abs(distance - dx) <= FRAME_PIXELS / 2 + 1 and abs(distance - frames * FRAME_PIXELS) <= 1,
+            "a %d-pixel drag moved the range's end %d pixels: %d frames, the frame under the pointer"
+            % (dx, distance, frames))
+    return after[1]
 
 
 def undo_to(j, room, track, marks, what):
@@ -169,6 +217,11 @@ def time_room_keys(j):
     kept = drag_mark(j, room, track, original[0], 100)
     kept_left = landed(j, original, kept, original[0], 100)
 
+    # The working range's end, dragged back over seven frames in steps of ten pixels, is on the
+    # frame under the pointer, not short by what each step left over.
+    range_end = drag_range_end(j, room, -100)
+    j.screenshot("range-end-dragged")
+
     # The zoom slider's arrow goes as far as the pointer and keeps its place for the next opening.
     j.move(*away_from(room))
     ruler = steps.area(room, steps.RULER)
@@ -233,6 +286,10 @@ def time_room_keys(j):
     found = [mark_lefts(j, room, t) for t in tracks]
     j.check(kept in found, "the reopened scene has the key at its new place, %d pixels on (tracks show %s)"
             % (kept_left, [f for f in found if f]))
+    arrows = range_arrows(j, room)
+    j.check(len(arrows) == 2 and arrows[1] == range_end,
+            "the reopened scene keeps the working range's end where it was dragged (%s, was at %d)"
+            % (arrows, range_end))
     j.screenshot("reopened")
     close_room(j, room)
     status = telmo.quit_with_keys(j)
