@@ -263,6 +263,8 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
         const char* name;
         int32_t (*perform)(CPictTextures& editor, const CUIMessage& message);
     };
+    static constexpr auto askFirst
+        = [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); };
     static constexpr SCommand kCommands[] = {
         {"open list", [](CPictTextures& e, const CUIMessage&) { return e.ListCommand_(true); }},
         {"save list", [](CPictTextures& e, const CUIMessage&) { return e.ListCommand_(false); }},
@@ -279,20 +281,13 @@ int32_t CPictTextures::HandleUIMessage(const CUIMessage& message)
             }},
         {"total load", [](CPictTextures& e, const CUIMessage&) { return e.LoadPicture(kWhole); }},
         // These ask first; pasting a picture asks whether to fit it.
-        {"delete pict",
-            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
-        {"delete all pict",
-            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
-        {"pict white",
-            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
-        {"pict black",
-            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
-        {"alpha white",
-            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
-        {"alpha black",
-            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
-        {"alpha paste",
-            [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, false); }},
+        {"delete pict", askFirst},
+        {"delete all pict", askFirst},
+        {"pict white", askFirst},
+        {"pict black", askFirst},
+        {"alpha white", askFirst},
+        {"alpha black", askFirst},
+        {"alpha paste", askFirst},
         {"pict paste",
             [](CPictTextures& e, const CUIMessage& m) { return e.AskConfirmation(m.m_name, true); }},
         {"rename pict", [](CPictTextures& e, const CUIMessage&) { return e.Rename_(); }},

@@ -99,8 +99,6 @@ void CControlPalette::ShowHelpTexts(const CUIMessage& message)
 {
     if (m_topText == nullptr || m_bottomText == nullptr || m_timecode == nullptr)
         return;
-    m_helpTop = message.m_name != nullptr ? message.m_name : "";
-    m_helpBottom = message.m_class != nullptr ? message.m_class : "";
     bool topSized = false;
     bool bottomSized = false;
     SetHelpLine_(m_topText, message.m_name, true, m_topSize, topSized);
@@ -124,6 +122,10 @@ void CControlPalette::ShowHelpTexts(const CUIMessage& message)
         Place(m_topText, kPlaceTopAlone, Moved(m_topText->Location(), smpte.top - up, smpte.bottom - up));
     }
     static_cast<void>(m_bottomText->Invalidated(1));
+    // Kept last: a progress that ends shows them again from these strings themselves, whose texts
+    // the message then points into and which an assignment may move.
+    m_helpTop = message.m_name != nullptr ? message.m_name : "";
+    m_helpBottom = message.m_class != nullptr ? message.m_class : "";
 }
 
 void CControlPalette::ShowElementHelp(const char* name, uint32_t lineA, uint32_t lineB)

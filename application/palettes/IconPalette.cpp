@@ -27,13 +27,6 @@ namespace {
 constexpr float kFlashOpacity = 0.5f;
 constexpr size_t kHelpSize = 256;
 
-// The hover point in the element's image.
-C2iVector InImage(CElement* element, const C2iVector& point)
-{
-    const CiRect place = element->LocalLocation();
-    return C2iVector(point.x - place.left, point.y - place.top);
-}
-
 int32_t Notify(CElement* element, const CUIMessage& message)
 {
     return element->Notification(message, element);
@@ -251,7 +244,7 @@ int32_t CIconPalette::IconHover(CElement* self, const C2iVector& point)
     CIconPalette* palette = PaletteOf(self);
     if (palette == nullptr)
         return 0;
-    if (Inside(self, point) && TakesPointAt(self, InImage(self, point))) {
+    if (Inside(self, point)) {
         if (palette->m_pHot != self)
             palette->EnterHot(self);
         else

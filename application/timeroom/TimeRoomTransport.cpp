@@ -31,11 +31,14 @@ constexpr int32_t kCurrentArrowPriority = 0x40000000 + 999;
 constexpr int32_t kLitPriority = 1000;
 
 // A working range the user set stays as set: one that is not the whole animation is marked, so that
-// a later change of the duration keeps it instead of fitting it to the whole animation again.
-void MarkRangeSet(z3dCAnimManager& clock)
+// a later change of the duration keeps it instead of fitting it to the whole animation again. The
+// range is kept in the scene: one moved from wasStart to wasEnd is a change of the document.
+void SettleRange(z3dCAnimManager& clock, CDocWindow* window, double wasStart, double wasEnd)
 {
     clock.SetRangeSet(!(std::fabs(clock.RangeStartTime()) < z3dCAnimManager::kZero
         && std::fabs(clock.RangeEndTime() - clock.Duration()) < z3dCAnimManager::kZero));
+    if (window != nullptr && (clock.RangeStartTime() != wasStart || clock.RangeEndTime() != wasEnd))
+        window->MarkDocumentChanged();
 }
 
 bool KeyHeld(uint32_t key)
@@ -218,14 +221,13 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     int32_t mode = 1;
     int32_t priority = kCurrentArrowPriority;
     double shown = m_pAnim->CurrentTime();
+    const double wasStart = m_pAnim->RangeStartTime();
+    const double wasEnd = m_pAnim->RangeEndTime();
     if (std::strcmp(message.m_name, "timescale arrow left") == 0) {
         arrow = m_pScaleArrowLeft;
         if (option) {
-            const bool moved = m_pAnim->RangeStartTime() != 0;
             m_pAnim->SetRangeStartTime(0);
-            MarkRangeSet(*m_pAnim);
-            if (CDocWindow* window = Window_(); window != nullptr && moved)
-                window->MarkDocumentChanged();
+            SettleRange(*m_pAnim, Window_(), wasStart, wasEnd);
             PlaceRulerArrow(arrow, 0, false, 0.5, true);
             return kUITaken;
         }
@@ -235,11 +237,8 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     } else if (std::strcmp(message.m_name, "timescale arrow right") == 0) {
         arrow = m_pScaleArrowRight;
         if (option) {
-            const bool moved = m_pAnim->RangeEndTime() != m_pAnim->Duration();
             m_pAnim->SetRangeEndTime(m_pAnim->Duration());
-            MarkRangeSet(*m_pAnim);
-            if (CDocWindow* window = Window_(); window != nullptr && moved)
-                window->MarkDocumentChanged();
+            SettleRange(*m_pAnim, Window_(), wasStart, wasEnd);
             PlaceRulerArrow(arrow, m_pAnim->Duration(), false, 0.5, true);
             return kUITaken;
         }
@@ -257,8 +256,6 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     static_cast<void>(arrow->SetPriority(priority + kLitPriority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 1, 1));
     const CAutoKeyOn hold(m_pAnim);
-    const double wasStart = m_pAnim->RangeStartTime();
-    const double wasEnd = m_pAnim->RangeEndTime();
     // The arrow is placed from where it was at the press by the pointer's whole way since, so it
     // stays under the pointer: in frame mode on the frame nearest to it, whatever the steps the
     // pointing device reported on the way.
@@ -305,13 +302,8 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         }
         FlushEvents();
     }
-    if (mode != 1) {
-        MarkRangeSet(*m_pAnim);
-        // The working range is kept in the scene.
-        if (m_pAnim->RangeStartTime() != wasStart || m_pAnim->RangeEndTime() != wasEnd)
-            if (CDocWindow* window = Window_())
-                window->MarkDocumentChanged();
-    }
+    if (mode != 1)
+        SettleRange(*m_pAnim, Window_(), wasStart, wasEnd);
     static_cast<void>(arrow->SetImOpacity(0.5f, 1));
     static_cast<void>(arrow->SetPriority(priority, 1));
     static_cast<void>(SetElementImageIndex(arrow, 0, 1));
