@@ -267,7 +267,7 @@ public:
     double ViewSpan() const { return m_viewSpan; }
     float SecondsPerPixel() const { return m_secondsPerPixel; }
     double DragValue() const { return m_dragValue; }
-    int32_t DragPixels() const { return m_dragPixels; }
+    double DragPixels() const { return m_dragPixels; }
     const CiRect& GuideRect() const { return m_guideRect; }
     const CKeyCommands& KeyCommands() const { return m_keyCommands; }
     CMenu* KeyMenuHead() const { return m_pKeyMenuHead; }
@@ -401,7 +401,8 @@ private:
     CImElement* m_pTickerArea = nullptr;
     double m_viewStart = 0;
     double m_viewSpan = 0;
-    int32_t m_dragPixels = 0;
+    // Pixels of a frame drag not yet turned into whole frames.
+    double m_dragPixels = 0;
     C2iVector m_pressPoint;
     float m_secondsPerPixel = kStartSecondsPerPixel;
     double m_dragValue = 0;

@@ -449,7 +449,7 @@ int32_t CTimeControls::DurationStep_(int32_t dx)
             // Whole frames, once the pixels of the drag add up to one.
             m_dragPixels += dx;
             const double pixelsPerFrame = (1 / rate) / double(m_secondsPerPixel);
-            if (std::fabs(double(m_dragPixels)) < pixelsPerFrame)
+            if (std::fabs(m_dragPixels) < pixelsPerFrame)
                 return kUITaken;
             const int32_t frames = int32_t(m_dragPixels / pixelsPerFrame);
             // From a length between two frames a move left first reaches the frame above it.
@@ -460,7 +460,7 @@ int32_t CTimeControls::DurationStep_(int32_t dx)
             const double seconds = double(std::max<int64_t>(count + frames, 0)) / rate;
             clock->ChangeDuration(&seconds, stretch);
             m_dragValue = clock->Duration();
-            m_dragPixels = 0;
+            m_dragPixels -= frames * pixelsPerFrame;
         } else {
             // Free time, snapped to the step grid near it unless Option is held.
             m_dragValue = std::max(m_dragValue + dx * double(m_secondsPerPixel), 0.0);
@@ -513,7 +513,10 @@ int32_t CTimeControls::EditWorkingRange(const C2iVector& point)
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr || m_pGuideline == nullptr)
         return kErrNone;
-    return UnderRangeMonitors_([&] {
+    // The working range is kept in the scene: a range moved here is a change of the document.
+    const double wasStart = clock->RangeStartTime();
+    const double wasEnd = clock->RangeEndTime();
+    const int32_t result = UnderRangeMonitors_([&] {
         const SModifiers keys = Modifiers();
         // 1. Option: the whole animation, through the lab, which hands the message back.
         if (keys.option) {
@@ -549,6 +552,10 @@ int32_t CTimeControls::EditWorkingRange(const C2iVector& point)
         static_cast<void>(UpdateRange());
         return DragWorkingRange_(movesStart, point);
     });
+    if (clock->RangeStartTime() != wasStart || clock->RangeEndTime() != wasEnd)
+        if (CDocWindow* window = CurrentDocWindow())
+            window->MarkDocumentChanged();
+    return result;
 }
 
 int32_t CTimeControls::DragWorkingRange_(bool movesStart, const C2iVector& press)
@@ -565,7 +572,9 @@ int32_t CTimeControls::DragWorkingRange_(bool movesStart, const C2iVector& press
     // Movement since the press counts, also what came before the first poll.
     C2iVector at = press;
     C2iVector last = press;
-    while (appl->TrackMouseDown(at) != 0) {
+    // The place of the release is the drag's last step.
+    for (bool down = true; down;) {
+        down = appl->TrackMouseDown(at) != 0;
         const int32_t dx = at.x - last.x;
         last = at;
         if (dx == 0)
@@ -583,7 +592,8 @@ int32_t CTimeControls::DragWorkingRange_(bool movesStart, const C2iVector& press
             else
                 clock->SetRangeEndFrame(uint32_t(std::clamp<int64_t>(
                     end + frames, start, std::max<int64_t>(clock->DurationFrame(), start))));
-            m_dragPixels = 0;
+            // What was left over counts toward the next frame, so the range follows the pointer.
+            m_dragPixels -= double(frames) / rate / double(m_secondsPerPixel);
         } else {
             const double delta = dx * double(m_secondsPerPixel);
             if (movesStart)

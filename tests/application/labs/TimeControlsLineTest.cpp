@@ -271,12 +271,13 @@ TEST_F(TimeLineTest, DurationPixelsChangeNothingUntilTheyAddUpToAFrame)
     const int32_t part = int32_t(perFrame / 2);
     ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", part, "guideline"), kUITaken);
     EXPECT_EQ(Clock().Duration(), 2);
-    EXPECT_EQ(Strip().DragPixels(), part);
+    EXPECT_EQ(Strip().DragPixels(), double(part));
     ASSERT_EQ(Send(CUIMessage::kDragStep, "guide working cap right", int32_t(std::ceil(perFrame)) - part,
                   "guideline"),
         kUITaken);
     EXPECT_NEAR(Clock().Duration(), 2 + kFrame, 1e-12);
-    EXPECT_EQ(Strip().DragPixels(), 0);
+    // What the frame left over counts toward the next.
+    EXPECT_NEAR(Strip().DragPixels(), std::ceil(perFrame) - perFrame, 1e-9);
     EXPECT_STREQ(dynamic_cast<CTxElement*>(lab->Find("smpte"))->TxString(), "00:00:02.01");
     ASSERT_EQ(Send(CUIMessage::kDragEnd, "guide working cap right", 0, "guideline"), kUITaken);
     EXPECT_TRUE(Scrubber()->Visible());
@@ -466,6 +467,30 @@ TEST_F(WorkingRangeTest, APressSetsTheNearerEndOnAFrameAndTheDragMovesIt)
     // With Shift the end follows the pointer in seconds.
     PressLine(7, 40, px::kKeyShift);
     EXPECT_NEAR(Clock().RangeEndTime(), PixelTime(7) + 40 * spp, 1e-9);
+}
+
+TEST_F(WorkingRangeTest, AnEndDraggedInStepsOfLessThanAFrameFollowsTheWholeWayAndChangesTheScene)
+{
+    // Steps of nearly a frame each: what each leaves over counts toward the next frame.
+    const double perFrame = (1.0 / 15) / double(Strip().SecondsPerPixel());
+    const int32_t step = int32_t(0.95 * perFrame);
+    ASSERT_GE(step, 2);
+    PressLine(7, 0);
+    const uint32_t pressed = Clock().RangeEndFrame();
+    Window()->SetStateBits(CDocWindow::kFlagChanged, false);
+    const C2iVector p = LinePoint(7);
+    {
+        CLabScript input;
+        input->Press(p.x, p.y).Hold(2);
+        for (int32_t i = 1; i <= 10; ++i)
+            input->Move(p.x + step * i, p.y).Hold(1);
+        input->Hold(2).Release();
+        input->Begin();
+        EXPECT_EQ(PressAt(p), kUITaken);
+    }
+    EXPECT_EQ(Clock().RangeEndFrame(), pressed + uint32_t(10 * step / perFrame));
+    // The working range is kept in the scene.
+    EXPECT_NE(Window()->Flags() & CDocWindow::kFlagChanged, 0u);
 }
 
 TEST_F(WorkingRangeTest, ARangeDragNeverMovesTheStartPastTheEndOrTheEndPastTheDuration)
