@@ -18,6 +18,7 @@ struct C3dVector {
     // Leaves the coordinates unset, for storage its owner writes before anything reads it (the hit
     // record of a light ray, which most light rays never fill).
     struct SUnset { };
+    // cppcheck-suppress uninitMemberVar
     explicit C3dVector(SUnset) { }
     C3dVector(double ax, double ay, double az)
         : x(ax)
