@@ -165,8 +165,8 @@ BENCHMARK(ShadedSamples)
     ->Args({1, 0})
     ->Args({1, 1});
 
-// What building a light ray costs: the child ray and the fields TraceToLight sets on it, without its
-// trace (the bound of what a smaller light ray could save).
+// What building a light ray costs: the light ray TraceToLight makes, any-hit as most are, without
+// its trace.
 void LightRayBuilt(benchmark::State& state)
 {
     ShadingScene scene;
@@ -180,14 +180,7 @@ void LightRayBuilt(benchmark::State& state)
     const C3dVector toLight {0.3, 0.9, 0.3};
     size_t i = 0;
     for (auto _ : state) {
-        C3dRay child(
-            parent, scene.directions[i], toLight, {1, 1, 1}, {1, 1, 1}, 0, 9.5, nullptr, nullptr, -1);
-        child.m_eLightDistance = 9.5;
-        child.m_bCameraRay = 0;
-        child.m_bLightRay = 1;
-        child.m_nDepth = 0;
-        child.m_bAnyHit = 1;
-        child.m_eKind = CRenderCounters::EKind::kLight;
+        C3dRay child(parent, scene.directions[i], toLight, {0, 9.5, nullptr, nullptr, 1});
         benchmark::DoNotOptimize(&child);
         benchmark::ClobberMemory();
         i = i + 1 == scene.directions.size() ? 0 : i + 1;

@@ -5,11 +5,21 @@
 #include "framework/foundation/Math.h"
 
 struct C3dVector {
-    double x = 0;
-    double y = 0;
-    double z = 0;
+    double x;
+    double y;
+    double z;
 
-    C3dVector() = default;
+    constexpr C3dVector()
+        : x(0)
+        , y(0)
+        , z(0)
+    {
+    }
+    // Leaves the coordinates unset, for storage its owner writes before anything reads it (the hit
+    // record of a light ray, which most light rays never fill).
+    struct SUnset { };
+    // cppcheck-suppress uninitMemberVar
+    explicit C3dVector(SUnset) { }
     C3dVector(double ax, double ay, double az)
         : x(ax)
         , y(ay)

@@ -62,6 +62,70 @@ C3dRay::C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& directi
 {
 }
 
+C3dRay::C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& direction, const SLightRay& light)
+    : m_origin(origin)
+    , m_direction(direction)
+    , m_nTreeSerial(parent.m_nTreeSerial)
+    , m_pWorker(parent.m_pWorker)
+    , m_pParm(parent.m_pParm)
+    , m_eNear(light.near)
+    , m_eFar(light.far)
+    , m_eNearest(light.far)
+    , m_eLightDistance(light.far)
+    , m_segmentStart(origin)
+    , m_pStats(parent.m_pStats)
+    , m_exitPoint(C3dVector::SUnset {})
+    , m_bLightRay(1)
+    , m_bPickSelectedOnly(parent.m_bPickSelectedOnly)
+    , m_bPickUnselectedOnly(parent.m_bPickUnselectedOnly)
+    , m_bPickLocked(parent.m_bPickLocked)
+    , m_bUnboundedPlanes(parent.m_bUnboundedPlanes)
+    , m_bAnyHit(light.anyHit)
+    , m_eKind(CRenderCounters::EKind::kLight)
+    , m_pParent(&parent)
+    , m_weight {1, 1, 1}
+    , m_pathWeight {1, 1, 1}
+    , m_nBounces(parent.m_nBounces)
+    , m_nInternalReflections(parent.m_nInternalReflections)
+    , m_pRayBudget(parent.m_pRayBudget)
+    , m_objOrigin(C3dVector::SUnset {})
+    , m_objDirection(C3dVector::SUnset {})
+    , m_pMedium(light.medium)
+    , m_pMediumMember(light.mediumMember)
+    , m_nSample(parent.m_nSample)
+    , m_hitPoint(C3dVector::SUnset {})
+    , m_geomNormal(C3dVector::SUnset {})
+    , m_normal(C3dVector::SUnset {})
+    , m_dPdu(C3dVector::SUnset {})
+    , m_dPdv(C3dVector::SUnset {})
+    , m_objPoint(C3dVector::SUnset {})
+    , m_surfPointA(C3dVector::SUnset {})
+    , m_surfPointB(C3dVector::SUnset {})
+    , m_boxReciprocal(C3dVector::SUnset {})
+    , m_owedPoint(C3dVector::SUnset {})
+    , m_owedNormal(C3dVector::SUnset {})
+{
+    m_pWorker->NextSerial(m_nSerialHigh, m_nSerialLow);
+    if (m_bAnyHit == 0)
+        ClearHitRecord_();
+}
+
+void C3dRay::ClearHitRecord_()
+{
+    m_hitPoint = {};
+    m_geomNormal = {};
+    m_normal = {};
+    m_eU = 0;
+    m_eV = 0;
+    m_dPdu = {};
+    m_dPdv = {};
+    m_objPoint = {};
+    m_nHitPart = 0;
+    m_nHitIndex = 0;
+    m_surfPointA = {};
+    m_surfPointB = {};
+}
+
 void C3dRay::MakeBoxReciprocal_() const
 {
     const auto reciprocal = [](double d) { return d == 0 ? kZeroReciprocal : 1 / d; };

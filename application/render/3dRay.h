@@ -41,6 +41,22 @@ public:
     C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& direction, const C3dColor& weight,
         const C3dColor& pathWeight, double near, double far, C3dObject* medium, C3dObject* mediumMember,
         int32_t sample);
+    // A light ray from parent's place towards a light (TraceToLight): depth 0, with the parent's
+    // worker, set-up, statistics, flags, bounces and budget. It fills only what a light ray's trace
+    // reads. The object-frame origin and direction, the owed hit, the box reciprocals and the exit
+    // point stay unset: an intersection writes the first two before it reads them, the next two
+    // are read only under their own marks and no light ray reads the last. The hit record (points,
+    // normals, surface parameters) is cleared as a new ray's only for a query for the nearest hit,
+    // whose shading may read what its hit left unwritten; an any-hit ray that its first hit stops
+    // reads none of it.
+    struct SLightRay {
+        double near = 0;
+        double far = 0;
+        C3dObject* medium = nullptr;
+        C3dObject* mediumMember = nullptr;
+        uint8_t anyHit = 0;
+    };
+    C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& direction, const SLightRay& light);
     C3dRay(const C3dRay&) = delete;
     C3dRay& operator=(const C3dRay&) = delete;
 
@@ -254,6 +270,8 @@ private:
     static constexpr int32_t kScatterVolume = 2;
 
     void MakeBoxReciprocal_() const;
+    // The hit record as a new ray has it: before a light ray's query for the nearest hit.
+    void ClearHitRecord_();
     void SettleOwed_();
     void ShadeDiagnostic(uint32_t env, bool hit);
     // Whether the material that shades the hit stops light rays.

@@ -152,18 +152,11 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
             Pass(*this, hitObject, 1);
             UpdateMediumStack();
         }
-        C3dRay child(*this, start, l, {1, 1, 1}, {1, 1, 1}, nearEnd, farEnd, medium, member, m_nSample);
-        child.m_eLightDistance = farEnd;
-        child.m_bCameraRay = 0;
-        child.m_bLightRay = 1;
-        child.m_bPickRay = 0;
-        child.m_nDepth = 0;
         // Every hit stops the ray when every object does; a medium's tint and volume need the
         // nearest.
-        child.m_bAnyHit
+        const uint8_t anyHit
             = parm != nullptr && parm->m_bLightRaysStopAtFirstHit != 0 && medium == nullptr ? 1 : 0;
-        child.m_bParallelLight = 0;
-        child.m_eKind = CRenderCounters::EKind::kLight;
+        C3dRay child(*this, start, l, {nearEnd, farEnd, medium, member, anyHit});
         bool traced = true;
         if (n > 1) {
             const double j1 = m_pWorker->m_random.Next() / 32767.0 - 0.5;

@@ -171,6 +171,7 @@ void C3dRay::Trace(int32_t cacheState, C3dObject* cacheObject)
         // A first hit that lets light on (a material changed since the set-up) needs the nearest.
         if (hit && m_bAnyHit != 0 && !HitStopsLight()) {
             m_bAnyHit = 0;
+            ClearHitRecord_();
             m_eFar = far;
             m_eNearest = nearest;
             hit = parm->m_pAccel->Query(*this);

@@ -22,14 +22,6 @@ CRenderWorker::CRenderWorker(uint32_t index, uint64_t identity)
         m_sampleOrder[i] = i;
 }
 
-void CRenderWorker::NextSerial(uint32_t& high, uint32_t& low)
-{
-    m_nCount = (m_nCount + 1) & kCountMask;
-    const uint64_t serial = uint64_t(m_nIndex) << kCountBits | m_nCount;
-    high = uint32_t(serial >> 32);
-    low = uint32_t(serial);
-}
-
 void CRenderWorker::SetSerialCount(uint64_t count)
 {
     m_nCount = count & kCountMask;

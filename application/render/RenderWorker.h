@@ -37,8 +37,14 @@ public:
     uint64_t Identity() const { return m_nIdentity; }
 
     // The next serial, as its high and low words. The count runs on from the last one drawn and wraps
-    // within the worker's range.
-    void NextSerial(uint32_t& high, uint32_t& low);
+    // within the worker's range. Inline: every ray draws one as it is made.
+    void NextSerial(uint32_t& high, uint32_t& low)
+    {
+        m_nCount = (m_nCount + 1) & kCountMask;
+        const uint64_t serial = uint64_t(m_nIndex) << kCountBits | m_nCount;
+        high = uint32_t(serial >> 32);
+        low = uint32_t(serial);
+    }
     // Where the count continues: the next serial drawn is count + 1 under the worker index.
     void SetSerialCount(uint64_t count);
 

@@ -101,6 +101,76 @@ TEST(C3dRay, ChildTakesItsParentsSetUpStatisticsBudgetAndFlags)
     EXPECT_EQ(grandchild.m_nDepth, 2);
 }
 
+TEST(C3dRay, ALightRayTakesWhatItsTraceReadsFromItsParent)
+{
+    CRenderWorker worker(1);
+    CRenderStats stats;
+    uint32_t budget = 0;
+    int parm = 0;
+    int shadow = 0;
+    int medium = 0;
+    C3dRay root(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1e30, nullptr, nullptr, 5);
+    root.m_pParm = Fake<C3dRaytraceParm>(parm);
+    root.m_pStats = &stats;
+    root.m_pRayBudget = &budget;
+    root.m_pShadowNode = Fake<CShadowCacheTree>(shadow);
+    root.m_bUnboundedPlanes = 1;
+    root.m_nBounces = 2;
+    const C3dColor weight {0.25f, 0.5f, 1};
+    C3dRay shaded(root, {}, {0, 1, 0}, weight, weight, 1e-4, 7, nullptr, nullptr, 5);
+    shaded.m_hitPoint = {1, 2, 3};
+    shaded.m_normal = {0, 1, 0};
+
+    for (const uint8_t anyHit : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(anyHit));
+        const uint64_t serial = shaded.Serial();
+        C3dRay light(shaded, {1, 2, 3}, {0, 0, 1}, {1e-4, 9.5, Fake<C3dObject>(medium), nullptr, anyHit});
+        EXPECT_GT(light.Serial(), serial);
+        EXPECT_EQ(light.m_nTreeSerial, root.m_nTreeSerial);
+        EXPECT_EQ(light.m_pParent, &shaded);
+        EXPECT_EQ(light.m_pWorker, &worker);
+        EXPECT_EQ(light.m_pParm, root.m_pParm);
+        EXPECT_EQ(light.m_pStats, &stats);
+        EXPECT_EQ(light.m_pRayBudget, &budget);
+        EXPECT_EQ(light.m_pShadowNode, nullptr);
+        EXPECT_EQ(light.m_nDepth, 0);
+        EXPECT_EQ(light.m_nBounces, 2);
+        EXPECT_EQ(light.m_nSample, 5);
+        EXPECT_EQ(light.m_bLightRay, 1);
+        EXPECT_EQ(light.m_bCameraRay + light.m_bPickRay + light.m_bParallelLight, 0);
+        EXPECT_EQ(light.m_bUnboundedPlanes, 1);
+        EXPECT_EQ(light.m_bAnyHit, anyHit);
+        EXPECT_EQ(light.m_eKind, CRenderCounters::EKind::kLight);
+        EXPECT_EQ(light.m_origin, C3dVector(1, 2, 3));
+        EXPECT_EQ(light.m_segmentStart, C3dVector(1, 2, 3));
+        EXPECT_EQ(light.m_direction, C3dVector(0, 0, 1));
+        EXPECT_EQ(light.m_eNear, 1e-4);
+        EXPECT_EQ(light.m_eFar, 9.5);
+        EXPECT_EQ(light.m_eNearest, 9.5);
+        EXPECT_EQ(light.m_eLightDistance, 9.5);
+        EXPECT_EQ(light.m_pMedium, Fake<C3dObject>(medium));
+        EXPECT_EQ(light.m_eTransmission, 1);
+        EXPECT_EQ(light.m_filter, kWhite);
+        EXPECT_EQ(light.m_weight, kWhite);
+        EXPECT_EQ(light.m_pHitObject, nullptr);
+        EXPECT_EQ(light.m_pBlocker, nullptr);
+        EXPECT_EQ(light.m_pPointLight, nullptr);
+        EXPECT_EQ(light.m_bWantSurface, 1);
+        // A ray that asks for the nearest hit starts from a new ray's record; the parent's hit is not
+        // its own.
+        if (anyHit == 0) {
+            EXPECT_EQ(light.m_hitPoint, C3dVector());
+            EXPECT_EQ(light.m_normal, C3dVector());
+            EXPECT_EQ(light.m_geomNormal, C3dVector());
+            EXPECT_EQ(light.m_objPoint, C3dVector());
+            EXPECT_EQ(light.m_dPdu, C3dVector());
+            EXPECT_EQ(light.m_surfPointA, C3dVector());
+            EXPECT_EQ(light.m_eU + light.m_eV, 0);
+            EXPECT_EQ(light.m_nHitPart + light.m_nHitIndex, 0);
+        }
+    }
+}
+
 TEST(C3dRay, SerialsCountPerWorkerAcrossTheLowWord)
 {
     CRenderWorker worker;
