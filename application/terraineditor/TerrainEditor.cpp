@@ -39,6 +39,7 @@
 #include "framework/windowing/application/PointerGuards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -375,21 +376,22 @@ int32_t CTerrainEditor::SetupPanels_()
     m_p2dPreview->SetRender(&Draw2dPreview_);
     static_cast<void>(m_pCropItem->Hide(0));
     m_pCropItem->SetRender(&CropSquareDrawCallback);
-    // The brush controls show their current values.
-    const auto showValue = [](CElement* element, double steps, bool less) {
+    // The brush controls show their current values. The hardness and the flow go in whole steps and
+    // show the nearest: kept in single precision, a flow of 0.9 comes back as 0.89999998.
+    const auto showValue = [](CElement* element, double steps, bool less, bool stepped) {
         CImElement* shown = AsImage(element);
         if (shown == nullptr || shown->IxImage() == nullptr || shown->IxImage()->Entries() == 0)
             return;
-        int32_t k = int32_t(steps);
+        int32_t k = int32_t(stepped ? std::round(steps) : steps);
         if (less && k > 0)
             --k;
         k = std::clamp(k, 0, int32_t(shown->IxImage()->Entries()) - 1);
         static_cast<void>(SetElementImageIndex(shown, uint32_t(k), 0));
         static_cast<void>(shown->IxImage()->SetIndex(uint32_t(k)));
     };
-    showValue(m_pBrushSize, double(m_brush.Size()) * kBrushSteps, true);
-    showValue(FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness(), false);
-    showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps, true);
+    showValue(m_pBrushSize, double(m_brush.Size()) * kBrushSteps, true, false);
+    showValue(FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness(), false, true);
+    showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps, true, true);
     static_cast<void>(gradientsPanel->Hide(0));
     static_cast<void>(m_pFilterPlugins->Show(0));
     if (m_bBackPanel != 0)

@@ -38,6 +38,24 @@ def framed_picture(j, view):
     return x0 + xs[0] + 1, y0 + ys[0] + 1, xs[-1] - xs[0] - 1, ys[-1] - ys[0] - 1
 
 
+def reopened_picture(j, view, target, picture, rendered):
+    """A scene saved after a render and opened again shows the picture in the view at its own size
+    inside its grey frame, where it showed before, pixel for pixel as the render left it and as its
+    file beside the scene holds it."""
+    j.wait_still(view, quiet=1.0, timeout=60, what="the reopened scene's picture is drawn")
+    j.screenshot("reopened")
+    width, height, rows = read_bmp(os.path.splitext(target)[0] + ".bmp")
+    shown = framed_picture(j, view)
+    j.check(shown is not None and shown[2:] == (width, height) and shown == picture,
+            "the picture shows at its own size %dx%d where it did before (%s, then %s)"
+            % (width, height, shown, picture))
+    data = j.pixels(*shown)
+    j.check(data == rendered, "the picture is the one the render left, every pixel")
+    differing = sum(1 for y in range(0, height, 9) for x in range(0, width, 7)
+                    if data[(y * width + x) * 4:(y * width + x) * 4 + 3] != rows[y][x * 3:x * 3 + 3])
+    j.check(differing == 0, "the picture is its file's, pixel for pixel (%d samples differ)" % differing)
+
+
 def create_save_reopen(j):
     shown = telmo.start_desktop(j)
     create = shown["Create"]
@@ -126,4 +144,5 @@ def create_save_reopen(j):
     j.check(status == 0, "Control+Q quits the second run with status 0 (got %d)" % status)
 
 
-journey.run(create_save_reopen)
+if __name__ == "__main__":
+    journey.run(create_save_reopen)

@@ -50,6 +50,47 @@ def write_png(path, width, height, rgb):
         f.write(chunk(b"IEND", b""))
 
 
+def read_png(path):
+    """An 8-bit RGB or RGBA PNG file (not interlaced) as its width, height and RGB rows (bytes, top
+    down): the build's artwork, to compare with what the screen shows."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at, packed = 8, b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        at += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError("%s: not an 8-bit RGB or RGBA picture" % path)
+        elif kind == b"IDAT":
+            packed += body
+    raw = zlib.decompress(packed)
+    size = 3 if colour == 2 else 4
+    stride = width * size
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = line[x - size] if x >= size else 0
+            b = previous[x]
+            c = previous[x - size] if x >= size else 0
+            if kind == 1:
+                line[x] = (line[x] + a) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + b) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                guess = a + b - c
+                pa, pb, pc = abs(guess - a), abs(guess - b), abs(guess - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line) if size == 3 else bytes(v for i, v in enumerate(line) if i % 4 != 3))
+        previous = line
+    return width, height, rows
+
+
 class Window:
     """One top-level window of the program as the X server has it."""
 
@@ -114,6 +155,9 @@ class Journey:
         self.dpy = None
         base = tempfile.mkdtemp(prefix="t55journey.")
         self.base = base
+        # The artwork the build drew the program's pictures from lies in its data folder beside the
+        # program's own: a journey compares a control with the picture it should show.
+        self.artwork = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(program))), "data")
         self.program = private_installation(program, os.path.join(base, "program"))
         self.home = os.path.join(base, "home")
         self.runtime = os.path.join(base, "runtime")

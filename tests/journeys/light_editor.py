@@ -1,18 +1,23 @@
 #!/usr/bin/python3
-"""The light editor on a new spotlight: the create palette's spotlight icon adds one, Control+T (Edit
-Object) opens the editor over it. A drag along the intensity slider moves its bar's end under the
+"""The light editor on a new spotlight: the create palette's spotlight icon adds one, rendered it lights
+a pale pool on the ground, Control+T (Edit Object) opens the editor over it. A drag along the intensity slider moves its bar's end under the
 pointer, the shadows switch turns off and veils the shadow sliders, the light colour is picked off the intensity
 picture with the eyedropper, the gradient choice uncovers the gradient row and its EDIT button opens
 the gradient editor, closed with its OK. IMPORT loads a red-to-blue gradient file through the file
 dialog into the gradient bar. The third memory dot stores the values; after a drag of the intensity
 slider a click on it brings the bar back. The preview options menu sets the normal quality and the
 preview paints again; at a later time a short click on "add key" lights the strip's key light. The strip's OK closes
-the editor; opened again, a drag and the strip's CANCEL close it too, the menus still answer and
-Control+Q asks about the changed scene."""
+the editor and a render shows the pool of light in the gradient's red and blue; opened again the
+editor shows the values made, a drag and the strip's CANCEL close it too, and the menus still answer.
+The OK was one undo step: after Control+Z the editor shows the spotlight as it was made, after
+Control+Y the values made. Control+Q asks to save the changed scene and Cancel keeps it; saved, it
+quits without asking. Opened again, the scene shows the render at its own size, pixel for pixel, and
+the editor the values made; only looked at, it quits without asking."""
 
 import os
 import struct
 
+import create_save_reopen as kept
 import journey
 import sky_fog_palette
 import telmo
@@ -46,6 +51,10 @@ SCRUBBER = (9, 364 + 12)
 LATER = (8 + 220, 364 + 12)
 # The gradient editor's ok, in its own pixels.
 GRADIENT_OK = (316, 211)
+# The parts of the editor that show the light's values (the left column of sliders, switches and
+# swatches; the colour, gradient and falloff controls at the top right), in its own pixels: the
+# preview, the memory dots and the time strip left out.
+VALUES = ((0, 0, 325, 325), (325, 0, 275, 215))
 
 
 def at(editor, point):
@@ -166,6 +175,44 @@ def preview_and_key(j, editor):
     j.screenshot("keyed")
 
 
+def values(j, editor):
+    """What the editor shows of the light's values, the pointer away from it."""
+    j.move(editor.x + editor.width // 2, max(0, editor.y - 40))
+    telmo.settle(j, editor)
+    return [j.pixels(*rect(editor, r)) for r in VALUES]
+
+
+def opened_values(j, what):
+    """Control+T: the values the editor shows; its cancel closes it again."""
+    editor = open_editor(j, what)
+    shown = values(j, editor)
+    j.click(*at(editor, CANCEL))
+    gone(j, editor, "the strip's cancel closes the light editor")
+    return shown
+
+
+def render(j, shown, what):
+    """Control+R: the picture the render leaves in the view, and its place."""
+    watch = telmo.RenderWatch(j, shown)
+    watch.start(keys="ctrl+r", what=what)
+    watch.wait_end(what=what)
+    picture = kept.framed_picture(j, telmo.view_rect(shown))
+    j.check(picture is not None, "%s shows its picture in a frame in the view" % what)
+    return picture, j.pixels(*picture)
+
+
+def changed_colour(before, after):
+    """The pixels of two renders that differ clearly: how many, and their mean colour (red, green,
+    blue) in the second."""
+    count, total = 0, [0, 0, 0]
+    for i in range(0, len(after), 4):
+        if sum(abs(after[i + k] - before[i + k]) for k in range(3)) > 30:
+            count += 1
+            for k in range(3):
+                total[k] += after[i + 2 - k]
+    return count, [t // max(1, count) for t in total]
+
+
 def light_editor(j):
     shown = telmo.start_desktop(j)
     create = shown["Create"]
@@ -174,9 +221,13 @@ def light_editor(j):
                         "spotlight")
     # The pointer leaves the icon, whose glow fades, before anything is judged.
     j.move(view[0] + view[2] // 2, view[1] + 20)
+    # The new spotlight rendered: its pool of light on the ground.
+    _, unedited = render(j, shown, "the render of the new spotlight")
+    j.screenshot("rendered-new")
 
     editor = open_editor(j, "Control+T opens the light editor on the new spotlight")
     j.screenshot("editor-opened")
+    created = values(j, editor)
     bar = rect(editor, INTENSITY_BAR)
     y = bar[1] + bar[3] // 2
     held_drag(j, (bar[0] + 20, y), (bar[0] + 90, y), bar, "dragging along the intensity slider moves its bar")
@@ -214,8 +265,18 @@ def light_editor(j):
     j.click(*at(editor, OK))
     gone(j, editor, "the strip's ok closes the light editor")
     j.wait_still(view, quiet=0.5)
+    # The document has the edited light: rendered again, its pool of light on the ground takes the
+    # gradient's red and blue.
+    picture, edited = render(j, shown, "the render of the edited spotlight")
+    j.screenshot("rendered-edited")
+    count, (red, green, blue) = changed_colour(unedited, edited)
+    j.check(count > 1000 and red > green + 60 and blue > green + 60,
+            "the edited spotlight's pool of light is red and blue (%d pixels changed, now %d, %d, %d on average)"
+            % (count, red, green, blue))
 
     editor = open_editor(j, "Control+T opens the light editor again")
+    made = values(j, editor)
+    j.check(made != created, "opened again, the editor shows the values made")
     bar = rect(editor, INTENSITY_BAR)
     y = bar[1] + bar[3] // 2
     held_drag(j, (bar[0] + 120, y), (bar[0] + 40, y), bar, "dragging back along the intensity slider moves its bar")
@@ -225,7 +286,27 @@ def light_editor(j):
     gone(j, editor, "the strip's cancel closes the light editor")
 
     telmo.menu_still_answers(j, telmo.SCENE_MENU, "the light editor closed")
-    telmo.quit_without_saving(j, "the new spotlight")
+
+    # The ok was one undo step: Control+Z gives the spotlight back as it was made, Control+Y the
+    # edited light again.
+    j.key("ctrl+z")
+    j.check(opened_values(j, "after Control+Z the spotlight is still there to edit") == created,
+            "after Control+Z the editor shows the spotlight's values as it was made")
+    j.key("ctrl+y")
+    j.check(opened_values(j, "Control+T after Control+Y") == made, "after Control+Y it shows the edited values")
+
+    # Changed, the scene asks to be saved at Control+Q and Cancel keeps it open; saved, it quits
+    # without asking. Opened again it shows the render at its own size, and the editor the values
+    # made.
+    telmo.quit_asks_then_cancel(j, "the edited spotlight")
+    target = os.path.join(j.work, "spotlight.qv5")
+    telmo.save_as(j, target)
+    j.check(telmo.quit_with_keys(j) == 0, "saved, Control+Q ends the program without asking")
+    shown = telmo.start_desktop(j, target)
+    kept.reopened_picture(j, telmo.view_rect(shown), target, picture, edited)
+    j.check(opened_values(j, "Control+T opens the light editor on the reopened spotlight") == made,
+            "opened again from its file, the editor shows the values made")
+    j.check(telmo.quit_with_keys(j) == 0, "only looked at, the scene quits without asking")
 
 
 if __name__ == "__main__":

@@ -227,6 +227,21 @@ def quit_without_saving(j, what):
     j.check(status == 0, "D quits without saving, status 0 (got %d)" % status)
 
 
+def quit_asks_then_cancel(j, what):
+    """Control+Q on a changed scene asks about it (what: the change); Escape answers Cancel and the
+    program goes on, the question closed."""
+    known = {w.xid for w in j.windows() if w.viewable}
+    j.key("ctrl+q")
+    question = j.wait_for(lambda: next((w for w in j.windows() if w.viewable and w.xid not in known), None), 10,
+                          "Control+Q asks to save " + what)
+    settle(j, question)
+    j.screenshot("asks-to-save")
+    j.key("Escape")
+    j.wait_for(lambda: not any(w.xid == question.xid and w.viewable for w in j.windows()), 10,
+               "Escape answers Cancel and the question closes")
+    j.check(j.proc.poll() is None, "after Cancel the program goes on")
+
+
 def progress_line(j, shown):
     """The control palette's line above the timecode, where a person reads a render's progress
     ("Rendering 6%") and then the finished picture's size: its rectangle and pixels, None while the

@@ -7,24 +7,32 @@ changes the composition's thumbnail, "pictures apply" puts it into the terrain a
 it back; Control+W shows the terrain large on a dark ground until a click; the filtering panel's
 destination preview shows the terrain in greys through the filter curve; a click on the elevation
 panel's invert button turns the terrain over in the 2D preview and Control+Z brings it back; the
-resolution popup's 16 x 16 choice coarsens it; on the filtering tab a level line drawn across the
+brush's SIZE, HARD and FLOW buttons dragged by known distances show the numbers the distances make
+(a thirtieth of the size's range a pixel, a step of the others every 6 pixels), the size's circle
+while it is held and over the preview is as wide as the size makes it and a click of the brush paints
+a disc as wide, taken back by Control+Z; the resolution popup's 16 x 16 choice coarsens it; on the filtering tab a level line drawn across the
 curve's picture shows in the destination at once, "filter apply" puts it into the terrain (taken back
 by Control+Z) and a preset curve shows; a drag from the colour-map icon picks a coloured map and the
 band's high bracket dragged down shades the highest elevations; a brush stroke across the 2D preview paints it and
 Control+Z takes the stroke back; a drag across the 3D preview turns the view; Ray Traced in the 3D
-panel's menu traces the terrain, a drag turns it and it is traced again, Quick Shaded comes back; a drag on the brush
-size shows another size; the 2D panel's state icon hides and shows its back panel, whose "zoom area"
+panel's menu traces the terrain, a drag turns it and it is traced again, Quick Shaded comes back; the 2D panel's state icon hides and shows its back panel, whose "zoom area"
 shows the crop square (the 3D preview then shows only its part), which is dragged by its edge (a
 quick drag moves it too), and
 whose "crop" stretches the square's part over the terrain, taken back by Control+Z; the 3D preview's panel
 is dragged by its border and the elevation box by its frame, each showing what it showed at its
-new place; the 2D panel's menu gives the 2D preview a larger size; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away), its ok button closes it as one undo step
-(one undo leaves the terrain, a second takes it away). The program still answers (its menu opens)
-and quits. While the presentation shows a still terrain it takes little of a core. Started again,
-the program opens the editor with the 2D preview at the size chosen in the last run."""
+new place; the 2D panel's menu gives the 2D preview a larger size; Escape and its cancel button close it leaving the undo ring as it was (one undo then takes the terrain away).
+On a new terrain a click of the brush and the ok button: the view shows the painted terrain, and the
+ok is one undo step (one undo shows the terrain as it was made, a second takes it away, two redos
+bring both back). The program still answers (its menu opens); Control+Q asks to save the changed
+scene and Cancel keeps it; rendered and saved it quits without asking. While the presentation shows
+a still terrain it takes little of a core. Opened again, the scene shows the render at its own size,
+pixel for pixel, and then the painted terrain; the editor shows it with the 2D preview at the size
+chosen and the brush as it was dragged in the last run."""
 
+import os
 import time
 
+import create_save_reopen as kept
 import journey
 import telmo
 
@@ -82,10 +90,19 @@ STROKE = ((90, 200), (230, 260))
 # A drag across the 3D preview turns the view.
 TURN_FROM = (500, 200)
 TURN_BY = (60, 0)
-# The brush size control, dragged sideways.
-BRUSH_SIZE = (66, 28)
-BRUSH_SIZE_RECT = (20, 20, 92, 16)
-BRUSH_SIZE_BY = 15
+# The brush controls' buttons (96 x 20), in the editor's pixels: each shows its setting's number in a
+# picture of the editor's artwork, "SIZE 2", "HARD 1" and "FLOW 6" for a new run's brush. Dragged
+# sideways with the pointer hidden, the size grows by a thirtieth of its range a pixel (0.2 to 1 in
+# 24 pixels), the hardness and the flow by one step every 6 pixels.
+BRUSH_BUTTONS = {"size": (18, 18), "hard": (122, 18), "flow": (226, 18)}
+BRUSH_BUTTON = (96, 20)
+NEW_BRUSH = {"size": 0.2, "hard": 1, "flow": 6}
+SIZE_PER_PIXEL = 1 / 30
+STEP_PIXELS = 6
+# How far each is dragged to the right (the hardness and the flow half a step past whole steps).
+BRUSH_BY = {"size": 10, "hard": 45, "flow": 21}
+# The editor's terrain has 512 x 512 cells, two to a pixel of the 256-pixel 2D preview.
+GRID_CELLS = 512
 # The 2D panel's state icon and its back panel below it with "zoom area" (the crop square shown or
 # hidden) and "crop"; the crop square's right edge at its middle (a press there moves the square),
 # and how far it is dragged.
@@ -106,6 +123,7 @@ QUICK_SHADED_ROW = 1
 PREVIEW_SIZE_ROW = 5
 SIZE_480_ROW = 1
 GROWN_2D = (314, 146, 120, 200)
+PREVIEW_480 = (42, 130, 480, 480)
 
 
 def colours_in(j, r):
@@ -182,12 +200,6 @@ def new_window(j, known, what):
     return window
 
 
-def greys_in(j, r):
-    """The region shows a terrain in the grey colour map (a new run's): many greys and nothing else."""
-    seen = colours_in(j, r)
-    return len(seen) > 8 and all(c[0] == c[1] == c[2] for c in seen)
-
-
 def choose_2d_size(j, editor, row):
     """The 2D panel's menu, resting on "Preview Size", then a click on the row of its submenu."""
     known = {w.xid for w in j.windows() if w.viewable}
@@ -259,6 +271,98 @@ def drag_square_edge(j, editor, square, framed, away, what):
     j.wait_still(square, quiet=0.5)
     j.xdotool("mouseup", 1)
     j.move(*away)
+
+
+def brush_number(size):
+    """The number the size button shows for a size: its tenths, at least 1."""
+    return max(1, int(size * 10 + 1e-6))
+
+
+def shows_brush_number(j, editor, control, number):
+    """Whether the control's button shows the artwork's picture of that number, pixel for pixel."""
+    index = {"size": number - 1, "hard": 10 - number, "flow": number - 1}[control]
+    width, height, rows = journey.read_png(os.path.join(j.artwork, "terraineditor",
+                                                        "brush%s%d.png" % (control, index)))
+    x, y = at(editor, BRUSH_BUTTONS[control])
+    data = j.pixels(x, y, width, height)
+    return all(bytes(data[(r * width + c) * 4 + 2 - k] for c in range(width) for k in range(3)) == rows[r]
+               for r in range(height))
+
+
+def circle_box(j, square, plain):
+    """The rectangle of the brush circle over the 2D preview: where it differs from its picture without
+    the circle (x, y, width, height in the square's pixels), None where none shows."""
+    return telmo.changed_box(plain, j.pixels(*square), square[2], square[3])
+
+
+def drag_brush_control(j, editor, control, by, held=None):
+    """The control's button pressed at its middle and dragged sideways by the pixels in steps; held()
+    is waited for before the release when given."""
+    x, y = at(editor, (BRUSH_BUTTONS[control][0] + BRUSH_BUTTON[0] // 2, BRUSH_BUTTONS[control][1] + BRUSH_BUTTON[1] // 2))
+    j.move(x, y)
+    j.xdotool("mousedown", 1)
+    for i in range(1, 6):
+        j.move(x + by * i // 5, y)
+    if held is not None:
+        held()
+    j.xdotool("mouseup", 1)
+
+
+def brush_controls(j, editor, away):
+    """The size, hardness and flow dragged by known distances: each button shows the number the
+    distance makes, the brush circle the size, and a click of the brush paints a disc of that size."""
+    for control, number in (("size", brush_number(NEW_BRUSH["size"])), ("hard", NEW_BRUSH["hard"]),
+                            ("flow", NEW_BRUSH["flow"])):
+        j.check(shows_brush_number(j, editor, control, number),
+                "a new run's brush shows %s %d" % (control.upper(), number))
+    square = rect(editor, PREVIEW_2D_SQUARE)
+    j.move(*away)
+    plain = j.wait_still(square, quiet=0.3)
+    size = NEW_BRUSH["size"] + BRUSH_BY["size"] * SIZE_PER_PIXEL
+    radius = int(PREVIEW_2D_SQUARE[2] * 0.5 * size)
+
+    def circle_grown():
+        # While the button is held the circle shows at the preview's middle at the new size.
+        def grown():
+            box = circle_box(j, square, plain)
+            return box if box is not None and abs(box[2] - (2 * radius + 1)) <= 2 else None
+        box = j.wait_for(grown, 10, "while the size is dragged the 2D preview shows the brush circle of the new size")
+        middle = PREVIEW_2D_SQUARE[2] // 2
+        j.check(abs(box[0] + box[2] // 2 - middle) <= 1 and abs(box[1] + box[3] // 2 - middle) <= 1,
+                "the circle of radius %d (%s) stands in the middle of the 2D preview" % (radius, box))
+        j.screenshot("brush-size-held")
+
+    drag_brush_control(j, editor, "size", BRUSH_BY["size"], circle_grown)
+    number = brush_number(size)
+    j.wait_for(lambda: shows_brush_number(j, editor, "size", number), 10,
+               "a %d-pixel drag on the size shows SIZE %d" % (BRUSH_BY["size"], number))
+    for control in ("hard", "flow"):
+        number = NEW_BRUSH[control] + BRUSH_BY[control] // STEP_PIXELS
+        drag_brush_control(j, editor, control, BRUSH_BY[control])
+        j.wait_for(lambda: shows_brush_number(j, editor, control, number), 10,
+                   "a %d-pixel drag on the %s shows %s %d" % (BRUSH_BY[control], control, control.upper(), number))
+    j.wait_for(lambda: j.pixels(*square) == plain, 10, "after the drags the 2D preview shows no circle")
+    j.screenshot("brush-controls")
+
+    # Resting on the preview's middle the circle shows there at the size; a click paints a disc as
+    # wide (the terrain around the middle is low, so the whole disc shows), taken back by Control+Z.
+    middle = (square[0] + square[2] // 2, square[1] + square[3] // 2)
+    j.move(*middle)
+    box = j.wait_for(lambda: circle_box(j, square, plain), 10, "resting on the 2D preview shows the brush circle")
+    j.check(abs(box[2] - (2 * radius + 1)) <= 2 and abs(box[3] - (2 * radius + 1)) <= 2,
+            "the circle under the pointer is %d pixels wide for the size (%s)" % (2 * radius + 1, box))
+    j.click(*middle)
+    j.move(*away)
+    j.wait_changed(square, plain, 10, "a click of the brush paints the 2D preview")
+    painted = j.wait_still(square, quiet=0.3)
+    j.screenshot("brush-dab")
+    cells = int(GRID_CELLS * 0.5 * size)
+    wide = 2 * cells * PREVIEW_2D_SQUARE[2] // GRID_CELLS + 1
+    box = telmo.changed_box(plain, painted, square[2], square[3])
+    j.check(box is not None and abs(box[2] - wide) <= 4 and abs(box[3] - wide) <= 4,
+            "the click paints a disc %d pixels across, as the size makes it (painted %s)" % (wide, box))
+    j.key("ctrl+z")
+    j.wait_for(lambda: j.pixels(*square) == plain, 10, "Control+Z takes the click of the brush back")
 
 
 def add_terrain(j, create, view, empty):
@@ -397,6 +501,10 @@ def terrain_editor(j):
                     "Control+Z shows the terrain as before the click")
     shown_2d = j.pixels(*preview)
 
+    # The brush's size, hardness and flow dragged, and a click of the brush at that size.
+    away = at(editor, (BACKGROUND[0] + 20, BACKGROUND[1] + 20))
+    brush_controls(j, editor, away)
+
     # The resolution popup, pressed and released over its first size: the terrain of 16 x 16 cells
     # shows coarser in the 2D preview.
     known = {w.xid for w in j.windows() if w.viewable}
@@ -418,25 +526,10 @@ def terrain_editor(j):
     j.wait_still(preview, quiet=0.3)
     j.screenshot("resolution-16")
 
-    # The brush size control dragged to the right shows a larger size (the
-    # stroke below then changes whole cells).
-    size_rect = rect(editor, BRUSH_SIZE_RECT)
-    size_before = j.wait_still(size_rect, quiet=0.3)
-    j.move(*at(editor, BRUSH_SIZE))
-    j.xdotool("mousedown", 1)
-    j.wait_still(size_rect, quiet=0.3)
-    for i in range(1, 4):
-        j.move(*at(editor, (BRUSH_SIZE[0] + BRUSH_SIZE_BY * i // 3, BRUSH_SIZE[1])))
-    j.xdotool("mouseup", 1)
-    j.wait_changed(size_rect, size_before, 10, "a drag to the right on the brush size shows another size")
-    j.wait_still(size_rect, quiet=0.3)
-    j.screenshot("brush-size")
-
-    # A stroke of the brush across the 2D preview paints the terrain; Control+Z takes it back.
-    # The brush circle follows the pointer over the preview: the pictures compared are taken with the
-    # pointer away from it.
+    # A stroke of the brush across the 2D preview paints the terrain (whole cells now); Control+Z
+    # takes it back. The brush circle follows the pointer over the preview: the pictures compared are
+    # taken with the pointer away from it.
     square = rect(editor, PREVIEW_2D_SQUARE)
-    away = at(editor, (BACKGROUND[0] + 20, BACKGROUND[1] + 20))
     j.move(*away)
     unpainted = j.wait_still(square, quiet=0.3)
     j.move(*at(editor, STROKE[0]))
@@ -547,18 +640,34 @@ def terrain_editor(j):
     after = undo(j, view, "after cancel one undo takes the new terrain away")
     j.check(after == empty, "the view is empty again: cancel added no undo step")
 
-    # The ok button: one undo step of its own.
-    add_terrain(j, create, view, empty)
+    # The ok button after a real change: a click of the brush in the middle of the 2D preview (at 480
+    # pixels now) paints a disc on a new terrain, the view shows the terrain changed, and the ok is one
+    # undo step: Control+Z shows the terrain as it was made, a second takes it away, Control+Y twice
+    # brings both back.
+    with_terrain = add_terrain(j, create, view, empty)
     editor = open_editor(j, view)
     j.screenshot("editor-reopened")
+    preview = rect(editor, PREVIEW_480)
+    j.move(*away)
+    unpainted = j.wait_still(preview, quiet=0.3)
+    j.click(preview[0] + preview[2] // 2, preview[1] + preview[3] // 2)
+    j.move(*away)
+    j.wait_changed(preview, unpainted, 10, "a click of the brush paints the new terrain")
+    painted = j.wait_still(preview, quiet=0.5)
+    j.screenshot("painted")
     j.click(*at(editor, OK))
     closed(j, editor, "the ok button closes the editor")
     telmo.settle(j, shown[telmo.DOCUMENT], quiet=1.0)
+    made = j.wait_still(view, quiet=1.0)
     j.screenshot("after-ok")
-    j.key("ctrl+z")
-    j.check(j.wait_still(view, quiet=1.0) != empty, "one undo after ok undoes the edit and the terrain stays")
-    undo(j, view, "a second undo takes the terrain away")
-    j.check(j.wait_still(view, quiet=0.5) == empty, "the view is empty after the second undo")
+    j.check(made != with_terrain, "after ok the view shows the painted terrain")
+    for keys, shows, what in (("ctrl+z", with_terrain, "one undo after ok shows the terrain as it was made"),
+                              ("ctrl+z", empty, "a second undo takes the terrain away"),
+                              ("ctrl+y", with_terrain, "a redo brings the terrain back unpainted"),
+                              ("ctrl+y", made, "a second redo brings the painted terrain back")):
+        j.key(keys)
+        j.wait_for(lambda: j.pixels(*view) == shows, 10, what)
+        j.log("ok: " + what)
 
     # The program still answers: its first menu opens and Escape closes it.
     titles, row = telmo.five_menu_titles(j)
@@ -568,21 +677,43 @@ def terrain_editor(j):
                       "the first menu opens after the editor closed")
     j.key("Escape")
     j.wait_for(lambda: not any(w.viewable and w.xid == menu.xid for w in j.windows()), 5, "it closes on Escape")
-    telmo.quit_without_saving(j, "the changed scene")
 
-    # The next run opens the editor with the 2D preview at the size chosen.
-    shown = telmo.start_desktop(j)
+    # Changed, the scene asks to be saved at Control+Q; Cancel keeps it open. Rendered and saved, it
+    # quits without asking.
+    telmo.quit_asks_then_cancel(j, "the painted terrain")
+    watch = telmo.RenderWatch(j, shown)
+    watch.start(keys="ctrl+r")
+    watch.wait_end()
+    picture = kept.framed_picture(j, view)
+    rendered = j.pixels(*picture) if picture else None
+    j.screenshot("rendered")
+    target = os.path.join(j.work, "painted.qv5")
+    telmo.save_as(j, target)
+    j.check(telmo.quit_with_keys(j) == 0, "saved, Control+Q ends the program without asking")
+
+    # Opened again: the picture at its own size, the painted terrain in the view and in the editor,
+    # whose 2D preview is at the size chosen and whose brush has the settings dragged.
+    shown = telmo.start_desktop(j, target)
     view = telmo.view_rect(shown)
-    empty = j.wait_still(view, quiet=0.5)
-    add_terrain(j, shown["Create"], view, empty)
+    kept.reopened_picture(j, view, target, picture, rendered)
+    j.key("Escape")
+    j.wait_for(lambda: j.pixels(*view) == made, 15, "Escape shows the scene: the painted terrain as it was saved")
+    j.screenshot("reopened-scene")
     editor = open_editor(j, view)
     j.move(*at(editor, (BACKGROUND[0] + 20, BACKGROUND[1] + 20)))
-    j.wait_for(lambda: greys_in(j, rect(editor, GROWN_2D)), 10,
-               "started again, the editor shows the 2D preview at 480 pixels")
+    j.wait_for(lambda: j.pixels(*rect(editor, PREVIEW_480)) == painted, 10,
+               "opened again, the editor shows the painted terrain in the 2D preview at 480 pixels")
+    size = NEW_BRUSH["size"] + BRUSH_BY["size"] * SIZE_PER_PIXEL
+    for control, number in (("size", brush_number(size)),
+                            ("hard", NEW_BRUSH["hard"] + BRUSH_BY["hard"] // STEP_PIXELS),
+                            ("flow", NEW_BRUSH["flow"] + BRUSH_BY["flow"] // STEP_PIXELS)):
+        j.check(shows_brush_number(j, editor, control, number),
+                "the brush keeps its %s from the last run: %s %d" % (control, control.upper(), number))
     j.screenshot("next-run")
     j.key("Escape")
     closed(j, editor, "Escape closes the editor")
-    telmo.quit_without_saving(j, "the new terrain")
+    j.check(telmo.quit_with_keys(j) == 0, "only looked at, the scene quits without asking")
 
 
-journey.run(terrain_editor)
+if __name__ == "__main__":
+    journey.run(terrain_editor)

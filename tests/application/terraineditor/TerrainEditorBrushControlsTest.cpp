@@ -129,6 +129,32 @@ TEST_F(TerrainEditorBrushControls, HardnessAndFlowStepEverySixPixelsAndGrowToThe
     }
 }
 
+TEST_F(TerrainEditorBrushControls, TheNextRunShowsTheHardnessAndFlowLeft)
+{
+    // Each picture of the hardness and the flow, left by a drag, kept in the block's single precision
+    // and read by the next run: a flow of 0.7 or 0.9 comes back a little below its tenth and still
+    // shows its own picture.
+    for (uint32_t picture = 0; picture < 10; ++picture) {
+        SCOPED_TRACE("picture " + std::to_string(picture));
+        for (const char* name : {"brush hard", "brush flow"}) {
+            static_cast<void>(dynamic_cast<CImElement*>(Find(name))->IxImage()->SetIndex(picture));
+            const C2iVector at = Centre(name);
+            ASSERT_EQ(
+                Drag(at, [&](sdltest::CScriptedInput& s) { s.Move(at.x + 1, at.y).Hold(2); }), kUITaken);
+        }
+        static_cast<void>(Send("ok"));
+        Restart();
+        editor = manager->TerrainEditor();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->SetUp(), 0);
+        EXPECT_EQ(Picture("brush hard"), picture);
+        EXPECT_EQ(Picture("brush flow"), picture);
+        EXPECT_NEAR(editor->Brush().Flow(), double(picture + 1) * 0.1, 1e-6);
+        NewTerrain();
+        Edit();
+    }
+}
+
 TEST_F(TerrainEditorBrushControls, TheLevelIsSetAtTheReleaseAndThePointerHeldAtTheEnds)
 {
     CElement* strip = Find("level control");
