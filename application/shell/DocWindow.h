@@ -1399,6 +1399,9 @@ private:
     // After a kept image was read: the picture shown, fitted and laid out when it has content (the
     // chiclets and a real-time screen put away), else the scene (a screen put away comes back).
     void ShowKeptImage_(bool content);
+    // The real-time screen the rendered picture put away comes back, with the palettes over it;
+    // nothing when none was put away.
+    void BringBackPreviewScreen_();
     int32_t ZoomCamera_(bool in, bool reset);
     void FillAround_(CArgbSurface* dc, const CiRect& frame, const CiRect& element);
     // The family chiclet's picture replaced by a copy of its own in the application's spool memory.

@@ -148,7 +148,8 @@ int32_t CDocWindow::RenderBrush(const CiRect& button)
         const CTraceSetup setup(parm);
         const C3dVector& eye = setup.Eye();
         CRenderWorker worker;
-        if (setup.Result() != kErrNone || !setup.Prepare(worker)) {
+        // A set-up that could not be made readies no worker.
+        if (!setup.Prepare(worker)) {
             nav.reset();
             finish(false);
             return kErrMemory;

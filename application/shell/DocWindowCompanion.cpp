@@ -2,7 +2,6 @@
 #include "application/files/ImageIO.h"
 #include "application/plugins/scenelib/VkAppInTelmo.h"
 #include "application/shell/DocWindow.h"
-#include "application/shell/PaletteManager.h"
 #include "application/shell/PrefsBlock.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ResultCodes.h"
@@ -122,12 +121,7 @@ void CDocWindow::ShowKeptImage_(bool content)
         }
     } else {
         m_viewState = (m_viewState & ~kShowImage) | kShowScene;
-        if (IsPreviewScreenActive()) {
-            static_cast<void>(ShowPreviewScreen());
-            CPaletteManager::ShowTimePalette();
-            CPaletteManager::ShowDisplayPalette();
-            static_cast<void>(SetPreviewScreenActive(false));
-        }
+        BringBackPreviewScreen_();
     }
     m_redrawFlags |= kRedrawImage;
     // The picture is shown as a render leaves it: at its own size, or fitted when the view is

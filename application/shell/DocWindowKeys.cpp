@@ -8,10 +8,8 @@
 #include "application/editing/undo/UndoManager.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dObject.h"
-#include "application/shell/PaletteManager.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
-#include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
@@ -388,12 +386,7 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
     if (c == px::kKeyEscape && !shift) {
         if (MoviePreviewShown()) {
             // The real-time screen the preview put away comes back, with the palettes over it.
-            if (IsPreviewScreenActive()) {
-                static_cast<void>(ShowPreviewScreen());
-                CPaletteManager::ShowTimePalette();
-                CPaletteManager::ShowDisplayPalette();
-                static_cast<void>(SetPreviewScreenActive(false));
-            }
+            BringBackPreviewScreen_();
             UpdateRenderModeIcon();
             return kErrNone;
         }

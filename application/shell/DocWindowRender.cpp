@@ -248,6 +248,16 @@ int32_t CDocWindow::EndRender()
     return kErrNone;
 }
 
+void CDocWindow::BringBackPreviewScreen_()
+{
+    if (!IsPreviewScreenActive())
+        return;
+    static_cast<void>(ShowPreviewScreen());
+    CPaletteManager::ShowTimePalette();
+    CPaletteManager::ShowDisplayPalette();
+    static_cast<void>(SetPreviewScreenActive(false));
+}
+
 void CDocWindow::SetChanged(ERedo redo)
 {
     if ((m_viewState & kViewImage) != 0) {
@@ -255,12 +265,7 @@ void CDocWindow::SetChanged(ERedo redo)
         // The scene takes the whole view again: left in the picture's frame it would show only the
         // corner of the scene that falls inside it.
         static_cast<void>(LayoutImageElement(false));
-        if (IsPreviewScreenActive()) {
-            static_cast<void>(ShowPreviewScreen());
-            CPaletteManager::ShowTimePalette();
-            CPaletteManager::ShowDisplayPalette();
-            static_cast<void>(SetPreviewScreenActive(false));
-        }
+        BringBackPreviewScreen_();
         Invalidate(nullptr);
         UpdateNow();
         UpdateRenderModeIcon();

@@ -1,5 +1,6 @@
 #include "application/files/imio/ImCodecs.h"
 
+#include "application/files/FileBytes.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -20,11 +21,6 @@ bool Fits(uint64_t width, uint64_t height)
     return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
 }
 
-uint32_t BigEndian32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
 // Deflate codes every symbol in at least one bit, and its longest copy, 258 bytes, takes a length
 // and a distance symbol: no compressed byte gives more than 8 x 258 / 2 bytes.
 constexpr uint64_t kDeflateMostPerByte = 1032;
@@ -37,13 +33,13 @@ bool PngDataHoldsRows(const uint8_t* data, size_t size)
     uint64_t width = 0, height = 0, depth = 0, colour = 0, interlaced = 0, compressed = 0;
     bool header = false;
     for (size_t at = 8; at + 8 <= size;) {
-        const uint64_t length = BigEndian32(data + at);
+        const uint64_t length = imbytes::BE32(data + at);
         const uint8_t* type = data + at + 4;
         const uint64_t present = std::min<uint64_t>(length, size - at - 8);
         if (std::memcmp(type, "IHDR", 4) == 0 && present >= 13) {
             const uint8_t* h = data + at + 8;
-            width = BigEndian32(h);
-            height = BigEndian32(h + 4);
+            width = imbytes::BE32(h);
+            height = imbytes::BE32(h + 4);
             depth = h[8];
             colour = h[9];
             interlaced = h[12];

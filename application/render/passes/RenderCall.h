@@ -29,8 +29,6 @@ public:
     const CiRect& Area() const { return m_area; }
     const CTraceSetup& Setup() const { return *m_setup; }
     const C3dVector& Eye() const { return m_setup->Eye(); }
-    // Light slots each worker needs.
-    uint32_t LightSlots() const { return m_setup->LightSlots(); }
 
 private:
     std::optional<CImNavigator> m_nav;

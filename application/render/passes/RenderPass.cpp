@@ -303,7 +303,7 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
     const int32_t unmarked = raster->CountUnmarkedPixels(clipped);
     s.unrendered = unmarked < 0 ? s.total : uint32_t(unmarked);
 
-    if (!worker.Prepare(parm, call.LightSlots()))
+    if (!call.Setup().Prepare(worker))
         return kErrMemory;
     RenderNotifyStart();
 

@@ -627,7 +627,7 @@ int32_t RenderImageThreaded(bool progressive, C3dRaytraceParm& parm, const CiRec
     }
     for (uint32_t i = 0; i < workers; ++i) {
         s.slots[i].worker.emplace(i);
-        if (!s.slots[i].worker->Prepare(parm, call.LightSlots()))
+        if (!call.Setup().Prepare(*s.slots[i].worker))
             return kErrMemory;
     }
 

@@ -87,6 +87,14 @@ protected:
         return surface->Pixel(x, y) & 0xFFFFFFu;
     }
     void Paint() { window->Repaint(nullptr); }
+    // The 160 x 120 pattern of ImageOf shown at its own size in the middle of the view, at.
+    void ExpectPatternCentred(const CiRect& at) const
+    {
+        EXPECT_EQ(at, CiRect(kView.top + 40, kView.left + 70, kView.top + 160, kView.left + 230));
+        for (int32_t y = 0; y < 120; y += 7)
+            for (int32_t x = 0; x < 160; x += 5)
+                ASSERT_EQ(At(at.left + x, at.top + y), Pattern(x, y) & 0xFFFFFFu) << x << "," << y;
+    }
 
     C2iVector viewSize {300, 200};
 };
@@ -130,10 +138,7 @@ TEST_F(DocWindowPaintTest, TheImageAtActualSizeIsShownPixelForPixelInsideAGreyFr
     EXPECT_EQ(window->ImageZoom(), 0);
     Paint();
     const CiRect at = CDocWindow::InWindow(*window->DocImage());
-    EXPECT_EQ(at, CiRect(kView.top + 40, kView.left + 70, kView.top + 160, kView.left + 230));
-    for (int32_t y = 0; y < 120; y += 7)
-        for (int32_t x = 0; x < 160; x += 5)
-            ASSERT_EQ(At(at.left + x, at.top + y), Pattern(x, y) & 0xFFFFFFu) << x << "," << y;
+    ASSERT_NO_FATAL_FAILURE(ExpectPatternCentred(at));
     EXPECT_EQ(At(at.left - 1, at.top + 10), kGrey);
     EXPECT_EQ(At(at.right, at.top + 10), kGrey);
     EXPECT_EQ(At(at.left + 10, at.top - 1), kGrey);
@@ -399,10 +404,7 @@ TEST_F(DocWindowPaintTest, AnOpenedScenesKeptPictureIsShownAtItsOwnSize)
     EXPECT_EQ(window->ImageShownSize(), C2iVector(160, 120));
     Paint();
     const CiRect at = CDocWindow::InWindow(*window->DocImage());
-    EXPECT_EQ(at, CiRect(kView.top + 40, kView.left + 70, kView.top + 160, kView.left + 230));
-    for (int32_t y = 0; y < 120; y += 7)
-        for (int32_t x = 0; x < 160; x += 5)
-            ASSERT_EQ(At(at.left + x, at.top + y), Pattern(x, y) & 0xFFFFFFu) << x << "," << y;
+    ASSERT_NO_FATAL_FAILURE(ExpectPatternCentred(at));
     EXPECT_EQ(At(at.left - 1, at.top + 10), kGrey);
     for (uint32_t i = 0; i < CDocWindow::kChiclets; ++i)
         EXPECT_EQ(window->Chiclet(i)->Visible(), 0) << CDocWindow::kChicletNames[i];

@@ -134,8 +134,11 @@ void InterlacedPng(const std::string& path, uint32_t w, uint32_t h, const Pixels
     std::fclose(f);
 }
 
-// A grey JPEG through libjpeg.
-std::vector<uint8_t> GreyJpeg(uint32_t w, uint32_t h)
+// A JPEG through libjpeg of w x h pixels of components samples each, its rows filled by fill (row
+// y, its samples); progressive when asked. libjpeg's defaults keep colour at half resolution.
+template<typename Fill>
+std::vector<uint8_t> EncodeJpeg(
+    uint32_t w, uint32_t h, int components, J_COLOR_SPACE space, bool progressive, const Fill& fill)
 {
     jpeg_compress_struct info {};
     jpeg_error_mgr error {};
@@ -146,14 +149,15 @@ std::vector<uint8_t> GreyJpeg(uint32_t w, uint32_t h)
     jpeg_mem_dest(&info, &buffer, &length);
     info.image_width = w;
     info.image_height = h;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
+    info.input_components = components;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(w);
+    std::vector<unsigned char> row(size_t(w) * size_t(components));
     while (info.next_scanline < h) {
-        for (uint32_t x = 0; x < w; ++x)
-            row[x] = uint8_t(x * 255 / (w - 1));
+        fill(info.next_scanline, row.data());
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -164,39 +168,25 @@ std::vector<uint8_t> GreyJpeg(uint32_t w, uint32_t h)
     return out;
 }
 
+// A grey JPEG through libjpeg.
+std::vector<uint8_t> GreyJpeg(uint32_t w, uint32_t h)
+{
+    return EncodeJpeg(w, h, 1, JCS_GRAYSCALE, false, [w](uint32_t, unsigned char* row) {
+        for (uint32_t x = 0; x < w; ++x)
+            row[x] = uint8_t(x * 255 / (w - 1));
+    });
+}
+
 // An RGB JPEG through libjpeg, its colour at half resolution both ways, and progressive when asked.
 std::vector<uint8_t> ColourJpeg(uint32_t w, uint32_t h, bool progressive)
 {
-    jpeg_compress_struct info {};
-    jpeg_error_mgr error {};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_mem_dest(&info, &buffer, &length);
-    info.image_width = w;
-    info.image_height = h;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    if (progressive)
-        jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(size_t(w) * 3);
-    while (info.next_scanline < h) {
+    return EncodeJpeg(w, h, 3, JCS_RGB, progressive, [w, h](uint32_t y, unsigned char* row) {
         for (uint32_t x = 0; x < w; ++x) {
             row[3 * x] = uint8_t(x * 255 / (w - 1));
-            row[3 * x + 1] = uint8_t(info.next_scanline * 255 / (h - 1));
+            row[3 * x + 1] = uint8_t(y * 255 / (h - 1));
             row[3 * x + 2] = 128;
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::vector<uint8_t> out(buffer, buffer + length);
-    std::free(buffer);
-    return out;
+    });
 }
 
 // The file dialog a test answers: what it was asked, and its answer.
