@@ -217,39 +217,59 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
     CSkySettings& s = Settings_();
     const auto give = [this] { Refresh(false, true, true, true, true); };
     if (message.m_kind == CUIMessage::kCommand) {
-        if (NameIs(name, "sky 0 dot")) {
-            ResetSky();
-            return kUITaken;
-        }
+        struct SPress {
+            const char* name;
+            int32_t (*press)(CSkyFogPalette& palette, const CUIMessage& message);
+        };
+        // The presses by element; the switches and the sun's control leave the message to the base after.
+        static constexpr SPress kPresses[] = {
+            {"sky 0 dot",
+                [](CSkyFogPalette& p, const CUIMessage&) {
+                    p.ResetSky();
+                    return kUITaken;
+                }},
+            {"update clouds",
+                [](CSkyFogPalette& p, const CUIMessage& m) {
+                    p.UpdateClouds(int32_t(m.Value()));
+                    return kUITaken;
+                }},
+            {"sky mode menu", [](CSkyFogPalette& p, const CUIMessage& m) { return p.ShowSkyModeMenu(m); }},
+            {"sky&fog menu", [](CSkyFogPalette& p, const CUIMessage& m) { return p.ShowSkyFogMenu(m); }},
+            {"sky lab button",
+                [](CSkyFogPalette& p, const CUIMessage&) {
+                    p.AskForSkyLab_();
+                    return kUITaken;
+                }},
+            {"randomize button",
+                [](CSkyFogPalette& p, const CUIMessage& m) {
+                    if (CSkySession* session = CSkySession::Current())
+                        session->RandomSky();
+                    p.Redraw();
+                    p.Refresh(false, true, true, true, true);
+                    return p.CUIHostCanvas::HandleUIMessage(m);
+                }},
+            {"sun light control",
+                [](CSkyFogPalette& p, const CUIMessage& m) {
+                    p.DrawSunLightControl(true);
+                    return p.CUIHostCanvas::HandleUIMessage(m);
+                }},
+            {"sun / moon",
+                [](CSkyFogPalette& p, const CUIMessage& m) {
+                    CSkySettings& s = p.Settings_();
+                    s.m_sunUp = s.m_sunUp != 0 ? 0 : 1;
+                    s.m_sunDirection
+                        = C3dVector(-s.m_sunDirection.x, -s.m_sunDirection.y, -s.m_sunDirection.z);
+                    p.DrawSunLightControl(true);
+                    p.Refresh(false, true, true, true, true);
+                    return p.CUIHostCanvas::HandleUIMessage(m);
+                }},
+        };
+        if (const SPress* row = FindNamed(kPresses, name))
+            return row->press(*this, message);
         if (std::strncmp(name, "sky ", 4) == 0 && std::strcmp(name + 5, " dot") == 0 && name[4] >= '1'
             && name[4] <= '5') {
             UseMemoryDot(int32_t(message.Value()), message.Data() != 0);
             return kUITaken;
-        }
-        if (NameIs(name, "update clouds")) {
-            UpdateClouds(int32_t(message.Value()));
-            return kUITaken;
-        }
-        if (NameIs(name, "sky mode menu"))
-            return ShowSkyModeMenu(message);
-        if (NameIs(name, "sky&fog menu"))
-            return ShowSkyFogMenu(message);
-        if (NameIs(name, "sky lab button")) {
-            AskForSkyLab_();
-            return kUITaken;
-        }
-        if (NameIs(name, "randomize button")) {
-            if (CSkySession* session = CSkySession::Current())
-                session->RandomSky();
-            Redraw();
-            give();
-        } else if (NameIs(name, "sun light control")) {
-            DrawSunLightControl(true);
-        } else if (NameIs(name, "sun / moon")) {
-            s.m_sunUp = s.m_sunUp != 0 ? 0 : 1;
-            s.m_sunDirection = C3dVector(-s.m_sunDirection.x, -s.m_sunDirection.y, -s.m_sunDirection.z);
-            DrawSunLightControl(true);
-            give();
         }
         return CUIHostCanvas::HandleUIMessage(message);
     }

@@ -622,28 +622,35 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     const char* name = message.m_name;
     if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, kTree)) {
-        if (NameIs(name, "tree preview")) {
-            static_cast<void>(m_Preview.DrawWireframe(nullptr, m_PreviewRect));
-            m_Preview.m_fInteractiveDraw = 0;
-            // Measured from where the button went down, which a busy lab may handle late.
-            const C2iVector pressed = m_pPreviewImage->LocalToPelixDesktop(message.m_point2);
-            static_cast<void>(m_Preview.DragCamera(pressed, nullptr, m_PreviewRect));
-            m_Preview.m_fInteractiveDraw = 1;
-            DrawPreview_();
-            return kUITaken;
-        }
-        if (NameIs(name, "tree preview options"))
-            return RunPreviewOptions_(message);
-        if (NameIs(name, "trunck image button") || NameIs(name, "leaf image button"))
-            return ChoosePicture_(NameIs(name, "trunck image button"));
-        if (NameIs(name, "trunck material button") || NameIs(name, "leaf material button"))
-            return OpenComposer_(NameIs(name, "trunck material button"));
-        if (NameIs(name, "tree preview presets"))
-            return kErrNone;
-        if (NameIs(name, "ok"))
-            return Accept();
-        if (NameIs(name, "cancel"))
-            return Cancel();
+        struct SPress {
+            const char* name;
+            int32_t (*press)(CTreeLab& lab, const CUIMessage& message);
+        };
+        // The lab's own elements; any other name goes on to the controls below.
+        static constexpr SPress kPresses[] = {
+            {"tree preview",
+                [](CTreeLab& l, const CUIMessage& m) {
+                    static_cast<void>(l.m_Preview.DrawWireframe(nullptr, l.m_PreviewRect));
+                    l.m_Preview.m_fInteractiveDraw = 0;
+                    // Measured from where the button went down, which a busy lab may handle late.
+                    const C2iVector pressed = l.m_pPreviewImage->LocalToPelixDesktop(m.m_point2);
+                    static_cast<void>(l.m_Preview.DragCamera(pressed, nullptr, l.m_PreviewRect));
+                    l.m_Preview.m_fInteractiveDraw = 1;
+                    l.DrawPreview_();
+                    return kUITaken;
+                }},
+            {"tree preview options",
+                [](CTreeLab& l, const CUIMessage& m) { return l.RunPreviewOptions_(m); }},
+            {"trunck image button", [](CTreeLab& l, const CUIMessage&) { return l.ChoosePicture_(true); }},
+            {"leaf image button", [](CTreeLab& l, const CUIMessage&) { return l.ChoosePicture_(false); }},
+            {"trunck material button", [](CTreeLab& l, const CUIMessage&) { return l.OpenComposer_(true); }},
+            {"leaf material button", [](CTreeLab& l, const CUIMessage&) { return l.OpenComposer_(false); }},
+            {"tree preview presets", [](CTreeLab&, const CUIMessage&) { return kErrNone; }},
+            {"ok", [](CTreeLab& l, const CUIMessage&) { return l.Accept(); }},
+            {"cancel", [](CTreeLab& l, const CUIMessage&) { return l.Cancel(); }},
+        };
+        if (const SPress* row = FindNamed(kPresses, name))
+            return row->press(*this, message);
     }
     if (NameIs(message.m_group, "picttextures") && NameIs(name, kTree))
         return TakePicture_();
