@@ -498,57 +498,51 @@ int32_t CTimePalette::HandleSelectionPagePress_(const CUIMessage& message)
 int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    CAppl* appl = CAppl::Appl();
-    const bool shift = appl != nullptr && appl->ShiftDown() != 0;
-    const auto taken = [](int32_t code) { return code != kErrNone ? code : kUITaken; };
-    if (NameIs(name, "add key"))
-        return HandleAddKey(message.m_point1, name);
-    if (NameIs(name, "del key"))
-        return HandleDeleteKey(message.m_point1, name);
-    if (NameIs(name, "preview button")) {
-        const int32_t code = TrackPreviewButton(message.m_point1, true);
-        if (code == kErrNone)
-            return kUITaken;
-        if (code != 1)
-            return code;
-        // A click: the preview shown already ends at the next heartbeat, else it is built and shown.
-        CDocWindow* window = Window_();
-        if (window == nullptr)
-            return kUITaken;
-        ShowImage(m_pScrubber, 1, true);
-        int32_t result = kUITaken;
-        if (window->MoviePreviewShown()) {
-            window->SetChanged(CDocWindow::kRedoViewAndScene);
-        } else {
-            result = window->StartMoviePreview();
-            if (result == kErrNone)
-                result = kUITaken;
-        }
-        ShowImage(m_pScrubber, 0, true);
-        return result;
-    }
-    if (NameIs(name, "play")) {
-        ShowImage(m_pScrubber, 1, true);
-        const int32_t code = Play();
-        ShowImage(m_pScrubber, 0, true);
-        return code;
-    }
-    if (NameIs(name, "start"))
-        return taken(GoToStart(false));
-    if (NameIs(name, "end"))
-        return taken(GoToEnd(false));
-    if (NameIs(name, "prev"))
-        return taken(shift ? StepBackWhileHeld() : GoToPreviousKey());
-    if (NameIs(name, "next"))
-        return taken(shift ? StepForwardWhileHeld() : GoToNextKey());
-    if (NameIs(name, "auto key")) {
-        static_cast<void>(GoToZero(true));
-        return kUITaken;
-    }
-    if (NameIs(name, "time options")) {
-        static_cast<void>(ShowTimeOptionsMenu(message.m_point1));
-        return kUITaken;
-    }
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CTimePalette& palette, const CUIMessage& message);
+    };
+    static constexpr auto kTaken = [](int32_t code) { return code != kErrNone ? code : kUITaken; };
+    static constexpr auto kShift = [] {
+        CAppl* appl = CAppl::Appl();
+        return appl != nullptr && appl->ShiftDown() != 0;
+    };
+    static constexpr SPress kPresses[] = {
+        {"add key",
+            [](CTimePalette& p, const CUIMessage& m) { return p.HandleAddKey(m.m_point1, m.m_name); }},
+        {"del key",
+            [](CTimePalette& p, const CUIMessage& m) { return p.HandleDeleteKey(m.m_point1, m.m_name); }},
+        {"preview button", [](CTimePalette& p, const CUIMessage& m) { return p.PreviewButtonPressed_(m); }},
+        {"play",
+            [](CTimePalette& p, const CUIMessage&) {
+                p.ShowImage(p.m_pScrubber, 1, true);
+                const int32_t code = p.Play();
+                p.ShowImage(p.m_pScrubber, 0, true);
+                return code;
+            }},
+        {"start", [](CTimePalette& p, const CUIMessage&) { return kTaken(p.GoToStart(false)); }},
+        {"end", [](CTimePalette& p, const CUIMessage&) { return kTaken(p.GoToEnd(false)); }},
+        {"prev",
+            [](CTimePalette& p, const CUIMessage&) {
+                return kTaken(kShift() ? p.StepBackWhileHeld() : p.GoToPreviousKey());
+            }},
+        {"next",
+            [](CTimePalette& p, const CUIMessage&) {
+                return kTaken(kShift() ? p.StepForwardWhileHeld() : p.GoToNextKey());
+            }},
+        {"auto key",
+            [](CTimePalette& p, const CUIMessage&) {
+                static_cast<void>(p.GoToZero(true));
+                return kUITaken;
+            }},
+        {"time options",
+            [](CTimePalette& p, const CUIMessage& m) {
+                static_cast<void>(p.ShowTimeOptionsMenu(m.m_point1));
+                return kUITaken;
+            }},
+    };
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, message);
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char dot[32];
         std::snprintf(dot, sizeof dot, "memory dot %u", n);
@@ -558,6 +552,30 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
         }
     }
     return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CTimePalette::PreviewButtonPressed_(const CUIMessage& message)
+{
+    const int32_t code = TrackPreviewButton(message.m_point1, true);
+    if (code == kErrNone)
+        return kUITaken;
+    if (code != 1)
+        return code;
+    // A click: the preview shown already ends at the next heartbeat, else it is built and shown.
+    CDocWindow* window = Window_();
+    if (window == nullptr)
+        return kUITaken;
+    ShowImage(m_pScrubber, 1, true);
+    int32_t result = kUITaken;
+    if (window->MoviePreviewShown()) {
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
+    } else {
+        result = window->StartMoviePreview();
+        if (result == kErrNone)
+            result = kUITaken;
+    }
+    ShowImage(m_pScrubber, 0, true);
+    return result;
 }
 
 int32_t CTimePalette::StepFrames_() const

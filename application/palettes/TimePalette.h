@@ -278,6 +278,8 @@ private:
     // The routing of the two pages' buttons; the base handler's answer for other names.
     int32_t HandleSelectionPagePress_(const CUIMessage& message);
     int32_t HandleTimePagePress_(const CUIMessage& message);
+    // "preview button": tracks the press; a click shows the movie preview, or ends the one shown.
+    int32_t PreviewButtonPressed_(const CUIMessage& message);
     // The common finish of a time jump, and the notice to the other palettes.
     int32_t ShowNewTime_();
     void NotifyTimeChanged_();
