@@ -346,8 +346,7 @@ int32_t CMakeMovie::SetupElements(CResourceEnv* resEnv)
         return r;
     CElement* found = nullptr;
     for (const char* name : {kSetCompression, kSetLoc, kNetrenderSettings})
-        if (const int32_t r = FindAndBindElement(name, found, ImageButtonProc, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, found, {.button = ImageButtonProc}); r != kErrNone)
             return r;
     m_netrenderSettings = found;
     if (const int32_t r = FindAndBindAs(*this, kFormat, ClickProc, m_formatText); r != kErrNone)
@@ -364,8 +363,8 @@ int32_t CMakeMovie::SetupElements(CResourceEnv* resEnv)
             return r;
     static_cast<void>(m_timeEdits.DeleteAll());
     for (uint32_t i = 0; i < kFieldCount; ++i) {
-        if (const int32_t r = FindAndBindElement(
-                kFieldNames[i], m_fieldElements[i], FieldClickProc, FieldHoverProc, TimeFieldKey);
+        if (const int32_t r = FindAndBindElement(kFieldNames[i], m_fieldElements[i],
+                {.button = FieldClickProc, .heartbeat = FieldHoverProc, .key = TimeFieldKey});
             r != kErrNone)
             return r;
         CTextEdit* edit = nullptr;

@@ -149,8 +149,7 @@ int32_t CEditCamera::SetUpLinkElements()
     } panels[]
         = {{"link parent back", m_parentBack}, {"link path back", m_pathBack}, {"link pos back", m_posBack}};
     for (const auto& panel : panels)
-        if (const int32_t r = FindAndBindElement(panel.name, panel.out, nullptr, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(panel.name, panel.out); r != kErrNone)
             return r;
     if (const int32_t r = FindAndBindAs(*this, kParentText, ClickProc, m_parentText); r != kErrNone)
         return r;

@@ -191,9 +191,7 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < 3; ++i) {
         if (const int32_t r = FindAndBindAs(*this, kTabNames[i], ClickProc, m_tabs[i]); r != kErrNone)
             return r;
-        if (const int32_t r
-            = FindAndBindElement(kContainerNames[i], m_containers[i], nullptr, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(kContainerNames[i], m_containers[i]); r != kErrNone)
             return r;
     }
     if (const int32_t r = SetUpPageControls_(); r != kErrNone)
@@ -234,8 +232,8 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
 int32_t CEditObjAttrs::BindTextField_(uint32_t field, int32_t textLength)
 {
     CElement* element = nullptr;
-    if (const int32_t r
-        = FindAndBindElement(kFieldNames[field], element, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
+    if (const int32_t r = FindAndBindElement(kFieldNames[field], element,
+            {.button = TextFieldButton, .heartbeat = TextFieldHeartbeat, .key = TextFieldKey});
         r != kErrNone)
         return r;
     return textLength > 0 ? CreateNameField(element, textLength) : CreateTextField(element);

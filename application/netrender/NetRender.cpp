@@ -123,8 +123,8 @@ int32_t CNetRender::SetupElements(CResourceEnv* resEnv)
     m_focused = m_hovered = nullptr;
     for (auto [name, element, edit] : {std::tuple {kAddressField, &m_addressElement, &m_addressEdit},
              std::tuple {kJobNameField, &m_jobNameElement, &m_jobNameEdit}}) {
-        if (const int32_t r = FindAndBindElement(
-                name, *element, &CNetRender::OnTextClick_, &CNetRender::OnTextHover_, nullptr);
+        if (const int32_t r = FindAndBindElement(name, *element,
+                {.button = &CNetRender::OnTextClick_, .heartbeat = &CNetRender::OnTextHover_});
             r != kErrNone)
             return r;
         if (const int32_t r = CreateTextEdit_(*element, *edit); r != kErrNone)

@@ -112,7 +112,7 @@ int32_t CDisplayPalette::SetupElements(CResourceEnv* resEnv)
         return code;
     const auto find = [this](const char* name, CElement*& out) {
         out = nullptr;
-        return FindAndBindElement(name, out, nullptr, nullptr, nullptr);
+        return FindAndBindElement(name, out);
     };
     struct SGroup {
         const char* name;
@@ -147,7 +147,8 @@ int32_t CDisplayPalette::SetupElements(CResourceEnv* resEnv)
         {"zoom out", &m_pZoomOut, &ZoomPress, &ButtonHover}, {"pan", &m_pPan, &PanPress, &ButtonHover}};
     for (const SBinding& b : bindings) {
         *b.out = nullptr;
-        if (const int32_t code = FindAndBindElement(b.name, *b.out, b.press, b.hover, nullptr);
+        if (const int32_t code
+            = FindAndBindElement(b.name, *b.out, {.button = b.press, .heartbeat = b.hover});
             code != kErrNone)
             return code;
     }

@@ -148,7 +148,7 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         CElement* found = nullptr;
         if (code != kErrNone)
             return nullptr;
-        code = FindAndBindChildElement(parent, name, found, button, hover, nullptr);
+        code = FindAndBindChildElement(parent, name, found, {.button = button, .heartbeat = hover});
         if (code != kErrNone)
             return nullptr;
         if (hover != nullptr)

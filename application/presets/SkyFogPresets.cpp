@@ -126,15 +126,16 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < 6; ++i) {
         const bool ok = i == 0;
         const bool cancel = i == 1;
-        if (const int32_t r = FindAndBindElement(kButtons[i], m_buttons[i], OpacityButtonProc, nullptr,
-                ok ? OpacityButtonReturnKeyProc : (cancel ? OpacityButtonCancelKeyProc : nullptr));
+        if (const int32_t r = FindAndBindElement(kButtons[i], m_buttons[i],
+                {.button = OpacityButtonProc,
+                    .key
+                    = ok ? OpacityButtonReturnKeyProc : (cancel ? OpacityButtonCancelKeyProc : nullptr)});
             r != kErrNone)
             return r;
     }
     if (const int32_t r = BindScrollBar_(kScrollParent); r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kScrollItem, m_scrollItem, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kScrollItem, m_scrollItem, {.button = ClickProc}); r != kErrNone)
         return r;
     if (const int32_t r = BindPreviewImage_(kPreviewImage); r != kErrNone)
         return r;

@@ -120,15 +120,14 @@ int32_t CEditSkyFog::BindPageElements_()
         "minus complexity", "editor", "reset", "randomize"};
     CElement* element = nullptr;
     for (const char* name : kChecks)
-        if (const int32_t r = FindAndBindElement(name, element, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, element, {.button = ClickProc}); r != kErrNone)
             return r;
-    if (const int32_t r
-        = FindAndBindElement("celestial option", element, ClickProc, &PointerShapeProc, nullptr);
+    if (const int32_t r = FindAndBindElement(
+            "celestial option", element, {.button = ClickProc, .heartbeat = &PointerShapeProc});
         r != kErrNone)
         return r;
     for (const char* name : kSwatches) {
-        if (const int32_t r = FindAndBindElement(name, element, ColourPickProc, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, element, {.button = ColourPickProc}); r != kErrNone)
             return r;
         // Each swatch is filled with a colour of its own.
         CSkyFogPalette::OwnImage(CImElement::Cast(element));
@@ -137,16 +136,15 @@ int32_t CEditSkyFog::BindPageElements_()
         for (const char* operation : kOperations) {
             char name[40];
             std::snprintf(name, sizeof name, "cloud %s %s", layer, operation);
-            if (const int32_t r = FindAndBindElement(name, element, OpacityButtonProc, nullptr, nullptr);
+            if (const int32_t r = FindAndBindElement(name, element, {.button = OpacityButtonProc});
                 r != kErrNone)
                 return r;
         }
-    if (const int32_t r
-        = FindAndBindElement("cloud dir active", element, OpacityButtonProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement("cloud dir active", element, {.button = OpacityButtonProc});
         r != kErrNone)
         return r;
     for (const char* name : {"cloud preview stratus", "cloud preview cumulus"}) {
-        if (const int32_t r = FindAndBindElement(name, element, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, element, {.button = ClickProc}); r != kErrNone)
             return r;
         CSkyFogPalette::OwnImage(CImElement::Cast(element));
         static_cast<void>(CSkyFogPalette::AddCover(element));

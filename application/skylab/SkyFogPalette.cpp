@@ -120,7 +120,7 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     CElement* found = nullptr;
     const auto bind = [&](const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
         found = nullptr;
-        if (const int32_t code = FindAndBindElement(name, found, press, hover, nullptr);
+        if (const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
             code != kErrNone && error == kErrNone)
             error = code;
         return CImElement::Cast(found);

@@ -186,12 +186,14 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
         return code;
     CElement* ok = nullptr;
     CElement* cancel = nullptr;
-    if (const int32_t code
-        = FindAndBindElement("ok", ok, &ImageButtonProc, &ButtonRolloverHover, &ImageButtonReturnKeyProc);
+    if (const int32_t code = FindAndBindElement("ok", ok,
+            {.button = &ImageButtonProc,
+                .heartbeat = &ButtonRolloverHover,
+                .key = &ImageButtonReturnKeyProc});
         code != kErrNone)
         return code;
-    if (const int32_t code
-        = FindAndBindElement("cancel", cancel, &ImageButtonProc, &ButtonRolloverHover, &CancelKey);
+    if (const int32_t code = FindAndBindElement("cancel", cancel,
+            {.button = &ImageButtonProc, .heartbeat = &ButtonRolloverHover, .key = &CancelKey});
         code != kErrNone)
         return code;
     for (CElement* button : {ok, cancel})
@@ -350,8 +352,8 @@ int32_t CTerrainEditor::SetupPanels_()
         {gradientsPanel, "gradients", &PanelPressCallback, nullptr},
     };
     for (const SBinding& binding : bindings)
-        if (const int32_t code
-            = BindChildElement(binding.parent, binding.name, binding.press, binding.hover, nullptr);
+        if (const int32_t code = BindChildElement(
+                binding.parent, binding.name, {.button = binding.press, .heartbeat = binding.hover});
             code != kErrNone)
             return code;
     BindTabPanels_();

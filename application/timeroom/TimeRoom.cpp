@@ -193,7 +193,8 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
         if (code != kErrNone)
             return nullptr;
         CElement* found = nullptr;
-        code = FindAndBindChildElement(parent != nullptr ? parent : root, name, found, button, hover, key);
+        code = FindAndBindChildElement(parent != nullptr ? parent : root, name, found,
+            {.button = button, .heartbeat = hover, .key = key});
         return code == kErrNone ? found : nullptr;
     };
     const auto image = [](CElement* element) { return dynamic_cast<CImElement*>(element); };

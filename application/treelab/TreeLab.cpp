@@ -112,27 +112,24 @@ int32_t CTreeLab::SetupElements(CResourceEnv* resEnv)
     // 5.
     CElement* ok = nullptr;
     CElement* cancel = nullptr;
-    if (const int32_t r
-        = FindAndBindElement("ok", ok, &ImageButtonProc, &ButtonHoverProc, &ImageButtonReturnKeyProc);
+    if (const int32_t r = FindAndBindElement("ok", ok,
+            {.button = &ImageButtonProc, .heartbeat = &ButtonHoverProc, .key = &ImageButtonReturnKeyProc});
         r != kErrNone)
         return r;
-    if (const int32_t r
-        = FindAndBindElement("cancel", cancel, &ImageButtonProc, &ButtonHoverProc, &ImageButtonCancelKeyProc);
+    if (const int32_t r = FindAndBindElement("cancel", cancel,
+            {.button = &ImageButtonProc, .heartbeat = &ButtonHoverProc, .key = &ImageButtonCancelKeyProc});
         r != kErrNone)
         return r;
     for (CElement* button : {ok, cancel})
         static_cast<void>(button->SetWanted(CElement::kWantsKey, 1));
     CElement* preview = nullptr;
-    if (const int32_t r = FindAndBindElement("tree preview", preview, &ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement("tree preview", preview, {.button = &ClickProc}); r != kErrNone)
         return r;
     m_pPreviewImage = CImElement::Cast(preview);
     if (m_pPreviewImage == nullptr)
         return kErrNotFound;
-    static_cast<void>(
-        FindAndBindElement("tree preview options", m_pPreviewOptions, &ClickProc, nullptr, nullptr));
-    static_cast<void>(
-        FindAndBindElement("tree preview presets", m_pPreviewPresets, &ClickProc, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement("tree preview options", m_pPreviewOptions, {.button = &ClickProc}));
+    static_cast<void>(FindAndBindElement("tree preview presets", m_pPreviewPresets, {.button = &ClickProc}));
     const CiRect at = m_pPreviewImage->LocalToPelixDesktop(m_pPreviewImage->LocalLocation());
     const C2iVector origin = HoElement()->LocalToPelixDesktop(C2iVector(0, 0));
     m_PreviewRect = CiRect(at.top - origin.y, at.left - origin.x, at.bottom - origin.y, at.right - origin.x);
