@@ -243,10 +243,10 @@ int32_t CEditCamera::ApplyParent(C3dCamera& camera)
         if (camera.Timelines().TimelineAt(C3dObject::kTrackPathParameter))
             m_changeBits |= kChangedLocation;
     }
-    const int32_t linked = camera.LinkTo(chosen, false, m_record.constrained != 0);
+    const int32_t linked = camera.LinkTo(chosen, {.followPath = m_record.constrained != 0});
     if (linked != kErrNone) {
         // Back under the former parent where it was: nothing is lost but the new link.
-        static_cast<void>(camera.LinkTo(former, false, m_snapshot.constrained != 0));
+        static_cast<void>(camera.LinkTo(former, {.followPath = m_snapshot.constrained != 0}));
         m_record.parent = former;
         return linked;
     }

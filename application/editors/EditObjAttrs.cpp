@@ -1076,7 +1076,7 @@ int32_t CEditObjAttrs::RestoreChildren_(C3dObject* object, const std::vector<SCh
         child->Notify();
         // Under auto-key a member of a group joins it again, its keys made again for where it is.
         if (autoKey && object->IsGroup() && (child->Flags2() & C3dObject::kLinkedChild) == 0) {
-            if (const int32_t r = child->LinkTo(object, true, false); r != kErrNone)
+            if (const int32_t r = child->LinkTo(object, {.keepKeys = true}); r != kErrNone)
                 return r;
             static_cast<void>(child->SetFlags2(C3dObject::kLinkedChild, false));
         }
