@@ -671,7 +671,8 @@ void CEditTime::Ok_()
     if (clock)
         clock->SetAutoKey(true);
     if (CTimePalette* palette = TimePalettePointer())
-        static_cast<void>(palette->Refresh(true, true, true, true));
+        static_cast<void>(
+            palette->Refresh({.redrawWindow = true, .redraw = true, .force = true, .redrawView = true}));
     Broadcast_("time room");
     Broadcast_("time controls");
     if (CSkyFogPalette* sky = SkyFogPalettePointer())

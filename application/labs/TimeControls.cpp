@@ -442,6 +442,6 @@ int32_t CTimeControls::HandleMessage(const CUIMessage& message)
 int32_t UpdateTimePalette()
 {
     if (CTimePalette* palette = TimePalettePointer())
-        static_cast<void>(palette->Refresh(true, false, false, false));
+        static_cast<void>(palette->Refresh({.redrawWindow = true}));
     return kErrNone;
 }

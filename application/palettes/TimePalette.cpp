@@ -351,12 +351,12 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
             return kUITaken;
         }
         if (NameIs(message.m_name, "time palette") && IsSetUp() != 0) {
-            if (const int32_t code = Refresh(true, true, false, false); code != kErrNone)
+            if (const int32_t code = Refresh({.redrawWindow = true, .redraw = true}); code != kErrNone)
                 return code;
         } else if (NameIs(message.m_name, "render movie")) {
             ShowImage(m_pPlay, 0, true);
         } else if (NameIs(message.m_name, "update time palette") && IsSetUp() != 0) {
-            if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
+            if (const int32_t code = Refresh({.redraw = true}); code != kErrNone)
                 return code;
         }
         return CUIHostCanvas::HandleUIMessage(message);
@@ -466,7 +466,7 @@ int32_t CTimePalette::HandlePress(const CUIMessage& message)
     }
     // The document's new time reaches the palette in its group; as a notice it goes on to the base.
     if (NameIs(name, "update time palette"))
-        if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
+        if (const int32_t code = Refresh({.redraw = true}); code != kErrNone)
             return code;
     if (NameIs(name, "page flip"))
         static_cast<void>(TogglePage());
@@ -597,7 +597,7 @@ int32_t CTimePalette::StepBy_(int32_t frames)
     clock->SetCurrentFrame(int32_t(clock->CurrentFrame()) + frames);
     if (IsPreviewScreenVisible())
         static_cast<void>(SetPreviewScreenPlayback(true));
-    int32_t code = Refresh(true, true, false, false);
+    int32_t code = Refresh({.redrawWindow = true, .redraw = true});
     if (code == kErrNone) {
         if (!window->MoviePreviewShown())
             window->PostObjInfoChanged(int32_t(0xffff), true);

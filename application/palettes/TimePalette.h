@@ -26,6 +26,17 @@ class CTimeChangeAction;
 class CTxElement;
 class z3dCAnimManager;
 
+// What CTimePalette::Refresh draws besides the palette's own state. redraw draws the guide and the
+// time code at once (else the palette is only marked to be drawn); the scene is shown at the time
+// when the document keys automatically or with force, the window marked changed with redrawWindow
+// and its view redrawn with redrawView.
+struct STimeRefresh {
+    bool redrawWindow = false;
+    bool redraw = false;
+    bool force = false;
+    bool redrawView = false;
+};
+
 class CTimePalette : public CUIHostCanvas {
 public:
     static constexpr uint32_t kMemoryDots = 7;
@@ -127,7 +138,7 @@ public:
     // "key" lit when something relevant has a key at the current time; with snap the clock moves
     // onto a key within the timelines' tolerance.
     int32_t UpdateKeyIndicator(bool redraw, bool snap);
-    int32_t Refresh(bool redrawWindow, bool redraw, bool force, bool redrawView);
+    int32_t Refresh(const STimeRefresh& refresh = {});
     int32_t GoToTime(int32_t frame, bool showKey);
     int32_t TogglePage();
     int32_t ResetPages();

@@ -330,8 +330,9 @@ int32_t CTimePalette::UpdateKeyIndicator(bool redraw, bool snap)
     return kErrNone;
 }
 
-int32_t CTimePalette::Refresh(bool redrawWindow, bool redraw, bool force, bool redrawView)
+int32_t CTimePalette::Refresh(const STimeRefresh& refresh)
 {
+    const bool redraw = refresh.redraw;
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
         return kErrNone;
@@ -340,8 +341,9 @@ int32_t CTimePalette::Refresh(bool redrawWindow, bool redraw, bool force, bool r
     static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, false));
     SetTimecodeText(clock->CurrentTimeText(), redraw);
     // 4.
-    if (clock->AutoKey() || force)
-        if (const int32_t code = ShowCurrentTime(redrawWindow, true, redrawView, false); code != kErrNone)
+    if (clock->AutoKey() || refresh.force)
+        if (const int32_t code = ShowCurrentTime(refresh.redrawWindow, true, refresh.redrawView, false);
+            code != kErrNone)
             return code;
     // 5.
     static_cast<void>(UpdateKeyIndicator(false, true));

@@ -912,7 +912,7 @@ void CTerrainEditor::RefreshTimePalette_()
     if (CDocWindow* window = CurrentDocWindow())
         static_cast<void>(window->PostRefreshTimePalette());
     if (CTimePalette* palette = TimePalettePointer())
-        static_cast<void>(palette->Refresh(true, true, false, false));
+        static_cast<void>(palette->Refresh({.redrawWindow = true, .redraw = true}));
 }
 
 int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
