@@ -590,7 +590,7 @@ uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refr
     if (refresh) {
         if (m_p2dImage == nullptr || !terrain.CopyToGreyImage(m_p2dImage))
             return 0;
-        if (RefreshPreviews(true, m_bAutoRotate == 0) != kErrNone)
+        if (RefreshPreviews({.fullQuality = m_bAutoRotate == 0}) != kErrNone)
             return 0;
     }
     appl->SetPointerReady();
