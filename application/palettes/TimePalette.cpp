@@ -469,7 +469,7 @@ int32_t CTimePalette::HandlePress(const CUIMessage& message)
         return kUITaken;
     }
     if (NameIs(name, "refresh palette")) {
-        static_cast<void>(UpdateKeyIndicator(true, true));
+        static_cast<void>(UpdateKeyIndicator());
         static_cast<void>(ArrangeElements(true));
         return kUITaken;
     }
@@ -610,7 +610,7 @@ int32_t CTimePalette::StepBy_(int32_t frames)
     if (code == kErrNone) {
         if (!window->MoviePreviewShown())
             window->PostObjInfoChanged(int32_t(0xffff), true);
-        code = ShowCurrentTime(true, true, true, true);
+        code = ShowCurrentTime({.keepKey = true});
     }
     static_cast<void>(SetPreviewScreenPlayback(false));
     clock->SetAutoKey(autoKey);
