@@ -307,7 +307,8 @@ int32_t CColorPicker::BindValueField_(int32_t i)
 {
     CElement* element = nullptr;
     if (const int32_t r = FindAndBindChildElement(HoElement(), Numbered("bar text ", i).c_str(), element,
-            {.button = ValueFieldClickProc, .heartbeat = ValueFieldHoverProc, .key = ValueFieldKeyProc});
+            SElementProcs {
+                .button = ValueFieldClickProc, .heartbeat = ValueFieldHoverProc, .key = ValueFieldKeyProc});
         r != kErrNone)
         return r;
     CTextEdit* edit = nullptr;
@@ -334,7 +335,7 @@ int32_t CColorPicker::SetupElements(CResourceEnv* resEnv)
     CElement* root = HoElement();
     CElement* element = nullptr;
     if (const int32_t r = FindAndBindChildElement(
-            root, "ok", element, {.button = ImageButtonProc, .key = ImageButtonReturnKeyProc});
+            root, "ok", element, SElementProcs {.button = ImageButtonProc, .key = ImageButtonReturnKeyProc});
         r != kErrNone)
         return r;
     static_cast<void>(element->SetWanted(2, 1));
