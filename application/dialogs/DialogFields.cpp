@@ -58,7 +58,8 @@ void FocusNextField(CTextEditTable& table, const CTextEdit* from)
 
 int32_t BindFieldElement(CUIHostCanvas& dialog, const char* name, CElement*& element)
 {
-    return dialog.FindAndBindElement(name, element, FieldClickProc, FieldHoverProc, FieldKeyProc);
+    return dialog.FindAndBindElement(
+        name, element, {.button = FieldClickProc, .heartbeat = FieldHoverProc, .key = FieldKeyProc});
 }
 
 int32_t CreateFieldEdit(

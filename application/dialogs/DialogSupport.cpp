@@ -36,7 +36,7 @@ int32_t SetUpDialogTree(
         return r;
     CElement* ok = nullptr;
     const int32_t r
-        = dialog.FindAndBindElement(okName, ok, ImageButtonProc, nullptr, ImageButtonReturnKeyProc);
+        = dialog.FindAndBindElement(okName, ok, {.button = ImageButtonProc, .key = ImageButtonReturnKeyProc});
     return okRequired ? r : kErrNone;
 }
 
@@ -45,7 +45,8 @@ int32_t SetUpOkCancelDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const c
     if (const int32_t r = SetUpDialogTree(dialog, resEnv, tree, "ok", true); r != kErrNone)
         return r;
     CElement* cancel = nullptr;
-    return dialog.FindAndBindElement("cancel", cancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
+    return dialog.FindAndBindElement(
+        "cancel", cancel, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc});
 }
 
 int32_t BindImageRows(CUIHostCanvas& dialog, std::initializer_list<SImageRow> rows)
@@ -93,14 +94,14 @@ int32_t SetUpOpacityButtonDialog(
     if (const int32_t r = SetUpCentredTree(dialog, resEnv, tree); r != kErrNone)
         return r;
     CElement* button = nullptr;
-    if (const int32_t r
-        = dialog.FindAndBindElement(okName, button, OpacityButtonProc, nullptr, OpacityButtonReturnKeyProc);
+    if (const int32_t r = dialog.FindAndBindElement(
+            okName, button, {.button = OpacityButtonProc, .key = OpacityButtonReturnKeyProc});
         r != kErrNone)
         return r;
     if (!cancelName)
         return kErrNone;
     return dialog.FindAndBindElement(
-        cancelName, button, OpacityButtonProc, nullptr, OpacityButtonCancelKeyProc);
+        cancelName, button, {.button = OpacityButtonProc, .key = OpacityButtonCancelKeyProc});
 }
 
 int32_t OpenModalDialog(CUIHostCanvas& dialog)

@@ -33,7 +33,7 @@ int32_t FindAndBindAs(CUIHostCanvas& dialog, const char* name, CElement::FButton
 {
     CElement* element = nullptr;
     out = nullptr;
-    if (const int32_t r = dialog.FindAndBindElement(name, element, button, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = dialog.FindAndBindElement(name, element, {.button = button}); r != kErrNone)
         return r;
     out = dynamic_cast<T*>(element);
     return out ? kErrNone : kErrNotFound;

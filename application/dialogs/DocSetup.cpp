@@ -149,7 +149,7 @@ int32_t CDocSetup::SetupElements(CResourceEnv* resEnv)
     CElement* found = nullptr;
     for (uint32_t i = 0; i < kPresets; ++i) {
         const std::string name = kPresetPrefix + std::to_string(i);
-        if (const int32_t r = FindAndBindElement(name.c_str(), found, OpacityButtonProc, nullptr, nullptr);
+        if (const int32_t r = FindAndBindElement(name.c_str(), found, {.button = OpacityButtonProc});
             r != kErrNone)
             return r;
     }

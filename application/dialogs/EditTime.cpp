@@ -503,8 +503,8 @@ int32_t CEditTime::SetupElements(CResourceEnv* resEnv)
         return r;
     for (uint32_t i = 0; i < kFieldCount; ++i) {
         CElement* element = nullptr;
-        if (const int32_t r
-            = FindAndBindElement(kFieldNames[i], element, FieldButtonDown, FieldPointerMove, FieldKeyDown);
+        if (const int32_t r = FindAndBindElement(kFieldNames[i], element,
+                {.button = FieldButtonDown, .heartbeat = FieldPointerMove, .key = FieldKeyDown});
             r != kErrNone)
             return fail(r);
         CTextEdit* edit = CNumberFields::MakeEdit(*this, m_fields, element, kCentred, FieldKeyDown);
@@ -671,7 +671,8 @@ void CEditTime::Ok_()
     if (clock)
         clock->SetAutoKey(true);
     if (CTimePalette* palette = TimePalettePointer())
-        static_cast<void>(palette->Refresh(true, true, true, true));
+        static_cast<void>(
+            palette->Refresh({.redrawWindow = true, .redraw = true, .force = true, .redrawView = true}));
     Broadcast_("time room");
     Broadcast_("time controls");
     if (CSkyFogPalette* sky = SkyFogPalettePointer())

@@ -117,15 +117,16 @@ int32_t CExportRender::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, kOk, false); r != kErrNone)
         return r;
     CElement* found = nullptr;
-    static_cast<void>(FindAndBindElement(kOk, found, OkButtonProc, nullptr, OkKeyProc));
-    static_cast<void>(FindAndBindElement(kCancel, found, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
-    static_cast<void>(FindAndBindElement(kAutoRotate, found, ToggleProc, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement(kOk, found, {.button = OkButtonProc, .key = OkKeyProc}));
+    static_cast<void>(
+        FindAndBindElement(kCancel, found, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc}));
+    static_cast<void>(FindAndBindElement(kAutoRotate, found, {.button = ToggleProc}));
     m_autoRotateCheck = dynamic_cast<CImElement*>(found);
-    static_cast<void>(FindAndBindElement(kDocTitle, found, nullptr, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement(kDocTitle, found));
     m_docTitle = dynamic_cast<CTxElement*>(found);
-    static_cast<void>(FindAndBindElement(kInfoText1, found, nullptr, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement(kInfoText1, found));
     m_infoText1 = dynamic_cast<CTxElement*>(found);
-    static_cast<void>(FindAndBindElement(kInfoText2, found, nullptr, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement(kInfoText2, found));
     m_infoText2 = dynamic_cast<CTxElement*>(found);
     m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, 1, FieldKeyProc);
     m_fields.SetCurrent(m_fields.Field(kSizeX));

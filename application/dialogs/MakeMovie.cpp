@@ -346,8 +346,7 @@ int32_t CMakeMovie::SetupElements(CResourceEnv* resEnv)
         return r;
     CElement* found = nullptr;
     for (const char* name : {kSetCompression, kSetLoc, kNetrenderSettings})
-        if (const int32_t r = FindAndBindElement(name, found, ImageButtonProc, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, found, {.button = ImageButtonProc}); r != kErrNone)
             return r;
     m_netrenderSettings = found;
     if (const int32_t r = FindAndBindAs(*this, kFormat, ClickProc, m_formatText); r != kErrNone)
@@ -364,8 +363,8 @@ int32_t CMakeMovie::SetupElements(CResourceEnv* resEnv)
             return r;
     static_cast<void>(m_timeEdits.DeleteAll());
     for (uint32_t i = 0; i < kFieldCount; ++i) {
-        if (const int32_t r = FindAndBindElement(
-                kFieldNames[i], m_fieldElements[i], FieldClickProc, FieldHoverProc, TimeFieldKey);
+        if (const int32_t r = FindAndBindElement(kFieldNames[i], m_fieldElements[i],
+                {.button = FieldClickProc, .heartbeat = FieldHoverProc, .key = TimeFieldKey});
             r != kErrNone)
             return r;
         CTextEdit* edit = nullptr;
@@ -994,49 +993,67 @@ int32_t CMakeMovie::HandleDialogMessage(const CUIMessage& message)
         static_cast<void>(UpdateFormat(false));
         return kUITaken;
     }
-    if (NameIs(name, kOk) || NameIs(name, kCancel)) {
-        static_cast<void>(LeaveModality());
-        Hide();
-        if (NameIs(name, kCancel)) {
-            ReleaseNetworkJob();
-            return kUITaken;
-        }
-        return Ok_(message);
-    }
-    if (NameIs(name, kFormat)) {
-        static_cast<void>(ChooseFormat(message.m_point1));
-        return kUITaken;
-    }
-    if (NameIs(name, kSetCompression)) {
-        static_cast<void>(UpdateFormat(true));
-        return kUITaken;
-    }
-    if (NameIs(name, kSetLoc)) {
-        static_cast<void>(ChooseDestination());
-        return kUITaken;
-    }
-    if (NameIs(name, kButtonUseNetwork)) {
-        if (ToggleShowsOn(m_buttonUseNetwork)) {
-            SetNetwork_(false);
-            ReleaseNetworkJob();
-            return kUITaken;
-        }
-        SetNetwork_(true);
-        try {
-            StartNetworkJob_();
-        } catch (const std::exception&) {
-            SetNetwork_(false);
-        }
-        return kUITaken;
-    }
-    if (NameIs(name, kButtonDuration)) {
-        ToggleRange_(m_buttonDuration, m_buttonWorking, kRangeWhole);
-        return kUITaken;
-    }
-    if (NameIs(name, kButtonWorking)) {
-        ToggleRange_(m_buttonWorking, m_buttonDuration, kRangeWorking);
-        return kUITaken;
-    }
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CMakeMovie& dialog, const CUIMessage& message);
+    };
+    static constexpr SPress kPresses[] = {
+        {kOk,
+            [](CMakeMovie& d, const CUIMessage& m) {
+                static_cast<void>(d.LeaveModality());
+                d.Hide();
+                return d.Ok_(m);
+            }},
+        {kCancel,
+            [](CMakeMovie& d, const CUIMessage&) {
+                static_cast<void>(d.LeaveModality());
+                d.Hide();
+                ReleaseNetworkJob();
+                return kUITaken;
+            }},
+        {kFormat,
+            [](CMakeMovie& d, const CUIMessage& m) {
+                static_cast<void>(d.ChooseFormat(m.m_point1));
+                return kUITaken;
+            }},
+        {kSetCompression,
+            [](CMakeMovie& d, const CUIMessage&) {
+                static_cast<void>(d.UpdateFormat(true));
+                return kUITaken;
+            }},
+        {kSetLoc,
+            [](CMakeMovie& d, const CUIMessage&) {
+                static_cast<void>(d.ChooseDestination());
+                return kUITaken;
+            }},
+        {kButtonUseNetwork,
+            [](CMakeMovie& d, const CUIMessage&) {
+                if (ToggleShowsOn(d.m_buttonUseNetwork)) {
+                    d.SetNetwork_(false);
+                    ReleaseNetworkJob();
+                    return kUITaken;
+                }
+                d.SetNetwork_(true);
+                try {
+                    d.StartNetworkJob_();
+                } catch (const std::exception&) {
+                    d.SetNetwork_(false);
+                }
+                return kUITaken;
+            }},
+        {kButtonDuration,
+            [](CMakeMovie& d, const CUIMessage&) {
+                d.ToggleRange_(d.m_buttonDuration, d.m_buttonWorking, kRangeWhole);
+                return kUITaken;
+            }},
+        {kButtonWorking,
+            [](CMakeMovie& d, const CUIMessage&) {
+                d.ToggleRange_(d.m_buttonWorking, d.m_buttonDuration, kRangeWorking);
+                return kUITaken;
+            }},
+    };
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, message);
     return kErrNone;
 }
 

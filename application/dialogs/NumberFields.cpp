@@ -121,7 +121,8 @@ int32_t CNumberFields::Bind(CUIHostCanvas& dialog, CTextEditTable& edits, const 
     int32_t first = kErrNone;
     for (uint32_t i = 0; i < count; ++i) {
         CElement* element = nullptr;
-        int32_t r = dialog.FindAndBindElement(names[i], element, ClickProc, PointerProc, key);
+        int32_t r = dialog.FindAndBindElement(
+            names[i], element, {.button = ClickProc, .heartbeat = PointerProc, .key = key});
         if (r == kErrNone && !MakeEdit(dialog, edits, element, alignment, key))
             r = kErrMemory;
         if (r == kErrNone)

@@ -57,12 +57,12 @@ int32_t CPrefs::SetupElements(CResourceEnv* resEnv)
         return r;
     CElement* button = nullptr;
     if (const int32_t r
-        = FindAndBindElement(kCancel, button, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
+        = FindAndBindElement(kCancel, button, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc});
         r != kErrNone)
         return r;
     for (uint32_t i = 0; i < kToggleCount; ++i) {
         CElement* found = nullptr;
-        if (const int32_t r = FindAndBindElement(kToggleNames[i], found, ClickProc, nullptr, nullptr);
+        if (const int32_t r = FindAndBindElement(kToggleNames[i], found, {.button = ClickProc});
             r != kErrNone)
             return r;
         m_toggles[i] = dynamic_cast<CImElement*>(found);

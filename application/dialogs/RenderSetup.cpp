@@ -194,14 +194,12 @@ int32_t CRenderSetup::SetupElements(CResourceEnv* resEnv)
         if (const int32_t r = image(kBoxNames[i], CheckBoxProc, m_boxes[i]); r != kErrNone)
             return r;
     for (uint32_t i = 0; i < 6; ++i)
-        if (const int32_t r = FindAndBindElement(kCoverNames[i], m_covers[i], CoverProc, nullptr, nullptr);
+        if (const int32_t r = FindAndBindElement(kCoverNames[i], m_covers[i], {.button = CoverProc});
             r != kErrNone)
             return r;
-    if (const int32_t r = FindAndBindElement(kFocusButton, found, ImageButtonProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kFocusButton, found, {.button = ImageButtonProc}); r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kRaysMenuName, found, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kRaysMenuName, found, {.button = ClickProc}); r != kErrNone)
         return r;
     if (const int32_t r = FindAndBindAs(*this, kRaysText, nullptr, m_raysText); r != kErrNone)
         return r;

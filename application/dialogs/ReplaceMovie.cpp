@@ -34,7 +34,8 @@ int32_t CReplaceMovie::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, "rm replace", true); r != kErrNone)
         return r;
     CElement* cancel = nullptr;
-    return FindAndBindElement("rm cancel", cancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
+    return FindAndBindElement(
+        "rm cancel", cancel, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc});
 }
 
 int32_t CReplaceMovie::HandleUIMessage(const CUIMessage& message)

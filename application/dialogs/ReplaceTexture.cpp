@@ -31,9 +31,9 @@ int32_t CReplaceTexture::SetupElements(CResourceEnv* resEnv)
 {
     if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, "replace ok", false); r != kErrNone)
         return r;
-    static_cast<void>(
-        FindAndBindElement("replace ok", m_pOk, ImageButtonProc, nullptr, ImageButtonReturnKeyProc));
-    static_cast<void>(
-        FindAndBindElement("replace cancel", m_pCancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
+    static_cast<void>(FindAndBindElement(
+        "replace ok", m_pOk, {.button = ImageButtonProc, .key = ImageButtonReturnKeyProc}));
+    static_cast<void>(FindAndBindElement(
+        "replace cancel", m_pCancel, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc}));
     return kErrNone;
 }

@@ -107,12 +107,12 @@ int32_t CReplicate::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, kOk, false); r != kErrNone)
         return r;
     CElement* found = nullptr;
-    static_cast<void>(FindAndBindElement(kCancel, found, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
-    static_cast<void>(FindAndBindElement(kScaleCheck, found, CheckBoxProc, nullptr, nullptr));
+    static_cast<void>(
+        FindAndBindElement(kCancel, found, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc}));
+    static_cast<void>(FindAndBindElement(kScaleCheck, found, {.button = CheckBoxProc}));
     m_scaleCheck = dynamic_cast<CImElement*>(found);
     for (const char* name : kFieldNames)
-        if (FindAndBindElement(name, found, nullptr, nullptr, nullptr) == kErrNone
-            && !CNumberFields::EditOf(found))
+        if (FindAndBindElement(name, found) == kErrNone && !CNumberFields::EditOf(found))
             CreateTextField(found);
     m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, kCentred, ReplicateFieldKey);
     m_countElement = m_fields.IndexOf(kFieldNames[kQuantity]) == 0 ? m_fields.Field(0) : nullptr;

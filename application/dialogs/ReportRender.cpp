@@ -56,7 +56,7 @@ int32_t CReportRender::SetupElements(CResourceEnv* resEnv)
         return r;
     for (uint32_t i = 0; i < kTextCount; ++i) {
         CElement* found = nullptr;
-        static_cast<void>(FindAndBindElement(kTextNames[i], found, nullptr, nullptr, nullptr));
+        static_cast<void>(FindAndBindElement(kTextNames[i], found));
         m_texts[i] = dynamic_cast<CTxElement*>(found);
     }
     return kErrNone;

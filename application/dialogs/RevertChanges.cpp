@@ -25,7 +25,7 @@ int32_t CRevertChanges::SetupElements(CResourceEnv* resEnv)
         return r;
     CElement* cancel = nullptr;
     static_cast<void>(
-        FindAndBindElement(kCancel, cancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
+        FindAndBindElement(kCancel, cancel, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc}));
     return kErrNone;
 }
 

@@ -26,9 +26,9 @@ int32_t CSaveChanges::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, kSaveName, false); r != kErrNone)
         return r;
     CElement* cancel = nullptr;
-    static_cast<void>(
-        FindAndBindElement(kCancelName, cancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
-    static_cast<void>(FindAndBindElement(kDontSaveName, m_pDontSave, ImageButtonProc, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement(
+        kCancelName, cancel, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc}));
+    static_cast<void>(FindAndBindElement(kDontSaveName, m_pDontSave, {.button = ImageButtonProc}));
     return m_keys.Load(*resEnv, "key commands");
 }
 

@@ -60,16 +60,18 @@ int32_t CSaveNewTexture::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, "save ok", false); r != kErrNone)
         return r;
     static_cast<void>(
-        FindAndBindElement("save ok", m_pOk, ImageButtonProc, nullptr, ImageButtonReturnKeyProc));
-    static_cast<void>(
-        FindAndBindElement("save cancel", m_pCancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
+        FindAndBindElement("save ok", m_pOk, {.button = ImageButtonProc, .key = ImageButtonReturnKeyProc}));
+    static_cast<void>(FindAndBindElement(
+        "save cancel", m_pCancel, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc}));
     CElement* info = nullptr;
-    static_cast<void>(FindAndBindElement("save info text", info, nullptr, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement("save info text", info));
     m_pInfoText = dynamic_cast<CTxElement*>(info);
     m_pEdit.reset();
     m_pNameElement = nullptr;
     CElement* name = nullptr;
-    if (FindAndBindElement(kNameField, name, NameFieldClick, NameFieldPointer, NameFieldKey) == kErrNone) {
+    if (FindAndBindElement(
+            kNameField, name, {.button = NameFieldClick, .heartbeat = NameFieldPointer, .key = NameFieldKey})
+        == kErrNone) {
         m_pNameElement = name;
         static_cast<void>(CreateTextField(name));
     }

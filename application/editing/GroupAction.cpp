@@ -36,7 +36,7 @@ int32_t CGroupAction::Undo()
         const SGroupMember member {child, uint8_t((child->Flags2() & C3dObject::kLinkedChild) != 0 ? 1 : 0)};
         if (!m_members.Append(&member))
             return kErrMemory;
-        if (const int32_t code = child->LinkTo(nullptr, true, false); code != 0) {
+        if (const int32_t code = child->LinkTo(nullptr, {.keepKeys = true}); code != 0) {
             m_members.RemoveAt(m_members.Count() - 1);
             return code;
         }
@@ -69,7 +69,7 @@ int32_t CGroupAction::Redo()
     for (uint32_t i = 0; i < m_members.Count(); ++i) {
         C3dObject* member = m_members[i].m_pObject;
         if (member->Parent() != m_pGroup) {
-            if (const int32_t code = member->LinkTo(m_pGroup, true, false); code != 0) {
+            if (const int32_t code = member->LinkTo(m_pGroup, {.keepKeys = true}); code != 0) {
                 group->SetFilling(false);
                 return code;
             }

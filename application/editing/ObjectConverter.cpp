@@ -130,7 +130,7 @@ C3dBaseSys* CObjectConverter::Target_(bool light) const
 void CObjectConverter::Discard_(C3dObject& made)
 {
     if (made.Parent() != nullptr)
-        static_cast<void>(made.LinkTo(nullptr, true, false));
+        static_cast<void>(made.LinkTo(nullptr, {.keepKeys = true}));
     C3dBaseSys* system = made.System();
     if (system == nullptr || system->Remove(&made, true, false) == kErrNotFound)
         delete &made;
@@ -202,8 +202,9 @@ int32_t CObjectConverter::Finish_(
         if (made.ChildCount() > 0)
             static_cast<void>(old.TakeChildren(made));
         if (parent != nullptr && old.Parent() == nullptr && parent->IsValid()) {
-            static_cast<void>(made.LinkTo(nullptr, true, false));
-            if (old.LinkTo(parent, true, (oldFlags & C3dObject::kFollowPath) != 0) == kErrNone)
+            static_cast<void>(made.LinkTo(nullptr, {.keepKeys = true}));
+            if (old.LinkTo(parent, {.keepKeys = true, .followPath = (oldFlags & C3dObject::kFollowPath) != 0})
+                == kErrNone)
                 old.SetFlags2(C3dObject::kLinkedChild, (oldFlags2 & C3dObject::kLinkedChild) != 0);
         }
         Discard_(made);
@@ -327,7 +328,7 @@ int32_t CObjectConverter::ConvertCopyPlacement(C3dObject& old, C3dObject& made)
         if (!m_settings.byMatrix)
             made.SetPathParameter(old.PathParameter());
         const bool linked = (old.Flags2() & C3dObject::kLinkedChild) != 0;
-        if (const int32_t code = old.LinkTo(nullptr, true, false); code != kErrNone)
+        if (const int32_t code = old.LinkTo(nullptr, {.keepKeys = true}); code != kErrNone)
             return code;
         if (const int32_t code = parent->AddChild(&made); code != kErrNone)
             return code;

@@ -65,7 +65,7 @@ int32_t CUngroupAction::Dissolve_(SUngroups& entry, bool record)
         boolean = (parent->Flags() & kOuterBooleanBit) != 0;
     }
     if (parent != nullptr)
-        if (const int32_t code = group->LinkTo(nullptr, true, false); code != 0)
+        if (const int32_t code = group->LinkTo(nullptr, {.keepKeys = true}); code != 0)
             return code;
     group->SetFilling(true);
     while (group->ChildCount() > 0) {
@@ -81,7 +81,7 @@ int32_t CUngroupAction::Dissolve_(SUngroups& entry, bool record)
         if ((flags & kBooleanBit) != 0)
             child->SetFlags(kBooleanBit, boolean);
         child->SetFlags2(C3dObject::kLinkedChild, linked || member.m_bLinkedChild != 0);
-        if (const int32_t code = child->LinkTo(nullptr, true, false); code != 0) {
+        if (const int32_t code = child->LinkTo(nullptr, {.keepKeys = true}); code != 0) {
             // The child stays a member, as it was.
             child->SetFlags(kBooleanBit, member.m_bBoolean != 0);
             child->SetFlags2(C3dObject::kLinkedChild, member.m_bLinkedChild != 0);
@@ -112,7 +112,7 @@ int32_t CUngroupAction::Undo()
         if (const int32_t code = MoveInto(group, entry.m_pSystem); code != 0)
             return code;
         if (entry.m_pParent != nullptr && group->Parent() != entry.m_pParent) {
-            if (const int32_t code = group->LinkTo(entry.m_pParent, true, false); code != 0)
+            if (const int32_t code = group->LinkTo(entry.m_pParent, {.keepKeys = true}); code != 0)
                 return code;
             group->SetFlags2(C3dObject::kLinkedChild, entry.m_bLinkedChild != 0);
         }
@@ -121,7 +121,7 @@ int32_t CUngroupAction::Undo()
         for (uint32_t m = 0; m < entry.m_members->Count(); ++m) {
             const SGroupMember& member = (*entry.m_members)[m];
             if (member.m_pObject->Parent() != group)
-                if (const int32_t code = member.m_pObject->LinkTo(group, true, false); code != 0) {
+                if (const int32_t code = member.m_pObject->LinkTo(group, {.keepKeys = true}); code != 0) {
                     group->SetFilling(false);
                     return code;
                 }

@@ -53,14 +53,11 @@ int32_t CEdit3dTrans::SetupElements(CResourceEnv* resEnv)
 {
     if (const int32_t r = SetUpFrame(resEnv, kImageButtons, true); r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kFieldNames[kOffsetX], m_offsetX, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kFieldNames[kOffsetX], m_offsetX); r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kFieldNames[kRotateX], m_rotateX, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kFieldNames[kRotateX], m_rotateX); r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kFieldNames[kScaleX], m_scaleX, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kFieldNames[kScaleX], m_scaleX); r != kErrNone)
         return r;
     return SetUpTextFields(kFieldNames, kFieldCount);
 }

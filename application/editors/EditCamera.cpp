@@ -166,9 +166,7 @@ int32_t CEditCamera::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kTabCount; ++i) {
         if (const int32_t r = FindAndBindAs(*this, kTabNames[i], ClickProc, m_tabs[i]); r != kErrNone)
             return r;
-        if (const int32_t r
-            = FindAndBindElement(kContainerNames[i], m_containers[i], nullptr, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(kContainerNames[i], m_containers[i]); r != kErrNone)
             return r;
     }
     for (uint32_t i = 0; i < kCheckCount; ++i)
@@ -182,14 +180,11 @@ int32_t CEditCamera::SetupElements(CResourceEnv* resEnv)
         return r;
     if (const int32_t r = FindAndBindAs(*this, kObjectName, nullptr, m_nameElement); r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kDisabledName, m_disabled, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kDisabledName, m_disabled); r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kModesGrayedName, m_modesGrayed, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kModesGrayedName, m_modesGrayed); r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kFieldNames[kOriginX], m_originX, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kFieldNames[kOriginX], m_originX); r != kErrNone)
         return r;
     if (const int32_t r = SetUpLinkElements(); r != kErrNone)
         return r;

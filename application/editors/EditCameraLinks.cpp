@@ -149,8 +149,7 @@ int32_t CEditCamera::SetUpLinkElements()
     } panels[]
         = {{"link parent back", m_parentBack}, {"link path back", m_pathBack}, {"link pos back", m_posBack}};
     for (const auto& panel : panels)
-        if (const int32_t r = FindAndBindElement(panel.name, panel.out, nullptr, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(panel.name, panel.out); r != kErrNone)
             return r;
     if (const int32_t r = FindAndBindAs(*this, kParentText, ClickProc, m_parentText); r != kErrNone)
         return r;
@@ -244,10 +243,10 @@ int32_t CEditCamera::ApplyParent(C3dCamera& camera)
         if (camera.Timelines().TimelineAt(C3dObject::kTrackPathParameter))
             m_changeBits |= kChangedLocation;
     }
-    const int32_t linked = camera.LinkTo(chosen, false, m_record.constrained != 0);
+    const int32_t linked = camera.LinkTo(chosen, {.followPath = m_record.constrained != 0});
     if (linked != kErrNone) {
         // Back under the former parent where it was: nothing is lost but the new link.
-        static_cast<void>(camera.LinkTo(former, false, m_snapshot.constrained != 0));
+        static_cast<void>(camera.LinkTo(former, {.followPath = m_snapshot.constrained != 0}));
         m_record.parent = former;
         return linked;
     }

@@ -132,8 +132,7 @@ int32_t CEditFamily::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpFrame(resEnv, kImageButtons, true); r != kErrNone)
         return r;
     CElement* well = nullptr;
-    if (const int32_t r = FindAndBindElement(kWellName, well, ColourPickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kWellName, well, {.button = ColourPickProc}); r != kErrNone)
         return r;
     m_well = dynamic_cast<CImElement*>(well);
     if (!m_well)
@@ -150,8 +149,8 @@ int32_t CEditFamily::SetupElements(CResourceEnv* resEnv)
     static_cast<void>(m_well->SetImAutoDestroy(0));
     if (m_well->SetImage(m_wellImage, 0, 0, 1, 1, 0) != kErrNone)
         return kErrMemory;
-    if (const int32_t r
-        = FindAndBindElement(kNameField, m_nameElement, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
+    if (const int32_t r = FindAndBindElement(kNameField, m_nameElement,
+            {.button = TextFieldButton, .heartbeat = TextFieldHeartbeat, .key = TextFieldKey});
         r != kErrNone)
         return r;
     if (const int32_t r = CreateNameField(m_nameElement, kNameFieldLength); r != kErrNone)
@@ -159,8 +158,7 @@ int32_t CEditFamily::SetupElements(CResourceEnv* resEnv)
     SetActiveField(m_nameElement);
     for (uint32_t i = 0; i < kFamilies; ++i) {
         const std::string name = kChicletPrefix + std::to_string(i);
-        if (const int32_t r
-            = FindAndBindElement(name.c_str(), m_chiclets[i], ChicletButton, nullptr, nullptr);
+        if (const int32_t r = FindAndBindElement(name.c_str(), m_chiclets[i], {.button = ChicletButton});
             r != kErrNone)
             return r;
         m_chiclets[i]->SetRender(RenderChiclet);

@@ -118,11 +118,10 @@ int32_t CEditGradient::SetupElements(CResourceEnv* resEnv)
         return r;
     for (uint32_t mode = 0; mode < 2; ++mode) {
         if (const int32_t r
-            = FindAndBindElement(kDropContainers[mode], m_dropContainers[mode], ClickProc, nullptr, nullptr);
+            = FindAndBindElement(kDropContainers[mode], m_dropContainers[mode], {.button = ClickProc});
             r != kErrNone)
             return r;
-        if (const int32_t r
-            = FindAndBindElement(kPivotContainers[mode], m_pivotContainers[mode], nullptr, nullptr, nullptr);
+        if (const int32_t r = FindAndBindElement(kPivotContainers[mode], m_pivotContainers[mode]);
             r != kErrNone)
             return r;
         if (const int32_t r = FindAndBindAs(*this, kModeNames[mode], ModeButton, m_modeButtons[mode]);
@@ -131,16 +130,13 @@ int32_t CEditGradient::SetupElements(CResourceEnv* resEnv)
     }
     for (const char* name : {kAddButton, kDeleteButton}) {
         CElement* button = nullptr;
-        if (const int32_t r = FindAndBindElement(name, button, ImageButtonProc, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, button, {.button = ImageButtonProc}); r != kErrNone)
             return r;
     }
-    if (const int32_t r = FindAndBindElement(kOpacityCover, m_opacityCover, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kOpacityCover, m_opacityCover); r != kErrNone)
         return r;
     // The opacity field's label shows with the field only.
-    if (const int32_t r = FindAndBindElement(kOpacityLabel, m_opacityLabel, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kOpacityLabel, m_opacityLabel); r != kErrNone)
         return r;
     static_cast<void>(m_opacityLabel->Hide(0));
     static_cast<void>(m_dropContainers[kOpacityMode]->Hide(0));

@@ -24,13 +24,13 @@ int32_t CEditHierarchy::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpFrame(resEnv, kOpacityButtons, false); r != kErrNone)
         return r;
     CElement* found = nullptr;
-    if (const int32_t r = FindAndBindElement(kList, found, ClickProc, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kList, found, {.button = ClickProc}); r != kErrNone)
         return r;
     m_list = dynamic_cast<CImElement*>(found);
     if (!m_list)
         return kErrNotFound;
     for (const char* arrow : {kScrollUp, kScrollDown})
-        if (const int32_t r = FindAndBindElement(arrow, found, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(arrow, found, {.button = ClickProc}); r != kErrNone)
             return r;
     CImage* image = ListImage();
     if (!image)

@@ -639,7 +639,7 @@ int32_t CEditLight::Close_(bool accepted)
         }
         static_cast<void>(window->PostRefreshTimePalette());
         if (CTimePalette* palette = TimePalettePointer())
-            static_cast<void>(palette->Refresh(true, true, false, false));
+            static_cast<void>(palette->Refresh({.redrawWindow = true, .redraw = true}));
         if (accepted) {
             if (IsPreviewScreenVisible())
                 window->SetRedrawFlags(window->RedrawFlags() | CDocWindow::kRedrawScene);

@@ -131,14 +131,13 @@ int32_t CEditLight::BindControls_()
         {"light options", &ClickProc},
     };
     for (const SBinding& binding : kBindings)
-        if (const int32_t r = FindAndBindElement(binding.name, element, binding.proc, nullptr, nullptr);
+        if (const int32_t r = FindAndBindElement(binding.name, element, {.button = binding.proc});
             r != kErrNone)
             return r;
     for (int32_t n = kDotSlots - 1; n >= 0; --n) {
         char name[16];
         std::snprintf(name, sizeof name, "light %d dot", int(n));
-        if (const int32_t r = FindAndBindElement(name, element, &MemoryDotProc, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, element, {.button = &MemoryDotProc}); r != kErrNone)
             return r;
         static_cast<void>(element->SetUserData0(n));
     }
@@ -149,7 +148,7 @@ int32_t CEditLight::BindControls_()
     for (int32_t i = 0; i < kControls; ++i) {
         const bool slider = i != kGradientRange && i != kGradientOffset;
         if (slider
-            && FindAndBindChildElement(root, kLightControls[i].name, element, &SliderProc, nullptr, nullptr)
+            && FindAndBindChildElement(root, kLightControls[i].name, element, {.button = &SliderProc})
                 != kErrNone)
             return kErrNotFound;
         if (!slider)

@@ -87,8 +87,7 @@ void CEditLight::RestartPreview_()
 int32_t CEditLight::SetupPreviewElement_()
 {
     CElement* element = nullptr;
-    if (const int32_t r = FindAndBindElement("light preview", element, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement("light preview", element, {.button = ClickProc}); r != kErrNone)
         return r;
     m_pPreviewElement = CImElement::Cast(element);
     if (m_pPreviewElement == nullptr)

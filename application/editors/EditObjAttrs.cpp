@@ -191,9 +191,7 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < 3; ++i) {
         if (const int32_t r = FindAndBindAs(*this, kTabNames[i], ClickProc, m_tabs[i]); r != kErrNone)
             return r;
-        if (const int32_t r
-            = FindAndBindElement(kContainerNames[i], m_containers[i], nullptr, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(kContainerNames[i], m_containers[i]); r != kErrNone)
             return r;
     }
     if (const int32_t r = SetUpPageControls_(); r != kErrNone)
@@ -234,8 +232,8 @@ int32_t CEditObjAttrs::SetupElements(CResourceEnv* resEnv)
 int32_t CEditObjAttrs::BindTextField_(uint32_t field, int32_t textLength)
 {
     CElement* element = nullptr;
-    if (const int32_t r
-        = FindAndBindElement(kFieldNames[field], element, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
+    if (const int32_t r = FindAndBindElement(kFieldNames[field], element,
+            {.button = TextFieldButton, .heartbeat = TextFieldHeartbeat, .key = TextFieldKey});
         r != kErrNone)
         return r;
     return textLength > 0 ? CreateNameField(element, textLength) : CreateTextField(element);
@@ -1078,7 +1076,7 @@ int32_t CEditObjAttrs::RestoreChildren_(C3dObject* object, const std::vector<SCh
         child->Notify();
         // Under auto-key a member of a group joins it again, its keys made again for where it is.
         if (autoKey && object->IsGroup() && (child->Flags2() & C3dObject::kLinkedChild) == 0) {
-            if (const int32_t r = child->LinkTo(object, true, false); r != kErrNone)
+            if (const int32_t r = child->LinkTo(object, {.keepKeys = true}); r != kErrNone)
                 return r;
             static_cast<void>(child->SetFlags2(C3dObject::kLinkedChild, false));
         }

@@ -100,8 +100,7 @@ int32_t CEditObjAttrs::SetUpPageControls_()
     } panels[] = {{"link parent back", m_parentBack}, {"link path back", m_pathBack},
         {"link pos back", m_posBack}, {"link track back", m_trackBack}};
     for (const auto& panel : panels)
-        if (const int32_t r = FindAndBindElement(panel.name, panel.out, nullptr, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(panel.name, panel.out); r != kErrNone)
             return r;
     if (const int32_t r = FindAndBindAs(*this, kParentTextName, ClickProc, m_parentText); r != kErrNone)
         return r;

@@ -119,17 +119,17 @@ int32_t CEditPoly::SetupElements(CResourceEnv* resEnv)
         return r;
     CElement* found = nullptr;
     for (const char* name : {kSmooth, kUnsmooth})
-        if (const int32_t r = FindAndBindElement(name, found, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, found, {.button = ClickProc}); r != kErrNone)
             return r;
-    if (const int32_t r = FindAndBindElement(kStatusText, found, nullptr, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kStatusText, found); r != kErrNone)
         return r;
     m_StatusText = dynamic_cast<CTxElement*>(found);
-    if (const int32_t r = FindAndBindElement(kSlider, m_AngleSlider, AngleSliderProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement(kSlider, m_AngleSlider, {.button = AngleSliderProc});
         r != kErrNone)
         return r;
     m_AngleSlider->SetRender(AngleSliderFill);
     static_cast<void>(m_AngleSlider->SetUserData(kPolySliderValue, m_Angle));
-    if (const int32_t r = FindAndBindElement(kCheckSolid, found, ClickProc, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kCheckSolid, found, {.button = ClickProc}); r != kErrNone)
         return r;
     m_SolidCheck = dynamic_cast<CImElement*>(found);
     if (!m_StatusText || !m_SolidCheck)

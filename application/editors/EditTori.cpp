@@ -135,18 +135,16 @@ int32_t CEditTori::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpFrame(resEnv, kImageButtons, true); r != kErrNone)
         return r;
     CElement* found = nullptr;
-    if (const int32_t r = FindAndBindElement(kSliderRadius, found, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kSliderRadius, found, {.button = ClickProc}); r != kErrNone)
         return r;
     m_sliderRadius = dynamic_cast<CImElement*>(found);
     if (const int32_t r = SetUpTextFields(kToriFields, 1); r != kErrNone)
         return r;
     m_textRadius = Fields().Field(0);
-    if (const int32_t r = FindAndBindElement(kTorusBackground, found, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kTorusBackground, found); r != kErrNone)
         return r;
     m_torusBackground = dynamic_cast<CImElement*>(found);
-    if (const int32_t r = FindAndBindElement(kTorus, found, TorusPickerProc, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kTorus, found, {.button = TorusPickerProc}); r != kErrNone)
         return r;
     m_torus = dynamic_cast<CImElement*>(found);
     if (!m_sliderRadius || !m_torusBackground || !m_torus)

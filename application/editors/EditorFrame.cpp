@@ -153,8 +153,8 @@ int32_t CEditorFrame::SetUpTextFields(const char* const* names, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i) {
         CElement* element = nullptr;
-        if (const int32_t r
-            = FindAndBindElement(names[i], element, TextFieldButton, TextFieldHeartbeat, TextFieldKey);
+        if (const int32_t r = FindAndBindElement(names[i], element,
+                {.button = TextFieldButton, .heartbeat = TextFieldHeartbeat, .key = TextFieldKey});
             r != kErrNone)
             return r;
         if (const int32_t r = CreateTextField(element); r != kErrNone)

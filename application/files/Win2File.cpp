@@ -1119,7 +1119,7 @@ int32_t CWin2File::ResolveGroup(SPendingGroup& pending, bool& resolved)
         members.push_back(object);
     }
     for (C3dObject* member : members) {
-        if (const int32_t result = member->LinkTo(pending.group, false, false))
+        if (const int32_t result = member->LinkTo(pending.group))
             return result;
         member->SetFlags2(C3dObject::kLinkedChild, false);
     }

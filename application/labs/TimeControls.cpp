@@ -177,7 +177,8 @@ int32_t CTimeControls::SetupFromResource(
     const auto bind = [group](const char* name, CElement::FButton press, CElement::FHeartbeat hover,
                           CElement::FKey key = nullptr) {
         CElement* element = nullptr;
-        static_cast<void>(FindAndBindChildElement(group, name, element, press, hover, key));
+        static_cast<void>(
+            FindAndBindChildElement(group, name, element, {.button = press, .heartbeat = hover, .key = key}));
         return element;
     };
     static_cast<void>(bind("ok", &OpacityButtonProc, &HoverImageProc, &OpacityButtonReturnKeyProc));
@@ -227,7 +228,8 @@ int32_t CTimeControls::SetupFromResource(
         const auto bindOnLine = [this](
                                     const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
             CElement* element = nullptr;
-            static_cast<void>(FindAndBindChildElement(m_pGuideline, name, element, press, hover, nullptr));
+            static_cast<void>(
+                FindAndBindChildElement(m_pGuideline, name, element, {.button = press, .heartbeat = hover}));
             return element;
         };
         m_pDurationCap = AsImage_(bindOnLine("guide working cap right", &ScrubXProc, &HoverTrackProc));
@@ -440,6 +442,6 @@ int32_t CTimeControls::HandleMessage(const CUIMessage& message)
 int32_t UpdateTimePalette()
 {
     if (CTimePalette* palette = TimePalettePointer())
-        static_cast<void>(palette->Refresh(true, false, false, false));
+        static_cast<void>(palette->Refresh({.redrawWindow = true}));
     return kErrNone;
 }

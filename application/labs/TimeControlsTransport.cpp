@@ -102,38 +102,47 @@ C2iVector CTimeControls::PointerIn_(const CElement* element)
 
 int32_t CTimeControls::HandleClick(const CUIMessage& message)
 {
-    z3dCAnimManager* clock = Clock_();
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CTimeControls& controls, const CUIMessage& message);
+    };
+    static constexpr SPress kPresses[] = {
+        {"reset guide working",
+            [](CTimeControls& c, const CUIMessage&) {
+                if (z3dCAnimManager* clock = c.Clock_()) {
+                    clock->SetRangeStartTime(0);
+                    clock->SetRangeEndTime(clock->Duration());
+                }
+                static_cast<void>(c.UpdateRange());
+                return kUITaken;
+            }},
+        {"guideline",
+            [](CTimeControls& c, const CUIMessage& m) {
+                return TakenUnlessError(c.EditWorkingRange(m.m_point1));
+            }},
+        {"add key", [](CTimeControls& c, const CUIMessage& m) { return c.AddKeyClick(m.m_point1); }},
+        {"del key", [](CTimeControls& c, const CUIMessage& m) { return c.DeleteKeyClick(m.m_point1); }},
+        {"play", [](CTimeControls& c, const CUIMessage&) { return c.PlayClick_(); }},
+        {"start", [](CTimeControls& c, const CUIMessage&) { return c.GoToStart(0); }},
+        {"end", [](CTimeControls& c, const CUIMessage&) { return c.GoToEnd(0); }},
+        {"prev",
+            [](CTimeControls& c, const CUIMessage&) {
+                return ShiftHeld() ? c.StepBackRepeat() : c.PreviousKeyRepeat();
+            }},
+        {"next",
+            [](CTimeControls& c, const CUIMessage&) {
+                return ShiftHeld() ? c.StepForwardRepeat() : c.NextKeyRepeat();
+            }},
+        {"stop", [](CTimeControls& c, const CUIMessage&) { return TakenUnlessError(c.Stop(1)); }},
+        {"time options",
+            [](CTimeControls& c, const CUIMessage& m) {
+                return TakenUnlessError(c.ShowTimeOptions(m.m_point1));
+            }},
+        {"auto key", [](CTimeControls& c, const CUIMessage&) { return c.SetAutoKey(1, 0); }},
+    };
     const char* name = message.m_name;
-    if (NameIs(name, "reset guide working")) {
-        if (clock != nullptr) {
-            clock->SetRangeStartTime(0);
-            clock->SetRangeEndTime(clock->Duration());
-        }
-        static_cast<void>(UpdateRange());
-        return kUITaken;
-    }
-    if (NameIs(name, "guideline"))
-        return TakenUnlessError(EditWorkingRange(message.m_point1));
-    if (NameIs(name, "add key"))
-        return AddKeyClick(message.m_point1);
-    if (NameIs(name, "del key"))
-        return DeleteKeyClick(message.m_point1);
-    if (NameIs(name, "play"))
-        return PlayClick_();
-    if (NameIs(name, "start"))
-        return GoToStart(0);
-    if (NameIs(name, "end"))
-        return GoToEnd(0);
-    if (NameIs(name, "prev"))
-        return ShiftHeld() ? StepBackRepeat() : PreviousKeyRepeat();
-    if (NameIs(name, "next"))
-        return ShiftHeld() ? StepForwardRepeat() : NextKeyRepeat();
-    if (NameIs(name, "stop"))
-        return TakenUnlessError(Stop(1));
-    if (NameIs(name, "time options"))
-        return TakenUnlessError(ShowTimeOptions(message.m_point1));
-    if (NameIs(name, "auto key"))
-        return SetAutoKey(1, 0);
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, message);
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char dot[32];
         std::snprintf(dot, sizeof dot, "memory dot %u", n);

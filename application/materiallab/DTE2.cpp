@@ -454,120 +454,140 @@ int32_t CDTE2::HandleUIMessage(const CUIMessage& message)
 
 int32_t CDTE2::HandleElementMessage(const CUIMessage& message)
 {
-    const char* group = message.m_group;
-    const char* name = message.m_name;
-    const C2iVector at = message.m_point1;
-    if (NameIs(group, kPresetGroup))
-        return NameIs(name, kGroup) ? TakePresetFromLibrary(message) : kErrNone;
-    if (NameIs(group, "dte")) {
-        if (NameIs(name, "ok") || NameIs(name, "cancel"))
-            return Finish_(NameIs(name, "cancel"));
-        if (NameIs(name, "add texture"))
-            return AddTexturePreset();
-        if (NameIs(name, "c0 name"))
-            return ChoosePreset(at);
-        if (const int32_t target = TargetOf(name, " random"); target >= 0) {
-            SaveUndo_();
-            RandomizeComponent(target);
-            return kUITaken;
-        }
-        if (const int32_t target = TargetOf(name, " reset"); target >= 0 && target < kComponents) {
-            SaveUndo_();
-            ResetComponent(target);
-            return kUITaken;
-        }
-        if (const int32_t k = HighlightOf(name); k > 0) {
-            // Each highlight switches its component on and off.
-            int32_t count = k;
-            if (k == 2 && m_componentCount == 2)
-                count = 1;
-            else if (k == 3 && m_componentCount == 3)
-                count = 2;
-            SetComponentCount(count);
-            return kUITaken;
-        }
-        if (NameIs(name, "blend mode 0") || NameIs(name, "blend mode 1"))
-            return ChooseBlendMode(at, name[11] - '0');
-        static const char* const kRocks[3] = {"filter rock", "noise rock", "phase rock"};
-        for (int32_t i = 0; i < 3; ++i) {
-            if (!NameIs(name, kRocks[i]))
-                continue;
-            if (i == 0)
-                SelectFilterTarget(0, false);
-            else if (i == 1)
-                SelectNoiseTarget(0, false);
-            else
-                SelectPhaseTarget(0, false);
-            if (CElement* panel = m_panels[i]) {
-                if (panel->Visible())
-                    static_cast<void>(panel->Hide(1));
-                else
-                    ShowFloatingPanel(i);
-            }
-            return kUITaken;
-        }
-        return kErrNone;
-    }
-    if (NameIs(group, "dte nfp")) {
-        const bool option = CHeldKeys::Option();
-        for (int32_t kind = 0; kind < 3; ++kind) {
-            static const char* const kKinds[3] = {" filter", " noise", " phase"};
-            const int32_t target = TargetOf(name, kKinds[kind]);
-            if (target < 0)
-                continue;
-            SelectFilterTarget(target, kind == 0 || option);
-            SelectNoiseTarget(target, kind == 1 || option);
-            SelectPhaseTarget(target, kind == 2 || option);
-            return kUITaken;
-        }
-        return kErrNone;
-    }
-    if (NameIs(group, "dte comp output")) {
-        for (const char* what : {" color", " alpha", " bump"}) {
-            const int32_t target = TargetOf(name, what);
-            if (target < 0 || target >= kComponents)
-                continue;
-            SaveUndo_();
-            SetComponentOutputs(target);
-            return kUITaken;
-        }
-        return kErrNone;
-    }
-    if (NameIs(group, "dte prev type")) {
-        static const char* const kShapes[3] = {"sphere preview", "cube preview", "flat preview"};
-        for (int32_t i = 0; i < 3; ++i)
-            if (NameIs(name, kShapes[i])) {
-                SetPreviewShape(i);
-                return kUITaken;
-            }
-        return kErrNone;
-    }
-    if (NameIs(group, "dte color mode")) {
-        const int32_t target = TargetOf(name, " color mode");
-        if (target < 0)
-            return kErrNone;
-        // The button looks pressed while its menu is up.
-        CImElement* button = m_slots[target].colorMode;
-        const float opacity = button != nullptr ? button->ImOpacity() : 1.0f;
-        if (button != nullptr) {
-            static_cast<void>(SetElementImageIndex(button, 1, 1));
-            static_cast<void>(button->SetImOpacity(1.0f, 1));
-            UpdateNow();
-        }
-        const int32_t r = ChooseColorMode(at, target);
-        if (button != nullptr) {
-            static_cast<void>(SetElementImageIndex(button, 0, 1));
-            static_cast<void>(button->SetImOpacity(opacity, 1));
-        }
-        return r == kErrNone ? kUITaken : r;
-    }
-    if (NameIs(group, "dte filter"))
-        return HandleFilterMessage(message);
-    if (NameIs(group, "dte noise"))
-        return HandleEditPanelMessage(message, false);
-    if (NameIs(group, "dte phase"))
-        return HandleEditPanelMessage(message, true);
-    if (NameIs(group, "dte nedit"))
-        return HandleNoiseEditorMessage(message);
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CDTE2& editor, const CUIMessage& message);
+    };
+    // The editor's own elements by name; the components' numbered ones are told apart after them.
+    static constexpr SPress kOwnPresses[] = {
+        {"ok", [](CDTE2& e, const CUIMessage&) { return e.Finish_(false); }},
+        {"cancel", [](CDTE2& e, const CUIMessage&) { return e.Finish_(true); }},
+        {"add texture", [](CDTE2& e, const CUIMessage&) { return e.AddTexturePreset(); }},
+        {"c0 name", [](CDTE2& e, const CUIMessage& m) { return e.ChoosePreset(m.m_point1); }},
+        {"blend mode 0", [](CDTE2& e, const CUIMessage& m) { return e.ChooseBlendMode(m.m_point1, 0); }},
+        {"blend mode 1", [](CDTE2& e, const CUIMessage& m) { return e.ChooseBlendMode(m.m_point1, 1); }},
+    };
+    // The groups; each answers its elements' messages, 0 for one it does not know.
+    static constexpr SPress kGroups[] = {
+        {kPresetGroup,
+            [](CDTE2& e, const CUIMessage& m) {
+                return NameIs(m.m_name, kGroup) ? e.TakePresetFromLibrary(m) : kErrNone;
+            }},
+        {"dte",
+            [](CDTE2& e, const CUIMessage& m) {
+                if (const SPress* row = FindNamed(kOwnPresses, m.m_name))
+                    return row->press(e, m);
+                return e.HandleNumberedElement_(m);
+            }},
+        {"dte nfp",
+            [](CDTE2& e, const CUIMessage& m) {
+                const bool option = CHeldKeys::Option();
+                for (int32_t kind = 0; kind < 3; ++kind) {
+                    static const char* const kKinds[3] = {" filter", " noise", " phase"};
+                    const int32_t target = TargetOf(m.m_name, kKinds[kind]);
+                    if (target < 0)
+                        continue;
+                    e.SelectFilterTarget(target, kind == 0 || option);
+                    e.SelectNoiseTarget(target, kind == 1 || option);
+                    e.SelectPhaseTarget(target, kind == 2 || option);
+                    return kUITaken;
+                }
+                return kErrNone;
+            }},
+        {"dte comp output",
+            [](CDTE2& e, const CUIMessage& m) {
+                for (const char* what : {" color", " alpha", " bump"}) {
+                    const int32_t target = TargetOf(m.m_name, what);
+                    if (target < 0 || target >= kComponents)
+                        continue;
+                    e.SaveUndo_();
+                    e.SetComponentOutputs(target);
+                    return kUITaken;
+                }
+                return kErrNone;
+            }},
+        {"dte prev type",
+            [](CDTE2& e, const CUIMessage& m) {
+                static const char* const kShapes[3] = {"sphere preview", "cube preview", "flat preview"};
+                for (int32_t i = 0; i < 3; ++i)
+                    if (NameIs(m.m_name, kShapes[i])) {
+                        e.SetPreviewShape(i);
+                        return kUITaken;
+                    }
+                return kErrNone;
+            }},
+        {"dte color mode", [](CDTE2& e, const CUIMessage& m) { return e.ColorModePressed_(m); }},
+        {"dte filter", [](CDTE2& e, const CUIMessage& m) { return e.HandleFilterMessage(m); }},
+        {"dte noise", [](CDTE2& e, const CUIMessage& m) { return e.HandleEditPanelMessage(m, false); }},
+        {"dte phase", [](CDTE2& e, const CUIMessage& m) { return e.HandleEditPanelMessage(m, true); }},
+        {"dte nedit", [](CDTE2& e, const CUIMessage& m) { return e.HandleNoiseEditorMessage(m); }},
+    };
+    if (const SPress* row = FindNamed(kGroups, message.m_group))
+        return row->press(*this, message);
     return kErrNone;
+}
+
+int32_t CDTE2::HandleNumberedElement_(const CUIMessage& message)
+{
+    const char* name = message.m_name;
+    if (const int32_t target = TargetOf(name, " random"); target >= 0) {
+        SaveUndo_();
+        RandomizeComponent(target);
+        return kUITaken;
+    }
+    if (const int32_t target = TargetOf(name, " reset"); target >= 0 && target < kComponents) {
+        SaveUndo_();
+        ResetComponent(target);
+        return kUITaken;
+    }
+    if (const int32_t k = HighlightOf(name); k > 0) {
+        // Each highlight switches its component on and off.
+        int32_t count = k;
+        if (k == 2 && m_componentCount == 2)
+            count = 1;
+        else if (k == 3 && m_componentCount == 3)
+            count = 2;
+        SetComponentCount(count);
+        return kUITaken;
+    }
+    static const char* const kRocks[3] = {"filter rock", "noise rock", "phase rock"};
+    for (int32_t i = 0; i < 3; ++i) {
+        if (!NameIs(name, kRocks[i]))
+            continue;
+        if (i == 0)
+            SelectFilterTarget(0, false);
+        else if (i == 1)
+            SelectNoiseTarget(0, false);
+        else
+            SelectPhaseTarget(0, false);
+        if (CElement* panel = m_panels[i]) {
+            if (panel->Visible())
+                static_cast<void>(panel->Hide(1));
+            else
+                ShowFloatingPanel(i);
+        }
+        return kUITaken;
+    }
+    return kErrNone;
+}
+
+int32_t CDTE2::ColorModePressed_(const CUIMessage& message)
+{
+    const int32_t target = TargetOf(message.m_name, " color mode");
+    if (target < 0)
+        return kErrNone;
+    // The button looks pressed while its menu is up.
+    CImElement* button = m_slots[target].colorMode;
+    const float opacity = button != nullptr ? button->ImOpacity() : 1.0f;
+    if (button != nullptr) {
+        static_cast<void>(SetElementImageIndex(button, 1, 1));
+        static_cast<void>(button->SetImOpacity(1.0f, 1));
+        UpdateNow();
+    }
+    const int32_t r = ChooseColorMode(message.m_point1, target);
+    if (button != nullptr) {
+        static_cast<void>(SetElementImageIndex(button, 0, 1));
+        static_cast<void>(button->SetImOpacity(opacity, 1));
+    }
+    return r == kErrNone ? kUITaken : r;
 }

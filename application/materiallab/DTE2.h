@@ -430,6 +430,11 @@ private:
     int32_t RepeatArrow_(CElement* arrow, bool noise, int32_t direction);
     // "ok" and "cancel".
     int32_t Finish_(bool cancelled);
+    // The editor's elements numbered by component: randomise, reset, highlight and the panels' rocks;
+    // 0 for another name.
+    int32_t HandleNumberedElement_(const CUIMessage& message);
+    // A component's colour mode button: its menu, the button shown pressed meanwhile.
+    int32_t ColorModePressed_(const CUIMessage& message);
 
     C3dTexture m_texture;
     C3dTexture m_undoTexture;

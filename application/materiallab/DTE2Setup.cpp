@@ -503,9 +503,10 @@ int32_t CDTE2::SetupElements(CResourceEnv* resEnv)
         CElement* found = nullptr;
         if (parent == nullptr)
             return kErrNotFound;
-        if (const int32_t r
-            = FindAndBindChildElement(parent, binding.name.c_str(), found, SDTE2Procs::PressOf(binding.press),
-                SDTE2Procs::HoverOf(binding.hover), SDTE2Procs::KeyOf(binding.key));
+        if (const int32_t r = FindAndBindChildElement(parent, binding.name.c_str(), found,
+                {.button = SDTE2Procs::PressOf(binding.press),
+                    .heartbeat = SDTE2Procs::HoverOf(binding.hover),
+                    .key = SDTE2Procs::KeyOf(binding.key)});
             r != kErrNone)
             return r;
     }

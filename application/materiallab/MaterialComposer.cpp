@@ -162,11 +162,10 @@ int32_t CMaterialComposer::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = m_timeControls.SetupFromResource(this, strip, resEnv, 1); r != kErrNone)
         return r;
     if (const int32_t r
-        = FindAndBindChildElement(m_pMiddle, "shading mode", m_pShadingMode, ClickProc, nullptr, nullptr);
+        = FindAndBindChildElement(m_pMiddle, "shading mode", m_pShadingMode, {.button = ClickProc});
         r != kErrNone)
         return r;
-    if (const int32_t r = BindChildElement(m_pMiddle, "down arrow", ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = BindChildElement(m_pMiddle, "down arrow", {.button = ClickProc}); r != kErrNone)
         return r;
     delete m_pPictureMenu;
     m_pPictureMenu = nullptr;
@@ -177,7 +176,7 @@ int32_t CMaterialComposer::SetupElements(CResourceEnv* resEnv)
     m_pPictureMenu->SetPurgeDisabled(true);
     CElement* preview = nullptr;
     if (const int32_t r
-        = FindAndBindChildElement(m_pMiddle, "preview", preview, PreviewPressCallback, nullptr, nullptr);
+        = FindAndBindChildElement(m_pMiddle, "preview", preview, {.button = PreviewPressCallback});
         r != kErrNone)
         return r;
     m_pPreviewElement = CImElement::Cast(preview);
@@ -209,8 +208,7 @@ int32_t CMaterialComposer::BindElements_()
 {
     const auto find
         = [](CElement* parent, const std::string& name) { return FindChildElement(parent, name.c_str()); };
-    if (const int32_t r
-        = FindAndBindChildElement(m_pMiddle, "grid top", m_pGridTop, ClickProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindChildElement(m_pMiddle, "grid top", m_pGridTop, {.button = ClickProc});
         r != kErrNone)
         return r;
     for (int32_t row = 0; row < kRows; ++row) {
@@ -241,7 +239,7 @@ int32_t CMaterialComposer::BindElements_()
         return kErrNotFound;
     static_cast<void>(volume->SetButton(ColourPickProc));
     if (const int32_t r
-        = FindAndBindChildElement(m_pMiddle, "value sliders", m_pValueSliders, ClickProc, nullptr, nullptr);
+        = FindAndBindChildElement(m_pMiddle, "value sliders", m_pValueSliders, {.button = ClickProc});
         r != kErrNone)
         return r;
     for (int32_t slider = 0; slider < kSliders; ++slider) {
@@ -258,7 +256,7 @@ int32_t CMaterialComposer::BindElements_()
             static_cast<void>(SetElementImageIndex(m_sliderBars[slider], 1, 0));
     }
     if (const int32_t r
-        = FindAndBindChildElement(m_pMiddle, "grid bottom", m_pGridBottom, ClickProc, nullptr, nullptr);
+        = FindAndBindChildElement(m_pMiddle, "grid bottom", m_pGridBottom, {.button = ClickProc});
         r != kErrNone)
         return r;
     m_pGridBottomImage = CImElement::Cast(m_pGridBottom);
@@ -267,11 +265,10 @@ int32_t CMaterialComposer::BindElements_()
     if (m_pQualityGauge == nullptr || m_pRefractionText == nullptr)
         return kErrNotFound;
     for (const char* name : {"copy", "paste", "right arrow", "reset", "randomize"})
-        if (const int32_t r = BindChildElement(m_pMiddle, name, OpacityButtonProc, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = BindChildElement(m_pMiddle, name, {.button = OpacityButtonProc}); r != kErrNone)
             return r;
-    if (const int32_t r = FindAndBindChildElement(
-            m_pMiddle, "standard mat", m_pStandardMat, ClickProc, StandardMatRollover, nullptr);
+    if (const int32_t r = FindAndBindChildElement(m_pMiddle, "standard mat", m_pStandardMat,
+            {.button = ClickProc, .heartbeat = StandardMatRollover});
         r != kErrNone)
         return r;
     m_pVolumeText = find(m_pMiddle, "volume text");
@@ -287,13 +284,12 @@ int32_t CMaterialComposer::BindElements_()
     if (m_pTransformPanel == nullptr)
         return kErrNotFound;
     static_cast<void>(m_pTransformPanel->SetButton(TransformPanelDragCallback));
-    if (const int32_t r = BindChildElement(m_pTransformPanel, "ok", OpacityButtonProc, nullptr, nullptr);
+    if (const int32_t r = BindChildElement(m_pTransformPanel, "ok", {.button = OpacityButtonProc});
         r != kErrNone)
         return r;
     for (int32_t field = 0; field < kTransformFields; ++field)
         if (TransformFieldText(field) == nullptr
-            || BindChildElement(
-                   m_pTransformPanel, TransformFieldText(field)->Name(), ScrubXProc, nullptr, nullptr)
+            || BindChildElement(m_pTransformPanel, TransformFieldText(field)->Name(), {.button = ScrubXProc})
                 != kErrNone)
             return kErrNotFound;
     return BindTransformControls_();

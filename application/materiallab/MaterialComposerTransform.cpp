@@ -372,7 +372,7 @@ int32_t CMaterialComposer::BindTransformControls_()
     for (int32_t control = 0; control < kTransformControls; ++control) {
         CElement* element = nullptr;
         if (const int32_t r = FindAndBindChildElement(m_pTransformPanel, kControlNames[control], element,
-                ClickProc, TransformControlRollover, nullptr);
+                {.button = ClickProc, .heartbeat = TransformControlRollover});
             r != kErrNone)
             return r;
         m_transformControls[control] = CImElement::Cast(element);

@@ -95,8 +95,8 @@ int32_t CPictTextDlg::SetupElements(CResourceEnv* resEnv)
         static_cast<void>(root->SetUserData(CExObject::kUser0, intptr_t(this)));
     CElement* element = nullptr;
     static_cast<void>(
-        FindAndBindElement("cancel", element, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
-    static_cast<void>(FindAndBindElement("arrow", element, ImageButtonProc, nullptr, nullptr));
+        FindAndBindElement("cancel", element, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc}));
+    static_cast<void>(FindAndBindElement("arrow", element, {.button = ImageButtonProc}));
     CElement* swatch = nullptr;
     if (HoElement() == nullptr || HoElement()->FindByPathName("color", swatch) != kErrNone
         || swatch == nullptr)
@@ -109,8 +109,8 @@ int32_t CPictTextDlg::SetupElements(CResourceEnv* resEnv)
         return OpenColourPicker(self, self->LocalToPelixDesktop(point));
     });
     for (int32_t i = 0; i < 3; ++i) {
-        if (const int32_t r
-            = FindAndBindElement(kFieldNames[i], element, FieldClickProc, FieldPointerProc, FieldKeyProc);
+        if (const int32_t r = FindAndBindElement(kFieldNames[i], element,
+                {.button = FieldClickProc, .heartbeat = FieldPointerProc, .key = FieldKeyProc});
             r != kErrNone)
             return r;
         static_cast<void>(element->SetUserData(CExObject::kUser0, intptr_t(this)));

@@ -181,21 +181,23 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, "ok", true); r != kErrNone)
         return r;
     CElement* element = nullptr;
-    static_cast<void>(
-        FindAndBindElement("ok", element, ImageButtonProc, LitButtonHoverProc, ImageButtonReturnKeyProc));
-    static_cast<void>(
-        FindAndBindElement("cancel", element, ImageButtonProc, LitButtonHoverProc, ImageButtonCancelKeyProc));
+    static_cast<void>(FindAndBindElement("ok", element,
+        {.button = ImageButtonProc, .heartbeat = LitButtonHoverProc, .key = ImageButtonReturnKeyProc}));
+    static_cast<void>(FindAndBindElement("cancel", element,
+        {.button = ImageButtonProc, .heartbeat = LitButtonHoverProc, .key = ImageButtonCancelKeyProc}));
     for (const char* name : kButtons)
-        static_cast<void>(FindAndBindElement(name, element, ImageButtonProc, HoverProc, nullptr));
+        static_cast<void>(
+            FindAndBindElement(name, element, {.button = ImageButtonProc, .heartbeat = HoverProc}));
     for (int32_t i = 0; i < 3; ++i) {
-        static_cast<void>(FindAndBindElement(kPluginNames[i], element, ClickProc, HoverProc, nullptr));
+        static_cast<void>(
+            FindAndBindElement(kPluginNames[i], element, {.button = ClickProc, .heartbeat = HoverProc}));
         m_plugins[i] = CImElement::Cast(element);
-        static_cast<void>(FindAndBindElement(kPreviewNames[i], element, nullptr, HoverProc, nullptr));
+        static_cast<void>(FindAndBindElement(kPreviewNames[i], element, {.heartbeat = HoverProc}));
         m_previews[i] = CImElement::Cast(element);
         if (m_previews[i] != nullptr)
             static_cast<void>(m_previews[i]->SetImUseAlpha(1, 0));
     }
-    if (FindAndBindElement("scroll bar", m_scrollBar, ClickProc, nullptr, nullptr) == kErrNone) {
+    if (FindAndBindElement("scroll bar", m_scrollBar, {.button = ClickProc}) == kErrNone) {
         m_scrollUp = CImElement::Cast(FindChildElement(m_scrollBar, "scroll up arrow"));
         m_scrollDown = CImElement::Cast(FindChildElement(m_scrollBar, "scroll down arrow"));
         m_scrollKnob = CImElement::Cast(FindChildElement(m_scrollBar, "scroll knob"));
@@ -209,7 +211,7 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
             static_cast<void>(m_scrollKnob->Show(0));
         }
     }
-    static_cast<void>(FindAndBindElement("status text", element, nullptr, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement("status text", element));
     m_statusText = dynamic_cast<CTxElement*>(element);
     // Text list 0 holds the list files' texts; a list that is there but cannot be held fails.
     {
@@ -220,7 +222,7 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
                 return kErrMemory;
         }
     }
-    if (FindAndBindElement("pict grid", m_grid, ClickProc, nullptr, nullptr) == kErrNone) {
+    if (FindAndBindElement("pict grid", m_grid, {.button = ClickProc}) == kErrNone) {
         for (int32_t i = 0; i < kCells; ++i) {
             char name[16];
             std::snprintf(name, sizeof name, "grid %ld", long(i));

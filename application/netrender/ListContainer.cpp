@@ -47,7 +47,7 @@ int32_t CListContainer::SetUpInPalette(CUIHostCanvas& palette, CElement* contain
     }
     for (const char* name : buttons) {
         CElement* button = nullptr;
-        if (const int32_t r = palette.FindAndBindElement(name, button, OpacityButtonProc, nullptr, nullptr);
+        if (const int32_t r = palette.FindAndBindElement(name, button, {.button = OpacityButtonProc});
             r != kErrNone)
             return r;
     }

@@ -123,8 +123,8 @@ int32_t CNetRender::SetupElements(CResourceEnv* resEnv)
     m_focused = m_hovered = nullptr;
     for (auto [name, element, edit] : {std::tuple {kAddressField, &m_addressElement, &m_addressEdit},
              std::tuple {kJobNameField, &m_jobNameElement, &m_jobNameEdit}}) {
-        if (const int32_t r = FindAndBindElement(
-                name, *element, &CNetRender::OnTextClick_, &CNetRender::OnTextHover_, nullptr);
+        if (const int32_t r = FindAndBindElement(name, *element,
+                {.button = &CNetRender::OnTextClick_, .heartbeat = &CNetRender::OnTextHover_});
             r != kErrNone)
             return r;
         if (const int32_t r = CreateTextEdit_(*element, *edit); r != kErrNone)
@@ -221,34 +221,64 @@ int32_t CNetRender::HandleUIMessage(const CUIMessage& message)
 
 int32_t CNetRender::HandleElementMessage(const CUIMessage& message)
 {
-    const char* name = message.m_name;
-    if (NameIs(name, "ok"))
-        return OnOK();
-    if (NameIs(name, "cancel"))
-        return OnCancel();
-    if (NameIs(name, "add"))
-        OnAdd();
-    else if (NameIs(name, "search"))
-        OnSearch();
-    else if (NameIs(name, "update"))
-        OnUpdate();
-    else if (NameIs(name, "updateui")) {
-        if (IsSetUp())
-            RefreshList();
-    } else if (NameIs(name, "select all"))
-        m_list.SelectAll(false);
-    else if (NameIs(name, "disconnect"))
-        OnDisconnect();
-    else if (NameIs(name, kSaveToggle))
-        ToggleSaveClientList();
-    else if (NameIs(name, kUseHostToggle)) {
-        m_useHost = !m_useHost;
-        ShowToggle(m_useHostToggle, m_useHost);
-    } else if (NameIs(name, kUseTileToggle))
-        ToggleUseTile();
-    else
-        return kErrNone;
-    return kUITaken;
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CNetRender& dialog);
+    };
+    static constexpr SPress kPresses[] = {
+        {"ok", [](CNetRender& d) { return d.OnOK(); }},
+        {"cancel", [](CNetRender& d) { return d.OnCancel(); }},
+        {"add",
+            [](CNetRender& d) {
+                d.OnAdd();
+                return kUITaken;
+            }},
+        {"search",
+            [](CNetRender& d) {
+                d.OnSearch();
+                return kUITaken;
+            }},
+        {"update",
+            [](CNetRender& d) {
+                d.OnUpdate();
+                return kUITaken;
+            }},
+        {"updateui",
+            [](CNetRender& d) {
+                if (d.IsSetUp())
+                    d.RefreshList();
+                return kUITaken;
+            }},
+        {"select all",
+            [](CNetRender& d) {
+                d.m_list.SelectAll(false);
+                return kUITaken;
+            }},
+        {"disconnect",
+            [](CNetRender& d) {
+                d.OnDisconnect();
+                return kUITaken;
+            }},
+        {kSaveToggle,
+            [](CNetRender& d) {
+                d.ToggleSaveClientList();
+                return kUITaken;
+            }},
+        {kUseHostToggle,
+            [](CNetRender& d) {
+                d.m_useHost = !d.m_useHost;
+                ShowToggle(d.m_useHostToggle, d.m_useHost);
+                return kUITaken;
+            }},
+        {kUseTileToggle,
+            [](CNetRender& d) {
+                d.ToggleUseTile();
+                return kUITaken;
+            }},
+    };
+    if (const SPress* row = FindNamed(kPresses, message.m_name))
+        return row->press(*this);
+    return kErrNone;
 }
 
 void CNetRender::ShowToggles_()

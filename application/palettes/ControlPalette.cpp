@@ -190,7 +190,7 @@ int32_t CControlPalette::SetupElements(CResourceEnv* resEnv)
     CElement* found = nullptr;
     const auto bind = [&](const char* name, CElement::FButton button, CElement::FHeartbeat hover) {
         found = nullptr;
-        static_cast<void>(FindAndBindElement(name, found, button, hover, nullptr));
+        static_cast<void>(FindAndBindElement(name, found, {.button = button, .heartbeat = hover}));
         if (found != nullptr && hover != nullptr)
             m_tracked.push_back(found);
         return found;
@@ -208,12 +208,12 @@ int32_t CControlPalette::SetupElements(CResourceEnv* resEnv)
     if (m_viewControl != nullptr) {
         m_viewControl->SetUserData(CExObject::kUser1, 112);
         CElement* child = nullptr;
-        static_cast<void>(FindAndBindChildElement(
-            m_viewControl, "fly through control", child, &OnFlyThroughPress, &OnRollOver, nullptr));
+        static_cast<void>(FindAndBindChildElement(m_viewControl, "fly through control", child,
+            {.button = &OnFlyThroughPress, .heartbeat = &OnRollOver}));
         m_flyThrough = image(child);
         child = nullptr;
-        static_cast<void>(FindAndBindChildElement(
-            m_viewControl, "perspective toggle", child, &OnPushButtonPress, &OnRollOver, nullptr));
+        static_cast<void>(FindAndBindChildElement(m_viewControl, "perspective toggle", child,
+            {.button = &OnPushButtonPress, .heartbeat = &OnRollOver}));
         m_perspectiveToggle = image(child);
         // The children are found before the view control they lie in.
         m_tracked.insert(m_tracked.end() - 1, {m_flyThrough, m_perspectiveToggle});

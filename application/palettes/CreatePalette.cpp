@@ -48,7 +48,7 @@ int32_t CCreatePalette::SetupElements(CResourceEnv* resEnv)
     CElement* found = nullptr;
     const auto bind = [&](const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
         found = nullptr;
-        const int32_t code = FindAndBindElement(name, found, press, hover, nullptr);
+        const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
         return code;
     };
     for (const char* plane : {"water plane", "cloud plane", "ground plane"})

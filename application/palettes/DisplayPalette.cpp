@@ -112,7 +112,7 @@ int32_t CDisplayPalette::SetupElements(CResourceEnv* resEnv)
         return code;
     const auto find = [this](const char* name, CElement*& out) {
         out = nullptr;
-        return FindAndBindElement(name, out, nullptr, nullptr, nullptr);
+        return FindAndBindElement(name, out);
     };
     struct SGroup {
         const char* name;
@@ -147,7 +147,8 @@ int32_t CDisplayPalette::SetupElements(CResourceEnv* resEnv)
         {"zoom out", &m_pZoomOut, &ZoomPress, &ButtonHover}, {"pan", &m_pPan, &PanPress, &ButtonHover}};
     for (const SBinding& b : bindings) {
         *b.out = nullptr;
-        if (const int32_t code = FindAndBindElement(b.name, *b.out, b.press, b.hover, nullptr);
+        if (const int32_t code
+            = FindAndBindElement(b.name, *b.out, {.button = b.press, .heartbeat = b.hover});
             code != kErrNone)
             return code;
     }
@@ -194,48 +195,68 @@ int32_t CDisplayPalette::HandleUIMessage(const CUIMessage& message)
     }
     if (message.m_kind != CUIMessage::kCommand)
         return CUIHostCanvas::HandleUIMessage(message);
-    CDocWindow* window = CurrentDocWindow();
-    if (NameIs(name, "display palette")) {
-        ToFront();
-        static_cast<void>(Show(true));
-        UpdateNow();
-        return kUITaken;
-    }
-    if (NameIs(name, "marker pen") || NameIs(name, "spray can")) {
-        const int32_t code = NameIs(name, "marker pen") ? MarkerPen() : SprayCan();
-        return code != kErrNone ? code : kUITaken;
-    }
-    if (NameIs(name, "nano edit mode")) {
-        const bool on = OpacityOf(m_pNanoEdit) != 1.0f;
-        if (window != nullptr)
-            window->SetStateBits(kFlagNanoEdit, on);
-        DrawAtOpacity(m_pNanoEdit, on ? 1.0f : 0.0f);
-        return kUITaken;
-    }
-    if (NameIs(name, "is plopmode off?"))
-        return State_(m_pPlopRender) == 0 ? 1 : 0;
-    if (NameIs(name, "set plopmode")) {
-        SetState_(m_pPlopRender, int32_t(message.m_data[0]));
-        DrawAtOpacity(m_pPlopRender, message.m_data[0] != 0 ? 1.0f : 0.0f);
-        return kUITaken;
-    }
-    if (NameIs(name, "wireframe shadows")) {
-        if (window == nullptr)
-            return 1;
-        window->Draw().m_bGroundShadows = State_(m_pWireShadows) != 0;
-        window->SetChanged(CDocWindow::kRedoViewAndScene);
-        if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0 || F5Down_())
-            window->PostObjInfoChanged(CDocWindow::kInfoMarquee, true);
-        return kUITaken;
-    }
-    if (NameIs(name, "background selector")) {
-        static_cast<void>(BackgroundMenu(message.m_point1));
-        return kUITaken;
-    }
-    if (NameIs(name, "wireframe resolution")) {
-        static_cast<void>(ResolutionMenu(message.m_point1));
-        return kUITaken;
-    }
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CDisplayPalette& palette, const CUIMessage& message);
+    };
+    static constexpr SPress kPresses[] = {
+        {"display palette",
+            [](CDisplayPalette& p, const CUIMessage&) {
+                p.ToFront();
+                static_cast<void>(p.Show(true));
+                p.UpdateNow();
+                return kUITaken;
+            }},
+        {"marker pen",
+            [](CDisplayPalette& p, const CUIMessage&) {
+                const int32_t code = p.MarkerPen();
+                return code != kErrNone ? code : kUITaken;
+            }},
+        {"spray can",
+            [](CDisplayPalette& p, const CUIMessage&) {
+                const int32_t code = p.SprayCan();
+                return code != kErrNone ? code : kUITaken;
+            }},
+        {"nano edit mode",
+            [](CDisplayPalette& p, const CUIMessage&) {
+                const bool on = OpacityOf(p.m_pNanoEdit) != 1.0f;
+                if (CDocWindow* window = CurrentDocWindow())
+                    window->SetStateBits(kFlagNanoEdit, on);
+                p.DrawAtOpacity(p.m_pNanoEdit, on ? 1.0f : 0.0f);
+                return kUITaken;
+            }},
+        {"is plopmode off?",
+            [](CDisplayPalette& p, const CUIMessage&) { return State_(p.m_pPlopRender) == 0 ? 1 : 0; }},
+        {"set plopmode",
+            [](CDisplayPalette& p, const CUIMessage& m) {
+                SetState_(p.m_pPlopRender, int32_t(m.m_data[0]));
+                p.DrawAtOpacity(p.m_pPlopRender, m.m_data[0] != 0 ? 1.0f : 0.0f);
+                return kUITaken;
+            }},
+        {"wireframe shadows",
+            [](CDisplayPalette& p, const CUIMessage&) {
+                CDocWindow* window = CurrentDocWindow();
+                if (window == nullptr)
+                    return 1;
+                window->Draw().m_bGroundShadows = State_(p.m_pWireShadows) != 0;
+                window->SetChanged(CDocWindow::kRedoViewAndScene);
+                if ((window->Flags() & CDocWindow::kFlagLiveNotices) != 0 || F5Down_())
+                    window->PostObjInfoChanged(CDocWindow::kInfoMarquee, true);
+                return kUITaken;
+            }},
+        {"background selector",
+            [](CDisplayPalette& p, const CUIMessage& m) {
+                static_cast<void>(p.BackgroundMenu(m.m_point1));
+                return kUITaken;
+            }},
+        {"wireframe resolution",
+            [](CDisplayPalette& p, const CUIMessage& m) {
+                static_cast<void>(p.ResolutionMenu(m.m_point1));
+                return kUITaken;
+            }},
+    };
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, message);
     return CUIHostCanvas::HandleUIMessage(message);
 }
 

@@ -96,7 +96,7 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
     int32_t error = kErrNone;
     const auto bind = [&](const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
         found = nullptr;
-        if (const int32_t code = FindAndBindElement(name, found, press, hover, nullptr);
+        if (const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
             code != kErrNone && error == kErrNone)
             error = code;
         return dynamic_cast<CImElement*>(found);

@@ -143,15 +143,14 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         return kErrParam;
     int32_t code = kErrNone;
     // Finds a descendant of parent and sets its routines; a missing element fails the set-up.
-    const auto bind = [&](CElement* parent, const char* name, CElement::FButton button,
-                          CElement::FHeartbeat hover) -> CElement* {
+    const auto bind = [&](CElement* parent, const char* name, const SElementProcs& procs = {}) -> CElement* {
         CElement* found = nullptr;
         if (code != kErrNone)
             return nullptr;
-        code = FindAndBindChildElement(parent, name, found, button, hover, nullptr);
+        code = FindAndBindChildElement(parent, name, found, procs);
         if (code != kErrNone)
             return nullptr;
-        if (hover != nullptr)
+        if (procs.heartbeat != nullptr)
             WantHeartbeats(found);
         return found;
     };
@@ -162,22 +161,24 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     if (root == nullptr)
         return kErrCreation;
     // 2. The guide.
-    m_pTimeGuide = bind(root, "time guide", nullptr, nullptr);
-    m_pGuideBackLeft = bind(m_pTimeGuide, "guide back left", nullptr, nullptr);
-    m_pGuideBackFill = bind(m_pTimeGuide, "guide back fill", nullptr, nullptr);
-    m_pGuideBackRight = bind(m_pTimeGuide, "guide back right", nullptr, nullptr);
-    m_pScaleRight = bind(m_pTimeGuide, "scale right", &ScrubXProc, &HoverFade);
-    m_pScrubber = CImElement::Cast(bind(m_pTimeGuide, "scrubber", &ScrubberPress, &HoverRollOver));
-    m_pGuideLine = bind(m_pTimeGuide, "guide line", &ClickProc, nullptr);
+    m_pTimeGuide = bind(root, "time guide");
+    m_pGuideBackLeft = bind(m_pTimeGuide, "guide back left");
+    m_pGuideBackFill = bind(m_pTimeGuide, "guide back fill");
+    m_pGuideBackRight = bind(m_pTimeGuide, "guide back right");
+    m_pScaleRight = bind(m_pTimeGuide, "scale right", {.button = &ScrubXProc, .heartbeat = &HoverFade});
+    m_pScrubber = CImElement::Cast(
+        bind(m_pTimeGuide, "scrubber", {.button = &ScrubberPress, .heartbeat = &HoverRollOver}));
+    m_pGuideLine = bind(m_pTimeGuide, "guide line", {.button = &ClickProc});
     if (code != kErrNone)
         return code;
     if (m_pScrubber == nullptr)
         return kErrNotFound;
     m_rGuide = m_pGuideLine->Location();
-    m_pGuideWorkingCapRight = bind(m_pGuideLine, "guide working cap right", &ScrubXProc, &HoverTrack);
-    m_pGuideWorking = bind(m_pGuideLine, "guide working", nullptr, &HoverTrack);
-    m_pGuideRecorded = bind(m_pGuideLine, "guide recorded", nullptr, &HoverTrack);
-    m_pTickerMark = CImElement::Cast(bind(m_pGuideLine, "ticker mark", nullptr, nullptr));
+    m_pGuideWorkingCapRight
+        = bind(m_pGuideLine, "guide working cap right", {.button = &ScrubXProc, .heartbeat = &HoverTrack});
+    m_pGuideWorking = bind(m_pGuideLine, "guide working", {.heartbeat = &HoverTrack});
+    m_pGuideRecorded = bind(m_pGuideLine, "guide recorded", {.heartbeat = &HoverTrack});
+    m_pTickerMark = CImElement::Cast(bind(m_pGuideLine, "ticker mark"));
     if (code != kErrNone)
         return code;
     if (m_pTickerMark == nullptr)
@@ -192,31 +193,36 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         static_cast<void>(clock->SetFrameRate(15));
     static_cast<void>(ArrangeElements(false));
     // 5. The containers.
-    m_pProgressContainer = bind(root, "progress container", nullptr, nullptr);
-    CElement* progress = bind(root, "progress", nullptr, nullptr);
-    m_pPaletteContainer = bind(root, "palette container", nullptr, nullptr);
-    m_pBackgroundBlank = bind(m_pPaletteContainer, "background blank", nullptr, nullptr);
-    m_pSelLeft = bind(m_pPaletteContainer, "sel left", nullptr, nullptr);
-    m_pSelRight = bind(m_pPaletteContainer, "sel right", nullptr, nullptr);
-    m_pPageFlip = bind(m_pPaletteContainer, "page flip", &TrackFlashButton, &HoverRollOver);
+    m_pProgressContainer = bind(root, "progress container");
+    CElement* progress = bind(root, "progress");
+    m_pPaletteContainer = bind(root, "palette container");
+    m_pBackgroundBlank = bind(m_pPaletteContainer, "background blank");
+    m_pSelLeft = bind(m_pPaletteContainer, "sel left");
+    m_pSelRight = bind(m_pPaletteContainer, "sel right");
+    m_pPageFlip
+        = bind(m_pPaletteContainer, "page flip", {.button = &TrackFlashButton, .heartbeat = &HoverRollOver});
     if (code != kErrNone)
         return code;
     m_pProgress
         = progress->Identity() == CTxElement::kTxelCode ? static_cast<CTxElement*>(progress) : nullptr;
     // 6. The time controls.
-    m_pTimeControls = bind(m_pPaletteContainer, "time controls", nullptr, nullptr);
-    static_cast<void>(bind(m_pTimeControls, "start", &TrackTimeButton, &HoverFade));
-    static_cast<void>(bind(m_pTimeControls, "end", &TrackTimeButton, &HoverFade));
-    m_pPrev = bind(m_pTimeControls, "prev", &ClickProc, &HoverFade);
-    m_pNext = bind(m_pTimeControls, "next", &ClickProc, &HoverFade);
-    m_pPlay = CImElement::Cast(bind(m_pTimeControls, "play", &TrackTimeButton, &HoverFade));
-    m_pAutoKey = CImElement::Cast(bind(m_pTimeControls, "auto key", &TrackTimeButton, &HoverOverlay));
-    m_pPreviewButton = bind(m_pTimeControls, "preview button", &ClickProc, &HoverFade);
+    m_pTimeControls = bind(m_pPaletteContainer, "time controls");
+    static_cast<void>(bind(m_pTimeControls, "start", {.button = &TrackTimeButton, .heartbeat = &HoverFade}));
+    static_cast<void>(bind(m_pTimeControls, "end", {.button = &TrackTimeButton, .heartbeat = &HoverFade}));
+    m_pPrev = bind(m_pTimeControls, "prev", {.button = &ClickProc, .heartbeat = &HoverFade});
+    m_pNext = bind(m_pTimeControls, "next", {.button = &ClickProc, .heartbeat = &HoverFade});
+    m_pPlay = CImElement::Cast(
+        bind(m_pTimeControls, "play", {.button = &TrackTimeButton, .heartbeat = &HoverFade}));
+    m_pAutoKey = CImElement::Cast(
+        bind(m_pTimeControls, "auto key", {.button = &TrackTimeButton, .heartbeat = &HoverOverlay}));
+    m_pPreviewButton
+        = bind(m_pTimeControls, "preview button", {.button = &ClickProc, .heartbeat = &HoverFade});
     // 7. The memory dots, user word 2 their index.
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "memory dot %u", n);
-        m_apMemoryDots[n - 1] = CImElement::Cast(bind(m_pTimeControls, name, &MemoryDotPress, &HoverTrack));
+        m_apMemoryDots[n - 1] = CImElement::Cast(
+            bind(m_pTimeControls, name, {.button = &MemoryDotPress, .heartbeat = &HoverTrack}));
         if (m_apMemoryDots[n - 1] != nullptr)
             m_apMemoryDots[n - 1]->SetUserData(CExObject::kUser2, intptr_t(n - 1));
     }
@@ -226,7 +232,7 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     if (z3dCAnimManager* clock = Clock_())
         clock->SetAutoKey(false);
     // 9. The selection page's type buttons, options and families.
-    m_pSelectionContainer = bind(m_pPaletteContainer, "selection container", nullptr, nullptr);
+    m_pSelectionContainer = bind(m_pPaletteContainer, "selection container");
     if (code != kErrNone)
         return code;
     EachChildBackward(m_pSelectionContainer, [](CElement* child) {
@@ -234,9 +240,11 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         child->SetButton(&ClickProc);
         WantHeartbeats(child);
     });
-    static_cast<void>(bind(m_pSelectionContainer, "selection objects background", nullptr, nullptr));
-    m_pSelPalOptions = bind(m_pSelectionContainer, "sel pal options", &ClickProc, &HoverFade);
-    m_pSelFamilies = bind(m_pSelectionContainer, "sel families", &ClickProc, &HoverFade);
+    static_cast<void>(bind(m_pSelectionContainer, "selection objects background"));
+    m_pSelPalOptions
+        = bind(m_pSelectionContainer, "sel pal options", {.button = &ClickProc, .heartbeat = &HoverFade});
+    m_pSelFamilies
+        = bind(m_pSelectionContainer, "sel families", {.button = &ClickProc, .heartbeat = &HoverFade});
     if (code != kErrNone)
         return code;
     // The background is found, with no routines of its own.
@@ -270,17 +278,18 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         return kErrNotFound;
     }
     // 12. The key controls.
-    m_pKeyControls = bind(m_pPaletteContainer, "key controls", nullptr, nullptr);
-    m_pKey = CImElement::Cast(bind(m_pKeyControls, "key", nullptr, nullptr));
-    static_cast<void>(bind(m_pKeyControls, "del key", &ClickProc, &HoverFade));
-    static_cast<void>(bind(m_pKeyControls, "add key", &ClickProc, &HoverFade));
-    static_cast<void>(bind(m_pKeyControls, "time room button", &TrackTimeButton, &HoverFade));
-    m_pTimeOptions = bind(m_pKeyControls, "time options", &ClickProc, &HoverFade);
+    m_pKeyControls = bind(m_pPaletteContainer, "key controls");
+    m_pKey = CImElement::Cast(bind(m_pKeyControls, "key"));
+    static_cast<void>(bind(m_pKeyControls, "del key", {.button = &ClickProc, .heartbeat = &HoverFade}));
+    static_cast<void>(bind(m_pKeyControls, "add key", {.button = &ClickProc, .heartbeat = &HoverFade}));
+    static_cast<void>(
+        bind(m_pKeyControls, "time room button", {.button = &TrackTimeButton, .heartbeat = &HoverFade}));
+    m_pTimeOptions = bind(m_pKeyControls, "time options", {.button = &ClickProc, .heartbeat = &HoverFade});
     if (code != kErrNone)
         return code;
     ShowImage(m_pKey, 0, false);
     // 13. The stepping buttons and solo mode.
-    m_pVcrContainer = bind(m_pPaletteContainer, "vcr container", nullptr, nullptr);
+    m_pVcrContainer = bind(m_pPaletteContainer, "vcr container");
     if (code != kErrNone)
         return code;
     EachChildBackward(m_pVcrContainer, [](CElement* child) {
@@ -288,11 +297,11 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         child->SetButton(&TrackFlashButton);
         WantHeartbeats(child);
     });
-    if (CElement* tools = bind(m_pVcrContainer, "sel tools", nullptr, nullptr)) {
+    if (CElement* tools = bind(m_pVcrContainer, "sel tools")) {
         tools->SetHeartbeat(nullptr);
         tools->SetButton(nullptr);
     }
-    m_pSoloMode = bind(m_pVcrContainer, "solo mode", &TrackFlashButton, &HoverFade);
+    m_pSoloMode = bind(m_pVcrContainer, "solo mode", {.button = &TrackFlashButton, .heartbeat = &HoverFade});
     if (code != kErrNone)
         return code;
     // 14. The remembered settings.
@@ -351,12 +360,12 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
             return kUITaken;
         }
         if (NameIs(message.m_name, "time palette") && IsSetUp() != 0) {
-            if (const int32_t code = Refresh(true, true, false, false); code != kErrNone)
+            if (const int32_t code = Refresh({.redrawWindow = true, .redraw = true}); code != kErrNone)
                 return code;
         } else if (NameIs(message.m_name, "render movie")) {
             ShowImage(m_pPlay, 0, true);
         } else if (NameIs(message.m_name, "update time palette") && IsSetUp() != 0) {
-            if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
+            if (const int32_t code = Refresh({.redraw = true}); code != kErrNone)
                 return code;
         }
         return CUIHostCanvas::HandleUIMessage(message);
@@ -460,13 +469,13 @@ int32_t CTimePalette::HandlePress(const CUIMessage& message)
         return kUITaken;
     }
     if (NameIs(name, "refresh palette")) {
-        static_cast<void>(UpdateKeyIndicator(true, true));
+        static_cast<void>(UpdateKeyIndicator());
         static_cast<void>(ArrangeElements(true));
         return kUITaken;
     }
     // The document's new time reaches the palette in its group; as a notice it goes on to the base.
     if (NameIs(name, "update time palette"))
-        if (const int32_t code = Refresh(false, true, false, false); code != kErrNone)
+        if (const int32_t code = Refresh({.redraw = true}); code != kErrNone)
             return code;
     if (NameIs(name, "page flip"))
         static_cast<void>(TogglePage());
@@ -498,57 +507,51 @@ int32_t CTimePalette::HandleSelectionPagePress_(const CUIMessage& message)
 int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    CAppl* appl = CAppl::Appl();
-    const bool shift = appl != nullptr && appl->ShiftDown() != 0;
-    const auto taken = [](int32_t code) { return code != kErrNone ? code : kUITaken; };
-    if (NameIs(name, "add key"))
-        return HandleAddKey(message.m_point1, name);
-    if (NameIs(name, "del key"))
-        return HandleDeleteKey(message.m_point1, name);
-    if (NameIs(name, "preview button")) {
-        const int32_t code = TrackPreviewButton(message.m_point1, true);
-        if (code == kErrNone)
-            return kUITaken;
-        if (code != 1)
-            return code;
-        // A click: the preview shown already ends at the next heartbeat, else it is built and shown.
-        CDocWindow* window = Window_();
-        if (window == nullptr)
-            return kUITaken;
-        ShowImage(m_pScrubber, 1, true);
-        int32_t result = kUITaken;
-        if (window->MoviePreviewShown()) {
-            window->SetChanged(CDocWindow::kRedoViewAndScene);
-        } else {
-            result = window->StartMoviePreview();
-            if (result == kErrNone)
-                result = kUITaken;
-        }
-        ShowImage(m_pScrubber, 0, true);
-        return result;
-    }
-    if (NameIs(name, "play")) {
-        ShowImage(m_pScrubber, 1, true);
-        const int32_t code = Play();
-        ShowImage(m_pScrubber, 0, true);
-        return code;
-    }
-    if (NameIs(name, "start"))
-        return taken(GoToStart(false));
-    if (NameIs(name, "end"))
-        return taken(GoToEnd(false));
-    if (NameIs(name, "prev"))
-        return taken(shift ? StepBackWhileHeld() : GoToPreviousKey());
-    if (NameIs(name, "next"))
-        return taken(shift ? StepForwardWhileHeld() : GoToNextKey());
-    if (NameIs(name, "auto key")) {
-        static_cast<void>(GoToZero(true));
-        return kUITaken;
-    }
-    if (NameIs(name, "time options")) {
-        static_cast<void>(ShowTimeOptionsMenu(message.m_point1));
-        return kUITaken;
-    }
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CTimePalette& palette, const CUIMessage& message);
+    };
+    static constexpr auto kTaken = [](int32_t code) { return code != kErrNone ? code : kUITaken; };
+    static constexpr auto kShift = [] {
+        CAppl* appl = CAppl::Appl();
+        return appl != nullptr && appl->ShiftDown() != 0;
+    };
+    static constexpr SPress kPresses[] = {
+        {"add key",
+            [](CTimePalette& p, const CUIMessage& m) { return p.HandleAddKey(m.m_point1, m.m_name); }},
+        {"del key",
+            [](CTimePalette& p, const CUIMessage& m) { return p.HandleDeleteKey(m.m_point1, m.m_name); }},
+        {"preview button", [](CTimePalette& p, const CUIMessage& m) { return p.PreviewButtonPressed_(m); }},
+        {"play",
+            [](CTimePalette& p, const CUIMessage&) {
+                p.ShowImage(p.m_pScrubber, 1, true);
+                const int32_t code = p.Play();
+                p.ShowImage(p.m_pScrubber, 0, true);
+                return code;
+            }},
+        {"start", [](CTimePalette& p, const CUIMessage&) { return kTaken(p.GoToStart(false)); }},
+        {"end", [](CTimePalette& p, const CUIMessage&) { return kTaken(p.GoToEnd(false)); }},
+        {"prev",
+            [](CTimePalette& p, const CUIMessage&) {
+                return kTaken(kShift() ? p.StepBackWhileHeld() : p.GoToPreviousKey());
+            }},
+        {"next",
+            [](CTimePalette& p, const CUIMessage&) {
+                return kTaken(kShift() ? p.StepForwardWhileHeld() : p.GoToNextKey());
+            }},
+        {"auto key",
+            [](CTimePalette& p, const CUIMessage&) {
+                static_cast<void>(p.GoToZero(true));
+                return kUITaken;
+            }},
+        {"time options",
+            [](CTimePalette& p, const CUIMessage& m) {
+                static_cast<void>(p.ShowTimeOptionsMenu(m.m_point1));
+                return kUITaken;
+            }},
+    };
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, message);
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char dot[32];
         std::snprintf(dot, sizeof dot, "memory dot %u", n);
@@ -558,6 +561,30 @@ int32_t CTimePalette::HandleTimePagePress_(const CUIMessage& message)
         }
     }
     return CUIHostCanvas::HandleUIMessage(message);
+}
+
+int32_t CTimePalette::PreviewButtonPressed_(const CUIMessage& message)
+{
+    const int32_t code = TrackPreviewButton(message.m_point1, true);
+    if (code == kErrNone)
+        return kUITaken;
+    if (code != 1)
+        return code;
+    // A click: the preview shown already ends at the next heartbeat, else it is built and shown.
+    CDocWindow* window = Window_();
+    if (window == nullptr)
+        return kUITaken;
+    ShowImage(m_pScrubber, 1, true);
+    int32_t result = kUITaken;
+    if (window->MoviePreviewShown()) {
+        window->SetChanged(CDocWindow::kRedoViewAndScene);
+    } else {
+        result = window->StartMoviePreview();
+        if (result == kErrNone)
+            result = kUITaken;
+    }
+    ShowImage(m_pScrubber, 0, true);
+    return result;
 }
 
 int32_t CTimePalette::StepFrames_() const
@@ -579,11 +606,11 @@ int32_t CTimePalette::StepBy_(int32_t frames)
     clock->SetCurrentFrame(int32_t(clock->CurrentFrame()) + frames);
     if (IsPreviewScreenVisible())
         static_cast<void>(SetPreviewScreenPlayback(true));
-    int32_t code = Refresh(true, true, false, false);
+    int32_t code = Refresh({.redrawWindow = true, .redraw = true});
     if (code == kErrNone) {
         if (!window->MoviePreviewShown())
             window->PostObjInfoChanged(int32_t(0xffff), true);
-        code = ShowCurrentTime(true, true, true, true);
+        code = ShowCurrentTime({.keepKey = true});
     }
     static_cast<void>(SetPreviewScreenPlayback(false));
     clock->SetAutoKey(autoKey);

@@ -26,6 +26,34 @@ class CTimeChangeAction;
 class CTxElement;
 class z3dCAnimManager;
 
+// What CTimePalette::Refresh draws besides the palette's own state. redraw draws the guide and the
+// time code at once (else the palette is only marked to be drawn); the scene is shown at the time
+// when the document keys automatically or with force, the window marked changed with redrawWindow
+// and its view redrawn with redrawView.
+// How CTimePalette::ShowCurrentTime shows the scene at the current time: evaluated (evaluate), the
+// window marked changed and its view redrawn (redrawWindow, redrawView), and the key indicator
+// updated, snapping the clock onto a near key unless keepKey. The defaults are the whole of it.
+struct STimeShown {
+    bool redrawWindow = true;
+    bool evaluate = true;
+    bool redrawView = true;
+    bool keepKey = false;
+};
+
+// How CTimePalette::UpdateKeyIndicator lights "key": drawn at once with redraw, and with snap the
+// clock moved onto a key within the timelines' tolerance.
+struct SKeyIndicator {
+    bool redraw = true;
+    bool snap = true;
+};
+
+struct STimeRefresh {
+    bool redrawWindow = false;
+    bool redraw = false;
+    bool force = false;
+    bool redrawView = false;
+};
+
 class CTimePalette : public CUIHostCanvas {
 public:
     static constexpr uint32_t kMemoryDots = 7;
@@ -95,10 +123,9 @@ public:
     int32_t PlaceAtTime(CElement* element, double time, double anchor, bool redraw);
     // 9 when the undo action cannot be made.
     int32_t BeginTimeChange();
-    // The scene at the current time: evaluated (evaluate), the window marked changed and its view
-    // redrawn (redrawWindow, redrawView). 9 when the render image cannot be held, else the
-    // evaluation's error.
-    int32_t ShowCurrentTime(bool redrawWindow, bool evaluate, bool redrawView, bool keepKey);
+    // The scene at the current time, as shown says. 9 when the render image cannot be held, else
+    // the evaluation's error.
+    int32_t ShowCurrentTime(const STimeShown& shown = {});
     // The pending undo step pushed, the scene shown; the push's or the showing's error.
     int32_t EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify);
     // The current time onto the nearest step multiple when no further than tolerance (below 0: any
@@ -124,10 +151,9 @@ public:
     int32_t ScrollToTime(double time, bool redraw, bool force);
     // 9 when the tick image cannot be held (left cleared).
     int32_t DrawTickMarks(bool invalidate);
-    // "key" lit when something relevant has a key at the current time; with snap the clock moves
-    // onto a key within the timelines' tolerance.
-    int32_t UpdateKeyIndicator(bool redraw, bool snap);
-    int32_t Refresh(bool redrawWindow, bool redraw, bool force, bool redrawView);
+    // "key" lit when something relevant has a key at the current time, as indicator says.
+    int32_t UpdateKeyIndicator(const SKeyIndicator& indicator = {});
+    int32_t Refresh(const STimeRefresh& refresh = {});
     int32_t GoToTime(int32_t frame, bool showKey);
     int32_t TogglePage();
     int32_t ResetPages();
@@ -278,6 +304,8 @@ private:
     // The routing of the two pages' buttons; the base handler's answer for other names.
     int32_t HandleSelectionPagePress_(const CUIMessage& message);
     int32_t HandleTimePagePress_(const CUIMessage& message);
+    // "preview button": tracks the press; a click shows the movie preview, or ends the one shown.
+    int32_t PreviewButtonPressed_(const CUIMessage& message);
     // The common finish of a time jump, and the notice to the other palettes.
     int32_t ShowNewTime_();
     void NotifyTimeChanged_();

@@ -183,7 +183,7 @@ int32_t CTimePalette::ShowNewTime_()
     FollowCurrentTime_(true);
     PlaybackOn();
     ShowCurrentTimeText_(true);
-    return ShowCurrentTime(true, true, true, false);
+    return ShowCurrentTime();
 }
 
 void CTimePalette::NotifyTimeChanged_()
@@ -252,7 +252,7 @@ int32_t CTimePalette::StepWhileHeld_(bool back)
             clock->SetCurrentFrame(int32_t(frame) + 1);
         FollowCurrentTime_(true);
         ShowCurrentTimeText_(true);
-        code = ShowCurrentTime(!first, true, true, false);
+        code = ShowCurrentTime({.redrawWindow = !first});
         first = false;
     } while (code == kErrNone && ButtonHeld());
     PlaybackOff();
@@ -326,9 +326,9 @@ int32_t CTimePalette::GoToKey_(bool before)
         clock->SetCurrentScaledTime(&t, false);
         FollowCurrentTime_(true);
         ShowCurrentTimeText_(true);
-        int32_t code = ShowCurrentTime(true, true, true, false);
+        int32_t code = ShowCurrentTime();
         if (code == kErrNone)
-            code = UpdateKeyIndicator(true, true);
+            code = UpdateKeyIndicator();
         if (code != kErrNone) {
             PlaybackOff();
             if (before)
@@ -419,7 +419,7 @@ int32_t CTimePalette::Play()
             if (CTimer::MilliSeconds() - last > interval) {
                 ShowCurrentTimeText_(true);
                 FollowCurrentTime_(true);
-                code = ShowCurrentTime(true, true, true, true);
+                code = ShowCurrentTime({.keepKey = true});
                 if (code != kErrNone)
                     break;
                 last = CTimer::MilliSeconds();
@@ -446,7 +446,7 @@ int32_t CTimePalette::Play()
     AfterPlayback_();
     if (code != kErrNone)
         return code;
-    code = ShowCurrentTime(true, true, true, false);
+    code = ShowCurrentTime();
     NotifyTimeChanged_();
     appl->FlushQueue();
     return code != kErrNone ? code : kUITaken;
@@ -485,7 +485,7 @@ int32_t CTimePalette::GoToZero(bool evaluate)
     ShowCurrentTimeText_(true);
     int32_t code = kErrNone;
     if (evaluate) {
-        code = ShowCurrentTime(true, true, true, false);
+        code = ShowCurrentTime();
         NotifyTimeChanged_();
     }
     ShowImage(m_pAutoKey, 0, false);
@@ -553,9 +553,9 @@ int32_t CTimePalette::UseMemoryDot(uint32_t index, int32_t action)
         clock->SetMarkIndex(int32_t(index));
         FollowCurrentTime_(true);
         ShowCurrentTimeText_(true);
-        if (const int32_t code = ShowCurrentTime(true, true, true, false); code != kErrNone)
+        if (const int32_t code = ShowCurrentTime(); code != kErrNone)
             return code;
-        static_cast<void>(UpdateKeyIndicator(true, true));
+        static_cast<void>(UpdateKeyIndicator());
         NotifyTimeChanged_();
         return kErrNone;
     }
@@ -683,6 +683,6 @@ int32_t CTimePalette::AddKeysAtCurrentTime()
     }
     // 4.
     window->SetChanged(CDocWindow::kRedoScene);
-    static_cast<void>(UpdateKeyIndicator(true, true));
+    static_cast<void>(UpdateKeyIndicator());
     return kUITaken;
 }

@@ -119,7 +119,7 @@ int32_t CTimePalette::BeginTimeChange()
     return kErrNone;
 }
 
-int32_t CTimePalette::ShowCurrentTime(bool redrawWindow, bool evaluate, bool redrawView, bool keepKey)
+int32_t CTimePalette::ShowCurrentTime(const STimeShown& shown)
 {
     CDocWindow* window = Window_();
     if (window == nullptr)
@@ -136,7 +136,7 @@ int32_t CTimePalette::ShowCurrentTime(bool redrawWindow, bool evaluate, bool red
         }
         if (!window->TimeChanging())
             static_cast<void>(window->RefreshAfterPreviewFrame());
-        static_cast<void>(UpdateKeyIndicator(redrawView, !keepKey));
+        static_cast<void>(UpdateKeyIndicator({.redraw = shown.redrawView, .snap = !shown.keepKey}));
         return kErrNone;
     }
     CImage* image = window->ViewImage();
@@ -145,18 +145,18 @@ int32_t CTimePalette::ShowCurrentTime(bool redrawWindow, bool evaluate, bool red
         return kErrMemory;
     if (window->TimeChanging())
         SetSkipSky_(!Modifiers(window).fullEvaluation);
-    if (evaluate) {
+    if (shown.evaluate) {
         bool changed = false;
         if (const int32_t code = window->Document().EvaluateAt(changed); code != kErrNone)
             return code;
     }
-    if (redrawWindow) {
+    if (shown.redrawWindow) {
         window->SetChanged(CDocWindow::kRedoViewAndScene);
         if (const int32_t code = window->UpdateCameraView(); code != kErrNone)
             return code;
-        if (redrawView)
+        if (shown.redrawView)
             static_cast<void>(window->RedrawView(false));
-        static_cast<void>(UpdateKeyIndicator(redrawView, !keepKey));
+        static_cast<void>(UpdateKeyIndicator({.redraw = shown.redrawView, .snap = !shown.keepKey}));
     }
     return kErrNone;
 }
@@ -175,7 +175,8 @@ int32_t CTimePalette::EndTimeChange(bool redrawWindow, bool evaluate, bool redra
         window->SetTimeChanging(false);
     if (IsPreviewScreenVisible())
         static_cast<void>(SetPreviewScreenPlayback(true));
-    const int32_t code = ShowCurrentTime(redrawWindow, evaluate, redrawView, false);
+    const int32_t code
+        = ShowCurrentTime({.redrawWindow = redrawWindow, .evaluate = evaluate, .redrawView = redrawView});
     static_cast<void>(SetPreviewScreenPlayback(false));
     if (code != kErrNone)
         return code;
@@ -245,7 +246,7 @@ int32_t CTimePalette::ScrubMove_(int32_t dx)
     // Option scrubs fast: the scene is neither evaluated nor drawn.
     if (keys.option)
         return kUITaken;
-    if (const int32_t code = ShowCurrentTime(true, true, true, false); code != kErrNone)
+    if (const int32_t code = ShowCurrentTime(); code != kErrNone)
         return code;
     if (keys.fullEvaluation)
         window->PostObjInfoChanged(CDocWindow::kInfoLive | CDocWindow::kInfoSelection, true);
@@ -276,7 +277,7 @@ int32_t CTimePalette::ZoomGuide(int32_t dx)
         const double end = m_dScrollTime + m_dVisibleSpan;
         static_cast<void>(clock->SetCurrentTime(&end, false));
         FollowCurrentTime_(false);
-        if (const int32_t code = ShowCurrentTime(true, true, true, false); code != kErrNone)
+        if (const int32_t code = ShowCurrentTime(); code != kErrNone)
             result = code;
     } else {
         FollowCurrentTime_(false);

@@ -300,7 +300,7 @@ int32_t CTimePalette::TrackAddKeyMenu(CMenu* popup, const C2iVector& point)
         if (const int32_t code = RebuildHandles(item, window->Document()); code != kErrNone)
             return code;
         window->SetChanged(CDocWindow::kRedoScene);
-        static_cast<void>(UpdateKeyIndicator(true, true));
+        static_cast<void>(UpdateKeyIndicator());
         static_cast<void>(ArrangeElements(true));
     }
     static_cast<void>(ToFront());
@@ -379,7 +379,7 @@ int32_t CTimePalette::TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, b
             if (const int32_t code = item->EvaluateAt(t, changed, -1); code != kErrNone)
                 return code;
             window->SetChanged(CDocWindow::kRedoScene);
-            static_cast<void>(UpdateKeyIndicator(true, true));
+            static_cast<void>(UpdateKeyIndicator());
             result = kErrNone;
         }
     }
@@ -415,7 +415,7 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
         if (CAppl* appl = CAppl::Appl())
             appl->NotifyError(kAllKeysDeleted);
         window->SetChanged(CDocWindow::kRedoScene);
-        static_cast<void>(UpdateKeyIndicator(true, true));
+        static_cast<void>(UpdateKeyIndicator());
         return kErrNone;
     }
     C3dObjectTable& selected = document.SelectedList();
@@ -462,7 +462,7 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
         }
     }
     // 4.
-    static_cast<void>(UpdateKeyIndicator(true, true));
+    static_cast<void>(UpdateKeyIndicator());
     return kUITaken;
 }
 

@@ -254,8 +254,9 @@ int32_t CTimePalette::DrawTickMarks(bool invalidate)
     return result;
 }
 
-int32_t CTimePalette::UpdateKeyIndicator(bool redraw, bool snap)
+int32_t CTimePalette::UpdateKeyIndicator(const SKeyIndicator& indicator)
 {
+    const bool snap = indicator.snap;
     CDocWindow* window = Window_();
     z3dCAnimManager* clock = Clock_();
     if (window == nullptr || clock == nullptr)
@@ -317,10 +318,10 @@ int32_t CTimePalette::UpdateKeyIndicator(bool redraw, bool snap)
         }
     }
     if (!found) {
-        SetOverlay(m_pKey, 0, redraw);
+        SetOverlay(m_pKey, 0, indicator.redraw);
         return kErrNone;
     }
-    SetOverlay(m_pKey, 1, redraw);
+    SetOverlay(m_pKey, 1, indicator.redraw);
     // A key at time 0 is never snapped to.
     if (std::fabs(t - k) >= kTiny && k > 0 && snap) {
         clock->SetCurrentScaledTime(&k, false);
@@ -330,8 +331,9 @@ int32_t CTimePalette::UpdateKeyIndicator(bool redraw, bool snap)
     return kErrNone;
 }
 
-int32_t CTimePalette::Refresh(bool redrawWindow, bool redraw, bool force, bool redrawView)
+int32_t CTimePalette::Refresh(const STimeRefresh& refresh)
 {
+    const bool redraw = refresh.redraw;
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
         return kErrNone;
@@ -340,11 +342,13 @@ int32_t CTimePalette::Refresh(bool redrawWindow, bool redraw, bool force, bool r
     static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, false));
     SetTimecodeText(clock->CurrentTimeText(), redraw);
     // 4.
-    if (clock->AutoKey() || force)
-        if (const int32_t code = ShowCurrentTime(redrawWindow, true, redrawView, false); code != kErrNone)
+    if (clock->AutoKey() || refresh.force)
+        if (const int32_t code
+            = ShowCurrentTime({.redrawWindow = refresh.redrawWindow, .redrawView = refresh.redrawView});
+            code != kErrNone)
             return code;
     // 5.
-    static_cast<void>(UpdateKeyIndicator(false, true));
+    static_cast<void>(UpdateKeyIndicator({.redraw = false}));
     // 6. The memory dots: the lit one, the stored ones, the empty ones.
     SetLitMemoryDot(nullptr);
     for (uint32_t i = 0; i < kMemoryDots; ++i) {
@@ -382,7 +386,7 @@ int32_t CTimePalette::GoToTime(int32_t frame, bool showKey)
     static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, true));
     SetTimecodeText(clock->CurrentTimeText(), true);
     if (showKey)
-        static_cast<void>(UpdateKeyIndicator(true, true));
+        static_cast<void>(UpdateKeyIndicator());
     else
         SetOverlay(m_pKey, 0, true);
     return kErrNone;

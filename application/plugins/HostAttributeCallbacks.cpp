@@ -140,7 +140,8 @@ int32_t SetObjectAttribute(void* document, void* handle, int32_t selector, const
     case 7:
         if (const int32_t code = OtherObject(*window, values, other); code != QV_RESULT_OK)
             return code;
-        if ((selector == 6 ? object->LinkTo(other, true, false) : object->SetTrackObject(other)) != kErrNone)
+        if ((selector == 6 ? object->LinkTo(other, {.keepKeys = true}) : object->SetTrackObject(other))
+            != kErrNone)
             return QV_RESULT_FAILED;
         break;
     case 8:

@@ -64,7 +64,7 @@ int32_t CAddPreset::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpOpacityButtonDialog(*this, resEnv, kTree, "ok", "cancel"); r != kErrNone)
         return r;
     for (const char* name : {kWidePreviewElement, kPreviewElement}) {
-        if (const int32_t r = FindAndBindElement(name, m_previewElement, ClickProc, nullptr, nullptr);
+        if (const int32_t r = FindAndBindElement(name, m_previewElement, {.button = ClickProc});
             r != kErrNone)
             return r;
         static_cast<void>(m_previewElement->Hide(0));
@@ -76,8 +76,8 @@ int32_t CAddPreset::SetupElements(CResourceEnv* resEnv)
         {std::tuple {kNameElement, &m_nameElement, &m_nameEdit, kNameLength, false},
             std::tuple {
                 kDescriptionElement, &m_descriptionElement, &m_descriptionEdit, kDescriptionLength, true}}) {
-        if (const int32_t r
-            = FindAndBindElement(name, *element, &CAddPreset::EditClick_, &CAddPreset::EditPointer_, nullptr);
+        if (const int32_t r = FindAndBindElement(
+                name, *element, {.button = &CAddPreset::EditClick_, .heartbeat = &CAddPreset::EditPointer_});
             r != kErrNone)
             return r;
         if (const int32_t r = CreateField_(*element, length, multiLine, *edit); r != kErrNone)

@@ -177,8 +177,10 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
         CElement* button = nullptr;
         const bool ok = std::strcmp(name, "ok") == 0;
         const bool cancel = std::strcmp(name, "cancel") == 0;
-        if (const int32_t r = FindAndBindElement(name, button, OpacityButtonProc, nullptr,
-                ok ? OpacityButtonReturnKeyProc : (cancel ? OpacityButtonCancelKeyProc : nullptr));
+        if (const int32_t r = FindAndBindElement(name, button,
+                {.button = OpacityButtonProc,
+                    .key
+                    = ok ? OpacityButtonReturnKeyProc : (cancel ? OpacityButtonCancelKeyProc : nullptr)});
             r != kErrNone)
             return r;
     }
@@ -190,17 +192,17 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
         char name[32];
         std::snprintf(name, sizeof name, kCategoryFormat, long(i));
         CElement* text = nullptr;
-        if (const int32_t r = FindAndBindElement(name, text, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, text, {.button = ClickProc}); r != kErrNone)
             return r;
         m_categoryTexts[i] = dynamic_cast<CTxElement*>(text);
         if (!m_categoryTexts[i])
             return kErrNotFound;
     }
     // Optional looks: the title, the item scroll and the preview's menu.
-    static_cast<void>(FindAndBindElement(kTitleImage, m_titleImage, nullptr, nullptr, nullptr));
-    static_cast<void>(FindAndBindElement(kScrollItem, m_scrollItem, ClickProc, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement(kTitleImage, m_titleImage));
+    static_cast<void>(FindAndBindElement(kScrollItem, m_scrollItem, {.button = ClickProc}));
     CElement* options = nullptr;
-    static_cast<void>(FindAndBindElement(kPreviewOptions, options, ClickProc, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement(kPreviewOptions, options, {.button = ClickProc}));
     if (const int32_t r = BindPreviewImage_(kPreviewImage); r != kErrNone)
         return r;
     if (!m_material) {

@@ -101,7 +101,7 @@ int32_t CPresetPalette::BindGrid_(CResourceEnv& resEnv, const char* picture, con
     // The thumbnails are drawn into it, so its pixels are kept from memory recovery, which would
     // bring back the resource's empty picture.
     m_gridImage->SetPurgeDisabled(true);
-    if (const int32_t r = FindAndBindElement(grid, m_grid, ClickProc, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = FindAndBindElement(grid, m_grid, {.button = ClickProc}); r != kErrNone)
         return r;
     m_grid->SetRender(&CPresetPalette::DrawPicture_);
     static_cast<void>(m_grid->SetUserData(CExObject::kUser1, intptr_t(m_gridImage)));
@@ -110,7 +110,7 @@ int32_t CPresetPalette::BindGrid_(CResourceEnv& resEnv, const char* picture, con
 
 int32_t CPresetPalette::BindScrollBar_(const char* bar)
 {
-    if (const int32_t r = FindAndBindElement(bar, m_scrollParent, ClickProc, nullptr, nullptr); r != kErrNone)
+    if (const int32_t r = FindAndBindElement(bar, m_scrollParent, {.button = ClickProc}); r != kErrNone)
         return r;
     if (const int32_t r = m_bar.Bind(m_scrollParent); r != kErrNone)
         return r;
@@ -122,8 +122,7 @@ int32_t CPresetPalette::BindScrollBar_(const char* bar)
 
 int32_t CPresetPalette::BindPreviewImage_(const char* name)
 {
-    if (const int32_t r = FindAndBindElement(name, m_previewImage, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(name, m_previewImage, {.button = ClickProc}); r != kErrNone)
         return r;
     m_previewRect = m_previewImage->Location();
     if (!m_preview)
@@ -144,7 +143,7 @@ int32_t CPresetPalette::BindTextFields_(const char* name, const char* descriptio
 {
     const auto bind = [this](const char* text, CTxElement*& slot) {
         CElement* found = nullptr;
-        if (const int32_t r = FindAndBindElement(text, found, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(text, found, {.button = ClickProc}); r != kErrNone)
             return r;
         slot = dynamic_cast<CTxElement*>(found);
         return slot ? kErrNone : kErrNotFound;

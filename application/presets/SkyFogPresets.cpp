@@ -126,15 +126,16 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < 6; ++i) {
         const bool ok = i == 0;
         const bool cancel = i == 1;
-        if (const int32_t r = FindAndBindElement(kButtons[i], m_buttons[i], OpacityButtonProc, nullptr,
-                ok ? OpacityButtonReturnKeyProc : (cancel ? OpacityButtonCancelKeyProc : nullptr));
+        if (const int32_t r = FindAndBindElement(kButtons[i], m_buttons[i],
+                {.button = OpacityButtonProc,
+                    .key
+                    = ok ? OpacityButtonReturnKeyProc : (cancel ? OpacityButtonCancelKeyProc : nullptr)});
             r != kErrNone)
             return r;
     }
     if (const int32_t r = BindScrollBar_(kScrollParent); r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement(kScrollItem, m_scrollItem, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement(kScrollItem, m_scrollItem, {.button = ClickProc}); r != kErrNone)
         return r;
     if (const int32_t r = BindPreviewImage_(kPreviewImage); r != kErrNone)
         return r;
@@ -204,44 +205,69 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
     }
     if (!Visible())
         return kErrNone;
-    if (IsOwnCommand(message, kTree, "ok") || IsOwnCommand(message, kTree, "cancel"))
-        return Close(IsOwnCommand(message, kTree, "ok"));
-    if (IsOwnCommand(message, kTree, "add")) {
-        static_cast<void>(EndTextEditing());
-        return OpenAddDialog();
-    }
-    if (IsOwnCommand(message, kTree, kGridName)) {
-        CAppl* appl = CAppl::Appl();
-        return ClickGrid(message.m_point2, appl && appl->ShiftDown(), appl && appl->CommandDown());
-    }
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CSkyFogPresets& palette, const CUIMessage& message);
+    };
+    // The palette's buttons, answered as commands only.
+    static constexpr SPress kCommands[] = {
+        {"ok", [](CSkyFogPresets& p, const CUIMessage&) { return p.Close(true); }},
+        {"cancel", [](CSkyFogPresets& p, const CUIMessage&) { return p.Close(false); }},
+        {"add",
+            [](CSkyFogPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.OpenAddDialog();
+            }},
+        {kGridName,
+            [](CSkyFogPresets& p, const CUIMessage& m) {
+                CAppl* appl = CAppl::Appl();
+                return p.ClickGrid(m.m_point2, appl && appl->ShiftDown(), appl && appl->CommandDown());
+            }},
+        {"delete",
+            [](CSkyFogPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                if (!p.m_deleteDialog)
+                    return kUITaken;
+                if (const int32_t r = p.m_deleteDialog->EnsureSetUp(); r != kErrNone)
+                    return r;
+                p.m_deleteDialog->EnterModality(0);
+                return kUITaken;
+            }},
+    };
+    // Its texts, preview and scroll bar, whatever the message's kind.
+    static constexpr SPress kElements[] = {
+        {kNameText, [](CSkyFogPresets& p, const CUIMessage& m) { return p.BeginTextEditing(m); }},
+        {kDescriptionText, [](CSkyFogPresets& p, const CUIMessage& m) { return p.BeginTextEditing(m); }},
+        {kPreviewImage,
+            [](CSkyFogPresets& p, const CUIMessage&) {
+                p.RestartPreview_();
+                return kUITaken;
+            }},
+        {kScrollItem,
+            [](CSkyFogPresets& p, const CUIMessage& m) { return p.ScrollByItems(m, !p.m_popupTracking); }},
+        {kScrollUp,
+            [](CSkyFogPresets& p, const CUIMessage&) { return p.ScrollRows(false, !p.m_popupTracking); }},
+        {kScrollDown,
+            [](CSkyFogPresets& p, const CUIMessage&) { return p.ScrollRows(true, !p.m_popupTracking); }},
+        {kScroller, [](CSkyFogPresets& p, const CUIMessage&) { return p.DragScrollThumb(); }},
+        {kScrollParent, [](CSkyFogPresets& p, const CUIMessage&) { return p.PageScroll(); }},
+        {"import",
+            [](CSkyFogPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.ImportPresets();
+            }},
+        {"export",
+            [](CSkyFogPresets& p, const CUIMessage&) {
+                static_cast<void>(p.EndTextEditing());
+                return p.ExportPresets();
+            }},
+    };
     if (NameIs(message.m_group, kTree)) {
-        if (NameIs(message.m_name, kNameText) || NameIs(message.m_name, kDescriptionText))
-            return BeginTextEditing(message);
-        if (NameIs(message.m_name, kPreviewImage)) {
-            RestartPreview_();
-            return kUITaken;
-        }
-        if (NameIs(message.m_name, kScrollItem))
-            return ScrollByItems(message, !m_popupTracking);
-        if (NameIs(message.m_name, kScrollUp) || NameIs(message.m_name, kScrollDown))
-            return ScrollRows(NameIs(message.m_name, kScrollDown), !m_popupTracking);
-        if (NameIs(message.m_name, kScroller))
-            return DragScrollThumb();
-        if (NameIs(message.m_name, kScrollParent))
-            return PageScroll();
-        if (NameIs(message.m_name, "import") || NameIs(message.m_name, "export")) {
-            static_cast<void>(EndTextEditing());
-            return NameIs(message.m_name, "import") ? ImportPresets() : ExportPresets();
-        }
-    }
-    if (IsOwnCommand(message, kTree, "delete")) {
-        static_cast<void>(EndTextEditing());
-        if (!m_deleteDialog)
-            return kUITaken;
-        if (const int32_t r = m_deleteDialog->EnsureSetUp(); r != kErrNone)
-            return r;
-        m_deleteDialog->EnterModality(0);
-        return kUITaken;
+        if (message.m_kind == CUIMessage::kCommand)
+            if (const SPress* row = FindNamed(kCommands, message.m_name))
+                return row->press(*this, message);
+        if (const SPress* row = FindNamed(kElements, message.m_name))
+            return row->press(*this, message);
     }
     const bool ok = IsOwnCommand(message, CAddPreset::kTree, "ok");
     if (ok || IsOwnCommand(message, CAddPreset::kTree, "cancel")) {

@@ -52,9 +52,9 @@ int32_t CCancelRender::SetupElements(CResourceEnv* resEnv)
         return r;
     CElement* cancel = nullptr;
     static_cast<void>(
-        FindAndBindElement(kCancel, cancel, ImageButtonProc, nullptr, ImageButtonCancelKeyProc));
+        FindAndBindElement(kCancel, cancel, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc}));
     CElement* background = nullptr;
-    if (FindAndBindElement(kBackground, background, nullptr, nullptr, nullptr) == kErrNone) {
+    if (FindAndBindElement(kBackground, background) == kErrNone) {
         auto* image = dynamic_cast<CImElement*>(background);
         if (image != nullptr && image->IxImage() != nullptr
             && image->IxImage()->SetIndex(m_picture) == kErrNone)

@@ -412,7 +412,7 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
     for (uint32_t i = 0; i < kChiclets; ++i) {
         m_chiclets[i] = nullptr;
         static_cast<void>(FindAndBindChildElement(
-            m_pDocImage, kChicletNames[i], m_chiclets[i], ChicletButtonProc, nullptr, nullptr));
+            m_pDocImage, kChicletNames[i], m_chiclets[i], {.button = ChicletButtonProc}));
     }
     if (CElement* family = m_chiclets[kFamilyChiclet]; family != nullptr) {
         family->SetRender(FamilyChicletPaintProc);
@@ -420,7 +420,7 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
     }
     m_pPatchFrame = nullptr;
     static_cast<void>(FindAndBindChildElement(
-        m_pDocImage, "patch render", m_pPatchFrame, PatchFrameButtonProc, nullptr, nullptr));
+        m_pDocImage, "patch render", m_pPatchFrame, {.button = PatchFrameButtonProc}));
     if (m_pPatchFrame != nullptr) {
         m_pPatchFrame->SetRender(PatchFrameRenderProc);
         static_cast<void>(m_pPatchFrame->SetUserData0(intptr_t(m_pPatchImages)));

@@ -1350,6 +1350,8 @@ private:
     int32_t RevertAnswer_(const CUIMessage& message, bool& taken);
     int32_t CarryOutPendingOpen_(bool answerNotice);
     int32_t DocWindowElement_(const CUIMessage& message, bool& taken);
+    // Whether the chiclet is there and shown.
+    bool ChicletShown_(uint32_t chiclet) const;
     int32_t DisplayPaletteMessage_(const CUIMessage& message, bool& taken);
     int32_t CameraOptionsMenu_(uint32_t code);
     int32_t BroadcastCommand_(const char* name, const char* group);

@@ -42,7 +42,7 @@ void CDocWindow::FollowDocumentSettings()
     FitShownImage_();
     static_cast<void>(UpdateCameraView());
     if (CTimePalette* palette = TimePalettePointer())
-        static_cast<void>(palette->Refresh(false, true, false, false));
+        static_cast<void>(palette->Refresh({.redraw = true}));
     // The heartbeat redraws the views once the read is over.
     m_redrawFlags |= kRedrawAll;
     // A read is no change of the user's: it does not enable 'save'.

@@ -78,7 +78,7 @@ int32_t CDocWindow::GroupObjects(
     group->SetFilling(true);
     for (uint32_t i = 0; i < objects.Count(); ++i) {
         C3dObject* member = objects[i];
-        if (const int32_t code = member->LinkTo(group, true, false); code != kErrNone) {
+        if (const int32_t code = member->LinkTo(group, {.keepKeys = true}); code != kErrNone) {
             group->SetFilling(false);
             return code;
         }

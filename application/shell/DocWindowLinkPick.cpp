@@ -139,7 +139,8 @@ int32_t CDocWindow::LinkSelection_(C3dObject* const* selected, size_t count, C3d
         if (object->Parent() == candidate)
             continue;
         const bool wasBound = BoundToPath(*object);
-        if (const int32_t code = object->LinkTo(candidate, true, onPath); code != kErrNone)
+        if (const int32_t code = object->LinkTo(candidate, {.keepKeys = true, .followPath = onPath});
+            code != kErrNone)
             return code;
         if (!clock.AutoKey())
             continue;

@@ -431,59 +431,80 @@ int32_t CDocWindow::RevertAnswer_(const CUIMessage& message, bool& taken)
 
 int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
 {
-    taken = true;
-    const char* name = message.m_name;
-    auto visible = [this](EChiclet chiclet) {
-        return m_chiclets[chiclet] != nullptr && m_chiclets[chiclet]->Visible() != 0;
+    struct SPress {
+        const char* name;
+        // The chiclet that must be shown for the press to be the window's; kChiclets for none.
+        uint32_t chiclet;
+        int32_t (*press)(CDocWindow& window, const CUIMessage& message);
     };
-    if (NameIs(name, "attr chiclet") && visible(kAttrChiclet)) {
-        CUIMessage edit(message);
-        edit.m_name = IsFirstSelectedCamera() ? "edit camera" : "edit objattrs";
-        return HoElement() != nullptr ? HoElement()->Notification(edit, nullptr) : kErrNone;
-    }
-    if (NameIs(name, "edit chiclet") && (visible(kEditChiclet) || NameIs(message.m_class, "CDocWindow"))) {
-        static_cast<void>(EditSelectedObject());
-        return kUITaken;
-    }
-    if (NameIs(name, "group chiclet") && visible(kGroupChiclet)) {
-        const int32_t code = GroupSelection(nullptr, nullptr, true, true);
-        return code != kErrNone ? code : kUITaken;
-    }
-    if (NameIs(name, "ungroup chiclet") && visible(kUngroupChiclet)) {
-        const int32_t code = UngroupSelection(true);
-        return code != kErrNone ? code : kUITaken;
-    }
-    if ((NameIs(name, "land up chiclet") && visible(kLandUpChiclet))
-        || (NameIs(name, "land down chiclet") && visible(kLandDownChiclet))) {
+    static constexpr auto kLand = [](CDocWindow& w) {
         if (OptionHeld())
-            return SnapSelection(kSnapToGround);
-        return LandSelection() == kErrNone ? kUITaken : kErrMemory;
-    }
-    if (NameIs(name, "link chiclet") && visible(kLinkChiclet))
-        return PickLinkOrTrackTarget(kPickLink);
-    if (NameIs(name, "target chiclet") && visible(kTargetChiclet))
-        return PickLinkOrTrackTarget(kPickTrack);
-    if (NameIs(name, "patch render")) {
-        const int32_t band = message.m_point1.x;
-        if ((m_viewState & kViewImage) != 0 && (band == 0 || band == 1)) {
-            m_renderFlags |= kRenderPending;
-            if (band == 0) {
-                m_renderFlags |= kRenderStartOver;
-                m_document.RaytraceParms()->MarkChanged();
-            } else if (m_document.RaytraceParms()->m_nRenderState == C3dRaytraceParm::kStateFinished) {
-                PelixBeep_();
-            }
-        }
-        return kUITaken;
-    }
-    if (NameIs(name, "render report")) {
-        static_cast<void>(Invalidate(nullptr));
-        UpdateNow();
-        ShowRenderReport_(m_reportDocName, &m_document.RaytraceParms()->m_stats, true);
-        return kUITaken;
-    }
-    taken = false;
-    return kErrNone;
+            return w.SnapSelection(kSnapToGround);
+        return w.LandSelection() == kErrNone ? kUITaken : kErrMemory;
+    };
+    static constexpr SPress kPresses[] = {
+        {"attr chiclet", kAttrChiclet,
+            [](CDocWindow& w, const CUIMessage& m) {
+                CUIMessage edit(m);
+                edit.m_name = w.IsFirstSelectedCamera() ? "edit camera" : "edit objattrs";
+                return w.HoElement() != nullptr ? w.HoElement()->Notification(edit, nullptr) : kErrNone;
+            }},
+        {"edit chiclet", kEditChiclet,
+            [](CDocWindow& w, const CUIMessage&) {
+                static_cast<void>(w.EditSelectedObject());
+                return kUITaken;
+            }},
+        {"group chiclet", kGroupChiclet,
+            [](CDocWindow& w, const CUIMessage&) {
+                const int32_t code = w.GroupSelection(nullptr, nullptr, true, true);
+                return code != kErrNone ? code : kUITaken;
+            }},
+        {"ungroup chiclet", kUngroupChiclet,
+            [](CDocWindow& w, const CUIMessage&) {
+                const int32_t code = w.UngroupSelection(true);
+                return code != kErrNone ? code : kUITaken;
+            }},
+        {"land up chiclet", kLandUpChiclet, [](CDocWindow& w, const CUIMessage&) { return kLand(w); }},
+        {"land down chiclet", kLandDownChiclet, [](CDocWindow& w, const CUIMessage&) { return kLand(w); }},
+        {"link chiclet", kLinkChiclet,
+            [](CDocWindow& w, const CUIMessage&) { return w.PickLinkOrTrackTarget(kPickLink); }},
+        {"target chiclet", kTargetChiclet,
+            [](CDocWindow& w, const CUIMessage&) { return w.PickLinkOrTrackTarget(kPickTrack); }},
+        {"patch render", kChiclets,
+            [](CDocWindow& w, const CUIMessage& m) {
+                const int32_t band = m.m_point1.x;
+                if ((w.m_viewState & kViewImage) != 0 && (band == 0 || band == 1)) {
+                    w.m_renderFlags |= kRenderPending;
+                    if (band == 0) {
+                        w.m_renderFlags |= kRenderStartOver;
+                        w.m_document.RaytraceParms()->MarkChanged();
+                    } else if (w.m_document.RaytraceParms()->m_nRenderState
+                        == C3dRaytraceParm::kStateFinished) {
+                        PelixBeep_();
+                    }
+                }
+                return kUITaken;
+            }},
+        {"render report", kChiclets,
+            [](CDocWindow& w, const CUIMessage&) {
+                static_cast<void>(w.Invalidate(nullptr));
+                w.UpdateNow();
+                w.ShowRenderReport_(w.m_reportDocName, &w.m_document.RaytraceParms()->m_stats, true);
+                return kUITaken;
+            }},
+    };
+    const SPress* row = FindNamed(kPresses, message.m_name);
+    // The edit chiclet answers the window's own request to edit, shown or not.
+    taken = row != nullptr
+        && (row->chiclet == kChiclets || ChicletShown_(row->chiclet)
+            || (row->chiclet == kEditChiclet && NameIs(message.m_class, "CDocWindow")));
+    return taken ? row->press(*this, message) : kErrNone;
+}
+
+bool CDocWindow::ChicletShown_(uint32_t chiclet) const
+{
+    const CElement* element = Chiclet(chiclet);
+    return element != nullptr && element->Visible() != 0;
 }
 
 int32_t CDocWindow::DisplayPaletteMessage_(const CUIMessage& message, bool& taken)
@@ -579,56 +600,85 @@ int32_t CDocWindow::CameraOptionsMenu_(uint32_t code)
 int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
 {
     const char* name = message.m_name;
-    const char* group = message.m_group;
-    bool taken = false;
     // 1. A modal window opened or closed.
     if (NameIs(message.m_class, "CUIHostCanvas") && NameIs(name, "ModalityChanged")) {
         UpdateMenuCommands();
         return kUITaken;
     }
-    // 2. The palettes' commands; 0 leaves the name to the tests below.
-    if (NameIs(group, "doc window"))
-        if (const int32_t result = HandleWindowCommand(message); result != kErrNone)
+    struct SGroup {
+        const char* name;
+        int32_t (*handle)(CDocWindow& window, const CUIMessage& message, bool& taken);
+    };
+    // 2. to 7. The groups; a message its group does not take goes on to the names below.
+    static constexpr SGroup kGroups[] = {
+        // The palettes' commands; 0 leaves the name to the tests below.
+        {"doc window",
+            [](CDocWindow& w, const CUIMessage& m, bool& taken) {
+                const int32_t result = w.HandleWindowCommand(m);
+                taken = result != kErrNone;
+                return result;
+            }},
+        // The window's own elements.
+        {"doc image",
+            [](CDocWindow& w, const CUIMessage& m, bool& taken) { return w.DocWindowElement_(m, taken); }},
+        {"display palette",
+            [](CDocWindow& w, const CUIMessage& m, bool& taken) {
+                return w.DisplayPaletteMessage_(m, taken);
+            }},
+        // A network job's report: its title and statistics travel in the message.
+        {"netrender manager",
+            [](CDocWindow& w, const CUIMessage& m, bool& taken) {
+                taken = NameIs(m.m_name, "render report");
+                if (!taken)
+                    return kErrNone;
+                static_cast<void>(w.Invalidate(nullptr));
+                w.UpdateNow();
+                w.ShowRenderReport_(reinterpret_cast<const char*>(m.m_data[0]),
+                    reinterpret_cast<const CRenderStats*>(m.m_data[1]), false);
+                return kUITaken;
+            }},
+        // The dialogs' answers.
+        {"save changes",
+            [](CDocWindow& w, const CUIMessage& m, bool& taken) {
+                taken = false;
+                return (w.m_flags & kFlagReplyIgnored) == 0 ? w.SaveChangesAnswer_(m, taken) : kErrNone;
+            }},
+        {"revert changes",
+            [](CDocWindow& w, const CUIMessage& m, bool& taken) { return w.RevertAnswer_(m, taken); }},
+    };
+    if (const SGroup* group = FindNamed(kGroups, message.m_group)) {
+        bool taken = false;
+        if (const int32_t result = group->handle(*this, message, taken); taken)
             return result;
-    // 3. The window's own elements.
-    if (NameIs(group, "doc image"))
-        if (const int32_t result = DocWindowElement_(message, taken); taken)
-            return result;
-    // 4. The display palette.
-    if (NameIs(group, "display palette"))
-        if (const int32_t result = DisplayPaletteMessage_(message, taken); taken)
-            return result;
-    // 5. A network job's report: its title and statistics travel in the message.
-    if (NameIs(group, "netrender manager") && NameIs(name, "render report")) {
-        static_cast<void>(Invalidate(nullptr));
-        UpdateNow();
-        ShowRenderReport_(reinterpret_cast<const char*>(message.m_data[0]),
-            reinterpret_cast<const CRenderStats*>(message.m_data[1]), false);
-        return kUITaken;
     }
-    // 6. and 7. The dialogs' answers.
-    if (NameIs(group, "save changes") && (m_flags & kFlagReplyIgnored) == 0)
-        if (const int32_t result = SaveChangesAnswer_(message, taken); taken)
-            return result;
-    if (NameIs(group, "revert changes"))
-        if (const int32_t result = RevertAnswer_(message, taken); taken)
-            return result;
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CDocWindow& window, const CUIMessage& message);
+    };
     // 8. to 12. The display and control palettes' switches and menus.
-    if (NameIs(name, "hide underground shadows")) {
-        m_draw.m_bHideUndergroundShadows = !m_draw.m_bHideUndergroundShadows;
-        if ((m_flags & kFlagLiveNotices) != 0 || F5Held())
-            PostObjInfoChanged(kInfoMarquee, true);
-        SetChanged(kRedoScene);
-        return kUITaken;
-    }
-    if (NameIs(name, "nano preview options menu") || NameIs(name, "view options menu"))
-        return kErrNone;
-    if (NameIs(name, "camera options menu"))
-        return CameraOptionsMenu_(uint32_t(message.m_data[0]));
-    if (NameIs(name, "trackball options menu"))
-        return SetCameraMode(uint32_t(message.m_data[0]));
-    if (NameIs(name, "render options menu") && uint32_t(message.m_data[0]) != FourCharCode("ropt"))
-        return SetRenderOption(message);
+    static constexpr SPress kPresses[] = {
+        {"hide underground shadows",
+            [](CDocWindow& w, const CUIMessage&) {
+                w.m_draw.m_bHideUndergroundShadows = !w.m_draw.m_bHideUndergroundShadows;
+                if ((w.m_flags & kFlagLiveNotices) != 0 || F5Held())
+                    w.PostObjInfoChanged(kInfoMarquee, true);
+                w.SetChanged(kRedoScene);
+                return kUITaken;
+            }},
+        {"nano preview options menu", [](CDocWindow&, const CUIMessage&) { return kErrNone; }},
+        {"view options menu", [](CDocWindow&, const CUIMessage&) { return kErrNone; }},
+        {"camera options menu",
+            [](CDocWindow& w, const CUIMessage& m) { return w.CameraOptionsMenu_(uint32_t(m.m_data[0])); }},
+        {"trackball options menu",
+            [](CDocWindow& w, const CUIMessage& m) { return w.SetCameraMode(uint32_t(m.m_data[0])); }},
+        // Its "ropt" item is nobody's.
+        {"render options menu",
+            [](CDocWindow& w, const CUIMessage& m) {
+                return uint32_t(m.m_data[0]) != FourCharCode("ropt") ? w.SetRenderOption(m) : kErrNone;
+            }},
+    };
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, message);
     // 13. The create palette's icons.
     // 13. The create palette's icons (the handler records the undo entry and, after a terrain made
     // with Option, posts "edit chiclet").

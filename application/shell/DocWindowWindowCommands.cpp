@@ -44,128 +44,163 @@ void HideInViews(C3dCamera& camera, bool hide)
 
 int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
 {
-    C3dEnvParm& env = m_document.EnvParms();
-    if (NameIs(message.m_name, "zoom to selection")) {
-        const int32_t* region = m_document.DocSettings()->Data().renderRegion;
-        const int32_t code = ZoomToRect(CiRect(region[0], region[1], region[2], region[3]), true);
-        return code != kErrNone ? code : kUITaken;
-    }
-    if (NameIs(message.m_name, "textures on/off button")) {
-        if ((env.m_nFlags & kOptionTexturesOff) == 0) {
-            env.SetFlagBits(kOptionTexturesOff, true);
-            return SetTextureFlags(false, false);
-        }
-        env.SetFlagBits(kOptionTexturesOff, false);
-        return SetTextureFlags(true, false);
-    }
-    if (NameIs(message.m_name, "reset camera")) {
-        const auto k = int32_t(message.m_data[0]);
-        static_cast<void>(SetupViewCamera(k));
-        static_cast<void>(UpdateCameraView());
-        SetChanged(kRedoViewAndScene);
-        PostObjInfoChanged(1, true);
-        if (k == 0)
-            if (const int32_t code = AddCameraKey(false); code != kErrNone)
-                return code;
-        return kUITaken;
-    }
-    if (NameIs(message.m_name, "preview mode button")) {
-        env.SetFlagBits(kOptionPreviewDriver, (message.m_data[0] & 0xff) != 0);
-        return kUITaken;
-    }
-    const uint32_t code = uint32_t(message.m_data[0]);
-    if (NameIs(message.m_name, "reposition options")) {
-        if (code != FourCharCode("urep"))
-            return kUITaken;
-        return ResetPlacement_([](C3dObject& object) { object.ResetPosition(); }, true, kInfoMarquee);
-    }
-    if (NameIs(message.m_name, "rotate options") && code == FourCharCode("urot"))
-        return ResetPlacement_([](C3dObject& object) { object.ResetRotation(); }, false, kInfoMarquee);
-    if (NameIs(message.m_name, "resize options")) {
-        if (code == FourCharCode("uscl"))
-            return ResetPlacement_([](C3dObject& object) { object.ResetScale(); }, false, kInfoMarquee);
-        for (int32_t axis = 0; axis < 3; ++axis)
-            if (code == kFlipCodes[axis])
-                return ResetPlacement_([axis](C3dObject& object) { object.Flip(axis); }, false, kInfoMarquee);
-        return kUITaken;
-    }
-    if (NameIs(message.m_name, "align options")) {
-        if (code == FourCharCode("land"))
-            return LandSelection() == kErrNone ? kUITaken : kErrMemory;
-        if (m_pBoundsManip != nullptr) {
-            if (code == FourCharCode("grid"))
-                return m_pBoundsManip->Snap(CSnapToPosition::kSnapCentre);
-            if (code == FourCharCode("grnd"))
-                return m_pBoundsManip->Snap(CSnapToPosition::kSnapOnGround);
-            if (code == FourCharCode("wrld"))
-                return m_pBoundsManip->Snap(CSnapToPosition::kSnapToOrigin);
-            if (code == FourCharCode("toge"))
-                return m_pBoundsManip->Align(m_draw, CAlign::kAlignAllToFirst);
-        }
-    }
-    if (NameIs(message.m_name, "background selector")) {
-        if (message.m_data[1] == 0) {
-            m_draw.m_colorBackground = uint32_t(message.m_data[0]) & 0xFFFFFF;
-            m_draw.m_bPlainBackground = true;
-        } else {
-            static_cast<void>(SetBackgroundPicture(int32_t(message.m_data[1])));
-        }
-        SetChanged(kRedoScene);
-        if (const int32_t code = RedrawView(false); code != kErrNone)
-            return code;
-        PostObjInfoChanged(kInfoMarquee, true);
-        return 0;
-    }
-    if (NameIs(message.m_name, "edit space")) {
-        switch (message.m_data[0]) {
-        case 1:
-            m_editSpace = kEditSpaceObject;
-            break;
-        case 2:
-            m_editSpace = kEditSpaceWorld;
-            break;
-        case 3:
-            m_editSpace = kEditSpaceCamera;
-            break;
-        default:
-            break;
-        }
-        SetChanged(kRedoScene);
-        return 0;
-    }
-    const bool renderAll = NameIs(message.m_name, "render all button");
-    const bool resume = NameIs(message.m_name, "resume render button");
-    if (renderAll || resume || NameIs(message.m_name, "clear & render button")) {
+    // The three render buttons: the whole picture, on from where it stopped, or again as it is framed.
+    enum class ERender { kAll, kResume, kClear };
+    static constexpr auto kRender = [](CDocWindow& w, ERender render) {
         // The rendered image is shown; the heartbeat starts the render.
-        if ((m_viewState & kViewImage) == 0)
-            static_cast<void>(ToggleImageView(true));
-        m_renderFlags |= kRenderPending;
-        if (renderAll) {
-            if (m_pPatchFrame != nullptr)
-                static_cast<void>(m_pPatchFrame->Hide(1));
-            SDocSettingsData& settings = m_document.DocSettings()->Data();
+        if ((w.m_viewState & kViewImage) == 0)
+            static_cast<void>(w.ToggleImageView(true));
+        w.m_renderFlags |= kRenderPending;
+        if (render == ERender::kAll) {
+            if (w.m_pPatchFrame != nullptr)
+                static_cast<void>(w.m_pPatchFrame->Hide(1));
+            SDocSettingsData& settings = w.m_document.DocSettings()->Data();
             settings.renderRegion[0] = 0;
             settings.renderRegion[1] = 0;
             settings.renderRegion[2] = settings.renderSize[1];
             settings.renderRegion[3] = settings.renderSize[0];
         }
-        if (resume) {
-            if (m_document.RaytraceParms()->m_nRenderState == C3dRaytraceParm::kStateFinished)
+        if (render == ERender::kResume) {
+            if (w.m_document.RaytraceParms()->m_nRenderState == C3dRaytraceParm::kStateFinished)
                 PelixBeep_();
         } else {
-            RestartRender_();
+            w.RestartRender_();
         }
         return kUITaken;
-    }
-    if (NameIs(message.m_name, "size document")) {
-        SetChanged(kRedoViewAndScene);
-        return SetImageSizes(&message.m_point1, &message.m_point2);
-    }
-    if (NameIs(message.m_name, "view dot"))
-        return RecallViewDot_(
-            int32_t(message.m_data[0]), int32_t(message.m_data[1]), int32_t(message.m_data[2]));
-    if (NameIs(message.m_name, "view control"))
-        return SwitchView_(uint32_t(message.m_data[0]));
+    };
+    struct SCommand {
+        const char* name;
+        int32_t (*run)(CDocWindow& window, const CUIMessage& message);
+    };
+    // The menu commands read their item's code from the first data word; 0 for a name not here.
+    static constexpr SCommand kCommands[] = {
+        {"zoom to selection",
+            [](CDocWindow& w, const CUIMessage&) {
+                const int32_t* region = w.m_document.DocSettings()->Data().renderRegion;
+                const int32_t code = w.ZoomToRect(CiRect(region[0], region[1], region[2], region[3]), true);
+                return code != kErrNone ? code : kUITaken;
+            }},
+        {"textures on/off button",
+            [](CDocWindow& w, const CUIMessage&) {
+                C3dEnvParm& env = w.m_document.EnvParms();
+                if ((env.m_nFlags & kOptionTexturesOff) == 0) {
+                    env.SetFlagBits(kOptionTexturesOff, true);
+                    return w.SetTextureFlags(false, false);
+                }
+                env.SetFlagBits(kOptionTexturesOff, false);
+                return w.SetTextureFlags(true, false);
+            }},
+        {"reset camera",
+            [](CDocWindow& w, const CUIMessage& m) {
+                const auto k = int32_t(m.m_data[0]);
+                static_cast<void>(w.SetupViewCamera(k));
+                static_cast<void>(w.UpdateCameraView());
+                w.SetChanged(kRedoViewAndScene);
+                w.PostObjInfoChanged(1, true);
+                if (k == 0)
+                    if (const int32_t code = w.AddCameraKey(false); code != kErrNone)
+                        return code;
+                return kUITaken;
+            }},
+        {"preview mode button",
+            [](CDocWindow& w, const CUIMessage& m) {
+                w.m_document.EnvParms().SetFlagBits(kOptionPreviewDriver, (m.m_data[0] & 0xff) != 0);
+                return kUITaken;
+            }},
+        {"reposition options",
+            [](CDocWindow& w, const CUIMessage& m) {
+                if (uint32_t(m.m_data[0]) != FourCharCode("urep"))
+                    return kUITaken;
+                return w.ResetPlacement_(
+                    [](C3dObject& object) { object.ResetPosition(); }, true, kInfoMarquee);
+            }},
+        {"rotate options",
+            [](CDocWindow& w, const CUIMessage& m) {
+                if (uint32_t(m.m_data[0]) != FourCharCode("urot"))
+                    return 0;
+                return w.ResetPlacement_(
+                    [](C3dObject& object) { object.ResetRotation(); }, false, kInfoMarquee);
+            }},
+        {"resize options",
+            [](CDocWindow& w, const CUIMessage& m) {
+                const uint32_t code = uint32_t(m.m_data[0]);
+                if (code == FourCharCode("uscl"))
+                    return w.ResetPlacement_(
+                        [](C3dObject& object) { object.ResetScale(); }, false, kInfoMarquee);
+                for (int32_t axis = 0; axis < 3; ++axis)
+                    if (code == kFlipCodes[axis])
+                        return w.ResetPlacement_(
+                            [axis](C3dObject& object) { object.Flip(axis); }, false, kInfoMarquee);
+                return kUITaken;
+            }},
+        {"align options",
+            [](CDocWindow& w, const CUIMessage& m) {
+                const uint32_t code = uint32_t(m.m_data[0]);
+                if (code == FourCharCode("land"))
+                    return w.LandSelection() == kErrNone ? kUITaken : kErrMemory;
+                if (w.m_pBoundsManip != nullptr) {
+                    if (code == FourCharCode("grid"))
+                        return w.m_pBoundsManip->Snap(CSnapToPosition::kSnapCentre);
+                    if (code == FourCharCode("grnd"))
+                        return w.m_pBoundsManip->Snap(CSnapToPosition::kSnapOnGround);
+                    if (code == FourCharCode("wrld"))
+                        return w.m_pBoundsManip->Snap(CSnapToPosition::kSnapToOrigin);
+                    if (code == FourCharCode("toge"))
+                        return w.m_pBoundsManip->Align(w.m_draw, CAlign::kAlignAllToFirst);
+                }
+                return 0;
+            }},
+        {"background selector",
+            [](CDocWindow& w, const CUIMessage& m) {
+                if (m.m_data[1] == 0) {
+                    w.m_draw.m_colorBackground = uint32_t(m.m_data[0]) & 0xFFFFFF;
+                    w.m_draw.m_bPlainBackground = true;
+                } else {
+                    static_cast<void>(w.SetBackgroundPicture(int32_t(m.m_data[1])));
+                }
+                w.SetChanged(kRedoScene);
+                if (const int32_t code = w.RedrawView(false); code != kErrNone)
+                    return code;
+                w.PostObjInfoChanged(kInfoMarquee, true);
+                return 0;
+            }},
+        {"edit space",
+            [](CDocWindow& w, const CUIMessage& m) {
+                switch (m.m_data[0]) {
+                case 1:
+                    w.m_editSpace = kEditSpaceObject;
+                    break;
+                case 2:
+                    w.m_editSpace = kEditSpaceWorld;
+                    break;
+                case 3:
+                    w.m_editSpace = kEditSpaceCamera;
+                    break;
+                default:
+                    break;
+                }
+                w.SetChanged(kRedoScene);
+                return 0;
+            }},
+        {"render all button", [](CDocWindow& w, const CUIMessage&) { return kRender(w, ERender::kAll); }},
+        {"resume render button",
+            [](CDocWindow& w, const CUIMessage&) { return kRender(w, ERender::kResume); }},
+        {"clear & render button",
+            [](CDocWindow& w, const CUIMessage&) { return kRender(w, ERender::kClear); }},
+        {"size document",
+            [](CDocWindow& w, const CUIMessage& m) {
+                w.SetChanged(kRedoViewAndScene);
+                return w.SetImageSizes(&m.m_point1, &m.m_point2);
+            }},
+        {"view dot",
+            [](CDocWindow& w, const CUIMessage& m) {
+                return w.RecallViewDot_(int32_t(m.m_data[0]), int32_t(m.m_data[1]), int32_t(m.m_data[2]));
+            }},
+        {"view control",
+            [](CDocWindow& w, const CUIMessage& m) { return w.SwitchView_(uint32_t(m.m_data[0])); }},
+    };
+    if (const SCommand* row = FindNamed(kCommands, message.m_name))
+        return row->run(*this, message);
     return 0;
 }
 

@@ -31,8 +31,7 @@ int32_t CNanoEditor::SetupElements(CResourceEnv* resEnv)
     m_mainElement = HoElement();
     static_cast<void>(HoElement()->Invalidated(1));
     CElement* image = nullptr;
-    if (const int32_t r = FindAndBindElement("nano editor image", image, nullptr, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement("nano editor image", image); r != kErrNone)
         return r;
     m_pImage = dynamic_cast<CImElement*>(image);
     if (m_pImage == nullptr)

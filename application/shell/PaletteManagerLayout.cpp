@@ -83,7 +83,7 @@ void CPaletteManager::RefreshPaletteLinks()
     if (m_pEditPalette != nullptr)
         static_cast<void>(m_pEditPalette->SetDocWindow(CurrentDocWindow()));
     if (m_pTimePalette != nullptr)
-        static_cast<void>(m_pTimePalette->Refresh(false, false, false, false));
+        static_cast<void>(m_pTimePalette->Refresh());
 }
 
 void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
@@ -171,7 +171,7 @@ void CPaletteManager::ShowPalettes(
         if (IsPreviewScreenVisible())
             static_cast<void>(ShowPreviewScreen());
         if (m_pTimePalette != nullptr)
-            static_cast<void>(m_pTimePalette->Refresh(false, m_pTimePalette->Visible(), false, false));
+            static_cast<void>(m_pTimePalette->Refresh({.redraw = m_pTimePalette->Visible() != 0}));
         for (CUIHostCanvas* palette : inShowOrder)
             if (palette != nullptr) {
                 static_cast<void>(palette->Show(false));

@@ -120,42 +120,40 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     // The upper area.
     static const char* const kTabNames[kPages] = {"tab 1", "tab 2", "tab 3"};
     for (int32_t i = 0; i < kPages; ++i)
-        if (const int32_t r = FindAndBindElement(kTabNames[i], m_pTabs[i], ClickProc, nullptr, nullptr);
+        if (const int32_t r = FindAndBindElement(kTabNames[i], m_pTabs[i], {.button = ClickProc});
             r != kErrNone)
             return r;
     CElement* element = nullptr;
-    if (const int32_t r = FindAndBindElement("sun light control", element, ClickProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement("sun light control", element, {.button = ClickProc});
         r != kErrNone)
         return r;
     m_pSunLightControl = CImElement::Cast(element);
     if (const int32_t r
-        = FindAndBindElement("sun / moon", element, CSkyFogPalette::SunMoonButtonProc, nullptr, nullptr);
+        = FindAndBindElement("sun / moon", element, {.button = CSkyFogPalette::SunMoonButtonProc});
         r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement("sun picker", m_pSunPicker, ColourPickProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement("sun picker", m_pSunPicker, {.button = ColourPickProc});
         r != kErrNone)
         return r;
     for (int32_t n = 5; n >= 0; --n) {
         char name[16];
         std::snprintf(name, sizeof name, "sky %d dot", int(n));
-        if (const int32_t r
-            = FindAndBindElement(name, element, CSkyFogPalette::DotButtonProc, nullptr, nullptr);
+        if (const int32_t r = FindAndBindElement(name, element, {.button = CSkyFogPalette::DotButtonProc});
             r != kErrNone)
             return r;
         static_cast<void>(element->SetUserData0(n));
     }
-    if (const int32_t r = FindAndBindElement("disable check", m_pDisableCheck, ClickProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement("disable check", m_pDisableCheck, {.button = ClickProc});
         r != kErrNone)
         return r;
-    if (const int32_t r
-        = FindAndBindElement("link to view check", m_pLinkToViewCheck, ClickProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement("link to view check", m_pLinkToViewCheck, {.button = ClickProc});
         r != kErrNone)
         return r;
-    if (const int32_t r = FindAndBindElement("azimuth text", element, ValueFieldProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement("azimuth text", element, {.button = ValueFieldProc});
         r != kErrNone)
         return r;
     m_pAzimuthText = dynamic_cast<CTxElement*>(element);
-    if (const int32_t r = FindAndBindElement("altitude text", element, ValueFieldProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement("altitude text", element, {.button = ValueFieldProc});
         r != kErrNone)
         return r;
     m_pAltitudeText = dynamic_cast<CTxElement*>(element);
@@ -167,14 +165,15 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     delete m_MoonImage;
     m_MoonImage = new CIxImage(*resEnv, "moon image", CIxImage::kNoIndex);
     for (const char* name : {"moon phase control", "celestial control"}) {
-        if (const int32_t r = FindAndBindElement(name, element, ClickProc, &PointerShapeProc, nullptr);
+        if (const int32_t r
+            = FindAndBindElement(name, element, {.button = ClickProc, .heartbeat = &PointerShapeProc});
             r != kErrNone)
             return r;
         static_cast<void>(element->SetUserData1(kFourWayPointer));
     }
     for (int32_t i = 0; i < kPadCount; ++i) {
-        if (const int32_t r
-            = FindAndBindElement(Pads_()[i].name, element, ClickProc, &PointerShapeProc, nullptr);
+        if (const int32_t r = FindAndBindElement(
+                Pads_()[i].name, element, {.button = ClickProc, .heartbeat = &PointerShapeProc});
             r != kErrNone)
             return r;
         static_cast<void>(element->SetUserData1(Pads_()[i].pointer));
@@ -190,12 +189,11 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = m_Controls.SetupAtFoot(this, resEnv, kStripTop); r != kErrNone)
         return r;
     // The preview.
-    if (const int32_t r = FindAndBindElement("sky preview", element, ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement("sky preview", element, {.button = ClickProc}); r != kErrNone)
         return r;
     m_pSkyPreview = CImElement::Cast(element);
     for (const char* name : {"sky preview options", "sky preview presets"})
-        if (const int32_t r = FindAndBindElement(name, element, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, element, {.button = ClickProc}); r != kErrNone)
             return r;
     const CiRect at = m_pSkyPreview->LocalToPelixDesktop(m_pSkyPreview->LocalLocation());
     const C2iVector origin = HoElement()->LocalToPelixDesktop(C2iVector(0, 0));

@@ -283,6 +283,9 @@ private:
     // The slider showing its field of the page, or dimmed.
     void ShowOrDim_(int32_t page, int32_t index, bool on, bool redraw);
     void ShowShadows_(bool redraw);
+    // "moon image check": with Command a picture from the menu, then the switch flipped; false when
+    // the menu was left without a choice.
+    bool MoonImageChecked_(const CUIMessage& message);
     // A page-1 group: its check, its label, its two sliders (first and first + 1) and its pad.
     void RefreshGroup_(
         const char* check, bool usable, bool labelOn, int32_t first, const char* pad, bool redraw);

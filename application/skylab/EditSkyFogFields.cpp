@@ -126,7 +126,7 @@ void CEditSkyFog::BindFields_()
             }
             const bool readout = std::strncmp(table[i].name, "atmos text", 10) == 0;
             if (FindAndBindChildElement(m_pContainers[page - 1], table[i].name, field,
-                    readout ? &ValueFieldProc : &SliderButtonProc, nullptr, nullptr)
+                    {.button = readout ? &ValueFieldProc : &SliderButtonProc})
                 != kErrNone)
                 continue;
             static_cast<void>(field->SetUserData0(i));

@@ -120,15 +120,14 @@ int32_t CEditSkyFog::BindPageElements_()
         "minus complexity", "editor", "reset", "randomize"};
     CElement* element = nullptr;
     for (const char* name : kChecks)
-        if (const int32_t r = FindAndBindElement(name, element, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, element, {.button = ClickProc}); r != kErrNone)
             return r;
-    if (const int32_t r
-        = FindAndBindElement("celestial option", element, ClickProc, &PointerShapeProc, nullptr);
+    if (const int32_t r = FindAndBindElement(
+            "celestial option", element, {.button = ClickProc, .heartbeat = &PointerShapeProc});
         r != kErrNone)
         return r;
     for (const char* name : kSwatches) {
-        if (const int32_t r = FindAndBindElement(name, element, ColourPickProc, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, element, {.button = ColourPickProc}); r != kErrNone)
             return r;
         // Each swatch is filled with a colour of its own.
         CSkyFogPalette::OwnImage(CImElement::Cast(element));
@@ -137,16 +136,15 @@ int32_t CEditSkyFog::BindPageElements_()
         for (const char* operation : kOperations) {
             char name[40];
             std::snprintf(name, sizeof name, "cloud %s %s", layer, operation);
-            if (const int32_t r = FindAndBindElement(name, element, OpacityButtonProc, nullptr, nullptr);
+            if (const int32_t r = FindAndBindElement(name, element, {.button = OpacityButtonProc});
                 r != kErrNone)
                 return r;
         }
-    if (const int32_t r
-        = FindAndBindElement("cloud dir active", element, OpacityButtonProc, nullptr, nullptr);
+    if (const int32_t r = FindAndBindElement("cloud dir active", element, {.button = OpacityButtonProc});
         r != kErrNone)
         return r;
     for (const char* name : {"cloud preview stratus", "cloud preview cumulus"}) {
-        if (const int32_t r = FindAndBindElement(name, element, ClickProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = FindAndBindElement(name, element, {.button = ClickProc}); r != kErrNone)
             return r;
         CSkyFogPalette::OwnImage(CImElement::Cast(element));
         static_cast<void>(CSkyFogPalette::AddCover(element));
@@ -269,84 +267,159 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
     }
     if (message.m_kind != CUIMessage::kCommand)
         return kUITaken;
-    const bool shown = s.m_celestialHidden == 0;
-    if (NameIs(name, "celestial check")) {
-        m_CelestialOn = !m_CelestialOn;
-        RefreshCelestialGroup(true);
-    } else if (NameIs(name, "visible check")) {
-        s.m_celestialHidden = Flipped(s.m_celestialHidden);
-        RefreshVisibility(true);
-    } else if (NameIs(name, "illusion check") && shown) {
-        s.m_illusionOn = Flipped(s.m_illusionOn);
-        RefreshIllusion(true);
-    } else if (NameIs(name, "rings check") && shown) {
-        s.m_ringsOn = Flipped(s.m_ringsOn);
-        RefreshRings(true);
-    } else if (NameIs(name, "secondary rings check") && shown && s.m_ringsOn != 0) {
-        ShowCheckMark(Find_(name), s.m_secondaryRingsOn == 0, true);
-        s.m_secondaryRingsOn = Flipped(s.m_secondaryRingsOn);
-    } else if (NameIs(name, "moon image check")) {
-        CAppl* appl = CAppl::Appl();
-        if (appl != nullptr && appl->CommandDown() != 0 && SkyFogPalettePointer() != nullptr) {
-            CMenu* menu = nullptr;
-            int32_t position = 0;
-            const bool chosen
-                = CMenu::CreateMenuFromRes(ResEnv(), kMoonPictureMenu, menu, DestWindow()) == kErrNone
-                && TrackMenu(*menu, message.m_point1, position);
-            delete menu;
-            if (!chosen)
-                return kUITaken;
-            if (CSkySession* session = CSkySession::Current())
-                if (const int32_t r = session->LoadMoonImage(MoonPictureAt(position)); r != kErrNone)
-                    appl->Tell(r);
-            s.m_moonImageOn = 0;
-        }
-        ShowCheckMark(Find_(name), s.m_moonImageOn == 0, true);
-        s.m_moonImageOn = Flipped(s.m_moonImageOn);
-        DrawMoonPhaseControl(true);
-    } else if (NameIs(name, "phase check")) {
-        s.m_moonPhaseOn = Flipped(s.m_moonPhaseOn);
-        RefreshMoonPhase(true);
-    } else if ((NameIs(name, "random check") || NameIs(name, "custom check")) && m_CelestialOn) {
-        const bool random = NameIs(name, "random check");
+    struct SPress {
+        const char* name;
+        // Whether the press changed the sky (a switch its state refuses leaves it as it was).
+        bool (*press)(CEditSkyFog& lab, const CUIMessage& message);
+    };
+    // The star catalogue's two checks: the random one, with Option a new seed, or the custom one.
+    static constexpr auto kCatalogue = [](CEditSkyFog& lab, bool random) {
+        if (!lab.m_CelestialOn)
+            return false;
+        CSkySettings& s = lab.m_Settings;
         CAppl* appl = CAppl::Appl();
         // Kept non-negative past 2038 too: a negative seed would pick the custom catalogue.
         s.m_celestialSeed = !random
             ? -1
             : (appl != nullptr && appl->OptionDown() != 0 ? int32_t(s_seedClock() & 0x7FFFFFFF) : 0);
-        ShowCheckMark(Find_("custom check"), !random, true);
-        ShowCheckMark(Find_("random check"), random, true);
-    } else if (NameIs(name, "stars check") && m_CelestialOn) {
-        s.m_starsOn = Flipped(s.m_starsOn);
-        if (s.m_starsOn != 0 && s.m_starCount == 0)
-            s.m_starCount = 1;
-        RefreshStars(true);
-    } else if (NameIs(name, "comets check") && m_CelestialOn) {
-        s.m_cometsOn = Flipped(s.m_cometsOn);
-        if (s.m_cometsOn != 0 && s.m_cometCount == 0)
-            s.m_cometCount = 1;
-        RefreshComets(true);
-    } else if (NameIs(name, "shadow check")) {
-        s.m_shadowsOn = Flipped(s.m_shadowsOn);
-        ShowShadows_(true);
-    } else if (NameIs(name, "soft shadow check") && s.m_shadowsOn != 0) {
-        s.m_softShadowOn = Flipped(s.m_softShadowOn);
-        ShowCheckMark(Find_(name), s.m_softShadowOn != 0, true);
-    } else if (const SPad* pad = FindPad_(name)) {
+        lab.ShowCheckMark(lab.Find_("custom check"), !random, true);
+        lab.ShowCheckMark(lab.Find_("random check"), random, true);
+        return true;
+    };
+    static constexpr SPress kPresses[] = {
+        {"celestial check",
+            [](CEditSkyFog& l, const CUIMessage&) {
+                l.m_CelestialOn = !l.m_CelestialOn;
+                l.RefreshCelestialGroup(true);
+                return true;
+            }},
+        {"visible check",
+            [](CEditSkyFog& l, const CUIMessage&) {
+                l.m_Settings.m_celestialHidden = Flipped(l.m_Settings.m_celestialHidden);
+                l.RefreshVisibility(true);
+                return true;
+            }},
+        {"illusion check",
+            [](CEditSkyFog& l, const CUIMessage&) {
+                if (l.m_Settings.m_celestialHidden != 0)
+                    return false;
+                l.m_Settings.m_illusionOn = Flipped(l.m_Settings.m_illusionOn);
+                l.RefreshIllusion(true);
+                return true;
+            }},
+        {"rings check",
+            [](CEditSkyFog& l, const CUIMessage&) {
+                if (l.m_Settings.m_celestialHidden != 0)
+                    return false;
+                l.m_Settings.m_ringsOn = Flipped(l.m_Settings.m_ringsOn);
+                l.RefreshRings(true);
+                return true;
+            }},
+        {"secondary rings check",
+            [](CEditSkyFog& l, const CUIMessage& m) {
+                CSkySettings& s = l.m_Settings;
+                if (s.m_celestialHidden != 0 || s.m_ringsOn == 0)
+                    return false;
+                l.ShowCheckMark(l.Find_(m.m_name), s.m_secondaryRingsOn == 0, true);
+                s.m_secondaryRingsOn = Flipped(s.m_secondaryRingsOn);
+                return true;
+            }},
+        {"moon image check", [](CEditSkyFog& l, const CUIMessage& m) { return l.MoonImageChecked_(m); }},
+        {"phase check",
+            [](CEditSkyFog& l, const CUIMessage&) {
+                l.m_Settings.m_moonPhaseOn = Flipped(l.m_Settings.m_moonPhaseOn);
+                l.RefreshMoonPhase(true);
+                return true;
+            }},
+        {"random check", [](CEditSkyFog& l, const CUIMessage&) { return kCatalogue(l, true); }},
+        {"custom check", [](CEditSkyFog& l, const CUIMessage&) { return kCatalogue(l, false); }},
+        {"stars check",
+            [](CEditSkyFog& l, const CUIMessage&) {
+                CSkySettings& s = l.m_Settings;
+                if (!l.m_CelestialOn)
+                    return false;
+                s.m_starsOn = Flipped(s.m_starsOn);
+                if (s.m_starsOn != 0 && s.m_starCount == 0)
+                    s.m_starCount = 1;
+                l.RefreshStars(true);
+                return true;
+            }},
+        {"comets check",
+            [](CEditSkyFog& l, const CUIMessage&) {
+                CSkySettings& s = l.m_Settings;
+                if (!l.m_CelestialOn)
+                    return false;
+                s.m_cometsOn = Flipped(s.m_cometsOn);
+                if (s.m_cometsOn != 0 && s.m_cometCount == 0)
+                    s.m_cometCount = 1;
+                l.RefreshComets(true);
+                return true;
+            }},
+        {"shadow check",
+            [](CEditSkyFog& l, const CUIMessage&) {
+                l.m_Settings.m_shadowsOn = Flipped(l.m_Settings.m_shadowsOn);
+                l.ShowShadows_(true);
+                return true;
+            }},
+        {"soft shadow check",
+            [](CEditSkyFog& l, const CUIMessage& m) {
+                CSkySettings& s = l.m_Settings;
+                if (s.m_shadowsOn == 0)
+                    return false;
+                s.m_softShadowOn = Flipped(s.m_softShadowOn);
+                l.ShowCheckMark(l.Find_(m.m_name), s.m_softShadowOn != 0, true);
+                return true;
+            }},
+        {"moon phase control",
+            [](CEditSkyFog& l, const CUIMessage& m) {
+                if (l.m_Settings.m_moonPhaseOn == 0)
+                    return false;
+                static_cast<void>(l.DragMoonPhaseControl(m.m_point2));
+                return true;
+            }},
+        {"celestial control",
+            [](CEditSkyFog& l, const CUIMessage& m) {
+                if (!l.IsCheckOn(l.Find_("celestial check")))
+                    return false;
+                static_cast<void>(l.DragCelestialControl(m.m_point2));
+                return true;
+            }},
+    };
+    if (const SPad* pad = FindPad_(name)) {
         // The drag stores its values and updates the lab itself.
         if (FieldAllowed_(pad->needs))
             DragItemPad(message.m_point1, Find_(pad->first), Find_(pad->second));
         return kUITaken;
-    } else if (NameIs(name, "moon phase control") && s.m_moonPhaseOn != 0) {
-        static_cast<void>(DragMoonPhaseControl(message.m_point2));
-    } else if (NameIs(name, "celestial control") && IsCheckOn(Find_("celestial check"))) {
-        static_cast<void>(DragCelestialControl(message.m_point2));
-    } else {
-        // "celestial option", another name or a change its switch refuses.
-        return kUITaken;
     }
-    UpdatePreview({.clearDot = true, .takeSnapshot = true});
+    // "celestial option" and another name change nothing.
+    const SPress* row = FindNamed(kPresses, name);
+    if (row != nullptr && row->press(*this, message))
+        UpdatePreview({.clearDot = true, .takeSnapshot = true});
     return kUITaken;
+}
+
+bool CEditSkyFog::MoonImageChecked_(const CUIMessage& message)
+{
+    CSkySettings& s = m_Settings;
+    CAppl* appl = CAppl::Appl();
+    if (appl != nullptr && appl->CommandDown() != 0 && SkyFogPalettePointer() != nullptr) {
+        CMenu* menu = nullptr;
+        int32_t position = 0;
+        const bool chosen
+            = CMenu::CreateMenuFromRes(ResEnv(), kMoonPictureMenu, menu, DestWindow()) == kErrNone
+            && TrackMenu(*menu, message.m_point1, position);
+        delete menu;
+        if (!chosen)
+            return false;
+        if (CSkySession* session = CSkySession::Current())
+            if (const int32_t r = session->LoadMoonImage(MoonPictureAt(position)); r != kErrNone)
+                appl->Tell(r);
+        s.m_moonImageOn = 0;
+    }
+    ShowCheckMark(Find_(message.m_name), s.m_moonImageOn == 0, true);
+    s.m_moonImageOn = Flipped(s.m_moonImageOn);
+    DrawMoonPhaseControl(true);
+    return true;
 }
 
 // ---- Page 3 ----

@@ -120,7 +120,7 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     CElement* found = nullptr;
     const auto bind = [&](const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
         found = nullptr;
-        if (const int32_t code = FindAndBindElement(name, found, press, hover, nullptr);
+        if (const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
             code != kErrNone && error == kErrNone)
             error = code;
         return CImElement::Cast(found);
@@ -215,41 +215,61 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
     if (!NameIs(message.m_group, kTree))
         return CUIHostCanvas::HandleUIMessage(message);
     CSkySettings& s = Settings_();
-    const auto give = [this] { Refresh(false, true, true, true, true); };
+    const auto give = [this] { Refresh(); };
     if (message.m_kind == CUIMessage::kCommand) {
-        if (NameIs(name, "sky 0 dot")) {
-            ResetSky();
-            return kUITaken;
-        }
+        struct SPress {
+            const char* name;
+            int32_t (*press)(CSkyFogPalette& palette, const CUIMessage& message);
+        };
+        // The presses by element; the switches and the sun's control leave the message to the base after.
+        static constexpr SPress kPresses[] = {
+            {"sky 0 dot",
+                [](CSkyFogPalette& p, const CUIMessage&) {
+                    p.ResetSky();
+                    return kUITaken;
+                }},
+            {"update clouds",
+                [](CSkyFogPalette& p, const CUIMessage& m) {
+                    p.UpdateClouds(int32_t(m.Value()));
+                    return kUITaken;
+                }},
+            {"sky mode menu", [](CSkyFogPalette& p, const CUIMessage& m) { return p.ShowSkyModeMenu(m); }},
+            {"sky&fog menu", [](CSkyFogPalette& p, const CUIMessage& m) { return p.ShowSkyFogMenu(m); }},
+            {"sky lab button",
+                [](CSkyFogPalette& p, const CUIMessage&) {
+                    p.AskForSkyLab_();
+                    return kUITaken;
+                }},
+            {"randomize button",
+                [](CSkyFogPalette& p, const CUIMessage& m) {
+                    if (CSkySession* session = CSkySession::Current())
+                        session->RandomSky();
+                    p.Redraw();
+                    p.Refresh();
+                    return p.CUIHostCanvas::HandleUIMessage(m);
+                }},
+            {"sun light control",
+                [](CSkyFogPalette& p, const CUIMessage& m) {
+                    p.DrawSunLightControl(true);
+                    return p.CUIHostCanvas::HandleUIMessage(m);
+                }},
+            {"sun / moon",
+                [](CSkyFogPalette& p, const CUIMessage& m) {
+                    CSkySettings& s = p.Settings_();
+                    s.m_sunUp = s.m_sunUp != 0 ? 0 : 1;
+                    s.m_sunDirection
+                        = C3dVector(-s.m_sunDirection.x, -s.m_sunDirection.y, -s.m_sunDirection.z);
+                    p.DrawSunLightControl(true);
+                    p.Refresh();
+                    return p.CUIHostCanvas::HandleUIMessage(m);
+                }},
+        };
+        if (const SPress* row = FindNamed(kPresses, name))
+            return row->press(*this, message);
         if (std::strncmp(name, "sky ", 4) == 0 && std::strcmp(name + 5, " dot") == 0 && name[4] >= '1'
             && name[4] <= '5') {
             UseMemoryDot(int32_t(message.Value()), message.Data() != 0);
             return kUITaken;
-        }
-        if (NameIs(name, "update clouds")) {
-            UpdateClouds(int32_t(message.Value()));
-            return kUITaken;
-        }
-        if (NameIs(name, "sky mode menu"))
-            return ShowSkyModeMenu(message);
-        if (NameIs(name, "sky&fog menu"))
-            return ShowSkyFogMenu(message);
-        if (NameIs(name, "sky lab button")) {
-            AskForSkyLab_();
-            return kUITaken;
-        }
-        if (NameIs(name, "randomize button")) {
-            if (CSkySession* session = CSkySession::Current())
-                session->RandomSky();
-            Redraw();
-            give();
-        } else if (NameIs(name, "sun light control")) {
-            DrawSunLightControl(true);
-        } else if (NameIs(name, "sun / moon")) {
-            s.m_sunUp = s.m_sunUp != 0 ? 0 : 1;
-            s.m_sunDirection = C3dVector(-s.m_sunDirection.x, -s.m_sunDirection.y, -s.m_sunDirection.z);
-            DrawSunLightControl(true);
-            give();
         }
         return CUIHostCanvas::HandleUIMessage(message);
     }
@@ -323,7 +343,7 @@ int32_t CSkyFogPalette::Update(bool quiet)
     const bool autoRender = m_autoRender;
     if (quiet)
         m_autoRender = false;
-    Refresh(true, true, true, true, true);
+    Refresh({.take = true});
     m_autoRender = autoRender;
     C3dSky::SetMoonImagePath(C3dSky::kMoonImageFile);
     C3dSky::SetStarfieldPath(C3dSky::kStarCatalogueFile);
@@ -335,7 +355,7 @@ int32_t CSkyFogPalette::RefreshColours()
     return kErrNone;
 }
 
-void CSkyFogPalette::Refresh(bool take, bool redraw, bool pushUndo, bool clearSelectedDot, bool mayRender)
+void CSkyFogPalette::Refresh(const SSkyRefresh& refresh)
 {
     CSkySession* session = CSkySession::Current();
     C3dDocument* document = Document();
@@ -343,23 +363,24 @@ void CSkyFogPalette::Refresh(bool take, bool redraw, bool pushUndo, bool clearSe
     if (session == nullptr)
         return;
     const auto render = [&] {
-        if (m_autoRender && mayRender && window != nullptr) {
+        if (m_autoRender && refresh.mayRender && window != nullptr) {
             CUIMessage message(CUIMessage::kCommand, "clear & render button", nullptr, "doc window", 0);
             message.SetValue(1);
             static_cast<void>(window->HandleUIMessage(message));
         }
     };
-    if (take) {
+    if (refresh.take) {
         bool sunColourChanged = false;
         session->TakeFromSky(document, sunColourChanged);
         if (sunColourChanged)
             BuildSunRamps();
-        if (redraw) {
+        if (refresh.redraw) {
             Redraw();
             render();
         }
     } else {
-        const bool push = pushUndo && m_pending != nullptr && m_pending->IsValid() && document != nullptr;
+        const bool push
+            = refresh.pushUndo && m_pending != nullptr && m_pending->IsValid() && document != nullptr;
         if (push) {
             // The change happens now: undone, it leaves the time where it is now, not where it
             // stood when the pending action was last refreshed.
@@ -371,7 +392,7 @@ void CSkyFogPalette::Refresh(bool take, bool redraw, bool pushUndo, bool clearSe
         const CSkySettings& previous = session->PreviousSkySettings();
         if (CloudsOn(previous))
             gRememberedClouds = (previous.m_stratusOn != 0 ? 1u : 0u) | (previous.m_cumulusOn != 0 ? 2u : 0u);
-        if (clearSelectedDot)
+        if (refresh.clearSelectedDot)
             ClearSelectedDot();
         static_cast<void>(session->GiveToSky(document));
         if (window != nullptr) {
@@ -395,7 +416,7 @@ void CSkyFogPalette::Refresh(bool take, bool redraw, bool pushUndo, bool clearSe
 
 void CSkyFogPalette::UpdateFromSky(bool pushUndo)
 {
-    Refresh(false, true, pushUndo, false, true);
+    Refresh({.pushUndo = pushUndo, .clearSelectedDot = false});
     Redraw();
 }
 
@@ -436,10 +457,10 @@ void CSkyFogPalette::ResetSky()
     ResetSkyAndSun(session->CurrentSkySettings(), document != nullptr ? document->Sky() : nullptr,
         document != nullptr ? dynamic_cast<C3dLight*>(document->Sun()) : nullptr);
     const CSkySettings before = session->PreviousSkySettings();
-    Refresh(true, true, true, false, true);
+    Refresh({.take = true, .clearSelectedDot = false});
     // Given again against the settings before the reset, so that what differs is written and keyed.
     session->SetPreviousSkySettings(before);
-    Refresh(false, true, false, false, true);
+    Refresh({.pushUndo = false, .clearSelectedDot = false});
     if (CDocWindow* window = CurrentDocWindow())
         window->PostObjInfoChanged(1, true);
 }
@@ -454,7 +475,7 @@ void CSkyFogPalette::UseMemoryDot(int32_t n, bool clear)
         item.m_Filled = 0;
     } else if (item.m_Filled != 0) {
         session->SetCurrentSkySettings(item.m_Settings);
-        Refresh(false, true, true, false, true);
+        Refresh({.clearSelectedDot = false});
         Redraw();
     } else {
         item.m_Settings = session->CurrentSkySettings();
@@ -531,7 +552,7 @@ int32_t CSkyFogPalette::ShowSkyModeMenu(const CUIMessage& message)
         if (m_pSkyMode != nullptr)
             ShowImage(m_pSkyMode, uint32_t(position - 1));
         DrawSkyModePicker(true);
-        Refresh(false, true, true, true, true);
+        Refresh();
     }
     return kUITaken;
 }
@@ -580,7 +601,7 @@ int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
                 s.m_airFogOn = 0;
             if (item.on == &s.m_airFogOn && s.m_airFogOn != 0)
                 s.m_volumetricOn = 0;
-            Refresh(false, true, true, true, true);
+            Refresh();
             if (item.on == &s.m_stratusOn || item.on == &s.m_cumulusOn)
                 static_cast<void>(Send_("update clouds", -1));
         }

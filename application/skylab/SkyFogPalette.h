@@ -18,6 +18,18 @@ class CSkyAction;
 class CSkySession;
 class CSkySettings;
 
+// How CSkyFogPalette::Refresh goes. By default it is an edit of the palette's own: the settings given
+// to the sky and redrawn, the pending action pushed as one undo step, the selected memory dot cleared
+// and the auto-render free to ask for a render. take reads the document's sky in instead (shown with
+// redraw).
+struct SSkyRefresh {
+    bool take = false;
+    bool redraw = true;
+    bool pushUndo = true;
+    bool clearSelectedDot = true;
+    bool mayRender = true;
+};
+
 class CSkyFogPalette : public CIconPalette {
 public:
     static constexpr const char* kTree = "sky&fog palette";
@@ -47,10 +59,9 @@ public:
     // Nothing of the palette's own colours depends on the document; 0.
     int32_t RefreshColours();
 
-    // take: the document's sky read in (shown with redraw); otherwise the settings given to it, the
-    // pending action pushed with pushUndo (else dropped). Either way the pending action then holds
-    // the settings as they now are. mayRender lets the auto-render switch ask for a render.
-    void Refresh(bool take, bool redraw, bool pushUndo, bool clearSelectedDot, bool mayRender);
+    // The document's sky read in, or the settings given to it with the pending action pushed (else
+    // dropped), as refresh says. Either way the pending action then holds the settings as they now are.
+    void Refresh(const SSkyRefresh& refresh = {});
     // After the current settings were replaced elsewhere (an undo, the sky lab's OK): given to the
     // sky as they stand and the palette redrawn.
     void UpdateFromSky(bool pushUndo);

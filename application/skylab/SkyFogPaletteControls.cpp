@@ -419,7 +419,7 @@ int32_t CSkyFogPalette::CloudFreqAmpDrag(const C2iVector& press)
         readout();
     }
     ResetPulse();
-    Refresh(false, true, true, true, true);
+    Refresh();
     SetHot_(nullptr);
     return 0;
 }
@@ -455,7 +455,7 @@ int32_t CSkyFogPalette::SunControlDrag(const C2iVector& press)
     }
     ResetPulse();
     if (moved)
-        Refresh(false, true, true, true, true);
+        Refresh();
     return 0;
 }
 

@@ -187,12 +187,14 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
         return code;
     CElement* ok = nullptr;
     CElement* cancel = nullptr;
-    if (const int32_t code
-        = FindAndBindElement("ok", ok, &ImageButtonProc, &ButtonRolloverHover, &ImageButtonReturnKeyProc);
+    if (const int32_t code = FindAndBindElement("ok", ok,
+            {.button = &ImageButtonProc,
+                .heartbeat = &ButtonRolloverHover,
+                .key = &ImageButtonReturnKeyProc});
         code != kErrNone)
         return code;
-    if (const int32_t code
-        = FindAndBindElement("cancel", cancel, &ImageButtonProc, &ButtonRolloverHover, &CancelKey);
+    if (const int32_t code = FindAndBindElement("cancel", cancel,
+            {.button = &ImageButtonProc, .heartbeat = &ButtonRolloverHover, .key = &CancelKey});
         code != kErrNone)
         return code;
     for (CElement* button : {ok, cancel})
@@ -351,8 +353,8 @@ int32_t CTerrainEditor::SetupPanels_()
         {gradientsPanel, "gradients", &PanelPressCallback, nullptr},
     };
     for (const SBinding& binding : bindings)
-        if (const int32_t code
-            = BindChildElement(binding.parent, binding.name, binding.press, binding.hover, nullptr);
+        if (const int32_t code = BindChildElement(
+                binding.parent, binding.name, {.button = binding.press, .heartbeat = binding.hover});
             code != kErrNone)
             return code;
     BindTabPanels_();
@@ -542,78 +544,133 @@ int32_t CTerrainEditor::HandleUIMessage(const CUIMessage& message)
     const char* name = message.m_name;
     if (NameIs(group, "dte") && NameIs(name, "terrain editor") && message.m_data[2] == 0)
         return ReturnFromTextureEditor();
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CTerrainEditor& editor, const CUIMessage& message);
+    };
+    // The editor's own elements; a name they do not know goes on to the elements of any group below.
+    static constexpr SPress kEditorPresses[] = {
+        {"2d preview", [](CTerrainEditor& e, const CUIMessage& m) { return e.PaintOn2dPreview(m); }},
+        {"ok",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                if (const int32_t code = e.CloseEditor(m); code != kErrNone)
+                    return code;
+                return e.CUIHostCanvas::HandleUIMessage(m);
+            }},
+        {"cancel",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                if (const int32_t code = e.CloseEditor(m); code != kErrNone)
+                    return code;
+                return e.CUIHostCanvas::HandleUIMessage(m);
+            }},
+        {"export",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                e.PostExport_();
+                return e.CUIHostCanvas::HandleUIMessage(m);
+            }},
+        {"zoom area",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                e.ToggleCropSquare_();
+                return e.CUIHostCanvas::HandleUIMessage(m);
+            }},
+        {"color map icon",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                return Taken_(e.WithNextImage_(e.m_pColorMapIcon, [&] {
+                    return e.ColorMapChooser(m.m_point1 - e.m_pColorMapIcon->LocalLocation().TopLeft());
+                }));
+            }},
+        {"3d preview",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                if (e.m_bRendered3d != 0)
+                    return e.m_preview.DragCamera(m.m_point1, &e, s_preview3dRect);
+                return e.Drag3DPreview(nullptr, m.m_point2);
+            }},
+    };
+    // The panels, by group: each takes every message of its elements.
+    static constexpr SPress kPanels[] = {
+        {"Pnel 2d preview",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                if (NameIs(m.m_name, "panel popup menu"))
+                    return Taken_(e.Do2dPanelMenu(m.m_point1));
+                if (NameIs(m.m_name, "panel state icon"))
+                    return Taken_(e.ToggleBackPanel());
+                return kUITaken;
+            }},
+        {"Pnel 3d preview",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                return NameIs(m.m_name, "panel popup menu") ? Taken_(e.Do3dPanelMenu(m.m_point1)) : kUITaken;
+            }},
+        {"elevation panel",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                if (NameIs(m.m_name, "elev filtering tab"))
+                    return e.ShowFilteringTab();
+                if (NameIs(m.m_name, "elev pictures tab"))
+                    return e.ShowPicturesTab();
+                if (NameIs(m.m_name, "elev new options")) {
+                    const int32_t code
+                        = e.WithNextImage_(e.m_pElevNewOptions, [&] { return e.NewOptionsMenu(m.m_point1); });
+                    return code == kErrCancelled ? kUITaken : Taken_(code);
+                }
+                return Taken_(e.HandleEffect(m));
+            }},
+        {"filtering panel",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                if (NameIs(m.m_name, "filter elevation tab"))
+                    return e.ShowElevationTab();
+                if (NameIs(m.m_name, "filter pictures tab"))
+                    return e.ShowPicturesTab();
+                if (NameIs(m.m_name, "filter plugins"))
+                    return Taken_(e.RunFilterPluginShown_());
+                const int32_t code = e.HandleFilterMessage(m);
+                static_cast<void>(e.m_pFilterDest->Invalidated(0));
+                return Taken_(code);
+            }},
+        {"pictures panel",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                if (NameIs(m.m_name, "pictures elevation tab"))
+                    return e.ShowElevationTab();
+                if (NameIs(m.m_name, "pictures filtering tab"))
+                    return e.ShowFilteringTab();
+                return Taken_(e.HandlePicturesTab(m));
+            }},
+    };
+    // The elements of any group; the rest goes to the base.
+    static constexpr SPress kPresses[] = {
+        {"resolution popup",
+            [](CTerrainEditor& e, const CUIMessage& m) { return Taken_(e.ResolutionMenu(m.m_point1)); }},
+        {"brush behavior",
+            [](CTerrainEditor& e, const CUIMessage& m) { return Taken_(e.BrushBehaviorMenu(m.m_point1)); }},
+        {"hf options",
+            [](CTerrainEditor& e, const CUIMessage& m) { return Taken_(e.TerrainOptionsMenu(m.m_point1)); }},
+        // The crop square cuts the terrain only while it is shown; both answer 26 either way.
+        {"crop",
+            [](CTerrainEditor& e, const CUIMessage&) {
+                if (e.m_pCropItem->Visible())
+                    static_cast<void>(e.ApplyCrop(false));
+                return kUITaken;
+            }},
+        {"fit",
+            [](CTerrainEditor& e, const CUIMessage&) {
+                if (e.m_pCropItem->Visible())
+                    static_cast<void>(e.ApplyCrop(true));
+                return kUITaken;
+            }},
+        {"TerrainExport",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                static_cast<void>(e.m_p2dPreview->Invalidated(0));
+                if (const int32_t code = PluginResultToError(e.ExportObject()); code != kErrNone)
+                    return code;
+                return e.CUIHostCanvas::HandleUIMessage(m);
+            }},
+    };
     if (NameIs(group, "terrain editor")) {
-        if (NameIs(name, "2d preview"))
-            return PaintOn2dPreview(message);
-        if (NameIs(name, "ok") || NameIs(name, "cancel")) {
-            if (const int32_t code = CloseEditor(message); code != kErrNone)
-                return code;
-        } else if (NameIs(name, "export")) {
-            PostExport_();
-        } else if (NameIs(name, "zoom area")) {
-            ToggleCropSquare_();
-        } else if (NameIs(name, "color map icon")) {
-            return Taken_(WithNextImage_(m_pColorMapIcon, [&] {
-                return ColorMapChooser(message.m_point1 - m_pColorMapIcon->LocalLocation().TopLeft());
-            }));
-        } else if (NameIs(name, "3d preview")) {
-            if (m_bRendered3d != 0)
-                return m_preview.DragCamera(message.m_point1, this, s_preview3dRect);
-            return Drag3DPreview(nullptr, message.m_point2);
-        }
-    } else if (NameIs(group, "Pnel 2d preview")) {
-        if (NameIs(name, "panel popup menu"))
-            return Taken_(Do2dPanelMenu(message.m_point1));
-        if (NameIs(name, "panel state icon"))
-            return Taken_(ToggleBackPanel());
-        return kUITaken;
-    } else if (NameIs(group, "Pnel 3d preview")) {
-        return NameIs(name, "panel popup menu") ? Taken_(Do3dPanelMenu(message.m_point1)) : kUITaken;
-    } else if (NameIs(group, "elevation panel")) {
-        if (NameIs(name, "elev filtering tab"))
-            return ShowFilteringTab();
-        if (NameIs(name, "elev pictures tab"))
-            return ShowPicturesTab();
-        if (NameIs(name, "elev new options")) {
-            const int32_t code
-                = WithNextImage_(m_pElevNewOptions, [&] { return NewOptionsMenu(message.m_point1); });
-            return code == kErrCancelled ? kUITaken : Taken_(code);
-        }
-        return Taken_(HandleEffect(message));
-    } else if (NameIs(group, "filtering panel")) {
-        if (NameIs(name, "filter elevation tab"))
-            return ShowElevationTab();
-        if (NameIs(name, "filter pictures tab"))
-            return ShowPicturesTab();
-        if (NameIs(name, "filter plugins"))
-            return Taken_(RunFilterPluginShown_());
-        const int32_t code = HandleFilterMessage(message);
-        static_cast<void>(m_pFilterDest->Invalidated(0));
-        return Taken_(code);
-    } else if (NameIs(group, "pictures panel")) {
-        if (NameIs(name, "pictures elevation tab"))
-            return ShowElevationTab();
-        if (NameIs(name, "pictures filtering tab"))
-            return ShowFilteringTab();
-        return Taken_(HandlePicturesTab(message));
+        if (const SPress* row = FindNamed(kEditorPresses, name))
+            return row->press(*this, message);
+    } else if (const SPress* panel = FindNamed(kPanels, group)) {
+        return panel->press(*this, message);
     }
-    if (NameIs(name, "resolution popup"))
-        return Taken_(ResolutionMenu(message.m_point1));
-    if (NameIs(name, "brush behavior"))
-        return Taken_(BrushBehaviorMenu(message.m_point1));
-    if (NameIs(name, "hf options"))
-        return Taken_(TerrainOptionsMenu(message.m_point1));
-    // The crop square cuts the terrain only while it is shown; both answer 26 either way.
-    if (NameIs(name, "crop") || NameIs(name, "fit")) {
-        if (m_pCropItem->Visible())
-            static_cast<void>(ApplyCrop(NameIs(name, "fit")));
-        return kUITaken;
-    }
-    if (NameIs(name, "TerrainExport")) {
-        static_cast<void>(m_p2dPreview->Invalidated(0));
-        if (const int32_t code = PluginResultToError(ExportObject()); code != kErrNone)
-            return code;
-    }
+    if (const SPress* row = FindNamed(kPresses, name))
+        return row->press(*this, message);
     return CUIHostCanvas::HandleUIMessage(message);
 }
 
@@ -857,7 +914,7 @@ void CTerrainEditor::RefreshTimePalette_()
     if (CDocWindow* window = CurrentDocWindow())
         static_cast<void>(window->PostRefreshTimePalette());
     if (CTimePalette* palette = TimePalettePointer())
-        static_cast<void>(palette->Refresh(true, true, false, false));
+        static_cast<void>(palette->Refresh({.redrawWindow = true, .redraw = true}));
 }
 
 int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)

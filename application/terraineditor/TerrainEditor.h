@@ -43,6 +43,15 @@ class CTerrainAction;
 class CTextureEngine;
 class CUIMessage;
 
+// What CTerrainEditor::RefreshPreviews redraws: the 2D preview (redraw2d) and, with update, the 3D
+// preview brought up to the terrain (null: the working terrain), at full quality or quickly.
+struct SPreviewRefresh {
+    bool update = true;
+    bool fullQuality = false;
+    bool redraw2d = true;
+    C3dHeightField* terrain = nullptr;
+};
+
 class CTerrainEditor : public CUIHostCanvas, public CObjectEditor {
 public:
     // The colour-map choices: the terrain's own table, the default built-in map.
@@ -144,11 +153,9 @@ public:
     static uint32_t EditCounter() { return s_editCounter; }
 
     // --- Later steps of the editor, kept minimal until their tools are built ---
-    // The 2D preview redrawn (redraw2d) and, with update, the 3D preview brought up to the terrain
-    // (null: the working terrain), at full quality or quickly; an auto-rotating 3D preview turns a
-    // step first, at most every 5 ticks. 0 or the 3D preview's error.
-    int32_t RefreshPreviews(bool update = true, bool fullQuality = false, bool redraw2d = true,
-        C3dHeightField* terrain = nullptr);
+    // The previews redrawn as refresh says; an auto-rotating 3D preview turns a step first, at most
+    // every 5 ticks. 0 or the 3D preview's error.
+    int32_t RefreshPreviews(const SPreviewRefresh& refresh = {});
     // A change the 3D preview shows quickly: the full-quality redraw follows once the user rested.
     static void MarkPreviewPending();
     // The software 3D preview drawn from the terrain (null: the working terrain): with detail (and

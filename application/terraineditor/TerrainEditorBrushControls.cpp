@@ -79,7 +79,7 @@ int32_t CTerrainEditor::BrushSizeCallback(
     const C2iVector anchor = self->LocalToPelixDesktop(press);
     const CPointerHider hidden;
     editor->m_bCircleAtCentre = 1;
-    static_cast<void>(editor->RefreshPreviews(false));
+    static_cast<void>(editor->RefreshPreviews({.update = false}));
     const float start = editor->m_brush.Size();
     C2iVector point = anchor;
     // The pointer's place at the release counts too: a busy program may see the press only then.
@@ -89,17 +89,17 @@ int32_t CTerrainEditor::BrushSizeCallback(
         const float size = std::clamp(start + float(point.x - anchor.x) * kSizePerPixel, kSmallestSize, 1.0f);
         if (size == editor->m_brush.Size()) {
             if (editor->m_bAutoRotate != 0)
-                static_cast<void>(editor->RefreshPreviews(true, false, false));
+                static_cast<void>(editor->RefreshPreviews({.redraw2d = false}));
             continue;
         }
         editor->m_brush.SetSize(size);
         editor->ShowBrushSize_();
         editor->UpdateBrushRadius_();
-        static_cast<void>(editor->RefreshPreviews(editor->m_bAutoRotate != 0));
+        static_cast<void>(editor->RefreshPreviews({.update = editor->m_bAutoRotate != 0}));
     }
     MovePointerTo(anchor.x, anchor.y);
     editor->m_bCircleAtCentre = 0;
-    static_cast<void>(editor->RefreshPreviews(false));
+    static_cast<void>(editor->RefreshPreviews({.update = false}));
     return kErrNone;
 }
 
@@ -125,7 +125,7 @@ int32_t CTerrainEditor::StepBrushPicture_(CImElement* control, const C2iVector& 
         if (now != index)
             ShowPicture(control, index = now);
         if (m_bAutoRotate != 0)
-            static_cast<void>(RefreshPreviews(true, false, false));
+            static_cast<void>(RefreshPreviews({.redraw2d = false}));
     }
     MovePointerTo(anchor.x, anchor.y);
     if (hardness)
@@ -189,7 +189,7 @@ int32_t CTerrainEditor::LevelControlCallback(
             editor->m_brush.ShowBehavior(false);
         }
         if (editor->m_bAutoRotate != 0)
-            static_cast<void>(editor->RefreshPreviews(true, false, false));
+            static_cast<void>(editor->RefreshPreviews({.redraw2d = false}));
         previous = y;
     }
     editor->m_brush.SetLevelPosition(editor->m_brush.LevelPosition());

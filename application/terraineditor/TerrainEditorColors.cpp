@@ -136,7 +136,8 @@ bool CTerrainEditor::RebuildColors(bool update3d, bool refresh)
         static_cast<void>(m_pBracketArea->Invalidated(0));
     const bool colours = !m_p2dImage->PlatformReady() || m_p2dImage->UpdatePlatformColors();
     if (refresh) {
-        const int32_t code = RefreshPreviews(update3d, m_bAutoRotate == 0, Visible());
+        const int32_t code = RefreshPreviews(
+            {.update = update3d, .fullQuality = m_bAutoRotate == 0, .redraw2d = Visible() != 0});
         if (update3d)
             MarkPreviewPending();
         if (code != kErrNone)
@@ -184,7 +185,7 @@ int32_t CTerrainEditor::ColorMapChooser(const C2iVector& at)
     if (InIconCentre(at)) {
         while (appl->ButtonStillDown() != 0)
             if (m_bAutoRotate != 0)
-                if (const int32_t code = RefreshPreviews(true, false, false); code != kErrNone)
+                if (const int32_t code = RefreshPreviews({.redraw2d = false}); code != kErrNone)
                     return code;
         m_colorMapChoice = kDefaultColorMap;
         if (LoadColorMap(m_colorMapChoice) != kErrNone)
@@ -224,7 +225,7 @@ int32_t CTerrainEditor::ColorMapChooser(const C2iVector& at)
                 point = pressed;
             }
             if (m_bAutoRotate != 0 && code == kErrNone)
-                code = RefreshPreviews(true, false, false);
+                code = RefreshPreviews({.redraw2d = false});
         }
         m_colorMapChoice = strip;
         static_cast<void>(MarkStrip_(strip, false));
@@ -277,7 +278,7 @@ int32_t CTerrainEditor::DragColorOffset_(CElement* self, const C2iVector& presse
         const int32_t y = self->PelixDesktopToLocal(point).y - top;
         if (y == previous) {
             if (m_bAutoRotate != 0)
-                if (const int32_t code = RefreshPreviews(true, false, false); code != kErrNone)
+                if (const int32_t code = RefreshPreviews({.redraw2d = false}); code != kErrNone)
                     return code;
             continue;
         }

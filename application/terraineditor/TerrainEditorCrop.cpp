@@ -71,7 +71,7 @@ int32_t CTerrainEditor::DragCrop(const CUIMessage& press, int32_t W, bool& handl
             last = PreviewPoint_(tracked);
         }
         const bool update = m_bAutoRotate != 0 || (moved && (appl->ControlDown() != 0 || m_bLiveUpdate != 0));
-        code = RefreshPreviews(update, m_bLiveUpdate != 0, false);
+        code = RefreshPreviews({.update = update, .fullQuality = m_bLiveUpdate != 0, .redraw2d = false});
     }
     if (code != kErrNone)
         return code;
@@ -120,6 +120,6 @@ int32_t CTerrainEditor::CropOrFit_(bool fit)
         return code;
     if (!m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
         return kErrMemory;
-    static_cast<void>(RefreshPreviews(true, m_bAutoRotate == 0));
+    static_cast<void>(RefreshPreviews({.fullQuality = m_bAutoRotate == 0}));
     return RefreshFilterDest(true) == kErrNone ? kErrNone : kErrGeneric;
 }

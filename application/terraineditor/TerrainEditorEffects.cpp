@@ -176,8 +176,8 @@ int32_t CTerrainEditor::HandleEffect(const CUIMessage& message)
     if (m_fx.showFirst != 0 && m_fxSpaceHeld == 0 && m_p2dImage != nullptr) {
         if (!m_pResultTerrain->CopyToGreyImage(m_p2dImage))
             return kErrMemory;
-        static_cast<void>(
-            RefreshPreviews(m_bAutoRotate != 0 || m_bLiveUpdate != 0, false, true, m_pResultTerrain));
+        static_cast<void>(RefreshPreviews(
+            {.update = m_bAutoRotate != 0 || m_bLiveUpdate != 0, .terrain = m_pResultTerrain}));
     }
     if (m_fx.setsBrush != 0 && m_fxSpaceHeld != 0)
         if (const int32_t code = SetEffectBrush(); code != kErrNone) {
@@ -189,7 +189,7 @@ int32_t CTerrainEditor::HandleEffect(const CUIMessage& message)
     if (m_fx.continuous == 0)
         while ((held = appl->TrackMouseDown(point) != 0) && std::abs(point.x - click.x) <= kDragThreshold)
             if (m_bAutoRotate != 0)
-                static_cast<void>(RefreshPreviews(true, false, false));
+                static_cast<void>(RefreshPreviews({.redraw2d = false}));
     if (m_fxSpaceHeld != 0) {
         m_fxSpaceHeld = 0;
         return kErrNone;
@@ -219,8 +219,8 @@ int32_t CTerrainEditor::HandleEffect(const CUIMessage& message)
             if (code != kErrNone)
                 break;
             // The 3D preview follows the drag only when asked to, and quickly.
-            static_cast<void>(
-                RefreshPreviews(m_bAutoRotate != 0 || appl->ControlDown() != 0 || m_bLiveUpdate != 0, false));
+            static_cast<void>(RefreshPreviews(
+                {.update = m_bAutoRotate != 0 || appl->ControlDown() != 0 || m_bLiveUpdate != 0}));
             stepped = true;
             MovePointerTo(click.x, click.y);
             point = click;
@@ -442,7 +442,7 @@ int32_t CTerrainEditor::FinishEffect(bool applyFull)
     }
     if (m_p2dImage != nullptr && !m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
         return kErrMemory;
-    if (const int32_t code = RefreshPreviews(true, m_bAutoRotate == 0); code != kErrNone)
+    if (const int32_t code = RefreshPreviews({.fullQuality = m_bAutoRotate == 0}); code != kErrNone)
         return code;
     if (m_fx.setsBrush != 0) {
         if (const int32_t code = m_brush.CaptureBefore(m_pBeforeTerrain); code != kErrNone)

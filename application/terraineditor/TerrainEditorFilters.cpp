@@ -106,7 +106,8 @@ int32_t CTerrainEditor::DrawCurveByHand_(const CUIMessage& press)
             static_cast<void>(m_pFilterDest->Invalidated(0));
         }
         previous = current;
-        if (const int32_t code = RefreshPreviews(m_bAutoRotate != 0, false, false); code != kErrNone)
+        if (const int32_t code = RefreshPreviews({.update = m_bAutoRotate != 0, .redraw2d = false});
+            code != kErrNone)
             return code;
     }
     return kErrNone;
@@ -133,7 +134,9 @@ int32_t CTerrainEditor::PreviewFilterIn3d_(const CUIMessage& press)
             code != kErrNone)
             return code;
     }
-    if (const int32_t code = RefreshPreviews(true, true, false, m_pResultTerrain); code != kErrNone)
+    if (const int32_t code
+        = RefreshPreviews({.fullQuality = true, .redraw2d = false, .terrain = m_pResultTerrain});
+        code != kErrNone)
         return code;
     CAppl* appl = CAppl::Appl();
     if (appl != nullptr && appl->ButtonStillDown()) {
@@ -145,7 +148,7 @@ int32_t CTerrainEditor::PreviewFilterIn3d_(const CUIMessage& press)
         if (code != kErrNone && code != kUITaken)
             return code;
     }
-    return RefreshPreviews(true, m_bAutoRotate == 0, false);
+    return RefreshPreviews({.fullQuality = m_bAutoRotate == 0, .redraw2d = false});
 }
 
 int32_t CTerrainEditor::ShowCurveInPreview()
@@ -183,7 +186,8 @@ int32_t CTerrainEditor::SmoothCurveWhileHeld_()
             m_lut.Smooth();
             if (!DrawCurvePicture_() || ShowCurveInPreview() != kErrNone)
                 return kErrGeneric;
-            if (const int32_t code = RefreshPreviews(m_bAutoRotate != 0, false, false); code != kErrNone)
+            if (const int32_t code = RefreshPreviews({.update = m_bAutoRotate != 0, .redraw2d = false});
+                code != kErrNone)
                 return code;
         } while (appl != nullptr && appl->ButtonStillDown());
         return kErrNone;
@@ -248,7 +252,7 @@ int32_t CTerrainEditor::ApplyCurve_()
     if (const int32_t code = ShowCurveInPreview(); code != kErrNone)
         return code;
     const bool still = m_bAutoRotate == 0;
-    if (const int32_t code = RefreshPreviews(still, still, true); code != kErrNone)
+    if (const int32_t code = RefreshPreviews({.update = still, .fullQuality = still}); code != kErrNone)
         return code;
     m_undoAvailable = 1;
     return RecordKey_(C3dHeightField::kTrackElevations);
@@ -322,7 +326,7 @@ int32_t CTerrainEditor::FilterOptionsMenu(const C2iVector& at)
         if (!m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
             return kErrMemory;
         static_cast<void>(m_p2dPreview->Invalidated(0));
-        const int32_t refreshed = RefreshPreviews(true, m_bAutoRotate == 0, true);
+        const int32_t refreshed = RefreshPreviews({.fullQuality = m_bAutoRotate == 0});
         MarkPreviewPending();
         return refreshed;
     });

@@ -389,7 +389,7 @@ int32_t CTerrainEditor::Do3dPanelMenu(const C2iVector& at)
         if (rendered == m_bRendered3d)
             return kErrNone;
         m_bRendered3d = rendered;
-        return RefreshPreviews(true, m_bAutoRotate == 0);
+        return RefreshPreviews({.fullQuality = m_bAutoRotate == 0});
     }
     case FourCharCode("auto"):
         m_bAutoRotate = m_bAutoRotate != 0 ? 0 : 1;

@@ -151,7 +151,7 @@ int32_t CTerrainEditor::Stroke_(int32_t W, const C2iVector& pressed)
             // only now and then, it being slow.
             if (live || m_bAutoRotate != 0 || appl->SpaceDown() != 0) {
                 if (m_bRendered3d == 0) {
-                    code = RefreshPreviews(true, false, false);
+                    code = RefreshPreviews({.redraw2d = false});
                 } else if (CTimer::MilliSeconds() - restStart >= kRestRedrawMs) {
                     static_cast<void>(m_preview.DrawPreview(this, s_preview3dRect, kRestRedrawPass));
                     static_cast<void>(m_p3dPreview->Invalidated(0));
@@ -192,7 +192,7 @@ int32_t CTerrainEditor::Stroke_(int32_t W, const C2iVector& pressed)
         m_brushPoint = point;
         m_bBrushShown = 1;
         if (code == kErrNone)
-            code = RefreshPreviews(m_bAutoRotate != 0 || live, false, true);
+            code = RefreshPreviews({.update = m_bAutoRotate != 0 || live});
     }
     m_brush.ShowBehavior(appl->OptionDown() != 0);
     if (code == kErrNone)

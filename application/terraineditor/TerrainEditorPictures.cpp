@@ -135,42 +135,65 @@ int32_t CTerrainEditor::HandlePicturesTab(const CUIMessage& message)
 {
     const char* name = message.m_name;
     const int32_t source = SourceOf(name);
-    int32_t code = kErrNone;
-    if (NameIs(name, "image src0") || NameIs(name, "image src1")) {
-        code = SetPictureSource(source, kSourceKeptTerrain);
-        if (code == kErrNone)
-            code = UpdatePictureSources(2, 1);
-    } else if (NameIs(name, "pictures options")) {
-        code = WithNextImage_(
-            AsImElement_(Find_("pictures options")), [&] { return BlendModeMenu(message.m_point1); });
-        if (code == kErrNone)
-            code = UpdatePictureSources(2, 1);
-    } else if (NameIs(name, "pictures load src0") || NameIs(name, "pictures load src1")) {
-        code = SourceButtonPress(message.m_point1, source);
-        if (code == kErrNone)
-            code = UpdatePictureSources(2, 1);
-    } else if (NameIs(name, "pictures copy src0") || NameIs(name, "pictures copy src1")) {
+    if (NameIs(name, "pictures copy src0") || NameIs(name, "pictures copy src1")) {
         const CPointerBusy busy;
         return CopySourceToClipboard(source);
-    } else if (NameIs(name, "pictures paste src0") || NameIs(name, "pictures paste src1")) {
-        if (code = PasteSourceFromClipboard(source); code != kErrNone)
+    }
+    if (NameIs(name, "pictures paste src0") || NameIs(name, "pictures paste src1"))
+        if (const int32_t code = PasteSourceFromClipboard(source); code != kErrNone)
             return code;
-    }
     // A picture dialog or a menu left without a choice is no fault.
-    if (code == kErrCancelled)
-        code = kErrNone;
-    if (code == kErrNone && NameIs(name, "image dest"))
-        code = PreviewComposition_(message.m_point2);
-    if (code == kErrNone && NameIs(name, "pictures blend"))
-        code = WithNextImage_(AsImElement_(m_pPictureBlend), [&] { return DragBlend_(message.m_point2); });
-    if (code == kErrNone && NameIs(name, "pictures apply")) {
-        const CPointerBusy busy;
-        code = BeginUndoableStep();
+    static constexpr auto kChosen = [](int32_t code) { return code == kErrCancelled ? kErrNone : code; };
+    static constexpr auto kKeptTerrain = [](CTerrainEditor& e, const CUIMessage& m) {
+        int32_t code = e.SetPictureSource(SourceOf(m.m_name), kSourceKeptTerrain);
         if (code == kErrNone)
-            code = ComposeTerrain(*m_pWorkTerrain);
-        if (code == kErrNone && (code = AfterChange_(false)) == kUITaken)
-            code = kErrNone;
-    }
+            code = e.UpdatePictureSources(2, 1);
+        return kChosen(code);
+    };
+    static constexpr auto kLoad = [](CTerrainEditor& e, const CUIMessage& m) {
+        int32_t code = e.SourceButtonPress(m.m_point1, SourceOf(m.m_name));
+        if (code == kErrNone)
+            code = e.UpdatePictureSources(2, 1);
+        return kChosen(code);
+    };
+    struct SPress {
+        const char* name;
+        int32_t (*press)(CTerrainEditor& editor, const CUIMessage& message);
+    };
+    // The tab's elements; the pictures are redrawn after each, and after any other name.
+    static constexpr SPress kPresses[] = {
+        {"image src0", kKeptTerrain},
+        {"image src1", kKeptTerrain},
+        {"pictures options",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                int32_t code = e.WithNextImage_(
+                    AsImElement_(e.Find_("pictures options")), [&] { return e.BlendModeMenu(m.m_point1); });
+                if (code == kErrNone)
+                    code = e.UpdatePictureSources(2, 1);
+                return kChosen(code);
+            }},
+        {"pictures load src0", kLoad},
+        {"pictures load src1", kLoad},
+        {"image dest",
+            [](CTerrainEditor& e, const CUIMessage& m) { return e.PreviewComposition_(m.m_point2); }},
+        {"pictures blend",
+            [](CTerrainEditor& e, const CUIMessage& m) {
+                return e.WithNextImage_(
+                    AsImElement_(e.m_pPictureBlend), [&] { return e.DragBlend_(m.m_point2); });
+            }},
+        {"pictures apply",
+            [](CTerrainEditor& e, const CUIMessage&) {
+                const CPointerBusy busy;
+                int32_t code = e.BeginUndoableStep();
+                if (code == kErrNone)
+                    code = e.ComposeTerrain(*e.m_pWorkTerrain);
+                if (code == kErrNone && (code = e.AfterChange_(false)) == kUITaken)
+                    code = kErrNone;
+                return code;
+            }},
+    };
+    const SPress* row = FindNamed(kPresses, name);
+    const int32_t code = row != nullptr ? row->press(*this, message) : kErrNone;
     for (CElement* element : {m_pSource0, m_pSource1, m_pPictureDest})
         static_cast<void>(element->Invalidated(0));
     return code;
@@ -567,7 +590,7 @@ uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refr
     if (refresh) {
         if (m_p2dImage == nullptr || !terrain.CopyToGreyImage(m_p2dImage))
             return 0;
-        if (RefreshPreviews(true, m_bAutoRotate == 0) != kErrNone)
+        if (RefreshPreviews({.fullQuality = m_bAutoRotate == 0}) != kErrNone)
             return 0;
     }
     appl->SetPointerReady();

@@ -61,15 +61,15 @@ void CTerrainEditor::MarkPreviewPending()
     s_b3dRefreshPending = 1;
 }
 
-int32_t CTerrainEditor::RefreshPreviews(bool update, bool fullQuality, bool redraw2d, C3dHeightField* terrain)
+int32_t CTerrainEditor::RefreshPreviews(const SPreviewRefresh& refresh)
 {
     if (!g_rotationStarted) {
         g_rotationStarted = true;
         g_lastRotationTick = CTimer::Ticks();
     }
-    if (redraw2d && m_p2dPreview != nullptr)
+    if (refresh.redraw2d && m_p2dPreview != nullptr)
         static_cast<void>(m_p2dPreview->Invalidated(0));
-    if (!update)
+    if (!refresh.update)
         return kErrNone;
     if (m_bAutoRotate != 0) {
         const uint32_t now = CTimer::Ticks();
@@ -78,7 +78,7 @@ int32_t CTerrainEditor::RefreshPreviews(bool update, bool fullQuality, bool redr
         g_lastRotationTick = now;
         m_3dPreview.m_heading += g_rotateForward ? kRotationStep : -kRotationStep;
     }
-    return Refresh3DPreview(terrain, fullQuality, 0, 0);
+    return Refresh3DPreview(refresh.terrain, refresh.fullQuality, 0, 0);
 }
 
 int32_t CTerrainEditor::Refresh3DPreview(
@@ -220,7 +220,7 @@ int32_t CTerrainEditor::Heartbeat(intptr_t identity, const CCFEntryParms* parms,
         code = editor->Refresh3DPreview(nullptr, true, 0, 0);
     }
     if (code == kErrNone && editor->m_bAutoRotate != 0 && editor->m_bRendered3d == 0)
-        code = editor->RefreshPreviews(true, false, false);
+        code = editor->RefreshPreviews({.redraw2d = false});
     // The ray-traced preview renders its next pass.
     if (code == kErrNone && editor->m_bRendered3d != 0 && editor->m_preview.m_preview.m_fPending != 0) {
         static_cast<void>(editor->m_preview.DrawPreview(editor, s_preview3dRect, kRenderedPass));

@@ -90,7 +90,7 @@ int32_t CTerrainEditor::HandleTimeLineRequest(int32_t request)
         s_editCounterAtClockMove = s_editCounter;
         if (!work.CopyToGreyImage(m_p2dImage))
             return kErrMemory;
-        if (const int32_t code = RefreshPreviews(true, true, true); code != kErrNone)
+        if (const int32_t code = RefreshPreviews({.fullQuality = true}); code != kErrNone)
             return code;
         break;
     }

@@ -188,42 +188,41 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     static_cast<void>(root->ResizeAroundDe(0, 0, 0, 1, 1, 0));
     int32_t code = kErrNone;
     // A descendant of parent with its procedures; a missing one ends the set-up with 6.
-    const auto bind = [&](CElement* parent, const char* name, CElement::FButton button,
-                          CElement::FHeartbeat hover, CElement::FKey key) -> CElement* {
+    const auto bind = [&](CElement* parent, const char* name, const SElementProcs& procs = {}) -> CElement* {
         if (code != kErrNone)
             return nullptr;
         CElement* found = nullptr;
-        code = FindAndBindChildElement(parent != nullptr ? parent : root, name, found, button, hover, key);
+        code = FindAndBindChildElement(parent != nullptr ? parent : root, name, found, procs);
         return code == kErrNone ? found : nullptr;
     };
     const auto image = [](CElement* element) { return dynamic_cast<CImElement*>(element); };
     const auto text = [](CElement* element) { return dynamic_cast<CTxElement*>(element); };
 
-    m_pTimelineArea = bind(nullptr, "timeline area", TimelineAreaProc, nullptr, nullptr);
-    CElement* bottom = bind(nullptr, "time room background bottom", nullptr, nullptr, nullptr);
-    bind(bottom, "ok", PressTrackProc, ButtonHoverProc, OkKeyProc);
+    m_pTimelineArea = bind(nullptr, "timeline area", {.button = TimelineAreaProc});
+    CElement* bottom = bind(nullptr, "time room background bottom");
+    bind(bottom, "ok", {.button = PressTrackProc, .heartbeat = ButtonHoverProc, .key = OkKeyProc});
     for (uint32_t i = 0; i < kTimeDots && code == kErrNone; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "time dot %u", i);
-        m_timeDots[i] = image(bind(bottom, name, TimeDotProc, nullptr, nullptr));
+        m_timeDots[i] = image(bind(bottom, name, {.button = TimeDotProc}));
         if (m_timeDots[i] != nullptr) {
             m_timeDots[i]->SetUserData2(1);
             m_timeDots[i]->SetUserData0(intptr_t(i));
             static_cast<void>(m_timeDots[i]->SetImOpacity(0, 0));
         }
     }
-    m_pScrollBar = bind(nullptr, "scroll bar", nullptr, nullptr, nullptr);
-    m_pScrollUp = bind(m_pScrollBar, "scroll up", ClickProc, ButtonHoverProc, nullptr);
-    m_pScrollDown = bind(m_pScrollBar, "scroll down", ClickProc, ButtonHoverProc, nullptr);
-    m_pScrollKnob = bind(m_pScrollBar, "scroll knob", ClickProc, nullptr, nullptr);
-    m_pTopShadow = bind(nullptr, "top controls shadow", nullptr, nullptr, nullptr);
-    m_pScrubberLine = bind(nullptr, "scrubber line", nullptr, nullptr, nullptr);
-    m_pSmpte = text(bind(nullptr, "smpte", ClickProc, nullptr, nullptr));
-    m_pCurTimelineText = text(bind(nullptr, "curtimelinetext", nullptr, nullptr, nullptr));
-    m_pCurObjectText = text(bind(nullptr, "curobjecttext", nullptr, nullptr, nullptr));
-    m_pScaleIndicator
-        = image(bind(nullptr, "scale indicator", OpaqueClickProc, ScaleIndicatorHoverProc, nullptr));
-    g_pScaleIndicatorArrow = bind(m_pScaleIndicator, "scale indicator arrow", nullptr, nullptr, nullptr);
+    m_pScrollBar = bind(nullptr, "scroll bar");
+    m_pScrollUp = bind(m_pScrollBar, "scroll up", {.button = ClickProc, .heartbeat = ButtonHoverProc});
+    m_pScrollDown = bind(m_pScrollBar, "scroll down", {.button = ClickProc, .heartbeat = ButtonHoverProc});
+    m_pScrollKnob = bind(m_pScrollBar, "scroll knob", {.button = ClickProc});
+    m_pTopShadow = bind(nullptr, "top controls shadow");
+    m_pScrubberLine = bind(nullptr, "scrubber line");
+    m_pSmpte = text(bind(nullptr, "smpte", {.button = ClickProc}));
+    m_pCurTimelineText = text(bind(nullptr, "curtimelinetext"));
+    m_pCurObjectText = text(bind(nullptr, "curobjecttext"));
+    m_pScaleIndicator = image(
+        bind(nullptr, "scale indicator", {.button = OpaqueClickProc, .heartbeat = ScaleIndicatorHoverProc}));
+    g_pScaleIndicatorArrow = bind(m_pScaleIndicator, "scale indicator arrow");
     if (code != kErrNone)
         return code;
     if (m_pSmpte == nullptr || m_pCurTimelineText == nullptr || m_pCurObjectText == nullptr)
@@ -234,14 +233,15 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     ShowZoomPosition(0);
     g_pScaleIndicatorArrow->SetUserData0(0);
 
-    m_pScaleBar = bind(nullptr, "timescale bar", nullptr, nullptr, nullptr);
-    m_pScaleSelArrow = image(
-        bind(m_pScaleBar, "timescale selection arrow", OpaqueClickProc, ScaleButtonHoverProc, nullptr));
-    m_pScaleArrowLeft
-        = image(bind(m_pScaleBar, "timescale arrow left", OpaqueClickProc, ScaleButtonHoverProc, nullptr));
-    m_pScaleArrowRight
-        = image(bind(m_pScaleBar, "timescale arrow right", OpaqueClickProc, ScaleButtonHoverProc, nullptr));
-    m_pScaleImage = image(bind(m_pScaleBar, "timescale image", NotifyClickProc, SpaceHoverProc, nullptr));
+    m_pScaleBar = bind(nullptr, "timescale bar");
+    m_pScaleSelArrow = image(bind(m_pScaleBar, "timescale selection arrow",
+        {.button = OpaqueClickProc, .heartbeat = ScaleButtonHoverProc}));
+    m_pScaleArrowLeft = image(bind(
+        m_pScaleBar, "timescale arrow left", {.button = OpaqueClickProc, .heartbeat = ScaleButtonHoverProc}));
+    m_pScaleArrowRight = image(bind(m_pScaleBar, "timescale arrow right",
+        {.button = OpaqueClickProc, .heartbeat = ScaleButtonHoverProc}));
+    m_pScaleImage = image(
+        bind(m_pScaleBar, "timescale image", {.button = NotifyClickProc, .heartbeat = SpaceHoverProc}));
     if (code != kErrNone)
         return code;
     if (m_pScaleSelArrow == nullptr || m_pScaleArrowLeft == nullptr || m_pScaleArrowRight == nullptr
@@ -281,15 +281,16 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     m_scaleBarW = m_pScaleBar->Location().Width();
     m_selArrowHalf = m_pScaleSelArrow->Location().Width() / 2 + 1;
 
-    m_pTopControls = bind(nullptr, "top controls", nullptr, nullptr, nullptr);
-    m_pRenderPreviewEl = image(bind(m_pTopControls, "render preview", ClickProc, nullptr, nullptr));
+    m_pTopControls = bind(nullptr, "top controls");
+    m_pRenderPreviewEl = image(bind(m_pTopControls, "render preview", {.button = ClickProc}));
     for (const char* name : {"zoom in", "zoom out", "fit in view"})
-        bind(m_pTopControls, name, PressTrackProc, ButtonHoverProc, nullptr);
-    m_pPan = bind(m_pTopControls, "pan", OpaqueClickProc, ButtonHoverProc, nullptr);
+        bind(m_pTopControls, name, {.button = PressTrackProc, .heartbeat = ButtonHoverProc});
+    m_pPan = bind(m_pTopControls, "pan", {.button = OpaqueClickProc, .heartbeat = ButtonHoverProc});
     if (m_pPan != nullptr)
         m_pPan->SetUserData2(kHandPointer);
-    m_pRenderSelection = image(bind(m_pTopControls, "render selection", ClickProc, ButtonHoverProc, nullptr));
-    m_pPresetScroll = image(bind(m_pTopControls, "velocity preset", ClickProc, nullptr, nullptr));
+    m_pRenderSelection = image(
+        bind(m_pTopControls, "render selection", {.button = ClickProc, .heartbeat = ButtonHoverProc}));
+    m_pPresetScroll = image(bind(m_pTopControls, "velocity preset", {.button = ClickProc}));
     if (code != kErrNone)
         return code;
     {
@@ -302,7 +303,7 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kPresetSlots && code == kErrNone; ++i) {
         char name[40];
         std::snprintf(name, sizeof name, "%s%u", "velocity preset", i);
-        CImElement* slot = image(bind(m_pTopControls, name, PresetSlotProc, nullptr, nullptr));
+        CImElement* slot = image(bind(m_pTopControls, name, {.button = PresetSlotProc}));
         if (slot == nullptr)
             break;
         if (!m_presetSlots.Append(&slot))
@@ -315,9 +316,9 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     static_cast<void>(LoadPresetList_());
     m_firstPresetSlot = -1;
     static_cast<void>(ScrollPresets(0));
-    m_pCurveArea = image(bind(m_pTopControls, "curve area", OpaqueClickProc, nullptr, nullptr));
-    m_pCurveScaleTop = image(bind(m_pTopControls, "curve scale area top", nullptr, nullptr, nullptr));
-    m_pCurveScaleRight = image(bind(m_pTopControls, "curve scale area right", nullptr, nullptr, nullptr));
+    m_pCurveArea = image(bind(m_pTopControls, "curve area", {.button = OpaqueClickProc}));
+    m_pCurveScaleTop = image(bind(m_pTopControls, "curve scale area top"));
+    m_pCurveScaleRight = image(bind(m_pTopControls, "curve scale area right"));
     if (code != kErrNone)
         return code;
     if (m_pCurveArea != nullptr)
@@ -325,14 +326,15 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kCameraDots && code == kErrNone; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "memory dot %u", i);
-        CImElement* dot = image(bind(m_pTopControls, name, CameraDotProc, MemoryDotHoverProc, nullptr));
+        CImElement* dot
+            = image(bind(m_pTopControls, name, {.button = CameraDotProc, .heartbeat = MemoryDotHoverProc}));
         if (dot != nullptr) {
             dot->SetUserData2(1);
             dot->SetUserData0(intptr_t(i));
             static_cast<void>(dot->SetImOpacity(0, 1));
         }
     }
-    m_pPreviewArea = bind(m_pTopControls, "preview screen area", NotifyClickProc, nullptr, nullptr);
+    m_pPreviewArea = bind(m_pTopControls, "preview screen area", {.button = NotifyClickProc});
     if (m_pPreviewArea != nullptr) {
         m_pPreviewArea->SetUserData2(kHandPointer);
         m_pPreviewArea->SetRender(&CTimeRoom::DrawPreviewArea);
@@ -340,18 +342,18 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
         if (auto* area = dynamic_cast<CCoElement*>(m_pPreviewArea))
             static_cast<void>(area->SetSolidFill(0, 0));
     }
-    m_pDrawer = bind(nullptr, "drawer", nullptr, nullptr, nullptr);
+    m_pDrawer = bind(nullptr, "drawer");
     for (uint32_t i = 1; i <= 8 && code == kErrNone; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "drawer %u", i);
-        bind(m_pDrawer, name, PressTrackProc, ButtonHoverProc, nullptr);
+        bind(m_pDrawer, name, {.button = PressTrackProc, .heartbeat = ButtonHoverProc});
     }
-    bind(m_pDrawer, "drawer arrow left", ArrowTrackProc, ButtonHoverProc, nullptr);
-    bind(m_pDrawer, "drawer arrow right", ArrowTrackProc, ButtonHoverProc, nullptr);
+    bind(m_pDrawer, "drawer arrow left", {.button = ArrowTrackProc, .heartbeat = ButtonHoverProc});
+    bind(m_pDrawer, "drawer arrow right", {.button = ArrowTrackProc, .heartbeat = ButtonHoverProc});
     if (m_pDrawer != nullptr)
         m_pDrawer->SetUserData0(1);
-    m_pDrawerScrubBar = bind(m_pDrawer, "drawer scrubber bar", nullptr, nullptr, nullptr);
-    m_pDrawerScrubber = bind(m_pDrawerScrubBar, "drawer scrubber", OpaqueClickProc, nullptr, nullptr);
+    m_pDrawerScrubBar = bind(m_pDrawer, "drawer scrubber bar");
+    m_pDrawerScrubber = bind(m_pDrawerScrubBar, "drawer scrubber", {.button = OpaqueClickProc});
     if (code != kErrNone)
         return code;
 

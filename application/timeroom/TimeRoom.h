@@ -42,6 +42,15 @@ class z3dCAccelEngine;
 class z3dCAnimManager;
 class z3dCTimelineBase;
 
+// How CTimeRoom::RefreshRows fills the rows again: recount counts the visible timelines anew and
+// places the scroll knob (else the first row stays), namesOnly restyles the rows' names and leaves
+// their tracks and key marks, and redraw has the timeline area drawn.
+struct SRowsRefresh {
+    bool redraw = false;
+    bool namesOnly = false;
+    bool recount = false;
+};
+
 class CTimeRoom : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "time room";
@@ -269,7 +278,7 @@ public:
     [[nodiscard]] int32_t SetupRow(CElement* row, CTLInfo* entry, int32_t index, bool namesOnly);
     void SetRowNameStyle(z3dCTimelineBase* timeline, CTxElement* text, bool redraw);
     void ResetRowNameStyles();
-    [[nodiscard]] int32_t RefreshRows(bool redraw, bool namesOnly, bool recount);
+    [[nodiscard]] int32_t RefreshRows(const SRowsRefresh& refresh);
     [[nodiscard]] int32_t RebuildKeyMarks(bool redraw);
     [[nodiscard]] int32_t UpdateTimeRange(bool redraw);
     void ForgetEntryRow(CTLInfo* entry);

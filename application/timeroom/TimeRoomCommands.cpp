@@ -239,7 +239,7 @@ int32_t CTimeRoom::RefreshForTime(bool timeChanged)
     if (m_pScaleImage != nullptr)
         static_cast<void>(m_pScaleImage->Invalidated(0));
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
-    if (const int32_t r = RefreshRows(true, false, false); r != kErrNone)
+    if (const int32_t r = RefreshRows({.redraw = true}); r != kErrNone)
         return r;
     UpdatePreview({.setTime = true, .drawNow = false});
     RedrawCurve(m_pSelCurve);
@@ -288,7 +288,7 @@ int32_t CTimeRoom::SetViewCamera(bool useDocument, bool refresh)
     }
     if (m_pRenderPreviewEl != nullptr)
         static_cast<void>(m_pRenderPreviewEl->SetImOpacity(useDocument ? 1.0f : 0.0f, refresh ? 1 : 0));
-    return refresh ? RefreshRows(true, false, false) : kErrNone;
+    return refresh ? RefreshRows({.redraw = true}) : kErrNone;
 }
 
 int32_t CTimeRoom::ShowOptionsMenu(const C2iVector& at)
@@ -321,7 +321,7 @@ int32_t CTimeRoom::ShowOptionsMenu(const C2iVector& at)
         if (r != kErrNone)
             return;
         SetExpansionAll(bit, on);
-        r = RefreshRows(true, false, true);
+        r = RefreshRows({.redraw = true, .recount = true});
     };
     switch (item) {
     case 1:
@@ -398,7 +398,7 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
     case kEnd:
     case kHome:
         m_firstRow = key == kEnd ? m_maxFirstRow : 0;
-        return FirstError(RefreshRows(true, false, true), kUITaken);
+        return FirstError(RefreshRows({.redraw = true, .recount = true}), kUITaken);
     case kUp:
         return ScrollByRow(-1, m_pScrollUp);
     case kDown:
@@ -439,7 +439,7 @@ int32_t CTimeRoom::HandleKeyDown(CPlatformData* data)
             if (const int32_t r = EmptyAllTracks(); r != kErrNone)
                 return r;
             SetExpansionAll(bit, flag != 0);
-            return FirstError(RefreshRows(true, false, true), kUITaken);
+            return FirstError(RefreshRows({.redraw = true, .recount = true}), kUITaken);
         };
         switch (letter) {
         case 'z':

@@ -315,7 +315,7 @@ int32_t CTimeRoom::RebuildTimelineList(bool redraw)
     m_firstRow = 0;
     if (const int32_t r = FillRows(); r != kErrNone)
         return r;
-    if (const int32_t r = RefreshRows(false, false, true); r != kErrNone)
+    if (const int32_t r = RefreshRows({.recount = true}); r != kErrNone)
         return r;
     if (m_pTimelineArea != nullptr) {
         static_cast<void>(m_pTimelineArea->Show(0));

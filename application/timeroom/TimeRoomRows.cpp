@@ -505,8 +505,9 @@ int32_t CTimeRoom::SetupRow(CElement* row, CTLInfo* entry, int32_t index, bool n
     return kErrNone;
 }
 
-int32_t CTimeRoom::RefreshRows(bool redraw, bool namesOnly, bool recount)
+int32_t CTimeRoom::RefreshRows(const SRowsRefresh& refresh)
 {
+    const bool recount = refresh.recount;
     g_pHotMark = nullptr;
     if (recount) {
         m_maxFirstRow = m_tlInfo.CountVisible() - m_rowCount;
@@ -533,7 +534,7 @@ int32_t CTimeRoom::RefreshRows(bool redraw, bool namesOnly, bool recount)
         if (entry == nullptr)
             continue;
         entry->m_row = k;
-        if (const int32_t r = SetupRow(row, entry, k, namesOnly); r != kErrNone)
+        if (const int32_t r = SetupRow(row, entry, k, refresh.namesOnly); r != kErrNone)
             return r;
         static_cast<void>(row->Show(0));
     }
@@ -546,7 +547,7 @@ int32_t CTimeRoom::RefreshRows(bool redraw, bool namesOnly, bool recount)
     }
     if (const int32_t r = UpdateTimeRange(false); r != kErrNone)
         return r;
-    if (redraw && m_pTimelineArea != nullptr)
+    if (refresh.redraw && m_pTimelineArea != nullptr)
         static_cast<void>(m_pTimelineArea->Invalidated(0));
     return kErrNone;
 }
@@ -648,7 +649,7 @@ int32_t CTimeRoom::UpdateTimeRange(bool redraw)
     bool changed = false;
     if (const int32_t r = RefreshTextureLinks(nullptr, changed); r != kErrNone)
         return r;
-    return changed ? RefreshRows(true, false, true) : kErrNone;
+    return changed ? RefreshRows({.redraw = true, .recount = true}) : kErrNone;
 }
 
 void CTimeRoom::ForgetEntryRow(CTLInfo* entry)
@@ -701,7 +702,7 @@ int32_t CTimeRoom::PlaybackStep()
     if (const int32_t r = RefreshTextureLinks(nullptr, changed); r != kErrNone)
         return r;
     if (changed)
-        if (const int32_t r = RefreshRows(true, false, true); r != kErrNone)
+        if (const int32_t r = RefreshRows({.redraw = true, .recount = true}); r != kErrNone)
             return r;
     if (!m_pAnim->StepFrame() && m_pAnim->PlayMode() == 0) {
         m_bPlaying = 0;
@@ -710,7 +711,7 @@ int32_t CTimeRoom::PlaybackStep()
         if (const int32_t r = RefreshTextureLinks(&m_tlInfo, changed); r != kErrNone)
             return r;
         if (changed)
-            return RefreshRows(true, false, true);
+            return RefreshRows({.redraw = true, .recount = true});
     }
     return kErrNone;
 }

@@ -102,7 +102,7 @@ int32_t CTimeRoom::ScrollPageTowards(const C2iVector& point)
         }
         if (move != 0) {
             m_firstRow = std::clamp(m_firstRow + move, 0, std::max(0, m_maxFirstRow));
-            if (const int32_t r = RefreshRows(true, false, true); r != kErrNone)
+            if (const int32_t r = RefreshRows({.redraw = true, .recount = true}); r != kErrNone)
                 return r;
         }
     } while (ButtonDown());
@@ -139,22 +139,22 @@ int32_t CTimeRoom::DragScrollKnob(const C2iVector& point)
                 if (!marksHidden) {
                     // The marks are left out while the names scroll; a rest or the release puts them back.
                     marksHidden = true;
-                    r = RefreshRows(false, true, false);
+                    r = RefreshRows({.namesOnly = true});
                     if (m_pTimelineArea != nullptr)
                         static_cast<void>(m_pTimelineArea->Invalidated(0));
                     fast = true;
                 } else {
-                    r = RefreshRows(true, true, false);
+                    r = RefreshRows({.redraw = true, .namesOnly = true});
                 }
                 rested = CTimer::MilliSeconds();
             }
         } else if (fast && CTimer::MilliSeconds() - rested > kKnobRestMilliseconds) {
-            r = RefreshRows(true, false, false);
+            r = RefreshRows({.redraw = true});
             fast = false;
         }
     }
     if (r == kErrNone && fast)
-        r = RefreshRows(true, false, true);
+        r = RefreshRows({.redraw = true, .recount = true});
     return r != kErrNone ? r : kUITaken;
 }
 
@@ -164,7 +164,7 @@ int32_t CTimeRoom::ScrollByRow(int32_t direction, CElement* button)
         const bool can = direction < 0 ? m_firstRow > 0 : m_firstRow < m_maxFirstRow;
         if (can) {
             m_firstRow += direction;
-            if (const int32_t r = RefreshRows(true, false, true); r != kErrNone)
+            if (const int32_t r = RefreshRows({.redraw = true, .recount = true}); r != kErrNone)
                 return r;
             if (m_pTimelineArea != nullptr)
                 static_cast<void>(m_pTimelineArea->Show(1));
@@ -237,7 +237,7 @@ int32_t CTimeRoom::ToggleRowGroup(const CUIMessage& message)
     }
     if (const int32_t r = EmptyAllTracks(); r != kErrNone)
         return r;
-    const int32_t r = RefreshRows(true, false, true);
+    const int32_t r = RefreshRows({.redraw = true, .recount = true});
     return r != kErrNone ? r : kUITaken;
 }
 
@@ -281,7 +281,7 @@ int32_t CTimeRoom::RowTextCommand(const CUIMessage& message)
         GiveStyle(m_pSelRowText, m_smallBarFont, 1);
         m_pSelRowText = nullptr;
     }
-    const int32_t r = RefreshRows(true, false, true);
+    const int32_t r = RefreshRows({.redraw = true, .recount = true});
     return r != kErrNone ? r : kUITaken;
 }
 
@@ -312,7 +312,7 @@ int32_t CTimeRoom::RowMenuChoice_(int32_t item, CTLInfo* entry, bool timelineOnl
         bool changed = false;
         if (const int32_t r = RefreshChannelTextures(*entry, changed); r != kErrNone)
             return r;
-        return changed ? RefreshRows(true, false, true) : kErrNone;
+        return changed ? RefreshRows({.redraw = true, .recount = true}) : kErrNone;
     }
     if (item != 6)
         return kErrNone;

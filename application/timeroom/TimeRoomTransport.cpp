@@ -66,7 +66,7 @@ int32_t CTimeRoom::Settle_(CTLInfoList* list)
     bool changed = false;
     if (const int32_t r = RefreshTextureLinks(list, changed); r != kErrNone)
         return r;
-    return changed ? RefreshRows(true, false, true) : kErrNone;
+    return changed ? RefreshRows({.redraw = true, .recount = true}) : kErrNone;
 }
 
 int32_t CTimeRoom::GoTo_(double seconds)

@@ -112,27 +112,24 @@ int32_t CTreeLab::SetupElements(CResourceEnv* resEnv)
     // 5.
     CElement* ok = nullptr;
     CElement* cancel = nullptr;
-    if (const int32_t r
-        = FindAndBindElement("ok", ok, &ImageButtonProc, &ButtonHoverProc, &ImageButtonReturnKeyProc);
+    if (const int32_t r = FindAndBindElement("ok", ok,
+            {.button = &ImageButtonProc, .heartbeat = &ButtonHoverProc, .key = &ImageButtonReturnKeyProc});
         r != kErrNone)
         return r;
-    if (const int32_t r
-        = FindAndBindElement("cancel", cancel, &ImageButtonProc, &ButtonHoverProc, &ImageButtonCancelKeyProc);
+    if (const int32_t r = FindAndBindElement("cancel", cancel,
+            {.button = &ImageButtonProc, .heartbeat = &ButtonHoverProc, .key = &ImageButtonCancelKeyProc});
         r != kErrNone)
         return r;
     for (CElement* button : {ok, cancel})
         static_cast<void>(button->SetWanted(CElement::kWantsKey, 1));
     CElement* preview = nullptr;
-    if (const int32_t r = FindAndBindElement("tree preview", preview, &ClickProc, nullptr, nullptr);
-        r != kErrNone)
+    if (const int32_t r = FindAndBindElement("tree preview", preview, {.button = &ClickProc}); r != kErrNone)
         return r;
     m_pPreviewImage = CImElement::Cast(preview);
     if (m_pPreviewImage == nullptr)
         return kErrNotFound;
-    static_cast<void>(
-        FindAndBindElement("tree preview options", m_pPreviewOptions, &ClickProc, nullptr, nullptr));
-    static_cast<void>(
-        FindAndBindElement("tree preview presets", m_pPreviewPresets, &ClickProc, nullptr, nullptr));
+    static_cast<void>(FindAndBindElement("tree preview options", m_pPreviewOptions, {.button = &ClickProc}));
+    static_cast<void>(FindAndBindElement("tree preview presets", m_pPreviewPresets, {.button = &ClickProc}));
     const CiRect at = m_pPreviewImage->LocalToPelixDesktop(m_pPreviewImage->LocalLocation());
     const C2iVector origin = HoElement()->LocalToPelixDesktop(C2iVector(0, 0));
     m_PreviewRect = CiRect(at.top - origin.y, at.left - origin.x, at.bottom - origin.y, at.right - origin.x);
@@ -622,28 +619,35 @@ int32_t CTreeLab::HandleUIMessage(const CUIMessage& message)
         return kErrNone;
     const char* name = message.m_name;
     if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_group, kTree)) {
-        if (NameIs(name, "tree preview")) {
-            static_cast<void>(m_Preview.DrawWireframe(nullptr, m_PreviewRect));
-            m_Preview.m_fInteractiveDraw = 0;
-            // Measured from where the button went down, which a busy lab may handle late.
-            const C2iVector pressed = m_pPreviewImage->LocalToPelixDesktop(message.m_point2);
-            static_cast<void>(m_Preview.DragCamera(pressed, nullptr, m_PreviewRect));
-            m_Preview.m_fInteractiveDraw = 1;
-            DrawPreview_();
-            return kUITaken;
-        }
-        if (NameIs(name, "tree preview options"))
-            return RunPreviewOptions_(message);
-        if (NameIs(name, "trunck image button") || NameIs(name, "leaf image button"))
-            return ChoosePicture_(NameIs(name, "trunck image button"));
-        if (NameIs(name, "trunck material button") || NameIs(name, "leaf material button"))
-            return OpenComposer_(NameIs(name, "trunck material button"));
-        if (NameIs(name, "tree preview presets"))
-            return kErrNone;
-        if (NameIs(name, "ok"))
-            return Accept();
-        if (NameIs(name, "cancel"))
-            return Cancel();
+        struct SPress {
+            const char* name;
+            int32_t (*press)(CTreeLab& lab, const CUIMessage& message);
+        };
+        // The lab's own elements; any other name goes on to the controls below.
+        static constexpr SPress kPresses[] = {
+            {"tree preview",
+                [](CTreeLab& l, const CUIMessage& m) {
+                    static_cast<void>(l.m_Preview.DrawWireframe(nullptr, l.m_PreviewRect));
+                    l.m_Preview.m_fInteractiveDraw = 0;
+                    // Measured from where the button went down, which a busy lab may handle late.
+                    const C2iVector pressed = l.m_pPreviewImage->LocalToPelixDesktop(m.m_point2);
+                    static_cast<void>(l.m_Preview.DragCamera(pressed, nullptr, l.m_PreviewRect));
+                    l.m_Preview.m_fInteractiveDraw = 1;
+                    l.DrawPreview_();
+                    return kUITaken;
+                }},
+            {"tree preview options",
+                [](CTreeLab& l, const CUIMessage& m) { return l.RunPreviewOptions_(m); }},
+            {"trunck image button", [](CTreeLab& l, const CUIMessage&) { return l.ChoosePicture_(true); }},
+            {"leaf image button", [](CTreeLab& l, const CUIMessage&) { return l.ChoosePicture_(false); }},
+            {"trunck material button", [](CTreeLab& l, const CUIMessage&) { return l.OpenComposer_(true); }},
+            {"leaf material button", [](CTreeLab& l, const CUIMessage&) { return l.OpenComposer_(false); }},
+            {"tree preview presets", [](CTreeLab&, const CUIMessage&) { return kErrNone; }},
+            {"ok", [](CTreeLab& l, const CUIMessage&) { return l.Accept(); }},
+            {"cancel", [](CTreeLab& l, const CUIMessage&) { return l.Cancel(); }},
+        };
+        if (const SPress* row = FindNamed(kPresses, name))
+            return row->press(*this, message);
     }
     if (NameIs(message.m_group, "picttextures") && NameIs(name, kTree))
         return TakePicture_();

@@ -78,7 +78,7 @@ int32_t CVegetationLab::SetupElements(CResourceEnv* resEnv)
     CElSystem* system = HoElement() != nullptr ? HoElement()->Descendency() : nullptr;
     // 3.
     for (int32_t i = 0; i < kTabs; ++i)
-        static_cast<void>(FindAndBindElement(kTabNames[i], m_tabs[i], ClickProc, nullptr, nullptr));
+        static_cast<void>(FindAndBindElement(kTabNames[i], m_tabs[i], {.button = ClickProc}));
     // 4.
     CDlgPage* pages[kTabs] = {&m_page1, &m_page2, &m_page3};
     for (int32_t i = 0; i < kTabs; ++i)

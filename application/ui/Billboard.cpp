@@ -67,12 +67,13 @@ int32_t CBillboard::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetupFromRes(*resEnv, kGroup); r != kErrNone)
         return r;
     CElement* root = HoElement();
-    if (const int32_t r
-        = FindAndBindChildElement(root, kImage, m_mainElement, ClickProc, nullptr, BillboardKeyProc);
+    if (const int32_t r = FindAndBindChildElement(
+            root, kImage, m_mainElement, {.button = ClickProc, .key = BillboardKeyProc});
         r != kErrNone)
         return r;
     for (const char* name : {kOk, kUrl})
-        if (const int32_t r = BindChildElement(root, name, BillboardPressProc, BillboardHoverProc, nullptr);
+        if (const int32_t r
+            = BindChildElement(root, name, {.button = BillboardPressProc, .heartbeat = BillboardHoverProc});
             r != kErrNone)
             return r;
     return kErrNone;

@@ -307,7 +307,8 @@ int32_t CColorPicker::BindValueField_(int32_t i)
 {
     CElement* element = nullptr;
     if (const int32_t r = FindAndBindChildElement(HoElement(), Numbered("bar text ", i).c_str(), element,
-            ValueFieldClickProc, ValueFieldHoverProc, ValueFieldKeyProc);
+            SElementProcs {
+                .button = ValueFieldClickProc, .heartbeat = ValueFieldHoverProc, .key = ValueFieldKeyProc});
         r != kErrNone)
         return r;
     CTextEdit* edit = nullptr;
@@ -333,13 +334,13 @@ int32_t CColorPicker::SetupElements(CResourceEnv* resEnv)
         return r;
     CElement* root = HoElement();
     CElement* element = nullptr;
-    if (const int32_t r
-        = FindAndBindChildElement(root, "ok", element, ImageButtonProc, nullptr, ImageButtonReturnKeyProc);
+    if (const int32_t r = FindAndBindChildElement(
+            root, "ok", element, SElementProcs {.button = ImageButtonProc, .key = ImageButtonReturnKeyProc});
         r != kErrNone)
         return r;
     static_cast<void>(element->SetWanted(2, 1));
     if (const int32_t r = FindAndBindChildElement(
-            root, "cancel", element, ImageButtonProc, nullptr, ImageButtonCancelKeyProc);
+            root, "cancel", element, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc});
         r != kErrNone)
         return r;
     static_cast<void>(element->SetWanted(2, 1));
@@ -370,7 +371,7 @@ int32_t CColorPicker::SetupElements(CResourceEnv* resEnv)
         if (const int32_t r = MakeWhiteImage_(m_box, m_boxImage); r != kErrNone)
             return r;
     for (const char* name : kModelButtons)
-        if (const int32_t r = BindChildElement(root, name, ImageButtonProc, nullptr, nullptr); r != kErrNone)
+        if (const int32_t r = BindChildElement(root, name, {.button = ImageButtonProc}); r != kErrNone)
             return r;
     for (int32_t i = 0; i < 3; ++i) {
         if (const int32_t r = BindValueField_(i); r != kErrNone)

@@ -140,19 +140,19 @@ CElement* FindChildElement(CElement* parent, const char* name)
     return nullptr;
 }
 
-int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& element,
-    CElement::FButton button, CElement::FHeartbeat heartbeat, CElement::FKey key)
+int32_t FindAndBindChildElement(
+    CElement* parent, const char* name, CElement*& element, const SElementProcs& procs)
 {
     element = FindChildElement(parent, name);
     if (element == nullptr)
         return kErrNotFound;
-    element->SetButton(button);
-    element->SetHeartbeat(heartbeat);
-    element->SetKey(key);
+    element->SetButton(procs.button);
+    element->SetHeartbeat(procs.heartbeat);
+    element->SetKey(procs.key);
     // An element given a key procedure is offered the keys, and so are the elements it lies in, which
     // pass them down: the resources of the dialogs' buttons and of the panels around them leave that
     // bit clear, and Return and Escape would reach nobody.
-    if (key != nullptr)
+    if (procs.key != nullptr)
         for (CElement* taking = element; taking != nullptr; taking = taking->Parent())
             static_cast<void>(taking->SetWanted(CElement::kWantsKey, 1));
     return kErrNone;
@@ -206,11 +206,10 @@ void VeilElement(CElement* element, const char* cover, bool veiled)
         static_cast<void>(veiled ? veil->Show(0) : veil->Hide(0));
 }
 
-int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton button,
-    CElement::FHeartbeat heartbeat, CElement::FKey key)
+int32_t BindChildElement(CElement* parent, const char* name, const SElementProcs& procs)
 {
     CElement* element = nullptr;
-    return FindAndBindChildElement(parent, name, element, button, heartbeat, key);
+    return FindAndBindChildElement(parent, name, element, procs);
 }
 
 // ---- Images and texts ----

@@ -14,6 +14,7 @@ void SetPointerByName(const char* name, uint8_t show);
 int32_t RememberedPointerKind();
 const char* RememberedPointerName();
 
+#include "application/ui/ElementProcs.h"
 #include "framework/elements/Element.h"
 
 class CArgbSurface;
@@ -25,12 +26,10 @@ class CTxElement;
 // ---- Binding ----
 // The element of that name among the descendants of parent (depth first), or null.
 CElement* FindChildElement(CElement* parent, const char* name);
-// Sets the named descendant's button, heartbeat and key procedures (null clears one); 6 when there
-// is no element of that name.
-int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton button,
-    CElement::FHeartbeat heartbeat, CElement::FKey key);
-int32_t FindAndBindChildElement(CElement* parent, const char* name, CElement*& element,
-    CElement::FButton button, CElement::FHeartbeat heartbeat, CElement::FKey key);
+// Sets the named descendant's procedures; 6 when there is no element of that name.
+int32_t BindChildElement(CElement* parent, const char* name, const SElementProcs& procs = {});
+int32_t FindAndBindChildElement(
+    CElement* parent, const char* name, CElement*& element, const SElementProcs& procs = {});
 // A cover over the element: a hidden, inactive child of that name and the element's size, drawn
 // last with the render procedure (which shows it while it is inactive). Without an element there is
 // nothing to cover; kErrMemory when the cover cannot be had.

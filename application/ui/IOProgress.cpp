@@ -56,8 +56,7 @@ int32_t CIOProgress::SetupElements(CResourceEnv* resEnv)
     for (const auto& [name, found] :
         {std::pair {"ioprogress description", &description}, std::pair {"ioprogress status string", &status},
             std::pair {"ioprogress status bar", &bar}, std::pair {"ioprogress cancel", &cancel}})
-        if (const int32_t r = FindAndBindChildElement(root, name, *found, nullptr, nullptr, nullptr);
-            r != kErrNone)
+        if (const int32_t r = FindAndBindChildElement(root, name, *found); r != kErrNone)
             return r;
     m_description = dynamic_cast<CTxElement*>(description);
     m_status = dynamic_cast<CTxElement*>(status);

@@ -322,10 +322,9 @@ bool CUIHostCanvas::IsInputBlocked(const CCFEntryParms& parms)
     return !root->InvisibleBeats();
 }
 
-int32_t CUIHostCanvas::FindAndBindElement(const char* name, CElement*& element, CElement::FButton button,
-    CElement::FHeartbeat heartbeat, CElement::FKey key)
+int32_t CUIHostCanvas::FindAndBindElement(const char* name, CElement*& element, const SElementProcs& procs)
 {
-    return FindAndBindChildElement(HoElement(), name, element, button, heartbeat, key);
+    return FindAndBindChildElement(HoElement(), name, element, procs);
 }
 
 int32_t CUIHostCanvas::CentreAt()

@@ -5,6 +5,7 @@
 // a point. Derived windows implement SetupElements and HandleUIMessage.
 #pragma once
 
+#include "application/ui/ElementProcs.h"
 #include "framework/elements/Element.h"
 #include "framework/elements/HoCanvas.h"
 
@@ -61,10 +62,9 @@ public:
     int32_t LeaveModality();
     // The gate of the windows' heartbeat handlers: true to ignore the beat.
     bool IsInputBlocked(const CCFEntryParms& parms);
-    // The element of that name in the window's tree with the three procedures (null clears one); 6
-    // when there is none, the element then null.
-    int32_t FindAndBindElement(const char* name, CElement*& element, CElement::FButton button,
-        CElement::FHeartbeat heartbeat, CElement::FKey key);
+    // The element of that name in the window's tree, bound to the procedures; 6 when there is none,
+    // the element then null.
+    int32_t FindAndBindElement(const char* name, CElement*& element, const SElementProcs& procs = {});
     // Moves the window so that its main element's centre lies on the point; 13 when it cannot move,
     // 16 without main element, or the set-up's error.
     int32_t CentreAt(const C2iVector& point);

@@ -48,7 +48,8 @@ template<typename From, typename To> int32_t CConvertAction::TransferLinks_(From
                 if (!to.SetHeldLink({to3d, parent, uint8_t(onPath ? 1 : 0), uint8_t(linkedChild ? 1 : 0)}))
                     return kErrMemory;
                 static_cast<void>(from.SetHeldLink({from3d, nullptr, 0, 0}));
-            } else if (const int32_t code = to3d->LinkTo(parent, true, onPath); code != 0) {
+            } else if (const int32_t code = to3d->LinkTo(parent, {.keepKeys = true, .followPath = onPath});
+                       code != 0) {
                 return code;
             }
             to3d->SetFlags(C3dObject::kFollowPath, onPath);
@@ -59,7 +60,7 @@ template<typename From, typename To> int32_t CConvertAction::TransferLinks_(From
                     code != 0)
                     return code;
             if (!held)
-                if (const int32_t code = from3d->LinkTo(nullptr, true, false); code != 0)
+                if (const int32_t code = from3d->LinkTo(nullptr, {.keepKeys = true}); code != 0)
                     return code;
             parent->Notify(C3dObject::kNoticeTracking);
         }

@@ -40,7 +40,7 @@ int32_t DetachFromScene(C3dObject& object, const C3dBaseSys* holding, SHeldLink&
         return 0;
     const bool onPath = (object.Flags() & C3dObject::kFollowPath) != 0;
     const bool linkedChild = (object.Flags2() & C3dObject::kLinkedChild) != 0;
-    if (const int32_t code = object.LinkTo(nullptr, true, false); code != 0)
+    if (const int32_t code = object.LinkTo(nullptr, {.keepKeys = true}); code != 0)
         return code;
     link.parent = parent;
     link.onPath = onPath ? 1 : 0;
@@ -52,7 +52,8 @@ int32_t RelinkToScene(C3dObject& object, const SHeldLink& link)
 {
     if (link.parent == nullptr || object.Parent() != nullptr)
         return 0;
-    if (const int32_t code = object.LinkTo(link.parent, true, link.onPath != 0); code != 0)
+    if (const int32_t code = object.LinkTo(link.parent, {.keepKeys = true, .followPath = link.onPath != 0});
+        code != 0)
         return code;
     object.SetFlags2(C3dObject::kLinkedChild, link.linkedChild != 0);
     return 0;

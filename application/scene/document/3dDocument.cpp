@@ -230,7 +230,8 @@ void C3dDocument::RemoveObject(CDeleteAction* action, C3dObject* object, bool de
     C3dObject* parent = object->Parent();
     const bool onPath = (object->Flags() & C3dObject::kFollowPath) != 0 && parent != nullptr
         && parent->ClassTag() == C3dObject::kClassPath;
-    if (detach && parent != nullptr && object->LinkTo(nullptr, true, false) == 0 && parent->IsGroup()) {
+    if (detach && parent != nullptr && object->LinkTo(nullptr, {.keepKeys = true}) == 0
+        && parent->IsGroup()) {
         if (static_cast<C3dGroup*>(parent)->MemberCount() == 1) {
             // A group of one member is no group: the member takes its place, as member or linked
             // child of the group's parent as the group was, and linked children of the group follow.
@@ -241,7 +242,7 @@ void C3dDocument::RemoveObject(CDeleteAction* action, C3dObject* object, bool de
             while (moved && parent->ChildCount() > 0) {
                 C3dObject* child = parent->ChildAt(0);
                 const bool isMember = child == member;
-                moved = child->LinkTo(above, true, false) == 0;
+                moved = child->LinkTo(above, {.keepKeys = true}) == 0;
                 if (moved && isMember)
                     child->SetFlags2(C3dObject::kLinkedChild, linked);
             }
@@ -264,7 +265,9 @@ void C3dDocument::RemoveObject(CDeleteAction* action, C3dObject* object, bool de
     while (index < object->ChildCount()) {
         C3dObject* child = object->ChildAt(index);
         if (child->IsCamera()) {
-            if (child->LinkTo(above, true, (child->Flags() & C3dObject::kFollowPath) != 0) != 0)
+            if (child->LinkTo(
+                    above, {.keepKeys = true, .followPath = (child->Flags() & C3dObject::kFollowPath) != 0})
+                != 0)
                 ++index;
             continue;
         }

@@ -225,7 +225,7 @@ int32_t C3dDocument::CopySelection(bool cut)
                 return kErrMemory;
             copy->SetName(object->Name());
             if (copy->Parent() != nullptr)
-                if (const int32_t code = copy->LinkTo(nullptr, true, false); code != 0)
+                if (const int32_t code = copy->LinkTo(nullptr, {.keepKeys = true}); code != 0)
                     return code;
         }
     }
@@ -503,7 +503,7 @@ int32_t C3dDocument::ReplicateSelection(uint32_t count, const CTransformation::S
                 copy->SetLinkMatrix(link);
                 if (linkToPrevious) {
                     const bool follow = (previous->Flags() & C3dObject::kFollowPath) != 0;
-                    result = copy->LinkTo(previous, keepPlacement, follow);
+                    result = copy->LinkTo(previous, {.keepKeys = keepPlacement, .followPath = follow});
                 }
             } else {
                 copy->SetPendingChanges(kChangedOnPath);

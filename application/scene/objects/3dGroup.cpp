@@ -117,7 +117,7 @@ C3dObject* C3dGroup::Duplicate(C3dBaseSys* system, bool hierarchy, bool tracking
         C3dObject* other = first->IsCamera() ? second : (second->IsCamera() ? first : nullptr);
         if (other != nullptr && !other->IsCamera()) {
             C3dObject* copy = other->Duplicate(system, hierarchy, tracking, animation, naming);
-            if (copy != nullptr && copy->LinkTo(Parent(), false, false) != 0) {
+            if (copy != nullptr && copy->LinkTo(Parent()) != 0) {
                 DisposeSceneObject(copy);
                 return nullptr;
             }
@@ -452,7 +452,7 @@ bool NumberLinkedGroups(CSpoolDynTable<C3dBase*>& objects)
             bool started = false;
             for (C3dObject* member : members) {
                 const C3dBox bounds = member->WorldBounds();
-                if (member->LinkTo(group, false, false) != 0) {
+                if (member->LinkTo(group) != 0) {
                     group->m_bNumbering = 0;
                     return false;
                 }

@@ -73,6 +73,13 @@ C3dObjectUI* NewDefaultObjectUI();
 // The New function of an element class: a ready element, or null.
 using C3dNewProc = C3dBase* (*)();
 
+// How C3dObject::LinkTo moves an object under its new parent. keepKeys rebuilds its transform keys so
+// that it keeps its world motion; followPath, with keepKeys, has it follow the path it is linked to.
+struct SLinking {
+    bool keepKeys = false;
+    bool followPath = false;
+};
+
 class C3dObject : public C3dAnimBase {
 public:
     // First flag word.
@@ -429,9 +436,9 @@ public:
     C3dObject* ChildAt(uint32_t index) const;
     CDynTable<C3dObject*>* Children() const { return m_children; }
     bool CanAdopt(const C3dObject* object) const;
-    // Moves the object under parent (null: to the top) keeping its world frame; with keepKeys its
-    // transform keys are rebuilt so that it keeps its world motion. A refused link (23) changes nothing.
-    int32_t LinkTo(C3dObject* parent, bool keepKeys, bool followPath);
+    // Moves the object under parent (null: to the top) keeping its world frame, its keys as linking
+    // says. A refused link (23) changes nothing.
+    int32_t LinkTo(C3dObject* parent, const SLinking& linking = {});
     int32_t ChooseLinkSwitches(C3dObject* parent);
     int32_t KeyTransforms(CDynTable<Transform4D>& table);
     int32_t RestoreKeyTransforms(const CDynTable<Transform4D>& table);

@@ -198,7 +198,7 @@ int32_t C3dObject::RemoveAllChildren(bool deleteTable)
     for (uint32_t i = ChildCount(); i-- > 0;) {
         if (i >= ChildCount())
             continue;
-        if (const int32_t code = ChildAt(i)->LinkTo(nullptr, true, false); code != 0)
+        if (const int32_t code = ChildAt(i)->LinkTo(nullptr, {.keepKeys = true}); code != 0)
             result = code;
     }
     // Children whose unlink failed become roots too, so that no parent pointer is left dangling.
@@ -219,7 +219,8 @@ int32_t C3dObject::TakeChildren(C3dObject& other)
         if (i >= other.ChildCount())
             continue;
         C3dObject* child = other.ChildAt(i);
-        if (const int32_t code = child->LinkTo(this, false, (child->m_flags & kFollowPath) != 0); code != 0)
+        if (const int32_t code = child->LinkTo(this, {.followPath = (child->m_flags & kFollowPath) != 0});
+            code != 0)
             result = code;
     }
     other.ForgetChildren(true);
@@ -230,7 +231,7 @@ int32_t C3dObject::CopyHierarchy(C3dObject& source)
 {
     RemoveAllChildren(false);
     if (m_parent != source.m_parent) {
-        if (const int32_t code = LinkTo(source.m_parent, false, (source.m_flags & kFollowPath) != 0);
+        if (const int32_t code = LinkTo(source.m_parent, {.followPath = (source.m_flags & kFollowPath) != 0});
             code != 0)
             return code;
         SetFlags2(kLinkedChild, (source.m_flags2 & kLinkedChild) != 0);
@@ -246,7 +247,8 @@ int32_t C3dObject::CopyHierarchy(C3dObject& source)
             DisposeTree_(copy);
             return kErrMemory;
         }
-        if (const int32_t code = copy->LinkTo(this, false, (child->m_flags & kFollowPath) != 0); code != 0) {
+        if (const int32_t code = copy->LinkTo(this, {.followPath = (child->m_flags & kFollowPath) != 0});
+            code != 0) {
             DisposeTree_(copy);
             return code;
         }
@@ -256,13 +258,13 @@ int32_t C3dObject::CopyHierarchy(C3dObject& source)
     return 0;
 }
 
-int32_t C3dObject::LinkTo(C3dObject* parent, bool keepKeys, bool followPath)
+int32_t C3dObject::LinkTo(C3dObject* parent, const SLinking& linking)
 {
     // A refused link changes nothing: the test runs before the object leaves its parent.
     if (parent != nullptr && !parent->CanAdopt(this))
         return kErrNesting;
     const C34Matrix world = m_placement.LinkMatrix();
-    if (!keepKeys) {
+    if (!linking.keepKeys) {
         if (m_parent != nullptr)
             if (const int32_t code = m_parent->RemoveChild(this, true); code != 0)
                 return code;
@@ -279,7 +281,7 @@ int32_t C3dObject::LinkTo(C3dObject* parent, bool keepKeys, bool followPath)
             if (const int32_t code = m_parent->RemoveChild(this, true); code != 0)
                 return code;
         if (parent != nullptr) {
-            SetFlags(kFollowPath, followPath && parent->ClassTag() == kClassPath);
+            SetFlags(kFollowPath, linking.followPath && parent->ClassTag() == kClassPath);
             if (parent != m_parent)
                 if (const int32_t code = parent->AddChild(this); code != 0)
                     return code;

@@ -9,8 +9,7 @@ int32_t CPushButton::Attach(
 {
     if (parent != nullptr) {
         CElement* element = nullptr;
-        static_cast<void>(
-            FindAndBindChildElement(parent, name, element, OpacityButtonProc, nullptr, nullptr));
+        static_cast<void>(FindAndBindChildElement(parent, name, element, {.button = OpacityButtonProc}));
     }
     Record(canvas, parent, function);
     m_name.Set(name);

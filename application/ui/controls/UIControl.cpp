@@ -21,9 +21,9 @@ CElement* CUIControl::BindElement(
 {
     CElement* element = nullptr;
     if (parent)
-        static_cast<void>(FindAndBindChildElement(parent, name, element, button, nullptr, nullptr));
+        static_cast<void>(FindAndBindChildElement(parent, name, element, {.button = button}));
     else if (canvas)
-        static_cast<void>(canvas->FindAndBindElement(name, element, button, nullptr, nullptr));
+        static_cast<void>(canvas->FindAndBindElement(name, element, {.button = button}));
     return element;
 }
 

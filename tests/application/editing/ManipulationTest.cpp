@@ -80,7 +80,7 @@ TEST_F(ManipulationTest, LockedObjectsAndMembersOfLockedGroupsAreNeitherChangedN
     locked->SetFlags(C3dObject::kLocked, true);
     auto* group = doc->Make<C3dGroup>();
     UndoBox* member = doc->Make();
-    ASSERT_EQ(member->LinkTo(group, false, false), 0);
+    ASSERT_EQ(member->LinkTo(group), 0);
     group->SetFlags(C3dObject::kLocked, true);
     UndoBox* free = doc->Make();
     for (C3dObject* o :
@@ -200,7 +200,7 @@ TEST_F(ManipulationTest, APathFollowerMovesItsParameterByAPixelsWorth)
     auto* path = doc->Make<C3dPath>();
     ASSERT_EQ(path->CreateDefault(4, false), 0);
     UndoBox* box = doc->Make();
-    ASSERT_EQ(box->LinkTo(path, false, false), 0);
+    ASSERT_EQ(box->LinkTo(path), 0);
     box->SetFlags(C3dObject::kFollowPath, true);
     box->SetPathParameter(0.1f);
     Add(*box);
@@ -219,7 +219,7 @@ TEST_F(ManipulationTest, WithSpaceAFollowerMovesItsOwnTranslationNotItsParameter
     auto* path = doc->Make<C3dPath>();
     ASSERT_EQ(path->CreateDefault(4, false), 0);
     UndoBox* box = doc->Make();
-    ASSERT_EQ(box->LinkTo(path, false, false), 0);
+    ASSERT_EQ(box->LinkTo(path), 0);
     box->SetFlags(C3dObject::kFollowPath, true);
     box->SetPathParameter(0.1f);
     Add(*box);

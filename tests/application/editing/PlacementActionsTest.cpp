@@ -94,7 +94,7 @@ TEST_F(PlacementActionsTest, CaptureWithChildrenLeavesSelectedChildrenToTheCalle
     UndoBox* b = doc->Make();
     UndoBox* c = doc->Make();
     for (C3dObject* child : {a, b, c})
-        ASSERT_EQ(child->LinkTo(parent, false, false), 0);
+        ASSERT_EQ(child->LinkTo(parent), 0);
     b->Select();
     CMatrixAction action;
     ASSERT_EQ(action.Capture(parent, true), 0);

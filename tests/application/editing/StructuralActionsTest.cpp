@@ -25,7 +25,7 @@ protected:
     {
         auto* group = doc->Make<C3dGroup>();
         for (C3dObject* member : members) {
-            EXPECT_EQ(member->LinkTo(group, true, false), 0);
+            EXPECT_EQ(member->LinkTo(group, {.keepKeys = true}), 0);
             member->SetFlags2(C3dObject::kLinkedChild, linkedChild);
         }
         return group;
@@ -79,7 +79,7 @@ TEST_F(StructuralActionsTest, CreatedFollowerLeavesItsPathWhileUndone)
 {
     UndoBox* path = doc->Make(kPathTag);
     UndoBox* follower = doc->Make();
-    ASSERT_EQ(follower->LinkTo(path, true, true), 0);
+    ASSERT_EQ(follower->LinkTo(path, {.keepKeys = true, .followPath = true}), 0);
     ASSERT_TRUE(follower->Flags() & C3dObject::kFollowPath);
     {
         CCreateAction action(&doc->Scene());
@@ -103,14 +103,14 @@ TEST_F(StructuralActionsTest, DeleteUndoRelinksReaimsAndReselects)
     UndoBox* parent = doc->Make();
     UndoBox* target = doc->Make();
     UndoBox* aimer = doc->Make();
-    ASSERT_EQ(target->LinkTo(parent, true, false), 0);
+    ASSERT_EQ(target->LinkTo(parent, {.keepKeys = true}), 0);
     ASSERT_EQ(aimer->SetTrackObject(target), 0);
     target->Select();
 
     auto action = std::make_unique<CDeleteAction>(&doc->Scene());
     ASSERT_TRUE(action->IsValid());
     // As the document's removal does it: detach, then hand over.
-    ASSERT_EQ(target->LinkTo(nullptr, true, false), 0);
+    ASSERT_EQ(target->LinkTo(nullptr, {.keepKeys = true}), 0);
     ASSERT_TRUE(action->AddObject(target, parent, false));
     EXPECT_FALSE(doc->InScene(target));
     EXPECT_FALSE(action->AddObject(nullptr, nullptr, false));
@@ -257,17 +257,17 @@ TEST_F(StructuralActionsTest, ConvertTwoObjectsUndoRestoresLinksRedoReverses)
     UndoBox* first = doc->Make();
     UndoBox* second = doc->Make();
     UndoBox* child = doc->Make();
-    ASSERT_EQ(first->LinkTo(path, true, true), 0);
-    ASSERT_EQ(child->LinkTo(second, true, false), 0);
+    ASSERT_EQ(first->LinkTo(path, {.keepKeys = true, .followPath = true}), 0);
+    ASSERT_EQ(child->LinkTo(second, {.keepKeys = true}), 0);
 
     auto* action = new CConvertAction(&scene);
     ASSERT_TRUE(action->IsValid());
     // The conversion steps: each replacement takes its original's place, the original is removed.
     UndoBox* firstNew = doc->Make(FourCharCode("sphr"));
     UndoBox* secondNew = doc->Make(FourCharCode("sphr"));
-    ASSERT_EQ(firstNew->LinkTo(path, true, true), 0);
+    ASSERT_EQ(firstNew->LinkTo(path, {.keepKeys = true, .followPath = true}), 0);
     ASSERT_EQ(secondNew->TakeChildren(*second), 0);
-    ASSERT_EQ(first->LinkTo(nullptr, true, false), 0);
+    ASSERT_EQ(first->LinkTo(nullptr, {.keepKeys = true}), 0);
     ASSERT_TRUE(action->DeleteAction()->AddObject(first, path, true));
     ASSERT_TRUE(action->DeleteAction()->AddObject(second, nullptr, false));
     ASSERT_TRUE(action->CreateAction()->AddObject(firstNew, false));

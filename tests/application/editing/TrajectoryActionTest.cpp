@@ -23,7 +23,7 @@ protected:
         path = doc->Make<C3dPath>();
         ASSERT_EQ(path->CreateDefault(4, false), 0);
         follower = doc->Make();
-        ASSERT_EQ(follower->LinkTo(path, false, false), 0);
+        ASSERT_EQ(follower->LinkTo(path), 0);
         follower->SetFlags(C3dObject::kFollowPath, true);
         follower->SetPathParameter(1.0f);
         ASSERT_EQ(path->UpdateFollowers(), 0);

@@ -725,7 +725,7 @@ TEST_F(EditCameraTest, TheParentAndTrackMenusOfferTheEligibleObjectsInNameOrder)
     // Linked below the edited camera: no parent for it.
     C3dObject* rider = AddSphere(C3dVector(3, 0, 0), 1);
     rider->SetName("rider");
-    ASSERT_EQ(rider->LinkTo(Scene(), false, false), 0);
+    ASSERT_EQ(rider->LinkTo(Scene()), 0);
     // Edited through another view camera: the exclusion still starts from the edited camera.
     Doc().SetActiveCamera(Director());
     const uint32_t flags = Scene()->Flags();
@@ -840,7 +840,7 @@ TEST_P(EditCameraRelinkTest, UndoPutsTheCameraBackUnderItsFormerParentAndRedoRel
     AddSphere(C3dVector(-3, 2, 7), 1)->SetName("new parent");
     AddPath(5, false, "rail");
     if (c.startLinked) {
-        ASSERT_EQ(Scene()->LinkTo(former, true, false), 0);
+        ASSERT_EQ(Scene()->LinkTo(former, {.keepKeys = true}), 0);
     }
     const SLinkState before = StateOf(Scene());
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));
@@ -892,7 +892,7 @@ TEST_F(EditCameraTest, ARelinkTheNewParentRefusesLeavesTheCameraWithItsFormerPar
     refusing->SetDefaults();
     refusing->SetName("refusing");
     ASSERT_EQ(window->RebuildDocumentTables(true), 0);
-    ASSERT_EQ(Scene()->LinkTo(former, true, false), 0);
+    ASSERT_EQ(Scene()->LinkTo(former, {.keepKeys = true}), 0);
     const C3dVector world = World(Scene());
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));
     ASSERT_NO_FATAL_FAILURE(Choose("link text parent", "refusing"));
@@ -1003,8 +1003,8 @@ TEST_F(EditCameraTest, AMemberOfASmallGroupStaysInItWithABeep)
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(Doc().ObjectSystem()->Register(group), 0);
     group->SetDefaults();
-    ASSERT_EQ(ball->LinkTo(group, false, false), 0);
-    ASSERT_EQ(Scene()->LinkTo(group, false, false), 0);
+    ASSERT_EQ(ball->LinkTo(group), 0);
+    ASSERT_EQ(Scene()->LinkTo(group), 0);
     ASSERT_EQ(window->RebuildDocumentTables(true), 0);
     const uint32_t flags = Scene()->Flags();
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));
@@ -1063,7 +1063,7 @@ TEST_F(EditCameraTest, ThePositionOnAPathShowsInPercentAndTypingAndDraggingMoveI
     EXPECT_NEAR(Scene()->PathParameter(), 3.6, 1e-5);
 
     // A closed path of five points is five long: position 2 is 40 percent, and 150 stays.
-    static_cast<void>(Scene()->LinkTo(nullptr, false, false));
+    static_cast<void>(Scene()->LinkTo(nullptr));
     C3dPath* closed = AddPath(5, true, "closed");
     ASSERT_NO_FATAL_FAILURE(PutOnPath(closed, 2));
     ASSERT_NO_FATAL_FAILURE(OpenOn(true));

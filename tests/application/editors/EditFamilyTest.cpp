@@ -225,7 +225,7 @@ TEST_F(EditFamilyTest, PressDragAndReleaseGivesTheSelectionTheFamilyGroupsDeep)
     C3dObject* group = nullptr;
     ASSERT_EQ(window->GroupSelection(&group, nullptr, true, false), 0);
     ASSERT_NE(group, nullptr);
-    ASSERT_EQ(linked->LinkTo(group, false, false), 0);
+    ASSERT_EQ(linked->LinkTo(group), 0);
     linked->SetFlags2(C3dObject::kLinkedChild, true);
     ASSERT_EQ(window->RebuildDocumentTables(true), 0);
     Select({group, lone});

@@ -159,7 +159,7 @@ protected:
         group->SetDefaults();
         group->SetName(name);
         for (C3dObject* member : members)
-            EXPECT_EQ(member->LinkTo(group, false, false), 0);
+            EXPECT_EQ(member->LinkTo(group), 0);
         EXPECT_EQ(window->RebuildDocumentTables(true), 0);
         return group;
     }
@@ -421,8 +421,8 @@ TEST_F(EditObjAttrsTest, ASelectedChildComesOnceAfterItsParentAndAnUnselectedOne
     C3dObject* middle = AddSphere(C3dVector(1, 0, 0), 1.0);
     C3dObject* grandchild = AddSphere(C3dVector(2, 0, 0), 1.0);
     C3dObject* other = AddSphere(C3dVector(5, 0, 0), 1.0);
-    ASSERT_EQ(middle->LinkTo(parent, false, false), 0);
-    ASSERT_EQ(grandchild->LinkTo(middle, false, false), 0);
+    ASSERT_EQ(middle->LinkTo(parent), 0);
+    ASSERT_EQ(grandchild->LinkTo(middle), 0);
     ASSERT_EQ(window->RebuildDocumentTables(true), 0);
     ASSERT_NO_FATAL_FAILURE(Select({grandchild, other, parent}));
     ASSERT_NO_FATAL_FAILURE(Open());
@@ -1254,7 +1254,7 @@ TEST_F(EditObjAttrsTest, ChildrenLeftOutOfTheEditKeepTheirPlace)
     C3dObject* parent = AddSphere(C3dVector(1, 0, 0), 1.0);
     parent->SetRotation(C3dVector(0, 0, double(CMath::pir_) / 2));
     C3dObject* child = AddSphere(C3dVector(4, 1, 0), 1.0);
-    ASSERT_EQ(child->LinkTo(parent, false, false), 0);
+    ASSERT_EQ(child->LinkTo(parent), 0);
     ASSERT_EQ(window->RebuildDocumentTables(true), 0);
     const C34Matrix placed = child->Placement().WorldMatrix();
     // Shown in the scene's space like its origin and written back, the child of a turned and moved

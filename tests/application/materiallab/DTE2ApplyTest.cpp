@@ -66,7 +66,7 @@ protected:
         m2 = Make<C3dCube>("m2");
         linked = Make<C3dCube>("linked");
         group = GroupOf({m1, m2});
-        ASSERT_EQ(linked->LinkTo(group, true, false), 0);
+        ASSERT_EQ(linked->LinkTo(group, {.keepKeys = true}), 0);
         ASSERT_NE(linked->Flags2() & C3dObject::kLinkedChild, 0u);
         for (C3dObject* object : {a, b, m1, m2, linked})
             if (!object->Material())

@@ -223,7 +223,7 @@ TEST_F(EditPaletteConvertTest, AGroupConvertsItsMembersButNotCamerasPathsOrLinke
     ASSERT_NE(group, nullptr);
     // A linked child of the group stays what it is.
     C3dObject* linked = AddSphere(C3dVector(0, 5, 0), 1);
-    ASSERT_EQ(linked->LinkTo(group, true, false), 0);
+    ASSERT_EQ(linked->LinkTo(group, {.keepKeys = true}), 0);
     linked->SetFlags2(C3dObject::kLinkedChild, true);
     Select({group});
 

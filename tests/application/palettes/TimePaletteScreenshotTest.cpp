@@ -87,7 +87,7 @@ TEST_F(TimePaletteScreenshot, TheTimePageWithTheGuideTicksRangeScrubberAndMemory
     Clock().SetMark(0, 0.0);
     Clock().SetMark(3, 2.0);
     ASSERT_EQ(palette->TogglePage(), 0);
-    ASSERT_EQ(palette->Refresh(false, true, false, false), 0);
+    ASSERT_EQ(palette->Refresh({.redraw = true}), 0);
     SettleOnScreen(*palette);
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);

@@ -582,16 +582,16 @@ TEST_F(TimePaletteTest, TheClockSnapsOntoANearbyKeyOfTheSkyButNeverOntoZero)
     ASSERT_EQ(sky->Timelines().AddKeyAt(1.0, track, added), 0);
     ASSERT_TRUE(added);
     SetTime(1.00005);
-    ASSERT_EQ(palette->Refresh(false, false, false, false), 0);
+    ASSERT_EQ(palette->Refresh(), 0);
     EXPECT_DOUBLE_EQ(Clock().CurrentScaledTime(), 1.0);
     EXPECT_EQ(CTimePalette::Overlay(palette->Key()), 1.0f);
     // A key at time 0 is never snapped to.
     SetTime(0.00005);
-    ASSERT_EQ(palette->Refresh(false, false, false, false), 0);
+    ASSERT_EQ(palette->Refresh(), 0);
     EXPECT_DOUBLE_EQ(Clock().CurrentScaledTime(), 0.00005);
     // Far from any key the indicator is dark.
     SetTime(2.5);
-    ASSERT_EQ(palette->Refresh(false, false, false, false), 0);
+    ASSERT_EQ(palette->Refresh(), 0);
     EXPECT_EQ(CTimePalette::Overlay(palette->Key()), 0.0f);
 }
 
@@ -601,7 +601,7 @@ TEST_F(TimePaletteTest, StoredMemoryTimesLightTheirDotsAndUnsetOnesStayDark)
     Clock().SetMark(1, z3dCAnimManager::kUnsetMark);
     Clock().SetMark(2, 1.5);
     Clock().SetMarkIndex(2);
-    ASSERT_EQ(palette->Refresh(false, true, false, false), 0);
+    ASSERT_EQ(palette->Refresh({.redraw = true}), 0);
     EXPECT_EQ(CTimePalette::Overlay(palette->MemoryDot(0)), 1.0f);
     EXPECT_EQ(CTimePalette::Overlay(palette->MemoryDot(1)), 0.0f);
     EXPECT_EQ(CTimePalette::ImageIndex(palette->MemoryDot(2)), 1u);

@@ -96,7 +96,7 @@ TEST_F(
     C3dObject* b = Make<C3dCube>("b");
     C3dObject* linked = Make<C3dCube>("linked");
     C3dGroup* group = GroupOf({a, b});
-    ASSERT_EQ(linked->LinkTo(group, true, false), 0);
+    ASSERT_EQ(linked->LinkTo(group, {.keepKeys = true}), 0);
     ASSERT_NE(linked->Flags2() & C3dObject::kLinkedChild, 0u);
     for (C3dObject* object : {a, b, linked, camera})
         if (!object->Material()) {
@@ -206,7 +206,7 @@ TEST_F(ObjMatPresetsDocumentTest, AddingRefusesCamerasAndWritesNothing)
     C3dObject* camera = Make<C3dCamera>("camera");
     C3dObject* ball = Make<C3dSphere>("ball");
     C3dGroup* group = GroupOf({ball});
-    ASSERT_EQ(camera->LinkTo(ball, true, false), 0);
+    ASSERT_EQ(camera->LinkTo(ball, {.keepKeys = true}), 0);
     struct SCase {
         C3dObject* target;
         const char* told;
@@ -252,7 +252,7 @@ TEST_F(ObjMatPresetsDocumentTest, WithoutItsListsAddingFallsBackToTheBuiltInText
     OpenUserCollection();
     C3dObject* ball = Make<C3dSphere>("ball");
     C3dObject* camera = Make<C3dCamera>("camera");
-    ASSERT_EQ(camera->LinkTo(ball, true, false), 0);
+    ASSERT_EQ(camera->LinkTo(ball, {.keepKeys = true}), 0);
     palette->SetTarget(ball, false);
     testing::internal::CaptureStderr();
     EXPECT_EQ(palette->StartAdd(), 26);

@@ -62,7 +62,7 @@ protected:
     {
         auto* group = dynamic_cast<C3dGroup*>(Make<C3dGroup>("group", &C3dGroup::Create));
         for (C3dObject* member : members) {
-            EXPECT_EQ(member->LinkTo(group, true, false), 0);
+            EXPECT_EQ(member->LinkTo(group, {.keepKeys = true}), 0);
             member->SetFlags2(C3dObject::kLinkedChild, false);
         }
         return group;

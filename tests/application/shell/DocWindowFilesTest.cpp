@@ -244,7 +244,7 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
     C3dObject* member = AddSphere("member");
     C3dObject* group = Add(SceneFactoryFor(C3dBase::kFamObject, kClassGroupTag), "group");
     ASSERT_NE(group, nullptr);
-    ASSERT_EQ(member->LinkTo(group, true, false), 0);
+    ASSERT_EQ(member->LinkTo(group, {.keepKeys = true}), 0);
     ball->SetLinkPosition(C3dVector(1, 2, 3), false);
     bool changed = false;
     ASSERT_EQ(ball->AddKey(0, changed, C3dObject::kTrackLocation), 0);
@@ -605,7 +605,7 @@ TEST_F(DocWindowFiles, AMergeLeavesSaveEnabledAndOpeningEmptiesTheRing)
     C3dObject* aimer = AddSphere("aimer");
     ASSERT_EQ(aimer->SetTrackObject(target), 0);
     C3dObject* member = AddSphere("member");
-    ASSERT_EQ(member->LinkTo(target, true, false), 0);
+    ASSERT_EQ(member->LinkTo(target, {.keepKeys = true}), 0);
     PushDeleteOf(aimer);
     PushDeleteOf(member);
     // A deleted object whose material shows a picture of the scene's picture list, which the open

@@ -402,7 +402,7 @@ TEST_F(BoundsManipulatorTest, ScalingKeepsEachObjectsOwnAnchorWhateverTheSelecti
     C3dObject* parent = AddSphere({0, 1, 0}, 2);
     C3dObject* child = AddSphere({0, 4, 0}, 1);
     C3dObject* other = AddSphere({6, 1, 3}, 1);
-    ASSERT_EQ(child->LinkTo(parent, false, false), 0);
+    ASSERT_EQ(child->LinkTo(parent), 0);
     // The child's pivot lies off its centre, so its anchor differs from the others' in its frame.
     child->MoveLinkPosition(C3dVector(3, 0, 0), true);
     ASSERT_EQ(window->RebuildDocumentTables(true), 0);

@@ -295,7 +295,7 @@ TEST_F(MoviePreviewTest, TheTimePaletteShowsTheFrameOfANewTimeWhileThePreviewIsS
     window->SetMoviePreviewFlags(kStory);
     ASSERT_EQ(window->StartMoviePreview(), kErrNone);
     Clock().SetCurrentFrame(1);
-    ASSERT_EQ(time->ShowCurrentTime(true, true, true, false), kErrNone);
+    ASSERT_EQ(time->ShowCurrentTime(), kErrNone);
     EXPECT_TRUE(window->MoviePreviewShown());
     EXPECT_EQ(window->NanoMovie().CursorFrame(), 1);
     EXPECT_EQ(Pixels(control->NanoImage()), Pixels(window->NanoMovie()[1]));

@@ -64,7 +64,7 @@ TEST_F(MoviePreviewScreenshot, TheGridOfFramesOverTheViewWithTheCurrentFrameFram
     ASSERT_TRUE(window->MoviePreviewShown());
     // The current frame is the fifth; the grid goes to the screen.
     Clock().SetCurrentFrame(4);
-    ASSERT_EQ(time->ShowCurrentTime(true, true, true, false), kErrNone);
+    ASSERT_EQ(time->ShowCurrentTime(), kErrNone);
     static_cast<void>(window->ReleaseDrawingDest(window->DrawingDest()));
     SDL_PumpEvents();
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();

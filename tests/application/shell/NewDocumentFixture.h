@@ -91,7 +91,7 @@ protected:
     // The object following the path at a parameter.
     static void Follow(C3dObject* object, C3dPath* path, float parameter)
     {
-        ASSERT_EQ(object->LinkTo(path, false, true), 0);
+        ASSERT_EQ(object->LinkTo(path, {.followPath = true}), 0);
         object->SetFlags(C3dObject::kFollowPath, true);
         object->SetPathParameter(parameter);
     }

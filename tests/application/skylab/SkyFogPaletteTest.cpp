@@ -154,7 +154,7 @@ TEST_F(SkyFogPaletteTest, SunMoonTurnsTheSunOverAsOneUndoStep)
 {
     S().m_sunDirection = C3dVector(0.4, 0.3, -0.2);
     S().m_sunUp = 1;
-    palette->Refresh(false, true, true, true, false);
+    palette->Refresh({.mayRender = false});
     palette->Redraw();
     const C3dVector sun = S().m_sunDirection;
     CImage* ball = Image("sun light control")->Image();
@@ -283,7 +283,7 @@ TEST_F(SkyFogPaletteTest, OptionPressOnCloudCoverTurnsTheCloudsOffWithoutADrag)
     S().m_stratusOn = 1;
     S().m_cumulusOn = 1;
     S().m_cloudCover = 20;
-    palette->Refresh(false, true, false, false, false);
+    palette->Refresh({.pushUndo = false, .clearSelectedDot = false, .mayRender = false});
     palette->Redraw();
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
     static_cast<void>(Drag("cloud cover", C2iVector(30, 12), 25, 0));
@@ -562,7 +562,7 @@ TEST_F(SkyFogPaletteTest, QuietUpdateAsksForNoRender)
 TEST_F(SkyFogPaletteTest, ResetSkyIsOneUndoStep)
 {
     S().m_shadowIntensity = 7;
-    palette->Refresh(false, true, true, true, true);
+    palette->Refresh();
     CUndoableAction* top = TopUndo();
     ASSERT_EQ(Command("sky 0 dot", 0), kUITaken);
     EXPECT_NE(TopUndo(), top);
@@ -583,7 +583,7 @@ TEST_F(SkyFogPaletteTest, ResetSkyUnderAutoKeyKeysEveryValueThatDiffers)
     S().m_ringA = defaults.m_ringA + 20;
     S().m_ambientColor = 0x00336699;
     S().m_moonPhaseAngle = defaults.m_moonPhaseAngle + 30;
-    palette->Refresh(false, true, false, false, false);
+    palette->Refresh({.pushUndo = false, .clearSelectedDot = false, .mayRender = false});
     const struct {
         int32_t channel;
         bool differs;

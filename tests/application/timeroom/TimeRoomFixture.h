@@ -157,7 +157,7 @@ protected:
     void OpenAllGroups()
     {
         dialog->SetExpansionAll(CTimeRoom::CTLInfo::kTimelinesOpen | CTimeRoom::CTLInfo::kChildrenOpen, true);
-        ASSERT_EQ(dialog->RefreshRows(false, false, true), 0);
+        ASSERT_EQ(dialog->RefreshRows({.recount = true}), 0);
     }
 
     CDocWindow* window = nullptr;

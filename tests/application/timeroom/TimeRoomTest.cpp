@@ -55,7 +55,7 @@ TEST_F(TimeRoomTest, FewerEntriesThanRowsShowFromTheTopAndHideTheRest)
     ASSERT_EQ(Doc().SelectionAdd(ball, true), 0);
     Open();
     dialog->SetExpansionAll(CTLInfo::kTimelinesOpen | CTLInfo::kChildrenOpen, false);
-    ASSERT_EQ(dialog->RefreshRows(false, false, true), 0);
+    ASSERT_EQ(dialog->RefreshRows({.recount = true}), 0);
     const int32_t visible = dialog->m_tlInfo.CountVisible();
     ASSERT_LT(visible, dialog->m_rowCount);
     EXPECT_EQ(dialog->m_firstRow, 0);

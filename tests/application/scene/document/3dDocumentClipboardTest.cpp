@@ -611,8 +611,8 @@ TEST_F(DocumentClipboardTest, TheReplicateListHoldsTopLevelObjectsOrTheirSelecte
     C3dObject* child = Box("child");
     C3dObject* grandchild = Box("grandchild");
     C3dObject* other = Box("other");
-    ASSERT_EQ(child->LinkTo(parent, false, false), 0);
-    ASSERT_EQ(grandchild->LinkTo(child, false, false), 0);
+    ASSERT_EQ(child->LinkTo(parent), 0);
+    ASSERT_EQ(grandchild->LinkTo(child), 0);
     Select({grandchild, parent, other, child});
     const auto list = [&] {
         std::vector<C3dObject*> out;

@@ -44,7 +44,7 @@ C3dObject* AddSphere(C3dDocument& doc, const char* name, C3dObject* parent = nul
     sphere->SetName(name);
     EXPECT_EQ(doc.ObjectSystem()->Register(sphere), 0);
     if (parent != nullptr) {
-        EXPECT_EQ(sphere->LinkTo(parent, true, false), 0);
+        EXPECT_EQ(sphere->LinkTo(parent, {.keepKeys = true}), 0);
     }
     EXPECT_EQ(doc.RebuildObjectTables(false), 0);
     return sphere;
@@ -407,8 +407,8 @@ TEST_F(DocumentRead, APerspectiveCameraInAMergedHierarchyComesAlongWithOneWarnin
         auto source = NewDocument<TestDocument>();
         C3dObject* holder = AddSphere(*source, "holder");
         auto* perspective = source->StandardCamera(C3dDocument::kPerspective);
-        ASSERT_EQ(perspective->LinkTo(holder, true, false), 0);
-        ASSERT_EQ(source->StandardCamera(C3dDocument::kTop)->LinkTo(holder, true, false), 0);
+        ASSERT_EQ(perspective->LinkTo(holder, {.keepKeys = true}), 0);
+        ASSERT_EQ(source->StandardCamera(C3dDocument::kTop)->LinkTo(holder, {.keepKeys = true}), 0);
         Save(*source, "hierarchy.qv5");
     }
     CResourceEnv* system = nullptr;
@@ -440,7 +440,7 @@ TEST_F(DocumentRead, TheHierarchyWarningIsShownInTheSystemCharacterSet)
     {
         auto source = NewDocument<TestDocument>();
         C3dObject* holder = AddSphere(*source, "holder");
-        ASSERT_EQ(source->StandardCamera(C3dDocument::kPerspective)->LinkTo(holder, true, false), 0);
+        ASSERT_EQ(source->StandardCamera(C3dDocument::kPerspective)->LinkTo(holder, {.keepKeys = true}), 0);
         Save(*source, "hierarchy.qv5");
     }
     std::vector<std::string> texts(C3dDocument::kCameraInHierarchyText + 1, "-");

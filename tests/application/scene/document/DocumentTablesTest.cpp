@@ -32,7 +32,7 @@ protected:
     {
         auto* group = doc->Make<C3dGroup>("group");
         for (C3dObject* member : members) {
-            EXPECT_EQ(member->LinkTo(group, true, false), 0);
+            EXPECT_EQ(member->LinkTo(group, {.keepKeys = true}), 0);
             member->SetFlags2(C3dObject::kLinkedChild, false);
         }
         return group;
@@ -138,8 +138,8 @@ TEST_F(DocumentTables, RemovingTheSecondToLastMemberDissolvesTheGroup)
     auto* b = doc->Make<TestBox>("b");
     auto* linked = doc->Make<TestBox>("linked");
     C3dGroup* group = GroupOf({a, b});
-    ASSERT_EQ(linked->LinkTo(group, true, false), 0);
-    ASSERT_EQ(group->LinkTo(holder, true, false), 0);
+    ASSERT_EQ(linked->LinkTo(group, {.keepKeys = true}), 0);
+    ASSERT_EQ(group->LinkTo(holder, {.keepKeys = true}), 0);
     ASSERT_EQ(doc->RebuildObjectTables(false), 0);
 
     doc->RemoveObject(nullptr, a, true, 0);

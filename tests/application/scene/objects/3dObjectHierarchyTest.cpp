@@ -62,13 +62,13 @@ TEST(C3dObjectHierarchy, ARefusedLinkChangesNothing)
     ASSERT_EQ(c.AddChild(&b), 0);
     KeyLocation(b, 0, {1, 0, 0});
     KeyLocation(b, 1, {2, 0, 0});
-    ASSERT_EQ(a.LinkTo(&b, true, false), 0);
+    ASSERT_EQ(a.LinkTo(&b, {.keepKeys = true}), 0);
     const C34Matrix world = b.Placement().WorldMatrix();
     const uint32_t flags = b.Flags();
     for (bool keep : {false, true}) {
         SCOPED_TRACE(keep);
-        EXPECT_EQ(b.LinkTo(&a, keep, false), 23);
-        EXPECT_EQ(b.LinkTo(&b, keep, false), 23);
+        EXPECT_EQ(b.LinkTo(&a, {.keepKeys = keep}), 23);
+        EXPECT_EQ(b.LinkTo(&b, {.keepKeys = keep}), 23);
         EXPECT_EQ(b.Parent(), &c);
         EXPECT_EQ(c.ChildCount(), 1u);
         EXPECT_EQ(b.Flags(), flags);
@@ -111,7 +111,7 @@ TEST(C3dObjectHierarchy, RelinkingWithKeysKeepsTheWorldMotion)
     for (double t : times)
         before.push_back(WorldAt(object, t));
 
-    ASSERT_EQ(object.LinkTo(&parent, true, false), 0);
+    ASSERT_EQ(object.LinkTo(&parent, {.keepKeys = true}), 0);
     EXPECT_EQ(object.Parent(), &parent);
     EXPECT_NE(object.Flags() & C3dObject::kLinkTranslateOnly, 0u);
     EXPECT_NE(object.Flags2() & C3dObject::kLinkedChild, 0u);
@@ -125,7 +125,7 @@ TEST(C3dObjectHierarchy, RelinkingWithKeysKeepsTheWorldMotion)
 
     // Back to the top: no link switches, no path following, the same world motion.
     const C34Matrix world = object.Placement().WorldMatrix();
-    ASSERT_EQ(object.LinkTo(nullptr, true, false), 0);
+    ASSERT_EQ(object.LinkTo(nullptr, {.keepKeys = true}), 0);
     EXPECT_EQ(object.Parent(), nullptr);
     EXPECT_EQ(
         object.Flags() & (C3dObject::kLinkSwitches | C3dObject::kFollowPath | C3dObject::kTurnWithPath), 0u);
@@ -190,10 +190,10 @@ TEST(C3dObjectHierarchy, ChooseLinkSwitchesFollowsWhatIsAnimated)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.switches);
         c.object->SetFlags(C3dObject::kLinkUnlinked, true);
-        ASSERT_EQ(c.object->LinkTo(c.parent, true, false), 0);
+        ASSERT_EQ(c.object->LinkTo(c.parent, {.keepKeys = true}), 0);
         EXPECT_EQ(c.object->Flags() & C3dObject::kLinkSwitches, c.switches);
         EXPECT_NE(c.object->Flags2() & C3dObject::kLinkedChild, 0u);
-        ASSERT_EQ(c.object->LinkTo(nullptr, true, false), 0);
+        ASSERT_EQ(c.object->LinkTo(nullptr, {.keepKeys = true}), 0);
     }
 }
 
@@ -208,8 +208,8 @@ TEST(C3dObjectHierarchy, MovingChildrenKeepsTheirWorldPlacement)
     CSceneTestObject b;
     a.Move({5, 0, 0}, false);
     b.Move({0, 5, 0}, false);
-    ASSERT_EQ(a.LinkTo(&from, false, false), 0);
-    ASSERT_EQ(b.LinkTo(&from, false, false), 0);
+    ASSERT_EQ(a.LinkTo(&from), 0);
+    ASSERT_EQ(b.LinkTo(&from), 0);
     const C34Matrix worldA = a.Placement().WorldMatrix();
     const C34Matrix worldB = b.Placement().WorldMatrix();
     ASSERT_EQ(to.TakeChildren(from), 0);
