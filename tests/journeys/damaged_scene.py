@@ -70,7 +70,9 @@ def damaged_scene(j):
 
     # On the command line.
     shown = telmo.start_desktop(j, broken)
-    known = {w.xid for w in shown.values()}
+    # Only the document window and the palettes: the message may already show among the windows
+    # the start waited for.
+    known = {shown[title].xid for title in telmo.PALETTES + (telmo.DOCUMENT,)}
     message = new_window(j, known, "a message window tells of the damaged scene")
     j.screenshot("damaged-scene-message")
     words = message_words(j, message, "of the command line")
