@@ -3,8 +3,9 @@
 and Home move its marker to the animation's end and back to its start, a drag on the ruler's marker
 moves the current time (the marker follows the pointer and stays, the control palette's timecode
 shows the new time); with a sphere moved at a later time the scene has an animation, and Space plays
-it (the marker and the timecode move) and Space again stops it; the program still answers and
-quits."""
+it (the marker and the timecode move) and Space again stops it; the working range's end dragged
+back along the guide line in steps of less than a frame follows the pointer; the program still
+answers and quits."""
 
 import journey
 import telmo
@@ -47,6 +48,42 @@ def drag_marker(j, time, ruler, at_zero, distance=200):
     dragged = still(j, ruler)
     j.check(abs(dragged - at_zero - distance) <= SNAP,
             "the marker stays where the drag left it (%d, from %d, dragged %d)" % (dragged, at_zero, distance))
+
+
+# The working range's band along the guide line (an amber dashed bar) and its row in the palette.
+RANGE_AMBER = (0xE0, 0xA0, 0x30)
+RANGE_ROW = 15
+# A frame of the guide at its first zoom, in pixels (1/15 s).
+FRAME = 15
+
+
+def range_end(j, time, ruler):
+    """The screen column of the working range's last amber pixel on the guide line; None when the
+    band does not show."""
+    x0, width = ruler[0], ruler[2]
+    data = j.pixels(x0, time.y + RANGE_ROW, width, 1)
+    amber = [c for c in range(width) if (data[4 * c + 2], data[4 * c + 1], data[4 * c]) == RANGE_AMBER]
+    return x0 + amber[-1] if amber else None
+
+
+def drag_range_end(j, time, ruler):
+    """The range's end pressed 20 pixels inside it and dragged 120 pixels left in steps of 12, each
+    less than a frame: it ends on the frame under the pointer, within a frame, since what each step
+    leaves over counts toward the next."""
+    end = range_end(j, time, ruler)
+    j.check(end is not None, "the guide line shows the working range's band")
+    x, y = end - 20, time.y + RANGE_ROW
+    j.move(x, y)
+    j.xdotool("mousedown", 1)
+    for i in range(1, 11):
+        j.move(x - 12 * i, y)
+    j.xdotool("mouseup", 1)
+    telmo.settle(j, time)
+    moved = range_end(j, time, ruler)
+    j.check(moved is not None and abs(moved - (x - 120)) <= FRAME + 1,
+            "the range's end follows a 120-pixel drag in steps of 12 to the pointer (%s, pointer at %d)"
+            % (moved, x - 120))
+    return moved
 
 
 def timecode(j, shown):
@@ -142,6 +179,13 @@ def time_palette(j):
     j.check(stopped < at_zero + 600 - SNAP, "Space again stops the playback before the end (%d)" % stopped)
     j.key("End")
     j.wait_for(lambda: abs((marker_x(j, ruler) or 0) - at_zero - 600) <= SNAP, 10, "End goes to the animation's end")
+
+    # The working range's end dragged back along the guide line follows the pointer.
+    j.move(*rest)
+    j.key("Home")
+    j.wait_for(lambda: marker_x(j, ruler) == at_zero, 10, "Home moves the marker back to the start")
+    drag_range_end(j, time, ruler)
+    j.screenshot("range-end-dragged")
 
     telmo.menu_still_answers(j, 0, "the time palette's keys and drags")
     known = {w.xid for w in j.windows() if w.viewable}
