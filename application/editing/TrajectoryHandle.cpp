@@ -15,6 +15,7 @@
 #include "application/ui/FormatCheck.h"
 #include "application/views/3dDraw.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
@@ -251,8 +252,8 @@ int32_t CTrajectoryHandle::ButtonDown(C3dDraw& view, const C2iVector& point)
             return code;
     }
     delete m_pAction;
-    m_pAction = new CTrajectoryAction;
-    if (m_pAction == nullptr)
+    m_pAction = nullptr;
+    if (PoolCreate(m_pAction) != kErrNone)
         return kErrMemory;
     if (const int32_t code = ForOthers_([this](CTrajectoryHandle& other) -> int32_t {
             C3dVertexAccessor access(other.m_pObject, other.m_vertex, 0);

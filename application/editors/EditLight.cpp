@@ -26,6 +26,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -458,8 +459,8 @@ int32_t CEditLight::ApplyToLight(C3dLight* light)
     int32_t result = kErrNone;
     if (v.gradientOn != 0) {
         if (light->m_Gradient == nullptr) {
-            auto* made = new C3dGradient;
-            if (made != nullptr && made->IsValid())
+            C3dGradient* made = nullptr;
+            if (PoolCreate(made) == kErrNone && made->IsValid())
                 light->m_Gradient = made;
             else
                 delete made;

@@ -19,6 +19,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -181,8 +182,8 @@ int32_t CEditTori::SetupElements(CResourceEnv* resEnv)
 
 int32_t CEditTori::SetupPreview(CImElement*)
 {
-    auto table = std::make_unique<C3dObjectSpoolTable>();
-    if (!table->IsValid())
+    std::unique_ptr<C3dObjectSpoolTable> table;
+    if (PoolCreateOwned(table) != kErrNone || !table->IsValid())
         return kErrMemory;
     m_PreviewTable = std::move(table);
     m_PreviewCamera = static_cast<C3dCamera*>(C3dCamera::New());

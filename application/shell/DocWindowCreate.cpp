@@ -671,8 +671,8 @@ int32_t CDocWindow::LoadLightGradient(C3dLight* light)
         return answer;
     // A folder that cannot be kept does not stop the import.
     static_cast<void>(CPersisFile::RememberFolder(CPersisFile::kSlotGradientFiles, chosen));
-    auto* gradient = new C3dGradient;
-    if (!gradient->IsValid()) {
+    C3dGradient* gradient = nullptr;
+    if (PoolCreate(gradient) != kErrNone || !gradient->IsValid()) {
         delete gradient;
         return kErrMemory;
     }

@@ -14,6 +14,7 @@
 #include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -366,8 +367,8 @@ int32_t CTerrainEditor::RunFilterPlugin()
         const CPointerBusy busy;
         if (const int32_t code = m_pWorkTerrain->CopyToImage(source.get(), true); code != kErrNone)
             return code;
-        auto made = std::make_unique<CImage>(CImCreation(spool, n, n), CImParms());
-        if (!made->IsValid())
+        std::unique_ptr<CImage> made;
+        if (PoolCreateOwned(made, CImCreation(spool, n, n), CImParms()) != kErrNone || !made->IsValid())
             return kErrMemory;
         m_pFilteredImage = made.release();
     }

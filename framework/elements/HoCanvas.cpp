@@ -5,6 +5,7 @@
 #include "framework/elements/PoElement.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImAcSaver.h"
@@ -431,8 +432,8 @@ int32_t CHoCanvas::SetupFromRes(CResourceEnv& env, int32_t number, const char* n
 int32_t CHoCanvas::CreateFromRes_(CHoCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name)
 {
     canvas = nullptr;
-    auto* made = new CHoCanvas(CiRect(), nullptr, 0, kStylePopup, nullptr, kResPriority);
-    if (!made)
+    CHoCanvas* made = nullptr;
+    if (PoolCreate(made, CiRect(), nullptr, 0, kStylePopup, nullptr, kResPriority) != kErrNone)
         return kErrMemory;
     if (!made->IsValid()) {
         delete made;

@@ -17,6 +17,7 @@
 #include "application/scene/objects/3dObjectUI.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
@@ -183,8 +184,11 @@ void C3dObject::DeleteLink()
 int32_t C3dObject::NewLink()
 {
     DeleteLink();
-    m_link = new C3dObjectLink;
-    return m_link != nullptr ? 0 : kErrMemory;
+    C3dObjectLink* link = nullptr;
+    if (const int32_t code = PoolCreate(link); code != kErrNone)
+        return code;
+    m_link = link;
+    return kErrNone;
 }
 
 int32_t C3dObject::CreateLocationTimeline_(int32_t track, C3dLocation* target)
@@ -592,8 +596,7 @@ C3dObject* C3dObject::TrackerAt(uint32_t index) const
 int32_t C3dObject::AddTracker(C3dObject* other)
 {
     if (m_trackers == nullptr) {
-        m_trackers = new CDynTable<C3dObject*>(CDynParms(0, 32));
-        if (m_trackers == nullptr)
+        if (PoolCreate(m_trackers, CDynParms(0, 32)) != kErrNone)
             return kErrMemory;
         if (!m_trackers->IsValid()) {
             delete m_trackers;

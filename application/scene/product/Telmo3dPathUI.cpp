@@ -3,13 +3,14 @@
 #include "application/scene/objects/PreviewPathPainter.h"
 #include "application/scene/product/Telmo3dPath.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/sable/ContextBase.h"
 
 C3dObjectUI* CTelmo3dPathUI::Create()
 {
-    auto* ui = new CTelmo3dPathUI;
-    if (ui == nullptr)
+    CTelmo3dPathUI* ui = nullptr;
+    if (PoolCreate(ui) != kErrNone)
         return nullptr;
     if (!ui->IsValid()) {
         delete ui;
