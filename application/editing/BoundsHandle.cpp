@@ -286,10 +286,12 @@ int32_t CBoundsHandle::OnEnter(C3dDraw& view, const C2iVector& point)
 
 CGrabHandle* CBoundsHandle::CopyTo(CGrabHandle* handle)
 {
-    if (handle == nullptr)
-        handle = new CBoundsHandle;
-    if (handle == nullptr)
-        return nullptr;
+    if (handle == nullptr) {
+        CBoundsHandle* made = nullptr;
+        if (PoolCreate(made) != kErrNone)
+            return nullptr;
+        handle = made;
+    }
     CGrabHandle::CopyTo(handle);
     if (auto* copy = dynamic_cast<CBoundsHandle*>(handle)) {
         copy->m_nType = m_nType;

@@ -53,10 +53,12 @@ COriginHandle::~COriginHandle()
 
 CGrabHandle* COriginHandle::CopyTo(CGrabHandle* handle)
 {
-    if (handle == nullptr)
-        handle = new COriginHandle;
-    if (handle == nullptr)
-        return nullptr;
+    if (handle == nullptr) {
+        COriginHandle* made = nullptr;
+        if (PoolCreate(made) != kErrNone)
+            return nullptr;
+        handle = made;
+    }
     CVertexHandle::CopyTo(handle);
     if (auto* copy = dynamic_cast<COriginHandle*>(handle)) {
         copy->m_bBehindCamera = m_bBehindCamera;

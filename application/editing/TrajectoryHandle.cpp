@@ -173,10 +173,12 @@ template<typename F> int32_t CTrajectoryHandle::ForOthers_(F&& each)
 
 CGrabHandle* CTrajectoryHandle::CopyTo(CGrabHandle* handle)
 {
-    if (handle == nullptr)
-        handle = new CTrajectoryHandle;
-    if (handle == nullptr)
-        return nullptr;
+    if (handle == nullptr) {
+        CTrajectoryHandle* made = nullptr;
+        if (PoolCreate(made) != kErrNone)
+            return nullptr;
+        handle = made;
+    }
     CVertexHandle::CopyTo(handle);
     if (auto* copy = dynamic_cast<CTrajectoryHandle*>(handle)) {
         copy->m_bSelected = m_bSelected;

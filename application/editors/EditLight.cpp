@@ -544,7 +544,10 @@ void CEditLight::KeyChanged_(C3dLight& light, double time)
 int32_t CEditLight::Commit(bool& handed)
 {
     handed = false;
-    auto* action = new CLightAction;
+    // Without room for the undo record the lights are left as they are.
+    CLightAction* action = nullptr;
+    if (const int32_t code = PoolCreate(action); code != kErrNone)
+        return code;
     if (m_Restore.Count() > 1)
         for (uint32_t i = 0; i < m_Restore.Count(); ++i) {
             C3dLight* light = m_Restore[i].light;

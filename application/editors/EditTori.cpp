@@ -357,13 +357,16 @@ int32_t CEditTori::LoadOrApply(bool load)
     }
     if (!window)
         return kErrNone;
+    // Without room for the undo record the tori are left as they are.
+    std::unique_ptr<CTorusAction> action;
+    if (const int32_t code = PoolCreateOwned(action); code != kErrNone)
+        return code;
     CTelmo3dDocument& document = window->Document();
     z3dCAnimManager& clock = document.Clock();
     const bool keys = clock.AutoKey();
     if (keys)
         clock.ExtendDurationToCurrentTime();
     const double time = clock.CurrentScaledTime();
-    auto action = std::make_unique<CTorusAction>();
     bool found = false;
     bool keyed = false;
     for (uint32_t i = 0; i < selected->Count(); ++i) {
