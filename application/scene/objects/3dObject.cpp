@@ -1085,3 +1085,17 @@ bool C3dObject::PickTrajectory(
     hit.m_point = C3dVector::Add(origin, direction.MulScalar(bestDistance));
     return true;
 }
+
+int32_t NewSceneObject(C3dNewProc factory, C3dObject*& made)
+{
+    C3dBase* base = factory != nullptr ? factory() : nullptr;
+    if (base == nullptr)
+        return kErrMemory;
+    auto* object = static_cast<C3dObject*>(base);
+    if (!object->IsValid()) {
+        DisposeSceneObject(object);
+        return kErrCreation;
+    }
+    made = object;
+    return kErrNone;
+}

@@ -15,14 +15,7 @@
 
 C3dObjectUI* CTelmo3dObjectUI::Create()
 {
-    CTelmo3dObjectUI* ui = nullptr;
-    if (PoolCreate(ui) != kErrNone)
-        return nullptr;
-    if (!ui->IsValid()) {
-        delete ui;
-        return nullptr;
-    }
-    return ui;
+    return CreateValid_<CTelmo3dObjectUI>();
 }
 
 CTelmo3dObjectUI::~CTelmo3dObjectUI()

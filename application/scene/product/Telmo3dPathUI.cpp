@@ -3,20 +3,12 @@
 #include "application/scene/objects/PreviewPathPainter.h"
 #include "application/scene/product/Telmo3dPath.h"
 #include "application/views/3dDraw.h"
-#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/sable/ContextBase.h"
 
 C3dObjectUI* CTelmo3dPathUI::Create()
 {
-    CTelmo3dPathUI* ui = nullptr;
-    if (PoolCreate(ui) != kErrNone)
-        return nullptr;
-    if (!ui->IsValid()) {
-        delete ui;
-        return nullptr;
-    }
-    return ui;
+    return CreateValid_<CTelmo3dPathUI>();
 }
 
 CTelmo3dPathUI::CTelmo3dPathUI()
