@@ -260,9 +260,10 @@ int32_t CColorPicker::MakeMarker_()
     CSpoolEnv* spool = Spool();
     if (!spool)
         return kErrMemory;
-    auto* marker = new CImage(CImCreation(spool, 10, 19), CImParms());
+    CImage* marker = nullptr;
+    const int32_t made = PoolCreate(marker, CImCreation(spool, 10, 19), CImParms());
     CSpGradient gradient {CGradCreation(spool)};
-    if (!marker || !marker->IsValid() || !gradient.IsValid()) {
+    if (made != kErrNone || !marker->IsValid() || !gradient.IsValid()) {
         delete marker;
         return kErrMemory;
     }
