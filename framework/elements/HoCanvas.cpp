@@ -39,8 +39,8 @@ template<typename T> T* MakeRoot(CHoCanvas* canvas, const CElemCreate& record, c
 {
     CElemCreate named(record);
     static_cast<void>(named.SetName(name));
-    T* root = new T(canvas, named);
-    if (root && root->IsValid()) {
+    T* root = nullptr;
+    if (PoolCreate(root, canvas, named) == kErrNone && root->IsValid()) {
         static_cast<void>(root->SetOptions(15, 1));
         static_cast<void>(root->SetPositioning(C2Vector(0.0f, 0.0f), 1));
         static_cast<void>(root->SetScaling(C2Vector(1.0f, 1.0f), 1));

@@ -272,8 +272,8 @@ int32_t CBaseTexture::CreateTimeline(int32_t track)
         return kErrNone;
     switch (track) {
     case kTrackMapping: {
-        auto* timeline = new MappingTimeline;
-        if (timeline == nullptr)
+        MappingTimeline* timeline = nullptr;
+        if (PoolCreate(timeline) != kErrNone)
             return kErrMemory;
         if (!timeline->IsValid()) {
             delete timeline;

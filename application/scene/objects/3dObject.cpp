@@ -193,8 +193,8 @@ int32_t C3dObject::NewLink()
 
 int32_t C3dObject::CreateLocationTimeline_(int32_t track, C3dLocation* target)
 {
-    auto* timeline = new z3dLocationTimeline;
-    if (timeline == nullptr)
+    z3dLocationTimeline* timeline = nullptr;
+    if (PoolCreate(timeline) != kErrNone)
         return kErrMemory;
     timeline->SetTrack(track);
     timeline->SetTarget(target);

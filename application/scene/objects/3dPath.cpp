@@ -221,8 +221,8 @@ int32_t C3dPath::CreateTimeline(int32_t track)
         return code;
     if (track != kTrackVertices || VertexTrack_() != nullptr)
         return 0;
-    auto* timeline = new z3dCPathVtxTimeline;
-    if (!timeline->IsValid()) {
+    z3dCPathVtxTimeline* timeline = nullptr;
+    if (PoolCreate(timeline) != kErrNone || !timeline->IsValid()) {
         delete timeline;
         return kErrMemory;
     }
