@@ -356,8 +356,8 @@ int32_t CTerrainEditor::RunFilterPlugin()
     const auto n = uint32_t(m_pWorkTerrain->GridSize());
     if (spool == nullptr)
         return kErrMemory;
-    const std::unique_ptr<CImage> source(new CImage(CImCreation(spool, n, n), CImParms()));
-    if (!source->IsValid())
+    std::unique_ptr<CImage> source;
+    if (PoolCreateOwned(source, CImCreation(spool, n, n), CImParms()) != kErrNone || !source->IsValid())
         return kErrMemory;
     // A pending picture is filtered again; else the terrain's greys into a new picture.
     if (m_pFilteredImage != nullptr) {

@@ -252,8 +252,8 @@ int32_t C3dTree::ReadRecord(CMemBlock& block, uint32_t& offset)
         if (!table || n > (block.Size() - at) / treerecords::kHeaderSize)
             return kErrDamaged;
         for (uint32_t i = 0; i < n; ++i) {
-            auto data = std::unique_ptr<C3dTreeData>(new C3dTreeData);
-            if (!data || !data->IsValid())
+            std::unique_ptr<C3dTreeData> data;
+            if (PoolCreateOwned(data) != kErrNone || !data->IsValid())
                 return kErrMemory;
             if (const int32_t code = data->Read(block, at, swap); code != kErrNone)
                 return code;
