@@ -26,6 +26,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/text/FoStyle.h"
 #include "framework/spool/Holder.h"
@@ -379,8 +380,9 @@ int32_t CMakeMovie::SetupElements(CResourceEnv* resEnv)
     m_formatMenu = nullptr;
     if (CApplCore::appl_ == nullptr)
         return kErrCreation;
-    m_formatMenu = new CMenu(CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1)));
-    if (!m_formatMenu->IsValid())
+    m_formatMenu = nullptr;
+    if (PoolCreate(m_formatMenu, CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1))) != kErrNone
+        || !m_formatMenu->IsValid())
         return kErrMemory;
     m_formatMenu->m_menuFlags = CMenu::kMenuScrollingOnly;
     if (const int32_t r = m_formatMenu->Build(); r != kErrNone)

@@ -1,6 +1,7 @@
 #include "application/dialogs/NanoMovie.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
@@ -59,8 +60,8 @@ int32_t CNanoMovie::AddFrame(CImage* image)
     const CImCreation creation(spool, image->UnitsPerRow(), image->TotalRows());
     if (creation.SizeResult() != kErrNone)
         return kErrMemory;
-    auto* copy = new CImage(creation, CImParms());
-    if (!copy->IsValid() || !Append(&copy)) {
+    CImage* copy = nullptr;
+    if (PoolCreate(copy, creation, CImParms()) != kErrNone || !copy->IsValid() || !Append(&copy)) {
         delete copy;
         return kErrMemory;
     }
@@ -197,8 +198,8 @@ int32_t CNanoMovie::SetDisplay(
     if (cellWidth <= 0 || cellHeight <= 0 || area.Width() < cellWidth || area.Height() < cellHeight)
         return kErrSize;
     const CiRect whole = sheet->TotalArea();
-    auto* nav = new CImNavigator(sheet, &whole, true, true);
-    if (!nav->IsValid()) {
+    CImNavigator* nav = nullptr;
+    if (PoolCreate(nav, sheet, &whole, true, true) != kErrNone || !nav->IsValid()) {
         delete nav;
         return kErrMemory;
     }

@@ -1,5 +1,6 @@
 #include "application/editing/AttributesAction.h"
 
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 CAttributesAction::~CAttributesAction()
@@ -31,8 +32,8 @@ int32_t CAttributesAction::AddObject(
         return kErrMemory;
     if (after != nullptr && index != nullptr)
         *index = at;
-    auto* transforms = new CDynTable<Transform4D>(CDynParms(0, 32));
-    if (!transforms->IsValid()) {
+    CDynTable<Transform4D>* transforms = nullptr;
+    if (PoolCreate(transforms, CDynParms(0, 32)) != kErrNone || !transforms->IsValid()) {
         delete transforms;
         return kErrMemory;
     }

@@ -10,6 +10,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ProgramCursors.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 
@@ -122,8 +123,8 @@ int32_t CBoundsHandle::ButtonDown(C3dDraw&, const C2iVector& point)
     DeleteManipulations_();
     const SKeys keys = KeysNow();
     if (keys.option && keys.control) {
-        m_pSetToUnity = new CSetToUnity;
-        if (m_pSetToUnity == nullptr)
+        m_pSetToUnity = nullptr;
+        if (PoolCreate(m_pSetToUnity) != kErrNone)
             return kErrMemory;
         m_pSetToUnity->SetList(m_pOrigInfo);
         m_bEnabled = 0;
@@ -180,8 +181,7 @@ int32_t CBoundsHandle::TurnCorner_(int32_t dx, int32_t dy)
         about(0, dy * perPixel);
     }
     if (m_pRotation == nullptr) {
-        m_pRotation = new CRotation;
-        if (m_pRotation == nullptr)
+        if (PoolCreate(m_pRotation) != kErrNone)
             return kErrMemory;
         m_pRotation->SetList(m_pOrigInfo);
     }
@@ -249,8 +249,8 @@ int32_t CBoundsHandle::Resize_(int32_t dx)
         m_pScale->m_dScaleY *= factor;
         m_pScale->m_dScaleZ *= factor;
     } else {
-        auto scale = std::make_unique<CScale>();
-        if (!scale || !scale->m_infos.IsValid())
+        std::unique_ptr<CScale> scale;
+        if (PoolCreateOwned(scale) != kErrNone || !scale->m_infos.IsValid())
             return kErrMemory;
         scale->SetList(m_pOrigInfo);
         if (const int32_t code = SetUpScale(*scale, *m_pManip, m_nType); code != kErrNone)
@@ -286,10 +286,12 @@ int32_t CBoundsHandle::OnEnter(C3dDraw& view, const C2iVector& point)
 
 CGrabHandle* CBoundsHandle::CopyTo(CGrabHandle* handle)
 {
-    if (handle == nullptr)
-        handle = new CBoundsHandle;
-    if (handle == nullptr)
-        return nullptr;
+    if (handle == nullptr) {
+        CBoundsHandle* made = nullptr;
+        if (PoolCreate(made) != kErrNone)
+            return nullptr;
+        handle = made;
+    }
     CGrabHandle::CopyTo(handle);
     if (auto* copy = dynamic_cast<CBoundsHandle*>(handle)) {
         copy->m_nType = m_nType;

@@ -30,6 +30,7 @@
 #include "framework/elements/Element.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
@@ -211,8 +212,8 @@ int32_t CBoundsManipObj::BeginChange()
     m_pAction = nullptr;
     if (!HasSelection())
         return kErrNone;
-    m_pAction = new CMatrixAction;
-    if (m_pAction == nullptr || !m_pAction->IsValid()) {
+    m_pAction = nullptr;
+    if (PoolCreate(m_pAction) != kErrNone || !m_pAction->IsValid()) {
         delete m_pAction;
         m_pAction = nullptr;
         return kErrMemory;
@@ -331,8 +332,8 @@ int32_t CBoundsManipObj::ButtonDown(C3dDraw& view, const C2iVector& point)
         }
         if (drag) {
             delete m_pDrag;
-            m_pDrag = new CDragTranslation;
-            if (m_pDrag == nullptr)
+            m_pDrag = nullptr;
+            if (PoolCreate(m_pDrag) != kErrNone)
                 return kErrMemory;
             m_pDrag->m_vLastHit = hit;
             m_pDrag->m_vPlaneNormal = CameraRow_(2);
@@ -674,8 +675,7 @@ int32_t CBoundsManipObj::Rotate(C3dDraw& view, int32_t frame, int32_t axis, doub
         static_cast<void>(m_pHost->ShowHelp(m_szLabel, m_szValue));
 
     if (m_pRotation == nullptr) {
-        m_pRotation = new CRotation;
-        if (m_pRotation == nullptr)
+        if (PoolCreate(m_pRotation) != kErrNone)
             return kErrMemory;
         m_pRotation->SetList(&m_origInfo);
     }
@@ -720,8 +720,8 @@ int32_t CBoundsManipObj::Translate(C3dDraw& view, int32_t frame, int32_t axis, f
         m_pSmartTranslation->m_fAmount += amount;
         m_pSmartTranslation->m_fLastIncrement = amount;
     } else {
-        m_pSmartTranslation = new CSmartTranslation(*m_pSelection, &view, frame, axis, amount);
-        if (m_pSmartTranslation == nullptr)
+        m_pSmartTranslation = nullptr;
+        if (PoolCreate(m_pSmartTranslation, *m_pSelection, &view, frame, axis, amount) != kErrNone)
             return kErrMemory;
         m_pSmartTranslation->SetList(&m_origInfo);
     }

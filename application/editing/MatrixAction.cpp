@@ -5,6 +5,7 @@
 #include "application/editing/undo/UndoDocument.h"
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dObject.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -49,8 +50,9 @@ int32_t CMatrixAction::Capture(C3dObject* object, bool withChildren)
     info.m_nChangedTracks = object->PendingChanges();
     int32_t result = kErrNone;
     if (const uint32_t keys = LocationKeyCount(*object); keys > 0) {
-        info.m_pKeyPositions = new CDynTable<C3dVector>(CDynParms(0, 32));
-        if (!info.m_pKeyPositions->IsValid())
+        info.m_pKeyPositions = nullptr;
+        if (PoolCreate(info.m_pKeyPositions, CDynParms(0, 32)) != kErrNone
+            || !info.m_pKeyPositions->IsValid())
             result = kErrMemory;
         for (uint32_t i = 0; i < keys && result == kErrNone; ++i)
             if (!info.m_pKeyPositions->Append(&object->LocationKeyValue(i)->position))

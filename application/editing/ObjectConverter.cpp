@@ -145,14 +145,9 @@ int32_t CObjectConverter::Convert_(C3dObject& old, C3dObject*& made, const SKind
         || (old.ClassTag() == kind.classTag && (!kind.matchFamily || old.FamilyTag() == kind.family)))
         return kErrNone;
     const bool light = kind.family == C3dBase::kFamLight;
-    C3dBase* base = kind.factory();
-    if (base == nullptr)
-        return kErrMemory;
-    auto* object = static_cast<C3dObject*>(base);
-    if (!object->IsValid()) {
-        DisposeSceneObject(object);
-        return kErrCreation;
-    }
+    C3dObject* object = nullptr;
+    if (const int32_t code = NewSceneObject(kind.factory, object); code != kErrNone)
+        return code;
     if (const int32_t code = Target_(light)->Register(object, C3dBaseSys::kOrderKey, 0, 0);
         code != kErrNone) {
         Discard_(*object);

@@ -11,6 +11,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 
@@ -52,10 +53,12 @@ COriginHandle::~COriginHandle()
 
 CGrabHandle* COriginHandle::CopyTo(CGrabHandle* handle)
 {
-    if (handle == nullptr)
-        handle = new COriginHandle;
-    if (handle == nullptr)
-        return nullptr;
+    if (handle == nullptr) {
+        COriginHandle* made = nullptr;
+        if (PoolCreate(made) != kErrNone)
+            return nullptr;
+        handle = made;
+    }
     CVertexHandle::CopyTo(handle);
     if (auto* copy = dynamic_cast<COriginHandle*>(handle)) {
         copy->m_bBehindCamera = m_bBehindCamera;
@@ -80,8 +83,8 @@ int32_t COriginHandle::ButtonDown(C3dDraw& view, const C2iVector& point)
     const bool shift = appl != nullptr && appl->ShiftDown() != 0;
     const bool command = appl != nullptr && appl->CommandDown() != 0;
     delete m_pAction;
-    m_pAction = new CMatrixAction;
-    if (m_pAction == nullptr)
+    m_pAction = nullptr;
+    if (PoolCreate(m_pAction) != kErrNone)
         return kErrMemory;
     if (const int32_t code = m_pAction->Capture(m_pObject, m_pObject->IsGroup()); code != kErrNone) {
         delete m_pAction;

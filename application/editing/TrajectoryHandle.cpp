@@ -15,6 +15,7 @@
 #include "application/ui/FormatCheck.h"
 #include "application/views/3dDraw.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
@@ -172,10 +173,12 @@ template<typename F> int32_t CTrajectoryHandle::ForOthers_(F&& each)
 
 CGrabHandle* CTrajectoryHandle::CopyTo(CGrabHandle* handle)
 {
-    if (handle == nullptr)
-        handle = new CTrajectoryHandle;
-    if (handle == nullptr)
-        return nullptr;
+    if (handle == nullptr) {
+        CTrajectoryHandle* made = nullptr;
+        if (PoolCreate(made) != kErrNone)
+            return nullptr;
+        handle = made;
+    }
     CVertexHandle::CopyTo(handle);
     if (auto* copy = dynamic_cast<CTrajectoryHandle*>(handle)) {
         copy->m_bSelected = m_bSelected;
@@ -251,8 +254,8 @@ int32_t CTrajectoryHandle::ButtonDown(C3dDraw& view, const C2iVector& point)
             return code;
     }
     delete m_pAction;
-    m_pAction = new CTrajectoryAction;
-    if (m_pAction == nullptr)
+    m_pAction = nullptr;
+    if (PoolCreate(m_pAction) != kErrNone)
         return kErrMemory;
     if (const int32_t code = ForOthers_([this](CTrajectoryHandle& other) -> int32_t {
             C3dVertexAccessor access(other.m_pObject, other.m_vertex, 0);

@@ -4,6 +4,7 @@
 #include "application/editing/undo/UndoDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dGroup.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 namespace {
@@ -32,8 +33,9 @@ CUngroupAction::CUngroupAction(const CDynTable<C3dObject*>& groups)
             continue;
         SUngroups entry {group->System(), group, group->Parent(), nullptr,
             uint8_t((group->Flags2() & C3dObject::kLinkedChild) != 0 ? 1 : 0)};
-        entry.m_members = new CDynTable<SGroupMember>(CDynParms(0, 32));
-        if (!entry.m_members->IsValid() || !m_groups.Append(&entry)) {
+        entry.m_members = nullptr;
+        if (PoolCreate(entry.m_members, CDynParms(0, 32)) != kErrNone || !entry.m_members->IsValid()
+            || !m_groups.Append(&entry)) {
             delete entry.m_members;
             m_nError = kErrMemory;
             break;

@@ -5,6 +5,8 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/ui/ElementHelpers.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
 
 namespace {
 
@@ -23,8 +25,12 @@ CVertexHandle::CVertexHandle(C3dObject* object, const C3dVertexID& vertex)
 
 CGrabHandle* CVertexHandle::CopyTo(CGrabHandle* handle)
 {
-    if (handle == nullptr)
-        handle = new CVertexHandle;
+    if (handle == nullptr) {
+        CVertexHandle* made = nullptr;
+        if (PoolCreate(made) != kErrNone)
+            return nullptr;
+        handle = made;
+    }
     auto* copy = dynamic_cast<CVertexHandle*>(handle);
     if (copy == nullptr)
         return handle != nullptr ? CGrabHandle::CopyTo(handle) : nullptr;

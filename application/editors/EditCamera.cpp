@@ -24,6 +24,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/Holder.h"
@@ -572,8 +573,8 @@ int32_t CEditCamera::Apply()
         return kErrMemory;
     std::unique_ptr<CCameraAction> action;
     if (!m_director) {
-        action = std::make_unique<CCameraAction>(camera);
-        if (!action->IsValid())
+        action.reset();
+        if (PoolCreateOwned(action, camera) != kErrNone || !action->IsValid())
             return kErrMemory;
     }
     if (m_sceneCamera) {

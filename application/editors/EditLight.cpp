@@ -26,6 +26,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -458,8 +459,8 @@ int32_t CEditLight::ApplyToLight(C3dLight* light)
     int32_t result = kErrNone;
     if (v.gradientOn != 0) {
         if (light->m_Gradient == nullptr) {
-            auto* made = new C3dGradient;
-            if (made != nullptr && made->IsValid())
+            C3dGradient* made = nullptr;
+            if (PoolCreate(made) == kErrNone && made->IsValid())
                 light->m_Gradient = made;
             else
                 delete made;
@@ -543,7 +544,10 @@ void CEditLight::KeyChanged_(C3dLight& light, double time)
 int32_t CEditLight::Commit(bool& handed)
 {
     handed = false;
-    auto* action = new CLightAction;
+    // Without room for the undo record the lights are left as they are.
+    CLightAction* action = nullptr;
+    if (const int32_t code = PoolCreate(action); code != kErrNone)
+        return code;
     if (m_Restore.Count() > 1)
         for (uint32_t i = 0; i < m_Restore.Count(); ++i) {
             C3dLight* light = m_Restore[i].light;

@@ -25,6 +25,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/IxImage.h"
@@ -567,7 +568,9 @@ int32_t CEditObjAttrs::Load()
     SetOriginLock(true);
     m_Geometry.RemoveAll();
     delete m_pAction;
-    m_pAction = new CAttributesAction;
+    m_pAction = nullptr;
+    if (const int32_t r = PoolCreate(m_pAction); r != kErrNone)
+        return r;
     CDocWindow* window = m_docWindow;
     if (window == nullptr)
         return kErrNone;

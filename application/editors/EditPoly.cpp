@@ -20,6 +20,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/IxText.h"
@@ -206,7 +207,9 @@ void CEditPoly::ShowSolidCheck_()
 int32_t CEditPoly::LoadOrApply(bool load)
 {
     if (load) {
-        m_PendingAction = std::make_unique<CMeshAction>();
+        m_PendingAction.reset();
+        if (const int32_t r = PoolCreateOwned(m_PendingAction); r != kErrNone)
+            return r;
         m_Changed = false;
         m_SolidState = kNoneSolid;
         m_MeshCount = 0;

@@ -19,6 +19,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -179,8 +180,8 @@ int32_t CEditTori::SetupElements(CResourceEnv* resEnv)
 
 int32_t CEditTori::SetupPreview(CImElement*)
 {
-    auto table = std::make_unique<C3dObjectSpoolTable>();
-    if (!table->IsValid())
+    std::unique_ptr<C3dObjectSpoolTable> table;
+    if (PoolCreateOwned(table) != kErrNone || !table->IsValid())
         return kErrMemory;
     m_PreviewTable = std::move(table);
     m_PreviewCamera = static_cast<C3dCamera*>(C3dCamera::New());
@@ -354,13 +355,16 @@ int32_t CEditTori::LoadOrApply(bool load)
     }
     if (!window)
         return kErrNone;
+    // Without room for the undo record the tori are left as they are.
+    std::unique_ptr<CTorusAction> action;
+    if (const int32_t code = PoolCreateOwned(action); code != kErrNone)
+        return code;
     CTelmo3dDocument& document = window->Document();
     z3dCAnimManager& clock = document.Clock();
     const bool keys = clock.AutoKey();
     if (keys)
         clock.ExtendDurationToCurrentTime();
     const double time = clock.CurrentScaledTime();
-    auto action = std::make_unique<CTorusAction>();
     bool found = false;
     bool keyed = false;
     for (uint32_t i = 0; i < selected->Count(); ++i) {

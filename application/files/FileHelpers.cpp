@@ -2,6 +2,7 @@
 
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/spool/SuCreation.h"
@@ -323,8 +324,9 @@ int32_t ReadWholeFile(const CFileSp& spec, CSubscriber*& block)
     uint32_t size = 0;
     if (!spool || SizeOf(spec, size) != kErrNone)
         return kErrDamagedMedia;
-    auto* made = new CSubscriber(CSuCreation(spool, size), CSuParms());
-    if (!made || !made->IsValid() || !made->Hold()) {
+    CSubscriber* made = nullptr;
+    if (PoolCreate(made, CSuCreation(spool, size), CSuParms()) != kErrNone || !made->IsValid()
+        || !made->Hold()) {
         delete made;
         return kErrDamagedMedia;
     }

@@ -1,6 +1,7 @@
 #include "application/files/Im8BitmapFile.h"
 
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -77,9 +78,10 @@ int32_t CIm8BitmapFile::ReadImage(CImage*& image, bool ownsImage)
         if (const int32_t code = ParseHeader())
             return code;
     CSpoolEnv* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
-    auto* made
-        = spool ? new CImage(CImCreation(spool, m_layout.width, m_layout.height), CImParms()) : nullptr;
-    if (!made || !made->IsValid()) {
+    CImage* made = nullptr;
+    if (!spool
+        || PoolCreate(made, CImCreation(spool, m_layout.width, m_layout.height), CImParms()) != kErrNone
+        || !made->IsValid()) {
         delete made;
         return kErrNoPixels;
     }

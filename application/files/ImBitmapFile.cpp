@@ -1,6 +1,7 @@
 #include "application/files/ImBitmapFile.h"
 
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
@@ -245,8 +246,9 @@ int32_t CImBitmapFile::ReadImage(CImage*& image, bool ownsImage)
     CSpoolEnv* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
     if (!spool)
         return kErrMemory;
-    auto* made = new CImage(CImCreation(spool, m_layout.width, m_layout.height), CImParms());
-    if (!made || !made->IsValid()) {
+    CImage* made = nullptr;
+    if (PoolCreate(made, CImCreation(spool, m_layout.width, m_layout.height), CImParms()) != kErrNone
+        || !made->IsValid()) {
         delete made;
         return kErrMemory;
     }

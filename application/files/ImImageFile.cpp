@@ -1,5 +1,6 @@
 #include "application/files/ImImageFile.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include "application/files/FileBytes.h"
 #include "application/files/ImFile.h"
@@ -97,8 +98,7 @@ int32_t CImImageFile::ReadImage(CImage*& image)
         CSpoolEnv* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
         if (!spool)
             return kErrMemory;
-        target = new CImage(CImCreation(spool, w, h), CImParms());
-        if (!target || !target->IsValid()) {
+        if (PoolCreate(target, CImCreation(spool, w, h), CImParms()) != kErrNone || !target->IsValid()) {
             delete target;
             return kErrMemory;
         }

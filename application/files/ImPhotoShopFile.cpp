@@ -1,5 +1,6 @@
 #include "application/files/ImPhotoShopFile.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include "application/files/FileBytes.h"
 #include "framework/foundation/MemPool.h"
@@ -41,9 +42,13 @@ CImPhotoShopFile::~CImPhotoShopFile()
     static_cast<void>(Close());
 }
 
-CImFile* NewPhotoShopFile(const CFileSp& spec, int32_t bandRows, intptr_t)
+int32_t NewPhotoShopFile(CImFile*& made, const CFileSp& spec, int32_t bandRows, intptr_t)
 {
-    return new CImPhotoShopFile(spec, bandRows);
+    CImPhotoShopFile* reader = nullptr;
+    if (const int32_t code = PoolCreate(reader, spec, bandRows); code != kErrNone)
+        return code;
+    made = reader;
+    return kErrNone;
 }
 
 bool CImPhotoShopFile::Allocate(CMemBlock& block, uint64_t size)

@@ -49,5 +49,7 @@ private:
     CMemBlock m_planes[kPlanes];
 };
 
-// The format table's creator: a new reader, opened when possible; null when memory runs out.
-CImFile* NewPhotoShopFile(const CFileSp& spec, int32_t bandRows, intptr_t unused);
+// The format table's creator: a new reader into made, opened when possible; kErrMemory, made
+// untouched, when memory runs out.
+[[nodiscard]] int32_t NewPhotoShopFile(
+    CImFile*& made, const CFileSp& spec, int32_t bandRows, intptr_t unused);

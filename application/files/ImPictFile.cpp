@@ -2,6 +2,7 @@
 
 #include "application/files/FileBytes.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
@@ -290,8 +291,9 @@ int32_t CImPictFile::ReadPixmap(const SPixmap& map)
         CSpoolEnv* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
         if (!spool)
             return kErrVersion;
-        auto* image = new CImage(CImCreation(spool, width, height), CImParms());
-        if (!image || !image->IsValid()) {
+        CImage* image = nullptr;
+        if (PoolCreate(image, CImCreation(spool, width, height), CImParms()) != kErrNone
+            || !image->IsValid()) {
             delete image;
             return kErrVersion;
         }

@@ -1,5 +1,6 @@
 #include "application/files/ImTiffFile.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include "application/files/FileBytes.h"
 #include "application/files/TiffLZWDecode.h"
@@ -71,9 +72,13 @@ CImTiffFile::~CImTiffFile()
     static_cast<void>(Close());
 }
 
-CImFile* NewTiffFile(const CFileSp& spec, int32_t bandRows, intptr_t)
+int32_t NewTiffFile(CImFile*& made, const CFileSp& spec, int32_t bandRows, intptr_t)
 {
-    return new CImTiffFile(spec, bandRows);
+    CImTiffFile* reader = nullptr;
+    if (const int32_t code = PoolCreate(reader, spec, bandRows); code != kErrNone)
+        return code;
+    made = reader;
+    return kErrNone;
 }
 
 uint32_t CImTiffFile::Offset(uint32_t strip) const
@@ -251,9 +256,12 @@ int32_t CImTiffFile::BeginRead(bool headerOnly)
     if (!headerOnly) {
         if (m_compression == 5 && !m_stringTable) {
             // Every strip holds RowsPerStrip rows (the last one fewer).
-            m_stringTable = new CTiffStringTable(CTiffStringTable::PoolBytesFor(
-                uint64_t(m_rowsPerStrip) * uint64_t(m_width) * uint64_t(m_samplesPerPixel)));
-            if (!m_stringTable || !m_stringTable->IsValid()) {
+            m_stringTable = nullptr;
+            if (PoolCreate(m_stringTable,
+                    CTiffStringTable::PoolBytesFor(
+                        uint64_t(m_rowsPerStrip) * uint64_t(m_width) * uint64_t(m_samplesPerPixel)))
+                    != kErrNone
+                || !m_stringTable->IsValid()) {
                 delete m_stringTable;
                 m_stringTable = nullptr;
                 return kErrMemory;

@@ -70,5 +70,6 @@ private:
     CTiffStringTable* m_stringTable = nullptr;
 };
 
-// The format table's creator: a new reader, opened when possible; null when memory runs out.
-CImFile* NewTiffFile(const CFileSp& spec, int32_t bandRows, intptr_t unused);
+// The format table's creator: a new reader into made, opened when possible; kErrMemory, made
+// untouched, when memory runs out.
+[[nodiscard]] int32_t NewTiffFile(CImFile*& made, const CFileSp& spec, int32_t bandRows, intptr_t unused);

@@ -1,5 +1,6 @@
 #include "application/files/ImageFormats.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include "application/files/DeleteGuard.h"
 #include "application/files/FileBytes.h"
@@ -144,9 +145,9 @@ int32_t OpenFormatFile(const CFileSp& spec, CImImageFile& imageFile)
     const SImageFormat* entry = EntryOf(imageFile.FormatCode());
     if (!entry || !entry->creator)
         return kErrInvalidFormat;
-    CImFile* reader = entry->creator(spec, imageFile.BandRows(), 0);
-    if (!reader)
-        return kErrMemory;
+    CImFile* reader = nullptr;
+    if (const int32_t code = entry->creator(reader, spec, imageFile.BandRows(), 0); code != kErrNone)
+        return code;
     if (!reader->IsOpen()) {
         delete reader;
         return kErrMemory;
@@ -183,21 +184,23 @@ int32_t FormatText(char* buffer, size_t size, int32_t list, uint32_t item)
         CopyText(buffer, size, kNotFoundText);
         return kErrFileNotFound;
     }
-    CResourceEnv* env = new CResourceEnv(spec, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr,
-        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-        CSpoolSys::kDefaultRecoveryPriority, true);
+    CResourceEnv* env = nullptr;
     CDeleteGuard<CResourceEnv> envGuard(env);
-    if (!env || !env->IsValid()) {
+    if (PoolCreate(env, spec, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
+            CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
+            true)
+            != kErrNone
+        || !env->IsValid()) {
         const int32_t code = env && env->ResResult() != kErrNone ? env->ResResult() : kErrMemory;
         if (CAppl::appl_)
             CAppl::appl_->NotifyError(kNotOpenedText);
         CopyText(buffer, size, kNotOpenedText);
         return code;
     }
-    CIxText* texts = new CIxText(*env, list, CIxText::kNoIndex);
+    CIxText* texts = nullptr;
     CDeleteGuard<CIxText> textGuard(texts);
-    if (!texts)
-        return kErrMemory;
+    if (const int32_t code = PoolCreate(texts, *env, list, CIxText::kNoIndex); code != kErrNone)
+        return code;
     if (texts->Result() != kErrNone) {
         CopyText(buffer, size, kNoItemText);
         return texts->Result();

@@ -11,9 +11,9 @@ class CFileSp;
 class CImFile;
 class CImImageFile;
 
-// A new reader on the file, opened when possible; null when memory runs out. The third word is
-// not used by the creators.
-using ImFileCreator = CImFile* (*)(const CFileSp& spec, int32_t bandRows, intptr_t unused);
+// A new reader on the file into made, opened when possible; kErrMemory, made untouched, when memory
+// runs out. The third word is not used by the creators.
+using ImFileCreator = int32_t (*)(CImFile*& made, const CFileSp& spec, int32_t bandRows, intptr_t unused);
 using ImFormatConverter = int32_t (*)(intptr_t a, intptr_t b);
 
 struct SImageFormat {

@@ -25,6 +25,7 @@
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
@@ -397,8 +398,8 @@ int32_t COldTelmoFile::Import(C3dBaseSys* table, bool readDocument)
         m_chunkCounter = 0;
     }
     m_built.clear();
-    auto data = std::make_unique<CObjectFileData>();
-    if (!data || !data->IsUsable())
+    std::unique_ptr<CObjectFileData> data;
+    if (PoolCreateOwned(data) != kErrNone || !data->IsUsable())
         return kErrMemory;
     CProgress progress(m_header[7], ProgressTitle().c_str());
     for (uint32_t i = 0; i < m_header[7]; ++i) {
@@ -946,8 +947,8 @@ void OldRecordOf(const uint8_t* stored, uint8_t (&out)[C3dTexture::kOldRecordSiz
 int32_t COldTelmoFile::NewCamera(C3dCamera*& camera, C3dBaseSys* table)
 {
     camera = nullptr;
-    auto* made = new C3dCamera;
-    if (!made)
+    C3dCamera* made = nullptr;
+    if (PoolCreate(made) != kErrNone)
         return kErrMemory;
     if (!made->IsValid()) {
         delete made;

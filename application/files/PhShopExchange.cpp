@@ -1,5 +1,6 @@
 #include "application/files/PhShopExchange.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include "application/files/DeleteGuard.h"
 #include "application/files/FileBytes.h"
@@ -30,8 +31,8 @@ constexpr uint16_t kMaxChannels = 32;
 bool BandBuffers(CMemBlock* (&planes)[4], uint32_t width)
 {
     for (CMemBlock*& p : planes) {
-        p = new CMemBlock(size_t(width) * CPhShopExchange::kBandRows, CMemPool::Data());
-        if (!p || !p->IsValid())
+        if (PoolCreate(p, size_t(width) * CPhShopExchange::kBandRows, CMemPool::Data()) != kErrNone
+            || !p->IsValid())
             return false;
     }
     return true;
@@ -74,9 +75,9 @@ int32_t WritePlanes(CPhShopFile& file, CImage* image, bool alpha)
 // A new file at spec holding the image; on failure nothing is left at spec.
 int32_t WriteNew(const CFileSp& spec, CImage* image, bool alpha)
 {
-    CPhShopFile* file = new CPhShopFile(spec);
+    CPhShopFile* file = nullptr;
     CDeleteGuard<CPhShopFile> guard(file);
-    if (!file || !file->IsValid())
+    if (PoolCreate(file, spec) != kErrNone || !file->IsValid())
         return kErrMemory;
     const uint16_t channels = alpha ? 4 : 3;
     if (const int32_t code
@@ -180,9 +181,9 @@ int32_t CPhShopExchange::ReadImage(CImage*& image)
     CSpoolEnv* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
     if (!spool)
         return kErrMemory;
-    CImage* made = new CImage(CImCreation(spool, columns, rows), CImParms());
+    CImage* made = nullptr;
     CDeleteGuard<CImage> imageGuard(made);
-    if (!made || !made->IsValid())
+    if (PoolCreate(made, CImCreation(spool, columns, rows), CImParms()) != kErrNone || !made->IsValid())
         return kErrMemory;
     CMemBlock* planes[4] = {};
     CDeleteGuard<CMemBlock> g0(planes[0]), g1(planes[1]), g2(planes[2]), g3(planes[3]);

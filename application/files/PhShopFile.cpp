@@ -1,5 +1,6 @@
 #include "application/files/PhShopFile.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include "application/files/FileBytes.h"
 #include "application/files/RLCompression.h"
@@ -19,8 +20,7 @@ CPhShopFile::CPhShopFile(CFileSp spec)
     , m_rowStarts(0, CMemPool::Data())
     , m_packed(0, CMemPool::Data())
 {
-    m_rl = new CRLCompression;
-    m_valid = m_rl != nullptr;
+    m_valid = PoolCreate(m_rl) == kErrNone;
 }
 
 CPhShopFile::~CPhShopFile()

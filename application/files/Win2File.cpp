@@ -25,6 +25,7 @@
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResTypeTable.h"
@@ -939,8 +940,8 @@ int32_t CWin2File::ReadSkyPreset(CResourceEnv& target)
     if (!m_env)
         return kErrParam;
     std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
-    std::unique_ptr<C3dSunLight> sun(new C3dSunLight);
-    if (!sky || !sun || !sun->IsValid())
+    std::unique_ptr<C3dSunLight> sun;
+    if (!sky || PoolCreateOwned(sun) != kErrNone || !sun->IsValid())
         return kErrMemory;
     std::vector<int32_t> ids;
     std::vector<int32_t> suns;

@@ -6,6 +6,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
@@ -18,8 +19,9 @@ CMenu* NewScrollingMenu(int32_t identifier, intptr_t window, int32_t& code)
     code = kErrMemory;
     if (CApplCore::appl_ == nullptr)
         return nullptr;
-    auto menu = std::make_unique<CMenu>(CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1)));
-    if (!menu->IsValid())
+    std::unique_ptr<CMenu> menu;
+    if (PoolCreateOwned(menu, CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1))) != kErrNone
+        || !menu->IsValid())
         return nullptr;
     menu->m_tag = identifier;
     menu->m_menuFlags = CMenu::kMenuScrollingOnly;

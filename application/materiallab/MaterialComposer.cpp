@@ -29,6 +29,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -438,7 +439,10 @@ int32_t CMaterialComposer::Close(bool accepted)
 int32_t CMaterialComposer::Commit()
 {
     delete m_pPendingAction;
-    m_pPendingAction = new CMaterialAction();
+    m_pPendingAction = nullptr;
+    // Without room for the undo record the materials are left as they are.
+    if (const int32_t r = PoolCreate(m_pPendingAction); r != kErrNone)
+        return r;
     m_material.RefreshTextures();
     CDocWindow* window = Window_();
     int32_t result = kErrNone;

@@ -20,6 +20,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -457,8 +458,8 @@ int32_t CPictTextures::ApplyFilter(const char* element)
         return kUITaken;
     if (m_undoSnapshot == nullptr) {
         CSpoolEnv* spool = CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
-        if (spool != nullptr)
-            m_undoSnapshot = new CImage(CImCreation(spool, width, height));
+        if (spool != nullptr && PoolCreate(m_undoSnapshot, CImCreation(spool, width, height)) != kErrNone)
+            return kErrMemory;
     }
     if (m_undoSnapshot == nullptr || !m_undoSnapshot->Resize(width, height, 0, false, false)
         || !m_undoSnapshot->CopyIVs(current))

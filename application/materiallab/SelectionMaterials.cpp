@@ -7,6 +7,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/product/Telmo3dDocument.h"
 #include "application/shell/DocWindow.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 int32_t ForEachMaterialObject(C3dObject* object, const FVisitMaterialObject& visit)
@@ -57,7 +58,10 @@ int32_t PutIntoObject(
 int32_t PutIntoSelectedMaterials(CDocWindow& window, CMaterialAction*& pending, const FPutIntoMaterial& put)
 {
     delete pending;
-    pending = new CMaterialAction();
+    pending = nullptr;
+    // Without room for the undo record the materials are left as they are.
+    if (const int32_t r = PoolCreate(pending); r != kErrNone)
+        return r;
     int32_t result = kErrNone;
     C3dObjectSpoolTable& table = window.Document().ObjectTable();
     uint32_t index = 0;

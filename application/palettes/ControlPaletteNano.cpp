@@ -16,6 +16,7 @@
 #include "application/views/3dDraw.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImNavigator.h"
@@ -283,9 +284,10 @@ void CControlPalette::DetachNanoSun_()
 int32_t CControlPalette::BuildSkyOnlyTables()
 {
     if (!m_skyObjects || !m_skyLights) {
-        auto objects = std::make_unique<C3dObjectSpoolTable>();
-        auto lights = std::make_unique<C3dLightSpoolTable>();
-        if (!objects->IsValid() || !lights->IsValid())
+        std::unique_ptr<C3dObjectSpoolTable> objects;
+        std::unique_ptr<C3dLightSpoolTable> lights;
+        if (PoolCreateOwned(objects) != kErrNone || PoolCreateOwned(lights) != kErrNone || !objects->IsValid()
+            || !lights->IsValid())
             return kErrMemory;
         m_skyObjects = std::move(objects);
         m_skyLights = std::move(lights);

@@ -20,6 +20,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxImage.h"
@@ -429,8 +430,8 @@ int32_t CEditPalette::ConvertObjects(const char* name)
     if (m_pHolding == nullptr)
         m_pHolding = document.CreateObjectSystem(kHoldingGrowth);
     // Without a working action a replaced object would be deleted while the walk still holds it.
-    auto action = std::make_unique<CConvertAction>(document.ObjectSystem());
-    if (!action->IsValid())
+    std::unique_ptr<CConvertAction> action;
+    if (PoolCreateOwned(action, document.ObjectSystem()) != kErrNone || !action->IsValid())
         return kErrMemory;
     const bool alt = CHeldKeys::Option();
     m_bConvertToPlane = alt ? 0 : 1;

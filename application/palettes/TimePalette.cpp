@@ -19,6 +19,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/IxText.h"
@@ -257,8 +258,8 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     m_pFamilyMenu = nullptr;
     if (CApplCore::appl_ == nullptr)
         return kErrCreation;
-    m_pFamilyMenu = new CCoMenu(CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1)));
-    if (m_pFamilyMenu == nullptr)
+    m_pFamilyMenu = nullptr;
+    if (PoolCreate(m_pFamilyMenu, CMenuCreation(CApplCore::appl_->SpoolEnv(), CDynParms(0, 1))) != kErrNone)
         return kErrMemory;
     if (!m_pFamilyMenu->IsValid())
         return kErrCreation;

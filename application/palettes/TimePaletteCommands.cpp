@@ -23,6 +23,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
@@ -200,8 +201,8 @@ int32_t CTimePalette::GoToEnd_(bool end, bool fromKey)
     if (window == nullptr || clock == nullptr)
         return kErrNone;
     const CAutoKeyOn hold(clock);
-    auto* action = new CTimeChangeAction();
-    if (action == nullptr)
+    CTimeChangeAction* action = nullptr;
+    if (PoolCreate(action) != kErrNone)
         return kErrMemory;
     if (const int32_t code = window->Document().UndoRing().Push(action); code != kErrNone)
         return code;

@@ -12,6 +12,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/Holder.h"
@@ -107,8 +108,8 @@ int32_t CTimePalette::BeginTimeChange()
     if (CDocWindow* window = Window_())
         window->SetTimeChanging(true);
     delete m_pPendingTimeChange;
-    m_pPendingTimeChange = new CTimeChangeAction();
-    if (m_pPendingTimeChange == nullptr)
+    m_pPendingTimeChange = nullptr;
+    if (PoolCreate(m_pPendingTimeChange) != kErrNone)
         return kErrMemory;
     ShowImage(m_pScrubber, 1, true);
     SetSkipSky_(true);

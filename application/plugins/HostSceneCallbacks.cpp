@@ -10,6 +10,7 @@
 #include "application/scene/objects/3dGroup.h"
 #include "application/shell/DocWindow.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -292,8 +293,8 @@ int32_t AddStars(void* document, const QVStar* stars, int32_t count)
     if (count <= 0)
         return QV_RESULT_NULL_LAST;
     if (sky->StarField() == nullptr) {
-        auto field = std::make_unique<C3dStarField>();
-        if (!field || !field->IsValid())
+        std::unique_ptr<C3dStarField> field;
+        if (PoolCreateOwned(field) != kErrNone || !field->IsValid())
             return QV_RESULT_MEMORY;
         sky->AttachStarField(std::move(field));
     }

@@ -10,6 +10,7 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 
@@ -150,8 +151,8 @@ int32_t CreatePluginTables()
     CPluginTablesLock lock;
     if (plugins_ || formats_ || callbacks_)
         return kErrStatus;
-    plugins_ = new CDynTable<CQVPlugin*>(CDynParms(0, kPluginTableStep));
-    if (plugins_ && plugins_->IsValid())
+    plugins_ = nullptr;
+    if (PoolCreate(plugins_, CDynParms(0, kPluginTableStep)) == kErrNone && plugins_->IsValid())
         callbacks_ = new CMemBlockT<QVHostCallbacks>(sizeof(QVHostCallbacks), CMemPool::Objects());
     formats_ = new CDynTable<QVFormatItem>(CDynParms(0, kPluginTableStep));
     if (!HaveTables_() || !plugins_->IsValid() || !callbacks_->IsValid() || !formats_->IsValid()) {
@@ -228,8 +229,8 @@ int32_t ScanPluginFolder(const char* folder, const char* extension)
         CFileSp file;
         if (file.SetRelativeTo(name.c_str(), spec.Name()) != kErrNone)
             continue;
-        CQVPlugin* plugin = new CQVPlugin(file, spec.Name());
-        if (plugin && !plugin->IsValid())
+        CQVPlugin* plugin = nullptr;
+        if (PoolCreate(plugin, file, spec.Name()) == kErrNone && !plugin->IsValid())
             delete plugin;
     }
     return kErrNone;

@@ -3,6 +3,7 @@
 #include "application/plugins/PluginHost.h"
 #include "application/terrain/heightfield/Telmo3dHeightField.h"
 #include "application/ui/IOProgress.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/IntlSupport.h"
@@ -77,8 +78,8 @@ int32_t CreateIOProgress(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 {
     if (state_.dialog != nullptr)
         return kErrStatus;
-    auto* dialog = new CIOProgress(cmdFunction, resEnv);
-    if (!dialog->IsValid()) {
+    CIOProgress* dialog = nullptr;
+    if (PoolCreate(dialog, cmdFunction, resEnv) != kErrNone || !dialog->IsValid()) {
         delete dialog;
         return kErrCreation;
     }

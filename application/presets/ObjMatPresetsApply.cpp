@@ -20,6 +20,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
@@ -66,9 +67,12 @@ int32_t CObjMatPresets::LoadObjectPreset()
     CSpoolSys* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (!spool)
         return kErrMemory;
-    m_loadedCreation = new C3dBaseSysCreation(spool, CDynParms(0, C3dBaseSysCreation::kDocumentGrowth));
-    m_loadedSys = new CTelmo3dBaseSys(*m_loadedCreation);
-    if (!m_loadedSys->IsValid()) {
+    if (PoolCreate(m_loadedCreation, spool, CDynParms(0, C3dBaseSysCreation::kDocumentGrowth)) != kErrNone)
+        return kErrMemory;
+    CTelmo3dBaseSys* system = nullptr;
+    const int32_t made = PoolCreate(system, *m_loadedCreation);
+    m_loadedSys = system;
+    if (made != kErrNone || !system->IsValid()) {
         FreeLoadedObject_();
         return kErrMemory;
     }
@@ -191,7 +195,10 @@ int32_t CObjMatPresets::ApplyMaterialPreset()
     if (!m_material)
         return kErrMemory;
     delete m_pendingUndo;
-    m_pendingUndo = new CMaterialAction();
+    m_pendingUndo = nullptr;
+    // Without room for the undo record nothing is applied.
+    if (const int32_t r = PoolCreate(m_pendingUndo); r != kErrNone)
+        return r;
     if (const int32_t r = m_material->DeleteAnimation(true); r != kErrNone)
         return r;
     if (m_docWindow) {

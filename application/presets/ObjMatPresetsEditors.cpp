@@ -16,6 +16,7 @@
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
@@ -140,8 +141,8 @@ int32_t CObjMatPresets::BuildTextureMenus()
     if (const int32_t r = ClearTextureMenus(); r != kErrNone)
         return r;
     if (!m_textureMenu) {
-        m_textureMenu = new CMenu(CMenuCreation(spool, CDynParms(0, 1)));
-        if (!m_textureMenu->IsValid()) {
+        if (PoolCreate(m_textureMenu, CMenuCreation(spool, CDynParms(0, 1))) != kErrNone
+            || !m_textureMenu->IsValid()) {
             delete m_textureMenu;
             m_textureMenu = nullptr;
             return kErrMemory;
@@ -158,8 +159,8 @@ int32_t CObjMatPresets::BuildTextureMenus()
     for (uint32_t i = 0; i < m_collections.Count(); ++i)
         files.push_back(m_collections[i]);
     for (uint32_t n = 0; n < files.size(); ++n) {
-        auto* submenu = new CMenu(CMenuCreation(spool, CDynParms(0, 1)));
-        if (!submenu->IsValid()) {
+        CMenu* submenu = nullptr;
+        if (PoolCreate(submenu, CMenuCreation(spool, CDynParms(0, 1))) != kErrNone || !submenu->IsValid()) {
             delete submenu;
             return kErrMemory;
         }

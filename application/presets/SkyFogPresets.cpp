@@ -28,6 +28,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
@@ -188,7 +189,10 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
         if (const int32_t r = EnsureSetUp(); r != kErrNone)
             return r;
         delete m_pendingUndo;
-        m_pendingUndo = new CSkyAction(m_skyFogPalette);
+        m_pendingUndo = nullptr;
+        // Without room for the undo record the sky is left as it is.
+        if (const int32_t r = PoolCreate(m_pendingUndo, m_skyFogPalette); r != kErrNone)
+            return r;
         C3dDocument& document = m_docWindow->Document();
         if (const int32_t r = OpenFromDocument(document.Sky(), dynamic_cast<C3dSunLight*>(document.Sun()));
             r != kErrNone)

@@ -22,6 +22,7 @@
 #include "framework/elements/Element.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -115,9 +116,10 @@ int32_t CSkyFogPresets::OpenCollection()
     const CFileSp spec(path.c_str());
     if (spec.Result() != kErrNone)
         return spec.Result();
-    auto env = std::make_unique<CResourceEnv>(
-        spec, CFile::kPermReadWrite, CResourceEnv::kDfFormat, kPresetCreator, kFileType);
-    if (!env->IsValid())
+    std::unique_ptr<CResourceEnv> env;
+    if (PoolCreateOwned(env, spec, CFile::kPermReadWrite, CResourceEnv::kDfFormat, kPresetCreator, kFileType)
+            != kErrNone
+        || !env->IsValid())
         return EnvCode(*env);
     m_collection = env.release();
     m_collectionPath = path;

@@ -12,6 +12,7 @@
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/tree/3dTree.h"
 #include "application/terrain/tree/3dTreeParms.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <exception>
@@ -322,8 +323,8 @@ int32_t ApplyLeafMeshBlock(CMeshBlock* block, C3dTree* tree)
     struct MeshDeleter {
         void operator()(C3dTriangleMesh* mesh) const { delete mesh; }
     };
-    std::unique_ptr<C3dTriangleMesh, MeshDeleter> mesh(new C3dTriangleMesh);
-    if (!mesh || !mesh->IsValid())
+    std::unique_ptr<C3dTriangleMesh, MeshDeleter> mesh;
+    if (PoolCreateOwned(mesh) != kErrNone || !mesh->IsValid())
         return kFailed;
     try {
         if (LeafMeshFromBlock(*block, *mesh) != kErrNone)
@@ -335,8 +336,8 @@ int32_t ApplyLeafMeshBlock(CMeshBlock* block, C3dTree* tree)
         mesh->SetMaterial(old->Material());
     // A new list in place of the old one, which whatever else holds it (other parameters, leaves of
     // a grown tree) keeps as it was.
-    auto* replaced = new CLeafShapeList;
-    if (!replaced)
+    CLeafShapeList* replaced = nullptr;
+    if (PoolCreate(replaced) != kErrNone)
         return kFailed;
     replaced->AddRef();
     if (!replaced->AddShape(mesh.get())) {

@@ -1,5 +1,6 @@
 #include "application/render/3dRenderParm.h"
 
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SgCreation.h"
 #include "framework/spool/SpoolEnv.h"
@@ -29,8 +30,9 @@ int32_t C3dRenderParm::CreateAccumulationGrid(uint32_t width, uint32_t height)
     CSpoolEnv* env = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
     if (!env)
         return kErrMemory;
-    m_pAccumGrid = new CSpoolGridT<C3dColor>(CSgCreationT<C3dColor>(env, width, height), CSuParms());
-    if (!m_pAccumGrid || !m_pAccumGrid->IsValid())
+    m_pAccumGrid = nullptr;
+    if (PoolCreate(m_pAccumGrid, CSgCreationT<C3dColor>(env, width, height), CSuParms()) != kErrNone
+        || !m_pAccumGrid->IsValid())
         return kErrMemory;
     m_pAccumNav = new CSgNavigatorT<C3dColor>(m_pAccumGrid, nullptr, true);
     return m_pAccumNav && m_pAccumNav->IsValid() ? kErrNone : kErrMemory;

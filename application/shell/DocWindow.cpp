@@ -24,6 +24,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -85,8 +86,9 @@ CImage* CDocWindow::NewSpoolImage(const C2iVector& size)
     CSpoolSys* spool = ApplicationSpool();
     if (spool == nullptr)
         return nullptr;
-    auto* image = new CImage(CImCreation(spool, uint32_t(size.x), uint32_t(size.y)), CImParms());
-    if (!image->IsValid()) {
+    CImage* image = nullptr;
+    if (PoolCreate(image, CImCreation(spool, uint32_t(size.x), uint32_t(size.y)), CImParms()) != kErrNone
+        || !image->IsValid()) {
         delete image;
         return nullptr;
     }
@@ -189,8 +191,8 @@ CDocWindow::CDocWindow(CUICmFunction* fn, CResourceEnv* env)
     m_imageShownSize = C2iVector(0, 0);
     m_imageSourceRect = CiRect();
     if (env != nullptr) {
-        m_pPatchImages = new CIxImage(*env, "patch render", CIxImage::kNoIndex);
-        if (m_pPatchImages->Result() != kErrNone || !m_pPatchImages->IsValid()) {
+        if (PoolCreate(m_pPatchImages, *env, "patch render", CIxImage::kNoIndex) != kErrNone
+            || m_pPatchImages->Result() != kErrNone || !m_pPatchImages->IsValid()) {
             delete m_pPatchImages;
             m_pPatchImages = nullptr;
         }
@@ -352,8 +354,8 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
     m_pDefaultMaterial->AddReference();
 
     // 11. The sky.
-    auto* sky = new C3dSky;
-    if (!sky->IsValid()) {
+    C3dSky* sky = nullptr;
+    if (PoolCreate(sky) != kErrNone || !sky->IsValid()) {
         delete sky;
         return kErrCreation;
     }
@@ -370,8 +372,9 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
 
     // 13. The material-preset files of new objects.
     delete m_pMaterialFiles;
-    m_pMaterialFiles = new CIxText(*env, 101, CIxText::kNoIndex);
-    if (m_pMaterialFiles->Result() != kErrNone || !m_pMaterialFiles->IsValid()) {
+    m_pMaterialFiles = nullptr;
+    if (PoolCreate(m_pMaterialFiles, *env, 101, CIxText::kNoIndex) != kErrNone
+        || m_pMaterialFiles->Result() != kErrNone || !m_pMaterialFiles->IsValid()) {
         delete m_pMaterialFiles;
         m_pMaterialFiles = nullptr;
         return kErrMemory;
@@ -795,8 +798,8 @@ int32_t CDocWindow::LoadCloudTextures(C3dSky* sky)
 int32_t MakeGroundPlane(C3dObject*& plane, C3dBaseSys* system)
 {
     plane = nullptr;
-    auto* made = new C3dPlane;
-    if (!made->IsValid()) {
+    C3dPlane* made = nullptr;
+    if (PoolCreate(made) != kErrNone || !made->IsValid()) {
         delete made;
         return kErrCreation;
     }

@@ -1382,8 +1382,8 @@ private:
     static void FoldPlacement_(C3dObject& object, bool multiply);
     // (0, y0, 0), or the point in front of the viewing camera raised by dy.
     C3dVector NewObjectPosition_(double y0, double dy);
-    // Family, its colour and the name of index name.
-    void FamilyAndName_(C3dObject& object, int32_t family, uint32_t name);
+    // Family, its colour and the name of index name; the naming's error when the names cannot be read.
+    [[nodiscard]] int32_t FamilyAndName_(C3dObject& object, int32_t family, uint32_t name);
     // Picks the list's preset into object; a missing material leaves the object's own.
     void TakePresetMaterial_(C3dObject& object, uint32_t listIndex);
     int32_t CreateLight_(C3dNewProc factory, uint32_t name, bool spot, bool gradient);

@@ -15,6 +15,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
@@ -287,8 +288,8 @@ void CDocWindow::CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim
 
 int32_t CDocWindow::PushCreationOfSelection(bool descendants)
 {
-    auto action = std::make_unique<CCreateAction>(m_document.ObjectSystem());
-    if (!action->IsValid())
+    std::unique_ptr<CCreateAction> action;
+    if (PoolCreateOwned(action, m_document.ObjectSystem()) != kErrNone || !action->IsValid())
         return kErrMemory;
     CSelection& selection = m_document.Selection();
     uint32_t index = 0;
@@ -714,8 +715,8 @@ int32_t CDocWindow::MatchViewCameras(bool from, bool keepPivot)
     C3dCamera* source = sceneCurrent ? director : scene;
     if (from)
         std::swap(target, source);
-    auto action = std::make_unique<CCameraAction>(target);
-    if (!action->IsValid())
+    std::unique_ptr<CCameraAction> action;
+    if (PoolCreateOwned(action, target) != kErrNone || !action->IsValid())
         return kErrMemory;
 
     target->SetPan(source->PanX(), source->PanY());

@@ -276,14 +276,9 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
 int32_t CDocWindow::MakeObject(C3dObject** out, C3dNewProc factory, int32_t mode)
 {
     *out = nullptr;
-    C3dBase* made = factory != nullptr ? factory() : nullptr;
-    if (made == nullptr)
-        return kErrMemory;
-    auto* object = static_cast<C3dObject*>(made);
-    if (!object->IsValid()) {
-        DisposeSceneObject(object);
-        return kErrCreation;
-    }
+    C3dObject* object = nullptr;
+    if (const int32_t code = NewSceneObject(factory, object); code != kErrNone)
+        return code;
     object->SetDefaults();
     C3dMaterial* material = C3dMaterial::CreateDefault();
     if (material == nullptr) {
@@ -354,11 +349,11 @@ C3dVector CDocWindow::NewObjectPosition_(double y0, double dy)
     return C3dVector(0, y0, 0);
 }
 
-void CDocWindow::FamilyAndName_(C3dObject& object, int32_t family, uint32_t name)
+int32_t CDocWindow::FamilyAndName_(C3dObject& object, int32_t family, uint32_t name)
 {
     object.SetFamily(family);
     object.SetFamilyColor(CFamilyTable::Current().Colour(family));
-    static_cast<void>(NameObjectByIndex(&object, name));
+    return NameObjectByIndex(&object, name);
 }
 
 void CDocWindow::TakePresetMaterial_(C3dObject& object, uint32_t listIndex)
@@ -387,7 +382,11 @@ int32_t CDocWindow::CreateFromSpec_(const SCreateSpec& spec)
     if (spec.jitter)
         at.y += CRand15::gs.Next() * kRandScale * kJitter;
     object->SetLinkPosition(at, false);
-    FamilyAndName_(*object, spec.family, spec.name);
+    // An object that cannot be named leaves the scene as it was.
+    if (const int32_t code = FamilyAndName_(*object, spec.family, spec.name); code == kErrMemory) {
+        DropNewObject_(object);
+        return code;
+    }
     return AddCreatedObject(object);
 }
 
@@ -671,8 +670,8 @@ int32_t CDocWindow::LoadLightGradient(C3dLight* light)
         return answer;
     // A folder that cannot be kept does not stop the import.
     static_cast<void>(CPersisFile::RememberFolder(CPersisFile::kSlotGradientFiles, chosen));
-    auto* gradient = new C3dGradient;
-    if (!gradient->IsValid()) {
+    C3dGradient* gradient = nullptr;
+    if (PoolCreate(gradient) != kErrNone || !gradient->IsValid()) {
         delete gradient;
         return kErrMemory;
     }

@@ -169,7 +169,7 @@ int32_t CDocWindow::CreateHeightField_(bool symmetric)
     terrain.SetSize(symmetric ? C3dVector(2, 2, 2) : C3dVector(8, 2, 8));
     FoldPlacement_(terrain, true);
     terrain.SetLinkPosition(NewObjectPosition_(kTerrainHeight, 0), false);
-    FamilyAndName_(terrain, 0, symmetric ? kNameLattice : kNameTerrain);
+    static_cast<void>(FamilyAndName_(terrain, 0, symmetric ? kNameLattice : kNameTerrain));
     z3dCAnimManager& clock = m_document.Clock();
     if (clock.AutoKey()) {
         clock.ExtendDurationToCurrentTime();
@@ -211,7 +211,7 @@ int32_t CDocWindow::CreateStone()
     const double bottom = SizeByShapeBox_(*mesh);
     mesh->SetLinkPosition(NewObjectPosition_(-2 * bottom, 0), false);
     mesh->SetFlags2(kStoneMesh, true);
-    FamilyAndName_(*mesh, kGeneratedFamily, kNameStone);
+    static_cast<void>(FamilyAndName_(*mesh, kGeneratedFamily, kNameStone));
     return AddCreatedObject(mesh);
 }
 
@@ -251,7 +251,7 @@ int32_t CDocWindow::CreateTree()
     static_cast<void>(tree->BuildCellGrid());
     const double bottom = SizeByShapeBox_(*tree);
     tree->SetLinkPosition(NewObjectPosition_(-2 * bottom, 0), false);
-    FamilyAndName_(*tree, kGeneratedFamily, kNameTree);
+    static_cast<void>(FamilyAndName_(*tree, kGeneratedFamily, kNameTree));
     return AddCreatedObject(tree);
 }
 
@@ -280,7 +280,7 @@ int32_t CDocWindow::CreatePath()
         return code;
     static_cast<void>(SizeByShapeBox_(path));
     path.SetLinkPosition(NewObjectPosition_(kPathHeight, 0), false);
-    FamilyAndName_(path, 0, kNamePath);
+    static_cast<void>(FamilyAndName_(path, 0, kNamePath));
     z3dCAnimManager& clock = m_document.Clock();
     if (clock.AutoKey()) {
         bool changed = false;
@@ -322,7 +322,7 @@ int32_t CDocWindow::CreatePathsFromMotion()
             = object->Parent() != nullptr ? &object->Parent()->Placement().LinkMatrix() : nullptr;
         if (const int32_t code = path.CreateFromTimeline(*timeline, frame); code != kErrNone)
             return code;
-        FamilyAndName_(path, 0, kNamePath);
+        static_cast<void>(FamilyAndName_(path, 0, kNamePath));
         if (clock.AutoKey()) {
             bool changed = false;
             if (const int32_t code = path.AddKey(clock.CurrentScaledTime(), changed, C3dPath::kTrackVertices);

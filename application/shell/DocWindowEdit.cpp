@@ -18,6 +18,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/IxText.h"
@@ -206,8 +207,8 @@ int32_t CDocWindow::AfterUndo_()
 
 int32_t CDocWindow::PastePlacement_()
 {
-    auto* action = new CMatrixAction;
-    if (action == nullptr || !action->IsValid()) {
+    CMatrixAction* action = nullptr;
+    if (PoolCreate(action) != kErrNone || !action->IsValid()) {
         delete action;
         return kErrMemory;
     }
@@ -318,8 +319,8 @@ int32_t CDocWindow::PasteCopiedMaterial_()
         PostObjInfoChanged(kInfoMaterial, true);
         return kUITaken;
     }
-    auto action = std::make_unique<CMaterialAction>();
-    if (!action || !action->IsValid())
+    std::unique_ptr<CMaterialAction> action;
+    if (PoolCreateOwned(action) != kErrNone || !action->IsValid())
         return kErrMemory;
     uint32_t index = 0;
     while (C3dObject* object = m_document.Selection().Next(index)) {
@@ -355,8 +356,9 @@ int32_t CDocWindow::DeleteSelection()
     for (uint32_t i = 0; i < markCount; ++i)
         static_cast<void>(m_document.Selection().SelectMarked(false, marks[i]));
 
-    auto action = std::make_unique<CDeleteAction>(m_document.ObjectSystem());
-    if (!action || action->Holding() == nullptr || !action->IsValid())
+    std::unique_ptr<CDeleteAction> action;
+    if (PoolCreateOwned(action, m_document.ObjectSystem()) != kErrNone || action->Holding() == nullptr
+        || !action->IsValid())
         return kErrMemory;
     CDynTable<C3dObject*> doomed(CDynParms(0, 32));
     index = 0;
@@ -383,17 +385,18 @@ int32_t CDocWindow::DeleteSelection()
 int32_t CDocWindow::CreateManipulators()
 {
     if (m_pBoundsManip == nullptr) {
-        m_pBoundsManip = new CBoundsManipObj(this, &m_document.HandleManager(), &m_document.SelectedList(),
-            m_document.RaytraceParms(), m_chiclets, kChiclets);
-        if (m_pBoundsManip == nullptr || !m_pBoundsManip->IsComplete()) {
+        if (PoolCreate(m_pBoundsManip, this, &m_document.HandleManager(), &m_document.SelectedList(),
+                m_document.RaytraceParms(), m_chiclets, kChiclets)
+                != kErrNone
+            || !m_pBoundsManip->IsComplete()) {
             delete m_pBoundsManip;
             m_pBoundsManip = nullptr;
             return kErrMemory;
         }
     }
     if (m_pRotationManip == nullptr) {
-        m_pRotationManip = new CRotationManipObj(&m_document.SelectedList());
-        if (m_pRotationManip == nullptr || !m_pRotationManip->IsComplete()) {
+        if (PoolCreate(m_pRotationManip, &m_document.SelectedList()) != kErrNone
+            || !m_pRotationManip->IsComplete()) {
             delete m_pRotationManip;
             m_pRotationManip = nullptr;
             return kErrMemory;

@@ -17,6 +17,7 @@
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
@@ -93,11 +94,12 @@ bool IsSceneFileName(const CFileSp& spec)
 // Opens a scene document as a resource environment; its error when it is not usable (never 0).
 int32_t OpenSceneEnv(const CFileSp& spec, CFile::EPermission perm, std::unique_ptr<CResourceEnv>& env)
 {
-    env.reset(new CResourceEnv(spec, perm, CResourceEnv::kDfFormat, CDocWindow::kDocCreator,
-        CDocWindow::kDocType, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-        CSpoolSys::kDefaultRecoveryPriority, perm == CFile::kPermRead));
-    if (!env)
-        return kErrMemory;
+    env.reset();
+    if (const int32_t code = PoolCreateOwned(env, spec, perm, CResourceEnv::kDfFormat,
+            CDocWindow::kDocCreator, CDocWindow::kDocType, nullptr, CSpoolSys::kSortByAccess, true,
+            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, perm == CFile::kPermRead);
+        code != kErrNone)
+        return code;
     if (env->IsValid())
         return kErrNone;
     const int32_t code = env->ResResult();

@@ -5,6 +5,7 @@
 #include "application/scene/geometry/WorldBoundsTraversal.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/shell/DocWindow.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/StackT.h"
 
@@ -109,8 +110,8 @@ int32_t CDocWindow::GroupObjects(
         return named;
 
     if (recordUndo) {
-        auto* action = new CGroupAction(group);
-        if (!action->IsValid()) {
+        CGroupAction* action = nullptr;
+        if (PoolCreate(action, group) != kErrNone || !action->IsValid()) {
             delete action;
             return kErrMemory;
         }
@@ -153,8 +154,8 @@ int32_t CDocWindow::UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo
             return kErrMemory;
     }
     // Making the action dissolves the groups; what a failure part-way left done is recorded too.
-    auto* action = new CUngroupAction(objects);
-    if (!action->IsValid()) {
+    CUngroupAction* action = nullptr;
+    if (PoolCreate(action, objects) != kErrNone || !action->IsValid()) {
         const int32_t code = action->Error() != kErrNone ? action->Error() : kErrMemory;
         delete action;
         return code;

@@ -11,6 +11,7 @@
 #include "application/ui/UICmFunction.h"
 #include "framework/elements/Element.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/IntlSupport.h"
@@ -60,9 +61,9 @@ public:
     {
         if (env == nullptr)
             return;
-        m_texts = std::make_unique<CIxText>(*env, "image info", CIxText::kNoIndex);
-        m_hold = std::make_unique<CIxTxHolder>(m_texts.get(), true);
-        if (m_texts->Result() != kErrNone || m_hold->Result() != kErrNone) {
+        if (PoolCreateOwned(m_texts, *env, "image info", CIxText::kNoIndex) != kErrNone
+            || PoolCreateOwned(m_hold, m_texts.get(), true) != kErrNone || m_texts->Result() != kErrNone
+            || m_hold->Result() != kErrNone) {
             m_hold.reset();
             m_texts.reset();
         }

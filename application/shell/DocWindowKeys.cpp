@@ -10,6 +10,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/ui/UICmFunction.h"
 #include "application/ui/UIMessage.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Appl.h"
@@ -172,8 +173,8 @@ int32_t CDocWindow::MoveViewCamera_(uint32_t key, bool turn)
         return kUITaken;
     std::unique_ptr<CCameraAction> action;
     if (camera != m_document.StandardCamera(C3dDocument::kDirector)) {
-        action = std::make_unique<CCameraAction>(camera);
-        if (!action || !action->IsValid())
+        action.reset();
+        if (PoolCreateOwned(action, camera) != kErrNone || !action->IsValid())
             return kErrMemory;
     }
     const auto step = [&]() {
@@ -279,8 +280,8 @@ int32_t CDocWindow::ResetSelection_(bool snap)
 
 int32_t CDocWindow::SetBooleanMode_(uint32_t bits, bool deep)
 {
-    auto action = std::make_unique<CBoolAttributesAction>();
-    if (!action)
+    std::unique_ptr<CBoolAttributesAction> action;
+    if (PoolCreateOwned(action) != kErrNone)
         return kErrMemory;
     CSelection& selection = m_document.Selection();
     uint32_t index = 0;

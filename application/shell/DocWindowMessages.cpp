@@ -20,6 +20,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/windowing/application/Appl.h"
@@ -139,8 +140,8 @@ int32_t CDocWindow::CameraDragBegin_(const CUIMessage& message)
         return kErrGeneric;
     const bool director = camera == m_document.StandardCamera(C3dDocument::kDirector);
     if (!gPendingCameraAction && !director) {
-        auto action = std::make_unique<CCameraAction>(camera);
-        if (!action || !action->IsValid())
+        std::unique_ptr<CCameraAction> action;
+        if (PoolCreateOwned(action, camera) != kErrNone || !action->IsValid())
             return kErrMemory;
         gPendingCameraAction = std::move(action);
     }

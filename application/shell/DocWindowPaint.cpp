@@ -16,6 +16,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImAcSaver.h"
@@ -414,8 +415,8 @@ int32_t CDocWindow::ZoomCamera_(bool in, bool reset)
     C3dCamera* scene = m_document.StandardCamera(C3dDocument::kPerspective);
     std::unique_ptr<CCameraAction> action;
     if (camera != director) {
-        action = std::make_unique<CCameraAction>(camera);
-        if (!action || !action->IsValid())
+        action.reset();
+        if (PoolCreateOwned(action, camera) != kErrNone || !action->IsValid())
             return kErrMemory;
     }
     SetChanged(kRedoViewAndScene);

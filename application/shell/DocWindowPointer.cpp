@@ -18,6 +18,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/Element.h"
 #include "framework/elements/HoElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/Image.h"
@@ -487,8 +488,8 @@ int32_t CDocWindow::DragViewPan()
     C3dCamera* scene = m_document.StandardCamera(C3dDocument::kPerspective);
     std::unique_ptr<CCameraAction> action;
     if (camera != m_document.StandardCamera(C3dDocument::kDirector)) {
-        action = std::make_unique<CCameraAction>(camera);
-        if (!action->IsValid())
+        action.reset();
+        if (PoolCreateOwned(action, camera) != kErrNone || !action->IsValid())
             return kErrMemory;
     }
     const SDragBytes bytes {*this};
@@ -546,8 +547,8 @@ int32_t CDocWindow::ZoomToRect(const CiRect& rect, bool zoom)
         return kErrNone;
     std::unique_ptr<CCameraAction> action;
     if (camera != m_document.StandardCamera(C3dDocument::kDirector)) {
-        action = std::make_unique<CCameraAction>(camera);
-        if (!action->IsValid())
+        action.reset();
+        if (PoolCreateOwned(action, camera) != kErrNone || !action->IsValid())
             return kErrMemory;
     }
     const C2iVector image = DocumentImageSize();
@@ -595,8 +596,8 @@ int32_t CDocWindow::ZoomToRect(const CiRect& rect, bool zoom)
 
 int32_t CDocWindow::PushNoOpAction()
 {
-    auto* action = new CNOPAction();
-    if (action == nullptr)
+    CNOPAction* action = nullptr;
+    if (PoolCreate(action) != kErrNone)
         return kErrMemory;
     return m_document.UndoRing().Push(action);
 }

@@ -15,6 +15,7 @@
 #include "application/ui/UIMessage.h"
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/elements/Element.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
@@ -42,9 +43,11 @@ CiRect SettingsImageArea(const SDocSettingsData& data)
 // A copy of the image, or null when none can be made.
 std::unique_ptr<CImage> CopyOfImage(CImage& image)
 {
-    std::unique_ptr<CImage> copy(
-        new CImage(CImCreation(image.SystemLog(), image.UnitsPerRow(), image.TotalRows()), CImParms()));
-    if (!copy || !copy->IsValid() || !copy->CopyIVs(&image))
+    std::unique_ptr<CImage> copy;
+    if (PoolCreateOwned(
+            copy, CImCreation(image.SystemLog(), image.UnitsPerRow(), image.TotalRows()), CImParms())
+            != kErrNone
+        || !copy->IsValid() || !copy->CopyIVs(&image))
         return nullptr;
     return copy;
 }

@@ -14,6 +14,7 @@
 #include "application/shell/ShellRenderHooks.h"
 #include "application/shell/TelmoApp.h"
 #include "application/ui/FormatCheck.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/Holder.h"
@@ -247,9 +248,10 @@ int32_t CDocWindow::RenderToDisk(const C2iVector& size, bool rotate, int32_t res
 
 int32_t CDocWindow::ConfirmCancelRender(uint32_t picture)
 {
-    auto dialog = std::make_unique<CCancelRender>(CmdFunction(), InterfaceEnv());
+    std::unique_ptr<CCancelRender> dialog;
+    const int32_t made = PoolCreateOwned(dialog, CmdFunction(), InterfaceEnv());
     CCancelRender::ResetChoice();
-    if (!dialog->IsValid())
+    if (made != kErrNone || !dialog->IsValid())
         return kCancelChosen;
     CAppl* appl = CAppl::Appl();
     PelixBeep_();

@@ -5,6 +5,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/ui/ElementHelpers.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PointerGuards.h"
@@ -122,8 +123,8 @@ int32_t CDocWindow::SightLineDrag_(C3dCamera& scene)
     const C2iVector start = appl->PointerLoc();
     m_bDragging = 1;
     const SDragBytes bytes {*this};
-    auto action = std::make_unique<CCameraAction>(&scene);
-    if (!action->IsValid())
+    std::unique_ptr<CCameraAction> action;
+    if (PoolCreateOwned(action, &scene) != kErrNone || !action->IsValid())
         return kErrMemory;
 
     const bool live = LiveNotices_();

@@ -39,6 +39,7 @@
 #include "application/ui/Splashscreen.h"
 #include "application/ui/UIMessage.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IntlSupport.h"
 #include "framework/spool/ResourceEnv.h"
@@ -757,8 +758,8 @@ int32_t CPaletteManager::ShowAbout()
     const std::unique_ptr<CResourceEnv> file(env);
     if (opened != kErrNone)
         return kErrCreation;
-    const auto splash = std::make_unique<CSplashscreen>();
-    if (!splash->IsValid())
+    std::unique_ptr<CSplashscreen> splash;
+    if (PoolCreateOwned(splash) != kErrNone || !splash->IsValid())
         return kErrCreation;
     if (const int32_t r = splash->SetUp(env); r != kErrNone)
         return r;

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 
@@ -21,9 +22,10 @@ int32_t ResolvePersEnv(CApplCore& appl, const char* prefsFile, CFileSp& spec)
 
 int32_t OpenPersEnv(const CFileSp& spec, CResourceEnv*& env)
 {
-    env = new CResourceEnv(spec, CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator, kFileType, nullptr,
-        CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF());
-    if (!env)
+    env = nullptr;
+    if (PoolCreate(env, spec, CFile::kPermReadWrite, CResourceEnv::kDfFormat, kCreator, kFileType, nullptr,
+            CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF())
+        != kErrNone)
         return kErrMemory;
     if (!env->IsValid()) {
         const int32_t result = PelixError_(env->ResResult());

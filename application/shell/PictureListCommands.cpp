@@ -8,6 +8,7 @@
 #include "application/ui/UICmFunction.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
@@ -51,11 +52,12 @@ bool Exists(const std::string& path)
     return std::filesystem::exists(path, error);
 }
 
-std::unique_ptr<CResourceEnv> OpenListFile(const CFileSp& spec, CFile::EPermission perm, bool mustExist)
+[[nodiscard]] int32_t OpenListFile(
+    std::unique_ptr<CResourceEnv>& env, const CFileSp& spec, CFile::EPermission perm, bool mustExist)
 {
-    return std::make_unique<CResourceEnv>(spec, perm, CResourceEnv::DefFormat(), kListCreator, nullptr,
-        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-        CSpoolSys::kDefaultRecoveryPriority, mustExist);
+    return PoolCreateOwned(env, spec, perm, CResourceEnv::DefFormat(), kListCreator, nullptr, nullptr,
+        CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
+        mustExist);
 }
 
 // The list into a new resource file beside the target, closed, then renamed over the target.
@@ -66,9 +68,9 @@ int32_t WriteListFile(const CFileSp& target)
         if (const int32_t code = CFile(temporary).Delete(); code != kErrNone)
             return code;
         temporary.ClearTemporaryReservation();
-        std::unique_ptr<CResourceEnv> env = OpenListFile(temporary, CFile::kPermReadWrite, false);
-        if (!env)
-            return int32_t(kErrMemory);
+        std::unique_ptr<CResourceEnv> env;
+        if (const int32_t code = OpenListFile(env, temporary, CFile::kPermReadWrite, false); code != kErrNone)
+            return code;
         if (!env->IsValid())
             return PelixError_(env->ResResult());
         return WriteList(*env);
@@ -164,9 +166,9 @@ int32_t LoadList(const SPictureListHooks& hooks)
         return answer;
     RememberFolder(CPersisFile::kSlotLoadPictureList, chosen);
     PumpPaint();
-    std::unique_ptr<CResourceEnv> env = OpenListFile(chosen, CFile::kPermRead, true);
-    if (!env)
-        return kErrMemory;
+    std::unique_ptr<CResourceEnv> env;
+    if (const int32_t made = OpenListFile(env, chosen, CFile::kPermRead, true); made != kErrNone)
+        return made;
     int32_t code = kErrNone;
     if (!env->IsValid())
         code = env->ResResult() == kErrCompositeExpected ? kErrInvalidFormat : PelixError_(env->ResResult());

@@ -5,6 +5,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/product/Telmo3dCamera.h"
 #include "application/shell/DocWindow.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -74,8 +75,8 @@ void CTelmoOldTelmoFile::TakeFamilies(const uint8_t* documentRecord)
 int32_t CTelmoOldTelmoFile::NewCamera(C3dCamera*& camera, C3dBaseSys* table)
 {
     camera = nullptr;
-    auto* made = new CTelmo3dCamera;
-    if (!made->IsValid()) {
+    CTelmo3dCamera* made = nullptr;
+    if (PoolCreate(made) != kErrNone || !made->IsValid()) {
         delete made;
         return kErrCreation;
     }

@@ -7,6 +7,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -85,10 +86,12 @@ void CEditSkyFog::DrawMoonPhaseControl(bool redraw)
         moon = m_MoonImage->Image();
     }
     const auto made = [image](std::unique_ptr<CImage>& held) {
-        if (held == nullptr)
-            held = std::make_unique<CImage>(
-                CImCreation(CApplCore::appl_->SpoolEnv(), image->UnitsPerRow(), image->TotalRows()),
-                CImParms());
+        if (held == nullptr
+            && PoolCreateOwned(held,
+                   CImCreation(CApplCore::appl_->SpoolEnv(), image->UnitsPerRow(), image->TotalRows()),
+                   CImParms())
+                != kErrNone)
+            return false;
         return held->IsValid();
     };
     bool drawn = false;

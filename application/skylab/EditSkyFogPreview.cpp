@@ -17,6 +17,7 @@
 #include "application/ui/MenuTracking.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/IxText.h"
@@ -419,9 +420,7 @@ int32_t CEditSkyFog::SnapshotCloudTextures()
 {
     int32_t result = kErrNone;
     const auto keep = [&result](std::unique_ptr<C3dTexture>& copy, const C3dTexture& texture) {
-        if (copy == nullptr)
-            copy = std::make_unique<C3dTexture>();
-        if (!copy->IsValid()) {
+        if ((copy == nullptr && PoolCreateOwned(copy) != kErrNone) || !copy->IsValid()) {
             copy.reset();
             result = kErrMemory;
             return;

@@ -19,6 +19,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstdio>
@@ -404,8 +405,8 @@ void CSkyFogPalette::Refresh(const SSkyRefresh& refresh)
     if (m_pending != nullptr) {
         m_pending->Refresh();
     } else {
-        m_pending = new CSkyAction(this);
-        if (m_pending != nullptr && !m_pending->IsValid()) {
+        m_pending = nullptr;
+        if (PoolCreate(m_pending, this) == kErrNone && !m_pending->IsValid()) {
             delete m_pending;
             m_pending = nullptr;
         }

@@ -20,6 +20,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FourCharCode.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -524,10 +525,13 @@ void CSkyFogPalette::OwnImage(CImElement* element)
     if (element == nullptr)
         return;
     const CiRect area = element->Location();
-    auto* image = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(area.right - area.left),
-                                 uint32_t(area.bottom - area.top)),
-        CImParms());
-    if (image && image->IsValid() && image->SetIVs(0xFF000000u)
+    CImage* image = nullptr;
+    if (PoolCreate(image,
+            CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(area.right - area.left),
+                uint32_t(area.bottom - area.top)),
+            CImParms())
+            == kErrNone
+        && image->IsValid() && image->SetIVs(0xFF000000u)
         && element->SetImage(image, 0, 1, 1, 1, 0) == kErrNone) {
         static_cast<void>(element->SetImAutoDestroy(1));
         // The ball and the profile write their pixels without alpha: the picture is shown opaque.

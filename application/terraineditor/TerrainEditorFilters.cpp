@@ -14,6 +14,7 @@
 #include "application/ui/NameIs.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -359,8 +360,8 @@ int32_t CTerrainEditor::RunFilterPlugin()
     const auto n = uint32_t(m_pWorkTerrain->GridSize());
     if (spool == nullptr)
         return kErrMemory;
-    const std::unique_ptr<CImage> source(new CImage(CImCreation(spool, n, n), CImParms()));
-    if (!source->IsValid())
+    std::unique_ptr<CImage> source;
+    if (PoolCreateOwned(source, CImCreation(spool, n, n), CImParms()) != kErrNone || !source->IsValid())
         return kErrMemory;
     // A pending picture is filtered again; else the terrain's greys into a new picture.
     if (m_pFilteredImage != nullptr) {
@@ -370,8 +371,8 @@ int32_t CTerrainEditor::RunFilterPlugin()
         const CPointerBusy busy;
         if (const int32_t code = m_pWorkTerrain->CopyToImage(source.get(), true); code != kErrNone)
             return code;
-        auto made = std::make_unique<CImage>(CImCreation(spool, n, n), CImParms());
-        if (!made->IsValid())
+        std::unique_ptr<CImage> made;
+        if (PoolCreateOwned(made, CImCreation(spool, n, n), CImParms()) != kErrNone || !made->IsValid())
             return kErrMemory;
         m_pFilteredImage = made.release();
     }

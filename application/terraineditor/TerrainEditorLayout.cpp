@@ -10,6 +10,7 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResRef.h"
@@ -86,9 +87,12 @@ int32_t PresetsFile(CResourceEnv* resEnv, bool user, CFileSp& spec)
 
 std::unique_ptr<CResourceEnv> OpenPresets(const CFileSp& spec, CFile::EPermission perm, int32_t& code)
 {
-    std::unique_ptr<CResourceEnv> env(new CResourceEnv(spec, perm, CResourceEnv::DefFormat(), nullptr,
-        nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-        CSpoolSys::kDefaultRecoveryPriority, perm == CFile::kPermRead));
+    std::unique_ptr<CResourceEnv> env;
+    if (code = PoolCreateOwned(env, spec, perm, CResourceEnv::DefFormat(), nullptr, nullptr, nullptr,
+            CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
+            perm == CFile::kPermRead);
+        code != kErrNone)
+        return env;
     code = env->IsValid() ? kErrNone
                           : (env->ResResult() != kErrNone ? PelixError_(env->ResResult()) : kErrCreation);
     if (code != kErrNone)

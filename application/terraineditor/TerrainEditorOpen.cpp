@@ -8,6 +8,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
@@ -228,8 +229,8 @@ int32_t CTerrainEditor::ShowEditor(bool erase)
 {
     if (m_pEditedTerrain == nullptr)
         return kErrStatus;
-    auto* action = new CTerrainAction(m_pEditedTerrain);
-    if (!action->IsValid()) {
+    CTerrainAction* action = nullptr;
+    if (PoolCreate(action, m_pEditedTerrain) != kErrNone || !action->IsValid()) {
         delete action;
         for (C3dHeightField** terrain :
             {&m_pWorkTerrain, &m_pBeforeTerrain, &m_pResultTerrain, &m_pPreviewTerrain})

@@ -22,6 +22,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
@@ -527,8 +528,9 @@ uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refr
     if (ctrl && alt) {
         // A blank picture painted in the deep texture editor comes back as the terrain.
         SetPaintedPicture(nullptr);
-        auto* blank = new CImage(CImCreation(appl->SpoolEnv(), uint32_t(n), uint32_t(n)), CImParms());
-        if (!blank->IsValid()) {
+        CImage* blank = nullptr;
+        if (PoolCreate(blank, CImCreation(appl->SpoolEnv(), uint32_t(n), uint32_t(n)), CImParms()) != kErrNone
+            || !blank->IsValid()) {
             delete blank;
             return 0;
         }

@@ -8,6 +8,7 @@
 #include "application/scene/product/Telmo3dDocument.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/image8/Image8.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
@@ -190,9 +191,10 @@ int32_t CTerrainEditor::ButtonFadeStep(CImElement* button, int32_t offset, bool 
         s_rolloverAmount = 0;
         s_rolloverStep = kFadeStep;
     }
-    auto copy
-        = std::make_unique<CImage>(CImCreation(spool, plain->UnitsPerRow(), plain->TotalRows()), CImParms());
-    if (!copy->IsValid() || !copy->CopyIVs(plain)
+    std::unique_ptr<CImage> copy;
+    if (PoolCreateOwned(copy, CImCreation(spool, plain->UnitsPerRow(), plain->TotalRows()), CImParms())
+            != kErrNone
+        || !copy->IsValid() || !copy->CopyIVs(plain)
         || !copy->BlendIVsRGB(uint32_t(s_rolloverAmount), plain, lit))
         return kErrMemory;
     const uint8_t useAlpha = button->ImUseAlpha();

@@ -28,6 +28,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/IxColor.h"
@@ -688,8 +689,8 @@ void GiveStyle(CTxElement* text, const CFoStyle& style, uint8_t update)
     if (shown != nullptr && uint32_t(shown->Color()) == uint32_t(style.Color())
         && shown->Font() == style.Font())
         return;
-    auto* copy = new CFoStyle(style);
-    if (!copy->IsValid()) {
+    CFoStyle* copy = nullptr;
+    if (PoolCreate(copy, style) != kErrNone || !copy->IsValid()) {
         delete copy;
         return;
     }

@@ -16,6 +16,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/ProgramCursors.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImNavigator.h"
@@ -471,8 +472,9 @@ int32_t CTimeRoom::HandleCurvePress(const C2iVector& point, const C2iVector& pre
         static_cast<void>(window->Document().UndoRing().Clear());
     const CAutoKeyOn hold(m_pAnim);
     if (m_pSelCurve == nullptr) {
-        auto* curve = new z3dCAccelEngine;
-        if (!curve->IsValid() || curve->Reset() != kErrNone || curve->PointCount() < 2) {
+        z3dCAccelEngine* curve = nullptr;
+        if (PoolCreate(curve) != kErrNone || !curve->IsValid() || curve->Reset() != kErrNone
+            || curve->PointCount() < 2) {
             delete curve;
             return kErrMemory;
         }

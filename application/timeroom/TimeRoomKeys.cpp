@@ -17,6 +17,7 @@
 #include "application/ui/Marquee.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/HeldKeys.h"
@@ -500,9 +501,10 @@ int32_t CTimeRoom::DragKeyMark(CElement* mark, const C2iVector& point, CPlatform
         if (!started) {
             started = true;
             MarkEdited_();
-            action = std::make_unique<CDeleteMarkerAction>(
-                copy ? CDeleteMarkerAction::kInserted : CDeleteMarkerAction::kMoved);
-            if (!action->IsValid())
+            action.reset();
+            if (PoolCreateOwned(action, copy ? CDeleteMarkerAction::kInserted : CDeleteMarkerAction::kMoved)
+                    != kErrNone
+                || !action->IsValid())
                 action.reset();
             if (copy)
                 code = CopySelectedMarks_(mark);
@@ -558,8 +560,8 @@ int32_t CTimeRoom::DeleteSelectedKeys()
 {
     if (m_selKeyMarks.Count() == 0 && m_selTimelines.Count() == 0)
         return kErrNone;
-    auto action = std::make_unique<CDeleteMarkerAction>(CDeleteMarkerAction::kDeleted);
-    if (!action->IsValid())
+    std::unique_ptr<CDeleteMarkerAction> action;
+    if (PoolCreateOwned(action, CDeleteMarkerAction::kDeleted) != kErrNone || !action->IsValid())
         action.reset();
     CDocWindow* window = Window_();
     MarkEdited_();

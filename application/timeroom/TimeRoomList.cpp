@@ -11,6 +11,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/timeroom/TimeRoom.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/IxImage.h"
 #include "framework/spool/Holder.h"
@@ -162,8 +163,7 @@ void CTimeRoom::CTLInfo::DropLists()
 int32_t CTimeRoom::CTLInfo::AddTimelineChild(const CTLInfo& entry)
 {
     if (m_pTimelines == nullptr) {
-        m_pTimelines = new CTLInfoList();
-        if (!m_pTimelines->IsValid()) {
+        if (PoolCreate(m_pTimelines) != kErrNone || !m_pTimelines->IsValid()) {
             delete m_pTimelines;
             m_pTimelines = nullptr;
             return kErrMemory;
@@ -184,8 +184,7 @@ int32_t CTimeRoom::CTLInfo::AddTimelineChild(const CTLInfo& entry)
 int32_t CTimeRoom::CTLInfo::AddHierarchyChild(const CTLInfo& entry)
 {
     if (m_pChildren == nullptr) {
-        m_pChildren = new CTLInfoList();
-        if (!m_pChildren->IsValid()) {
+        if (PoolCreate(m_pChildren) != kErrNone || !m_pChildren->IsValid()) {
             delete m_pChildren;
             m_pChildren = nullptr;
             return kErrMemory;

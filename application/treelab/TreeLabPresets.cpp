@@ -13,6 +13,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 
@@ -316,8 +317,8 @@ bool CTreeLab::CopyLeafShapeList(const CLeafShapeList* source, CLeafShapeList** 
 {
     if (source == nullptr || copy == nullptr)
         return false;
-    auto* list = new CLeafShapeList;
-    if (list == nullptr)
+    CLeafShapeList* list = nullptr;
+    if (PoolCreate(list) != kErrNone)
         return false;
     list->AddRef();
     list->SetName(source->Name());

@@ -14,6 +14,7 @@
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/GradCreation.h"
 #include "framework/imaging/ImCreation.h"
@@ -259,9 +260,10 @@ int32_t CColorPicker::MakeMarker_()
     CSpoolEnv* spool = Spool();
     if (!spool)
         return kErrMemory;
-    auto* marker = new CImage(CImCreation(spool, 10, 19), CImParms());
+    CImage* marker = nullptr;
+    const int32_t made = PoolCreate(marker, CImCreation(spool, 10, 19), CImParms());
     CSpGradient gradient {CGradCreation(spool)};
-    if (!marker || !marker->IsValid() || !gradient.IsValid()) {
+    if (made != kErrNone || !marker->IsValid() || !gradient.IsValid()) {
         delete marker;
         return kErrMemory;
     }
@@ -352,8 +354,9 @@ int32_t CColorPicker::SetupElements(CResourceEnv* resEnv)
     static_cast<CElement*>(m_box)->SetButton(ColourPickProc);
 
     if (!gShared.reference) {
-        auto* reference = new CImCanvas(CiRect(0, 0, 1, 1), 0, kStylePopup, nullptr, kResPriority);
-        if (!reference || !reference->IsValid()) {
+        CImCanvas* reference = nullptr;
+        if (PoolCreate(reference, CiRect(0, 0, 1, 1), 0, kStylePopup, nullptr, kResPriority) != kErrNone
+            || !reference->IsValid()) {
             delete reference;
             return kErrMemory;
         }

@@ -68,8 +68,8 @@ CiRect Cell(int32_t top, int32_t i)
 
 CCoElement* Fill(CElement& parent, const CiRect& where, uint32_t colour, int32_t priority)
 {
-    auto* fill = new CCoElement(CElemCreate(where, 1, 1, 0));
-    if (!fill)
+    CCoElement* fill = nullptr;
+    if (PoolCreate(fill, CElemCreate(where, 1, 1, 0)) != kErrNone)
         return nullptr;
     static_cast<void>(fill->SetWanted(CElement::kWantsButton, 0));
     static_cast<void>(fill->SetFillColor(CImVector(colour), 0));
@@ -83,8 +83,8 @@ CCoElement* Fill(CElement& parent, const CiRect& where, uint32_t colour, int32_t
 
 CTxElement* Label(CElement& parent, const CiRect& where, const char* text)
 {
-    auto* label = new CTxElement(CElemCreate(where, 1, 1, 0));
-    if (!label)
+    CTxElement* label = nullptr;
+    if (PoolCreate(label, CElemCreate(where, 1, 1, 0)) != kErrNone)
         return nullptr;
     static_cast<void>(label->SetWanted(CElement::kWantsButton, 0));
     if (parent.AddDescendent(label, 20) != kErrNone) {
@@ -239,8 +239,9 @@ void CColourDialog::Build_()
         edit->m_notifyDatum = place;
     }
     for (int32_t b = 0; b < 3; ++b) {
-        auto* button = new CBuElement(CElemCreate(kButtons[b], 1, 1, 0));
-        if (!button || root->AddDescendent(button, 30) != kErrNone) {
+        CBuElement* button = nullptr;
+        if (PoolCreate(button, CElemCreate(kButtons[b], 1, 1, 0)) != kErrNone
+            || root->AddDescendent(button, 30) != kErrNone) {
             delete button;
             m_buttons.push_back(nullptr);
             continue;

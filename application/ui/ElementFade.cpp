@@ -3,6 +3,7 @@
 #include "application/ui/FastFadeTransition.h"
 #include "framework/elements/HoCanvas.h"
 #include "framework/elements/HoElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
@@ -69,8 +70,7 @@ int32_t CElementFade::SetArea(const CiRect& area)
         uint32_t(std::max(area.Height(), 0)));
     CImage** images[] = {&m_before, &m_after, &m_work};
     for (CImage** image : images) {
-        *image = new CImage(creation, CImParms());
-        if (!*image || !(*image)->IsValid()) {
+        if (PoolCreate(*image, creation, CImParms()) != kErrNone || !(*image)->IsValid()) {
             DeleteImages_();
             return kErrMemory;
         }

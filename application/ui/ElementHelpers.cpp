@@ -233,8 +233,8 @@ CImage* NewImage(uint32_t width, uint32_t height)
     CSpoolEnv* spool = CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (spool == nullptr)
         return nullptr;
-    auto* image = new CImage(CImCreation(spool, width, height));
-    if (!image->IsValid()) {
+    CImage* image = nullptr;
+    if (PoolCreate(image, CImCreation(spool, width, height)) != kErrNone || !image->IsValid()) {
         delete image;
         return nullptr;
     }

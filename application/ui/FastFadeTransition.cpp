@@ -1,6 +1,7 @@
 #include "application/ui/FastFadeTransition.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -38,10 +39,12 @@ CFastFadeTransition::CFastFadeTransition(CImage* work, CImage* from, CImage* to)
     const CiRect area = work->TotalArea();
     if (from->TotalArea() != area || to->TotalArea() != area)
         return;
-    m_difference = new CImage(
-        CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(area.Width()), uint32_t(area.Height())),
-        CImParms());
-    if (!m_difference->IsValid())
+    m_difference = nullptr;
+    if (PoolCreate(m_difference,
+            CImCreation(CApplCore::appl_->SpoolEnv(), uint32_t(area.Width()), uint32_t(area.Height())),
+            CImParms())
+            != kErrNone
+        || !m_difference->IsValid())
         return;
     {
         const CImNavigator d(m_difference, nullptr, true, true);

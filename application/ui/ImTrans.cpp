@@ -1,5 +1,8 @@
 #include "application/ui/ImTrans.h"
 
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
+
 namespace {
 
 constexpr uint32_t kBlitGrowth = 4;
@@ -10,9 +13,9 @@ CImTrans::CImTrans(CImage* work, CImage* from, CImage* to)
     : m_work(work)
     , m_from(from)
     , m_to(to)
-    , m_blits(new CDynTable<CBltRec>(CDynParms(kBlitGrowth, kBlitGrowth)))
 {
-    m_valid = m_blits->IsValid() ? 1 : 0;
+    m_valid
+        = PoolCreate(m_blits, CDynParms(kBlitGrowth, kBlitGrowth)) == kErrNone && m_blits->IsValid() ? 1 : 0;
 }
 
 CImTrans::~CImTrans()

@@ -3,6 +3,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/CmFile.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/IntlSupport.h"
@@ -194,8 +195,8 @@ int32_t CMenu::LoadMenuFromRes(CMenu*& menu, const CMenuCreation& creation, CMen
     menu = nullptr;
     if (const int32_t code = CheckSystem(creation.System()); code != kErrNone)
         return code;
-    auto* made = new CMenu(creation);
-    if (!made)
+    CMenu* made = nullptr;
+    if (PoolCreate(made, creation) != kErrNone)
         return kErrMemory;
     if (!made->IsValid() || !made->m_scrollingMenu.IsReady()) {
         delete made;

@@ -1,6 +1,7 @@
 #include "application/ui/PaletteShadows.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
@@ -85,9 +86,11 @@ void BlendPaletteShadow(CImage* strip, CImage* mask, int32_t x, int32_t y, int32
     CImage* source = mask;
     const CImAcSaver keepArea(mask, mask->TotalArea());
     if (mask->TotalArea().Width() != width || mask->TotalArea().Height() != height) {
-        scaled = std::make_unique<CImage>(
-            CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(width), uint32_t(height)), CImParms());
-        if (!scaled->IsValid() || !scaled->Resample(mask, CImage::kNearest))
+        scaled.reset();
+        if (PoolCreateOwned(
+                scaled, CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(width), uint32_t(height)), CImParms())
+                != kErrNone
+            || !scaled->IsValid() || !scaled->Resample(mask, CImage::kNearest))
             return;
         source = scaled.get();
     }

@@ -2,6 +2,7 @@
 
 #include "application/ui/TextEdit.h"
 #include "application/ui/TextField.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/spool/IntlSupport.h"
@@ -20,8 +21,8 @@ CTextEditTable::~CTextEditTable()
 int32_t CTextEditTable::CreateEdit(const CTextEditCreation& creation, CTextEdit*& edit)
 {
     edit = nullptr;
-    auto* made = new CTextEdit(creation);
-    if (!made)
+    CTextEdit* made = nullptr;
+    if (PoolCreate(made, creation) != kErrNone)
         return kErrMemory;
     if (!made->m_created || !Append(&made)) {
         delete made;

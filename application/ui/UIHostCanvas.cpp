@@ -3,6 +3,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PaletteManager.h"
 #include "application/ui/TextField.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include "application/ui/ElementHelpers.h"
 #include "application/ui/PaletteShadows.h"
@@ -55,8 +56,9 @@ CUIHostCanvas::CUIHostCanvas(CUICmFunction* cmdFunction, CResourceEnv* resEnv, E
     // Palettes, labs and dialogs stay above the document window.
     px::SetWinLayer(DestWindow(), px::Layer::kPalette);
     CHoElement* old = HoElement();
-    auto* root = new CUIHostElement(this, CElemCreate(old->Location(), 0, 1, 0, DefaultRootName()));
-    if (root && root->IsValid()) {
+    CUIHostElement* root = nullptr;
+    if (PoolCreate(root, this, CElemCreate(old->Location(), 0, 1, 0, DefaultRootName())) == kErrNone
+        && root->IsValid()) {
         static_cast<void>(root->SetOptions(old->Options(), 1));
         static_cast<void>(root->SetPositioning(old->Positioning(), 1));
         static_cast<void>(root->SetScaling(old->Scaling(), 1));
@@ -384,17 +386,19 @@ CImElement* CUIHostCanvas::AddShadowStrip_(const CiRect& location, const char* n
 {
     CHoElement* root = HoElement();
     // A blitter: the window's root composes only into its blitters' buffers.
-    auto* strip = new CImElement(CElemCreate(location, 1, 1, 1, name));
-    if (!strip || !strip->IsValid() || !root
+    CImElement* strip = nullptr;
+    if (PoolCreate(strip, CElemCreate(location, 1, 1, 1, name)) != kErrNone || !strip->IsValid() || !root
         || root->AddDescendent(strip, kShadowPriority, 0, nullptr, CExSysCreation()) != kErrNone) {
         delete strip;
         return nullptr;
     }
     static_cast<void>(strip->SetImLayer(0, 0));
-    auto* image = new CImage(
-        CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(location.Width()), uint32_t(location.Height())),
-        CImParms());
-    if (image && image->IsValid() && strip->SetImage(image, 0, 1, 1, 1, 0) == kErrNone)
+    CImage* image = nullptr;
+    if (PoolCreate(image,
+            CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(location.Width()), uint32_t(location.Height())),
+            CImParms())
+            == kErrNone
+        && image->IsValid() && strip->SetImage(image, 0, 1, 1, 1, 0) == kErrNone)
         static_cast<void>(strip->SetImAutoDestroy(1));
     else
         delete image;

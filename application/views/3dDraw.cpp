@@ -7,6 +7,7 @@
 #include "application/scene/geometry/SelectedBoundsTraversal.h"
 #include "application/scene/objects/3dObject.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -566,8 +567,9 @@ void C3dDraw::SetBackground(CImage& image)
     const uint32_t height = image.TotalRows();
     CImage* picture = m_pBackground;
     if (picture == nullptr) {
-        picture = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), width, height), CImParms());
-        if (!picture->IsValid()) {
+        if (PoolCreate(picture, CImCreation(CApplCore::appl_->SpoolEnv(), width, height), CImParms())
+                != kErrNone
+            || !picture->IsValid()) {
             delete picture;
             return;
         }

@@ -8,6 +8,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
@@ -210,8 +211,8 @@ int32_t CCoElement::SetIxColor(CIxColor* color, uint8_t del)
 
 int32_t CCoElement::SetIxColor(CResourceEnv& env, int32_t number, uint32_t index, uint8_t del)
 {
-    auto* color = new CIxColor(env, number, index);
-    if (!color)
+    CIxColor* color = nullptr;
+    if (PoolCreate(color, env, number, index) != kErrNone)
         return kErrMemory;
     if (const int32_t r = color->Result(); r != kErrNone) {
         delete color;
@@ -222,8 +223,8 @@ int32_t CCoElement::SetIxColor(CResourceEnv& env, int32_t number, uint32_t index
 
 int32_t CCoElement::SetIxColor(CResourceEnv& env, const char* name, uint32_t index, uint8_t del)
 {
-    auto* color = new CIxColor(env, name, index);
-    if (!color)
+    CIxColor* color = nullptr;
+    if (PoolCreate(color, env, name, index) != kErrNone)
         return kErrMemory;
     if (const int32_t r = color->Result(); r != kErrNone) {
         delete color;

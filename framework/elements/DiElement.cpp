@@ -11,6 +11,7 @@
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -465,8 +466,8 @@ int32_t CDiElement::SetIxImage(CIxImage* list, uint8_t destroyOld)
 
 int32_t CDiElement::SetIxImage(CResourceEnv& env, int32_t number, uint32_t index, uint8_t destroyOld)
 {
-    auto* list = new CIxImage(env, number, index);
-    if (!list)
+    CIxImage* list = nullptr;
+    if (PoolCreate(list, env, number, index) != kErrNone)
         return kErrMemory;
     if (const int32_t r = list->Result(); r != kErrNone) {
         delete list;
@@ -477,8 +478,8 @@ int32_t CDiElement::SetIxImage(CResourceEnv& env, int32_t number, uint32_t index
 
 int32_t CDiElement::SetIxImage(CResourceEnv& env, const char* name, uint32_t index, uint8_t destroyOld)
 {
-    auto* list = new CIxImage(env, name, index);
-    if (!list)
+    CIxImage* list = nullptr;
+    if (PoolCreate(list, env, name, index) != kErrNone)
         return kErrMemory;
     if (const int32_t r = list->Result(); r != kErrNone) {
         delete list;

@@ -3,6 +3,7 @@
 #include "framework/elements/DiElement.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -47,8 +48,9 @@ int32_t CDiElement::PrepRender(const CiRect* rect)
     const auto h = uint32_t(total.bottom);
     if (!m_prep) {
         CApplCore* appl = CApplCore::appl_;
-        m_prep = new CImage(CImCreation(appl ? appl->SpoolEnv() : nullptr, w + 2, h + 2), CImParms());
-        if (m_prep && !m_prep->IsValid()) {
+        if (PoolCreate(m_prep, CImCreation(appl ? appl->SpoolEnv() : nullptr, w + 2, h + 2), CImParms())
+                == kErrNone
+            && !m_prep->IsValid()) {
             delete m_prep;
             m_prep = nullptr;
         }

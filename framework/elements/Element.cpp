@@ -6,6 +6,7 @@
 #include "framework/elements/Positioner.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/NameField.h"
@@ -129,8 +130,7 @@ int32_t CElement::AddDescendent(CElement* child, int32_t priority, intptr_t user
     const CExSysCreation& creation)
 {
     if (!m_descendency) {
-        m_descendency = new CElSystem(this, creation);
-        if (!m_descendency)
+        if (PoolCreate(m_descendency, this, creation) != kErrNone)
             return kErrMemory;
         if (!m_descendency->IsValid()) {
             delete m_descendency;

@@ -5,6 +5,7 @@
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxTextLocal.h"
 #include "framework/spool/ResourceEnv.h"
@@ -245,8 +246,8 @@ int32_t CElement::SetLink(const char* path, uint8_t resolve)
     if (!path)
         return kErrNone;
     const size_t size = std::strlen(path) + 1;
-    auto* block = new CMemBlock(size, CMemPool::Objects());
-    if (!block)
+    CMemBlock* block = nullptr;
+    if (PoolCreate(block, size, CMemPool::Objects()) != kErrNone)
         return kErrMemory;
     if (!block->IsValid()) {
         delete block;
@@ -339,8 +340,8 @@ int32_t CElement::MakeLinkPath(CMemBlock*& block, const CElement* from, const CE
         if (k > 0)
             path += '|';
     }
-    auto* made = new CMemBlock(path.size() + 1, CMemPool::Objects());
-    if (!made)
+    CMemBlock* made = nullptr;
+    if (PoolCreate(made, path.size() + 1, CMemPool::Objects()) != kErrNone)
         return kErrMemory;
     if (!made->IsValid()) {
         delete made;

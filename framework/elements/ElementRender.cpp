@@ -4,6 +4,7 @@
 #include "framework/elements/ElSystem.h"
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -112,8 +113,8 @@ int32_t CElement::RememberPhLocations(CDynTable<CiRect>*& table, uint8_t inParen
 {
     CElSystem* system = Descendency();
     const uint32_t n = system ? system->Count() : 0;
-    table = new CDynTable<CiRect>(CDynParms(n, 0), CMemPool::Objects());
-    if (!table)
+    table = nullptr;
+    if (PoolCreate(table, CDynParms(n, 0), CMemPool::Objects()) != kErrNone)
         return kErrMemory;
     if (!table->IsValid())
         return kErrCreation;
@@ -268,8 +269,9 @@ int32_t CElement::ValidateBlitImage()
             return kErrNone;
         CAppl* appl = CAppl::Appl();
         CSpoolSys* spool = appl ? appl->SpoolEnv() : nullptr;
-        m_blitImage = new CImage(CImCreation(spool, uint32_t(w.Width()), uint32_t(w.Height())), CImParms());
-        if (!m_blitImage)
+        m_blitImage = nullptr;
+        if (PoolCreate(m_blitImage, CImCreation(spool, uint32_t(w.Width()), uint32_t(w.Height())), CImParms())
+            != kErrNone)
             return kErrMemory;
         if (!m_blitImage->IsValid()) {
             static_cast<void>(ResetBlitImage());

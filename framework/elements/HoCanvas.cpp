@@ -5,6 +5,7 @@
 #include "framework/elements/PoElement.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImAcSaver.h"
@@ -38,8 +39,8 @@ template<typename T> T* MakeRoot(CHoCanvas* canvas, const CElemCreate& record, c
 {
     CElemCreate named(record);
     static_cast<void>(named.SetName(name));
-    T* root = new T(canvas, named);
-    if (root && root->IsValid()) {
+    T* root = nullptr;
+    if (PoolCreate(root, canvas, named) == kErrNone && root->IsValid()) {
         static_cast<void>(root->SetOptions(15, 1));
         static_cast<void>(root->SetPositioning(C2Vector(0.0f, 0.0f), 1));
         static_cast<void>(root->SetScaling(C2Vector(1.0f, 1.0f), 1));
@@ -431,8 +432,8 @@ int32_t CHoCanvas::SetupFromRes(CResourceEnv& env, int32_t number, const char* n
 int32_t CHoCanvas::CreateFromRes_(CHoCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name)
 {
     canvas = nullptr;
-    auto* made = new CHoCanvas(CiRect(), nullptr, 0, kStylePopup, nullptr, kResPriority);
-    if (!made)
+    CHoCanvas* made = nullptr;
+    if (PoolCreate(made, CiRect(), nullptr, 0, kStylePopup, nullptr, kResPriority) != kErrNone)
         return kErrMemory;
     if (!made->IsValid()) {
         delete made;

@@ -1,6 +1,7 @@
 #include "framework/elements/ImElement.h"
 
 #include "framework/elements/ElementKind.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
@@ -523,8 +524,8 @@ int32_t CImElement::ImValidateRendering(uint8_t force)
         }
     }
     ImResetRendering();
-    auto* copy = new CImage(CImCreation(Spool(), uint32_t(width), uint32_t(height)), CImParms());
-    if (!copy)
+    CImage* copy = nullptr;
+    if (PoolCreate(copy, CImCreation(Spool(), uint32_t(width), uint32_t(height)), CImParms()) != kErrNone)
         return kErrMemory;
     if (!copy->IsValid()) {
         delete copy;

@@ -1,6 +1,7 @@
 #include "framework/elements/PoElement.h"
 
 #include "framework/elements/HoCanvas.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -49,8 +50,8 @@ int32_t CPoElement::PoValidateCache()
     SetMustRender(1);
     CAppl* appl = CAppl::Appl();
     CSpoolEnv* spool = appl ? appl->SpoolEnv() : nullptr;
-    auto* cache = new CImage(CImCreation(spool, uint32_t(width), uint32_t(height)), CImParms());
-    if (!cache)
+    CImage* cache = nullptr;
+    if (PoolCreate(cache, CImCreation(spool, uint32_t(width), uint32_t(height)), CImParms()) != kErrNone)
         return kErrMemory;
     if (!cache->IsValid()) {
         delete cache;

@@ -1,6 +1,7 @@
 #include "framework/elements/Positioner.h"
 
 #include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/ResRef.h"
@@ -218,8 +219,8 @@ namespace {
 int32_t Create_(CPositioner*& positioner, CResourceEnv* env, int32_t number, const char* name)
 {
     positioner = nullptr;
-    auto* made = new CPositioner();
-    if (!made)
+    CPositioner* made = nullptr;
+    if (PoolCreate(made) != kErrNone)
         return kErrMemory;
     const int32_t result = made->SetupFromRes(env, number, name);
     if (result != kErrNone) {

@@ -2,6 +2,7 @@
 
 #include "framework/elements/ElementKind.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
@@ -259,8 +260,8 @@ int32_t CTxElement::SetTxText(CIxText* text, uint8_t disposeOld, uint8_t update)
 int32_t CTxElement::SetTxText(
     CResourceEnv& env, int32_t number, uint32_t index, uint8_t disposeOld, uint8_t update)
 {
-    auto* text = new CIxText(env, number, index);
-    if (!text)
+    CIxText* text = nullptr;
+    if (PoolCreate(text, env, number, index) != kErrNone)
         return kErrMemory;
     if (const int32_t r = text->Result(); r != kErrNone) {
         delete text;
@@ -279,8 +280,8 @@ int32_t CTxElement::SetTxText(
 {
     if (!name)
         return kErrParam;
-    auto* text = new CIxText(env, name, index);
-    if (!text)
+    CIxText* text = nullptr;
+    if (PoolCreate(text, env, name, index) != kErrNone)
         return kErrMemory;
     if (const int32_t r = text->Result(); r != kErrNone) {
         delete text;

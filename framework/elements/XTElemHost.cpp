@@ -10,6 +10,7 @@
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImStSaver.h"
 #include "framework/imaging/Image.h"
@@ -94,8 +95,8 @@ int32_t CXTElemHost::AddElement(CResourceEnv& env, const char* name)
 {
     if (!m_root)
         return kErrGeneric;
-    auto* element = new CElement(Plain());
-    if (!element)
+    CElement* element = nullptr;
+    if (PoolCreate(element, Plain()) != kErrNone)
         return kErrGeneric;
     if (element->SetupFromRes(&env, name) != kErrNone || AddElement(element) != kErrNone) {
         delete element;
@@ -108,8 +109,8 @@ int32_t CXTElemHost::AddImElement(CResourceEnv& env, const char* name)
 {
     if (!m_root)
         return kErrGeneric;
-    auto* element = new CImElement(Plain());
-    if (!element)
+    CImElement* element = nullptr;
+    if (PoolCreate(element, Plain()) != kErrNone)
         return kErrGeneric;
     if (element->SetupFromRes(&env, name) != kErrNone || AddElement(element) != kErrNone) {
         delete element;
@@ -126,13 +127,13 @@ int32_t CXTElemHost::AddTxElement(
     CResourceEnv* res = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
     if (!res || !m_root)
         return kErrGeneric;
-    auto* style = new CFoStyle(C22Matrix(12.0f, 0.0f, 0.0f, 12.0f), CImVector(0xFF000000u));
-    if (!style)
+    CFoStyle* style = nullptr;
+    if (PoolCreate(style, C22Matrix(12.0f, 0.0f, 0.0f, 12.0f), CImVector(0xFF000000u)) != kErrNone)
         return kErrGeneric;
     if (fontName)
         static_cast<void>(style->SetFont(*res, fontName, 1));
-    auto* element = new CTxElement(Plain());
-    if (!element || element->SetName(name) != kErrNone) {
+    CTxElement* element = nullptr;
+    if (PoolCreate(element, Plain()) != kErrNone || element->SetName(name) != kErrNone) {
         delete element;
         delete style;
         return kErrGeneric;

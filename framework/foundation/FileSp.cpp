@@ -4,6 +4,7 @@
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/PosixFiles.h"
 
@@ -183,8 +184,8 @@ int32_t CFileSp::ResolveUniversalRP(CMemBlock*& block, const char* text)
 {
     const size_t length = std::strlen(text);
     // Each "|" after the first becomes "../" (three characters for one), the rest maps one to one.
-    block = new CMemBlock(length * 3 + 1, CMemPool::Objects());
-    if (!block || !block->IsValid()) {
+    block = nullptr;
+    if (PoolCreate(block, length * 3 + 1, CMemPool::Objects()) != kErrNone || !block->IsValid()) {
         delete block;
         block = nullptr;
         return kErrMemory;
@@ -327,8 +328,8 @@ int32_t CFileSp::Contents(CMemBlock& block, uint32_t* size) const
 
 int32_t CFileSp::Contents(CMemBlock*& block, uint32_t* size) const
 {
-    block = new CMemBlock(256, CMemPool::Objects());
-    if (!block)
+    block = nullptr;
+    if (PoolCreate(block, 256, CMemPool::Objects()) != kErrNone)
         return err_ = kErrMemory;
     int32_t result = block->IsValid() ? Contents(*block, size) : kErrCorruptedMemory;
     if (result != kErrNone) {

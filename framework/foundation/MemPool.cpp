@@ -1,6 +1,7 @@
 #include "framework/foundation/MemPool.h"
 
 #include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -75,8 +76,8 @@ bool CMemPool::Initialize(size_t, size_t, size_t dataPoolSize)
 {
     if (data)
         return data->IsValid();
-    CMemPool* pool = new CMemPool(dataPoolSize);
-    if (!pool)
+    CMemPool* pool = nullptr;
+    if (PoolCreate(pool, dataPoolSize) != kErrNone)
         return false;
     if (!pool->IsValid()) {
         delete pool;

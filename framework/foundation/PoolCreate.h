@@ -8,6 +8,7 @@
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -20,4 +21,16 @@ template<typename T, typename... Args> [[nodiscard]] int32_t PoolCreate(T*& made
         return kErrNone;
     }
     return kErrMemory;
+}
+
+// The same for an owner (std::make_unique of a pool record gives an empty owner instead of throwing):
+// kErrNone with made owning a new T, or kErrMemory with made untouched.
+template<typename T, typename D, typename... Args>
+[[nodiscard]] int32_t PoolCreateOwned(std::unique_ptr<T, D>& made, Args&&... args)
+{
+    T* object = nullptr;
+    if (const int32_t code = PoolCreate(object, std::forward<Args>(args)...); code != kErrNone)
+        return code;
+    made.reset(object);
+    return kErrNone;
 }

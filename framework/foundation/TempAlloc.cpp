@@ -1,6 +1,7 @@
 #include "framework/foundation/TempAlloc.h"
 
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -25,12 +26,12 @@ int32_t CTempAlloc::NewPool()
 {
     if (!m_pages) {
         CMemPool* pool = CMemPool::Data() ? CMemPool::Data() : CMemPool::Objects();
-        m_pages = new CDynTable<CMemBlock*>(CDynParms(32, 32), pool);
-        if (!m_pages)
+        m_pages = nullptr;
+        if (PoolCreate(m_pages, CDynParms(32, 32), pool) != kErrNone)
             return kErrMemory;
     }
-    CMemBlock* page = new CMemBlock(kPageSize, CMemPool::Data());
-    if (!page || !page->IsValid()) {
+    CMemBlock* page = nullptr;
+    if (PoolCreate(page, kPageSize, CMemPool::Data()) != kErrNone || !page->IsValid()) {
         delete page;
         return kErrMemory;
     }

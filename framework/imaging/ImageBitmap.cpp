@@ -1,5 +1,6 @@
 #include "framework/foundation/File.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/WindowsEnv.h"
@@ -210,8 +211,8 @@ CImage* Create_(CImCreation& creation, const CImParms& parms, const SDib& dib, b
         return nullptr;
     creation.SetWidth(l.width);
     creation.SetHeight(l.height);
-    auto* image = new CImage(creation, parms);
-    if (!image) {
+    CImage* image = nullptr;
+    if (PoolCreate(image, creation, parms) != kErrNone) {
         err_ = kErrMemory;
         return nullptr;
     }

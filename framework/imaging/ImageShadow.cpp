@@ -1,4 +1,5 @@
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/CommonArea.h"
 #include "framework/imaging/ImCreation.h"
@@ -296,8 +297,8 @@ CImage* PackGlow_(CImage* glow, CImCreation& creation, const CImParms& parms, bo
     const uint32_t width = glow->UnitsPerRow();
     creation.SetWidth(width / 4 + (width % 4 != 0));
     creation.SetHeight(glow->TotalRows());
-    auto* packed = new CImage(creation, parms);
-    if (!packed || !packed->IsValid()) {
+    CImage* packed = nullptr;
+    if (PoolCreate(packed, creation, parms) != kErrNone || !packed->IsValid()) {
         delete packed;
         return nullptr;
     }
@@ -417,8 +418,8 @@ CImage* CImage::MakeShadow(CImCreation& creation, const CImParms& parms, const C
     const CiRect all = empty ? active : CiRect::Union(active, shadow);
     creation.SetWidth(uint32_t(all.Width()));
     creation.SetHeight(uint32_t(all.Height()));
-    auto* result = new CImage(creation, parms);
-    if (!result || !result->IsValid()) {
+    CImage* result = nullptr;
+    if (PoolCreate(result, creation, parms) != kErrNone || !result->IsValid()) {
         delete result;
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/DynParms.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -177,8 +178,8 @@ int32_t CIxImage::Setup(CResourceEnv& env, CSubscriber* stored)
     const CSdtCreation<CImRfEntry> creation(spool, CDynParms(count, 0));
     const CSdtParms<CImRfEntry> parms(false, CResRef(), CSmRef(CSmRef::kNoEntry, CSmRef::kNoEntry),
         CImRfTable::StorageP, CSpoolSys::SSCFProc, CSuParms::kDefaultPriority);
-    m_table = new CImRfTable(creation, parms);
-    if (!m_table)
+    m_table = nullptr;
+    if (PoolCreate(m_table, creation, parms) != kErrNone)
         return kErrMemory;
     if (!m_table->IsValid())
         return kErrCreation;

@@ -1,6 +1,7 @@
 #include "framework/spool/FragmentSys.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Fragment.h"
 #include "framework/spool/Holder.h"
@@ -24,8 +25,8 @@ CSpoolSys* ApplSpoolEnv()
 // needs no fragment classes.
 int32_t MakeDefaultSys(CResourceEnv& env, const char* listName, CFragmentSys*& sys)
 {
-    sys = new CFragmentSys;
-    if (!sys)
+    sys = nullptr;
+    if (PoolCreate(sys) != kErrNone)
         return kErrMemory;
     const int32_t result = sys->IsValid() ? sys->SetSearchPath(env, listName) : kErrCreation;
     if (result != kErrNone) {

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxTextLocal.h"
 
@@ -12,8 +13,9 @@ CIxString::CIxString(const char* defaultText, uint32_t index, const char* listNa
         env = CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
     if (!env || index == CIxText::kNoIndex)
         return;
-    m_list = new CIxTextLocal(*env, listName ? listName : strings_, index);
-    if (m_list && m_list->Result() != kErrNone) {
+    m_list = nullptr;
+    if (PoolCreate(m_list, *env, listName ? listName : strings_, index) == kErrNone
+        && m_list->Result() != kErrNone) {
         delete m_list;
         m_list = nullptr;
     }

@@ -1,5 +1,6 @@
 #include "framework/spool/IxTextLocal.h"
 
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 CIxTextLocal::CIxTextLocal(CResourceEnv& env, int32_t identity, uint32_t index)
@@ -23,8 +24,8 @@ void CIxTextLocal::Hold_()
 {
     if (Result() != kErrNone)
         return;
-    m_holder = new CIxTxHolder(this, true);
-    if (!m_holder) {
+    m_holder = nullptr;
+    if (PoolCreate(m_holder, this, true) != kErrNone) {
         SetResult_(kErrMemory);
         return;
     }

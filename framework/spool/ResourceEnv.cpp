@@ -5,6 +5,7 @@
 #include "framework/foundation/CmFunction.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
@@ -549,8 +550,8 @@ bool CResourceEnv::AddToKTt(
 {
     table = nullptr;
     linkIds = nullptr;
-    auto* made = new CResTypeTable(CSdtCreation<CResEntry>(this, CDynParms(0, 0)));
-    if (!made)
+    CResTypeTable* made = nullptr;
+    if (PoolCreate(made, CSdtCreation<CResEntry>(this, CDynParms(0, 0))) != kErrNone)
         return Fail_(kErrMemory);
     int32_t code = kErrNone;
     if (!made->IsValid())
@@ -564,10 +565,10 @@ bool CResourceEnv::AddToKTt(
     }
     CSpoolDynTable<int32_t>* ids = nullptr;
     if (code == kErrNone) {
-        ids = new CSpoolDynTable<int32_t>(
-            CSdtCreation<int32_t>(AppSpoolEnv(), CDynParms(kLinkIdCapacity, kLinkIdCapacity)),
-            CSdtParms<int32_t>());
-        if (!ids)
+        ids = nullptr;
+        if (PoolCreate(ids, CSdtCreation<int32_t>(AppSpoolEnv(), CDynParms(kLinkIdCapacity, kLinkIdCapacity)),
+                CSdtParms<int32_t>())
+            != kErrNone)
             code = kErrMemory;
         else if (!ids->IsValid())
             code = kErrCreation;

@@ -3,6 +3,7 @@
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
@@ -17,8 +18,8 @@ CSpoolEnv::CSpoolEnv(const CFileSp* spec, CMemPool* pool, const CDynParms& parms
             return;
         spec = &temporary;
     }
-    m_file = new CCmFile(*spec);
-    if (!m_file) {
+    m_file = nullptr;
+    if (PoolCreate(m_file, *spec) != kErrNone) {
         if (temporary.IsTemporaryReservation())
             static_cast<void>(CFile(temporary).Delete());
         return;

@@ -6,6 +6,7 @@
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/MemRecover.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/spool/Subscriber.h"
@@ -58,8 +59,8 @@ void CSpoolSys::Constructor_(CCmFile* storage, CMemPool* pool, const CDynParms& 
     if (!storage->IsOpen())
         return;
     m_storage = storage;
-    m_subscribers = new CCmFunction(parms);
-    if (!m_subscribers || !m_subscribers->CDynTable<CCFEntry>::IsValid()) {
+    m_subscribers = nullptr;
+    if (PoolCreate(m_subscribers, parms) != kErrNone || !m_subscribers->CDynTable<CCFEntry>::IsValid()) {
         delete m_subscribers;
         m_subscribers = nullptr;
         return;

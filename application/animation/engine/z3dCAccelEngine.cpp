@@ -3,6 +3,7 @@
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/math/PolynomialSolvers.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -86,8 +87,8 @@ int32_t z3dCAccelEngine::DuplicateInto(z3dCAccelEngine*& target) const
 {
     const bool made = target == nullptr;
     if (made) {
-        target = new z3dCAccelEngine;
-        if (!target || !target->IsValid()) {
+        target = nullptr;
+        if (PoolCreate(target) != kErrNone || !target->IsValid()) {
             delete target;
             target = nullptr;
             return kErrMemory;

@@ -1,6 +1,7 @@
 #include "application/animation/engine/z3dCTimelineList.h"
 
 #include "application/animation/engine/z3dCTimelineT.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -70,8 +71,8 @@ int32_t z3dCTimelineList::SetEntry(int32_t index, z3dCTimelineBase* timeline)
 template<typename V>
 int32_t z3dCTimelineList::AddTyped_(int32_t track, V* target, z3dCTimeEvalBase* evaluator)
 {
-    auto* timeline = new z3dCTimelineT<z3dCKeyframeT<V>, V>;
-    if (timeline == nullptr)
+    z3dCTimelineT<z3dCKeyframeT<V>, V>* timeline = nullptr;
+    if (PoolCreate(timeline) != kErrNone)
         return kErrMemory;
     timeline->SetTrack(track);
     timeline->SetEvaluator(evaluator);

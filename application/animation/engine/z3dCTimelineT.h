@@ -16,6 +16,7 @@
 #include "application/math/z3dC3Vct.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/DynTable.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -210,8 +211,8 @@ public:
     {
         if (index >= m_keys.Count())
             return nullptr;
-        K* key = new K;
-        if (key != nullptr)
+        K* key = nullptr;
+        if (PoolCreate(key) == kErrNone)
             *key = CopyOf_(m_keys[index]);
         return key;
     }
@@ -277,8 +278,8 @@ public:
 
     int32_t NewEmpty(z3dCTimelineBase*& out) override
     {
-        auto* timeline = new z3dCTimelineT;
-        if (timeline == nullptr)
+        z3dCTimelineT* timeline = nullptr;
+        if (PoolCreate(timeline) != kErrNone)
             return kErrMemory;
         if (!timeline->IsValid()) {
             delete timeline;

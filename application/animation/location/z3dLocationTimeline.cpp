@@ -1,5 +1,6 @@
 #include "application/animation/location/z3dLocationTimeline.h"
 
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 z3dLocationTimeline::z3dLocationTimeline(int32_t track, C3dLocation* target)
@@ -14,8 +15,8 @@ z3dLocationTimeline::z3dLocationTimeline(int32_t track, C3dLocation* target)
 int32_t z3dLocationTimeline::CloneInto(z3dCTimelineBase*& target)
 {
     if (target == nullptr) {
-        auto* made = new z3dLocationTimeline(m_track);
-        if (made == nullptr)
+        z3dLocationTimeline* made = nullptr;
+        if (PoolCreate(made, m_track) != kErrNone)
             return kErrMemory;
         if (!made->IsValid()) {
             delete made;

@@ -1,5 +1,7 @@
 #include "application/animation/paths/z3dCPathVtxTimeline.h"
 
+#include "framework/foundation/PoolCreate.h"
+
 #include <cstring>
 
 template class z3dCTimelineT<CPathVertexKey, CPathVertexTableRef>;
@@ -128,8 +130,8 @@ CPathVertexKey* z3dCPathVtxTimeline::MakeKeyAt(double time)
 
 int32_t z3dCPathVtxTimeline::NewEmpty(z3dCTimelineBase*& out)
 {
-    auto* timeline = new z3dCPathVtxTimeline;
-    if (!timeline->IsValid()) {
+    z3dCPathVtxTimeline* timeline = nullptr;
+    if (PoolCreate(timeline) != kErrNone || !timeline->IsValid()) {
         delete timeline;
         return kErrMemory;
     }

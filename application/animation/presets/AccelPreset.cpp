@@ -2,6 +2,7 @@
 
 #include "application/animation/engine/z3dCAccelEngine.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -22,8 +23,10 @@ int32_t CAccelPreset::MakeThumbnail(int32_t width, int32_t height)
     // The thumbnail lives in the application's spool, as the document window's images do.
     CSpoolSys* spool = CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (thumbnail == nullptr && width > 0 && height > 0 && spool != nullptr) {
-        thumbnail = new CImage(CImCreation(spool, uint32_t(width), uint32_t(height)), CImParms());
-        if (!thumbnail->IsValid()) {
+        thumbnail = nullptr;
+        if (PoolCreate(thumbnail, CImCreation(spool, uint32_t(width), uint32_t(height)), CImParms())
+                != kErrNone
+            || !thumbnail->IsValid()) {
             delete thumbnail;
             thumbnail = nullptr;
         }

@@ -6,6 +6,7 @@
 #include "application/scene/storage/ResourceBlock.h"
 #include "framework/foundation/File.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/Subscriber.h"
@@ -59,11 +60,12 @@ int32_t ResolveVelocityPresetFile(const SVelocityPresetFiles& files, bool factor
 int32_t OpenVelocityPresetEnv(const CFileSp& spec, int32_t permission, std::unique_ptr<CResourceEnv>& env)
 {
     const auto perm = CFile::EPermission(permission);
-    env.reset(new CResourceEnv(spec, perm, CResourceEnv::DefFormat(), kVelocityPresetCreator,
-        kVelocityPresetFileType, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-        CSpoolSys::kDefaultRecoveryPriority, perm == CFile::kPermRead));
-    if (!env)
-        return kErrMemory;
+    env.reset();
+    if (const int32_t code = PoolCreateOwned(env, spec, perm, CResourceEnv::DefFormat(),
+            kVelocityPresetCreator, kVelocityPresetFileType, nullptr, CSpoolSys::kSortByAccess, true,
+            CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority, perm == CFile::kPermRead);
+        code != kErrNone)
+        return code;
     if (env->IsValid())
         return kErrNone;
     const int32_t code = env->ResResult();

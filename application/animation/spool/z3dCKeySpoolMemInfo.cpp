@@ -1,6 +1,7 @@
 #include "application/animation/spool/z3dCKeySpoolMemInfo.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
@@ -45,8 +46,8 @@ CSpoolMem* z3dCKeySpoolMemInfo::NewBlock(uint32_t length)
     CSpoolEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (env == nullptr)
         return nullptr;
-    auto* block = new CSubscriber(CSuCreation(env, length), CSuParms());
-    if (block == nullptr)
+    CSubscriber* block = nullptr;
+    if (PoolCreate(block, CSuCreation(env, length), CSuParms()) != kErrNone)
         return nullptr;
     if (!block->IsValid()) {
         delete block;

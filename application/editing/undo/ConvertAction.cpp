@@ -5,13 +5,15 @@
 #include "application/editing/undo/HoldingSystem.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 CConvertAction::CConvertAction(C3dBaseSys* system)
-    : m_pDelete(new CDeleteAction(system))
-    , m_pCreate(new CCreateAction(system))
 {
-    m_bValid = m_pDelete->IsValid() && m_pCreate->IsValid() ? 1 : 0;
+    m_bValid = PoolCreate(m_pDelete, system) == kErrNone && PoolCreate(m_pCreate, system) == kErrNone
+            && m_pDelete->IsValid() && m_pCreate->IsValid()
+        ? 1
+        : 0;
 }
 
 CConvertAction::~CConvertAction()

@@ -3,6 +3,7 @@
 #include "application/editing/undo/UndoDocument.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 CDeleteAction::CDeleteAction(C3dBaseSys* system)
@@ -28,7 +29,8 @@ bool CDeleteAction::AddObject(C3dObject* object, C3dObject* parent, bool onPath)
         uint8_t(onPath ? 1 : 0), uint8_t((object->Flags2() & C3dObject::kLinkedChild) != 0 ? 1 : 0)};
     // Everything that can fail comes before the move, so a refused object stays in the scene.
     if (object->HasTrackers()) {
-        info.m_pTrackers = new CDynTable<C3dObject*>(CDynParms(object->TrackerCount(), 4));
+        if (PoolCreate(info.m_pTrackers, CDynParms(object->TrackerCount(), 4)) != kErrNone)
+            return false;
         for (uint32_t i = 0; i < object->TrackerCount() && info.m_pTrackers->IsValid(); ++i) {
             C3dObject* tracker = object->TrackerAt(i);
             info.m_pTrackers->Append(&tracker);

@@ -4,6 +4,7 @@
 
 #include "application/math/3dColor.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstdio>
@@ -172,8 +173,8 @@ int32_t C3dGradient::ImportGradientFile(CDynTable<C3dGradient*>& table, const CF
     if (!table.Append(&none, count))
         return kErrMemory;
     for (uint32_t i = 0; i < count; ++i) {
-        auto* gradient = new C3dGradient;
-        if (gradient && !gradient->IsValid()) {
+        C3dGradient* gradient = nullptr;
+        if (PoolCreate(gradient) == kErrNone && !gradient->IsValid()) {
             delete gradient;
             gradient = nullptr;
         }

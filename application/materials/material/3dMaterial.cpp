@@ -9,6 +9,7 @@
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/DynTable.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
@@ -411,15 +412,15 @@ int32_t C3dMaterial::CreateTimeline(int32_t track)
     }
     z3dCTimelineBase* timeline = nullptr;
     if (track < kColorComponents) {
-        auto* colors = new CColorComponentTimeline;
-        if (colors != nullptr) {
+        CColorComponentTimeline* colors = nullptr;
+        if (PoolCreate(colors) == kErrNone) {
             colors->SetTarget(&m_colors[track]);
             colors->SetEvaluator(&CColorComponentEval::Shared());
         }
         timeline = colors;
     } else {
-        auto* values = new CValueComponentTimeline;
-        if (values != nullptr) {
+        CValueComponentTimeline* values = nullptr;
+        if (PoolCreate(values) == kErrNone) {
             values->SetTarget(&m_values[track - kColorComponents]);
             values->SetEvaluator(&CValueComponentEval::Shared());
         }

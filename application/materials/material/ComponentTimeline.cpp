@@ -1,6 +1,7 @@
 #include "application/materials/material/ComponentTimeline.h"
 
 #include "application/materials/texture/BaseTexture.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,8 +213,8 @@ template<typename K, typename V> double CComponentTimelineT<K, V>::Duration()
 
 template<typename K, typename V> int32_t CComponentTimelineT<K, V>::NewEmpty(z3dCTimelineBase*& out)
 {
-    auto* timeline = new CComponentTimelineT;
-    if (timeline == nullptr)
+    CComponentTimelineT* timeline = nullptr;
+    if (PoolCreate(timeline) != kErrNone)
         return kErrMemory;
     if (!timeline->IsValid()) {
         delete timeline;

@@ -5,6 +5,7 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/scene/storage/TimelineKeyBlock.h"
 #include "application/scene/storage/TimelineKeyRecords.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
@@ -205,8 +206,8 @@ int32_t C3dMaterial::ReadRecord(CMemBlock& block, uint32_t& offset)
     }
     offset += kRecordPartSize;
     DeleteLink();
-    m_link = new C3dMaterialLink;
-    if (m_link == nullptr || !m_link->IsValid()) {
+    m_link = nullptr;
+    if (PoolCreate(m_link) != kErrNone || !m_link->IsValid()) {
         DeleteLink();
         return kErrMemory;
     }
@@ -465,8 +466,8 @@ int32_t C3dMaterial::WriteResource(CResourceEnv* env, CSubscriber& block)
     if (env == nullptr || !env->IsValid())
         return kErrNotFound;
     DeleteLink();
-    m_link = new C3dMaterialLink;
-    if (m_link == nullptr || !m_link->IsValid()) {
+    m_link = nullptr;
+    if (PoolCreate(m_link) != kErrNone || !m_link->IsValid()) {
         DeleteLink();
         return kErrMemory;
     }
@@ -478,8 +479,8 @@ int32_t C3dMaterial::WriteResource(CResourceEnv* env, CSubscriber& block)
 int32_t C3dMaterial::RemoveResource(CSubscriber& block, int32_t identifier)
 {
     DeleteLink();
-    m_link = new C3dMaterialLink;
-    if (m_link != nullptr && m_link->IsValid()) {
+    m_link = nullptr;
+    if (PoolCreate(m_link) == kErrNone && m_link->IsValid()) {
         bool registered = true;
         for (int32_t i = 0; i < kComponents && registered; ++i)
             registered = RegisterComponentTextures(Component(i), false, nullptr) == kErrNone;

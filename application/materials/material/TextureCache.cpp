@@ -3,6 +3,7 @@
 #include "application/materials/material/ComponentTimeline.h"
 #include "application/materials/picture/PictTexture.h"
 #include "application/materials/texture/3dTexture.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include <algorithm>
 
@@ -79,8 +80,7 @@ void C3dMaterial::CacheComponentTextures(int32_t index, const SComponentSlots& s
         if (slots.textures[j] == nullptr)
             continue;
         if (m_cache == nullptr) {
-            m_cache = new CTextureCache;
-            if (m_cache == nullptr)
+            if (PoolCreate(m_cache) != kErrNone)
                 return;
         }
         m_cache->Register(slots.textures[j], index, j);

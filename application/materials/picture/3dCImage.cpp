@@ -1,6 +1,7 @@
 #include "application/materials/picture/3dCImage.h"
 
 #include "application/scene/elements/3dBase.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -43,8 +44,8 @@ C3dCImage* C3dCImage::CreateFromBitmap(
         return nullptr;
     creation.SetWidth(width);
     creation.SetHeight(height);
-    auto* picture = new C3dCImage(creation, parms);
-    if (!picture)
+    C3dCImage* picture = nullptr;
+    if (PoolCreate(picture, creation, parms) != kErrNone)
         return nullptr;
     if (!picture->IsValid() || !picture->From(header, length, false)) {
         delete picture;

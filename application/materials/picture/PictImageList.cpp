@@ -2,6 +2,7 @@
 // pictures as "C3dCImage" entries, and the one global list.
 #include "application/materials/picture/3dCImage.h"
 #include "application/materials/picture/PictTexture.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Random.h"
@@ -29,8 +30,8 @@ CSpoolEnv* ApplicationSpool()
 CImNavigator* NewNavigator(C3dCImage* picture)
 {
     const CiRect all = picture->TotalArea();
-    auto* navigator = new CImNavigator(picture, &all);
-    if (navigator != nullptr && !navigator->IsValid()) {
+    CImNavigator* navigator = nullptr;
+    if (PoolCreate(navigator, picture, &all) == kErrNone && !navigator->IsValid()) {
         delete navigator;
         return nullptr;
     }
@@ -83,8 +84,8 @@ int32_t CPictTexture::CImageList::Create()
 
 int32_t CPictTexture::CImageList::CreateFor(CImageList*& out)
 {
-    out = new CImageList;
-    if (out != nullptr && !out->IsValid()) {
+    out = nullptr;
+    if (PoolCreate(out) == kErrNone && !out->IsValid()) {
         delete out;
         out = nullptr;
     }
@@ -149,8 +150,8 @@ int32_t CPictTexture::CImageList::AddImage(C3dCImage*& out, uint32_t width, uint
     if (spool == nullptr)
         return kErrMemory;
     C3dImResRef reference(0, nullptr);
-    auto* picture = new C3dCImage(CImCreation(spool, width, height), C3dCImSuParms(false, reference));
-    if (picture == nullptr)
+    C3dCImage* picture = nullptr;
+    if (PoolCreate(picture, CImCreation(spool, width, height), C3dCImSuParms(false, reference)) != kErrNone)
         return kErrMemory;
     if (!picture->IsValid() || !picture->Hold()) {
         delete picture;
@@ -244,8 +245,8 @@ int32_t CPictTexture::CImageList::ReadImage(CSpoolSys* system, const CResRef& re
     CResourceEnv* env = ResourceEnvOf(system, kErrNotFound, code);
     if (env == nullptr)
         return code;
-    auto* picture = new C3dCImage(CImCreation(env));
-    if (picture == nullptr)
+    C3dCImage* picture = nullptr;
+    if (PoolCreate(picture, CImCreation(env)) != kErrNone)
         return kErrMemory;
     C3dImResRef stored(reference.Identity(), nullptr);
     if (!picture->IsValid())

@@ -5,6 +5,7 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/scene/storage/TimelineKeyRecords.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
@@ -221,8 +222,8 @@ int32_t C3dTexture::ReadRecord(CMemBlock& block, uint32_t& offset)
     reader.Settings(m_data);
     m_data.version = version;
     offset += kTexturePartSize;
-    auto* link = new C3dTextureLink;
-    if (link == nullptr)
+    C3dTextureLink* link = nullptr;
+    if (PoolCreate(link) != kErrNone)
         return kErrMemory;
     link->subRecordId = int32_t(Get32(part + kAtSubRecordId, swap));
     SetTextureLink(link);

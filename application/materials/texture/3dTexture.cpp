@@ -4,6 +4,7 @@
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "application/scene/storage/SceneFactories.h"
 #include "application/scene/storage/StoredNumbers.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstring>
@@ -127,8 +128,8 @@ int32_t C3dTexture::CreateTimeline(int32_t track)
         return code;
     if (Timelines().TimelineAt(track) != nullptr)
         return kErrNone;
-    auto* timeline = new SettingsTimeline;
-    if (timeline == nullptr)
+    SettingsTimeline* timeline = nullptr;
+    if (PoolCreate(timeline) != kErrNone)
         return kErrMemory;
     if (!timeline->IsValid()) {
         delete timeline;

@@ -10,6 +10,7 @@
 #include "application/scene/storage/TimelineKeyRecords.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
@@ -162,8 +163,8 @@ int32_t CBaseTexture::ReadRecord(CMemBlock& block, uint32_t& offset)
     m_reserved = GetF(part + kAtReserved, swap);
     offset += kRecordPartSize;
     CBaseTexture::DeleteLink();
-    m_link = new CBaseTxtLink;
-    if (m_link == nullptr)
+    m_link = nullptr;
+    if (PoolCreate(m_link) != kErrNone)
         return kErrMemory;
     for (int32_t t = 0; t < kTrackCount; ++t)
         m_link->trackNumbers[t] = Get32(part + kAtTrackNumbers + 4 * t, swap);
@@ -271,8 +272,8 @@ int32_t CBaseTexture::CreateTimeline(int32_t track)
         return kErrNone;
     switch (track) {
     case kTrackMapping: {
-        auto* timeline = new MappingTimeline;
-        if (timeline == nullptr)
+        MappingTimeline* timeline = nullptr;
+        if (PoolCreate(timeline) != kErrNone)
             return kErrMemory;
         if (!timeline->IsValid()) {
             delete timeline;

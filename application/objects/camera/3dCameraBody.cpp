@@ -7,6 +7,7 @@
 #include "application/scene/geometry/GeometryTables.h"
 #include "application/views/3dDraw.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
 #include "platform/sable/ContextBase.h"
@@ -49,8 +50,8 @@ int32_t C3dCamera::CreateSharedWireframe()
 {
     if (shared)
         return kErrNone;
-    auto* shape = new CGeometryTables(CApplCore::appl_->SpoolEnv());
-    if (!shape)
+    CGeometryTables* shape = nullptr;
+    if (PoolCreate(shape, CApplCore::appl_->SpoolEnv()) != kErrNone)
         return kErrMemory;
     if (!shape->IsValid()) {
         delete shape;

@@ -3,6 +3,7 @@
 #include "application/materials/material/3dMaterial.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/render/3dShadingHit.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
@@ -53,8 +54,8 @@ int32_t C3dLight::CopyGradientTo_(C3dLight& target) const
 {
     if (!m_Gradient)
         return kErrNone;
-    auto* copy = new C3dGradient;
-    if (!copy)
+    C3dGradient* copy = nullptr;
+    if (PoolCreate(copy) != kErrNone)
         return kErrMemory;
     if (!copy->IsValid() || copy->CopyFrom(*m_Gradient) != kErrNone) {
         delete copy;
@@ -99,8 +100,8 @@ int32_t C3dLight::ReadGelAndGradient_(CSpoolSys* system, CSubscriber& block)
     }
     if (m_Link->gradientTag != 0 && m_Link->gradientId != 0) {
         DropGradient_();
-        m_Gradient = new C3dGradient;
-        if (!m_Gradient)
+        m_Gradient = nullptr;
+        if (PoolCreate(m_Gradient) != kErrNone)
             return kErrMemory;
         if (const int32_t code = m_Gradient->ReadResource(system, block, m_Link->gradientId);
             code != kErrNone)

@@ -5,6 +5,7 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/scene/storage/TimelineKeyBlock.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
@@ -105,8 +106,8 @@ int32_t C3dLight::ReadRecord(CMemBlock& block, uint32_t& offset)
     const uint32_t partSize = version == 1 ? kLightPartSizeV1 : kLightPartSize;
     if (uint64_t(offset) + partSize > block.Size())
         return kErrInvalidFormat;
-    auto* link = new C3dLightLink;
-    if (!link)
+    C3dLightLink* link = nullptr;
+    if (PoolCreate(link) != kErrNone)
         return kErrMemory;
 
     m_Color = GetColor(part + kAtColor, swap);

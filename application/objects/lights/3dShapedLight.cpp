@@ -9,6 +9,7 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
 
@@ -136,8 +137,10 @@ void C3dShapedLight::BoundPoints_(
 int32_t C3dShapedLight::CreateFigure_(CGeometryTables*& tables)
 {
     delete tables;
-    tables = new CGeometryTables(CApplCore::appl_->SpoolEnv());
-    return tables && tables->IsValid() ? kErrNone : kErrMemory;
+    tables = nullptr;
+    if (const int32_t code = PoolCreate(tables, CApplCore::appl_->SpoolEnv()); code != kErrNone)
+        return code;
+    return tables->IsValid() ? kErrNone : kErrMemory;
 }
 
 void C3dShapedLight::FreeFigure_(CGeometryTables*& tables)

@@ -11,6 +11,7 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/views/3dDraw.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
@@ -235,8 +236,8 @@ int32_t C3dSunLight::ReadRecord(CMemBlock& block, uint32_t& offset)
         return code;
     if (uint64_t(offset) + kPartSize > block.Size())
         return kErrInvalidFormat;
-    auto* link = new C3dSunLightLink;
-    if (!link)
+    C3dSunLightLink* link = nullptr;
+    if (PoolCreate(link) != kErrNone)
         return kErrMemory;
     const bool swap = IsSwappedRecord(block);
     const char* part = block.Get() + offset;

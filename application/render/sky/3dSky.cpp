@@ -13,6 +13,7 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -137,8 +138,8 @@ void C3dSky::RepointMoonImage_(const CImage* old, CImage* image)
 
 C3dSky* C3dSky::CreateDefault()
 {
-    auto* sky = new C3dSky;
-    if (!sky)
+    C3dSky* sky = nullptr;
+    if (PoolCreate(sky) != kErrNone)
         return nullptr;
     if (!sky->IsValid()) {
         delete sky;

@@ -7,6 +7,7 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/scene/storage/TimelineKeyBlock.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
@@ -311,8 +312,8 @@ int32_t C3dSky::ReadRecord(CMemBlock& block, uint32_t& offset)
     S& s = r.settings;
     const auto get = [part, swap](uint32_t at, auto& field) { GetValue(part + at, swap, field); };
     ForEachHeadField(s, get);
-    auto* link = new C3dSkyLink;
-    if (!link)
+    C3dSkyLink* link = nullptr;
+    if (PoolCreate(link) != kErrNone)
         return kErrMemory;
     link->version = int32_t(version);
 
@@ -404,8 +405,8 @@ int32_t C3dSky::ReadRecordBlock(CMemBlock& block, uint32_t& offset)
         s.*kGlowAndDiscs[i] = GetD(part + kAtGlowAndDiscs + 8 * i, swap);
     if (const int32_t code = CheckCounts(s); code != kErrNone)
         return code;
-    auto* link = new C3dSkyLink;
-    if (!link)
+    C3dSkyLink* link = nullptr;
+    if (PoolCreate(link) != kErrNone)
         return kErrMemory;
     link->version = int32_t(kPartVersion);
     ReadLinkWords(part, swap, kAtTextureTags, kAtTextureRefs, *link);

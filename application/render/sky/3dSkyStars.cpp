@@ -5,6 +5,7 @@
 #include "application/render/sky/StarCatalogRecord.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
@@ -61,8 +62,8 @@ void SetPath(char* buffer, const char* path, const char* message)
 // A new empty field, or null without memory.
 std::unique_ptr<C3dStarField> NewField()
 {
-    std::unique_ptr<C3dStarField> field(new C3dStarField);
-    if (field && !field->IsValid())
+    std::unique_ptr<C3dStarField> field;
+    if (PoolCreateOwned(field) == kErrNone && !field->IsValid())
         field.reset();
     return field;
 }

@@ -100,8 +100,8 @@ C3dDocument::~C3dDocument()
 
 C3dBaseSys* C3dDocument::CreateObjectSystem(const C3dBaseSysCreation& creation)
 {
-    auto* system = new C3dBaseSys(creation);
-    if (!UsableSystem(system)) {
+    C3dBaseSys* system = nullptr;
+    if (PoolCreate(system, creation) != kErrNone || !UsableSystem(system)) {
         delete system;
         return nullptr;
     }

@@ -110,10 +110,11 @@ public:
     // eight settings words. The clock is reset, keeping its automatic-key switch.
     [[nodiscard]] virtual int32_t ReadWin2Scene(
         CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
-    // The readers of the two older forms; the program's document makes its own subclasses.
+    // The readers of the two older forms; the program's document makes its own subclasses. The flat
+    // reader comes into made (kErrMemory, made untouched, when there is no room).
     [[nodiscard]] virtual std::unique_ptr<CWin2File> NewWin2Reader(
         CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode);
-    [[nodiscard]] virtual std::unique_ptr<COldTelmoFile> NewFlatReader(const CFileSp& spec);
+    [[nodiscard]] virtual int32_t NewFlatReader(std::unique_ptr<COldTelmoFile>& made, const CFileSp& spec);
     // The objects of a scene document into target; without skipSettings then its document settings
     // (missing ones are not an error) and its family settings (missing: 800).
     [[nodiscard]] virtual int32_t ReadScene(

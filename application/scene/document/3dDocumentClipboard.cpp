@@ -6,6 +6,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/objects/3dPath.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
@@ -231,8 +232,8 @@ int32_t C3dDocument::CopySelection(bool cut)
     }
     if (!cut)
         return 0;
-    auto* action = new CDeleteAction(m_pSystem);
-    if (action->Holding() == nullptr || !action->IsValid()) {
+    CDeleteAction* action = nullptr;
+    if (PoolCreate(action, m_pSystem) != kErrNone || action->Holding() == nullptr || !action->IsValid()) {
         delete action;
         return kErrMemory;
     }
@@ -258,8 +259,8 @@ int32_t C3dDocument::Paste()
         return kErrMemory;
     if (m_pClipboard->Count() == 0)
         return 0;
-    auto* action = new CCreateAction(m_pSystem);
-    if (!action->IsValid()) {
+    CCreateAction* action = nullptr;
+    if (PoolCreate(action, m_pSystem) != kErrNone || !action->IsValid()) {
         delete action;
         return kErrMemory;
     }
@@ -430,8 +431,8 @@ int32_t C3dDocument::ReplicateSelection(uint32_t count, const CTransformation::S
         *last = nullptr;
     CAppl* appl = CAppl::Appl();
     const bool linkToPrevious = appl != nullptr && appl->ControlDown() != 0 && appl->OptionDown() != 0;
-    auto* action = new CCreateAction(m_pSystem);
-    if (!action->IsValid()) {
+    CCreateAction* action = nullptr;
+    if (PoolCreate(action, m_pSystem) != kErrNone || !action->IsValid()) {
         delete action;
         return kErrMemory;
     }

@@ -14,6 +14,7 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
@@ -155,10 +156,11 @@ int32_t C3dDocument::OpenScene(
     // What the read changes before it is known to succeed, put back on failure.
     const auto before = std::make_unique<SReadState>();
     SaveReadState_(*before);
-    auto env = std::make_unique<CResourceEnv>(spec, CFile::kPermRead, CResourceEnv::kDfFormat, creator, type,
-        nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
-        CSpoolSys::kDefaultRecoveryPriority, true);
-    if (!env) {
+    std::unique_ptr<CResourceEnv> env;
+    if (PoolCreateOwned(env, spec, CFile::kPermRead, CResourceEnv::kDfFormat, creator, type, nullptr,
+            CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
+            true)
+        != kErrNone) {
         DeleteSystem(read);
         return kErrMemory;
     }
@@ -356,9 +358,9 @@ std::unique_ptr<CWin2File> C3dDocument::NewWin2Reader(
     return std::make_unique<CWin2File>(env, mergeFlag, target, mode);
 }
 
-std::unique_ptr<COldTelmoFile> C3dDocument::NewFlatReader(const CFileSp& spec)
+int32_t C3dDocument::NewFlatReader(std::unique_ptr<COldTelmoFile>& made, const CFileSp& spec)
 {
-    return std::make_unique<COldTelmoFile>(spec);
+    return PoolCreateOwned(made, spec);
 }
 
 int32_t C3dDocument::ReadWin2Scene(CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode)
@@ -382,9 +384,9 @@ int32_t C3dDocument::ReadWin2Scene(CResourceEnv* env, bool skipSettings, C3dBase
 
 int32_t C3dDocument::ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool merge)
 {
-    const std::unique_ptr<COldTelmoFile> made = NewFlatReader(spec);
-    if (!made)
-        return kErrMemory;
+    std::unique_ptr<COldTelmoFile> made;
+    if (const int32_t code = NewFlatReader(made, spec); code != kErrNone)
+        return code;
     COldTelmoFile& file = *made;
     if (!file.IsOpen())
         return file.OpenResult() != kErrNone ? file.OpenResult() : kErrNotFound;
@@ -432,8 +434,9 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
     const uint32_t height = uint32_t(std::max(data.renderSize[1], 0));
     if (m_pRenderImage == nullptr || m_pRenderImage->UnitsPerRow() != width
         || m_pRenderImage->TotalRows() != height) {
-        auto* image = new CImage(CImCreation(ApplicationSpool(), width, height), CImParms());
-        if (!image->IsValid()) {
+        CImage* image = nullptr;
+        if (PoolCreate(image, CImCreation(ApplicationSpool(), width, height), CImParms()) != kErrNone
+            || !image->IsValid()) {
             delete image;
             return kErrCreation;
         }
@@ -474,8 +477,8 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
     }
     m_pSky = static_cast<C3dSky*>(FindElement(kSkyName, C3dBase::kFamSky, kClassBase));
     if (m_pSky == nullptr) {
-        auto* sky = new C3dSky;
-        if (!sky->IsValid()) {
+        C3dSky* sky = nullptr;
+        if (PoolCreate(sky) != kErrNone || !sky->IsValid()) {
             delete sky;
             return kErrCreation;
         }

@@ -17,6 +17,7 @@
 #include "framework/foundation/2Vector.h"
 #include "framework/foundation/2iVector.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -348,10 +349,11 @@ void C3dDocument::Initialize()
     m_raytrace.m_pLights = &m_lightTable;
 
     CSpoolSys* spool = ApplicationSpool();
-    auto* image = spool != nullptr
-        ? new CImage(CImCreation(spool, kInitialImageWidth, kInitialImageHeight), CImParms())
-        : nullptr;
-    if (image != nullptr && !image->IsValid()) {
+    CImage* image = nullptr;
+    if (spool != nullptr
+        && PoolCreate(image, CImCreation(spool, kInitialImageWidth, kInitialImageHeight), CImParms())
+            == kErrNone
+        && !image->IsValid()) {
         delete image;
         image = nullptr;
     }

@@ -7,6 +7,7 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
@@ -53,8 +54,8 @@ struct SInterfaceText {
 std::unique_ptr<CSubscriber> NewBuffer(CResourceEnv* env)
 {
     // Record storage comes back null rather than throwing when the pool has no room.
-    auto buffer = std::make_unique<CSubscriber>(CSuCreation(env, 0));
-    if (!buffer || !buffer->IsValid())
+    std::unique_ptr<CSubscriber> buffer;
+    if (PoolCreateOwned(buffer, CSuCreation(env, 0)) != kErrNone || !buffer->IsValid())
         return nullptr;
     return buffer;
 }

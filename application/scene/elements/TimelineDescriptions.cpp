@@ -3,6 +3,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
@@ -35,15 +36,16 @@ int32_t LoadTimelineDescriptions(const char* folder)
     CFileSp spec;
     if (const int32_t code = CApplCore::appl_->ResolveApplRelative(path.c_str(), spec); code != kErrNone)
         return code;
-    s_env = new CResourceEnv(spec, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
-        CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), kRecoveryPriority, true);
-    if (!s_env)
+    s_env = nullptr;
+    if (PoolCreate(s_env, spec, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
+            CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), kRecoveryPriority, true)
+        != kErrNone)
         return kErrMemory;
     if (!s_env->IsValid())
         return PelixError_(s_env->ResResult());
     for (int32_t list = 0; list < kTimelineDescriptionLists; ++list) {
-        auto* text = new CIxText(*s_env, list, CIxText::kNoIndex);
-        if (!text)
+        CIxText* text = nullptr;
+        if (PoolCreate(text, *s_env, list, CIxText::kNoIndex) != kErrNone)
             return kErrMemory;
         // A list the file lacks stays unloaded; the lists after it still load.
         if (!text->Subscriber() && (text->Result() == kErrNotFound || text->Result() == kErrNone)) {

@@ -1,6 +1,7 @@
 #include "application/scene/geometry/GeometryTables.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/SpoolEnv.h"
 
@@ -20,8 +21,8 @@ int32_t CGeometryTables::Create(CGeometryTables*& table)
 {
     if (table)
         return kErrNone;
-    auto* made = new CGeometryTables(CApplCore::appl_->SpoolEnv());
-    if (!made)
+    CGeometryTables* made = nullptr;
+    if (PoolCreate(made, CApplCore::appl_->SpoolEnv()) != kErrNone)
         return kErrMemory;
     if (!made->IsValid()) {
         delete made;

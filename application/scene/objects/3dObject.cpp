@@ -17,6 +17,7 @@
 #include "application/scene/objects/3dObjectUI.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/windowing/application/Appl.h"
@@ -183,14 +184,17 @@ void C3dObject::DeleteLink()
 int32_t C3dObject::NewLink()
 {
     DeleteLink();
-    m_link = new C3dObjectLink;
-    return m_link != nullptr ? 0 : kErrMemory;
+    C3dObjectLink* link = nullptr;
+    if (const int32_t code = PoolCreate(link); code != kErrNone)
+        return code;
+    m_link = link;
+    return kErrNone;
 }
 
 int32_t C3dObject::CreateLocationTimeline_(int32_t track, C3dLocation* target)
 {
-    auto* timeline = new z3dLocationTimeline;
-    if (timeline == nullptr)
+    z3dLocationTimeline* timeline = nullptr;
+    if (PoolCreate(timeline) != kErrNone)
         return kErrMemory;
     timeline->SetTrack(track);
     timeline->SetTarget(target);
@@ -592,8 +596,7 @@ C3dObject* C3dObject::TrackerAt(uint32_t index) const
 int32_t C3dObject::AddTracker(C3dObject* other)
 {
     if (m_trackers == nullptr) {
-        m_trackers = new CDynTable<C3dObject*>(CDynParms(0, 32));
-        if (m_trackers == nullptr)
+        if (PoolCreate(m_trackers, CDynParms(0, 32)) != kErrNone)
             return kErrMemory;
         if (!m_trackers->IsValid()) {
             delete m_trackers;
@@ -1081,4 +1084,18 @@ bool C3dObject::PickTrajectory(
     hit.m_geomNormal = hit.m_normal;
     hit.m_point = C3dVector::Add(origin, direction.MulScalar(bestDistance));
     return true;
+}
+
+int32_t NewSceneObject(C3dNewProc factory, C3dObject*& made)
+{
+    C3dBase* base = factory != nullptr ? factory() : nullptr;
+    if (base == nullptr)
+        return kErrMemory;
+    auto* object = static_cast<C3dObject*>(base);
+    if (!object->IsValid()) {
+        DisposeSceneObject(object);
+        return kErrCreation;
+    }
+    made = object;
+    return kErrNone;
 }

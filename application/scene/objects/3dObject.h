@@ -606,3 +606,7 @@ private:
     z3dC3VctL m_shearValue;
     C3dMaterial* m_material = nullptr;
 };
+
+// Runs a New function for a new scene object into made: kErrMemory when it made none, kErrCreation
+// when the one it made is not valid (it is disposed of); made is set only with kErrNone.
+[[nodiscard]] int32_t NewSceneObject(C3dNewProc factory, C3dObject*& made);

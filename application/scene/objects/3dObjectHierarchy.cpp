@@ -6,6 +6,7 @@
 #include "application/animation/engine/z3dCTimelineList.h"
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/location/z3dLocationTimeline.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -145,8 +146,7 @@ int32_t C3dObject::AddChild(C3dObject* child)
     if (!CanAdopt(child))
         return kErrNesting;
     if (m_children == nullptr) {
-        m_children = new CDynTable<C3dObject*>(CDynParms(0, kTableGrowth));
-        if (m_children == nullptr)
+        if (PoolCreate(m_children, CDynParms(0, kTableGrowth)) != kErrNone)
             return kErrMemory;
         if (!m_children->IsValid()) {
             delete m_children;

@@ -140,12 +140,16 @@ std::unique_ptr<CWin2File> CTelmo3dDocument::NewWin2Reader(
     return std::make_unique<CTelmoWin2File>(window, env, mergeFlag, target, mode);
 }
 
-std::unique_ptr<COldTelmoFile> CTelmo3dDocument::NewFlatReader(const CFileSp& spec)
+int32_t CTelmo3dDocument::NewFlatReader(std::unique_ptr<COldTelmoFile>& made, const CFileSp& spec)
 {
     CDocWindow* window = Window_();
     if (window == nullptr)
-        return C3dDocument::NewFlatReader(spec);
-    return std::make_unique<CTelmoOldTelmoFile>(spec, window);
+        return C3dDocument::NewFlatReader(made, spec);
+    CTelmoOldTelmoFile* reader = nullptr;
+    if (const int32_t code = PoolCreate(reader, spec, window); code != kErrNone)
+        return code;
+    made.reset(reader);
+    return kErrNone;
 }
 
 int32_t CTelmo3dDocument::ResetCamera(uint32_t index)

@@ -60,7 +60,7 @@ public:
     // base readers for a document of no current window.
     [[nodiscard]] std::unique_ptr<CWin2File> NewWin2Reader(
         CResourceEnv* env, int32_t mergeFlag, C3dBaseSys* target, int32_t mode) override;
-    [[nodiscard]] std::unique_ptr<COldTelmoFile> NewFlatReader(const CFileSp& spec) override;
+    [[nodiscard]] int32_t NewFlatReader(std::unique_ptr<COldTelmoFile>& made, const CFileSp& spec) override;
 
     // Set when the active camera changed; the camera view clears it when it has followed.
     bool CameraChanged() const { return m_bCameraChanged != 0; }

@@ -9,19 +9,13 @@
 #include "application/scene/objects/MotionPathSpans.h"
 #include "application/scene/objects/PreviewPathPainter.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/ArgbSurface.h"
 
 C3dObjectUI* CTelmo3dObjectUI::Create()
 {
-    auto* ui = new CTelmo3dObjectUI;
-    if (ui == nullptr)
-        return nullptr;
-    if (!ui->IsValid()) {
-        delete ui;
-        return nullptr;
-    }
-    return ui;
+    return CreateValid_<CTelmo3dObjectUI>();
 }
 
 CTelmo3dObjectUI::~CTelmo3dObjectUI()
@@ -122,9 +116,9 @@ int32_t CTelmo3dObjectUI::BuildTrajectoryHandles()
 int32_t CTelmo3dObjectUI::AppendHandles_(CGrabHandleTable& table, int32_t kind, uint32_t count)
 {
     for (uint32_t i = 0; i < count; ++i) {
-        auto* handle = new CTrajectoryHandle(
-            m_object, C3dVertexID(kind, int32_t(i)), kind == C3dVertexID::kPathVertex);
-        if (handle == nullptr)
+        CTrajectoryHandle* handle = nullptr;
+        if (PoolCreate(handle, m_object, C3dVertexID(kind, int32_t(i)), kind == C3dVertexID::kPathVertex)
+            != kErrNone)
             return kErrMemory;
         if (!table.InsertAt(table.Count(), handle)) {
             delete handle;

@@ -9,6 +9,8 @@
 #include "application/editing/OriginHandle.h"
 #include "application/editing/VertexHandleTable.h"
 #include "application/scene/objects/3dObjectUI.h"
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cstdint>
 
@@ -63,6 +65,19 @@ public:
     static constexpr uint32_t kMarkColor = 0xFF0000FF;
 
 protected:
+    // The Create of a companion class T: a valid new one, or null when memory runs out or it is not
+    // valid.
+    template<typename T> static C3dObjectUI* CreateValid_()
+    {
+        T* ui = nullptr;
+        if (PoolCreate(ui) != kErrNone)
+            return nullptr;
+        if (!ui->IsValid()) {
+            delete ui;
+            return nullptr;
+        }
+        return ui;
+    }
     // Fills the rectangles (right and bottom inclusive) of the table's handles the preview showed.
     static void FillShownHandles_(const CGrabHandleTable& table, CArgbSurface& surface);
     // count trajectory handles of the vertex kind, indices 0 to count - 1, at the table's end; 9

@@ -2,6 +2,7 @@
 
 #include "application/scene/product/Telmo3dPathUI.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include <cmath>
 
@@ -29,8 +30,8 @@ CTelmo3dPath::CTelmo3dPath()
 
 C3dBase* CTelmo3dPath::Create()
 {
-    auto* path = new CTelmo3dPath;
-    if (path == nullptr)
+    CTelmo3dPath* path = nullptr;
+    if (PoolCreate(path) != kErrNone)
         return nullptr;
     if (!path->IsValid()) {
         delete path;

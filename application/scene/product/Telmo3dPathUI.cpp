@@ -8,14 +8,7 @@
 
 C3dObjectUI* CTelmo3dPathUI::Create()
 {
-    auto* ui = new CTelmo3dPathUI;
-    if (ui == nullptr)
-        return nullptr;
-    if (!ui->IsValid()) {
-        delete ui;
-        return nullptr;
-    }
-    return ui;
+    return CreateValid_<CTelmo3dPathUI>();
 }
 
 CTelmo3dPathUI::CTelmo3dPathUI()

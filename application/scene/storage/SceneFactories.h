@@ -6,6 +6,7 @@
 #include "application/scene/elements/3dBase.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstdint>
@@ -55,8 +56,8 @@ C3dNewProc PlainSkyNew();
 // element's defaults are set.
 template<typename T> C3dBase* NewSceneElement()
 {
-    T* element = new T;
-    if (!element)
+    T* element = nullptr;
+    if (PoolCreate(element) != kErrNone)
         return nullptr;
     if (!element->IsValid()) {
         delete element;
@@ -72,9 +73,9 @@ template<typename T> C3dBase* NewSceneElement()
 template<typename T> int32_t CreateSceneElement(C3dBase*& element, C3dBaseSys* system)
 {
     element = nullptr;
-    T* made = new T;
-    if (!made)
-        return kErrMemory;
+    T* made = nullptr;
+    if (const int32_t code = PoolCreate(made); code != kErrNone)
+        return code;
     int32_t code = made->IsValid() ? kErrNone : kErrCreation;
     if (code == kErrNone && system)
         code = system->Register(made, C3dBaseSys::kOrderKey, 0, 0);

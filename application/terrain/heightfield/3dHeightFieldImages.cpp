@@ -4,6 +4,7 @@
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/heightfield/HFNavigator.h"
 #include "application/terrain/image8/Im8Navigator.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
@@ -58,8 +59,9 @@ int32_t C3dHeightField::SetFromImage(CImage* image, int32_t size)
     CSpoolSys* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
     if (spool == nullptr)
         return kErrMemory;
-    std::unique_ptr<CImage> work(new CImage(CImCreation(spool, uint32_t(size), uint32_t(size)), CImParms()));
-    if (!work->IsValid() || !work->Resample(image, CImage::kBilinear) || !work->DesaturateIVs())
+    std::unique_ptr<CImage> work;
+    if (PoolCreateOwned(work, CImCreation(spool, uint32_t(size), uint32_t(size)), CImParms()) != kErrNone
+        || !work->IsValid() || !work->Resample(image, CImage::kBilinear) || !work->DesaturateIVs())
         return kErrMemory;
     CMemHolder hold(*this, true);
     if (!hold.IsHeld())

@@ -4,6 +4,7 @@
 #include "application/terrain/leaf/PresetPath.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstring>
@@ -147,8 +148,8 @@ int32_t CLeafShapeList::ReadShapes(const CMemBlock& block, uint32_t& offset, boo
             + uint64_t(kFaceSize) * nf;
         if (arrays > end - at)
             return kErrDamaged;
-        auto* mesh = new C3dTriangleMesh;
-        if (!mesh)
+        C3dTriangleMesh* mesh = nullptr;
+        if (PoolCreate(mesh) != kErrNone)
             return kErrMemory;
         if (!mesh->IsValid()) {
             delete mesh;

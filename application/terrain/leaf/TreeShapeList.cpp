@@ -4,6 +4,7 @@
 #include "application/terrain/leaf/PresetPath.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cstring>
@@ -72,8 +73,8 @@ int32_t ReadTreeShapeListFile(const char* fileName, CTreeShapeList& list)
         return kErrDamaged;
     for (uint32_t i = 0; i < n; ++i) {
         const char* entry = at + kHeaderSize + CTreeShapeList::kEntrySize * i;
-        auto* made = new STreeShapeEntry;
-        if (!made)
+        STreeShapeEntry* made = nullptr;
+        if (PoolCreate(made) != kErrNone)
             return kErrMemory;
         double v[6];
         for (uint32_t k = 0; k < 6; ++k)

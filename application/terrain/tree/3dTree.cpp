@@ -14,6 +14,7 @@
 #include "application/terrain/tree/TreeDataRecords.h"
 #include "application/views/3dDraw.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
@@ -41,8 +42,8 @@ C3dTree::~C3dTree()
 
 C3dBase* C3dTree::New()
 {
-    auto* tree = new C3dTree;
-    if (!tree)
+    C3dTree* tree = nullptr;
+    if (PoolCreate(tree) != kErrNone)
         return nullptr;
     if (!tree->IsValid()) {
         delete tree;
@@ -89,8 +90,8 @@ void C3dTree::SetLeafMaterial(C3dMaterial* material)
         C3dTriangleMesh* first = shapes ? shapes->Mesh(0) : nullptr;
         if (!first)
             return;
-        auto* mesh = new C3dTriangleMesh;
-        if (!mesh)
+        C3dTriangleMesh* mesh = nullptr;
+        if (PoolCreate(mesh) != kErrNone)
             return;
         if (first->CopyTo(*mesh) != kErrNone || mesh->PrepareFaceAxes() != kErrNone) {
             delete mesh;
@@ -251,8 +252,8 @@ int32_t C3dTree::ReadRecord(CMemBlock& block, uint32_t& offset)
         if (!table || n > (block.Size() - at) / treerecords::kHeaderSize)
             return kErrDamaged;
         for (uint32_t i = 0; i < n; ++i) {
-            auto data = std::unique_ptr<C3dTreeData>(new C3dTreeData);
-            if (!data || !data->IsValid())
+            std::unique_ptr<C3dTreeData> data;
+            if (PoolCreateOwned(data) != kErrNone || !data->IsValid())
                 return kErrMemory;
             if (const int32_t code = data->Read(block, at, swap); code != kErrNone)
                 return code;

@@ -8,6 +8,7 @@
 #include "application/terrain/tree/TreeBranchBlob.h"
 #include "application/terrain/tree/TreeDataRecords.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 C3dTreeData::C3dTreeData()
@@ -125,8 +126,8 @@ int32_t C3dTreeData::Read(CMemBlock& block, uint32_t& cursor, bool swap)
     STreeDataHeader header;
     if (const int32_t code = treerecords::ReadHeader(block, at, swap, header); code != kErrNone)
         return code;
-    auto* shapes = new CLeafShapeList;
-    if (!shapes)
+    CLeafShapeList* shapes = nullptr;
+    if (PoolCreate(shapes) != kErrNone)
         return kErrMemory;
     SetLeafShapes(shapes);
     if (const int32_t code = shapes->ReadShapes(block, at, swap); code != kErrNone)
@@ -154,8 +155,8 @@ int32_t C3dTreeData::ReadParts_(CMemBlock& block, uint32_t& at, bool swap, const
             return code;
         if (!treerecords::IsValidParent(record.m_Index, i))
             return kErrDamaged;
-        auto* blob = new CTreeBranchBlob(record.m_Matrix, i);
-        if (!blob)
+        CTreeBranchBlob* blob = nullptr;
+        if (PoolCreate(blob, record.m_Matrix, i) != kErrNone)
             return kErrMemory;
         blob->AddNeighbour(blob);
         if (record.m_Index >= 0) {
@@ -182,8 +183,8 @@ int32_t C3dTreeData::ReadParts_(CMemBlock& block, uint32_t& at, bool swap, const
             return code;
         if (!treerecords::IsValidShape(record.m_Index, m_LeafShapes->Count()))
             return kErrDamaged;
-        auto* leaf = new C3dLeaf(record.m_Matrix, m_LeafShapes, record.m_Index);
-        if (!leaf)
+        C3dLeaf* leaf = nullptr;
+        if (PoolCreate(leaf, record.m_Matrix, m_LeafShapes, record.m_Index) != kErrNone)
             return kErrMemory;
         if (!AddPart(leaf, m_Parts.Count())) {
             delete leaf;

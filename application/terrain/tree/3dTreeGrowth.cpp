@@ -11,6 +11,7 @@
 #include "application/terrain/tree/BezierCurve.h"
 #include "application/terrain/tree/TreeBranchBlob.h"
 #include "application/terrain/tree/TreeGrowthMath.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -192,8 +193,8 @@ C3dTinyBlob* C3dTree::AddBranchPart(
     matrix.SetTranslation((from.x + to.x) / 2, (from.y + to.y) / 2, (from.z + to.z) / 2);
     if (m_Data->AddLine(from, to) != kErrNone)
         return nullptr;
-    auto* blob = new CTreeBranchBlob(matrix, m_Data->m_BranchCount);
-    if (!blob)
+    CTreeBranchBlob* blob = nullptr;
+    if (PoolCreate(blob, matrix, m_Data->m_BranchCount) != kErrNone)
         return nullptr;
     blob->SetMaterial(Material());
     blob->AddNeighbour(blob);
@@ -217,8 +218,8 @@ int32_t C3dTree::AddLeafPart(const C3dVector& point, const C3dVector& vector)
     const double size = 1.1 * Length(vector);
     C34Matrix matrix = C34Matrix::Scaled(FrameFromDirection(vector), size);
     matrix.SetTranslation(point.x, point.y, point.z);
-    auto* leaf = new C3dLeaf(matrix, m_Data->LeafShapes(), 0);
-    if (!leaf)
+    C3dLeaf* leaf = nullptr;
+    if (PoolCreate(leaf, matrix, m_Data->LeafShapes(), 0) != kErrNone)
         return kErrMemory;
     if (!AddStagedLeaf(leaf)) {
         delete leaf;
@@ -380,8 +381,8 @@ int32_t C3dTree::GrowBranches(const C3dTreeParms& parms, int32_t level, const C3
 int32_t C3dTree::Generate(const C3dTreeParms* given)
 {
     SetTreeData(nullptr);
-    auto* data = new C3dTreeData;
-    if (!data)
+    C3dTreeData* data = nullptr;
+    if (PoolCreate(data) != kErrNone)
         return kErrMemory;
     if (!data->IsValid()) {
         delete data;

@@ -2,6 +2,7 @@
 
 #include "application/terrain/leaf/LeafShapeList.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 namespace {
@@ -129,12 +130,12 @@ bool BuildDefaultLeafShapeList(CLeafShapeList** list)
 {
     if (!list)
         return false;
-    auto* made = new CLeafShapeList;
-    if (!made)
+    CLeafShapeList* made = nullptr;
+    if (PoolCreate(made) != kErrNone)
         return false;
     made->AddRef();
-    auto* mesh = new C3dTriangleMesh;
-    if (!mesh || !mesh->IsValid() || !made->AddShape(mesh)) {
+    C3dTriangleMesh* mesh = nullptr;
+    if (PoolCreate(mesh) != kErrNone || !mesh->IsValid() || !made->AddShape(mesh)) {
         delete mesh;
         made->Release();
         return false;

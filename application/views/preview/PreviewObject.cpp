@@ -24,6 +24,7 @@
 #include "application/ui/Menu.h"
 #include "application/views/3dDraw.h"
 #include "framework/elements/Element.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
@@ -217,9 +218,10 @@ int32_t CPreviewObject::Setup(const C2iVector& size, bool ownScene, bool groundV
     SetupObjectCamera(false);
     static_cast<void>(UpdateView(size));
     if (m_pImage == nullptr) {
-        auto* image = new CImage(
-            CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(size.x), uint32_t(size.y)), CImParms());
-        if (image == nullptr)
+        CImage* image = nullptr;
+        if (PoolCreate(
+                image, CImCreation(CAppl::Appl()->SpoolEnv(), uint32_t(size.x), uint32_t(size.y)), CImParms())
+            != kErrNone)
             return kErrMemory;
         if (!image->IsValid()) {
             delete image;
@@ -228,8 +230,7 @@ int32_t CPreviewObject::Setup(const C2iVector& size, bool ownScene, bool groundV
         m_pImage = image;
     }
     if (m_pDraw == nullptr) {
-        m_pDraw = new C3dDraw(Document_());
-        if (m_pDraw == nullptr)
+        if (PoolCreate(m_pDraw, Document_()) != kErrNone)
             return kErrMemory;
     }
     m_pDraw->m_pObjects = &m_objects;

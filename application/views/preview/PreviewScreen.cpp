@@ -8,6 +8,7 @@
 #include "application/scene/storage/SceneSystem.h"
 #include "application/views/3dDraw.h"
 #include "application/views/preview/HeightStripBuffer.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -356,8 +357,8 @@ int32_t CreatePreviewScreen()
 {
     if (s_screen != nullptr)
         return kErrNone;
-    s_screen = new CPreviewScreen(s_host);
-    if (s_screen == nullptr)
+    s_screen = nullptr;
+    if (PoolCreate(s_screen, s_host) != kErrNone)
         return kErrMemory;
     if (!s_screen->IsValid()) {
         delete s_screen;

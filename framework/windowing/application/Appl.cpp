@@ -3,6 +3,7 @@
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/Notification.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/windowing/application/Modality.h"
@@ -289,8 +290,10 @@ bool CAppl::ShowMenuBar()
 void CAppl::CreateCover()
 {
     constexpr int32_t kCoverPriority = 2147483630;
-    m_cover = new CCanvas(CiRect(-2, -2, -1, -1), 0, CCanvas::kStylePopup, nullptr, kCoverPriority);
-    if (!m_cover || !m_cover->IsValid()) {
+    m_cover = nullptr;
+    if (PoolCreate(m_cover, CiRect(-2, -2, -1, -1), 0, CCanvas::kStylePopup, nullptr, kCoverPriority)
+            != kErrNone
+        || !m_cover->IsValid()) {
         delete m_cover;
         m_cover = nullptr;
         NotifyError("Unexpected error while creating the pelix 'cover' canvas.");
@@ -339,8 +342,8 @@ int32_t CAppl::CreateCanvasMgr(CXTCanvasMgr*& mgr)
 {
     if (mgr)
         static_cast<void>(DestroyCanvasMgr(mgr));
-    auto* made = new CXTCanvasMgr;
-    if (!made)
+    CXTCanvasMgr* made = nullptr;
+    if (PoolCreate(made) != kErrNone)
         return kErrGeneric;
     if (made->Create() != kErrNone) {
         delete made;

@@ -3,6 +3,7 @@
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/IxString.h"
@@ -99,9 +100,10 @@ std::string Reason_(int32_t code)
 // environment's error when it is not valid (and then env is null).
 int32_t OpenResEnv_(const CFileSp& spec, CFile::EPermission perm, CResourceEnv*& env)
 {
-    env = new CResourceEnv(spec, perm, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
-        CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), kResRecoveryPriority, false);
-    if (!env)
+    env = nullptr;
+    if (PoolCreate(env, spec, perm, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
+            CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), kResRecoveryPriority, false)
+        != kErrNone)
         return kErrMemory;
     if (!env->IsValid()) {
         const int32_t r = PelixError_(env->ResResult());
@@ -201,8 +203,8 @@ void CAppl::EnvLocResetRef_()
 
 int32_t CAppl::InstallEnvLoc_(const CFileSp& spec)
 {
-    auto* made = new CFileSp(spec);
-    if (!made)
+    CFileSp* made = nullptr;
+    if (PoolCreate(made, spec) != kErrNone)
         return kErrMemory;
     EnvLocResetRef_();
     m_envLoc = made;
@@ -282,9 +284,11 @@ void CAppl::CreateEnvironments(const CFileSp*, const CFileSp*, const CFileSp* di
         scratch.ClearTemporaryReservation();
         spec = &scratch;
     }
-    m_ownedSpoolEnv = new CSpoolEnv(spec, nullptr, CDynParms(256, 128), CSpoolSys::ESortBy(0), true,
-        CSpoolSys::DefaultMRCF(), kSpoolRecoveryPriority);
-    if (!m_ownedSpoolEnv || !m_ownedSpoolEnv->IsValid()) {
+    m_ownedSpoolEnv = nullptr;
+    if (PoolCreate(m_ownedSpoolEnv, spec, nullptr, CDynParms(256, 128), CSpoolSys::ESortBy(0), true,
+            CSpoolSys::DefaultMRCF(), kSpoolRecoveryPriority)
+            != kErrNone
+        || !m_ownedSpoolEnv->IsValid()) {
         delete m_ownedSpoolEnv;
         m_ownedSpoolEnv = nullptr;
         NotifyError("Unexpected error while creating the pelix virtual memory environments.");
@@ -380,8 +384,8 @@ int32_t CAppl::PersAtom(CResourceEnv& env, const char* type, const char* name, C
     uint32_t size = 0;
     if (!env.ResEntryDataSize(ref, size))
         return PelixError_(env.ResResult());
-    auto* made = new CMemBlock(size, CMemPool::Objects());
-    if (!made || !made->IsValid()) {
+    CMemBlock* made = nullptr;
+    if (PoolCreate(made, size, CMemPool::Objects()) != kErrNone || !made->IsValid()) {
         delete made;
         return kErrMemory;
     }

@@ -3,6 +3,7 @@
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/ResRef.h"
@@ -765,8 +766,8 @@ int32_t CCanvas::GetContext(CGfxContext*& ctx)
     ctx = nullptr;
     if (m_context)
         return kErrGeneric;
-    auto* made = new CGfxGDIContext;
-    if (!made)
+    CGfxGDIContext* made = nullptr;
+    if (PoolCreate(made) != kErrNone)
         return kErrGeneric;
     if (made->Create(this) != kErrNone) {
         static_cast<void>(made->Destroy());

@@ -1,6 +1,7 @@
 #include "framework/windowing/graphics/GfxGDIContext.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -358,8 +359,8 @@ int32_t CGfxGDIContext::GetTxCache(const CiRect& rect, CImage*& out)
     }
     ReleaseTxCache();
     CSpoolEnv* spool = CApplCore::appl_ ? CApplCore::appl_->SpoolEnv() : nullptr;
-    auto* image = new CImage(CImCreation(spool, uint32_t(width), uint32_t(height)), CImParms());
-    if (!image)
+    CImage* image = nullptr;
+    if (PoolCreate(image, CImCreation(spool, uint32_t(width), uint32_t(height)), CImParms()) != kErrNone)
         return kErrGeneric;
     if (!image->IsValid() || image->UnitsPerRow() != uint32_t(width)) {
         delete image;

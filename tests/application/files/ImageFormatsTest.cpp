@@ -11,6 +11,7 @@
 #include "framework/windowing/application/Appl.h"
 #include "platform/PosixFiles.h"
 #include "tests/application/files/ImageFileFixture.h"
+#include "tests/support/PoolFailures.h"
 
 #include "framework/windowing/application/Platform.h"
 
@@ -195,6 +196,37 @@ TEST_F(ImageFileTest, ImageFilesOpenTheirReaderThroughTheTable)
     EXPECT_EQ(ReadImageByType(SpecOf("two.PSD"), 2, none), kErrInvalidFormat);
     EXPECT_EQ(ReadImageByType(SpecOf("missing.tif"), 5, none), kErrFileNotFound);
     EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(ImageFileTest, AnImageReadWithItsRequestsRefusedInTurnGivesAnErrorAndNoImage)
+{
+    if (!pool_failures::CountsOnlyTheCallersRequests())
+        GTEST_SKIP()
+            << "each request refused in turn counts only the reader's requests without a pool limit of 0";
+    const CImageIO io;
+    const imfiletest::Bytes psd = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 2,
+        0, 8, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6};
+    Write("refused.psd", psd);
+    bool read = false;
+    uint32_t n = 1;
+    for (; n < 400 && !read; ++n) {
+        SCOPED_TRACE(n);
+        CImage* image = nullptr;
+        CMemPool::Data()->FailRequests(n, 0);
+        const int32_t code = ReadImageByType(SpecOf("refused.psd"), 1, image);
+        CMemPool::Data()->FailRequests(0, 0);
+        std::unique_ptr<CImage> owned(image);
+        read = code == kErrNone;
+        if (read) {
+            EXPECT_EQ(imagetest::Pixels(*owned), (std::vector<uint32_t> {0x00010305u, 0x00020406u}));
+        } else {
+            EXPECT_EQ(image, nullptr) << "a refused read handed out an image";
+        }
+    }
+    EXPECT_TRUE(read);
+    // The reader's file, its image and its four band buffers were each refused in turn.
+    EXPECT_GT(n, 7u);
+    EXPECT_EQ(Read("refused.psd"), std::string(psd.begin(), psd.end())) << "a refused read changed the file";
 }
 
 TEST_F(DialogTest, WithoutAnAnswerTheDialogsAreCancelled)

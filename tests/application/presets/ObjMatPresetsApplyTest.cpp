@@ -14,6 +14,7 @@
 #include "framework/spool/ResTypeTable.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <optional>
@@ -128,6 +129,36 @@ TEST_F(
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
     EXPECT_STRNE(a->Material()->Name(), "Granite");
     EXPECT_STRNE(b->Material()->Name(), "Granite");
+}
+
+TEST_F(ObjMatPresetsDocumentTest, AMaterialWhoseUndoRecordIsRefusedChangesNothing)
+{
+    if (!pool_failures::CountsOnlyTheCallersRequests())
+        GTEST_SKIP() << "the command's first request is its own only without a pool limit of 0";
+    C3dObject* a = Make<C3dSphere>("a");
+    if (!a->Material())
+        a->SetMaterial(C3dMaterial::CreateDefault());
+    ASSERT_EQ(window->RebuildDocumentTables(true), 0);
+    ASSERT_EQ(Doc().Selection().Clear(), 0);
+    ASSERT_EQ(Doc().Selection().Add(a, false), 0);
+    const std::string name = a->Material()->Name() ? a->Material()->Name() : "";
+    const std::string current = window->DefaultMaterial()->Name() ? window->DefaultMaterial()->Name() : "";
+    palette->WorkMaterial()->SetName("Granite");
+    const CUndoableAction* undoBefore = Doc().UndoRing().TopAction();
+
+    // The undo record is the command's first request.
+    CMemPool::Data()->FailRequests(1, 0);
+    EXPECT_EQ(palette->ApplyMaterialPreset(), kErrMemory);
+    CMemPool::Data()->FailRequests(0, 0);
+    EXPECT_EQ(std::string(a->Material()->Name() ? a->Material()->Name() : ""), name);
+    EXPECT_EQ(
+        std::string(window->DefaultMaterial()->Name() ? window->DefaultMaterial()->Name() : ""), current);
+    EXPECT_EQ(Doc().UndoRing().TopAction(), undoBefore);
+
+    // With room the same command goes through.
+    ASSERT_EQ(palette->ApplyMaterialPreset(), 0);
+    EXPECT_STREQ(a->Material()->Name(), "Granite");
+    EXPECT_NE(Doc().UndoRing().TopAction(), undoBefore);
 }
 
 TEST_F(ObjMatPresetsDocumentTest, TheMaterialPreviewStartsFromTheTargetsMaterialElseTheCurrentOne)

@@ -13,6 +13,7 @@
 #include "platform/HeadlessInput.h"
 #include "tests/application/shell/NewDocumentFixture.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/support/PoolFailures.h"
 #include "tools/restool/ResBuild.h"
 
 #include <cmath>
@@ -794,4 +795,31 @@ TEST_F(DocWindowShortNamesTest, APathPastTheListStaysUnnamedAndIsStillMade)
     EXPECT_EQ(made->ClassTag(), Tag("path"));
     EXPECT_EQ(window->NameCounter(15), 0);
     EXPECT_EQ(std::string(made->Name()).rfind("Path", 0), std::string::npos);
+}
+
+TEST_F(DocWindowCreateTest, ASphereWhoseRequestsAreRefusedInTurnAddsNothingUntilItCanBeMade)
+{
+    if (!pool_failures::CountsOnlyTheCallersRequests())
+        GTEST_SKIP()
+            << "each request refused in turn counts only the command's requests without a pool limit of 0";
+    // Until the sphere joins the scene (made, furnished with its material, registered and named) a
+    // refused request is reported and leaves the scene and its undo steps as they were.
+    const uint32_t before = SceneCount();
+    CUndoableAction* const top = TopUndo();
+    uint32_t n = 1;
+    for (; n < 400; ++n) {
+        SCOPED_TRACE(n);
+        CMemPool::Data()->FailRequests(n, 0);
+        EXPECT_NE(Click("sphere"), -1);
+        CMemPool::Data()->FailRequests(0, 0);
+        if (SceneCount() != before)
+            break;
+        EXPECT_EQ(TopUndo(), top);
+    }
+    ASSERT_GT(n, 1u);
+    ASSERT_EQ(SceneCount(), before + 1);
+    C3dBase* joined = nullptr;
+    ASSERT_EQ(Doc().ObjectSystem()->ObjectAt(before, joined), kErrNone);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_STRNE(joined->Name(), "") << "the sphere joined the scene without its name";
 }
