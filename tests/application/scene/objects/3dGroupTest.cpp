@@ -201,9 +201,9 @@ TEST_F(C3dGroupTest, GroupNumbersAndOlderGroupDescriptions)
     const C3dBox world = a.WorldBounds();
     EXPECT_NEAR(world.min.x, 0, 1e-12);
     EXPECT_NEAR(world.max.x, 1, 1e-12);
-    b.LinkTo(nullptr, false, false);
-    a.LinkTo(nullptr, false, false);
-    inner.LinkTo(nullptr, false, false);
+    static_cast<void>(b.LinkTo(nullptr, false, false));
+    static_cast<void>(a.LinkTo(nullptr, false, false));
+    static_cast<void>(inner.LinkTo(nullptr, false, false));
 }
 
 TEST_F(C3dGroupTest, GroupsThatWaitForEachOtherEndTheWalk)
