@@ -45,13 +45,13 @@ public:
     int32_t HandleUIMessage(const CUIMessage& message) override;
     // The palette's own messages by name: 26 for the palette's, 0 for any other.
     int32_t HandleElementMessage(const CUIMessage& message);
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Hidden: true. Otherwise the canvas and the fields that meet the rectangle, one repaint at a
     // time in the process.
     bool Repaint(const CiRect* rect) override;
 
     void Open();
-    int32_t OnOK();
+    [[nodiscard]] int32_t OnOK();
     int32_t OnCancel();
     void ToggleUseTile();
     void ToggleSaveClientList();
