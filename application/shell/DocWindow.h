@@ -142,8 +142,8 @@ public:
     // document's undo ring calls it for every action pushed, undone or redone.
     void MarkDocumentChanged();
     int32_t PostAddedKey() override;
-    int32_t PostRefreshTimePalette();
-    int32_t PostCancelSelectedViewDot();
+    [[nodiscard]] int32_t PostRefreshTimePalette();
+    [[nodiscard]] int32_t PostCancelSelectedViewDot();
     // With auto-key on: keys of the changed tracks of every selected object at the current time;
     // the first error. 0 with auto-key off.
     [[nodiscard]] int32_t AddKeysToSelection() override;
@@ -207,7 +207,7 @@ public:
     // the end the editor goes, the level comes down and the window's own view is drawn again.
     // Nothing without the live preview.
     void BeginNanoPopup();
-    int32_t RaiseNanoPopup();
+    [[nodiscard]] int32_t RaiseNanoPopup();
     void EndNanoPopup();
 
 protected:
@@ -245,23 +245,23 @@ public:
     static constexpr int32_t kPatchResetHeight = 48;
 
     // Erases the margins around m_viewRect (not in full-window mode); 1.
-    int32_t HandleEraseBkgnd(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleEraseBkgnd(CPlatformData* data) override;
     // The view image or the shown part of the document image in "doc image", the background around
     // it, the grey frame and, on the rendered image, the patch frame. True.
     bool Repaint(const CiRect* rect) override;
     // The picture tiled over outer minus inner, in window coordinates. 0.
-    int32_t TileBackground(CImage* picture, const CiRect* outer, const CiRect* inner);
+    [[nodiscard]] int32_t TileBackground(CImage* picture, const CiRect* outer, const CiRect* inner);
     // The patch frame's tab (frame image index) beside its area, its grey frame and drop shadow.
     void DrawPatchFrame(int32_t imageIndex);
     // "doc image" sized and centred in m_viewRect; the SetLocation's result (0 without element).
-    int32_t LayoutImageElement(bool reset);
+    [[nodiscard]] int32_t LayoutImageElement(bool reset);
     // Switches between the 3D view and the rendered image (force: straight away, whatever the
     // display mode). 26.
-    int32_t ToggleImageView(bool force);
+    [[nodiscard]] int32_t ToggleImageView(bool force);
     // The rendered image's zoom step, or the current view camera's zoom factors (a click or a drag
     // while the button is held). 26; 9 when the camera undo action cannot be made; the undo push's or
     // the key's error.
-    int32_t Zoom(bool in, bool reset, bool keepCentre);
+    [[nodiscard]] int32_t Zoom(bool in, bool reset, bool keepCentre);
     // The part of the window that shows view or image.
     void SetImageRect(const CiRect& viewRect);
     const CiRect& ViewArea() const { return m_viewRect; }
@@ -271,16 +271,16 @@ public:
     C2iVector ImageSize() const;
     C2iVector DocumentImageSize() const;
     // Picture resource number of the window's file as the drawing context's background picture. 0.
-    int32_t SetBackgroundPicture(int32_t number);
+    [[nodiscard]] int32_t SetBackgroundPicture(int32_t number);
     // The image menu (menu 150) at the pointer: 1 zoom to the selection, 2 hide the patch frame, 3
     // the whole image as render area. 0 or the menu's error.
-    int32_t ShowImageMenu();
+    [[nodiscard]] int32_t ShowImageMenu();
     // Redraws the 3D view into the view image by the marks of m_redrawFlags and copies it to the
     // window. With the nano edit mode on (kFlagNanoShown) and forced or during a camera drag's live
     // preview (kFlagNanoPopped), the view goes into the nano editor's image instead, in its size,
     // and the window's own view is drawn again the next time. 0, 9 when the image cannot be bound,
     // or the error of the view set-up, the geometry or the drawing (its mark stays set).
-    int32_t RedrawView(bool forced);
+    [[nodiscard]] int32_t RedrawView(bool forced);
     // RedrawView's road into the nano editor's image.
     int32_t RedrawIntoNano_();
     // The drawing of the document's objects bound to the held image while draw runs; its result, or
@@ -289,7 +289,7 @@ public:
     // The objects' geometry built again when it is marked so; 0 or the build's error.
     int32_t BuildMarkedGeometry_();
     // work under the busy pointer unless the view moves fast; work's result.
-    int32_t WhileBusy_(bool fast, const std::function<int32_t()>& work);
+    [[nodiscard]] int32_t WhileBusy_(bool fast, const std::function<int32_t()>& work);
     // The heartbeat's test of its entry: the framework's, except that the window takes beats at the
     // nano editor's level while its live preview is up.
     bool HeartbeatBlocked_(const CCFEntryParms& parms);
@@ -335,14 +335,14 @@ public:
     // Every visible chiclet blended into the view image at its place.
     void CompositeChiclets();
     // The family chiclet takes the first selected object's family colour, or kMixedFamilies. 0.
-    int32_t UpdateFamilyChiclet();
+    [[nodiscard]] int32_t UpdateFamilyChiclet();
 
     // Kind 1 broadcast from the chiclet with the desktop and the local point; the answer.
     static int32_t ChicletButtonProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // Rows and columns 3..10 of the chiclet's image take the colour of its user datum 0; 1 when the
     // image cannot be held.
-    static int32_t FamilyChicletPaintProc(CElement* self, uint32_t layer, CImage* image);
+    [[nodiscard]] static int32_t FamilyChicletPaintProc(CElement* self, uint32_t layer, CImage* image);
     // A press on the tab: the band (0, 1, 2) selected and told to the window; band + 1, or 0 outside.
     static int32_t PatchFrameButtonProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
@@ -395,7 +395,7 @@ public:
 
     // A press in the window: refused (26) with a beep outside the window's modality level, else the
     // view's or the rendered image's road.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
     // A press on the rendered image at point (window coordinates): Control and Space zoom, Space
     // pans, the patch frame's tab, else a marquee that becomes the render area. 26 or 0.
     virtual int32_t ImageButtonDown(CPlatformData* data, const C2iVector& point);
@@ -406,7 +406,7 @@ public:
     // The camera-control drag: the pinned pointer's moves go to the window's own handler as
     // "trackball control" ("camera XZ control" with Control, "banking button" with Control and
     // Alt). 0.
-    int32_t DragCameraControl();
+    [[nodiscard]] int32_t DragCameraControl();
     // Pans the current view camera with the pointer (Alt: the offsets back to 0), one camera undo
     // action unless it is the director. 26, 9 when the action cannot be made, or an error.
     int32_t DragViewPan();
@@ -416,7 +416,7 @@ public:
     // The display palette's pan button, while the button is held: the view pans as with a Space
     // drag (PanView), or the rendered image scrolls (PanImage). PanView answers as DragViewPan, 9
     // when the object table cannot be held.
-    int32_t PanView();
+    [[nodiscard]] int32_t PanView();
     void PanImage() { DragImagePan(); }
     // Whether the window shows the rendered image rather than the scene drawing.
     bool ShowsRenderedImage() const
@@ -477,10 +477,10 @@ public:
     // Names the object from entry n of "object names" with the counter of n, then counts on; the
     // name is made unique in the scene. 1 for no object or an n past the list or the counters (no
     // counter changes), 9 when the list cannot be held, else MakeUniqueName's result.
-    int32_t NameObjectByIndex(C3dObject* object, uint32_t n);
+    [[nodiscard]] int32_t NameObjectByIndex(C3dObject* object, uint32_t n);
     // The default name of the object's kind through NameObjectByIndex: 1 for no object or an invalid
     // one, else 0 (objects of other kinds keep their names).
-    int32_t NameNewObject(C3dAnimBase* object);
+    [[nodiscard]] int32_t NameNewObject(C3dAnimBase* object);
     // The name index of an object's family and class tags (and second flag word, for meshes); -1 for
     // kinds without a default name.
     static int32_t NameIndexFor(uint32_t familyTag, uint32_t classTag, uint32_t flags2);
@@ -538,14 +538,14 @@ public:
     // tells the control palette (2). Those with a replace switch clear the selection first unless
     // Shift is held. 0 or the selection's result.
     int32_t SelectAll();
-    int32_t DeselectAll();
+    [[nodiscard]] int32_t DeselectAll();
     int32_t InvertSelection();
     int32_t SelectByKind(uint32_t family, uint32_t kind);
     // The marked triangle meshes (the stones).
     int32_t SelectStones();
-    int32_t SelectByFamily(int32_t family);
+    [[nodiscard]] int32_t SelectByFamily(int32_t family);
     int32_t SelectWithText();
-    int32_t SelectMarked(bool clearFirst, int32_t mark);
+    [[nodiscard]] int32_t SelectMarked(bool clearFirst, int32_t mark);
     // Hides everything but the cameras, the selection and the members of selected groups, keeping
     // each hidden object's visibility bits to give back; LeaveSolo gives them back. With notify the
     // window is marked changed and the control palette told (4). The selector reset's result, 9
@@ -557,8 +557,8 @@ public:
     // every object that is no camera: the scene camera and the director turn to the centre (aim) or
     // move their pivot there; the six flat views slide across it; other objects stay. Bounds that
     // stay empty leave the camera unchanged. 0; CentreOnScene 9 when the table cannot be held.
-    int32_t CentreOnSelection(C3dCamera* camera, bool aim);
-    int32_t CentreOnScene(C3dCamera* camera, bool aim);
+    [[nodiscard]] int32_t CentreOnSelection(C3dCamera* camera, bool aim);
+    [[nodiscard]] int32_t CentreOnScene(C3dCamera* camera, bool aim);
     // Copies of the selection (withTransform: each copy folds in its own transform) become the
     // selection, recorded as one undoable creation. 0 or the first error.
     int32_t DuplicateSelection(bool withTransform);
@@ -574,21 +574,21 @@ public:
     int32_t LandSelection();
     // Sets (restore off) or gives back (restore on) the left-out-of-ray-tests bit of group's members,
     // deep, keeping the old bit in their third flag word. 0.
-    int32_t ExcludeGroupMembers(C3dObject* group, bool restore);
+    [[nodiscard]] int32_t ExcludeGroupMembers(C3dObject* group, bool restore);
     // Textures on (clear off: option bit 0x200, with all also 0x7; the sky's plain background off)
     // or off. 26.
-    int32_t SetTextureFlags(bool clear, bool all);
+    [[nodiscard]] int32_t SetTextureFlags(bool clear, bool all);
     // The render driver (on) or the single-pass render. 26.
-    int32_t SetPreviewMode(bool on);
+    [[nodiscard]] int32_t SetPreviewMode(bool on);
     // The pivot mode 'trak', 'cnts', 'trpd' or 'free' of the director when it is current, else of
     // the scene camera; another code changes no camera. 26 or the keying error.
-    int32_t SetCameraMode(uint32_t code);
+    [[nodiscard]] int32_t SetCameraMode(uint32_t code);
     int32_t CameraMode() const { return m_cameraMode; }
     // Render option index 0..14: a four-character code (quality, optimisation, acceleration,
     // projection), the report switch or a bit of the option word as 0 or 1; 0 for another index.
     uint32_t RenderOption(int32_t index);
     // The option code in data word 0, its switch in Par0. 0, 26 or the image-size error.
-    int32_t SetRenderOption(const CUIMessage& message);
+    [[nodiscard]] int32_t SetRenderOption(const CUIMessage& message);
     // The view of the scene camera onto the director, or the other way: the target is the current
     // one of the two (the director while a flat view is current), from swaps them. 0 or an error.
     int32_t MatchViewCameras(bool from, bool keepPivot);
@@ -645,7 +645,7 @@ public:
     // Asks for a gradient file and makes its first gradient the light's colour gradient (gradient
     // range 10, offset 0, gradient bit set). The dialog's answer when cancelled; the import's error
     // (the light without gradient); 9 without memory.
-    int32_t LoadLightGradient(C3dLight* light);
+    [[nodiscard]] int32_t LoadLightGradient(C3dLight* light);
 
     int32_t CreateWaterPlane();
     int32_t CreateCloudPlane();
@@ -685,7 +685,7 @@ public:
     // The "vok object" command (DocWindowSceneLibrary.cpp): the scene library runs while the program
     // is minimised and its scene replaces the objects of the last import; a library that cannot start
     // is reported once and nothing changes. 0.
-    int32_t ImportFromSceneLibrary();
+    [[nodiscard]] int32_t ImportFromSceneLibrary();
     // Every object of each mark number an imported object carries, unlocked top objects only, removed
     // as one undoable deletion. 0 or the deletion's error.
     int32_t DeleteImportedObjects();
@@ -737,7 +737,7 @@ public:
     // Kind 5 clears the image-info mark (0); kind 1 goes to HandleElementMessage; kinds 2 to 4 of
     // the camera controls drag the current view camera; the rest to the base. 26 taken, 0 not, or
     // an error.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The ordered tests of the command messages: the first that matches answers.
     int32_t HandleElementMessage(const CUIMessage& message);
     // The document's file specification into out; out.
@@ -767,7 +767,7 @@ public:
     // The editor of the first selected object opened on it (26); a light asks the palette manager
     // with "edit light" (26). 1 with nothing selected, 0 when no editor fits or it does not exist,
     // or the editor's set-up error.
-    int32_t EditSelectedObject() override;
+    [[nodiscard]] int32_t EditSelectedObject() override;
 
     // --- The fly-around (DocWindowFlyAround.cpp) ---
     // Cursor shown while the fly-around runs; the orbit step it starts with (radians a frame).
@@ -801,7 +801,7 @@ public:
 
     // Every group from the selection, the clipboard, the undo ring and the window's state, then the
     // recent-files items, then whether 'edit' fits the selection. 0.
-    int32_t UpdateMenuStates();
+    [[nodiscard]] int32_t UpdateMenuStates();
     // The commands of one group enabled or disabled on the menu bar; another value does nothing.
     void EnableMenuGroup(uint32_t group, bool enable);
     // A valid camera among the selected objects (firstOnly: the first selected object is one).
@@ -816,7 +816,7 @@ public:
     // The document window's keys: Control zooms, turns the view camera and brings the palettes
     // forward, Control with Alt dollies and pans it; the plain keys delete, step and reset the
     // selection, nudge, scale and snap it and set its Boolean mode. 26 taken, 0 not, or an error.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // The display palette's render-mode icon brought up to date through the hook the palette sets;
     // nothing while none is set.
     using RenderModeIconHook = void (*)();
@@ -826,7 +826,7 @@ public:
     // --- The grab handles' host (DocWindowHandleHost.cpp) ---
     // The window is the handles' host from the palette manager's set-up until it is deleted.
     // The title and value go to the control palette's help line.
-    int32_t ShowHelp(const char* title, const char* value) override;
+    [[nodiscard]] int32_t ShowHelp(const char* title, const char* value) override;
     // The window's drawing destination, held until ReleaseScreen.
     CArgbSurface* AcquireScreen() override;
     void ReleaseScreen() override;
@@ -849,7 +849,7 @@ public:
     void HideIcons() override { HideChiclets(); }
     CiRect ElementRect(const CElement& element) override { return InWindow(element); }
     // Tables rebuilt, the window changed, "objinfochanged" 4 and the view redrawn; the first error.
-    int32_t PlacementChanged() override;
+    [[nodiscard]] int32_t PlacementChanged() override;
     void MovePointer(const C2iVector& viewPoint) override;
     bool TrackMenu(CMenu& menu, const C2iVector& viewPoint, int32_t& position1) override;
     void SetDragging(bool on) override { m_bDragging = on ? 1 : 0; }
@@ -934,7 +934,7 @@ public:
     const COpenFailure& OpenFailure() const { return m_openFailure; }
     // Shows the last failure's words in a message; 24 (never reported again) when there was one,
     // else result unchanged. The open commands answer with it.
-    int32_t TellOpenFailure(int32_t result) const;
+    [[nodiscard]] int32_t TellOpenFailure(int32_t result) const;
     // The standard cameras, the sky and sun (with the "copy sky" preference), the kept material and
     // the clipboard of the old window's document go over to the new window's. 0 or 9.
     [[nodiscard]] static int32_t CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& newWindow);
@@ -970,7 +970,7 @@ public:
     // has a current scene. 0, or 1 when its save failed.
     [[nodiscard]] int32_t SaveKeptScene();
     // Remembers the opened document's ".vok" companion for the scene library's next run. 0.
-    int32_t SceneExportName(const CFileSp& spec);
+    [[nodiscard]] int32_t SceneExportName(const CFileSp& spec);
     const char* SceneExportPath() const { return m_sceneExportName; }
     bool SceneExportPending() const { return m_bSceneExportDone != 0; }
     void ClearSceneExportPending() { m_bSceneExportDone = 0; }
@@ -999,7 +999,7 @@ public:
     // The window's heartbeat subscriber (canvas is the window): the redraw of the marks in
     // m_redrawFlags while the scene drawing is shown (else the hover feedback), the render the render
     // word asks for while the image is shown, then the render report once the program is in front again.
-    static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
     // Runs the render the render word asks for into the document image: 0 finished (or none asked
     // for), 24 interrupted (the resume state kept), 26 nothing left to render, BeginRender's error,
     // or the render's error. Then copies the image to the window when asked.
@@ -1010,14 +1010,14 @@ public:
     // puts them).
     bool ShowRenderedRows(CImage& image, const CiRect& rows) override;
     // The set-up of the document before a render; 0 or its error.
-    int32_t BeginRender();
+    [[nodiscard]] int32_t BeginRender();
     // Puts the document's render set-up back and clears the information-shown byte; 0.
-    int32_t EndRender();
+    [[nodiscard]] int32_t EndRender();
     // The render brush: while the button is held over the image, single pixels at random places
     // under the brush (keys 1 to 5 circular, 6 to 9 and 0 square, radius 5 to 25) are traced once
     // each and shown at once. Pressing the starting button (its desktop rectangle) again, pressing
     // outside the image or Escape ends it. 0, or 9 when the image or the render set-up cannot be used.
-    int32_t RenderBrush(const CiRect& button);
+    [[nodiscard]] int32_t RenderBrush(const CiRect& button);
     // The brush's shape: circular or square of the radius.
     struct SBrush {
         bool square = false;
@@ -1044,14 +1044,14 @@ public:
     // when they are shown already. 0, 9 when the object table cannot be held.
     int32_t ShowSceneInfo();
     // Pointer shapes over the view (point null: where the pointer is) and the scene information.
-    int32_t SceneHoverFeedback(const C2iVector* point);
+    [[nodiscard]] int32_t SceneHoverFeedback(const C2iVector* point);
     // Pointer shapes over the rendered image and the image information; 0.
-    int32_t ImageHoverFeedback();
+    [[nodiscard]] int32_t ImageHoverFeedback();
     // The control palette's two information lines for the rendered image: the document's name and
     // the picture's size. Nothing when they are shown already; 0.
-    int32_t ShowImageInfo();
+    [[nodiscard]] int32_t ShowImageInfo();
     // The keyboard focus to the window unless a modal state is open.
-    int32_t HandleResume(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleResume(CPlatformData* data) override;
     // Keys of the whole document at its current time (with auto-key on); added is 1 when one was added.
     int32_t RecordDocumentKeys(uint8_t& added);
     // While set the window replays its preview movie; cleared, the movie is made again.
@@ -1093,18 +1093,18 @@ public:
     int32_t BuildMoviePreview(bool reuse);
     // Plays the frames from first in the nano area (and the grid); 25 at the range end, 27 on input,
     // or an error.
-    int32_t PlayMoviePreview(uint32_t first);
+    [[nodiscard]] int32_t PlayMoviePreview(uint32_t first);
     // The grid laid out again with the current options.
     void RedrawMoviePreview();
     // Ends a shown preview (the frames stay); the evaluation's result.
-    int32_t EndMoviePreview();
+    [[nodiscard]] int32_t EndMoviePreview();
     // A press while the preview is shown (point in window coordinates): picks or scrubs frames, a
     // double click on the first-picked frame ends the preview at the next heartbeat.
     int32_t MoviePreviewPress(CPlatformData* data, const C2iVector& point);
     // Hover highlight and information lines (point in "doc image" coordinates, null: the pointer).
     int32_t MoviePreviewHover(const C2iVector* point);
     // The document brought to the frame shown; the evaluation's result.
-    int32_t RefreshAfterPreviewFrame();
+    [[nodiscard]] int32_t RefreshAfterPreviewFrame();
     CNanoMovie& NanoMovie() { return m_nanoMovie; }
     // Pictures of the window's interface resources the grid uses: its background and a cell's frame.
     static constexpr int32_t kPreviewBackgroundPicture = 1011;
@@ -1156,7 +1156,7 @@ public:
     int32_t SaveImageAs();
     // The printer's set-up and the print of the view image (scene shown) or the rendered image,
     // titled with the document's name; 9 when the print object cannot be made.
-    int32_t PageSetup();
+    [[nodiscard]] int32_t PageSetup();
     int32_t PrintImage();
     // The print object both commands use (null before the first).
     const CPrintImage* PrintObject() const { return m_pPrintImage; }
@@ -1364,7 +1364,7 @@ private:
     // The grab handles' host: the screen lent to them.
     CArgbSurface* m_pHandleScreen = nullptr;
     // The common ends of the selection and solo commands; result passed through.
-    int32_t SelectionChanged_(int32_t result);
+    [[nodiscard]] int32_t SelectionChanged_(int32_t result);
     int32_t SoloChanged_(bool notify);
     void CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim);
     // Create commands: the modifiers now; the common steps of the table's commands.
@@ -1426,7 +1426,7 @@ private:
 [[nodiscard]] int32_t MakeGroundPlane(C3dObject*& plane, C3dBaseSys* system);
 // 1 in same when objects is not empty and its objects all have an editor and share family and class
 // (a group of triangle meshes counts as a mesh; lights need only the family); else 0. 0.
-int32_t SameKindSelection(const CDynTable<C3dObject*>& objects, uint8_t& same);
+[[nodiscard]] int32_t SameKindSelection(const CDynTable<C3dObject*>& objects, uint8_t& same);
 // Picture resource 128 of a window's interface resource file into the global picture list, every
 // picture numbered with its own identity again, the alpha of the one read inverted; 0 or the read
 // error (6 without a file or a list).

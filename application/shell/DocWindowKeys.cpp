@@ -299,9 +299,9 @@ int32_t CDocWindow::SetBooleanMode_(uint32_t bits, bool deep)
             if (bits != 0)
                 object->SetFlags2InTree(bits, true, true);
         } else {
-            static_cast<void>(object->SetFlags2(kBoolBits & ~bits, false));
+            object->SetFlags2(kBoolBits & ~bits, false);
             if (bits != 0)
-                static_cast<void>(object->SetFlags2(bits, true));
+                object->SetFlags2(bits, true);
         }
         object->Notify(C3dObject::kNoticePlacement);
     }
@@ -392,7 +392,7 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
                 static_cast<void>(ShowPreviewScreen());
                 CPaletteManager::ShowTimePalette();
                 CPaletteManager::ShowDisplayPalette();
-                static_cast<void>(SetPreviewScreenActive(false));
+                SetPreviewScreenActive(false);
             }
             UpdateRenderModeIcon();
             return kErrNone;

@@ -191,7 +191,7 @@ int32_t CDocWindow::CameraDragBegin_(const CUIMessage& message)
     if ((m_viewState & kViewImage) != 0) {
         static_cast<void>(ToggleImageView(false));
         static_cast<void>(LayoutImageElement(false));
-        static_cast<void>(Invalidate(nullptr));
+        Invalidate(nullptr);
         UpdateNow();
         if (const int32_t code = RedrawView(false); code != kErrNone)
             return code;
@@ -280,7 +280,7 @@ int32_t CDocWindow::CameraDragEnd_()
             gPendingCameraAction.reset();
             return code;
         }
-        static_cast<void>(gPendingCameraAction.release());
+        gPendingCameraAction.release();
     }
     m_document.m_bCameraDragging = 0;
     SetChanged(kRedoViewAndScene);
@@ -317,7 +317,7 @@ void CDocWindow::UpdateMenuCommands()
     if (m_menuBar == nullptr)
         return;
     const bool modal = CmdFunction() != nullptr && CmdFunction()->ModalityLevel() != Level();
-    static_cast<void>(m_menuBar->EnableAllItems(!modal));
+    m_menuBar->EnableAllItems(!modal);
     // Without a modal window only the commands that can act stay enabled.
     if (!modal)
         static_cast<void>(UpdateMenuStates());
@@ -380,7 +380,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
         if ((m_flags & kFlagQuitPending) != 0) {
             static_cast<void>(HidePreviewScreen());
             if (Appl() != nullptr)
-                static_cast<void>(Appl()->Stop());
+                Appl()->Stop();
             m_flags &= ~kFlagQuitPending;
             m_bImageInfoShown = 0;
             return kUITaken;
@@ -392,7 +392,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
     if (NameIs(message.m_name, "dont save")) {
         if ((m_flags & kFlagQuitPending) != 0) {
             if (Appl() != nullptr)
-                static_cast<void>(Appl()->Stop());
+                Appl()->Stop();
             // Nothing later matches: the answer ends with 0.
             taken = false;
             return kErrNone;
@@ -477,7 +477,7 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
         return kUITaken;
     }
     if (NameIs(name, "render report")) {
-        static_cast<void>(Invalidate(nullptr));
+        Invalidate(nullptr);
         UpdateNow();
         ShowRenderReport_(m_reportDocName, &m_document.RaytraceParms()->m_stats, true);
         return kUITaken;
@@ -536,7 +536,7 @@ int32_t CDocWindow::DisplayPaletteMessage_(const CUIMessage& message, bool& take
             return kErrNone;
         }
     }
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
     return kErrNone;
 }
 
@@ -600,7 +600,7 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
             return result;
     // 5. A network job's report: its title and statistics travel in the message.
     if (NameIs(group, "netrender manager") && NameIs(name, "render report")) {
-        static_cast<void>(Invalidate(nullptr));
+        Invalidate(nullptr);
         UpdateNow();
         ShowRenderReport_(reinterpret_cast<const char*>(message.m_data[0]),
             reinterpret_cast<const CRenderStats*>(message.m_data[1]), false);

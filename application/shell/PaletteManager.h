@@ -260,7 +260,7 @@ public:
         const C2iVector& viewSize, const C2iVector& imageSize, intptr_t option, intptr_t report);
     // A command code: 26 done (or nothing applies), 24 refused, or an error. Link codes 'lk00' to
     // 'lk99' become 'link'.
-    int32_t HandleMenuCommand(uint32_t& code);
+    [[nodiscard]] int32_t HandleMenuCommand(uint32_t& code);
     // A chosen menu item (message words: menu handle, item); 0 while modal or without a command.
     int32_t HandleMenuItem(CPlatformData& data);
     // The application's keys: 26 used, 0 not, or an error.
@@ -321,7 +321,7 @@ public:
     int32_t HandleWindowsMessage(CPlatformData& data);
     // The document window to the desktop's size when it has another, the palettes then laid out
     // zoomed round it (not remembered); 0.
-    int32_t FitDocumentWindowToDesktop();
+    [[nodiscard]] int32_t FitDocumentWindowToDesktop();
     // The recent files live from the palettes' creation (after the preferences block is read) to
     // their destruction.
     [[nodiscard]] int32_t CreateRecentFiles();
@@ -365,7 +365,7 @@ private:
     void SetDefaultWebLink_();
     // The links file read into the web links and the links menu filled; 0 or the first error (a
     // file not read leaves the menu as it is).
-    int32_t ReadWebLinks_();
+    [[nodiscard]] int32_t ReadWebLinks_();
     // With a display the open waits for the answer of the save-changes dialog: 24 cancelled (or a
     // failed save), else 0 once the document window carried the open out.
     int32_t AskSaveChanges_(const CFileSp* file, bool merge, bool alt);

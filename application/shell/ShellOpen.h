@@ -13,7 +13,7 @@ class CFileSp;
 // opener cannot be started.
 int32_t OpenFileWithShell(const CFileSp& file);
 // Opens a web address or a help file; 6 for anything else or when the opener cannot be started.
-int32_t ShellOpen(const char* file);
+[[nodiscard]] int32_t ShellOpen(const char* file);
 
 // Whether ShellOpen accepts the target: an http or https address, or an existing file whose real
 // path lies inside helpFolder (an absolute folder path).

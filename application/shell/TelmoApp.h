@@ -94,16 +94,16 @@ public:
     static CTelmoApp* TelmoAppl();
 
     // Queues the files the command line names (in the palette manager's file queue); 0.
-    int32_t OpenCommandLineFiles(const char* commandLine);
+    [[nodiscard]] int32_t OpenCommandLineFiles(const char* commandLine);
 
     CPaletteManager& PaletteManager() { return m_members.paletteManager; }
     const CTelmoAppMembers& Members() const { return m_members; }
 
     // The data folder beside the program, where everything the program only reads lies. What it
     // writes (the persistency file, "[envloc].dat") goes to the per-user store of ResolvePersRelative.
-    int32_t ResolveDataRelative(const char* path, CFileSp& spec) override;
+    [[nodiscard]] int32_t ResolveDataRelative(const char* path, CFileSp& spec) override;
     // The persistency environment: the prefs file in the per-user store, opened read-write.
-    int32_t PersAccess(CResourceEnv*& env) override;
+    [[nodiscard]] int32_t PersAccess(CResourceEnv*& env) override;
     // The paging files the run claimed; null before CreateEnvironments and after the teardown.
     const CPagingFiles* PagingFiles() const { return m_pagingFiles; }
     // The start-up ran to its end.
@@ -127,13 +127,13 @@ public:
     bool Heartbeat(bool dispatch, bool pointer, bool subscribers) override;
     void Process() override;
     void PointerHeart(bool onlyOnNewTick) override;
-    int32_t DispatchKeyDown(CPlatformData& data) override;
-    int32_t DispatchWindowsMessage(CPlatformData& data) override;
-    int32_t HandleClose(CPlatformData* data) override;
-    int32_t HandleQuit(CPlatformData* data) override;
-    int32_t HandleMouseActivate(CPlatformData* data) override;
-    int32_t HandleCommand(CPlatformData* data) override;
-    int32_t HandleMenuSelect(CPlatformData* data) override;
+    [[nodiscard]] int32_t DispatchKeyDown(CPlatformData& data) override;
+    [[nodiscard]] int32_t DispatchWindowsMessage(CPlatformData& data) override;
+    [[nodiscard]] int32_t HandleClose(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleQuit(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleMouseActivate(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleCommand(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleMenuSelect(CPlatformData* data) override;
     bool MenuBarDispatcher(CPlatformData& data) override;
     bool HideMenuBar() override;
     bool ShowMenuBar() override;
@@ -146,7 +146,7 @@ public:
     // One heartbeat without the subscribers and one Process, never re-entered; run by the render hooks.
     void HeartbeatDuringRender();
     // The waiting paint messages, or every waiting message with all; 0.
-    int32_t PumpMessages(bool all);
+    [[nodiscard]] int32_t PumpMessages(bool all);
     // The pulse the heartbeat subscribers were last run with.
     uint32_t HBCurrentPulse() const override { return m_pulse; }
 
@@ -159,7 +159,7 @@ protected:
     void RunBegin() override;
     void RunEnd() override;
     // The prefs file in the per-user store; 16 while its name is still empty.
-    int32_t ResolvePersEnv_(CFileSp& spec) override;
+    [[nodiscard]] int32_t ResolvePersEnv_(CFileSp& spec) override;
 
     // The interface and what it needs, while the splash screen (null without a display) shows; the
     // first error.
