@@ -134,19 +134,19 @@ public:
     bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
 
     // Own slots.
-    virtual int32_t ComputeFaceNormals();
+    [[nodiscard]] virtual int32_t ComputeFaceNormals();
     // Rebuilds the normal table by averaging, at each corner, the normals of the faces sharing the
     // vertex within the smoothing angle, in this mesh and in the other meshes of objects (may be null).
     virtual int32_t SmoothNormals(const CDynTable<C3dObject*>* objects);
-    virtual int32_t PrepareFaceAxes();
+    [[nodiscard]] virtual int32_t PrepareFaceAxes();
     virtual int32_t SetSmooth(uint8_t on);
     virtual int32_t ClearNormals();
-    virtual int32_t ClearTexCoords();
+    [[nodiscard]] virtual int32_t ClearTexCoords();
     // A build step over size items (phase 1 the face grid and face normals, 2 the smoothed
     // normals) on the framework's progress display; 0.
-    virtual int32_t ProgressBegin(uint32_t size, int32_t phase);
+    [[nodiscard]] virtual int32_t ProgressBegin(uint32_t size, int32_t phase);
     // Item index of count done; the last item ends the step. 0.
-    virtual int32_t ProgressStep(uint32_t index, uint32_t count);
+    [[nodiscard]] virtual int32_t ProgressStep(uint32_t index, uint32_t count);
 
     // Appending and inserting: false when memory runs out. A null entry still appends one, left for
     // the caller to fill.
@@ -172,16 +172,16 @@ public:
         const C3dVector& m0, const C3dVector& m1, const C3dVector& m2);
 
     // Table management.
-    int32_t CreatePointLocators();
-    int32_t DeletePointLocators();
+    [[nodiscard]] int32_t CreatePointLocators();
+    [[nodiscard]] int32_t DeletePointLocators();
     bool HasPointLocators() const { return m_hasLocators != 0; }
     // Four tables of exactly these sizes, zero-filled; 9 leaves the mesh empty.
     int32_t Allocate(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces);
-    int32_t GrowTables();
+    [[nodiscard]] int32_t GrowTables();
     // Room for at least this many entries in each table, the entries kept: capacity only. False
     // when memory runs out, the tables then as they were or with more room.
     bool Reserve(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces);
-    int32_t TrimTables();
+    [[nodiscard]] int32_t TrimTables();
     void ComputeBounds();
     void ResetOffset();
 
@@ -220,7 +220,7 @@ public:
     void EmitDisplayFaces(CContextBase* context);
     // The texture coordinates of the material's mapping kind over the mesh's box.
     void UpdateDisplayTexCoords();
-    int32_t ReleaseDisplayGeometry() override;
+    [[nodiscard]] int32_t ReleaseDisplayGeometry() override;
     int32_t TexMapping() const { return m_nTexMapping; }
 
     // Tables and state.
