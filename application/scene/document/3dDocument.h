@@ -100,7 +100,7 @@ public:
     // Empties and refills the camera, object and light tables from the object system (the
     // perspective camera last in the object table); with updateRender the accelerator is rebuilt.
     // 9 when a table cannot be held or grow or the accelerator fails; else the selector's reset.
-    int32_t RebuildObjectTables(bool updateRender) override;
+    [[nodiscard]] int32_t RebuildObjectTables(bool updateRender) override;
     // The clock goes to *time (scaled, without snapping); with evaluate the scene is evaluated there.
     [[nodiscard]] int32_t SetTime(const double* time, bool evaluate) override;
     // After a key was recorded; nothing here.
@@ -296,7 +296,7 @@ public:
     // nothing (changed untouched). 9 when the table cannot be held, else the first error.
     [[nodiscard]] virtual int32_t AutoKeyScene(bool& changed);
     // The sky's defaults and name, keyed at time 0 with auto-key on. 0.
-    virtual int32_t SetupSky();
+    [[nodiscard]] virtual int32_t SetupSky();
     // A new sun light registered in the object system becomes the document's sun with the sun's
     // defaults, keyed at time 0 with auto-key on; CreateSunLight's error.
     [[nodiscard]] virtual int32_t CreateSun();
@@ -325,7 +325,7 @@ public:
     // parameters' accelerator is saved first and put back on failure. 0, the view's 1, or 9.
     [[nodiscard]] virtual int32_t PrepareRender();
     // Puts back the accelerator PrepareRender saved. 0.
-    virtual int32_t EndRender();
+    [[nodiscard]] virtual int32_t EndRender();
 
 protected:
     CDocSettings m_docSettings {SettingsCreation_()};

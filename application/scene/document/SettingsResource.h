@@ -82,7 +82,7 @@ int32_t Read(CSpoolSys* env, const CResRef& reference, Record& target)
         const int32_t code = res->ResResult() != kErrNone ? res->ResResult() : record->SmResult();
         return PelixError_(code);
     }
-    static_cast<void>(record->Unsubscribe());
+    record->Unsubscribe();
     target.CopyData(*record);
     return kErrNone;
 }
@@ -108,7 +108,7 @@ int32_t Write(CResourceEnv* env, const CResRef& reference, const Record& source)
     if (record->DoesSubscribe() && !record->Unsubscribe() && code == kErrNone)
         code = PelixError_(env->ResResult() != kErrNone ? env->ResResult() : record->SmResult());
     if (code != kErrNone && made)
-        static_cast<void>(env->RemoveResEntry(reference));
+        env->RemoveResEntry(reference);
     return code;
 }
 

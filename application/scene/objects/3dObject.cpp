@@ -453,7 +453,7 @@ void C3dObject::BoundsChanged()
 
 void C3dObject::PrepareForRemoval()
 {
-    ReleaseDisplayData();
+    static_cast<void>(ReleaseDisplayData());
     if (m_ui != nullptr)
         m_ui->Unhook();
 }

@@ -252,9 +252,9 @@ public:
     // Aims at target (null: at nothing). Mutual aiming is refused: when target aims at this object,
     // this object ends without a target. 9 when target's tracker list cannot grow; this object then
     // has no target.
-    virtual int32_t SetTrackObject(C3dObject* target);
-    virtual int32_t UpdateTracking();
-    virtual int32_t AddChild(C3dObject* child);
+    [[nodiscard]] virtual int32_t SetTrackObject(C3dObject* target);
+    [[nodiscard]] virtual int32_t UpdateTracking();
+    [[nodiscard]] virtual int32_t AddChild(C3dObject* child);
     virtual int32_t RemoveChild(C3dObject* child, bool dropEmpty);
     virtual void ForgetChildren(bool deleteTable);
     virtual int32_t RemoveAllChildren(bool deleteTable);
@@ -273,7 +273,7 @@ public:
     virtual int32_t EvaluatePlacement(double time, bool& changed, int32_t track);
     virtual int32_t UpdateHandles();
     virtual int32_t HoldShapeData() { return 0; }
-    virtual int32_t ReleaseShapeData() { return 0; }
+    [[nodiscard]] virtual int32_t ReleaseShapeData() { return 0; }
     virtual bool IsShapeDataHeld() { return false; }
     // A registered copy (null on failure; nothing of it is left then).
     virtual C3dObject* Duplicate(
@@ -281,7 +281,8 @@ public:
     virtual int32_t PassTrackObject(C3dObject& other);
     virtual int32_t MapChannels(SChannelMap* channels);
     virtual int32_t RenderChannelMap(const void* request);
-    virtual int32_t MapChannelNames(SChannelMap* channels, const char* stem, SChannelMap* heightMap);
+    [[nodiscard]] virtual int32_t MapChannelNames(
+        SChannelMap* channels, const char* stem, SChannelMap* heightMap);
     virtual int32_t PrepareRayTests() { return 0; }
 
     // Geometry, implemented by every object class.
@@ -337,7 +338,7 @@ public:
     // 1 when a pick ray passes near the wireframe (the hit distance then set); the base never.
     virtual int32_t PickWireframe(C3dRay&) { return 0; }
     virtual bool DrawTrajectory(C3dDraw& view, bool placeHandles);
-    virtual int32_t DrawOrigin(C3dDraw& view);
+    [[nodiscard]] virtual int32_t DrawOrigin(C3dDraw& view);
     virtual double CachedHitDistance() { return 0; }
     virtual void ReservedHookC() { }
     virtual void ReservedHookD() { }
@@ -349,7 +350,7 @@ public:
     // Hands the context to the companion, which stores it and marks the object displayed. 0.
     virtual int32_t SetDisplayContext(CContextBase* context);
     // The display geometry released, the material's display texture cleared, the context forgotten.
-    virtual int32_t ReleaseDisplayData();
+    [[nodiscard]] virtual int32_t ReleaseDisplayData();
     // As ReleaseDisplayData, the display texture deleted and the companion unhooked.
     virtual int32_t DestroyDisplayData();
     virtual bool DrawHandles(C3dDraw& view, bool placeHandles);
@@ -360,7 +361,7 @@ public:
     virtual int32_t BuildDisplayGeometry(CContextBase* context, COptGeometry* const* builders, bool quick);
     // Deletes the lists (when they exist and there is a context) and marks them stale; the list id
     // ends 0 in any case.
-    virtual int32_t ReleaseDisplayGeometry();
+    [[nodiscard]] virtual int32_t ReleaseDisplayGeometry();
     // The companion places the object's origin handle at the pixel.
     CGrabHandle* PlaceVertexHandle(int32_t x, int32_t y);
 
@@ -431,11 +432,11 @@ public:
     bool CanAdopt(const C3dObject* object) const;
     // Moves the object under parent (null: to the top) keeping its world frame; with keepKeys its
     // transform keys are rebuilt so that it keeps its world motion. A refused link (23) changes nothing.
-    int32_t LinkTo(C3dObject* parent, bool keepKeys, bool followPath);
+    [[nodiscard]] int32_t LinkTo(C3dObject* parent, bool keepKeys, bool followPath);
     int32_t ChooseLinkSwitches(C3dObject* parent);
     int32_t KeyTransforms(CDynTable<Transform4D>& table);
     int32_t RestoreKeyTransforms(const CDynTable<Transform4D>& table);
-    int32_t TakeChildren(C3dObject& other);
+    [[nodiscard]] int32_t TakeChildren(C3dObject& other);
     int32_t CopyHierarchy(C3dObject& source);
 
     // Placement.

@@ -59,7 +59,7 @@ public:
     // evaluated.
     virtual bool DrawTrajectory(C3dDraw& view, bool placeHandles);
     // The line from the pivot to the object's own translation, in the view's current frame. 0.
-    virtual int32_t DrawOrigin(C3dDraw& view);
+    [[nodiscard]] virtual int32_t DrawOrigin(C3dDraw& view);
     // Evaluates the object's tracks at time, notifies a placement change, then every child.
     virtual int32_t EvaluateAt(double time, bool& changed, int32_t track);
     virtual int32_t OnTrackObjectChanged(C3dObject* target);

@@ -58,11 +58,11 @@ public:
     // table, 16 for an index outside the vertices.
     int32_t LockTrackData(const STrackRequest& request, STrackData& out) override;
     int32_t UnlockTrackData(const STrackRequest& request, int32_t mode) override;
-    int32_t AddChild(C3dObject* child) override;
+    [[nodiscard]] int32_t AddChild(C3dObject* child) override;
     int32_t RemoveChild(C3dObject* child, bool dropEmpty) override;
     int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
     int32_t HoldShapeData() override;
-    int32_t ReleaseShapeData() override;
+    [[nodiscard]] int32_t ReleaseShapeData() override;
     bool IsShapeDataHeld() override;
 
     bool PointToUV(const C3dVector&, int32_t, double& u, double& v) override;

@@ -34,7 +34,7 @@ public:
     // The sky's defaults, its name and, with auto-key, keys of its channels 0-55 at the current time,
     // after the cloud textures of the current document window's "cloud texture names" (whose error
     // is the result; the sky keeps its textures then). The base for a document of no current window.
-    int32_t SetupSky() override;
+    [[nodiscard]] int32_t SetupSky() override;
     // After the base: once objects changed (the window's render word 0x8), the render parameters
     // forget the objects they numbered and the object table is checked for empty entries (15); the
     // pointer is reset.

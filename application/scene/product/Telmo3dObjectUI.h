@@ -34,11 +34,11 @@ public:
     void Unhook() override;
     int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
     // Rebuilds and registers the key handles while the path is shown, else clears them.
-    int32_t UpdateHandles() override;
+    [[nodiscard]] int32_t UpdateHandles() override;
     // Places and draws the key handles, then the path.
     bool DrawTrajectory(C3dDraw& view, bool placeHandles) override;
     // The origin line, then the origin handle placed at the pivot.
-    int32_t DrawOrigin(C3dDraw& view) override;
+    [[nodiscard]] int32_t DrawOrigin(C3dDraw& view) override;
     // The family's colour; families of 25 or more draw in family 0's.
     uint32_t FamilyColor() override;
     bool IsValid() override;
@@ -53,7 +53,7 @@ public:
     // made, the handles made so far kept.
     virtual int32_t BuildTrajectoryHandles();
     // The key handles withdrawn, deleted and removed.
-    virtual int32_t ClearHandles();
+    [[nodiscard]] virtual int32_t ClearHandles();
 
     CVertexHandleTable& KeyHandles() { return m_keyHandles; }
     CVertexHandleTable& OriginHandles() { return m_originHandles; }
@@ -71,7 +71,7 @@ protected:
     // Deletes and removes every handle of the table.
     static void DeleteHandles_(CGrabHandleTable& table);
     // Registers the table with the current document's manager unless it is registered.
-    static int32_t Register_(CGrabHandleTable& table);
+    [[nodiscard]] static int32_t Register_(CGrabHandleTable& table);
 
     CVertexHandleTable m_keyHandles;
     CVertexHandleTable m_originHandles;

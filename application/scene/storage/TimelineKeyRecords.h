@@ -54,7 +54,7 @@ int32_t WriteKeyRecords(
         Put32(at + 8, KeyModeWord(key.flags));
         putValue(at + kKeyRecordHeadSize, key.value);
     }
-    static_cast<void>(block->Release(true));
+    block->Release(true);
     if (t != 0)
         if (const int32_t code = WriteAccelData(parms); code != kErrNone)
             return code;
