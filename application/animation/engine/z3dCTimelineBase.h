@@ -63,7 +63,7 @@ public:
     int32_t RemoveSelectedKeys();
 
     virtual bool IsValid() const = 0;
-    virtual int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) = 0;
+    [[nodiscard]] virtual int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) = 0;
     // Last key time minus the first's, the last's and the first's; 0 without keys.
     virtual double Duration();
     virtual double EndTime();

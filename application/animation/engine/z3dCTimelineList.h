@@ -43,7 +43,7 @@ public:
     // grow; nothing changes then.
     int32_t GrowTo(uint32_t count);
     // Sets entry index to (timeline, 0) when it exists; answers index + 1, or index when it does not.
-    int32_t SetEntry(int32_t index, z3dCTimelineBase* timeline);
+    [[nodiscard]] int32_t SetEntry(int32_t index, z3dCTimelineBase* timeline);
 
     // A new timeline of the value type for the track, driving target through the (shared) evaluator.
     // 9 when it cannot be made or stored; the errors of AddTimeline otherwise.
@@ -101,7 +101,7 @@ public:
     int32_t DeleteTimeline(int32_t index);
     // Entries first to last inclusive (clamped to the list); the length stays. 0.
     int32_t DeleteTimelines(int32_t first, int32_t last);
-    int32_t DeleteAllTimelines();
+    [[nodiscard]] int32_t DeleteAllTimelines();
     // Replaces other's timelines by copies of these; 22 when the lengths differ (nothing changes).
     // A failing copy answers its code at once, entries before it already replaced.
     int32_t DuplicateInto(z3dCTimelineList& other) const;

@@ -52,7 +52,7 @@ public:
     // gap after the last key; it needs three keys. Leaving mode 1 removes the closing key. Fewer than
     // two keys, or the current mode: nothing. 9 when the closing key cannot be made, 16 when it would
     // not lie after the last key (gap not positive).
-    int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override
+    [[nodiscard]] int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override
     {
         return ChangeCycleMode_(mode, loopEnd, gap, [this](double closing) {
             V first {};

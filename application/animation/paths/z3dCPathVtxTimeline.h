@@ -35,7 +35,7 @@ public:
     z3dCPathVtxTimeline() = default;
     ~z3dCPathVtxTimeline() override;
 
-    int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
+    [[nodiscard]] int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
     int32_t RemoveKey(uint32_t index) override;
     int32_t RemoveAllKeys() override;
     int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;

@@ -29,7 +29,7 @@ public:
 
     bool IsValid() const override { return true; }
     // Mode 1 adds a closing key sharing the first key's block (as the plain timelines do).
-    int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
+    [[nodiscard]] int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
     int32_t KeysEqual(uint32_t i, uint32_t j) override;
     int32_t DuplicateSelectedKeys() override;
     // 16 without a target; the evaluator's failure leaves the target as it was.

@@ -148,7 +148,7 @@ template<typename T> struct z3dCSpoolTableInfoT {
     // n Assign copies of vertex (unset entries when null) at the end or before index. False when a
     // table cannot be made or held or cannot grow.
     bool AppendVertices(const T* vertex, uint32_t n) { return InsertVertices(UINT32_MAX, vertex, n); }
-    bool InsertVertices(uint32_t index, const T* vertex, uint32_t n)
+    [[nodiscard]] bool InsertVertices(uint32_t index, const T* vertex, uint32_t n)
     {
         if (table == nullptr) {
             table = NewTable();
