@@ -139,7 +139,7 @@ public:
     // A number entered into the field the message's element names: outside the field's bounds it is
     // held to them, written back and announced by one beep; the parts, frame numbers and fields that
     // follow from it are updated. A name of no field changes nothing. 0.
-    int32_t CommitField(const CUIMessage& message, double value);
+    [[nodiscard]] int32_t CommitField(const CUIMessage& message, double value);
     // The copy into the current document's clock; the document window's movie preview is marked out
     // of date when a time or the rate changed. 0, or 15 without a document (nothing changes).
     [[nodiscard]] int32_t ApplyToDocument();

@@ -102,15 +102,15 @@ public:
     bool NormaliseRange(bool startEdited);
     // Asks the chosen format for its extension pattern and settings text (first running its settings
     // dialog with withSettings) and shows them; 6 with no format, the plug-ins' load error, else 0.
-    int32_t UpdateFormat(bool withSettings);
+    [[nodiscard]] int32_t UpdateFormat(bool withSettings);
     // The menu and the file filter from the movie plug-ins; the chosen format kept, or the first
     // whose name begins "AVI". 0, or the plug-ins' load error (the menu then empty).
-    int32_t FillFormatMenu();
+    [[nodiscard]] int32_t FillFormatMenu();
     // The format menu at the desktop point; a chosen format becomes the dialog's. 6 without formats.
-    int32_t ChooseFormat(const C2iVector& at);
+    [[nodiscard]] int32_t ChooseFormat(const C2iVector& at);
     // The save dialog for the destination; its error (24 when cancelled), 1 when the movie folder
     // could not be remembered (the choice is kept), else 0.
-    int32_t ChooseDestination();
+    [[nodiscard]] int32_t ChooseDestination();
     void ShowDestination();
     void ShowFileName();
     void ShowFormatName();

@@ -44,9 +44,9 @@ public:
     int32_t AddFrame(CImage* image);
     int32_t Clear();
     // 15 without a window, 16 for an index at or past the frame count.
-    int32_t BlitFrame(uint32_t index);
+    [[nodiscard]] int32_t BlitFrame(uint32_t index);
     // The frame's pixels into the show image: 15 without one, 16 for a bad index.
-    int32_t ShowFrame(uint32_t index);
+    [[nodiscard]] int32_t ShowFrame(uint32_t index);
     // The range first..last into the window, each frame 1000 / fps ms after the one before (none
     // for first > last: 0). Loop or ping-pong plays again until input or the loss of the front ends
     // it with 27. 16 for an fps of 0 or a frame past the count, 15 without a window.
@@ -66,16 +66,16 @@ public:
     int32_t SetDisplay(
         CImage* sheet, CImage* pattern, const CiRect& area, const CiRect& frame, const CiRect& margins);
     // Deletes the navigator, sheet, pattern and cell background; no cells after. 0.
-    int32_t ReleaseImages();
+    [[nodiscard]] int32_t ReleaseImages();
     // The sheet (or the pattern) handed back to an owner that keeps it: the movie lets go of it
     // without deleting it (the navigator goes with the sheet, so nothing is drawn until the next
     // SetDisplay). Null when the movie holds none.
     CImage* DetachSheet();
     CImage* DetachPattern();
     // 15 without a sheet window or sheet.
-    int32_t BlitDisplay();
+    [[nodiscard]] int32_t BlitDisplay();
     // 16 for a bad frame or a cell at or past the count, 15 without a sheet.
-    int32_t DrawCell(uint32_t frame, uint32_t cell);
+    [[nodiscard]] int32_t DrawCell(uint32_t frame, uint32_t cell);
     void ClearCell(uint32_t cell);
     void DrawCursorFrame(uint32_t cell);
     void HighlightCell(uint32_t cell);
@@ -84,11 +84,11 @@ public:
     void DrawBlockFrame(const CiRect& area);
     void CellRects(uint32_t cell, CiRect& outer, CiRect& inner) const;
     // The first frame moves by whole rows (pages) so that the frame has a cell; cell is that cell.
-    int32_t ScrollByRows(uint32_t frame, uint32_t& cell, bool blit);
-    int32_t ScrollByPages(uint32_t frame, uint32_t& cell, bool blit);
-    int32_t ClearMarks(bool cursor, bool highlight, bool blit);
+    [[nodiscard]] int32_t ScrollByRows(uint32_t frame, uint32_t& cell, bool blit);
+    [[nodiscard]] int32_t ScrollByPages(uint32_t frame, uint32_t& cell, bool blit);
+    [[nodiscard]] int32_t ClearMarks(bool cursor, bool highlight, bool blit);
     // 16 for a bad index.
-    int32_t MarkFrame(uint32_t frame, bool cursor, bool highlight);
+    [[nodiscard]] int32_t MarkFrame(uint32_t frame, bool cursor, bool highlight);
     // Points strictly inside the block: 0 with the cell (frame), else 6.
     int32_t CellAtPoint(int32_t x, int32_t y, uint32_t& cell) const;
     int32_t FrameAtPoint(int32_t x, int32_t y, uint32_t& frame) const;

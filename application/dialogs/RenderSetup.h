@@ -86,7 +86,7 @@ public:
     // A numeric edit over the element (its user datum 3); 0 or 9.
     int32_t CreateTextField(CElement* element, CTextEdit*& edit);
     // The loaded state and every element from the document window; 16 without one.
-    int32_t LoadFromDocument();
+    [[nodiscard]] int32_t LoadFromDocument();
     // Centred, modal, the lens field focused with its text selected.
     void Open();
     // "render setup" of its own group opens it as it stands (26, or the set-up's error); hidden, 0;
@@ -98,7 +98,7 @@ public:
     void SetRaysText(CTxElement* element, int32_t count, bool redraw);
     // Menu 221 with the current count checked at the desktop point; a chosen count into the rays text.
     // 0 or the menu's error.
-    int32_t ChooseRays(const C2iVector& at);
+    [[nodiscard]] int32_t ChooseRays(const C2iVector& at);
     // Hidden: nothing. Otherwise the elements, then the fields that meet the rectangle.
     bool Repaint(const CiRect* rect) override;
 

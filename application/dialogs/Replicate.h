@@ -86,7 +86,7 @@ private:
     // The check box's state: its image index, 1 on.
     uint8_t CheckState_() const;
     // The open steps after the set-up; 26 when shown, 0 when nothing is selected.
-    int32_t Show_(CDocWindow* docWindow);
+    [[nodiscard]] int32_t Show_(CDocWindow* docWindow);
 
     CTextEditTable m_edits {32};
     int32_t m_count = 1;

@@ -25,7 +25,7 @@ public:
     // another group raises it again (26).
     int32_t HandleUIMessage(const CUIMessage& message) override;
     // Key command 0 presses "dont save" while the dialog is the top modal level.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
 
     // The button that closed the dialog last, kNoAnswer after Open.
     EAnswer Answer() const { return m_answer; }
