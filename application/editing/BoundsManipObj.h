@@ -75,7 +75,7 @@ public:
     virtual int32_t BeginChange();
     // Pushes the action when something changed (else drops it), ends the manipulations and the
     // hover, keys the selection. 0 or the keying's error.
-    virtual int32_t EndChange(intptr_t unused = 0);
+    [[nodiscard]] virtual int32_t EndChange(intptr_t unused = 0);
     // frame 0 world, 1 object, else camera; axis ±1..±3 (negative: the opposite direction).
     virtual int32_t Rotate(C3dDraw& view, int32_t frame, int32_t axis, double angle, double cameraDelta);
     virtual int32_t Translate(C3dDraw& view, int32_t frame, int32_t axis, float amount, bool keepStep);
@@ -85,11 +85,11 @@ public:
     virtual int32_t Snap(int32_t mode);
     // The selection to unit size at once as one change (CSetToUnity); 26.
     int32_t SetToUnity();
-    virtual int32_t ApplyManipulation(CManipulation& manipulation, bool skipCameras);
+    [[nodiscard]] virtual int32_t ApplyManipulation(CManipulation& manipulation, bool skipCameras);
 
     int32_t RecordObject(C3dObject& object);
     // The handles on box through matrix, projected; the icons placed beside them.
-    int32_t PlaceHandles(C3dDraw& view, const C3dBox& box, const C34Matrix& matrix);
+    [[nodiscard]] int32_t PlaceHandles(C3dDraw& view, const C3dBox& box, const C34Matrix& matrix);
     // Where the icons go by the placed handles, how many and which.
     void IconLayout(C3dDraw& view, C2iVector& anchor, int32_t& count, uint32_t& mask);
     // Frames the shown icon under point (view coordinates) and shows its label; true over an icon.
@@ -135,7 +135,7 @@ private:
     // The Shift-press: 0 the drag goes on, else the result.
     int32_t TogglePicked_(C3dDraw& view, const C2iVector& point, C3dObject*& picked, C3dVector& hit);
     int32_t Hover_(C3dDraw& view, const C2iVector& point);
-    int32_t EndHover_(C3dDraw& view, const C2iVector& point);
+    [[nodiscard]] int32_t EndHover_(C3dDraw& view, const C2iVector& point);
     void DeleteManipulations_();
     void EraseIconFrame_();
     C3dVector CameraRow_(int row) const;

@@ -33,15 +33,15 @@ public:
     ~CTrajectoryHandle() override;
 
     CGrabHandle* CopyTo(CGrabHandle* handle) override;
-    int32_t Draw(C3dDraw& view) override;
+    [[nodiscard]] int32_t Draw(C3dDraw& view) override;
     int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
-    int32_t Drag(C3dDraw& view, const C2iVector& point) override;
-    int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
+    [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
     int32_t OnEnter(C3dDraw& view, const C2iVector& point) override;
 
     // 9 when the selection cannot grow.
     int32_t Select();
-    int32_t Deselect();
+    [[nodiscard]] int32_t Deselect();
     // A path vertex's tangents recomputed from its neighbours; 1 when it cannot be opened.
     int32_t MarkKey();
 

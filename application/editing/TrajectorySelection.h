@@ -19,7 +19,7 @@ public:
     // The selection while trajectory handles exist, else null.
     static CTrajectorySelection* Current();
     // One more handle; the first makes the selection. False when it cannot be made.
-    static bool Acquire();
+    [[nodiscard]] static bool Acquire();
     // One handle fewer; the last frees the selection.
     static void Release();
 

@@ -28,7 +28,7 @@ public:
     ~CGrabHandleManager() override;
 
     // Appends the table and records the manager in it; 9 when the list cannot grow.
-    int32_t AddTable(CGrabHandleTable* table);
+    [[nodiscard]] int32_t AddTable(CGrabHandleTable* table);
     // The first occurrence; the table's manager is cleared in any case. 1 when it was not registered.
     int32_t RemoveTable(CGrabHandleTable* table);
     // Every handle of the tables neither owner-drawn nor inactive that is neither hidden nor
