@@ -129,12 +129,12 @@ public:
     int32_t SetupElements(CResourceEnv* resEnv) override;
     // sceneCamera on: the document's scene camera; off: the view camera. Fills the record from it;
     // Fill's error.
-    int32_t SetSource(bool sceneCamera);
+    [[nodiscard]] int32_t SetSource(bool sceneCamera);
     // Shown modally on the page last shown, with "origin x" (or the field last used) focused and its
     // text selected. 26.
     int32_t Open();
     // Page 1, 2 or 3 shown with its fields (pages 2 and 3 only for the scene camera); 26.
-    int32_t ShowTab(int32_t tab);
+    [[nodiscard]] int32_t ShowTab(int32_t tab);
     // The camera chosen by the source into the record, the fields and the controls; 9 when the
     // object table cannot be held or the key-transform table not used, 6 without a window or camera.
     int32_t Fill();
@@ -142,12 +142,12 @@ public:
     // auto-key; the window marked changed and told. 0, 9 when the action or the key-transform table
     // cannot be had (nothing changed), the relink's error (the camera linked back, the user told), or
     // the undo ring's error.
-    int32_t Apply() override;
+    [[nodiscard]] int32_t Apply() override;
     // The typed value into the record, held to the field's range (a beep when it was outside); the
     // placement fields follow the lock and, in mode free, the orbit about the origin. 1 for a name
     // that is no field. The nine placement fields take nothing while another frame than the link
     // frame is shown. The path field takes a percent of the path.
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
     // The popup menus at a desktop point, their choice into the record (nothing when the menu cannot
     // be made). A new parent proposes at once which parts of its placement the camera follows.
     void ChooseParent(const C2iVector& at);
@@ -159,9 +159,9 @@ public:
     int32_t BuildHierarchyMenu();
     // The scrubber followed while the button is held: 0.1 % of the path's length per pixel, the
     // pointer kept at the press point. A beep (0) without the path constraint; else PlaceOnPath's.
-    int32_t DragPathPosition(const C2iVector& press);
+    [[nodiscard]] int32_t DragPathPosition(const C2iVector& press);
     // The origin onto the path at the record's position (the position follows under the lock); 0.
-    int32_t PlaceOnPath();
+    [[nodiscard]] int32_t PlaceOnPath();
     // While the button stays down: the tabs and the page's controls the pointer enters react once
     // each entry; the release applies and closes. 26.
     int32_t TrackPressAndHold();

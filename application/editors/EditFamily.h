@@ -61,7 +61,7 @@ public:
     int32_t HandleUIMessage(const CUIMessage& message) override;
     // "status text": the name field's text (cut to 31 characters, with a beep) is the chosen
     // family's working name. 1 for another name.
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
 
     // Each chiclet's colour from the current table; the last one marked selected is chosen (family
     // 0 when none is); the working copy becomes the current table.

@@ -42,12 +42,12 @@ public:
     void SelectMarker(CImElement* marker, bool redraw);
     // The drop's stop to the position (0 to 1); the stops sorted again, the drop and its pivot
     // following their stop. 1 for a drop that is none of the mode's.
-    int32_t MoveDrop(CImElement* drop, float position);
+    [[nodiscard]] int32_t MoveDrop(CImElement* drop, float position);
     // A stop at x of the present drop container (the colour box's colour or the present opacity,
     // midpoint 0.5), its markers made and selected; 9 when the table cannot grow.
-    int32_t AddDrop(int32_t x);
+    [[nodiscard]] int32_t AddDrop(int32_t x);
     // The drop's stop and markers taken away; 15 while the mode has two stops or fewer.
-    int32_t DeleteDrop(CImElement* drop);
+    [[nodiscard]] int32_t DeleteDrop(CImElement* drop);
     // "bar image" in the mode's ramp, "bar image total" in colour with opacity.
     void RedrawBars(bool invalidate);
     // Every drop and pivot destroyed, the tables emptied, nothing selected.
@@ -72,7 +72,7 @@ public:
     int32_t DropX(float position) const;
 
 protected:
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
     // "ok": the reply with the edited gradient to the opener.
     int32_t Apply() override;
     int32_t HandleCommand(const CUIMessage& message) override;

@@ -128,8 +128,8 @@ public:
 
     int32_t SetupElements(CResourceEnv* resEnv) override;
     int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
 
     // The material button: the material lab opened modal on the selected light's material, which
     // "ok" writes into the light without making it the current material. 26 without a lab, else
@@ -139,11 +139,11 @@ public:
     // --- Editing (EditLight.cpp) ---
     // Collects the selected lights other than the sun with their restore copies, reads the first,
     // saves the clock and links the strip. 9 when a copy cannot be made (the lights before it stay).
-    int32_t BeginEditing();
+    [[nodiscard]] int32_t BeginEditing();
     // light -> values; 1 for a radial light, else 0, or the material copy's error.
     static int32_t ReadLight(const C3dLight& light, SLightValues& values);
     // The kind's edge softness into values; 1 for a radial light, else 0.
-    static int32_t ReadSoftness(const C3dLight& light, SLightValues& values);
+    [[nodiscard]] static int32_t ReadSoftness(const C3dLight& light, SLightValues& values);
     // Whether a change lets the memory dot's highlight go: a recalled dot stays lit until the values
     // change again.
     enum class EDotHighlight { kClear, kKeep };
@@ -153,11 +153,11 @@ public:
     // edited light instead of the values; the dot's highlight goes, the previous values move on.
     void ApplyMaterialToLights(const C3dMaterial* material);
     // 0, 1 for a missing or invalid light, 9 when its gradient cannot be made.
-    int32_t ApplyToLight(C3dLight* light);
+    [[nodiscard]] int32_t ApplyToLight(C3dLight* light);
     void CopyMaterialToLight(C3dLight* light, const C3dMaterial* material);
     void ApplyMaterialLook(C3dMaterial* material) const;
     // "ok": one undo action of every edited light; handed: the action took every copy. 0.
-    int32_t Commit(bool& handed);
+    [[nodiscard]] int32_t Commit(bool& handed);
     // "cancel": each light back from its copy, the clock's duration and range as they were.
     void RestoreLights();
 
@@ -189,16 +189,16 @@ public:
 
     // --- Preview and time strip (EditLightPreview.cpp) ---
     // The preview light made from the first selected light, in the scene the switch chooses.
-    int32_t SetupPreview();
+    [[nodiscard]] int32_t SetupPreview();
     // One pass of a pending preview drawn and shown; 0 or the pass's error.
-    int32_t PreviewPass();
+    [[nodiscard]] int32_t PreviewPass();
     // Passes until the preview is complete; 0 or the first pass error.
     int32_t RenderPreviewFully();
     // Menu 1220 at the desktop point: quality and scene. 0 or the menu's error.
     int32_t RunOptionsMenu(const C2iVector& point);
     // The preview light (and with the document scene the preview's scene) at time t, the values
     // read back and shown.
-    int32_t EvaluateAt(double time, bool& changed);
+    [[nodiscard]] int32_t EvaluateAt(double time, bool& changed);
     int32_t StripTimeChanged(double time, bool restart);
     // The strip's queries (CTimeControls::EQuery): 0, 26 or an error.
     int32_t StripCommand(int32_t code);
@@ -224,7 +224,7 @@ public:
     float ControlValue(int32_t control) const;
     void DragAdjust(const C2iVector& start, CElement* horizontal, CElement* vertical);
     // The popup on the first active control from index on; 26, or 0 when none is active.
-    int32_t OpenTypedValue(int32_t index, bool backwards);
+    [[nodiscard]] int32_t OpenTypedValue(int32_t index, bool backwards);
     void UpdateShadowsItem(bool redraw);
     void SetSwatchColor(CElement* element, uint32_t colour, bool redraw);
     // The slider of a value control (its user datum 0 the control's index), on that control's scale.

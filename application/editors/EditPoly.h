@@ -79,7 +79,7 @@ public:
     int32_t SetupElements(CResourceEnv* resEnv) override;
     // Visible at the current level: D (either case) is taken; with Command and without Shift it posts
     // "MeshExport". Other keys as the frame.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // The open message loads from the current selection first (a beep and nothing more when it holds
     // no mesh); then the frame.
     int32_t HandleUIMessage(const CUIMessage& message) override;
@@ -100,7 +100,7 @@ public:
     int32_t LoadOrApply(bool load);
     // Each mesh's normals: face normals only and smoothing off without smooth or at angle 0, else
     // smoothed at the angle together with the other meshes of its group. 0.
-    int32_t SmoothMeshes(int32_t angle, bool smooth);
+    [[nodiscard]] int32_t SmoothMeshes(int32_t angle, bool smooth);
     // The meshes' progress: a phase of total steps begins; one step done ("update status" sent at
     // once at every hundredth, at every step below 50).
     void BeginProgress(int32_t total, int32_t phase);

@@ -73,25 +73,25 @@ public:
     // The window the next opening works on; without one, the current document window.
     void SetDocWindow(CDocWindow* window) { m_givenWindow = window; }
     // The radii loaded (the tube's units in the field) and the preview drawn. 0.
-    int32_t OpenEditor();
+    [[nodiscard]] int32_t OpenEditor();
     // load: the radii of the first selected torus (or the last ones without a torus). Else "ok":
     // every selected torus recorded for undo and given the changed radii. 0.
     int32_t LoadOrApply(bool load);
     // The typed value committed: held to its limits (a beep outside) and into the radii. 0; 1 for
     // another field.
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
 
     // The preview: its background restored (taken at the first drawing), the torus turned a step
     // while spinning, given the radii and drawn at the size at which the whole ring fits the
     // picture. 0; 9 without the picture; the view's error.
-    int32_t UpdatePreview();
-    int32_t SetupPreview(CImElement* element);
+    [[nodiscard]] int32_t UpdatePreview();
+    [[nodiscard]] int32_t SetupPreview(CImElement* element);
     void SetupPreviewCamera();
     int32_t CreatePreviewTorus(C3dTorus*& torus);
 
     // The element procedures.
     static int32_t TorusEditorHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
-    static int32_t TorusPickerProc(
+    [[nodiscard]] static int32_t TorusPickerProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t TorusRadiusDrag(CElement* self, const C2iVector& point);
 

@@ -30,7 +30,7 @@ public:
 
     // At the dialog's own level, Tab with no field focused focuses the first field in tab order
     // (Shift: the last); 26. Everything else as the base.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Hidden: true without drawing. Otherwise the canvas, then the fields that meet the rectangle.
     bool Repaint(const CiRect* rect) override;
     // Hidden: 0. A command of the tree's own group: class "text edit" commits the field and goes on;
@@ -40,7 +40,7 @@ public:
 
     // The typed value into the value of the named field, held to that field's range; 1 when no field
     // has the name, else 0. The frame has no values: 1.
-    virtual int32_t CommitTextField(const char* name);
+    [[nodiscard]] virtual int32_t CommitTextField(const char* name);
 
     // Where a dialog opened by a press puts its top left corner from the pointer.
     static constexpr int32_t kPointerOffsetX = 15;
