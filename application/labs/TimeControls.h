@@ -122,27 +122,28 @@ public:
     virtual int32_t HandleKey(CPlatformData* event);
     // The strip brought to the clock's current time: scrolled, the scrubber and the text placed, the
     // lab told (with redraw), the key light and the memory dots shown. The first value is ignored.
-    int32_t UpdateTimeDisplay(int32_t ignored, uint8_t redraw);
+    [[nodiscard]] int32_t UpdateTimeDisplay(int32_t ignored, uint8_t redraw);
     // The key light lit when lit is set or the lab has a key at the current time; 0.
-    int32_t UpdateIndicator(uint8_t lit);
+    [[nodiscard]] int32_t UpdateIndicator(uint8_t lit);
     // The working range clamped to the animation, the bars and the duration handle laid out; 0.
-    int32_t UpdateRange();
+    [[nodiscard]] int32_t UpdateRange();
     // Query 0 with automatic key-framing on, the key light lit, the bars laid out; query 0's answer.
     int32_t Refresh();
     // The same with query 1, the key light from query 8.
     int32_t DeleteKeys();
     // Empties the table first when asked; a null or invalid object only does that. 0, or 9 when the
     // table cannot grow.
-    int32_t AddAnimated(C3dAnimBase* object, int32_t firstTrack, int32_t lastTrack, uint8_t clearFirst);
-    int32_t ClearAnimated();
+    [[nodiscard]] int32_t AddAnimated(
+        C3dAnimBase* object, int32_t firstTrack, int32_t lastTrack, uint8_t clearFirst);
+    [[nodiscard]] int32_t ClearAnimated();
     uint32_t AnimatedCount() const { return m_animated.Count(); }
     // Null past the end.
     const SBaseEntry* Animated(uint32_t index) const;
     // The start time scale, the time line refitted; 0.
-    int32_t ResetTimeScale();
+    [[nodiscard]] int32_t ResetTimeScale();
     // The lab shown the scaled time: the movie's frame while the movie is valid, then the lab's
     // time-changed callback; its error, else 0.
-    int32_t ShowLabTime(double scaledTime, uint8_t redraw);
+    [[nodiscard]] int32_t ShowLabTime(double scaledTime, uint8_t redraw);
     // The movie holds frames that match the animation; a lab clears it when its preview changed.
     bool MovieValid() const { return m_bMovieValid != 0; }
     void SetMovieValid(bool valid) { m_bMovieValid = valid ? 1 : 0; }
@@ -154,19 +155,19 @@ public:
     // --- The time line ---
     // Scrolls the line minimally so that the time is in view; ticks and bars redrawn when it
     // scrolled or force is set. 0 or UpdateRange's answer.
-    int32_t ScrollToTime(double seconds, uint8_t force);
+    [[nodiscard]] int32_t ScrollToTime(double seconds, uint8_t force);
     // Moves the element so that fraction × its width lies over the time (kept on the line).
-    int32_t PlaceScrubber(CElement* element, double seconds, double fraction);
+    [[nodiscard]] int32_t PlaceScrubber(CElement* element, double seconds, double fraction);
     // The tick marks: a column every step of the step unit, none closer than 3 pixels. 0, or 9 when
     // the ticker image cannot be held.
-    int32_t DrawTicks(uint8_t redraw);
+    [[nodiscard]] int32_t DrawTicks(uint8_t redraw);
     // The span recomputed from the scale, the ticks redrawn; 0.
-    int32_t FitTimeScale();
+    [[nodiscard]] int32_t FitTimeScale();
     // The scrubber and the text at the current time, scrolled to it; 0.
     int32_t ShowCurrentTime();
     // The current time onto the nearest step when that is nearer than the tolerance (negative: one
     // step); 0.
-    int32_t SnapCurrentTime(double tolerance);
+    [[nodiscard]] int32_t SnapCurrentTime(double tolerance);
     // One message of a scale-handle drag: 0.001 seconds per pixel more or less whatever dx. 26 or
     // the lab's error.
     int32_t DragTimeScale(int32_t dx);
@@ -225,7 +226,7 @@ public:
     // the key menus and attached to the top item k + 1. The object joins the menu objects.
     int32_t AddTrackItems(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single);
     // The same with only the tracks that have a key at the current time.
-    int32_t AddKeyedTrackItems(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single);
+    [[nodiscard]] int32_t AddKeyedTrackItems(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single);
     // Shows a built menu and carries out the choice: 24 when nothing is done, an error of keying
     // (evaluating), else the lab's answer to query 13 (14). Shift at the choice deletes every key.
     int32_t TrackAddKeyMenu(CMenu* top, const C2iVector& point);
@@ -248,7 +249,7 @@ public:
     int32_t PlayWithMovie();
     // Records unless the movie is valid and Shift is up, then plays it once, looped or back and
     // forth; the movie's images released. 0, an error, or the lab's answer to query 11.
-    int32_t PlayNanoMovie();
+    [[nodiscard]] int32_t PlayNanoMovie();
     // Every frame of the working range through query 11 into the movie, unless skip is set or the
     // lab gave no preview area. 0, 27 (input ended it: frame 0 shown), 9 (a frame not kept, told)
     // or the lab's answer; the play mode and the working range as before.
@@ -286,7 +287,7 @@ public:
     // Pointer procedures (the point in the element's coordinates): 26 while the pointer is inside,
     // the element then g_pStripHover with its hover look; user datum 3 set keeps the look out.
     static int32_t HoverGlowProc(CElement* self, const C2iVector& point);
-    static int32_t HoverSwapProc(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t HoverSwapProc(CElement* self, const C2iVector& point);
     static int32_t HoverStopProc(CElement* self, const C2iVector& point);
     // Only over pixels of opacity 200 or more when user datum 0 is 1.
     static int32_t HoverImageProc(CElement* self, const C2iVector& point);
@@ -306,12 +307,12 @@ private:
     int32_t PlayClick_();
     // Both plays: the start, the buttons' looks and automatic keys around run, then the click that
     // stopped it over "stop"; run's answer, in hover the play button's pointer answer.
-    int32_t Playback_(int32_t (CTimeControls::*run)(), int32_t& hover);
+    [[nodiscard]] int32_t Playback_(int32_t (CTimeControls::*run)(), int32_t& hover);
     int32_t PlayFrames_();
     int32_t RunMovie_();
     int32_t ReleaseMovieImages_();
     // A movie frame into the preview area of the lab's window.
-    int32_t BlitMovieFrame_(uint32_t index);
+    [[nodiscard]] int32_t BlitMovieFrame_(uint32_t index);
     // The key clicks and their menus.
     int32_t KeyClick_(const C2iVector& point, bool deleting);
     int32_t AddItems_(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single, bool keyed);
@@ -342,7 +343,7 @@ private:
     int32_t DragWorkingRange_(bool movesStart, const C2iVector& press);
 
     // A query answered 0 without a callback.
-    int32_t Query_(int32_t code) const;
+    [[nodiscard]] int32_t Query_(int32_t code) const;
     // "Show the time": scrolled to, the scrubber placed, the text shown.
     void ShowTime_();
     // The key light from query 8.
@@ -421,4 +422,4 @@ extern uint8_t g_stripSavedAutoKey;
 extern float g_stripSavedScaleOpacity;
 
 // The time palette brought up to date with the clock; 0.
-int32_t UpdateTimePalette();
+[[nodiscard]] int32_t UpdateTimePalette();
