@@ -103,12 +103,12 @@ public:
     // Command with Z, P (preview start step), A (synchronous previews) or N (a new, empty texture)
     // while visible at the current level; the rest goes to the noise editor's buttons while it is
     // open, then to the elements ("ok" takes Return, "cancel" Escape).
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // A press goes to the floating panels first (noise editor, noise, phase, filter); while the
     // noise editor is open nothing else takes one.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
     // The window covers the desktop again.
-    int32_t HandleResume(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleResume(CPlatformData* data) override;
     // Kind 1 to HandleElementMessage; the colour picker's kinds 2 to 4 of the swatches, then the
     // base. 0 while hidden.
     int32_t HandleUIMessage(const CUIMessage& message) override;
@@ -125,7 +125,7 @@ public:
     static void PlaceText(CTxElement* element, int32_t horizontal, int32_t vertical, bool redraw);
     // The texture painted, combined, in the preview shape, row by row into the document window's
     // rendered image; 0, 9 when the image cannot be held.
-    int32_t PaintIntoRenderImage();
+    [[nodiscard]] int32_t PaintIntoRenderImage();
 
     // ---- The components panel (DTE2Components.cpp) ----
     // Every control from the working texture: count, swatches, output toggles, blend-mode names,
@@ -161,7 +161,7 @@ public:
     int32_t TakePresetFromLibrary(const CUIMessage& message);
     // A random texture preset's component k (3: the whole texture) into the working texture; 0,
     // also when the library finds none (the texture then stays as it was).
-    int32_t LoadRandomPreset(int32_t component);
+    [[nodiscard]] int32_t LoadRandomPreset(int32_t component);
 
     // ---- Putting the texture into materials (DTE2Apply.cpp) ----
     // Every selected object's material gets a texture of its own made from the working texture,
@@ -276,7 +276,7 @@ public:
     void RestartPreview(int32_t preview, int32_t step);
     void RestartAllPreviews();
     // The next rows of one preview for about 3 ticks; kPassEnded when its pass ended, else 0.
-    int32_t RenderPreviewSlice(int32_t preview);
+    [[nodiscard]] int32_t RenderPreviewSlice(int32_t preview);
     // Every preview that is not complete: to completion with synchronous previews, else one slice.
     void AdvancePreviews();
     // The heartbeat's share of the rendering: every preview through its pass, unless a key or
@@ -364,7 +364,7 @@ private:
     // closing message.
     void SendToOpener_(const char* name, const char* group, int32_t answer);
     // The working texture painted into the image, combined, row by row; false when it cannot be held.
-    bool PaintInto_(CImage* image);
+    [[nodiscard]] bool PaintInto_(CImage* image);
     // Command+N: the component data cleared.
     void ClearTexture_();
     // The controls of component 2 (1) or 3 (2) shown or hidden, the activate area over the slot

@@ -104,9 +104,9 @@ public:
     int32_t Commit();
     int32_t ApplyToObject(C3dObject* object);
     int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
-    int32_t HandleButtonDown(CPlatformData* data) override;
-    int32_t HandleResume(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleResume(CPlatformData* data) override;
     bool ToFront() override;
     static int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // One heartbeat's work: hover help on a 3-tick boundary, tray slices, one preview pass.
@@ -118,7 +118,8 @@ public:
     int32_t TrackGrid(const C2iVector& point);
     int32_t TrackValueSliders(const C2iVector& point);
     // value is a slider fraction, step a relative change used instead when not 0.
-    int32_t SetSliderValue(int32_t slider, double value, double step, bool record, bool extended);
+    [[nodiscard]] int32_t SetSliderValue(
+        int32_t slider, double value, double step, bool record, bool extended);
     void SetSliderDisplay(int32_t slider, double fraction, bool invalidate);
     double SliderValue(int32_t slider) const;
     // The slider's current quantity as a signed number (its sign decides a drag's direction).
@@ -135,7 +136,7 @@ public:
     // The value popup on the text of the next visible slider after the one named; past the last,
     // the transform panel's "scale x" while the panel shows, else slider 0.
     int32_t OpenNextSliderPopup(const char* name);
-    int32_t OpenSliderPopup(int32_t slider);
+    [[nodiscard]] int32_t OpenSliderPopup(int32_t slider);
     static int32_t RowToChannel(int32_t row);
     static int32_t RowToSlider(int32_t row);
     static int32_t SliderToChannel(int32_t slider);
@@ -225,7 +226,7 @@ public:
     int32_t TypedTransformValue(const char* name, double typed);
     // The field changed by step pointer pixels: scale and offset by 0.01 (fine 0.001) a pixel, the
     // rotation by a degree a pixel within -179.9..179.9. 0, or 6 for no field.
-    int32_t StepTransformField(int32_t field, int32_t step, bool fine);
+    [[nodiscard]] int32_t StepTransformField(int32_t field, int32_t step, bool fine);
     // Tab from a field: the next field, after "offset z" value slider 0.
     int32_t OpenNextTransformPopup(const char* name);
     // A press on the panel's frame at a desktop point: the panel follows the pointer inside the
@@ -275,7 +276,7 @@ public:
     void RestartPreview();
     int32_t RenderPreviewNow();
     // In automatic key mode: a key of the code on element at the current time; 0 or an error.
-    int32_t RecordKey(C3dAnimBase* element, int32_t code);
+    [[nodiscard]] int32_t RecordKey(C3dAnimBase* element, int32_t code);
     int32_t AnswerTimeQuery(int32_t query);
     int32_t TimeChanged(double scaledTime, bool restart);
     static int32_t TimeQueryCallback(int32_t query);
@@ -330,7 +331,7 @@ private:
     static z3dCAnimManager* Clock_();
     static void ShowElement_(CElement* element, bool show, bool invalidate);
     // The texture preset the library's menu or palette read, into the tray; 26 or an error.
-    int32_t TakeTexturePreset_(int32_t tray);
+    [[nodiscard]] int32_t TakeTexturePreset_(int32_t tray);
     // A texture just made into the tray and its channels, keyed; 0 or a key's error.
     int32_t PutNewTrayTexture_(CBaseTexture* texture, int32_t tray, bool keepMapping);
     // The tray's preview image, made for its element on first use; null when it cannot be made.

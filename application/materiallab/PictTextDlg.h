@@ -40,7 +40,7 @@ public:
     int32_t SetupElements(CResourceEnv* resEnv) override;
     // The values into the fields and the dialog opened on the library; the field focused last has the
     // focus again. 0.
-    int32_t Open(CPictTextures* target);
+    [[nodiscard]] int32_t Open(CPictTextures* target);
     bool Repaint(const CiRect* rect) override;
     // Hidden: 0. The swatch's colour, the opening request, the fields' keys, the size menu, "cancel"
     // and "ok".

@@ -63,7 +63,7 @@ public:
     void SetDocWindow(CDocWindow* window) { m_docWindow = window; }
 
     // The opener's tag (not owned; null for none) and whether "ok" and "cancel" end its nested loop.
-    int32_t SetTitle(const char* tag, uint8_t nested);
+    [[nodiscard]] int32_t SetTitle(const char* tag, uint8_t nested);
     const char* Title() const { return m_callerTag; }
     // 0 after "ok", 24 after "cancel".
     int32_t Result() const { return m_result; }
@@ -75,17 +75,17 @@ public:
     // the window's own commands by name.
     int32_t HandleUIMessage(const CUIMessage& message) override;
     // Control+Z undoes the last filter; only while the window is the modal level on top.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
 
     // ---- The grid and previews (PictTexturesGrid.cpp) ----
     // The grid refilled from the start of the list; the target's picture (when in the first 30)
     // becomes current, else the marked cell stays, else cell 0.
-    int32_t Prepare(CPictTexture* target);
+    [[nodiscard]] int32_t Prepare(CPictTexture* target);
     // The cell drawn again from its picture (user datum 0), or emptied and hidden.
-    int32_t RefreshCell(CImElement* cell, bool redraw);
+    [[nodiscard]] int32_t RefreshCell(CImElement* cell, bool redraw);
     // The picture current and the previews drawn: 0, 1 without an available picture, 9.
-    int32_t ShowPicture(C3dCImage* picture);
-    int32_t RefreshPreviews();
+    [[nodiscard]] int32_t ShowPicture(C3dCImage* picture);
+    [[nodiscard]] int32_t RefreshPreviews();
     // The last picture of the list scrolled into view; its cell, marked.
     CImElement* NewestCell();
     // One row back (-10) or on (+10); fromKnob leaves the knob where the drag put it.
@@ -114,7 +114,7 @@ public:
     int32_t DeletePictures(bool all);
     int32_t TransferClipboard(bool copy, int32_t plane);
     int32_t LoadPicture(int32_t plane);
-    int32_t CreatePicture(const char* name, int32_t width, int32_t height, uint32_t colour);
+    [[nodiscard]] int32_t CreatePicture(const char* name, int32_t width, int32_t height, uint32_t colour);
     int32_t FillColour(uint32_t colour);
     int32_t FillAlpha(uint32_t value);
     int32_t InvertAlpha();
@@ -153,7 +153,7 @@ private:
     int32_t ApplyToSelection_();
     // The current picture as a new picture texture in the material's channels 0, 1 and 8; nothing
     // without a current picture.
-    int32_t ApplyToMaterial_(C3dMaterial& material, CPictTexture** made);
+    [[nodiscard]] int32_t ApplyToMaterial_(C3dMaterial& material, CPictTexture** made);
     void Close_(bool ok);
     // No current picture and no current cell.
     static void ForgetCurrent_();
