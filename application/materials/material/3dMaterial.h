@@ -277,7 +277,7 @@ public:
     uint32_t TextureKind() const;
     // texture into slot of every component and component key whose mode uses that slot (mode 2: slot
     // 1; mode 4: slots 1 and 2); the cache is not rebuilt. 0.
-    int32_t SetTextureForAllChannels(CBaseTexture* texture, int32_t slot);
+    [[nodiscard]] int32_t SetTextureForAllChannels(CBaseTexture* texture, int32_t slot);
     // Removes every picture texture showing picture from the components and their keys. 0.
     int32_t DropPictureTexture(const C3dCImage* picture);
     // Prepares the cached procedural textures again; those of the bump with gradients.

@@ -46,9 +46,9 @@ public:
     double EndTime() override;
     double Duration() override;
     int32_t NewEmpty(z3dCTimelineBase*& out) override;
-    int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
+    [[nodiscard]] int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
     int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;
-    int32_t RemoveKey(uint32_t index) override;
+    [[nodiscard]] int32_t RemoveKey(uint32_t index) override;
     int32_t RemoveAllKeys() override;
     void DeleteKeyframe(z3dCKeyframeBase* key) override;
 
@@ -61,7 +61,8 @@ using CValueComponentTimeline = CComponentTimelineT<CValueComponentKF, C3dMateri
 
 // Calls fn with every key's component of the component timeline of index (a colour timeline below
 // kColorComponents, a value timeline from there on), in key order; the first error.
-template<typename Fn> int32_t ForEachComponentKey(z3dCTimelineBase* timeline, int32_t index, Fn fn)
+template<typename Fn>
+[[nodiscard]] int32_t ForEachComponentKey(z3dCTimelineBase* timeline, int32_t index, Fn fn)
 {
     if (index < C3dMaterial::kColorComponents) {
         if (auto* colors = dynamic_cast<CColorComponentTimeline*>(timeline))
