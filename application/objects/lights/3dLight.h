@@ -88,7 +88,7 @@ public:
     // The light defaults the creators set: the radius bit of the third flag word, white, intensity 5,
     // range 1, no gradient, gradient range 5, grey shadow colour. The attribute bits and the
     // subclass fields stay. 0.
-    int32_t SetLightDefaults();
+    [[nodiscard]] int32_t SetLightDefaults();
     // Colour to range, a copy of the gradient (9 when it cannot be made: the target then has none),
     // gradient range and offset, shadow colour. Not the stored gel, the flags or subclass fields.
     [[nodiscard]] int32_t CopyLightParms(C3dLight& target) const;
@@ -104,7 +104,7 @@ public:
 
     // Fills the placement's matrix caches before rays are traced, so that render workers calling
     // at once only read the light. 0.
-    int32_t PrepareRayTests() override;
+    [[nodiscard]] int32_t PrepareRayTests() override;
 
     // The colour and intensity this light sends to a world point before fall-off and shadows. An
     // intensity of 0 means the light does not reach the point; the colour is then left as it was.

@@ -38,7 +38,7 @@ public:
     bool DisplayStale() const { return m_bTorusStale != 0; }
     void SetTorusStale(bool on) { m_bTorusStale = on ? 1 : 0; }
     // Releasing built lists also marks the proxy vertices stale.
-    int32_t ReleaseDisplayGeometry() override;
+    [[nodiscard]] int32_t ReleaseDisplayGeometry() override;
     // The key entries of the radii last written or read, 0 for none.
     int32_t MinorKeyId() const { return m_keyIds[0]; }
     int32_t MajorKeyId() const { return m_keyIds[1]; }
