@@ -98,8 +98,8 @@ public:
     // The element tree "control palette" bound, the nano image and camera made, the heartbeat
     // subscribed, the settings restored and pushed, the key commands loaded; 0 or the first error.
     int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // The progress listener is subscribed while the palette is shown.
     bool Show(bool activate) override;
     bool Hide() override;
@@ -180,17 +180,17 @@ public:
     void RequestNanoRefresh();
     void SetNanoQuality(uint32_t code);
     const SNanoPasses& NanoPasses() const { return m_nanoPasses; }
-    int32_t ChooseNanoCamera(uint32_t code);
+    [[nodiscard]] int32_t ChooseNanoCamera(uint32_t code);
     int32_t FrameNanoCamera();
-    int32_t ResetNanoCamera();
+    [[nodiscard]] int32_t ResetNanoCamera();
     int32_t PrepareNanoSky();
     int32_t BuildSkyOnlyTables();
-    int32_t DrawNanoWireframe();
+    [[nodiscard]] int32_t DrawNanoWireframe();
     // From the heartbeat: 26 (try later) while the window has change marks, or when input waits
     // or the program is not in front at the end of a slice; else 0 or the first error.
     int32_t RenderNanoPreview();
     // The passes without interruption: 0 or the first error.
-    int32_t RenderNanoPreviewNow();
+    [[nodiscard]] int32_t RenderNanoPreviewNow();
     bool NanoPending() const { return m_preview.m_fPending != 0; }
     void RestartNanoProgress(bool pending) { m_preview.Restart(pending ? 1 : 0); }
     const C3dRaytracePreview& NanoPreview() const { return m_preview; }
@@ -227,9 +227,9 @@ private:
 
     CDocWindow* Window_() const;
     // The message to its handlers: broadcast with bit 0 of its flags, else to this palette.
-    int32_t Send_(const CUIMessage& message);
+    [[nodiscard]] int32_t Send_(const CUIMessage& message);
     // A "render options menu" message of the code and flag straight to the document window.
-    int32_t SendRenderOption_(uint32_t code, int32_t flag);
+    [[nodiscard]] int32_t SendRenderOption_(uint32_t code, int32_t flag);
     void BroadcastView_(int32_t view);
     int32_t RefreshNano_(int32_t mask);
     // The preview traces the document's objects and lights.
@@ -243,7 +243,7 @@ private:
     void ShowNanoImage_();
     int32_t ViewDotIndex_(const CElement* element) const;
     // The press point of the last menu button press, for the menu functions.
-    int32_t RunMenu_(const char* name, const C2iVector& at);
+    [[nodiscard]] int32_t RunMenu_(const char* name, const C2iVector& at);
     // Builds a menu; null with code set (0 when the resource is missing).
     CMenu* LoadMenu_(int32_t number, int32_t& code);
     bool Track_(CMenu& menu, CMenu* const* subs, uint32_t count, const C2iVector& at, CMenu*& chosen,

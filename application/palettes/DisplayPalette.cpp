@@ -197,7 +197,7 @@ int32_t CDisplayPalette::HandleUIMessage(const CUIMessage& message)
     CDocWindow* window = CurrentDocWindow();
     if (NameIs(name, "display palette")) {
         ToFront();
-        static_cast<void>(Show(true));
+        Show(true);
         UpdateNow();
         return kUITaken;
     }
@@ -300,7 +300,7 @@ int32_t CDisplayPalette::SetBackground(int32_t kind, uint32_t colour)
     window->SetChanged(CDocWindow::kRedoScene);
     if (window->Visible() != 0) {
         static_cast<void>(window->RedrawView(false));
-        static_cast<void>(window->Invalidate(nullptr));
+        window->Invalidate(nullptr);
     }
     return kErrNone;
 }

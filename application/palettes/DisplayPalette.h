@@ -55,16 +55,16 @@ public:
 
     int32_t SetupElements(CResourceEnv* resEnv) override;
     int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
 
     void SetColorPicker(CColorPicker* picker) { m_pColorPicker = picker; }
     // Keeps the time palette's "sel left"; 0.
-    int32_t LinkTimePalette(CTimePalette* palette);
+    [[nodiscard]] int32_t LinkTimePalette(CTimePalette* palette);
     CElement* TimeSelLeft() const { return m_pTimeSelLeft; }
 
     // The view's background: a picture 100 to 105 of the document window's file, or with kind 0 the
     // plain colour 0x00RRGGBB. 0, or 1 without a document window (nothing changes).
-    int32_t SetBackground(int32_t kind, uint32_t colour);
+    [[nodiscard]] int32_t SetBackground(int32_t kind, uint32_t colour);
     // The screen marker, and the render brush; nothing while a modal state is open. 0.
     int32_t MarkerPen();
     int32_t SprayCan();
@@ -73,16 +73,16 @@ public:
     // without a display palette or a document window.
     static void UpdateRenderModeIcon();
     // The menus at a desktop point: 0 or the menu's error; the resolution menu 1 without a window.
-    int32_t BackgroundMenu(const C2iVector& at);
-    int32_t ResolutionMenu(const C2iVector& at);
+    [[nodiscard]] int32_t BackgroundMenu(const C2iVector& at);
+    [[nodiscard]] int32_t ResolutionMenu(const C2iVector& at);
     // The palette's settings from the document window's drawing (reset: the drawing to its defaults
     // first). 0.
-    int32_t SyncFromView(bool reset);
+    [[nodiscard]] int32_t SyncFromView(bool reset);
     // The palette's settings into the document window's drawing.
     void ApplyState();
     // Restore (with the block's restore switch 1) or save the settings in the preferences block.
     // Restored values outside their menus' ranges keep the palette's own. 0.
-    int32_t SaveOrRestoreState(bool restore);
+    [[nodiscard]] int32_t SaveOrRestoreState(bool restore);
 
     // The line count of a line index (0 counts as 3) and the resolution of a resolution index.
     static int32_t LineCount(int32_t index);

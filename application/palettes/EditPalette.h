@@ -44,7 +44,7 @@ public:
     // Removes and deletes every object still in the holding system, then the system.
     ~CEditPalette() override;
 
-    int32_t SetDocWindow(CDocWindow* window);
+    [[nodiscard]] int32_t SetDocWindow(CDocWindow* window);
     CDocWindow* DocWindow() const { return m_pDocWindow; }
 
     int32_t SetupElements(CResourceEnv* resEnv) override;
@@ -54,7 +54,7 @@ public:
     // cameras or paths) by the kind the name of a conversion child names. Whatever was converted
     // before an error stays converted, is one undo step and becomes the selection; then the error is
     // returned. A name of no conversion changes nothing.
-    int32_t ConvertObjects(const char* name);
+    [[nodiscard]] int32_t ConvertObjects(const char* name);
     // The align mode of an align element's name (1 "align x left" to 10 "align all"); 0 for none.
     static int32_t AlignMode(const char* name);
 
@@ -106,7 +106,7 @@ protected:
 
 private:
     // A kind-1 message of the palette with a data word, sent through the root element.
-    int32_t Send_(const char* name, const char* group, intptr_t data);
+    [[nodiscard]] int32_t Send_(const char* name, const char* group, intptr_t data);
     // The common frame around a drag: its start, and its end whatever the loop's result.
     void BeginDrag_(CImElement* element, uint32_t pressedImage);
     void EndDrag_(CImElement* element, bool redraw);

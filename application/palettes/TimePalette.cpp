@@ -101,7 +101,7 @@ CTimePalette::~CTimePalette()
         static_cast<void>(ExchangePreferences(false));
     if (m_heartbeatSubscribed)
         if (CAppl* appl = CAppl::Appl())
-            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+            appl->RemoveFromHCF(intptr_t(this));
     ClearKeyMenus_();
     delete m_pFamilyMenu;
     delete m_pOptionsMenu;
@@ -132,7 +132,7 @@ bool CTimePalette::SubscribeHeartbeat_()
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return true;
-    static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    appl->RemoveFromHCF(intptr_t(this));
     m_heartbeatSubscribed = appl->SubscribeToHCF(intptr_t(this), &TimePaletteHeartbeat);
     return m_heartbeatSubscribed;
 }
@@ -205,8 +205,8 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         = progress->Identity() == CTxElement::kTxelCode ? static_cast<CTxElement*>(progress) : nullptr;
     // 6. The time controls.
     m_pTimeControls = bind(m_pPaletteContainer, "time controls", nullptr, nullptr);
-    static_cast<void>(bind(m_pTimeControls, "start", &TrackTimeButton, &HoverFade));
-    static_cast<void>(bind(m_pTimeControls, "end", &TrackTimeButton, &HoverFade));
+    bind(m_pTimeControls, "start", &TrackTimeButton, &HoverFade);
+    bind(m_pTimeControls, "end", &TrackTimeButton, &HoverFade);
     m_pPrev = bind(m_pTimeControls, "prev", &ClickProc, &HoverFade);
     m_pNext = bind(m_pTimeControls, "next", &ClickProc, &HoverFade);
     m_pPlay = CImElement::Cast(bind(m_pTimeControls, "play", &TrackTimeButton, &HoverFade));
@@ -234,7 +234,7 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         child->SetButton(&ClickProc);
         WantHeartbeats(child);
     });
-    static_cast<void>(bind(m_pSelectionContainer, "selection objects background", nullptr, nullptr));
+    bind(m_pSelectionContainer, "selection objects background", nullptr, nullptr);
     m_pSelPalOptions = bind(m_pSelectionContainer, "sel pal options", &ClickProc, &HoverFade);
     m_pSelFamilies = bind(m_pSelectionContainer, "sel families", &ClickProc, &HoverFade);
     if (code != kErrNone)
@@ -272,9 +272,9 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     // 12. The key controls.
     m_pKeyControls = bind(m_pPaletteContainer, "key controls", nullptr, nullptr);
     m_pKey = CImElement::Cast(bind(m_pKeyControls, "key", nullptr, nullptr));
-    static_cast<void>(bind(m_pKeyControls, "del key", &ClickProc, &HoverFade));
-    static_cast<void>(bind(m_pKeyControls, "add key", &ClickProc, &HoverFade));
-    static_cast<void>(bind(m_pKeyControls, "time room button", &TrackTimeButton, &HoverFade));
+    bind(m_pKeyControls, "del key", &ClickProc, &HoverFade);
+    bind(m_pKeyControls, "add key", &ClickProc, &HoverFade);
+    bind(m_pKeyControls, "time room button", &TrackTimeButton, &HoverFade);
     m_pTimeOptions = bind(m_pKeyControls, "time options", &ClickProc, &HoverFade);
     if (code != kErrNone)
         return code;
@@ -345,8 +345,8 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
     // 1. Notices of other windows, which go on to the base.
     if (!NameIs(message.m_group, "time palette") && !NameIs(message.m_group, "guide line")) {
         if (NameIs(message.m_name, "time palette show")) {
-            static_cast<void>(ToFront());
-            static_cast<void>(Show(true));
+            ToFront();
+            Show(true);
             UpdateNow();
             return kUITaken;
         }
@@ -398,7 +398,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
             }
             if (NameIs(message.m_name, "scrubber") && clock != nullptr) {
                 if (!shift)
-                    static_cast<void>(SnapToStep(-1));
+                    SnapToStep(-1);
                 const bool b = (message.m_flags & 1) != 0 || (message.m_data[0] & 1) != 0;
                 const int32_t code = EndTimeChange(b, b, b, b);
                 clock->SetAutoKey(m_bDragAutoKey);
@@ -439,8 +439,8 @@ int32_t CTimePalette::HandlePress(const CUIMessage& message)
     z3dCAnimManager* clock = Clock_();
     const char* name = message.m_name;
     if (NameIs(name, "time palette")) {
-        static_cast<void>(ToFront());
-        static_cast<void>(Show(true));
+        ToFront();
+        Show(true);
         UpdateNow();
         return kUITaken;
     }

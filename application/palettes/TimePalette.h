@@ -83,7 +83,7 @@ public:
     int32_t SetupElements(CResourceEnv* resEnv) override;
     int32_t HandleUIMessage(const CUIMessage& message) override;
     // Character messages only; 26 when taken.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     int32_t HandlePress(const CUIMessage& message);
     // The hover help; the heartbeat subscriber calls it.
     int32_t OnHeartbeat();
@@ -92,7 +92,7 @@ public:
 
     // --- Current time and the time guide (TimePaletteGuide.cpp) ---
     // Moves the element so that the point at anchor × its width lies on the time's guide pixel.
-    int32_t PlaceAtTime(CElement* element, double time, double anchor, bool redraw);
+    [[nodiscard]] int32_t PlaceAtTime(CElement* element, double time, double anchor, bool redraw);
     // 9 when the undo action cannot be made.
     int32_t BeginTimeChange();
     // The scene at the current time: evaluated (evaluate), the window marked changed and its view
@@ -100,7 +100,7 @@ public:
     // evaluation's error.
     int32_t ShowCurrentTime(bool redrawWindow, bool evaluate, bool redrawView, bool keepKey);
     // The pending undo step pushed, the scene shown; the push's or the showing's error.
-    int32_t EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify);
+    [[nodiscard]] int32_t EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify);
     // The current time onto the nearest step multiple when no further than tolerance (below 0: any
     // distance), then scrolled to, the scrubber and the time text shown; 0.
     int32_t SnapToStep(double tolerance);
@@ -112,33 +112,33 @@ public:
     // A press on the guide line at the desktop point: the working range set or dragged.
     int32_t TrackGuidePress(const C2iVector& point);
     // The guide's pieces fitted between its caps, the tick image resized; 0.
-    int32_t LayoutGuide();
+    [[nodiscard]] int32_t LayoutGuide();
     // After a change of the palette's width: the guide laid out again, scrolled to keep the
     // current time in view, its bars and the scrubber placed on it; 0.
-    int32_t LayoutForWidth();
+    [[nodiscard]] int32_t LayoutForWidth();
 
     // --- Layout, refresh and the remembered settings (TimePaletteLayout.cpp) ---
-    int32_t ArrangeElements(bool redraw);
+    [[nodiscard]] int32_t ArrangeElements(bool redraw);
     void UpdateVisibleSpan();
     // Scrolls the guide so that the time is in view; draws only when it moved (or force).
-    int32_t ScrollToTime(double time, bool redraw, bool force);
+    [[nodiscard]] int32_t ScrollToTime(double time, bool redraw, bool force);
     // 9 when the tick image cannot be held (left cleared).
-    int32_t DrawTickMarks(bool invalidate);
+    [[nodiscard]] int32_t DrawTickMarks(bool invalidate);
     // "key" lit when something relevant has a key at the current time; with snap the clock moves
     // onto a key within the timelines' tolerance.
-    int32_t UpdateKeyIndicator(bool redraw, bool snap);
-    int32_t Refresh(bool redrawWindow, bool redraw, bool force, bool redrawView);
-    int32_t GoToTime(int32_t frame, bool showKey);
-    int32_t TogglePage();
-    int32_t ResetPages();
-    int32_t BeginProgress();
-    int32_t EndProgress();
+    [[nodiscard]] int32_t UpdateKeyIndicator(bool redraw, bool snap);
+    [[nodiscard]] int32_t Refresh(bool redrawWindow, bool redraw, bool force, bool redrawView);
+    [[nodiscard]] int32_t GoToTime(int32_t frame, bool showKey);
+    [[nodiscard]] int32_t TogglePage();
+    [[nodiscard]] int32_t ResetPages();
+    [[nodiscard]] int32_t BeginProgress();
+    [[nodiscard]] int32_t EndProgress();
     // The text of the progress bar's line (null: empty), drawn at once.
     void SetProgressText(const char* text);
     CTxElement* ProgressText() const { return m_pProgress; }
-    int32_t SetSoloMode(bool on, bool redraw);
+    [[nodiscard]] int32_t SetSoloMode(bool on, bool redraw);
     // Restoring (and the block's restore switch 1): the remembered values taken; otherwise stored.
-    int32_t ExchangePreferences(bool restore);
+    [[nodiscard]] int32_t ExchangePreferences(bool restore);
 
     // --- Selection stepping, VCR commands, memory dots and keys (TimePaletteCommands.cpp) ---
     // The four stepping buttons by name, in the palette's stepping mode; 26, 1 without a document
@@ -158,10 +158,10 @@ public:
     // Real-time playback of the working range until it ends or input arrives; the shown movie
     // preview plays its frames, and over a rendered image the make-movie dialog opens instead.
     int32_t Play();
-    int32_t GoToZero(bool evaluate);
+    [[nodiscard]] int32_t GoToZero(bool evaluate);
     // Stores, clears or goes to a memory dot's time; 0 or the showing's error.
-    int32_t UseMemoryDot(uint32_t index, int32_t action);
-    int32_t ShowTimeOptionsMenu(const C2iVector& point);
+    [[nodiscard]] int32_t UseMemoryDot(uint32_t index, int32_t action);
+    [[nodiscard]] int32_t ShowTimeOptionsMenu(const C2iVector& point);
     int32_t AddKeysAtCurrentTime();
 
     // --- Selection popups (TimePalettePopups.cpp) ---
@@ -176,7 +176,7 @@ public:
     // 0 something selected, 1 a click, 24 nothing chosen, or an error.
     int32_t TrackKindMenu(CMenu* menu, const std::vector<C3dObject*>& objects, uint32_t family, uint32_t kind,
         const C2iVector& point, bool stones);
-    int32_t FlashCategoryButton(int32_t index);
+    [[nodiscard]] int32_t FlashCategoryButton(int32_t index);
     int32_t ShowSelectionOptionsMenu(const C2iVector& point);
     int32_t ShowFamiliesMenu(const C2iVector& point);
     int32_t BuildFamilyMenu();
@@ -188,8 +188,9 @@ public:
     int32_t BuildDeleteKeyMenu(CMenu* popup, bool shiftAtPress);
     // Submenus under the popup's item at index + 1: tracks first to last (command: the track), or
     // the tracks with a key at the current time (all: every existing one).
-    int32_t AttachTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last);
-    int32_t AttachKeyedTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, bool all);
+    [[nodiscard]] int32_t AttachTrackSubmenu(
+        CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last);
+    [[nodiscard]] int32_t AttachKeyedTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, bool all);
     int32_t TrackAddKeyMenu(CMenu* popup, const C2iVector& point);
     int32_t TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, bool shiftAtPress);
     // The command at a 0-based position of the key submenu chosen and that submenu's index in the
@@ -208,10 +209,10 @@ public:
     static int32_t TrackFlashButton(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t ScrubberPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t HoverFade(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t HoverFade(CElement* self, const C2iVector& point);
     static int32_t HoverOverlay(CElement* self, const C2iVector& point);
     // "auto key" while playback runs.
-    static int32_t HoverSwap(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t HoverSwap(CElement* self, const C2iVector& point);
     static int32_t HoverTrack(CElement* self, const C2iVector& point);
     static int32_t HoverRollOver(CElement* self, const C2iVector& point);
     // The element's overlay: the opacity its lit looks are drawn at over its plain look.
@@ -373,6 +374,6 @@ CElement* LitMemoryDot();
 void SetLitMemoryDot(CElement* element);
 // A popup's choice of an object: selected alone, or with Shift (held now or at the press) added
 // to or removed from the selection. 0.
-int32_t ToggleObjectSelection(C3dObject* object, bool shiftAtPress);
+[[nodiscard]] int32_t ToggleObjectSelection(C3dObject* object, bool shiftAtPress);
 // The command of the item at a 0-based position; 0 past the end or without a menu.
 uint32_t MenuItemCommand(CMenu* menu, uint32_t position);
