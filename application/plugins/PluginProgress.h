@@ -14,7 +14,7 @@ class CUICmFunction;
 // when it is not valid, 15 when one exists.
 [[nodiscard]] int32_t CreateIOProgress(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
 // At the end; 0.
-int32_t DeleteIOProgress();
+[[nodiscard]] int32_t DeleteIOProgress();
 // The dialog, or null outside CreateIOProgress and DeleteIOProgress.
 CIOProgress* IOProgressDialog();
 // Whether the display is shown for an operation.

@@ -158,7 +158,7 @@ private:
         for (; node != nullptr; node = node->right) {
             Collect_(node->left, out);
             const SPair pair {node->key, node->value};
-            static_cast<void>(out.Append(&pair));
+            out.Append(&pair);
         }
     }
 

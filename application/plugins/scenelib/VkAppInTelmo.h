@@ -47,7 +47,7 @@ public:
 
 private:
     // With a scene and load: the scene cleared and file loaded into it, the library's result; else 0.
-    int32_t LoadVokScene(const char* file, bool load);
+    [[nodiscard]] int32_t LoadVokScene(const char* file, bool load);
     static void Minimise(bool minimise);
 
     scenelib::LibraryFactory m_factory;

@@ -49,7 +49,7 @@ public:
     // The picture of the program's picture list named as the image, else the image's file loaded
     // (regular files only) into a new picture of the list: as a mask, white with the alpha of the
     // file's red; otherwise opaque. Whether the picture was loaded now; picture null when neither.
-    static bool LoadPicture(const scenelib::IImage& image, bool mask, C3dCImage*& picture);
+    [[nodiscard]] static bool LoadPicture(const scenelib::IImage& image, bool mask, C3dCImage*& picture);
 
 private:
     // A picture texture of picture, mapping kind 2, alone in slot 0 of channel with the mode of the
