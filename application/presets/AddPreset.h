@@ -44,7 +44,7 @@ public:
     bool SetName(const char* name);
     bool SetTexts(const char* name, const char* description);
     // Both fields into the record. True.
-    bool GetDescription(CPresetDescription& description);
+    [[nodiscard]] bool GetDescription(CPresetDescription& description);
 
     CTextEdit* NameEdit() const { return m_nameEdit; }
     CTextEdit* DescriptionEdit() const { return m_descriptionEdit; }

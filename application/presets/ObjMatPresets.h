@@ -75,12 +75,12 @@ public:
     // a table cannot grow, 0 for a folder that cannot be listed.
     int32_t ScanFolder(const FSSpec& folder, bool folders);
     // The first folder whose path holds the kind's "default folders" text becomes its folder. 0.
-    int32_t FindDefaultFolder();
+    [[nodiscard]] int32_t FindDefaultFolder();
     // Scans, then shows the first 14 categories and the folder name.
-    int32_t FillCategories(bool redraw);
+    [[nodiscard]] int32_t FillCategories(bool redraw);
     uint32_t CurrentCategory() const;
     // The category of that text element's name, its collection opened and the grid redrawn.
-    int32_t SelectCategory(const char* name);
+    [[nodiscard]] int32_t SelectCategory(const char* name);
 
     // ---- Collections ----
     // file null: the current category's. -54 falls back to read-only; 6 without any collection. A
@@ -88,23 +88,24 @@ public:
     int32_t OpenCollection(const FSSpec* file, bool resetSelection, int32_t permission);
     int32_t ReloadPresetTable();
     // Compacted when more than kCompactionThreshold bytes are free, or any with Command and Option.
-    int32_t CloseCollection();
+    [[nodiscard]] int32_t CloseCollection();
     static bool WantsCompaction(uint32_t freeBytes, bool forced);
 
     // ---- The grid ----
-    int32_t DrawGrid() override;
-    int32_t DrawThumbnail(uint32_t cell) override;
+    [[nodiscard]] int32_t DrawGrid() override;
+    [[nodiscard]] int32_t DrawThumbnail(uint32_t cell) override;
 
     // ---- Single presets ----
     int32_t ReadMaterialPreset(C3dMaterial& material, uint32_t position, int32_t& identity);
     int32_t ReadTexturePreset(C3dTexture& texture, uint32_t position, int32_t& identity);
     int32_t WriteMaterial(C3dMaterial& material, CResourceEnv* env);
     int32_t WriteTexture(C3dTexture& texture, CResourceEnv* env);
-    int32_t RemoveMaterialPreset(int32_t identity, CResourceEnv* env);
-    int32_t RemoveTexturePreset(int32_t identity, CResourceEnv* env);
+    [[nodiscard]] int32_t RemoveMaterialPreset(int32_t identity, CResourceEnv* env);
+    [[nodiscard]] int32_t RemoveTexturePreset(int32_t identity, CResourceEnv* env);
     // Failures leave the preset without thumbnail or description; always 0.
-    int32_t WriteThumbnailAndDescription(int32_t identity, CResourceEnv* env, bool withDescription);
-    int32_t WriteNamedDescription(int32_t identity, CResourceEnv* env, const char* name);
+    [[nodiscard]] int32_t WriteThumbnailAndDescription(
+        int32_t identity, CResourceEnv* env, bool withDescription);
+    [[nodiscard]] int32_t WriteNamedDescription(int32_t identity, CResourceEnv* env, const char* name);
     // 6 when the collection has no description of the identity.
     int32_t ShowDescription(int32_t identity);
     // 16 for a position at or past the count, 6 for an unknown identity.
@@ -149,12 +150,12 @@ public:
     static uint32_t RowRange(uint32_t n) { return CPresetScrollBar::RowRange(n); }
     static int32_t ThumbHeight(uint32_t n) { return CPresetScrollBar::ThumbHeight(n); }
     // A click at the message's desktop point: 0 when a preset was taken, 26 when none, or an error.
-    int32_t ClickGrid(const CUIMessage& message);
+    [[nodiscard]] int32_t ClickGrid(const CUIMessage& message);
 
     // ---- The name and description fields ----
     // The edits closed; the current preset's existing description gets the two texts, the work
     // material or texture the name. 0.
-    int32_t EndTextEditing();
+    [[nodiscard]] int32_t EndTextEditing();
 
     // The texture preview: every fourth row, then every row, at most 4 ticks of rows per step; 26
     // when a pass ended, else 0.
@@ -164,13 +165,13 @@ public:
     void RestartTexturePreview(int32_t step);
     // Menu 444 at the desktop point: 'bump' toggles keeping the components, the shapes set the
     // preview's; every choice restarts the preview. 0 or the menu's error.
-    int32_t PreviewOptionsMenu(const C2iVector& point);
+    [[nodiscard]] int32_t PreviewOptionsMenu(const C2iVector& point);
     // The kind's folders, sorted, the current checked; a choice fills its categories and opens the
     // first. 26, 9, or the menu's error.
     int32_t FolderMenu(const CUIMessage& message);
     // An editor's openings (after EnsureSetUp; it then places the palette and enters modality): the
     // kind, what the editor passed, and its material or texture in the work copy. 0 or an error.
-    int32_t OpenForMaterials(const char* editorName, C3dMaterial* object, uint8_t* result);
+    [[nodiscard]] int32_t OpenForMaterials(const char* editorName, C3dMaterial* object, uint8_t* result);
     int32_t OpenForTextures(const char* editorName, C3dTexture* texture, uint8_t* result);
     // An editor's preview view (cameras, shape) taken by the palette's preview, which shows the
     // work material on it again. 0 (nothing without a preview) or the view's error.
@@ -214,7 +215,8 @@ public:
     int32_t MergeTextures(CResourceEnv* source);
     int32_t ReadShaderFile(CResourceEnv* source);
     // The kind's thumbnail and description of from in source copied under to into target; 0.
-    int32_t CopyPresetExtras(CResourceEnv* source, CResourceEnv* target, int32_t from, int32_t to);
+    [[nodiscard]] int32_t CopyPresetExtras(
+        CResourceEnv* source, CResourceEnv* target, int32_t from, int32_t to);
     int32_t ExportMaterials(CResourceEnv* target);
     int32_t ExportTextures(CResourceEnv* target);
     int32_t ExportObjects(CResourceEnv* target);
@@ -235,13 +237,13 @@ public:
         const C2iVector& at, intptr_t window, CMenu*& chosen, int32_t& position);
     static void SetMenuTracker(FMenuTracker tracker);
     int32_t BuildTextureMenus();
-    int32_t ClearTextureMenus();
+    [[nodiscard]] int32_t ClearTextureMenus();
     // 26 when a preset was read into the work texture, 0 when nothing was chosen.
     int32_t PickTextureFromMenu(const C2iVector& at, intptr_t window, CMenu** submenu, int32_t* position);
     // A preset of the current texture collection, equally likely each, read into texture.
-    int32_t LoadRandomTexture(C3dTexture& texture);
+    [[nodiscard]] int32_t LoadRandomTexture(C3dTexture& texture);
     // Answers a waiting editor: "record undo", the copy, the result byte, the answer. False without one.
-    bool ApplyToEditor(bool flag);
+    [[nodiscard]] bool ApplyToEditor(bool flag);
     CMenu* TextureMenu() const { return m_textureMenu; }
     const std::vector<STxtMenu>& TextureSubmenus() const { return m_textureSubmenus; }
 
@@ -298,7 +300,7 @@ private:
         const std::string& root, bool user, const std::string& directory, std::string& folder) const;
     // A new empty collection named after the folder; the environment's code.
     int32_t CreateEmptyCollection_(const FSSpec& folder);
-    int32_t CollectionReadOnly_(bool& readOnly) const;
+    [[nodiscard]] int32_t CollectionReadOnly_(bool& readOnly) const;
     // The element (the texture too, when it is one) reads the preset at position with its
     // description's name; 6 without collection, 16 past the end, 9, or the reader's code.
     int32_t ReadPreset_(C3dBase& element, C3dTexture* texture, uint32_t position, int32_t& identity);

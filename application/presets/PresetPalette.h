@@ -42,9 +42,9 @@ public:
     ~CPresetPalette() override;
 
     // Every cell from the presets in view: thumbnails, frames of the marked ones, empty cells cleared.
-    virtual int32_t DrawGrid() = 0;
+    [[nodiscard]] virtual int32_t DrawGrid() = 0;
     // The thumbnail of the preset shown in cell into the grid picture; 0 or an error.
-    virtual int32_t DrawThumbnail(uint32_t cell) = 0;
+    [[nodiscard]] virtual int32_t DrawThumbnail(uint32_t cell) = 0;
     // One step of the heartbeat while shown.
     virtual int32_t Beat() = 0;
     // Nothing while input to the palette is blocked; else Beat.
@@ -70,16 +70,16 @@ public:
     int32_t ScrollByItems(const CUIMessage& message, bool repeat);
     // One row (6 presets) down or up when the table reaches that far, the thumb placed; with repeat
     // again every 20 ticks while the button is held.
-    int32_t ScrollRows(bool down, bool repeat);
+    [[nodiscard]] int32_t ScrollRows(bool down, bool repeat);
     // The grid moved by one row: the cells' pictures moved, only the new row drawn.
     int32_t ShiftGridRow(bool down);
-    int32_t PlaceScrollThumb();
+    [[nodiscard]] int32_t PlaceScrollThumb();
     // The thumb follows the held button; 26 without a preset table.
     int32_t DragScrollThumb();
     // A press on the scroll bar outside the thumb.
     int32_t PageScroll();
     // The scroll bar shown with more presets than cells, its thumb placed; else hidden.
-    int32_t UpdateScroller();
+    [[nodiscard]] int32_t UpdateScroller();
 
     // ---- The name and description fields ----
     // A click on "preset name" or "preset description" edits it: 26, or 0 without a current preset.

@@ -56,7 +56,7 @@ public:
     // filters; Return, Escape and keys of a field without the focus are left to the palette.
     static int32_t TextFieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
     // The text pointer over a focused edit's element, the arrow when it leaves: 26 inside.
-    static int32_t TextFieldPointerProc(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t TextFieldPointerProc(CElement* self, const C2iVector& point);
 
 private:
     static CPresetTextFields* FieldsOf_(const CElement* element);

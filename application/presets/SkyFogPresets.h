@@ -63,10 +63,11 @@ public:
 
     // ---- What the palette manager and the sky lab call ----
     void SetDialogs(CAddPreset* addDialog, CDeletePreset* deleteDialog);
-    int32_t SetDocWindow(CDocWindow* window);
-    int32_t SetSkyFogPalette(CSkyFogPalette* palette);
+    [[nodiscard]] int32_t SetDocWindow(CDocWindow* window);
+    [[nodiscard]] int32_t SetSkyFogPalette(CSkyFogPalette* palette);
     // The sky lab's link for one opening, then the work sky and preview sun from the lab's.
-    int32_t OpenFromSkyLab(const char* labGroup, C3dSky* labSky, C3dSunLight* labSun, int32_t* changeFlags);
+    [[nodiscard]] int32_t OpenFromSkyLab(
+        const char* labGroup, C3dSky* labSky, C3dSunLight* labSun, int32_t* changeFlags);
     // The work sky and the preview sun copied from sky and sun (the document's); the preview placed.
     int32_t OpenFromDocument(C3dSky* sky, C3dSunLight* sun);
     // The roots of the collection's folder: the data folder and the per-user store unless set
@@ -77,7 +78,7 @@ public:
     // ---- Closing and applying ----
     // "ok" (apply) or "cancel": the collection closed, the lab link cleared; 26 or the apply's error.
     int32_t Close(bool apply);
-    int32_t CloseCollection();
+    [[nodiscard]] int32_t CloseCollection();
     // The work sky and preview sun into the document's sky and sun light, keyed in automatic key
     // mode; 16 without a document window.
     int32_t ApplyToDocument();
@@ -86,17 +87,17 @@ public:
     static constexpr int32_t kFirstCloudDiffers = 2;
     static constexpr int32_t kSecondCloudDiffers = 4;
     // flags (null: none): kPresetCopied, with the bits of the cloud textures that differ.
-    int32_t CopyPresetTo(C3dSky& sky, C3dSunLight& sun, int32_t* flags);
+    [[nodiscard]] int32_t CopyPresetTo(C3dSky& sky, C3dSunLight& sun, int32_t* flags);
     // False without a lab link; else the two messages sent and the preset copied into the lab.
-    bool ApplyToSkyLab();
+    [[nodiscard]] bool ApplyToSkyLab();
 
     // ---- The grid's clicks, texts and scrolling ----
     // A press at local (the grid's coordinates): marks, the preset loaded and its texts shown; 0, or
     // 26 when nothing was loaded. Command and Shift outside popup tracking replace the preset's
     // thumbnail with the preview's picture.
-    int32_t ClickGrid(const C2iVector& local, bool shift, bool command);
+    [[nodiscard]] int32_t ClickGrid(const C2iVector& local, bool shift, bool command);
     // The edits closed; the texts written into the shown preset's description when they were edited.
-    int32_t EndTextEditing();
+    [[nodiscard]] int32_t EndTextEditing();
     // Follows the held button over the grid; the release applies the preset under the pointer to the
     // document. 0 or the apply's error.
     int32_t TrackPopup();
@@ -119,10 +120,10 @@ public:
     int32_t LoadPreset(C3dSky& sky, uint32_t position, int32_t& number);
     // The sky, its sun, thumbnail and description of the number leave env; the sky and the sun
     // together or neither. 9, or the code of reading the sky or the sun.
-    int32_t RemoveSkyPreset(int32_t number, CResourceEnv* env);
+    [[nodiscard]] int32_t RemoveSkyPreset(int32_t number, CResourceEnv* env);
     // Failures leave the preset without thumbnail or description; always 0.
-    int32_t WriteThumbnailAndDescription(int32_t number, CResourceEnv* env);
-    int32_t CopyPresetExtras(CSpoolSys* source, CResourceEnv* target, int32_t from, int32_t to);
+    [[nodiscard]] int32_t WriteThumbnailAndDescription(int32_t number, CResourceEnv* env);
+    [[nodiscard]] int32_t CopyPresetExtras(CSpoolSys* source, CResourceEnv* target, int32_t from, int32_t to);
     // The add dialog's "ok": 0, -43 without collection, the write's error, the table's code.
     int32_t AddPreset();
     int32_t DeleteSelectedPresets();
@@ -155,8 +156,8 @@ public:
     std::string FilterText(const char* list) const;
 
     // ---- The grid ----
-    int32_t DrawGrid() override;
-    int32_t DrawThumbnail(uint32_t cell) override;
+    [[nodiscard]] int32_t DrawGrid() override;
+    [[nodiscard]] int32_t DrawThumbnail(uint32_t cell) override;
     // Rows the scroll bar counts for n presets.
     static uint32_t RowsFor(uint32_t n) { return CPresetScrollBar::RowRange(n); }
     static int32_t ThumbHeightFor(uint32_t n) { return CPresetScrollBar::ThumbHeight(n); }
@@ -182,7 +183,7 @@ private:
     // sky palette updated; the push's or the apply's error.
     int32_t ApplyWithUndo_();
     // The sun of the number leaves env when there is one; 0 or the removal's error.
-    static int32_t RemoveSun_(CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t RemoveSun_(CResourceEnv* env, int32_t number);
 
     bool m_ready = false;
     CElement* m_buttons[6] = {};

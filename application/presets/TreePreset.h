@@ -18,7 +18,7 @@ inline constexpr const char* kTreePresetFolder = "Presets/Trees/";
 
 // The preset folder, made when missing (mode 0700). 0; otherwise the user is told -120, the answer
 // is 1 and folder keeps what it held.
-int32_t FindTreePresetFolder(CFileSp& folder);
+[[nodiscard]] int32_t FindTreePresetFolder(CFileSp& folder);
 // Writes the preset of tree to target through a complete temporary file beside it, which then
 // takes the target's place: a failure leaves no file where there was none and an existing target
 // as it was. 0, or 1 for a null tree, a tree with nothing to store, or a failed write.
