@@ -115,7 +115,7 @@ public:
     bool SetCameraRayMedium(C3dRay& ray) const;
     // The focal distance from the selected objects' box: 5 when the table cannot be held; 6 with the
     // previous distance kept when nothing is selected.
-    int32_t FocusOnObjects();
+    [[nodiscard]] int32_t FocusOnObjects();
     // The stored sample counts bounded for the patterns: superior and premium to 1 .. 16.
     void ClampSampleCounts();
 

@@ -45,9 +45,9 @@ public:
     // Keeps the outer boundaries of the union of the table's members.
     static void MergeOverlaps(CTable& table);
     // Intersection, then difference, applied to the plain table; clears the flags; 0.
-    int32_t Resolve();
-    int32_t ApplyIntersection();
-    int32_t ApplyDifference();
+    [[nodiscard]] int32_t Resolve();
+    [[nodiscard]] int32_t ApplyIntersection();
+    [[nodiscard]] int32_t ApplyDifference();
 
     // A crossing record kept for the length of the resolution (its address does not move); null when
     // memory runs out.
