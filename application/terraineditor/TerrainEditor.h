@@ -73,10 +73,10 @@ public:
     CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     ~CTerrainEditor() override;
 
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
     // Tab and the Control-letter commands (TerrainEditorKeys.cpp); other keys go to the strip, then
     // to the window. 0 not taken, 26 taken, or an error.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Control with a digit: the window at a preset size within the desktop ("0" the desktop); 26 when
     // it acted, else 0.
     int32_t ResizeToPreset(const CPlatformData& data);
@@ -111,7 +111,7 @@ public:
     // and the document is as it was.
     [[nodiscard]] int32_t ShowEditor(bool erase);
     // The strip's scale back to its start value, open or not; 0.
-    int32_t ResetTimeScale();
+    [[nodiscard]] int32_t ResetTimeScale();
     float SecondsPerPixel() const { return m_timeControls.SecondsPerPixel(); }
     // A new document: the kept source terrains and the filtered picture go, the tab and the
     // pictures tab's settings are back at their start values.
@@ -124,11 +124,11 @@ public:
     int32_t CloseEditor(const CUIMessage& message);
 
     // --- The elevation box's tabs and the picture sources ---
-    int32_t ShowElevationTab();
-    int32_t ShowFilteringTab();
-    int32_t ShowPicturesTab();
+    [[nodiscard]] int32_t ShowElevationTab();
+    [[nodiscard]] int32_t ShowFilteringTab();
+    [[nodiscard]] int32_t ShowPicturesTab();
     // which 0 source 0, 1 source 1, 2 both; without redraw the elements are not redrawn.
-    int32_t UpdatePictureSources(int32_t which, uint8_t redraw);
+    [[nodiscard]] int32_t UpdatePictureSources(int32_t which, uint8_t redraw);
 
     // The deep texture editor came back accepted: a picture painted for the terrain becomes its
     // elevations as one undoable step; after the terrain's texture was edited the edit is written back
@@ -147,14 +147,15 @@ public:
     // The 2D preview redrawn (redraw2d) and, with update, the 3D preview brought up to the terrain
     // (null: the working terrain), at full quality or quickly; an auto-rotating 3D preview turns a
     // step first, at most every 5 ticks. 0 or the 3D preview's error.
-    int32_t RefreshPreviews(bool update = true, bool fullQuality = false, bool redraw2d = true,
+    [[nodiscard]] int32_t RefreshPreviews(bool update = true, bool fullQuality = false, bool redraw2d = true,
         C3dHeightField* terrain = nullptr);
     // A change the 3D preview shows quickly: the full-quality redraw follows once the user rested.
     static void MarkPreviewPending();
     // The software 3D preview drawn from the terrain (null: the working terrain): with detail (and
     // neither Control held nor live update) at its own size and with shadows, else from 128 cells;
     // turned and tilted by the pixels of a drag first. The ray-traced preview starts again. 0 or 9.
-    int32_t Refresh3DPreview(C3dHeightField* terrain, bool detail, int32_t headingPixels, int32_t tiltPixels);
+    [[nodiscard]] int32_t Refresh3DPreview(
+        C3dHeightField* terrain, bool detail, int32_t headingPixels, int32_t tiltPixels);
     // The settings kept between runs in the preferences block: with restore (and the block asking for
     // restoring) the 3D mode, the brush, the tab, the preview switches and the sizes the user chose
     // taken from it (the set-up then gives the previews those sizes); else those stored into it. An
@@ -169,7 +170,7 @@ public:
     void CaptureLayout(SLayout& layout) const;
     void ApplyLayout(const SLayout& layout);
     // The user's layout into the per-user store; 9 or the store's result.
-    int32_t SaveUserLayout();
+    [[nodiscard]] int32_t SaveUserLayout();
     // The user's layout from the per-user store applied; 6 when there is none, 2 for a damaged one.
     int32_t LoadUserLayout(bool followWindows = false);
     // The layout as the user's preset for the window's size, in the per-user presets file; 0 or the
@@ -177,7 +178,7 @@ public:
     int32_t SaveLayoutPreset();
     // The preset for the window's size (heights between 600 and 768 read as 800 x 600, below 600 as
     // 640 x 480), the user's presets before the installed ones; 0 also without one.
-    int32_t LoadLayoutPreset(bool followWindows = false);
+    [[nodiscard]] int32_t LoadLayoutPreset(bool followWindows = false);
     // The preset's name for a window size: snapped for loading.
     static std::string LayoutPresetName(int32_t width, int32_t height, bool snap);
     // The spool procedure of stored layouts: the words big-endian in the file, native in memory.
@@ -217,11 +218,11 @@ public:
     bool PreviewSize2dChosen() const { return m_b2dSizeChosen != 0; }
     bool PreviewSize3dChosen() const { return m_b3dSizeChosen != 0; }
     // The 2D panel's back panel shown or hidden with the state icon; 0.
-    int32_t ToggleBackPanel();
+    [[nodiscard]] int32_t ToggleBackPanel();
     // The part of the terrain under the crop square stretched over the grid, or (fit) the whole
     // terrain shrunk into the square and the rest cleared, as one undoable step. 0; 1 when the step
     // cannot begin, a terrain has no elevations or the square covers no cell; 9; a key's error.
-    int32_t ApplyCrop(bool fit);
+    [[nodiscard]] int32_t ApplyCrop(bool fit);
     // A press on the 2D preview while the crop square is shown: with a handle of the hover, the square
     // dragged by it (handled), else nothing. 0 or a refresh's error.
     int32_t DragCrop(const CUIMessage& press, int32_t W, bool& handled);
@@ -345,7 +346,7 @@ public:
     // terrain (made a copy of the before terrain first) into the working terrain. 0, 9, or a copy's error.
     int32_t FilterIntoResult(int32_t code, C3dHeightField* source);
     // The result terrain shaped from the before terrain: A is (value, 0) after a Space press, else (0, 0).
-    int32_t ShapeIntoResult(int32_t code, int32_t value);
+    [[nodiscard]] int32_t ShapeIntoResult(int32_t code, int32_t value);
     // The one-level undo: the working and before terrains exchange their maps; with keys recorded the
     // clock goes back to the step's time and the working terrain is keyed there. 0 or the first error.
     int32_t UndoLastStep();
@@ -412,7 +413,7 @@ public:
     // its change finished, a key at the current time (26). 0, 26 or the first error.
     int32_t HandleTimeLineRequest(int32_t request);
     // Item index of "errors and warning" shown to the user; 0, or 1 without that item.
-    int32_t ShowWarning(uint32_t index) const;
+    [[nodiscard]] int32_t ShowWarning(uint32_t index) const;
     // One step of a button's pulse towards its picture offset places on (the blend shown on the
     // element, ignoreAlpha without its alpha). 0; 6 without the pictures; 9.
     static int32_t ButtonFadeStep(CImElement* button, int32_t offset, bool ignoreAlpha);
@@ -546,7 +547,7 @@ private:
     // The colour map into the working terrain's table, keyed. 0 or the error.
     int32_t TakeColorMap_();
     // The band into the working terrain where it differs, each limit keyed; 0 or the first error.
-    int32_t StoreBand_();
+    [[nodiscard]] int32_t StoreBand_();
     // The bracket area's colour strip dragged up and down for the offset (Alt: reset), and its band:
     // a bracket or the whole band dragged (Alt: the whole range). 0 or 1.
     int32_t DragColorOffset_(CElement* self, const C2iVector& pressed, bool alt);
@@ -567,7 +568,7 @@ private:
     // zoom and height scale come back. 0 or the first error.
     int32_t PreviewFilterIn3d_(const CUIMessage& press);
     // The curve picture drawn in the 2D preview's colours; false when it cannot be.
-    bool DrawCurvePicture_();
+    [[nodiscard]] bool DrawCurvePicture_();
     // "filter smooth": smoothed once, then again as long as the button is held.
     int32_t SmoothCurveWhileHeld_();
     // "filter apply": the curve applied within the band (and the crop square) as one undoable step.
@@ -589,9 +590,9 @@ private:
     // The terrain a source of kind 2 or 3 takes its elevations from; null for other kinds.
     const C3dHeightField* SourceTerrain_(int32_t source) const;
     // The channels 7 .. 11 of the working terrain at the time into the offset, band and table.
-    int32_t EvaluateChannels_(double time);
+    [[nodiscard]] int32_t EvaluateChannels_(double time);
     // One presentation frame over the ground or the background picture, shown at frame.
-    int32_t DrawPresentationFrame_(const CiRect& frame, bool detail, CImage* background);
+    [[nodiscard]] int32_t DrawPresentationFrame_(const CiRect& frame, bool detail, CImage* background);
     // Until input is in the queue or the application's clock reaches its next tick, asleep.
     static void WaitForInputOrTick_(CAppl& appl);
     // The layout record of the store's block, or of a preset; 2 for a record of another length.
@@ -623,7 +624,7 @@ private:
     int32_t AfterChange_(bool brushCopies);
     // When the document records keys: the duration reaches the current time and the working terrain's
     // track alone is keyed there, the strip's range and key light redrawn. 0 or the first error.
-    int32_t RecordKey_(int32_t track);
+    [[nodiscard]] int32_t RecordKey_(int32_t track);
     // The working terrain's colour table has no keys yet.
     bool HasNoColorKeys_() const;
     // A menu of the interface file made for one showing; null with the error in code.
