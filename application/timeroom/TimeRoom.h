@@ -139,7 +139,7 @@ public:
     // Shown modally and full-screen over the current document; nothing when the canvas is not valid.
     void Open(CElement* opener);
     // Refits the window to the desktop; 0.
-    int32_t HandleResume(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleResume(CPlatformData* data) override;
     // Only while visible: the room's own elements' kind-1 messages and "time room" from other windows
     // go to HandleElementMessage, the rest to the base.
     int32_t HandleUIMessage(const CUIMessage& message) override;
@@ -147,7 +147,7 @@ public:
     // action's error.
     int32_t HandleElementMessage(const CUIMessage& message);
     // The room's keys: 0 when not for the room, 26 when taken, an error, or the base's answer.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Closing on "ok": 26, or the error of a step that keeps the room open.
     int32_t Close(const CUIMessage& message);
     // Rows made until as many as the timeline area holds at 20 pixels exist or one fails.

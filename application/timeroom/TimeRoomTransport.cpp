@@ -60,7 +60,7 @@ int32_t CTimeRoom::Settle_(CTLInfoList* list)
 int32_t CTimeRoom::GoTo_(double seconds)
 {
     const CAutoKeyOn hold(m_pAnim);
-    static_cast<void>(m_pAnim->SetCurrentTime(&seconds, false));
+    m_pAnim->SetCurrentTime(&seconds, false);
     UpdateAfterTimeChange(true, 1, nullptr);
     const int32_t r = Settle_(&m_tlInfo);
     return r != kErrNone ? r : kUITaken;
@@ -187,7 +187,7 @@ int32_t CTimeRoom::TogglePlay(bool stopOnly)
     }
     const auto rewind = [this] {
         const double start = m_pAnim->RangeStartTime();
-        static_cast<void>(m_pAnim->SetCurrentTime(&start, false));
+        m_pAnim->SetCurrentTime(&start, false);
         if (m_pScaleImage != nullptr)
             static_cast<void>(m_pScaleImage->Invalidated(0));
     };
@@ -258,7 +258,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         if (mode == 1) {
             if (!frames) {
                 const double t = std::max(0.0, m_pAnim->CurrentTime() + seconds);
-                static_cast<void>(m_pAnim->SetCurrentTime(&t, false));
+                m_pAnim->SetCurrentTime(&t, false);
             } else if (steps != 0) {
                 const int32_t f = int32_t(m_pAnim->CurrentFrame()) + steps;
                 m_pAnim->SetCurrentFrame(f < 1 ? 0 : f);
@@ -298,7 +298,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     if (mode == 1 && m_bPlaying != 0) {
         const double t
             = std::clamp(m_pAnim->CurrentTime(), m_pAnim->RangeStartTime(), m_pAnim->RangeEndTime());
-        static_cast<void>(m_pAnim->SetCurrentTime(&t, false));
+        m_pAnim->SetCurrentTime(&t, false);
     } else if (mode == 1) {
         UpdatePreview({.setTime = m_bLivePreview == 0, .drawNow = false});
         if (m_bLivePreview == 0) {
