@@ -84,7 +84,7 @@ public:
     // controls, the material lab's closing, then the window. 26 when taken.
     int32_t HandleUIMessage(const CUIMessage& message) override;
     // An open value popup is committed first.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
 
     // --- The document window's object editor ---
     int32_t SetUp() override;
@@ -152,12 +152,12 @@ public:
     void ApplyTreeShapePreset(CPresetFile& preset);
     // The list's meshes replaced by the one mesh of the block; false, the list as it was, when the
     // block makes no mesh (a face index outside its table among others).
-    static bool ReadLeafMeshBlock(CMeshBlock& block, CLeafShapeList& list);
+    [[nodiscard]] static bool ReadLeafMeshBlock(CMeshBlock& block, CLeafShapeList& list);
     // The material's bytes into material (none: nothing); false when they do not read.
-    static bool ReadMaterialBlock(CDataBlock& block, C3dMaterial* material);
+    [[nodiscard]] static bool ReadMaterialBlock(CDataBlock& block, C3dMaterial* material);
     // Four control points (missing ones zero) as the working set's branch curve, unless the curve
     // leaves the unit square; false then.
-    bool ReadBranchCurveBlock(CVectorListBlock& block);
+    [[nodiscard]] bool ReadBranchCurveBlock(CVectorListBlock& block);
     // A deep copy of source holding one reference; false for a null argument or a mesh that cannot
     // be made.
     static bool CopyLeafShapeList(const CLeafShapeList* source, CLeafShapeList** copy);
