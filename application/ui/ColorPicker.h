@@ -54,7 +54,7 @@ public:
 
 private:
     int32_t MakeWhiteImage_(CImElement* element, CImage*& image);
-    int32_t MakeMarker_();
+    [[nodiscard]] int32_t MakeMarker_();
     int32_t BindValueField_(int32_t i);
     void FillBox_(uint32_t colour, bool whole);
 

@@ -38,7 +38,7 @@ public:
     int32_t HandleUIMessage(const CUIMessage& message) override;
     // Only the cancel button: held, it shows; released, the dialog hides and 26 is answered. Any
     // other press answers 0.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
 
     // On every layer of the bar: the slider picture's left part, user datum 0 percent of its width,
     // copied into the colour channels (the render image keeps its alpha).

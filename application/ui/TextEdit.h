@@ -65,7 +65,7 @@ public:
     // Repaints when shown and selects everything (or puts the caret at the end). True.
     bool Redraw(bool selectAll);
     // Calls the notification function with a key record of the message.
-    int32_t Notify(uint32_t message, uint32_t key, int32_t lParam);
+    [[nodiscard]] int32_t Notify(uint32_t message, uint32_t key, int32_t lParam);
 
     bool HasFocus() const;
     CTextField* Field() const { return m_field.get(); }

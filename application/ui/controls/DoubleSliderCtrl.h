@@ -23,7 +23,7 @@ public:
 
     // The popup's answer for the value being typed; 26 when taken, else 0.
     int32_t OnMessage(const CUIMessage& message) override;
-    int32_t Attach(
+    [[nodiscard]] int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function) override;
     void SetMaximum(const float& maximum) override;
     void SetMinimum(const float& minimum) override;

@@ -25,7 +25,7 @@ public:
     int32_t OnMessage(const CUIMessage& message) override;
     void Refresh() override;
     // Binds SliderProc to the element of that name; 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
     virtual float Maximum() const { return m_maximum; }
     // Clamps the value into the new range and redraws it, firing nothing.

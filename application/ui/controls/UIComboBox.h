@@ -28,7 +28,7 @@ public:
     // 0, otherwise PopUp.
     int32_t OnMessage(const CUIMessage& message) override;
     // Binds ClickProc to the element of that name; 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
 
     void SetMenuRes(CResourceEnv* env, int32_t id);

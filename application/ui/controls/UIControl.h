@@ -78,7 +78,7 @@ protected:
         CUIHostCanvas* canvas, CElement* parent, const char* name, CElement::FButton button);
     // The steps every Attach shares after binding.
     void Record(CUIHostCanvas* canvas, CElement* parent, ChangeFunction function);
-    int32_t Fire(int32_t code) { return FireCallback(code, 0, 0, this); }
+    [[nodiscard]] int32_t Fire(int32_t code) { return FireCallback(code, 0, 0, this); }
 
 private:
     int32_t m_id = 0;

@@ -32,7 +32,7 @@ public:
     void Refresh() override;
     // Finds the element of that name among the parent's descendants (the canvas's tree without a
     // parent), binds its parts and lays them out; the bar stays hidden. 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
     virtual void BindParts();
     virtual void UpdateState(float unused, bool invalidate);
