@@ -113,7 +113,7 @@ public:
     [[nodiscard]] int32_t UseObjectCopy(C3dObject* object, bool reframe);
     [[nodiscard]] int32_t UseLabObject(uint32_t command);
     // 1 with nothing shown.
-    int32_t PlaceForSkyPreview();
+    [[nodiscard]] int32_t PlaceForSkyPreview();
     void FrameObject(bool sceneCamera);
     void SetupObjectCamera(bool fromBounds);
     void SetGroundHidden(bool hidden);
