@@ -48,7 +48,7 @@ public:
     void Project(C3dDraw& view);
     // Faces in dark grey, corners in black.
     [[nodiscard]] int32_t Draw(C3dDraw& view) override;
-    int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
     [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point) override;
     // Ends the gesture's manipulations (a unit-size press applies its own now); 1, so that the
     // manipulator goes on to end the change.
@@ -77,8 +77,8 @@ public:
     CDynTable<SOrigObjInfo>* m_pOrigInfo = nullptr;
 
 private:
-    int32_t TurnCorner_(int32_t dx, int32_t dy);
-    int32_t TurnFace_(C3dDraw& view, int32_t dx);
-    int32_t Resize_(int32_t dx);
+    [[nodiscard]] int32_t TurnCorner_(int32_t dx, int32_t dy);
+    [[nodiscard]] int32_t TurnFace_(C3dDraw& view, int32_t dx);
+    [[nodiscard]] int32_t Resize_(int32_t dx);
     void DeleteManipulations_();
 };

@@ -56,7 +56,7 @@ public:
 
 private:
     // The copy inserted in time order, the timeline made first when the track lost it.
-    int32_t PutBack_(const SKeyUndoRecord& record);
+    [[nodiscard]] int32_t PutBack_(const SKeyUndoRecord& record);
 
     CDynTable<SKeyUndoRecord> m_records {CDynParms(0, 32)};
     uint32_t m_nKind = 0;

@@ -24,7 +24,7 @@ public:
     static void Release();
 
     // 9 when the table cannot grow; appending a handle already in it does nothing.
-    int32_t Add(CTrajectoryHandle* handle);
+    [[nodiscard]] int32_t Add(CTrajectoryHandle* handle);
     // Nothing for a handle not in the selection.
     void Remove(CTrajectoryHandle* handle);
     // The handle's place in the order, kNone when it is not selected.

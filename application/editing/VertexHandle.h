@@ -27,7 +27,7 @@ public:
     // the vertex, the object, the spare byte, the drag's state and the dragging byte.
     CGrabHandle* CopyTo(CGrabHandle* handle) override;
     // 1 when the accessor does not open or has no record.
-    int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
     // 1 when not dragging or the accessor does not open; else its release's result.
     [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point) override;
     [[nodiscard]] int32_t ButtonUp(intptr_t word1, intptr_t word2) override;

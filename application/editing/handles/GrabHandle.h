@@ -34,7 +34,7 @@ public:
     // ground; nothing when inactive. 0.
     [[nodiscard]] virtual int32_t Draw(C3dDraw& view);
     // 0 takes the press (the handle becomes the manager's active handle).
-    virtual int32_t ButtonDown(C3dDraw& view, const C2iVector& point) = 0;
+    [[nodiscard]] virtual int32_t ButtonDown(C3dDraw& view, const C2iVector& point) = 0;
     [[nodiscard]] virtual int32_t Drag(C3dDraw& view, const C2iVector& point) = 0;
     [[nodiscard]] virtual int32_t ButtonUp(intptr_t word1, intptr_t word2) = 0;
     virtual int32_t OnEnter(C3dDraw& view, const C2iVector& point) = 0;
