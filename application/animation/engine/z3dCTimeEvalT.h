@@ -19,5 +19,5 @@ public:
     }
 
     // data.key0 is never null.
-    virtual int32_t InterpolateValue(V& out, const z3dCEvalDataT<K>& data) = 0;
+    [[nodiscard]] virtual int32_t InterpolateValue(V& out, const z3dCEvalDataT<K>& data) = 0;
 };

@@ -73,7 +73,7 @@ public:
         return Traits::Equal(m_keys[i].value, m_keys[j].value) ? 1 : 0;
     }
 
-    int32_t DuplicateSelectedKeys() override
+    [[nodiscard]] int32_t DuplicateSelectedKeys() override
     {
         if (m_selectedCount == 0)
             return 0;
@@ -94,7 +94,7 @@ public:
     // Writes the value at a scene time into the target: clamped to the keys, cycled, remapped by the
     // curve, then the key at or before it and its evaluator (none: the key's value, a step).
     // changed is 1 when there are keys. 9 without key storage, 16 without a target.
-    int32_t Evaluate(double time, int32_t& changed) override
+    [[nodiscard]] int32_t Evaluate(double time, int32_t& changed) override
     {
         changed = 0;
         const uint32_t n = m_keys.Count();
@@ -116,7 +116,7 @@ public:
 
     // Keys the target's value at the local time of a scene time (cycled, and through the curve inside
     // the key range), unless the key there already holds it. added is 1 when a key was made.
-    int32_t AddKeyAt(double time, bool& added) override { return AddKey_(time, true, added); }
+    [[nodiscard]] int32_t AddKeyAt(double time, bool& added) override { return AddKey_(time, true, added); }
     // The same without the curve.
     int32_t AddKeyAtLocalTime(double time, bool& added) override { return AddKey_(time, false, added); }
 
@@ -167,7 +167,7 @@ public:
     }
 
     // Removes the keys within kSameTime of key's time that hold its value; 6 when there is none.
-    int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override
+    [[nodiscard]] int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override
     {
         const K& match = static_cast<const K&>(key);
         if (m_keys.Count() == 0)
@@ -187,7 +187,7 @@ public:
         return removed ? 0 : kErrNotFound;
     }
 
-    int32_t RemoveKey(uint32_t index) override
+    [[nodiscard]] int32_t RemoveKey(uint32_t index) override
     {
         if (index >= m_keys.Count())
             return kErrMemory;
@@ -241,7 +241,7 @@ public:
     }
 
     // Stores time, flags and value at index without restoring the order; 9 for an index past the keys.
-    int32_t SetKey(uint32_t index, const z3dCKeyframeBase& key) override
+    [[nodiscard]] int32_t SetKey(uint32_t index, const z3dCKeyframeBase& key) override
     {
         if (index >= m_keys.Count())
             return kErrMemory;
@@ -251,7 +251,7 @@ public:
 
     // A copy of key before the first later key, or before a key at the same time; 9 when the table
     // cannot grow.
-    int32_t InsertKey(const z3dCKeyframeBase& key) override
+    [[nodiscard]] int32_t InsertKey(const z3dCKeyframeBase& key) override
     {
         K copy = CopyOf_(static_cast<const K&>(key));
         const int32_t at = KeyIndexAt(copy.time, true);
@@ -265,7 +265,7 @@ public:
     }
 
     // Stores key (time, flags, value) over the key at its time, or as a new key; 9 when none can be made.
-    int32_t PutKey(const z3dCKeyframeBase& key, bool& created) override
+    [[nodiscard]] int32_t PutKey(const z3dCKeyframeBase& key, bool& created) override
     {
         const K& source = static_cast<const K&>(key);
         K* slot = KeyAtOrNew_(source.time, created);
@@ -275,7 +275,7 @@ public:
         return 0;
     }
 
-    int32_t NewEmpty(z3dCTimelineBase*& out) override
+    [[nodiscard]] int32_t NewEmpty(z3dCTimelineBase*& out) override
     {
         auto* timeline = new z3dCTimelineT;
         if (timeline == nullptr)
@@ -290,7 +290,7 @@ public:
 
     // Copies cycle mode, evaluator (shared), curve (an owned copy) and every key into target, a new
     // timeline when null. On failure the target is deleted and null. 14 for a target of another type.
-    int32_t CloneInto(z3dCTimelineBase*& target) override
+    [[nodiscard]] int32_t CloneInto(z3dCTimelineBase*& target) override
     {
         if (target == nullptr) {
             z3dCTimelineBase* made = nullptr;
@@ -317,7 +317,7 @@ public:
     }
 
 protected:
-    static int32_t Discard_(z3dCTimelineBase*& target, int32_t code)
+    [[nodiscard]] static int32_t Discard_(z3dCTimelineBase*& target, int32_t code)
     {
         delete target;
         target = nullptr;
@@ -400,7 +400,7 @@ protected:
         return &m_keys[at];
     }
 
-    int32_t AddKey_(double time, bool throughCurve, bool& added)
+    [[nodiscard]] int32_t AddKey_(double time, bool throughCurve, bool& added)
     {
         added = false;
         if (m_target == nullptr)
