@@ -127,7 +127,7 @@ int32_t CExportRender::SetupElements(CResourceEnv* resEnv)
     m_infoText1 = dynamic_cast<CTxElement*>(found);
     static_cast<void>(FindAndBindElement(kInfoText2, found, nullptr, nullptr, nullptr));
     m_infoText2 = dynamic_cast<CTxElement*>(found);
-    m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, 1, FieldKeyProc);
+    static_cast<void>(m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, 1, FieldKeyProc));
     m_fields.SetCurrent(m_fields.Field(kSizeX));
     return kErrNone;
 }

@@ -76,12 +76,12 @@ public:
 
     // The tree's error, 6 when an element is missing, 9 when the menu cannot be made, the menu's or
     // an edit's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Every value refreshed from the document, then shown modally with the active time field's text
     // selected. The set-up's error, 16 without a document window, else 0.
-    int32_t Open(uint8_t erase = 0);
+    [[nodiscard]] int32_t Open(uint8_t erase = 0);
     // 26 when taken, 0 when not, else an error code.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The kind-1 messages of the group "make movie" while the dialog is shown.
     int32_t HandleDialogMessage(const CUIMessage& message);
 

@@ -114,7 +114,7 @@ int32_t CReplicate::SetupElements(CResourceEnv* resEnv)
         if (FindAndBindElement(name, found, nullptr, nullptr, nullptr) == kErrNone
             && !CNumberFields::EditOf(found))
             CreateTextField(found);
-    m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, kCentred, ReplicateFieldKey);
+    static_cast<void>(m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, kCentred, ReplicateFieldKey));
     m_countElement = m_fields.IndexOf(kFieldNames[kQuantity]) == 0 ? m_fields.Field(0) : nullptr;
     m_fields.SetCurrent(m_countElement);
     if (const CTextEdit* edit = CNumberFields::EditOf(m_countElement); edit && !edit->HasFocus())

@@ -23,7 +23,7 @@ public:
     ~CSaveNewTexture() override;
 
     // The tree's error; missing elements and a field that cannot be made are passed over.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The edit over the element, kept as its user datum 3; 9 when its window cannot be made (the
     // dialog then has no field).
     [[nodiscard]] int32_t CreateTextField(CElement* element);
@@ -35,7 +35,7 @@ public:
     bool Repaint(const CiRect* rect) override;
     // Hidden: 0. The field's message: 26, an empty name as it is, a longer one than 31 characters
     // cut with a beep. The rest goes to the base.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // The field's procedures.
     static int32_t NameFieldClick(
