@@ -126,8 +126,8 @@ public:
     ~CEditLight() override;
     static CEditLight* Instance() { return s_pEditLight; }
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
 
@@ -141,7 +141,7 @@ public:
     // saves the clock and links the strip. 9 when a copy cannot be made (the lights before it stay).
     [[nodiscard]] int32_t BeginEditing();
     // light -> values; 1 for a radial light, else 0, or the material copy's error.
-    static int32_t ReadLight(const C3dLight& light, SLightValues& values);
+    [[nodiscard]] static int32_t ReadLight(const C3dLight& light, SLightValues& values);
     // The kind's edge softness into values; 1 for a radial light, else 0.
     [[nodiscard]] static int32_t ReadSoftness(const C3dLight& light, SLightValues& values);
     // Whether a change lets the memory dot's highlight go: a recalled dot stays lit until the values
@@ -177,9 +177,9 @@ public:
     static void ClearDotHighlight();
     // A gradient file's first gradient becomes the gradient: 0 cancelled, 26 loaded, 2 for a file
     // without a gradient, the reader's error; the gradient is kept on every failure.
-    int32_t ImportGradient();
+    [[nodiscard]] int32_t ImportGradient();
     // The library's current picture as the gel: 26, 15 without a material, 9, or the texture's error.
-    int32_t ApplyPictureGel();
+    [[nodiscard]] int32_t ApplyPictureGel();
     // The gel buttons' looks from the preview light's gel: the picture button or the material button
     // at image 2 while the gel is on, both at 0 while it is off.
     void UpdateGelButtons(bool redraw);
@@ -195,13 +195,13 @@ public:
     // Passes until the preview is complete; 0 or the first pass error.
     int32_t RenderPreviewFully();
     // Menu 1220 at the desktop point: quality and scene. 0 or the menu's error.
-    int32_t RunOptionsMenu(const C2iVector& point);
+    [[nodiscard]] int32_t RunOptionsMenu(const C2iVector& point);
     // The preview light (and with the document scene the preview's scene) at time t, the values
     // read back and shown.
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed);
     int32_t StripTimeChanged(double time, bool restart);
     // The strip's queries (CTimeControls::EQuery): 0, 26 or an error.
-    int32_t StripCommand(int32_t code);
+    [[nodiscard]] int32_t StripCommand(int32_t code);
     // The source's softness timeline (channel 15, and 16 between cube and pyramid lights) replaces
     // the target's when both keep it in the same kind of value; nothing for a radial light. 0 or the
     // clone's error.
@@ -220,7 +220,7 @@ public:
     // Stores v (or the value plus v) in the control of that index, shows it and with apply applies.
     void SetControlValue(int32_t control, float value, bool relative, bool apply);
     // The control of that name and its current value; 6 when none has it.
-    int32_t ControlForName(const char* name, CElement*& control, float& value) const;
+    [[nodiscard]] int32_t ControlForName(const char* name, CElement*& control, float& value) const;
     float ControlValue(int32_t control) const;
     void DragAdjust(const C2iVector& start, CElement* horizontal, CElement* vertical);
     // The popup on the first active control from index on; 26, or 0 when none is active.
@@ -256,11 +256,11 @@ public:
     CElement* Find(const char* name) const;
 
 private:
-    int32_t Open_();
+    [[nodiscard]] int32_t Open_();
     int32_t Close_(bool accepted);
     int32_t HandleControlMessage_(const CUIMessage& message);
     int32_t HandleTyped_(const CUIMessage& message);
-    int32_t BindControls_();
+    [[nodiscard]] int32_t BindControls_();
     void SetShadowsShown_(bool redraw);
     // The gradient colour kind on or the uniform one, its controls shown or hidden with it.
     void ShowGradientOn_(bool on);
@@ -277,14 +277,14 @@ private:
     template<typename Fn> void ForAppliedLights_(Fn fn);
     // After a change reached the lights: the dot, the clock, the preview and the previous values.
     void AfterApplying_(EDotHighlight dot);
-    int32_t SetupPreviewElement_();
+    [[nodiscard]] int32_t SetupPreviewElement_();
     // At closing: the preview back on its own scene, its picture grey.
     void ClosePreview_();
     // After a gel was given to the lights: gel on, then the lights keyed or the values applied.
     void GelTaken_();
     void FollowTimeOrApply_();
-    int32_t OpenGelEditor_(bool presets);
-    int32_t OpenPictureGel_();
+    [[nodiscard]] int32_t OpenGelEditor_(bool presets);
+    [[nodiscard]] int32_t OpenPictureGel_();
     int32_t HandleAnswer_(const CUIMessage& message);
     // The lights a strip command works on: the preview light, then the edited lights but suns.
     template<typename Fn> void ForStripLights_(Fn fn);
