@@ -41,9 +41,9 @@ public:
 
     // The point in the view area's coordinates: the cell under it is selected, extended to (Shift)
     // or toggled (Control); beside every cell everything is cleared and the anchor goes to (0, 0).
-    virtual int32_t HandleClick(const C2iVector& point);
+    [[nodiscard]] virtual int32_t HandleClick(const C2iVector& point);
     // Every cell the grid's active area meets, each with the grid's origin on its top-left corner.
-    virtual int32_t Draw(CImage* grid);
+    [[nodiscard]] virtual int32_t Draw(CImage* grid);
     // clear: every cell to 0; else every cell to 2. Then Invalidate.
     virtual void SelectAll(bool clear);
     // The cell's data as text, in the colours of its state.
@@ -63,19 +63,19 @@ public:
     [[nodiscard]] virtual int32_t SetCellState(int32_t column, int32_t row, uint8_t state) = 0;
     virtual uint8_t* CellData(int32_t column, int32_t row) = 0;
     virtual int32_t SetCellData(int32_t column, int32_t row, const uint8_t* data) = 0;
-    virtual int32_t AddRow(const uint8_t* data) = 0;
+    [[nodiscard]] virtual int32_t AddRow(const uint8_t* data) = 0;
     virtual int32_t RemoveRow(int32_t column, int32_t row) = 0;
     // The column and row counts from the subclass's data.
     virtual int32_t Recount() = 0;
 
     // Binds the container's descendant "viewarea" (its error when missing): its drawing and click
     // procedures, the list in its user datum 0, every column template hidden.
-    int32_t Attach(CElement* container);
+    [[nodiscard]] int32_t Attach(CElement* container);
     // A palette's list in its element "list area": Attach with a click redrawing the row, the style and
     // colours "list area" of the resource file (when given), the push buttons of that name bound to
     // the opacity button, and the scroll bar "scrollbar" attached with its callback, its page the
     // visible rows. 0, the attaching error, or 6 for a missing button or bar.
-    int32_t SetUpInPalette(CUIHostCanvas& palette, CElement* container, CResourceEnv* resEnv,
+    [[nodiscard]] int32_t SetUpInPalette(CUIHostCanvas& palette, CElement* container, CResourceEnv* resEnv,
         std::initializer_list<const char*> buttons, CUIScrollBar& scrollBar,
         CUIControl::ChangeFunction onScroll);
     // Owned from here on; alignment: 0 centred, 1 right or bottom, other values left or top; (-1, 1)

@@ -29,9 +29,9 @@ public:
     ~CNetRenderManager() override;
 
     // The tree, "hide", the list and its buttons and scroll bar; the first error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleElementMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleElementMessage(const CUIMessage& message);
     [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // The base repaint, one at a time in the process.
     bool Repaint(const CiRect* rect) override;
