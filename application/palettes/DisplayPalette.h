@@ -53,8 +53,8 @@ public:
     // Saves the settings into the preferences block.
     ~CDisplayPalette() override;
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
 
     void SetColorPicker(CColorPicker* picker) { m_pColorPicker = picker; }
@@ -107,7 +107,7 @@ public:
     static int32_t PanPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t DepthCueDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t MenuPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RenderModePress(
+    [[nodiscard]] static int32_t RenderModePress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t ToolHover(CElement* self, const C2iVector& point);
     static int32_t ButtonHover(CElement* self, const C2iVector& point);
@@ -119,7 +119,7 @@ public:
     // A click on the render-mode icon, and its display-type popup at a desktop point, with the
     // display word w of the press and the kernel context kind r (0: the kernel display is in use).
     int32_t ModeClick(CDocWindow& window, uint32_t w, int32_t r);
-    int32_t ModePopup(CDocWindow& window, uint32_t w, int32_t r, const C2iVector& at);
+    [[nodiscard]] int32_t ModePopup(CDocWindow& window, uint32_t w, int32_t r, const C2iVector& at);
 
 protected:
     void Beat_() override { DisplayBeat(); }
@@ -131,7 +131,7 @@ private:
     static void Changed_(CDocWindow& window);
     static bool F5Down_();
     // The hover look: drawn at max(o, least), the stored opacity o kept.
-    static int32_t Hover_(CElement* self, const C2iVector& point, float least, int32_t inside);
+    [[nodiscard]] static int32_t Hover_(CElement* self, const C2iVector& point, float least, int32_t inside);
     // The drawing's three resolutions from the indices, and the geometry rebuilt with them; false
     // when the preview screen refused them.
     bool Rebuild_(CDocWindow& window);

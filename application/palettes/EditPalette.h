@@ -47,8 +47,8 @@ public:
     [[nodiscard]] int32_t SetDocWindow(CDocWindow* window);
     CDocWindow* DocWindow() const { return m_pDocWindow; }
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // Replaces every selected object (from the last to the first; groups member by member; not
     // cameras or paths) by the kind the name of a conversion child names. Whatever was converted
@@ -59,7 +59,7 @@ public:
     static int32_t AlignMode(const char* name);
 
     // The option menus at a desktop point; 26 (a menu that cannot be built: its error).
-    int32_t ShowOptionsMenu(const C2iVector& at, const char* name);
+    [[nodiscard]] int32_t ShowOptionsMenu(const C2iVector& at, const char* name);
     int32_t ShowTransformMenu(const C2iVector& at, const char* name);
     int32_t ShowRandomizeMenu(const C2iVector& at);
 
@@ -77,21 +77,25 @@ public:
     uint32_t RandomizeMode() const;
 
     // Callbacks of the elements.
-    static int32_t EditIconHover(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t EditIconHover(CElement* self, const C2iVector& point);
     static int32_t OptionsPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t ConvertPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t ConvertPress(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The drag controls (EditPaletteDrags.cpp).
     static int32_t ResizeHover(CElement* self, const C2iVector& point);
     static int32_t RotateHover(CElement* self, const C2iVector& point);
     static int32_t RepositionHover(CElement* self, const C2iVector& point);
     static int32_t RandomizeHover(CElement* self, const C2iVector& point);
-    static int32_t ResizeDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RotateDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RepositionDrag(
+    [[nodiscard]] static int32_t ResizeDrag(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t RotateDrag(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t RepositionDrag(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t RandomizeModePress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RandomizeDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t RandomizeDrag(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The region of a drag control's first image at an image point: its alpha, 0 for 0 and 255.
     static int32_t RegionAt(CElement* element, const C2iVector& local);
 
@@ -111,7 +115,7 @@ private:
     void BeginDrag_(CImElement* element, uint32_t pressedImage);
     void EndDrag_(CImElement* element, bool redraw);
     // A step changed the selection: marked, redrawn and, with live notices or F5, told.
-    int32_t Changed_(int32_t notice);
+    [[nodiscard]] int32_t Changed_(int32_t notice);
     bool LiveInfo_() const;
     int32_t HoverRegion_(CElement* self, const C2iVector& point, int32_t maxRegion,
         uint32_t (*image)(int32_t region, bool alt), int32_t (*cursor)(int32_t region));

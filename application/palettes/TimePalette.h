@@ -80,13 +80,13 @@ public:
 
     // The tree "time palette" bound, the menus made, the settings restored, the heartbeat
     // subscribed, the pages shown and the key commands loaded; 0 or the first error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // Character messages only; 26 when taken.
     [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     int32_t HandlePress(const CUIMessage& message);
     // The hover help; the heartbeat subscriber calls it.
-    int32_t OnHeartbeat();
+    [[nodiscard]] int32_t OnHeartbeat();
     // "display top" of the other canvas's tree; 0.
     int32_t BindDisplayTop(CUIHostCanvas* canvas);
 
@@ -94,11 +94,11 @@ public:
     // Moves the element so that the point at anchor × its width lies on the time's guide pixel.
     [[nodiscard]] int32_t PlaceAtTime(CElement* element, double time, double anchor, bool redraw);
     // 9 when the undo action cannot be made.
-    int32_t BeginTimeChange();
+    [[nodiscard]] int32_t BeginTimeChange();
     // The scene at the current time: evaluated (evaluate), the window marked changed and its view
     // redrawn (redrawWindow, redrawView). 9 when the render image cannot be held, else the
     // evaluation's error.
-    int32_t ShowCurrentTime(bool redrawWindow, bool evaluate, bool redrawView, bool keepKey);
+    [[nodiscard]] int32_t ShowCurrentTime(bool redrawWindow, bool evaluate, bool redrawView, bool keepKey);
     // The pending undo step pushed, the scene shown; the push's or the showing's error.
     [[nodiscard]] int32_t EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify);
     // The current time onto the nearest step multiple when no further than tolerance (below 0: any
@@ -106,7 +106,7 @@ public:
     int32_t SnapToStep(double tolerance);
     // One move of the zoom handle: 0.001 s per pixel more or less whatever dx; 26 or the
     // evaluation's error.
-    int32_t ZoomGuide(int32_t dx);
+    [[nodiscard]] int32_t ZoomGuide(int32_t dx);
     // Drag moves of "scale right", "scrubber" and "guide working cap right"; 0 for other names.
     int32_t HandleDrag(const CUIMessage& message);
     // A press on the guide line at the desktop point: the working range set or dragged.
@@ -157,7 +157,7 @@ public:
     int32_t GoToNextKey();
     // Real-time playback of the working range until it ends or input arrives; the shown movie
     // preview plays its frames, and over a rendered image the make-movie dialog opens instead.
-    int32_t Play();
+    [[nodiscard]] int32_t Play();
     [[nodiscard]] int32_t GoToZero(bool evaluate);
     // Stores, clears or goes to a memory dot's time; 0 or the showing's error.
     [[nodiscard]] int32_t UseMemoryDot(uint32_t index, int32_t action);
@@ -167,38 +167,38 @@ public:
     // --- Selection popups (TimePalettePopups.cpp) ---
     // A press on a type button: its click or its popup; 0 (also for a name of no type).
     int32_t HandleSelectByType(const C2iVector& point, const char* name);
-    int32_t ShowKindMenu(
+    [[nodiscard]] int32_t ShowKindMenu(
         const C2iVector& point, uint32_t family, uint32_t kind, const char* name, bool stones);
     // The visible objects of the kind appended in natural order, objects their side table (an
     // item's command is its index there + 1); 0, 1 when none matched, 9 on memory failure.
-    int32_t FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects, uint32_t family, uint32_t kind,
-        bool separator, bool stones);
+    [[nodiscard]] int32_t FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects, uint32_t family,
+        uint32_t kind, bool separator, bool stones);
     // 0 something selected, 1 a click, 24 nothing chosen, or an error.
-    int32_t TrackKindMenu(CMenu* menu, const std::vector<C3dObject*>& objects, uint32_t family, uint32_t kind,
-        const C2iVector& point, bool stones);
+    [[nodiscard]] int32_t TrackKindMenu(CMenu* menu, const std::vector<C3dObject*>& objects, uint32_t family,
+        uint32_t kind, const C2iVector& point, bool stones);
     [[nodiscard]] int32_t FlashCategoryButton(int32_t index);
     int32_t ShowSelectionOptionsMenu(const C2iVector& point);
-    int32_t ShowFamiliesMenu(const C2iVector& point);
-    int32_t BuildFamilyMenu();
+    [[nodiscard]] int32_t ShowFamiliesMenu(const C2iVector& point);
+    [[nodiscard]] int32_t BuildFamilyMenu();
 
     // --- Key popups and key deletion (TimePaletteKeyPopups.cpp) ---
     int32_t HandleAddKey(const C2iVector& point, const char* name);
     int32_t HandleDeleteKey(const C2iVector& point, const char* name);
-    int32_t BuildAddKeyMenu(CMenu* popup);
-    int32_t BuildDeleteKeyMenu(CMenu* popup, bool shiftAtPress);
+    [[nodiscard]] int32_t BuildAddKeyMenu(CMenu* popup);
+    [[nodiscard]] int32_t BuildDeleteKeyMenu(CMenu* popup, bool shiftAtPress);
     // Submenus under the popup's item at index + 1: tracks first to last (command: the track), or
     // the tracks with a key at the current time (all: every existing one).
     [[nodiscard]] int32_t AttachTrackSubmenu(
         CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last);
     [[nodiscard]] int32_t AttachKeyedTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, bool all);
     int32_t TrackAddKeyMenu(CMenu* popup, const C2iVector& point);
-    int32_t TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, bool shiftAtPress);
+    [[nodiscard]] int32_t TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, bool shiftAtPress);
     // The command at a 0-based position of the key submenu chosen and that submenu's index in the
     // tables; 0 when it is none of them or the position lies past its end.
     uint32_t SubmenuItemCommand(CMenu* chosen, uint32_t position, int32_t& index);
-    int32_t DeleteKeysAtCurrentTime();
+    [[nodiscard]] int32_t DeleteKeysAtCurrentTime();
     // 1 for a click, 0 after the options menu, or an error.
-    int32_t TrackPreviewButton(const C2iVector& point, bool waitForClick);
+    [[nodiscard]] int32_t TrackPreviewButton(const C2iVector& point, bool waitForClick);
     uint32_t KeyMenuCount() const { return m_keyMenus.Count(); }
 
     // Element routines.
@@ -263,7 +263,7 @@ private:
     // The stepping of "," and ".": frames of the step unit.
     int32_t StepFrames_() const;
     int32_t StepBy_(int32_t frames);
-    int32_t ScrubMove_(int32_t dx);
+    [[nodiscard]] int32_t ScrubMove_(int32_t dx);
     int32_t DurationMove_(int32_t dx);
     // The guide drag of a range side after a press.
     void DragRangeSide_(bool startSide);
@@ -277,16 +277,16 @@ private:
     C3dCamera* MainCamera_() const;
     bool ThroughMainCamera_() const;
     // The routing of the two pages' buttons; the base handler's answer for other names.
-    int32_t HandleSelectionPagePress_(const CUIMessage& message);
-    int32_t HandleTimePagePress_(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleSelectionPagePress_(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleTimePagePress_(const CUIMessage& message);
     // The common finish of a time jump, and the notice to the other palettes.
     int32_t ShowNewTime_();
     void NotifyTimeChanged_();
     // The key time search of the previous- and next-key commands.
     double FindKeyTime_(bool before) const;
-    int32_t GoToKey_(bool before);
-    int32_t StepWhileHeld_(bool back);
-    int32_t GoToEnd_(bool end, bool fromKey);
+    [[nodiscard]] int32_t GoToKey_(bool before);
+    [[nodiscard]] int32_t StepWhileHeld_(bool back);
+    [[nodiscard]] int32_t GoToEnd_(bool end, bool fromKey);
     // After playback: the hover look of "play" again, and a click waiting over "auto key" taken.
     void AfterPlayback_();
     // The menu of that number from the palette's resources (null with code when it cannot be made).
@@ -295,13 +295,13 @@ private:
         CMenu*& chosen, int32_t& position);
     // Deletes every key submenu and empties both tables.
     void ClearKeyMenus_();
-    int32_t HandleKeyPopup_(const C2iVector& point, const char* name, bool deleting);
+    [[nodiscard]] int32_t HandleKeyPopup_(const C2iVector& point, const char* name, bool deleting);
     // A key popup tracked: the item of the submenu chosen in (null for none), the position and
     // the command there.
     C3dAnimBase* TrackKeyPopup_(CMenu* popup, const C2iVector& point, int32_t& position, uint32_t& track);
     // The track submenus of both popups: the named tracks first to last, or with keyed those whose
     // timeline has a key at the current time (all: every existing timeline).
-    int32_t AttachTracks_(
+    [[nodiscard]] int32_t AttachTracks_(
         CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last, bool keyed, bool all);
     // The element of that name in a container lit while its popup is open; its former opacity.
     float LightElement_(CElement* container, const char* name, CElement*& element);
