@@ -94,7 +94,7 @@ public:
 
     // The entries in key order rebuilt as a balanced tree: the middle entry first, then the middles
     // of either half. 0, or 9 without memory, the tree then emptied.
-    int32_t Rebalance()
+    [[nodiscard]] int32_t Rebalance()
     {
         CDynTable<SPair> sorted {CDynParms(0, 32), CMemPool::Data()};
         if (!sorted.IsValid() || !Reserve_(sorted, m_count)) {

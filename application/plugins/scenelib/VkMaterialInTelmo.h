@@ -42,7 +42,7 @@ public:
     // A new mesh with a converted material, the faces of every group added, finished as a document
     // object; nothing when the groups hold no faces or the mesh or material cannot be made. 0 or the
     // first error of the finishing steps.
-    int32_t BuildMesh(CDocWindow& window, CProgress* progress);
+    [[nodiscard]] int32_t BuildMesh(CDocWindow& window, CProgress* progress);
     // The library's default-kind material's values, refraction and up to four picture maps into
     // material; any other kind leaves material as it is.
     static void ConvertMaterial(const scenelib::IMaterial& library, C3dMaterial& material);
