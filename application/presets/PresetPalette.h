@@ -48,7 +48,8 @@ public:
     // One step of the heartbeat while shown.
     virtual int32_t Beat() = 0;
     // Nothing while input to the palette is blocked; else Beat.
-    static int32_t OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t OnHeartbeat(
+        intptr_t palette, const CCFEntryParms* parms, CCFEntryData* data);
 
     // ---- The preset table ----
     CResourceEnv* Collection() const { return m_collection; }
@@ -77,7 +78,7 @@ public:
     // The thumb follows the held button; 26 without a preset table.
     int32_t DragScrollThumb();
     // A press on the scroll bar outside the thumb.
-    int32_t PageScroll();
+    [[nodiscard]] int32_t PageScroll();
     // The scroll bar shown with more presets than cells, its thumb placed; else hidden.
     [[nodiscard]] int32_t UpdateScroller();
 
@@ -110,13 +111,13 @@ public:
 protected:
     // ---- Set-up steps ----
     // The grid picture of the interface file and the grid element drawing it.
-    int32_t BindGrid_(CResourceEnv& resEnv, const char* picture, const char* grid);
+    [[nodiscard]] int32_t BindGrid_(CResourceEnv& resEnv, const char* picture, const char* grid);
     // The scroll bar and its three children.
-    int32_t BindScrollBar_(const char* bar);
+    [[nodiscard]] int32_t BindScrollBar_(const char* bar);
     // The preview's picture element: its place, the preview made at its size, the element drawing it.
-    int32_t BindPreviewImage_(const char* name);
+    [[nodiscard]] int32_t BindPreviewImage_(const char* name);
     // The name and description texts, with any further texts, and the fields over them.
-    int32_t BindTextFields_(const char* name, const char* description,
+    [[nodiscard]] int32_t BindTextFields_(const char* name, const char* description,
         std::initializer_list<std::pair<const char*, CTxElement**>> more);
     // The palette's heartbeat subscribed anew.
     int32_t SubscribeHeartbeat_();
@@ -160,14 +161,14 @@ protected:
 
     // ---- File dialogs ----
     // The file dialog one modality level above the palette's: its code, 24 when cancelled.
-    int32_t AskFile_(const SFileDialogRequest& request, CFileSp& chosen);
+    [[nodiscard]] int32_t AskFile_(const SFileDialogRequest& request, CFileSp& chosen);
     // The chosen file's folder kept in the preferences' slot; a store that cannot be written is told,
     // the command goes on.
     static void RememberFolder_(size_t slot, const CFileSp& chosen);
     // The save dialog; when the final path that finalPath makes of the chosen one names another file
     // that exists, asked once more in its folder under its name, so the file replaced is the one the
     // dialog showed. target is the final path.
-    int32_t AskExportTarget_(SFileDialogRequest& request, CFileSp& chosen, std::string& target,
+    [[nodiscard]] int32_t AskExportTarget_(SFileDialogRequest& request, CFileSp& chosen, std::string& target,
         const std::function<std::string(const std::string&)>& finalPath);
 
     bool m_subscribed = false;
