@@ -83,7 +83,7 @@ public:
     // Registers the objects of the table by the ids they hold (the first holder of an id wins) and
     // clears the ids that are not registered (those above the first gap and second holders); 9 when
     // a table cannot be made or held.
-    int32_t RebuildObjectIds();
+    [[nodiscard]] int32_t RebuildObjectIds();
 
     // Fills the accelerator with the object table's objects and builds it; false when the table
     // cannot be held or memory runs out. Every object's matrices and bounds are made ready first, so

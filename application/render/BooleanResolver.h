@@ -39,7 +39,7 @@ public:
     void Reset();
     // A copy of value before the first entry whose distance is not smaller (the newest first among
     // equal distances); 0, or 9 when the table cannot grow.
-    static int32_t InsertByDistance(CTable& table, const STValue& value);
+    [[nodiscard]] static int32_t InsertByDistance(CTable& table, const STValue& value);
     // Removes the marked entries, keeping the order of the rest.
     static void PruneMarked(CTable& table);
     // Keeps the outer boundaries of the union of the table's members.
