@@ -95,7 +95,7 @@ public:
     [[nodiscard]] virtual C3dBaseSys* CreateObjectSystem(const C3dBaseSysCreation& creation);
     // Hooks after elements left or joined the scene: the tables are rebuilt with the accelerator.
     virtual void ObjectsRemoved();
-    virtual int32_t ObjectsAdded();
+    [[nodiscard]] virtual int32_t ObjectsAdded();
     C3dRaytraceParm* RaytraceParms() { return &m_raytrace; }
     // Empties and refills the camera, object and light tables from the object system (the
     // perspective camera last in the object table); with updateRender the accelerator is rebuilt.
@@ -266,12 +266,12 @@ protected:
 private:
     // What a read changes in the document before it is known to succeed.
     struct SReadState;
-    int32_t RebuildTables_(bool updateRender);
+    [[nodiscard]] int32_t RebuildTables_(bool updateRender);
     void SaveReadState_(SReadState& state) const;
     void RestoreReadState_(const SReadState& state);
     void Replace_(C3dBaseSys* read, const CFileSp& spec);
-    int32_t MergeInto_(C3dBaseSys* read, int32_t mode);
-    int32_t ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool merge);
+    [[nodiscard]] int32_t MergeInto_(C3dBaseSys* read, int32_t mode);
+    [[nodiscard]] int32_t ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool merge);
 
     // The settings, the selection and the set-up around a render follow.
 

@@ -72,7 +72,7 @@ bool Storage(
 
 // Reads the record at reference into target; target is left as it was on failure.
 template<typename Record, typename Parms>
-int32_t Read(CSpoolSys* env, const CResRef& reference, Record& target)
+[[nodiscard]] int32_t Read(CSpoolSys* env, const CResRef& reference, Record& target)
 {
     std::unique_ptr<Record> record;
     if (const int32_t code = MakeTemporary(env, record); code != kErrNone)
@@ -88,7 +88,7 @@ int32_t Read(CSpoolSys* env, const CResRef& reference, Record& target)
 }
 
 template<typename Record, typename Parms>
-int32_t Write(CResourceEnv* env, const CResRef& reference, const Record& source)
+[[nodiscard]] int32_t Write(CResourceEnv* env, const CResRef& reference, const Record& source)
 {
     std::unique_ptr<Record> record;
     if (const int32_t code = MakeTemporary(env, record); code != kErrNone)

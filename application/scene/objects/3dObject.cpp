@@ -320,7 +320,7 @@ int32_t C3dObject::AddKey(double time, bool& changed, int32_t track)
     RefreshForKeys_(track >= -1 && track <= kTrackOrigin);
     const int32_t code = C3dAnimBase::AddKey(time, changed, track);
     if (code == 0 && (track == -1 || track == kTrackLocation))
-        UpdateHandles();
+        static_cast<void>(UpdateHandles());
     return code;
 }
 
@@ -329,7 +329,7 @@ int32_t C3dObject::AddKeysInRange(double time, bool& changed, int32_t first, int
     RefreshForKeys_(first <= kTrackOrigin && last >= 0);
     const int32_t code = C3dAnimBase::AddKeysInRange(time, changed, first, last);
     if (code == 0 && first <= kTrackLocation && last >= kTrackLocation)
-        UpdateHandles();
+        static_cast<void>(UpdateHandles());
     return code;
 }
 

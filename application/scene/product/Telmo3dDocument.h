@@ -48,7 +48,7 @@ public:
     // (whose answer is the result), and an added key tells the time palette too.
     void ObjectsRemoved() override;
     [[nodiscard]] int32_t Paste() override;
-    int32_t ObjectsAdded() override;
+    [[nodiscard]] int32_t ObjectsAdded() override;
     [[nodiscard]] int32_t SetTime(const double* time, bool evaluate) override;
     void KeyAdded() override;
     // A standard camera takes family 16 and its colour before the base reset; 1 for no camera of

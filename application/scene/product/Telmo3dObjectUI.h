@@ -32,7 +32,7 @@ public:
     void RegisterHandles() override;
     void UnregisterHandles() override;
     void Unhook() override;
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
     // Rebuilds and registers the key handles while the path is shown, else clears them.
     [[nodiscard]] int32_t UpdateHandles() override;
     // Places and draws the key handles, then the path.
@@ -51,7 +51,7 @@ public:
     virtual COriginHandle* VertexHandle() { return &m_originHandle; }
     // One trajectory handle per key of the motion path (none below two keys); 9 when one cannot be
     // made, the handles made so far kept.
-    virtual int32_t BuildTrajectoryHandles();
+    [[nodiscard]] virtual int32_t BuildTrajectoryHandles();
     // The key handles withdrawn, deleted and removed.
     [[nodiscard]] virtual int32_t ClearHandles();
 
@@ -67,7 +67,7 @@ protected:
     static void FillShownHandles_(const CGrabHandleTable& table, CArgbSurface& surface);
     // count trajectory handles of the vertex kind, indices 0 to count - 1, at the table's end; 9
     // when one cannot be made.
-    int32_t AppendHandles_(CGrabHandleTable& table, int32_t kind, uint32_t count);
+    [[nodiscard]] int32_t AppendHandles_(CGrabHandleTable& table, int32_t kind, uint32_t count);
     // Deletes and removes every handle of the table.
     static void DeleteHandles_(CGrabHandleTable& table);
     // Registers the table with the current document's manager unless it is registered.

@@ -15,7 +15,7 @@ public:
     CTelmo3dPathUI();
 
     // The key handles, then one handle per vertex; 9 when one cannot be made.
-    int32_t BuildTrajectoryHandles() override;
+    [[nodiscard]] int32_t BuildTrajectoryHandles() override;
     // The vertex handles deleted, then the key handles.
     [[nodiscard]] int32_t ClearHandles() override;
     // The path in the preview: its vertex handles placed at the vertices in front of the camera,
