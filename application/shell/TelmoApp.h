@@ -139,8 +139,8 @@ public:
     bool ShowMenuBar() override;
     void NotifyError(const char* text) override;
     // The save dialog: 0 with the chosen file, 24 when cancelled, or the dialog's error.
-    virtual int32_t SaveFileDialog(CFileSp& file, uint8_t& exists, CFileSp& folder, const char* filter,
-        const char* defaultExtension, const char* defaultName, uint32_t firstType);
+    [[nodiscard]] virtual int32_t SaveFileDialog(CFileSp& file, uint8_t& exists, CFileSp& folder,
+        const char* filter, const char* defaultExtension, const char* defaultName, uint32_t firstType);
     // System commands of the menu-bar window nobody else took; whether Alt is held.
     virtual bool SystemCommandDefault(CPlatformData& data);
     // One heartbeat without the subscribers and one Process, never re-entered; run by the render hooks.
@@ -163,9 +163,9 @@ protected:
 
     // The interface and what it needs, while the splash screen (null without a display) shows; the
     // first error.
-    virtual int32_t StartUp(CSplashscreen* splash);
+    [[nodiscard]] virtual int32_t StartUp(CSplashscreen* splash);
     // The start-up texts of "system.dat" into their fields; the first error.
-    virtual int32_t ReadStartupSettings();
+    [[nodiscard]] virtual int32_t ReadStartupSettings();
     // Item of the text list name of "system.dat" in the system encoding, cut to size bytes; 0.
     int32_t StartupText(const char* name, char* buffer, size_t size, uint32_t item);
 
@@ -175,7 +175,7 @@ protected:
 private:
     // The splash resource file opened read-only and the splash screen made, set up, shown and faded
     // in; nothing without a display. The first error, what was made handed back all the same.
-    int32_t ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash);
+    [[nodiscard]] int32_t ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash);
     // Ends the program when the desktop console is missing or not valid.
     void CheckDesktopConsole_() const;
     // Whether step was made to fail; the run is stopped then.
@@ -186,7 +186,7 @@ private:
     // The document window brings the menu items' enabled states up to date.
     void UpdateDocMenuStates_();
     // A key-down or character to the modal dialog, the palette manager's keys or the receivers.
-    int32_t DispatchKey_(CPlatformData& data);
+    [[nodiscard]] int32_t DispatchKey_(CPlatformData& data);
 
     CTelmoAppMembers m_members;
     // Last highlighted menu, handed to menu command handling.
