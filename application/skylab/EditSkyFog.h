@@ -83,16 +83,16 @@ public:
     CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     ~CEditSkyFog() override;
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Fills the lab from the settings and the document; the caller then raises the modality.
     void Open(CSkySettings settings);
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
     static int32_t LabHeartbeat(intptr_t lab, const CCFEntryParms* parms, CCFEntryData* data);
 
     // "ok" (write into the document) or "cancel"; 26.
-    int32_t Close(bool accepted);
+    [[nodiscard]] int32_t Close(bool accepted);
     void Apply();
     // Every control of the upper area and the pages drawn from the working settings.
     void RefreshAll();
@@ -220,10 +220,10 @@ public:
     // The working settings read back from the lab's sky and sun, with the values derived from them.
     void SyncFromSettings();
     // The lab's sky and sun evaluated at the time; changed when a value changed. 0 or the error.
-    int32_t SetTimeAndSync(double time, bool& changed);
+    [[nodiscard]] int32_t SetTimeAndSync(double time, bool& changed);
     // The strip's questions and orders (CTimeControls::kQuery*).
-    int32_t TimeStripCommand(int32_t command);
-    int32_t TimeStripChanged(double time, bool notify);
+    [[nodiscard]] int32_t TimeStripCommand(int32_t command);
+    [[nodiscard]] int32_t TimeStripChanged(double time, bool notify);
     static void SetMenuTracker(FMenuTracker tracker);
     // The menu shown through the seam: true and the chosen 1-based position.
     bool TrackMenu(CMenu& menu, const C2iVector& at, int32_t& position);
@@ -259,7 +259,7 @@ private:
     CElement* Find_(const char* name) const;
     void BindFields_();
     // The pages' checks, buttons, swatches and cloud previews; 0 or 6 for a missing element.
-    int32_t BindPageElements_();
+    [[nodiscard]] int32_t BindPageElements_();
     bool FieldAllowed_(ENeeds needs) const;
     // A drag pad: its group's switch and its sliders, horizontal then vertical (null: none).
     struct SPad {
@@ -306,7 +306,7 @@ private:
     void RestartRender_();
     void RestartPreview_();
     // Preset library round trip.
-    int32_t OpenPresets_();
+    [[nodiscard]] int32_t OpenPresets_();
     // The sun's check of that name (disable, link to view) and its setting flipped; taken.
     int32_t FlipSunCheck_(const char* check, uint8_t& on);
     void PresetApplied_();

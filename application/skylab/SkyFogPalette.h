@@ -35,8 +35,8 @@ public:
     CSkyFogPalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     ~CSkyFogPalette() override;
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // The data folder's name, kept for the palette's files.
     void SetDataFolder(const char* folder);
@@ -69,8 +69,8 @@ public:
     void SetSelectedDot(CImElement* dot) { m_pSelectedDot = dot; }
     void SyncSkyDomeBit();
     // The two pop-up menus at the message's first point; 26, or the menu's error.
-    int32_t ShowSkyModeMenu(const CUIMessage& message);
-    int32_t ShowSkyFogMenu(const CUIMessage& message);
+    [[nodiscard]] int32_t ShowSkyModeMenu(const CUIMessage& message);
+    [[nodiscard]] int32_t ShowSkyFogMenu(const CUIMessage& message);
     // v 1: the cloud layers remembered and switched off; 0: switched on again when both are off;
     // other values change no layer. Then the cloud controls are covered by whether clouds are on.
     void UpdateClouds(int32_t v);
@@ -136,7 +136,7 @@ protected:
 private:
     CSkySettings& Settings_() const;
     // The hover of an element whose pointer shape is its user datum 1.
-    static int32_t Hover_(CElement* self, bool inside);
+    [[nodiscard]] static int32_t Hover_(CElement* self, bool inside);
     // The menu of that number shown at the message's first point after mark has set its marks: the
     // chosen command and its 1-based position, 0 when dismissed; code the error of a menu that
     // cannot be built.
