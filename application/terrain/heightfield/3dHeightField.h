@@ -149,7 +149,7 @@ public:
     bool HasEditor() override { return true; }
     int32_t NotifyChange(uint32_t stamp, int32_t kind) override;
     int32_t PrepareRayTests() override;
-    int32_t HoldShapeData() override;
+    [[nodiscard]] int32_t HoldShapeData() override;
     [[nodiscard]] int32_t ReleaseShapeData() override;
     bool IsShapeDataHeld() override { return m_shapeHeld; }
     bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) override;
@@ -211,7 +211,7 @@ public:
     [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
     // Keys the changed terrain tracks in track order, then the placement tracks; only while keys are
     // recorded automatically, or when forced. A failure leaves the later tracks' change bits set.
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
     // Evaluates with lone elevation keys copied (not shared) while a procedural texture is attached,
     // blends the texture in when it changed, and rebuilds the cell grid after a morph, keeping the
     // world size when the grid size changed.
@@ -257,7 +257,7 @@ public:
     [[nodiscard]] int32_t LoadPictFile(const char* path);
 
     // Channel maps: the material channels with textures are offered at n x n (16 without a table).
-    int32_t MapChannels(SChannelMap* channels) override;
+    [[nodiscard]] int32_t MapChannels(SChannelMap* channels) override;
     // Bakes the requested channels (and the height map) by sampling the surface on the first
     // request's pixel grid and shading the material there: 0, 16 without a table, 9 when an image,
     // the elevations or the cell grid cannot be made, 24 when cancelled; on failure no image is left.
