@@ -79,15 +79,15 @@ public:
 
     // The tree, the controls, "ok" and "cancel", the preview and the heartbeat. 0, the tree's error,
     // 9 without the default material, 13 without the heartbeat, or the preview's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Only while visible: clicks of the lab's own elements, the picture library's answer, the
     // controls, the material lab's closing, then the window. 26 when taken.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // An open value popup is committed first.
     [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
 
     // --- The document window's object editor ---
-    int32_t SetUp() override;
+    [[nodiscard]] int32_t SetUp() override;
     // Opens an editing run on a tree; false for another object or an unusable lab.
     bool Take(C3dObject& object, CTelmo3dDocument& document) override;
     // Shown over the work area at a modal level of its own.
@@ -228,9 +228,9 @@ private:
     void MaterialChanged_();
     int32_t MemoryDot_(int32_t index, CUIMemoryDot& dot);
     int32_t DefaultDot_();
-    int32_t ChoosePicture_(bool trunk);
-    int32_t TakePicture_();
-    int32_t OpenComposer_(bool trunk);
+    [[nodiscard]] int32_t ChoosePicture_(bool trunk);
+    [[nodiscard]] int32_t TakePicture_();
+    [[nodiscard]] int32_t OpenComposer_(bool trunk);
     int32_t RunPreviewOptions_(const CUIMessage& message);
     void ShowSwatches_();
     // The choice of a combo for the kind of preset (CInstalledTreePresets::EKind), the installed one
