@@ -37,7 +37,7 @@ int32_t BindChildElement(CElement* parent, const char* name, CElement::FButton b
 [[nodiscard]] int32_t AddCoverElement(CElement* element, const char* name, CElement::FRender render);
 // A veiling cover's render procedure: while the cover is inactive, each channel c of what lies under
 // it in its element's layer becomes c / 2 + 127.
-int32_t VeilCoverRender(CElement* cover, uint32_t layer, CImage* image);
+[[nodiscard]] int32_t VeilCoverRender(CElement* cover, uint32_t layer, CImage* image);
 // Veiled: the element inactive and its cover of that name shown; otherwise active, the cover hidden.
 void VeilElement(CElement* element, const char* cover, bool veiled);
 

@@ -44,7 +44,7 @@ public:
     // Hides everything but the about picture's frame, once; 0.
     [[nodiscard]] int32_t PrepareAbout();
     // Shows the about picture until it is interrupted; the key or click that ends it is dropped. 0.
-    int32_t ShowAbout();
+    [[nodiscard]] int32_t ShowAbout();
 
     // The screen pixels behind the element, copied once (user datum 0 marks it done).
     static int32_t ScreenBackdropRenderProc(CElement* self, uint32_t layer, CImage* image);

@@ -33,7 +33,8 @@ public:
     // The field that has the focus in the window, or null.
     static CTextEdit* FocusedIn(intptr_t parent);
     // The field's window procedure.
-    static int32_t TextEditWndProc(CTextField* field, uint32_t message, uint32_t wParam, int32_t lParam);
+    [[nodiscard]] static int32_t TextEditWndProc(
+        CTextField* field, uint32_t message, uint32_t wParam, int32_t lParam);
 
     int32_t TextLength() const;
     void Enable(bool enable);

@@ -28,9 +28,9 @@ public:
     [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Hidden: true at once. Otherwise the window and the fields that meet the rectangle.
     bool Repaint(const CiRect* rect) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The tree "text edit popup" with its field element "text edit field" and the field over it.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
 
     // Leaves modality and hides; with commit the target hears the value. 0.
     int32_t Close(bool commit);
@@ -43,7 +43,7 @@ public:
     int32_t OpenLevel() const { return m_openLevel; }
 
 private:
-    int32_t CreateFieldEdit_();
+    [[nodiscard]] int32_t CreateFieldEdit_();
 
     CTextEditTable m_edits {32};
     int32_t m_openLevel = 0;

@@ -17,7 +17,7 @@ public:
     ~CTextEditTable() override;
 
     // 0 with the new field, or 9 with none (no field made or no room in the table).
-    int32_t CreateEdit(const CTextEditCreation& creation, CTextEdit*& edit);
+    [[nodiscard]] int32_t CreateEdit(const CTextEditCreation& creation, CTextEdit*& edit);
     // 16 for an index at or past the count, else 0.
     [[nodiscard]] int32_t HideEdit(uint32_t index);
     [[nodiscard]] int32_t ShowEdit(uint32_t index);

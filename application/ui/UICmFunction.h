@@ -48,7 +48,7 @@ public:
     // Broadcasts the queued messages in order, with those posted meanwhile, while each answers 0 or
     // 26; another answer stops and is returned, leaving the rest queued. A nested call continues
     // behind the message its caller is handling. With nothing queued it pauses 1 ms and answers 0.
-    int32_t DispatchPosted();
+    [[nodiscard]] int32_t DispatchPosted();
     uint32_t PostedCount() const { return m_posted.Count(); }
     // The queued entry at index, for a caller that inspects what waits.
     const CUIMessagePosted& Posted(uint32_t index) const { return m_posted[index]; }

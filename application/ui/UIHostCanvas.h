@@ -44,7 +44,7 @@ public:
 
     // A message of the window's elements, or a broadcast or posted one: in the base the root's custom
     // message at the message's first point while visible and wanted, else 0.
-    virtual int32_t HandleUIMessage(const CUIMessage& message);
+    [[nodiscard]] virtual int32_t HandleUIMessage(const CUIMessage& message);
     virtual bool IsActiveWindow();
     virtual void UpdateNow();
     // m_spaceDrags and the space bar down.
@@ -52,7 +52,7 @@ public:
     // Moves the window with the pointer while the button is held; sets m_moved; 26.
     virtual int32_t StartWindowDrag(CPlatformData* data);
     // Builds and binds the window's elements; 0 or an error.
-    virtual int32_t SetupElements(CResourceEnv* resEnv) = 0;
+    [[nodiscard]] virtual int32_t SetupElements(CResourceEnv* resEnv) = 0;
 
     // SetupElements once it has succeeded; a failure is tried again by the next call.
     [[nodiscard]] int32_t EnsureSetUp();

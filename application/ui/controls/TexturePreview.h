@@ -24,7 +24,7 @@ public:
     ~CTexturePreview() override;
 
     // 1 for every message.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     // Binds ClickProc to the element of that name below the parent, adds the cover and draws one
     // slice; 0.
     [[nodiscard]] virtual int32_t Attach(
@@ -35,9 +35,9 @@ public:
     // and when a pass ends (4 to 1, 1 to 0); else 0. 9 when the image cannot be held.
     [[nodiscard]] int32_t RenderSlice();
     // The same for any texture's preview element that keeps its pass in its user data 0 and 1.
-    static int32_t PaintRows(CImElement* element, C3dTexture& texture);
+    [[nodiscard]] static int32_t PaintRows(CImElement* element, C3dTexture& texture);
     // The cover's drawing: while it is inactive, every channel halved and raised by 127.
-    static int32_t CoverRenderProc(CElement* cover, uint32_t layer, CImage* image);
+    [[nodiscard]] static int32_t CoverRenderProc(CElement* cover, uint32_t layer, CImage* image);
 
     C3dTexture& Texture() { return m_texture; }
     CImElement* PreviewElement() const { return m_element; }

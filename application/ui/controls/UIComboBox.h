@@ -26,7 +26,7 @@ public:
 
     // 0 for other names; its own: with Option and another choice allowed fires 0x1008 and answers
     // 0, otherwise PopUp.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     // Binds ClickProc to the element of that name; 0.
     [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);

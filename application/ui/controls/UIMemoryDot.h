@@ -18,7 +18,7 @@ public:
     ~CUIMemoryDot() override = default;
 
     // 0 for every message: the dot acts through its own procedure.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     void Refresh() override;
     // Binds MemoryDotProc and empties the dot; 0.
     [[nodiscard]] virtual int32_t Attach(
