@@ -67,7 +67,7 @@ public:
         CDynTable<C3dObject*>& objects, bool includeLocked);
 
     // Drawing.
-    int32_t DrawScene(bool interactive);
+    [[nodiscard]] int32_t DrawScene(bool interactive);
     [[nodiscard]] int32_t DrawObjects(C3dBaseSpoolTable& objects, bool skipMarked);
     int32_t DrawObject(C3dObject& object);
     // One segment; with world false the points are first mapped by the stack's top matrix.

@@ -88,18 +88,18 @@ public:
     CPreviewHost* Host() const { return m_pHost; }
 
     // Renderer and scene.
-    int32_t SelectRenderer(int32_t kind);
-    int32_t CreateContext(int32_t kind);
+    [[nodiscard]] int32_t SelectRenderer(int32_t kind);
+    [[nodiscard]] int32_t CreateContext(int32_t kind);
     // The camera, the scene and the context go while the window stays (a context that a maker other
     // than the screen's own gave is only forgotten: its maker deletes it, before the window goes).
     void DeleteRenderer();
     // Materials, proxies, sky light, bounds array and callbacks: 0, or 9.
-    int32_t BuildScene();
+    [[nodiscard]] int32_t BuildScene();
     // The scene's nodes, display data, bounds array and strip buffer go; the context and camera stay.
     void DeleteScene();
     // A strip buffer for a grid of count points, made anew when there is none or it is smaller: 0, or
     // 9 with no buffer left.
-    int32_t EnsureStrips(int32_t count);
+    [[nodiscard]] int32_t EnsureStrips(int32_t count);
     void DeleteStrips();
     CHeightStripBuffer* Strips() const { return m_record.strips; }
     // Stores the view rectangle as both rectangles and lays the window over it.
@@ -110,15 +110,15 @@ public:
     [[nodiscard]] int32_t SetDrawMode(int32_t mode);
 
     // Proxy shapes.
-    int32_t BuildProxies(int32_t d0, int32_t d1, int32_t d2);
-    int32_t BuildProxySet(int32_t set, int32_t detail, bool alternativePlane);
-    int32_t BuildLightShapes();
+    [[nodiscard]] int32_t BuildProxies(int32_t d0, int32_t d1, int32_t d2);
+    [[nodiscard]] int32_t BuildProxySet(int32_t set, int32_t detail, bool alternativePlane);
+    [[nodiscard]] int32_t BuildLightShapes();
     COptNode* ProxyNode(uint32_t kind, bool selected, bool quick) const;
     void InstallGeometryCallbacks();
     void DeleteNodes();
     // Proxies pending, then BuildProxies with the draw parameters' segment counts; on failure the
     // counts go back to the levels last built.
-    int32_t RebuildProxies();
+    [[nodiscard]] int32_t RebuildProxies();
     // The slot of a kind code; kSlotNone for kinds without a proxy.
     static int32_t SlotOf(uint32_t kind);
     // What carries a slot's kernel shape into the object space of its kinds: the kernel's cube and
@@ -127,7 +127,7 @@ public:
     static CMatrix ProxyFrame(int32_t slot);
 
     // Frame.
-    int32_t Render(bool quick);
+    [[nodiscard]] int32_t Render(bool quick);
     [[nodiscard]] int32_t DrawScene(C3dDraw* draw, bool quick);
     int32_t DrawObject(C3dObject& object, C3dDraw* draw, int32_t pass, CProgress* progress);
 
@@ -212,9 +212,9 @@ private:
     void DrawOriginMarker(C3dObject& object, C3dDraw* draw);
     void RebuildTorusProxies(C3dObject& torus);
     bool HiddenInPlayback(const C3dObject& object) const;
-    int32_t DrawOverlayElements(bool pixels);
+    [[nodiscard]] int32_t DrawOverlayElements(bool pixels);
     // The selection's family colour (256 for several) into the swatch's datum 0 and square.
-    int32_t FamilySwatch(CElement& element);
+    [[nodiscard]] int32_t FamilySwatch(CElement& element);
     bool Highlighted(const C3dObject& object) const;
 
     CPreviewHost* m_pHost = nullptr;
@@ -271,14 +271,14 @@ void PreviewDiffuseColour(const C3dMaterial& material, float (&colour)[3]);
 // (a start forgets a screen left from an earlier run, then makes one).
 void InstallPreviewScreenHooks();
 // The services on the one screen; 0 is success.
-int32_t CreatePreviewScreen();
+[[nodiscard]] int32_t CreatePreviewScreen();
 [[nodiscard]] int32_t ForgetPreviewScreen();
 [[nodiscard]] int32_t DeletePreviewScreen();
 // The one screen, or null.
 CPreviewScreen* ThePreviewScreen();
 // The document window the screen lies over (null: none).
 void SetPreviewScreenHost(CPreviewHost* host);
-int32_t LayoutPreviewScreen();
+[[nodiscard]] int32_t LayoutPreviewScreen();
 [[nodiscard]] int32_t ShowPreviewScreen();
 [[nodiscard]] int32_t HidePreviewScreen();
 int32_t SelectPreviewRenderer(int32_t kind);
