@@ -44,7 +44,7 @@ struct TerrainScene {
     ~TerrainScene()
     {
         if (terrain)
-            terrain->ReleaseShapeData();
+            static_cast<void>(terrain->ReleaseShapeData());
         rays.clear();
         terrain.reset();
         framework.appl->SetSpoolEnv(nullptr);

@@ -72,8 +72,8 @@ int32_t CreateFieldEdit(
             CTextEditCreation(dialog.DestWindow(), element->Location(), kMaxCharacters, 0, 0, 1, 0), edit);
         r != kErrNone)
         return r;
-    static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
-    static_cast<void>(element->SetUserData(CExObject::kUser2, intptr_t(&table)));
+    element->SetUserData(CExObject::kUser3, intptr_t(edit));
+    element->SetUserData(CExObject::kUser2, intptr_t(&table));
     edit->m_notify = FieldKeyProc;
     edit->m_notifyDatum = element;
     edit->m_flags |= CTextEdit::kNumeric | (wholeNumbers ? CTextEdit::kWholeNumbers : 0);
@@ -118,7 +118,7 @@ bool RepaintWithFields(CHoCanvas& canvas, CTextEditTable& table, const CiRect* r
     if (!canvas.Visible())
         return true;
     const bool painted = canvas.CHoCanvas::Repaint(rect);
-    static_cast<void>(table.Redraw(rect));
+    table.Redraw(rect);
     return painted;
 }
 
@@ -134,8 +134,7 @@ int32_t FieldClickProc(CElement* self, CElement*& hit, const C2iVector& point, C
         edit->Activate(true);
     }
     const CiRect where = self->Location();
-    static_cast<void>(
-        edit->HandleClick(C2iVector(where.left + point.x, where.top + point.y), data.ShiftWasDown()));
+    edit->HandleClick(C2iVector(where.left + point.x, where.top + point.y), data.ShiftWasDown());
     return kErrNone;
 }
 

@@ -23,7 +23,7 @@ class CUIHostCanvas;
 int32_t BindFieldElement(CUIHostCanvas& dialog, const char* name, CElement*& element);
 // A numeric edit of at most 10 characters over the element, added to the table (as its last entry);
 // whole numbers only with wholeNumbers. 0, or 9 when it cannot be made.
-int32_t CreateFieldEdit(
+[[nodiscard]] int32_t CreateFieldEdit(
     CUIHostCanvas& dialog, CTextEditTable& table, CElement* element, bool wholeNumbers, CTextEdit*& edit);
 // The element's edit; null for none.
 CTextEdit* FieldEditOf(const CElement* element);
@@ -42,4 +42,4 @@ bool RepaintWithFields(CHoCanvas& canvas, CTextEditTable& table, const CiRect* r
 
 int32_t FieldClickProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 int32_t FieldHoverProc(CElement* self, const C2iVector& point);
-int32_t FieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
+[[nodiscard]] int32_t FieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data);

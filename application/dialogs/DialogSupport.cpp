@@ -22,8 +22,8 @@ int32_t SetUpCentredTree(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char
     if (const int32_t r = dialog.SetupFromRes(*resEnv, tree); r != kErrNone)
         return r;
     dialog.m_mainElement = dialog.HoElement();
-    static_cast<void>(dialog.SetLocation(
-        dialog.Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector()));
+    dialog.SetLocation(
+        dialog.Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector());
     return kErrNone;
 }
 

@@ -19,12 +19,12 @@ class CUIMessage;
 // the desktop, and the push button
 // of that name bound to a press and to Return; the tree's error, or 6 when a required button is
 // missing.
-int32_t SetUpDialogTree(
+[[nodiscard]] int32_t SetUpDialogTree(
     CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree, const char* okName, bool okRequired);
 
 // SetUpDialogTree with "ok" required, then "cancel" bound to a press and to the cancel key; the
 // first error.
-int32_t SetUpOkCancelDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree);
+[[nodiscard]] int32_t SetUpOkCancelDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree);
 
 // The named element bound to the press procedure (null: none), as an element of kind T; 6 when it is
 // missing or of another kind.
@@ -48,7 +48,7 @@ struct SImageRow {
     CElement::FButton proc;
 };
 // Every row's elements found and bound; 6 for the first one missing.
-int32_t BindImageRows(CUIHostCanvas& dialog, std::initializer_list<SImageRow> rows);
+[[nodiscard]] int32_t BindImageRows(CUIHostCanvas& dialog, std::initializer_list<SImageRow> rows);
 
 // A toggle shows on at opacity 1 and off at 0, and is read back from what it shows.
 void ShowToggle(CImElement* toggle, bool on);
@@ -60,11 +60,11 @@ bool ToggleShowsOn(const CImElement* toggle);
 // The dialog's tree (16 without a file), the root its main element, the window centred on the
 // desktop, and two opacity push buttons: ok (a press and Return) and cancel (a press and Escape;
 // none for a null name); the tree's error, or 6 when a button is missing.
-int32_t SetUpOpacityButtonDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree,
+[[nodiscard]] int32_t SetUpOpacityButtonDialog(CUIHostCanvas& dialog, CResourceEnv* resEnv, const char* tree,
     const char* okName, const char* cancelName);
 // Another window's request to open: the set-up's error, or 26 with the dialog shown at a modality
 // level of its own.
-int32_t OpenModalDialog(CUIHostCanvas& dialog);
+[[nodiscard]] int32_t OpenModalDialog(CUIHostCanvas& dialog);
 
 // A command named name from the dialog's own group.
 bool IsOwnCommand(const CUIMessage& message, const char* group, const char* name);

@@ -220,8 +220,7 @@ int32_t CDocSetup::Open()
     if (const CDocWindow* window = Window_();
         window && (window->RenderFlags() & CDocWindow::kRenderPending) != 0)
         return kErrNone;
-    static_cast<void>(SetLocation(
-        Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector()));
+    SetLocation(Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector());
     EnterModality(0);
     FocusField(m_edits, m_fieldEdits[kResX]);
     return kErrNone;

@@ -38,17 +38,17 @@ public:
     // The window the dialog works on; without one, the current document window.
     void SetDocWindow(CDocWindow* window) { m_window = window; }
     // The tree's error, 6 when an element is missing, or an edit's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Set up when needed, then prepared for the document window's document (a new one with
     // newDocument): its title (none: "new doc title" entry 0, or "Untitled"), sizes, quality and
     // report switch. The set-up's error, 16 without a document window, else 0.
-    int32_t SetDocumentTitle(const char* title, bool newDocument);
+    [[nodiscard]] int32_t SetDocumentTitle(const char* title, bool newDocument);
     // Set up when needed, then shown modally with "doc res x" focused, unless a render of the
     // document window is pending. The set-up's error or 0.
-    int32_t Open();
+    [[nodiscard]] int32_t Open();
     // "doc setup" from its own group opens it (26, or the set-up's error); hidden, 0; then its
     // elements' messages (26 for those it takes) and the base's answer.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The fields (when asked), the toggles and the resolutions from the dialog's values.
     void ShowSettings(bool writeFields, bool resetSelection, bool selectMatching);
     // Preset 0 to 21 as the dialog's size and aspect, the resolution back to factor 1.

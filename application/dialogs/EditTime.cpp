@@ -488,7 +488,7 @@ int32_t CEditTime::SetupElements(CResourceEnv* resEnv)
     gShared.rememberedField = nullptr;
     const auto fail = [this](int32_t r) {
         for (uint32_t i = 0; i < m_fieldSet.Count(); ++i)
-            static_cast<void>(m_fieldSet.Field(i)->SetUserData(CExObject::kUser3, 0));
+            m_fieldSet.Field(i)->SetUserData(CExObject::kUser3, 0);
         static_cast<void>(m_fields.DeleteAll());
         m_fieldSet.Clear();
         return r;
@@ -549,7 +549,7 @@ void CEditTime::SetFieldText(uint32_t index, const char* text)
 {
     if (CTextEdit* edit = Edit(index)) {
         edit->SetText(text);
-        static_cast<void>(edit->Redraw(false));
+        edit->Redraw(false);
     }
 }
 
@@ -573,7 +573,7 @@ void CEditTime::ShowCheck(ECheck check, bool on)
 
 void CEditTime::InvalidateAll()
 {
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
 }
 
 void CEditTime::ShowRadio_(ECheck first, uint32_t count, ECheck on)
@@ -589,7 +589,7 @@ void CEditTime::PickTimeEntry(const C2iVector& at)
     if (CMenu::CreateMenuFromRes(ResEnv(), kTimeMenu, made, DestWindow()) != kErrNone || !made)
         return;
     const std::unique_ptr<CMenu> menu(made);
-    static_cast<void>(menu->CheckItem(int32_t(Shown_()) + 1, true, CMenu::EMarks::kNativeAndScrolling));
+    menu->CheckItem(int32_t(Shown_()) + 1, true, CMenu::EMarks::kNativeAndScrolling);
     uintptr_t command = 0;
     if (!gTracker(*menu, at, DestWindow(), command))
         return;
@@ -733,9 +733,9 @@ int32_t CEditTime::FieldKeyDown(CElement* self, CElement*& hit, CPlatformData& d
     if (!edit)
         return kErrNone;
     if (data.IsKeyMsg() && (key == kUpKey || key == kDownKey)) {
-        static_cast<void>(edit->StepValue(key == kUpKey, shift ? 10.0f : option ? 0.1f : 1.0f));
+        edit->StepValue(key == kUpKey, shift ? 10.0f : option ? 0.1f : 1.0f);
     } else if (!edit->RefusesChar(key)) {
-        static_cast<void>(edit->ClampToRange(key));
+        edit->ClampToRange(key);
         hit = self;
     }
     return CNumberFields::Report(self, edit, gShared.lastValue, 0, edit->TextLength() > 0 ? 1 : 0);

@@ -81,16 +81,16 @@ public:
 
     // The tree's error, 6 when an element is missing, 9 when an edit cannot be made; then no edit
     // is left and the next opening tries again.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Set up when needed, the copy loaded from the document, then Open; the first error, else 0.
-    int32_t OpenFromDocument();
+    [[nodiscard]] int32_t OpenFromDocument();
     // Shown modally with the remembered field focused and its text selected: the focused field the
     // pointer rested over at the last closing, else "text cur hour".
     void Open();
     // Kind 1 only. "edit time" from another group opens it (26, or the first error); hidden, 0. Then
     // its own group: a field's number committed, a check image's radio group, "text mode" the
     // popup, OK and Cancel, each 26.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // Hidden: nothing. Otherwise the elements, then the edits that meet the rectangle.
     bool Repaint(const CiRect* rect) override;
     // The popup of menu 555 at the point with the shown time checked; a choice shows that time in
@@ -115,7 +115,7 @@ public:
     // I-beam and remembers it; keys as the dialog's fields take them.
     static int32_t FieldButtonDown(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t FieldPointerMove(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t FieldPointerMove(CElement* self, const C2iVector& point);
     static int32_t FieldKeyDown(CElement* self, CElement*& hit, CPlatformData& data);
 
     // 3600 h + 60 m + s + frames / m_frameRate.
@@ -139,7 +139,7 @@ public:
     // A number entered into the field the message's element names: outside the field's bounds it is
     // held to them, written back and announced by one beep; the parts, frame numbers and fields that
     // follow from it are updated. A name of no field changes nothing. 0.
-    int32_t CommitField(const CUIMessage& message, double value);
+    [[nodiscard]] int32_t CommitField(const CUIMessage& message, double value);
     // The copy into the current document's clock; the document window's movie preview is marked out
     // of date when a time or the rate changed. 0, or 15 without a document (nothing changes).
     [[nodiscard]] int32_t ApplyToDocument();

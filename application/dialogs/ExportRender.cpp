@@ -128,7 +128,7 @@ int32_t CExportRender::SetupElements(CResourceEnv* resEnv)
     m_infoText1 = dynamic_cast<CTxElement*>(found);
     static_cast<void>(FindAndBindElement(kInfoText2, found));
     m_infoText2 = dynamic_cast<CTxElement*>(found);
-    m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, 1, FieldKeyProc);
+    static_cast<void>(m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, 1, FieldKeyProc));
     m_fields.SetCurrent(m_fields.Field(kSizeX));
     return kErrNone;
 }
@@ -152,7 +152,7 @@ int32_t CExportRender::Prepare(CDocWindow* docWindow)
     const SAspect aspect = ReduceAspect(double(m_size.x), double(m_size.y));
     m_aspect[0] = float(aspect.x);
     m_aspect[1] = float(aspect.y);
-    static_cast<void>(WithTextList(m_infoText1, [&](const CIxText& list) {
+    WithTextList(m_infoText1, [&](const CIxText& list) {
         char text[64];
         const double x = double(m_aspect[0]);
         if (std::fabs(x - std::trunc(x)) < 0.001) {
@@ -162,7 +162,7 @@ int32_t CExportRender::Prepare(CDocWindow* docWindow)
             CIntlSupport::ConvertToIntlRadix(text);
         }
         PlaceInfo(m_infoText1, std::string(Entry(list, 0)) + text);
-    }));
+    });
 
     m_imageBytes = uint64_t(m_size.x) * uint64_t(m_size.y) * 4;
     m_outSize[0] = float(m_size.x) / float(m_dpi);
@@ -290,17 +290,17 @@ void CExportRender::ShowFields(const char* name, bool corrected)
             continue;
         edit->SetText(FormatFieldNumber(double(values[i])).c_str());
         if (!corrected)
-            static_cast<void>(edit->Redraw(false));
+            edit->Redraw(false);
     }
     if (corrected) {
-        static_cast<void>(m_edits.Redraw(nullptr));
+        m_edits.Redraw(nullptr);
         PelixBeep_();
     }
 }
 
 void CExportRender::ShowInfoText2_()
 {
-    static_cast<void>(WithTextList(m_infoText2, [&](const CIxText& list) {
+    WithTextList(m_infoText2, [&](const CIxText& list) {
         char number[64];
         const uint64_t b = m_imageBytes;
         uint32_t unit = kUnitBytes;
@@ -319,7 +319,7 @@ void CExportRender::ShowInfoText2_()
             std::snprintf(number, sizeof number, "%ld ", long(b));
         }
         PlaceInfo(m_infoText2, std::string(Entry(list, 0)) + number + Entry(list, unit));
-    }));
+    });
 }
 
 void CExportRender::ShowAutoRotate_()
@@ -333,7 +333,7 @@ bool CExportRender::Repaint(const CiRect* rect)
     if (!Visible())
         return true;
     const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_edits.Redraw(rect));
+    m_edits.Redraw(rect);
     return painted;
 }
 

@@ -32,16 +32,16 @@ public:
     static CExportRender* Instance();
 
     // The tree's error; a missing element is left out.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Size, title and aspect from the document window's document, every field and text rewritten. 0,
     // or 16 without a window (nothing changes).
-    int32_t Prepare(CDocWindow* docWindow);
+    [[nodiscard]] int32_t Prepare(CDocWindow* docWindow);
     // Modal, "size x" with the focus and all its text selected.
     void Open(uint8_t erase);
     // Hidden, 0. "export render" from another group raises the dialog to a new level (26); its edits
     // run FieldChanged, the toggle flips auto-rotate, "cancel" closes (26) and "ok" closes and
     // renders, answering the render's result.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // A value typed in the field of that name: limited, held to the aspect, the rest derived, the
     // fields rewritten (ShowFields). A name of no field changes nothing.
     void FieldChanged(const char* name, float value);
@@ -55,8 +55,8 @@ public:
     static int32_t ToggleProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t FieldClickProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t FieldPointerProc(CElement* self, const C2iVector& point);
-    static int32_t FieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
+    [[nodiscard]] static int32_t FieldPointerProc(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t FieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
 
     const C2iVector& Size() const { return m_size; }
     int32_t Dpi() const { return m_dpi; }

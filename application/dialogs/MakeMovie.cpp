@@ -117,7 +117,8 @@ int32_t OpenWithDesktop(const char* path)
     if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
         return kErrNotFound;
     int status = 0;
-    static_cast<void>(waitpid(child, &status, 0));
+    if (waitpid(child, &status, 0) != child)
+        return kErrGeneric;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? kErrNone : kErrGeneric;
 }
 CMakeMovie::FShellOpener gOpener = &OpenWithDesktop;
@@ -209,7 +210,7 @@ int32_t TimeFieldKey(CElement* self, CElement*& hit, CPlatformData& data)
     if (data.IsKeyMsg() && (key == kUpKey || key == kDownKey)) {
         hit = self;
         const float step = appl && appl->ShiftDown() ? 10.0f : appl && appl->OptionDown() ? 0.1f : 1.0f;
-        static_cast<void>(edit->StepValue(key == kUpKey, step));
+        edit->StepValue(key == kUpKey, step);
         return kErrNone;
     }
     if (data.IsKeyMsg() && (key == kDecimalKey || key == kPeriodKey)) {
@@ -426,8 +427,7 @@ int32_t CMakeMovie::Open(uint8_t erase)
     SetRange(type);
     ShowRange();
     static_cast<void>(UpdateFormat(false));
-    static_cast<void>(SetLocation(
-        Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector()));
+    SetLocation(Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector());
     EnterModality(erase);
     FocusField(m_timeEdits, FieldEditOf(m_startHourText ? m_startHourText : m_fieldElements[kStartHour]));
     return kErrNone;
@@ -624,7 +624,7 @@ int32_t CMakeMovie::UpdateFormat(bool withSettings)
     const int32_t loaded = LoadPlugins(CDocWindow::PluginFolder(), kMovieExtension);
     WithPointer(false);
     if (loaded != kErrNone) {
-        static_cast<void>(UnloadPlugins());
+        UnloadPlugins();
         return loaded;
     }
     CDocWindow* window = Window_();
@@ -681,7 +681,7 @@ int32_t CMakeMovie::UpdateFormat(bool withSettings)
             static_cast<void>(clock.SetFrameRate(m_movieRecord.frameRate));
     }
     // 9.
-    static_cast<void>(UnloadPlugins());
+    UnloadPlugins();
     return kErrNone;
 }
 
@@ -689,7 +689,7 @@ int32_t CMakeMovie::FillFormatMenu()
 {
     if (!m_formatMenu)
         return kErrStatus;
-    static_cast<void>(m_formatMenu->RemoveAllItems());
+    m_formatMenu->RemoveAllItems();
     const int32_t loaded = LoadPlugins(CDocWindow::PluginFolder(), kMovieExtension);
     if (loaded == kErrNone && BuildPluginFileFilter(m_fileFilter, sizeof m_fileFilter, false) == kErrNone) {
         const CDynTable<QVFormatItem>& formats = *PluginFormatTable();
@@ -697,8 +697,7 @@ int32_t CMakeMovie::FillFormatMenu()
         int32_t avi = -1;
         for (uint32_t i = 0; i < formats.Count(); ++i) {
             const std::string name = ToFramework(formats[i].name);
-            static_cast<void>(
-                m_formatMenu->AppendItem(CMenuItem(name.c_str(), i + 1, CMenuItem::kItemCheckable, 0)));
+            m_formatMenu->AppendItem(CMenuItem(name.c_str(), i + 1, CMenuItem::kItemCheckable, 0));
             const std::string shown = ItemText(*m_formatMenu, i);
             if (m_formatName[0] && shown == m_formatName && chosen < 0)
                 chosen = int32_t(i);
@@ -714,7 +713,7 @@ int32_t CMakeMovie::FillFormatMenu()
     } else {
         m_fileFilter[0] = m_fileFilter[1] = '\0';
     }
-    static_cast<void>(UnloadPlugins());
+    UnloadPlugins();
     return loaded;
 }
 
@@ -723,8 +722,8 @@ int32_t CMakeMovie::ChooseFormat(const C2iVector& at)
     if (!m_formatMenu || m_formatMenu->Count() == 0)
         return kErrNotFound;
     for (uint32_t i = 0; i < m_formatMenu->Count(); ++i)
-        static_cast<void>(m_formatMenu->CheckItem(
-            int32_t(i + 1), ItemText(*m_formatMenu, i) == m_formatName, CMenu::EMarks::kNativeAndScrolling));
+        m_formatMenu->CheckItem(
+            int32_t(i + 1), ItemText(*m_formatMenu, i) == m_formatName, CMenu::EMarks::kNativeAndScrolling);
     int32_t position = 0;
     if (!gTracker(*m_formatMenu, at, DestWindow(), position) || position < 1
         || uint32_t(position) > m_formatMenu->Count())
@@ -1092,8 +1091,8 @@ int32_t CMakeMovie::HandleUIMessage(const CUIMessage& message)
                 return kErrNone;
             if (const int32_t r = replace->EnsureSetUp(); r != kErrNone)
                 return r;
-            static_cast<void>(replace->SetLocation(replace->Destination(),
-                CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector()));
+            replace->SetLocation(replace->Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr,
+                C2Vector(), C2Vector());
             replace->EnterModality(0);
             return kUITaken;
         }

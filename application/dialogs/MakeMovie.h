@@ -76,12 +76,12 @@ public:
 
     // The tree's error, 6 when an element is missing, 9 when the menu cannot be made, the menu's or
     // an edit's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Every value refreshed from the document, then shown modally with the active time field's text
     // selected. The set-up's error, 16 without a document window, else 0.
-    int32_t Open(uint8_t erase = 0);
+    [[nodiscard]] int32_t Open(uint8_t erase = 0);
     // 26 when taken, 0 when not, else an error code.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The kind-1 messages of the group "make movie" while the dialog is shown.
     int32_t HandleDialogMessage(const CUIMessage& message);
 
@@ -102,15 +102,15 @@ public:
     bool NormaliseRange(bool startEdited);
     // Asks the chosen format for its extension pattern and settings text (first running its settings
     // dialog with withSettings) and shows them; 6 with no format, the plug-ins' load error, else 0.
-    int32_t UpdateFormat(bool withSettings);
+    [[nodiscard]] int32_t UpdateFormat(bool withSettings);
     // The menu and the file filter from the movie plug-ins; the chosen format kept, or the first
     // whose name begins "AVI". 0, or the plug-ins' load error (the menu then empty).
-    int32_t FillFormatMenu();
+    [[nodiscard]] int32_t FillFormatMenu();
     // The format menu at the desktop point; a chosen format becomes the dialog's. 6 without formats.
-    int32_t ChooseFormat(const C2iVector& at);
+    [[nodiscard]] int32_t ChooseFormat(const C2iVector& at);
     // The save dialog for the destination; its error (24 when cancelled), 1 when the movie folder
     // could not be remembered (the choice is kept), else 0.
-    int32_t ChooseDestination();
+    [[nodiscard]] int32_t ChooseDestination();
     void ShowDestination();
     void ShowFileName();
     void ShowFormatName();

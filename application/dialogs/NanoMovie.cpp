@@ -47,7 +47,7 @@ CNanoMovie::CNanoMovie()
 CNanoMovie::~CNanoMovie()
 {
     delete m_nav;
-    static_cast<void>(Clear());
+    Clear();
 }
 
 int32_t CNanoMovie::AddFrame(CImage* image)
@@ -66,7 +66,7 @@ int32_t CNanoMovie::AddFrame(CImage* image)
         return kErrMemory;
     }
     if (!copy->CopyIVs(image)) {
-        static_cast<void>(RemoveAt(Count() - 1));
+        RemoveAt(Count() - 1);
         delete copy;
         return kErrMemory;
     }
@@ -93,7 +93,7 @@ int32_t CNanoMovie::BlitFrame(uint32_t index)
     if (const int32_t r = FrameFor_(m_window, index); r != kErrNone)
         return r;
     CImage* frame = (*this)[index];
-    static_cast<void>(frame->Blit(m_window, frame->TotalArea(), m_frameRect));
+    frame->Blit(m_window, frame->TotalArea(), m_frameRect);
     return kErrNone;
 }
 
@@ -267,7 +267,7 @@ int32_t CNanoMovie::BlitDisplay()
 {
     if (!m_sheetWindow || !m_sheet)
         return kErrStatus;
-    static_cast<void>(m_sheet->Blit(m_sheetWindow, m_sheet->TotalArea(), m_sheetRect));
+    m_sheet->Blit(m_sheetWindow, m_sheet->TotalArea(), m_sheetRect);
     return kErrNone;
 }
 
@@ -364,7 +364,7 @@ int32_t CNanoMovie::DrawCell(uint32_t frame, uint32_t cell)
         FillBackground(outer);
         if (m_cellBackground) {
             m_cellBackground->SetLogicalOrigin(C2iVector(outer.left, outer.top));
-            static_cast<void>(m_sheet->BlendIVs(m_cellBackground));
+            m_sheet->BlendIVs(m_cellBackground);
             m_cellBackground->SetLogicalOrigin(C2iVector(0, 0));
         }
     }
@@ -394,8 +394,8 @@ void CNanoMovie::HighlightCell(uint32_t cell)
     CiRect inner;
     CellRects(cell, outer, inner);
     if (m_sheet->SetActiveArea(Clipped(inner, m_sheetWidth, m_sheetHeight)))
-        static_cast<void>(m_sheet->BlendIVsRGB(kHighlightStrength, CImVector(kWhite)));
-    static_cast<void>(m_sheet->ResetActiveArea());
+        m_sheet->BlendIVsRGB(kHighlightStrength, CImVector(kWhite));
+    m_sheet->ResetActiveArea();
 }
 
 void CNanoMovie::DrawAllCells_()

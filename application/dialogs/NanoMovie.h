@@ -41,21 +41,21 @@ public:
 
     // A copy of the image as the newest frame: 16 without an image, 9 when the copy cannot be made
     // or kept (the table then as it was).
-    int32_t AddFrame(CImage* image);
+    [[nodiscard]] int32_t AddFrame(CImage* image);
     int32_t Clear();
     // 15 without a window, 16 for an index at or past the frame count.
-    int32_t BlitFrame(uint32_t index);
+    [[nodiscard]] int32_t BlitFrame(uint32_t index);
     // The frame's pixels into the show image: 15 without one, 16 for a bad index.
-    int32_t ShowFrame(uint32_t index);
+    [[nodiscard]] int32_t ShowFrame(uint32_t index);
     // The range first..last into the window, each frame 1000 / fps ms after the one before (none
     // for first > last: 0). Loop or ping-pong plays again until input or the loss of the front ends
     // it with 27. 16 for an fps of 0 or a frame past the count, 15 without a window.
-    int32_t Play(const SPlayParms& parms);
+    [[nodiscard]] int32_t Play(const SPlayParms& parms);
     // One frame of the range at index after the period since the previous call's frame (one timer
     // for the program), then index steps by m_step: past an end 25 with the index on that end, with
     // loop the other end, with ping-pong the same end and m_step reversed. shown is the frame shown.
     // 16 for an index outside the range or an fps of 0; 27 on input.
-    int32_t PlayStep(const SPlayParms& parms, uint32_t& index, uint32_t& shown);
+    [[nodiscard]] int32_t PlayStep(const SPlayParms& parms, uint32_t& index, uint32_t& shown);
     // The program-wide start time (ms) of the last PlayStep frame.
     static uint32_t StepStart();
 
@@ -63,19 +63,19 @@ public:
     // cells of frame size plus margins (top, left, bottom, right of margins) as the area holds,
     // centred in it, and frames the block. 16 without a sheet, 9 when its pixels cannot be reached,
     // 22 when not one cell fits (nothing changes).
-    int32_t SetDisplay(
+    [[nodiscard]] int32_t SetDisplay(
         CImage* sheet, CImage* pattern, const CiRect& area, const CiRect& frame, const CiRect& margins);
     // Deletes the navigator, sheet, pattern and cell background; no cells after. 0.
-    int32_t ReleaseImages();
+    [[nodiscard]] int32_t ReleaseImages();
     // The sheet (or the pattern) handed back to an owner that keeps it: the movie lets go of it
     // without deleting it (the navigator goes with the sheet, so nothing is drawn until the next
     // SetDisplay). Null when the movie holds none.
     CImage* DetachSheet();
     CImage* DetachPattern();
     // 15 without a sheet window or sheet.
-    int32_t BlitDisplay();
+    [[nodiscard]] int32_t BlitDisplay();
     // 16 for a bad frame or a cell at or past the count, 15 without a sheet.
-    int32_t DrawCell(uint32_t frame, uint32_t cell);
+    [[nodiscard]] int32_t DrawCell(uint32_t frame, uint32_t cell);
     void ClearCell(uint32_t cell);
     void DrawCursorFrame(uint32_t cell);
     void HighlightCell(uint32_t cell);
@@ -84,16 +84,16 @@ public:
     void DrawBlockFrame(const CiRect& area);
     void CellRects(uint32_t cell, CiRect& outer, CiRect& inner) const;
     // The first frame moves by whole rows (pages) so that the frame has a cell; cell is that cell.
-    int32_t ScrollByRows(uint32_t frame, uint32_t& cell, bool blit);
-    int32_t ScrollByPages(uint32_t frame, uint32_t& cell, bool blit);
-    int32_t ClearMarks(bool cursor, bool highlight, bool blit);
+    [[nodiscard]] int32_t ScrollByRows(uint32_t frame, uint32_t& cell, bool blit);
+    [[nodiscard]] int32_t ScrollByPages(uint32_t frame, uint32_t& cell, bool blit);
+    [[nodiscard]] int32_t ClearMarks(bool cursor, bool highlight, bool blit);
     // 16 for a bad index.
-    int32_t MarkFrame(uint32_t frame, bool cursor, bool highlight);
+    [[nodiscard]] int32_t MarkFrame(uint32_t frame, bool cursor, bool highlight);
     // Points strictly inside the block: 0 with the cell (frame), else 6.
-    int32_t CellAtPoint(int32_t x, int32_t y, uint32_t& cell) const;
-    int32_t FrameAtPoint(int32_t x, int32_t y, uint32_t& frame) const;
+    [[nodiscard]] int32_t CellAtPoint(int32_t x, int32_t y, uint32_t& cell) const;
+    [[nodiscard]] int32_t FrameAtPoint(int32_t x, int32_t y, uint32_t& frame) const;
     // 16 when the first frame is past the frames or there are no cells.
-    int32_t Redraw(bool blit);
+    [[nodiscard]] int32_t Redraw(bool blit);
 
     CImage* Sheet() const { return m_sheet; }
     uint32_t Columns() const { return m_columns; }
@@ -120,9 +120,9 @@ public:
 
 private:
     // 15 without the target, 16 for an index at or past the frame count, else 0.
-    int32_t FrameFor_(const void* target, uint32_t index) const;
+    [[nodiscard]] int32_t FrameFor_(const void* target, uint32_t index) const;
     // Waits for the period since start; 27 when input arrives or the program loses the front.
-    static int32_t Wait_(uint32_t period, bool check, bool& started, uint32_t& start);
+    [[nodiscard]] static int32_t Wait_(uint32_t period, bool check, bool& started, uint32_t& start);
     int32_t Scroll_(uint32_t frame, uint32_t& cell, bool blit, uint32_t unit);
     // Every cell from the first frame: frames while they last, background after.
     void DrawAllCells_();

@@ -105,7 +105,7 @@ CTextEdit* CNumberFields::MakeEdit(CUIHostCanvas& dialog, CTextEditTable& edits,
         kCreationWord2, alignment, 0);
     if (edits.CreateEdit(creation, edit) != kErrNone)
         return nullptr;
-    static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
+    element->SetUserData(CExObject::kUser3, intptr_t(edit));
     edit->m_notify = key;
     edit->m_notifyDatum = element;
     if (numeric)
@@ -235,7 +235,7 @@ int32_t CNumberFields::Click(CElement* self, CElement*& hit, const C2iVector& po
         edit->Activate(true);
     }
     const CiRect where = self->Location();
-    static_cast<void>(edit->HandleClick(C2iVector(where.left + point.x, where.top + point.y), shift));
+    edit->HandleClick(C2iVector(where.left + point.x, where.top + point.y), shift);
     return kErrNone;
 }
 

@@ -29,8 +29,8 @@ public:
     // procedure and makes its numeric edit in the table (at most 10 characters, alignment 0 left, 1
     // centred) unless it has one; a missing element or edit is left out. 0, or the first of those
     // failures (6 an element missing, 9 an edit not made).
-    int32_t Bind(CUIHostCanvas& dialog, CTextEditTable& edits, const char* const* names, uint32_t count,
-        int32_t alignment, CElement::FKey key);
+    [[nodiscard]] int32_t Bind(CUIHostCanvas& dialog, CTextEditTable& edits, const char* const* names,
+        uint32_t count, int32_t alignment, CElement::FKey key);
     // The element's edit; one is made when it has none (null when that fails): numeric, or a plain
     // text without numeric, of at most maxLength characters.
     static CTextEdit* MakeEdit(CUIHostCanvas& dialog, CTextEditTable& edits, CElement* element,
@@ -57,7 +57,7 @@ public:
     uint32_t Count() const { return uint32_t(m_fields.size()); }
     CTextEdit* Edit(uint32_t index) const { return EditOf(Field(index)); }
     // The table index of the field of that element name, -1 for none.
-    int32_t IndexOf(const char* name) const;
+    [[nodiscard]] int32_t IndexOf(const char* name) const;
     CElement* Current() const { return m_current; }
     void SetCurrent(CElement* field) { m_current = field; }
 

@@ -31,13 +31,13 @@ public:
     ~CPrefs() override = default;
 
     // The tree's error, or 6 when one of its ten elements is missing.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The program's block into the copy, shown by the toggles (lit for on).
     void Open();
     // "Preferences" from another group opens the dialog as it stands (26, or the set-up's error);
     // hidden, 0. The dialog's own buttons and toggles edit the copy, "ok" writes its five fields into
     // the program's block, "cancel button" drops it; then the base's answer.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     CImElement* Toggle(uint32_t toggle) const { return toggle < kToggleCount ? m_toggles[toggle] : nullptr; }
     const CPrefsBlock& Copy() const { return m_copy; }

@@ -187,8 +187,7 @@ int32_t CRenderSetup::SetupElements(CResourceEnv* resEnv)
     for (uint32_t i = 0; i < kRadioCount; ++i) {
         if (const int32_t r = image(kRadios[i].name, RadioProc, m_radios[i]); r != kErrNone)
             return r;
-        static_cast<void>(
-            m_radios[i]->SetUserData(CExObject::kUser1, intptr_t(&m_groupLit[kRadios[i].group])));
+        m_radios[i]->SetUserData(CExObject::kUser1, intptr_t(&m_groupLit[kRadios[i].group]));
     }
     for (uint32_t i = 0; i < kBoxCount; ++i)
         if (const int32_t r = image(kBoxNames[i], CheckBoxProc, m_boxes[i]); r != kErrNone)
@@ -356,8 +355,7 @@ int32_t CRenderSetup::LoadFromDocument()
 
 void CRenderSetup::Open()
 {
-    static_cast<void>(SetLocation(
-        Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector()));
+    SetLocation(Destination(), CCanvas::kLocCentreH | CCanvas::kLocCentreV, nullptr, C2Vector(), C2Vector());
     EnterModality(0);
     m_currentField = m_fieldEdits[kLensField];
     FocusField(m_fields, m_currentField);
@@ -381,9 +379,9 @@ void CRenderSetup::EnableGroup(int32_t index, bool enable, bool redraw)
         if (!edit)
             continue;
         if (!enable)
-            static_cast<void>(edit->Activate(false));
+            edit->Activate(false);
         edit->Enable(enable);
-        static_cast<void>(edit->Redraw(false));
+        edit->Redraw(false);
     }
     const uint8_t update = redraw ? 1 : 0;
     static_cast<void>(enable ? cover->Hide(update) : cover->Show(update));
@@ -393,7 +391,7 @@ void CRenderSetup::SetRaysText(CTxElement* element, int32_t count, bool redraw)
 {
     if (!element)
         return;
-    static_cast<void>(element->SetUserData(CExObject::kUser0, count));
+    element->SetUserData(CExObject::kUser0, count);
     char text[16];
     std::snprintf(text, sizeof text, "%d", int(count));
     static_cast<void>(SetElementLocalText(element, text, redraw ? 1 : 0, 0));
@@ -406,8 +404,7 @@ int32_t CRenderSetup::ChooseRays(const C2iVector& at)
         return r;
     const std::unique_ptr<CMenu> menu(made);
     if (const uint32_t current = CommandOfRays(RaysCount()); current != 0)
-        static_cast<void>(
-            menu->CheckItem(menu->ItemPosition(current), true, CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(menu->ItemPosition(current), true, CMenu::EMarks::kNativeAndScrolling);
     uintptr_t command = 0;
     if (gTracker(*menu, at, DestWindow(), command))
         if (const int32_t rays = RaysOfCommand(uint32_t(command)); rays != 0)
@@ -444,7 +441,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
             C3dRaytraceParm& parms = *window->Document().RaytraceParms();
             static_cast<void>(parms.FocusOnObjects());
             ShowFieldValue_(kFocalField, float(parms.m_eFocalDistance * 1024 * 0.01));
-            static_cast<void>(Field(kFocalField)->Redraw(false));
+            Field(kFocalField)->Redraw(false);
         }
         return kUITaken;
     }

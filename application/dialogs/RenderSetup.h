@@ -82,23 +82,23 @@ public:
     // The window the dialog works on; without one, the current document window.
     void SetDocWindow(CDocWindow* window) { m_window = window; }
     // The tree's error, 6 when an element is missing, or the first field's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // A numeric edit over the element (its user datum 3); 0 or 9.
-    int32_t CreateTextField(CElement* element, CTextEdit*& edit);
+    [[nodiscard]] int32_t CreateTextField(CElement* element, CTextEdit*& edit);
     // The loaded state and every element from the document window; 16 without one.
-    int32_t LoadFromDocument();
+    [[nodiscard]] int32_t LoadFromDocument();
     // Centred, modal, the lens field focused with its text selected.
     void Open();
     // "render setup" of its own group opens it as it stands (26, or the set-up's error); hidden, 0;
     // then its elements' messages (26 for those it takes) and the base's answer.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // Groups 4 to 9: enabled, their cover hidden and their fields usable; disabled, the reverse.
     void EnableGroup(int32_t index, bool enable, bool redraw);
     // The count in user datum 0 and as its centred "%d" text.
     void SetRaysText(CTxElement* element, int32_t count, bool redraw);
     // Menu 221 with the current count checked at the desktop point; a chosen count into the rays text.
     // 0 or the menu's error.
-    int32_t ChooseRays(const C2iVector& at);
+    [[nodiscard]] int32_t ChooseRays(const C2iVector& at);
     // Hidden: nothing. Otherwise the elements, then the fields that meet the rectangle.
     bool Repaint(const CiRect* rect) override;
 

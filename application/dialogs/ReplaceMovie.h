@@ -17,8 +17,8 @@ public:
     // The one dialog; null before it is made and after it is deleted.
     static CReplaceMovie* Current();
     // The tree's error, or 6 when a button is missing.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // While shown, "replace movie" from another group sets it up and enters modality again (26);
     // everything else goes to the base, which passes the buttons on to the broadcast.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 };

@@ -15,7 +15,7 @@ public:
     ~CReplaceTexture() override;
 
     // The tree's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
 
     // The one dialog, null while there is none.
     static CReplaceTexture* Instance();

@@ -114,7 +114,7 @@ int32_t CReplicate::SetupElements(CResourceEnv* resEnv)
     for (const char* name : kFieldNames)
         if (FindAndBindElement(name, found) == kErrNone && !CNumberFields::EditOf(found))
             CreateTextField(found);
-    m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, kCentred, ReplicateFieldKey);
+    static_cast<void>(m_fields.Bind(*this, m_edits, kFieldNames, kFieldCount, kCentred, ReplicateFieldKey));
     m_countElement = m_fields.IndexOf(kFieldNames[kQuantity]) == 0 ? m_fields.Field(0) : nullptr;
     m_fields.SetCurrent(m_countElement);
     if (const CTextEdit* edit = CNumberFields::EditOf(m_countElement); edit && !edit->HasFocus())
@@ -255,7 +255,7 @@ void CReplicate::ValidateField(const char* name, float value)
         return;
     if (CTextEdit* edit = m_fields.Edit(field)) {
         edit->SetText(FormatFieldNumber(v).c_str());
-        static_cast<void>(edit->Redraw(true));
+        edit->Redraw(true);
     }
     PelixBeep_();
 }
@@ -267,7 +267,7 @@ void CReplicate::ShowValues()
     for (uint32_t i = 0; i < kFieldCount; ++i)
         if (CTextEdit* edit = m_fields.Edit(i)) {
             edit->SetText(FormatFieldNumber(double(float(values[i]))).c_str());
-            static_cast<void>(edit->Redraw(false));
+            edit->Redraw(false);
         }
     if (m_fields.Current())
         m_fields.Focus(m_fields.Current());
@@ -278,7 +278,7 @@ bool CReplicate::Repaint(const CiRect* rect)
     if (!Visible())
         return true;
     const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_edits.Redraw(rect));
+    m_edits.Redraw(rect);
     return painted;
 }
 
@@ -316,10 +316,9 @@ int32_t CReplicate::ReplicateFieldKey(CElement* self, CElement*& hit, CPlatformD
     const uint32_t key = data.CharCode();
     if (data.IsKeyMsg() && (key == kUpKey || key == kDownKey)) {
         const int32_t field = dialog->m_fields.IndexOf(self->Name());
-        static_cast<void>(
-            edit->StepValue(key == kUpKey, KeyStep(uint32_t(std::max(field, 0)), shift, option, command)));
+        edit->StepValue(key == kUpKey, KeyStep(uint32_t(std::max(field, 0)), shift, option, command));
     } else if (!edit->HandleCommandKey(key, command ? 1 : 0) && !edit->RefusesChar(key)) {
-        static_cast<void>(edit->ClampToRange(key));
+        edit->ClampToRange(key);
         hit = self;
     }
     return CNumberFields::Report(self, edit, gShared.lastValue, 1, 0);

@@ -44,22 +44,22 @@ public:
     static CReplicate* Instance();
 
     // The tree's error; missing elements are left out.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // A centred numeric edit of at most 10 characters over the element, showing 20.48 until the
     // first opening fills it.
     void CreateTextField(CElement* element);
     // Set up, the step loaded from the current document window's selection and shown modally with
     // the current field focused; with nothing selected it stays closed. The set-up's error or 0.
-    int32_t Open();
-    int32_t Open(CDocWindow* docWindow);
+    [[nodiscard]] int32_t Open();
+    [[nodiscard]] int32_t Open(CDocWindow* docWindow);
     // Kind 1 only. "replicate" from another group opens the dialog (26 also when it stays closed);
     // hidden, 0. Its fields are validated, the check box sets the switch, "cancel" closes (26) and
     // "ok" closes and replicates (the replication's error, else 26).
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // load: the selected objects' steps into the dialog (the last one stays). Otherwise the
     // dialog's step into every selected object, then the copies. 1 with nothing selected or no
     // document window (nothing changes); else 0 or the replication's code.
-    int32_t ExchangeWithSelection(bool load);
+    [[nodiscard]] int32_t ExchangeWithSelection(bool load);
     // A value typed in the named field: out of its range it is limited, written back and beeps.
     void ValidateField(const char* name, float value);
     // Every value into its field; the current field gets the focus with all its text selected.
@@ -70,7 +70,7 @@ public:
     static int32_t CheckBoxProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t FieldClickProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t FieldPointerProc(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t FieldPointerProc(CElement* self, const C2iVector& point);
     static int32_t ReplicateFieldKey(CElement* self, CElement*& hit, CPlatformData& data);
 
     int32_t CopyCount() const { return m_count; }
@@ -86,7 +86,7 @@ private:
     // The check box's state: its image index, 1 on.
     uint8_t CheckState_() const;
     // The open steps after the set-up; 26 when shown, 0 when nothing is selected.
-    int32_t Show_(CDocWindow* docWindow);
+    [[nodiscard]] int32_t Show_(CDocWindow* docWindow);
 
     CTextEditTable m_edits {32};
     int32_t m_count = 1;

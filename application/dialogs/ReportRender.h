@@ -41,20 +41,20 @@ public:
     ~CReportRender() override = default;
 
     // The tree's error; "ok" a push button, the sixteen texts found (a missing one is left null).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // 1 without statistics (nothing changes); otherwise keeps them and fills the report.
-    int32_t SetReport(const char* title, const CRenderStats* stats);
+    [[nodiscard]] int32_t SetReport(const char* title, const CRenderStats* stats);
     // Every text from the kept statistics; per-pixel amounts "N/A" when no pixel was rendered. 0.
-    int32_t Fill(const char* title);
+    [[nodiscard]] int32_t Fill(const char* title);
     // The value as a count or an amount, right-aligned; nothing for a null element.
     void SetCountText(CTxElement* element, int64_t value);
     void SetAmountText(CTxElement* element, double value);
 
     // Hidden, 0. "report render time" from another group raises the report to a new modality level
     // (26); "ok" of its own group closes it (26); the rest goes to the base.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // Escape closes it, only while it is the top modal window; other keys go to the base.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
 
     CTxElement* Text(uint32_t field) const { return field < kTextCount ? m_texts[field] : nullptr; }
 

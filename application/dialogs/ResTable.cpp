@@ -25,7 +25,7 @@ CResTable::CResTable()
 {
     for (uint32_t i = 0; i < kItems; ++i) {
         const CResItem item {nullptr, nullptr, 0, 0, kFactors[i], uint8_t(i == kDefaultItem ? 1 : 0)};
-        static_cast<void>(Append(&item));
+        Append(&item);
     }
 }
 

@@ -13,10 +13,10 @@ public:
     CRevertChanges(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
 
     // The tree's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Set up and shown as the next modal level; the set-up's error.
-    int32_t Open();
+    [[nodiscard]] int32_t Open();
     // Hidden: 0. "revert": closed, then "revert done" delivered at once (its answer); "revert
     // cancel": closed, 26; "revert changes" from another group raises it again (26).
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 };

@@ -18,14 +18,14 @@ public:
     CSaveChanges(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
 
     // The tree's error, or the key commands' (the dialog then stays not set up).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Set up and shown as the next modal level; the set-up's error.
-    int32_t Open();
+    [[nodiscard]] int32_t Open();
     // Hidden: 0. Its buttons close it and answer 0 so that the message goes on; "save changes" from
     // another group raises it again (26).
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // Key command 0 presses "dont save" while the dialog is the top modal level.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
 
     // The button that closed the dialog last, kNoAnswer after Open.
     EAnswer Answer() const { return m_answer; }

@@ -86,10 +86,10 @@ int32_t CSaveNewTexture::CreateTextField(CElement* element)
     auto edit = std::make_unique<CTextEdit>(
         CTextEditCreation(DestWindow(), element->Location(), kWholeText, 0, 0, 0, 0));
     if (edit->Field() == nullptr) {
-        static_cast<void>(element->SetUserData(CExObject::kUser3, 0));
+        element->SetUserData(CExObject::kUser3, 0);
         return kErrMemory;
     }
-    static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit.get())));
+    element->SetUserData(CExObject::kUser3, intptr_t(edit.get()));
     edit->m_notify = NameFieldKey;
     edit->m_notifyDatum = element;
     edit->SetMaxLength(kFieldLength);
@@ -126,7 +126,7 @@ bool CSaveNewTexture::Repaint(const CiRect* rect)
         return true;
     const bool painted = CUIHostCanvas::Repaint(rect);
     if (m_pEdit)
-        static_cast<void>(m_pEdit->Redraw(false));
+        m_pEdit->Redraw(false);
     return painted;
 }
 
@@ -140,7 +140,7 @@ int32_t CSaveNewTexture::HandleUIMessage(const CUIMessage& message)
         const std::string text = m_pEdit->Text() != nullptr ? m_pEdit->Text() : "";
         if (text.size() > size_t(kNameLimit - 1)) {
             m_pEdit->SetText(text.substr(0, kNameLimit - 1).c_str());
-            static_cast<void>(m_pEdit->Redraw(false));
+            m_pEdit->Redraw(false);
             PelixBeep_();
         }
         return kUITaken;
@@ -158,8 +158,7 @@ int32_t CSaveNewTexture::NameFieldClick(
     if (!edit->HasFocus())
         edit->Activate(true);
     const CiRect where = self->Location();
-    static_cast<void>(
-        edit->HandleClick(C2iVector(where.left + point.x, where.top + point.y), data.ShiftWasDown()));
+    edit->HandleClick(C2iVector(where.left + point.x, where.top + point.y), data.ShiftWasDown());
     return kErrNone;
 }
 
@@ -193,9 +192,9 @@ int32_t CSaveNewTexture::NameFieldKey(CElement* self, CElement*& hit, CPlatformD
     if (key == kTab)
         return kErrNone;
     CAppl* appl = CAppl::Appl();
-    static_cast<void>(edit->HandleCommandKey(key, appl != nullptr ? appl->CommandDown() : 0));
+    edit->HandleCommandKey(key, appl != nullptr ? appl->CommandDown() : 0);
     if (!edit->RefusesChar(key))
-        static_cast<void>(edit->ClampToRange(key));
+        edit->ClampToRange(key);
     CUIMessage message(CUIMessage::kCommand, self, CUIMessage::kBroadcast);
     message.m_data[0] = edit->TextLength() > 0 ? 1 : 0;
     return self->Notification(message, self);

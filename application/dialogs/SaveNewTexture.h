@@ -23,19 +23,19 @@ public:
     ~CSaveNewTexture() override;
 
     // The tree's error; missing elements and a field that cannot be made are passed over.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The edit over the element, kept as its user datum 3; 9 when its window cannot be made (the
     // dialog then has no field).
-    int32_t CreateTextField(CElement* element);
+    [[nodiscard]] int32_t CreateTextField(CElement* element);
     // Text number index of the title line; 0.
-    int32_t SetInfoText(uint32_t index);
+    [[nodiscard]] int32_t SetInfoText(uint32_t index);
     // The name (none: the last one typed) in the field, the dialog the next modal level, the whole
     // name selected; the set-up's error.
-    int32_t Open(const char* name);
+    [[nodiscard]] int32_t Open(const char* name);
     bool Repaint(const CiRect* rect) override;
     // Hidden: 0. The field's message: 26, an empty name as it is, a longer one than 31 characters
     // cut with a beep. The rest goes to the base.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // The field's procedures.
     static int32_t NameFieldClick(

@@ -21,7 +21,7 @@ public:
     ~C3dVertexAccessor() override;
 
     // The object's answer to the unlock, or 0 when the lease was not open. Closes the lease.
-    int32_t Release();
+    [[nodiscard]] int32_t Release();
 
     bool IsOpen() const { return m_bOpen != 0; }
     // What LockTrackData answered (0 when it granted access, 1 for a kind the object does not serve).

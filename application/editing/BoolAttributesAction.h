@@ -28,7 +28,7 @@ public:
     [[nodiscard]] int32_t Redo() override { return Exchange_(); }
 
 private:
-    int32_t Exchange_();
+    [[nodiscard]] int32_t Exchange_();
 
     CDynTable<SPair> m_pairs {CDynParms(0, 32)};
 };

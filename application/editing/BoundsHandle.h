@@ -47,12 +47,12 @@ public:
     // outlined below the ground.
     void Project(C3dDraw& view);
     // Faces in dark grey, corners in black.
-    int32_t Draw(C3dDraw& view) override;
-    int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
-    int32_t Drag(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t Draw(C3dDraw& view) override;
+    [[nodiscard]] int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point) override;
     // Ends the gesture's manipulations (a unit-size press applies its own now); 1, so that the
     // manipulator goes on to end the change.
-    int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
+    [[nodiscard]] int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
     int32_t OnEnter(C3dDraw& view, const C2iVector& point) override;
     bool Query(intptr_t, intptr_t) override { return true; }
     // A new bounds handle for null (null when memory runs out), without manipulations.
@@ -77,8 +77,8 @@ public:
     CDynTable<SOrigObjInfo>* m_pOrigInfo = nullptr;
 
 private:
-    int32_t TurnCorner_(int32_t dx, int32_t dy);
-    int32_t TurnFace_(C3dDraw& view, int32_t dx);
-    int32_t Resize_(int32_t dx);
+    [[nodiscard]] int32_t TurnCorner_(int32_t dx, int32_t dy);
+    [[nodiscard]] int32_t TurnFace_(C3dDraw& view, int32_t dx);
+    [[nodiscard]] int32_t Resize_(int32_t dx);
     void DeleteManipulations_();
 };

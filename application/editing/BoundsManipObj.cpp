@@ -255,7 +255,7 @@ int32_t CBoundsManipObj::EndChange(intptr_t)
             static_cast<void>(m_pAction->SaveChangedTracks());
             CUndoManager* ring = m_pHandleManager != nullptr ? m_pHandleManager->UndoRing() : nullptr;
             if (ring != nullptr)
-                static_cast<void>(ring->Push(m_pAction));
+                ring->Push(m_pAction);
             else
                 delete m_pAction;
         } else {
@@ -272,7 +272,7 @@ int32_t CBoundsManipObj::EndChange(intptr_t)
     delete m_pHover;
     m_pHover = nullptr;
     if (C3dCamera* camera = m_pHost != nullptr ? m_pHost->ViewCamera() : nullptr)
-        static_cast<void>(camera->NotifyChange(C3dObject::NewChangeStamp(), kRedrawNotice));
+        camera->NotifyChange(C3dObject::NewChangeStamp(), kRedrawNotice);
     return result;
 }
 
@@ -855,7 +855,7 @@ int32_t CBoundsManipObj::ObjectMenu_(C3dDraw& view, const C2iVector& point, bool
                 name != nullptr && name[0] != '\0' ? name : texts[0], 0, CMenuItem::kItemCheckable, 0)))
             return kRefused;
         if (listed[i]->IsSelected())
-            static_cast<void>(menu.CheckItem(int32_t(i + 1), true, CMenu::EMarks::kNativeAndScrolling));
+            menu.CheckItem(int32_t(i + 1), true, CMenu::EMarks::kNativeAndScrolling);
     }
     if (!menu.AppendItem(CMenuItem("", 0, CMenuItem::kItemSeparator, 0)))
         return kRefused;

@@ -65,31 +65,34 @@ public:
     // All fourteen handles in the registered table and the tables usable.
     bool IsComplete() const;
 
-    int32_t Draw(C3dDraw& view) override;
-    int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
-    int32_t Drag(C3dDraw& view, const C2iVector& point) override;
-    int32_t ButtonUp(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t Draw(C3dDraw& view) override;
+    [[nodiscard]] int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t ButtonUp(C3dDraw& view, const C2iVector& point) override;
 
     // Records the selection (each object once, its selected descendants after it) in a new undo
     // action; 0, 9 out of memory. A leftover action is dropped first.
-    virtual int32_t BeginChange();
+    [[nodiscard]] virtual int32_t BeginChange();
     // Pushes the action when something changed (else drops it), ends the manipulations and the
     // hover, keys the selection. 0 or the keying's error.
-    virtual int32_t EndChange(intptr_t unused = 0);
+    [[nodiscard]] virtual int32_t EndChange(intptr_t unused = 0);
     // frame 0 world, 1 object, else camera; axis ±1..±3 (negative: the opposite direction).
-    virtual int32_t Rotate(C3dDraw& view, int32_t frame, int32_t axis, double angle, double cameraDelta);
-    virtual int32_t Translate(C3dDraw& view, int32_t frame, int32_t axis, float amount, bool keepStep);
-    virtual int32_t Scale(C3dDraw& view, int32_t frame, int32_t handleType, const C3dVector& factors);
+    [[nodiscard]] virtual int32_t Rotate(
+        C3dDraw& view, int32_t frame, int32_t axis, double angle, double cameraDelta);
+    [[nodiscard]] virtual int32_t Translate(
+        C3dDraw& view, int32_t frame, int32_t axis, float amount, bool keepStep);
+    [[nodiscard]] virtual int32_t Scale(
+        C3dDraw& view, int32_t frame, int32_t handleType, const C3dVector& factors);
     // Align or snap the selection at once as one change (mode of CAlign, CSnapToPosition); 26.
     virtual int32_t Align(C3dDraw& view, int32_t mode);
     virtual int32_t Snap(int32_t mode);
     // The selection to unit size at once as one change (CSetToUnity); 26.
     int32_t SetToUnity();
-    virtual int32_t ApplyManipulation(CManipulation& manipulation, bool skipCameras);
+    [[nodiscard]] virtual int32_t ApplyManipulation(CManipulation& manipulation, bool skipCameras);
 
-    int32_t RecordObject(C3dObject& object);
+    [[nodiscard]] int32_t RecordObject(C3dObject& object);
     // The handles on box through matrix, projected; the icons placed beside them.
-    int32_t PlaceHandles(C3dDraw& view, const C3dBox& box, const C34Matrix& matrix);
+    [[nodiscard]] int32_t PlaceHandles(C3dDraw& view, const C3dBox& box, const C34Matrix& matrix);
     // Where the icons go by the placed handles, how many and which.
     void IconLayout(C3dDraw& view, C2iVector& anchor, int32_t& count, uint32_t& mask);
     // Frames the shown icon under point (view coordinates) and shows its label; true over an icon.
@@ -127,15 +130,16 @@ public:
 
 private:
     // A manipulation applied once to the recorded selection as one change; 26 or the first error.
-    int32_t ChangeAtOnce_(CManipulation& manipulation);
+    [[nodiscard]] int32_t ChangeAtOnce_(CManipulation& manipulation);
     // The sun along the view ray through point (reversed with Shift); 26.
     int32_t PlaceSun_(C3dDraw& view, const C2iVector& point, bool shift);
     // The object menu of a Control-press: 26 something chosen, 24 nothing.
-    int32_t ObjectMenu_(C3dDraw& view, const C2iVector& point, bool shift);
+    [[nodiscard]] int32_t ObjectMenu_(C3dDraw& view, const C2iVector& point, bool shift);
     // The Shift-press: 0 the drag goes on, else the result.
-    int32_t TogglePicked_(C3dDraw& view, const C2iVector& point, C3dObject*& picked, C3dVector& hit);
-    int32_t Hover_(C3dDraw& view, const C2iVector& point);
-    int32_t EndHover_(C3dDraw& view, const C2iVector& point);
+    [[nodiscard]] int32_t TogglePicked_(
+        C3dDraw& view, const C2iVector& point, C3dObject*& picked, C3dVector& hit);
+    [[nodiscard]] int32_t Hover_(C3dDraw& view, const C2iVector& point);
+    [[nodiscard]] int32_t EndHover_(C3dDraw& view, const C2iVector& point);
     void DeleteManipulations_();
     void EraseIconFrame_();
     C3dVector CameraRow_(int row) const;

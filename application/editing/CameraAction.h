@@ -29,7 +29,7 @@ public:
     explicit CCameraAction(C3dCamera* camera);
 
     // After the change: the changed-tracks words, the channels' and the link's new values.
-    int32_t Save();
+    [[nodiscard]] int32_t Save();
 
     [[nodiscard]] int32_t Undo() override { return Apply_(m_before, m_linkBefore); }
     [[nodiscard]] int32_t Redo() override { return Apply_(m_after, m_linkAfter); }

@@ -26,7 +26,7 @@ CDeleteMarkerAction::~CDeleteMarkerAction()
             if (z3dCTimelineBase* timeline = TimelineOf(record)) {
                 timeline->DeleteKeyframe(record.m_pKey);
                 if (timeline->KeyCount() == 0)
-                    static_cast<void>(record.m_pItem->Timelines().DeleteTimeline(record.m_nTrack));
+                    record.m_pItem->Timelines().DeleteTimeline(record.m_nTrack);
             }
         }
         m_records.RemoveAt(i);
@@ -120,7 +120,7 @@ int32_t CDeleteMarkerAction::Undo()
     }
     if ((m_nKind & kMoved) != 0)
         for (uint32_t i = 0; i < m_records.Count(); ++i)
-            static_cast<void>(TimelineOf(m_records[i])->SortKeys());
+            TimelineOf(m_records[i])->SortKeys();
     m_nKind ^= kUndone;
     return kErrNone;
 }

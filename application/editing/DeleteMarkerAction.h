@@ -43,7 +43,7 @@ public:
     // track must have a timeline. 0; 9 when the key or the record cannot be had.
     [[nodiscard]] int32_t AddKey(C3dAnimBase* item, int32_t track, int32_t index, bool detach);
     // The record's key index after the room moved it. 0.
-    int32_t SetNewIndex(uint32_t record, int32_t index);
+    [[nodiscard]] int32_t SetNewIndex(uint32_t record, int32_t index);
 
     // Every record put back (or, undone, done again); 6 with nothing changed when a moved record's
     // index lies past its track's keys, else the first error.
@@ -56,7 +56,7 @@ public:
 
 private:
     // The copy inserted in time order, the timeline made first when the track lost it.
-    int32_t PutBack_(const SKeyUndoRecord& record);
+    [[nodiscard]] int32_t PutBack_(const SKeyUndoRecord& record);
 
     CDynTable<SKeyUndoRecord> m_records {CDynParms(0, 32)};
     uint32_t m_nKind = 0;

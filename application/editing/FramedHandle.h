@@ -19,7 +19,7 @@ public:
     int32_t OnExit(C3dDraw& view, const C2iVector& point) override;
     // highlight: outlines the handle in black on the host's screen; otherwise restores the area of
     // the remembered outline (grown by one pixel) from the off-screen image and forgets it. 0.
-    virtual int32_t DrawFrame(bool highlight);
+    [[nodiscard]] virtual int32_t DrawFrame(bool highlight);
     // Records the table.
     void JoinTable(CGrabHandleTable* table) override;
 

@@ -30,10 +30,10 @@ public:
     virtual void DragConstraint(CDragTranslation& drag) = 0;
     // 0 world, 1 object, 2 camera.
     virtual int32_t EditSpace() = 0;
-    virtual int32_t AddKeysToSelection() = 0;
+    [[nodiscard]] virtual int32_t AddKeysToSelection() = 0;
     virtual int32_t PostAddedKey() = 0;
     // Title and value as the control palette's two help texts (a kind-5 message).
-    virtual int32_t ShowHelp(const char* title, const char* value) = 0;
+    [[nodiscard]] virtual int32_t ShowHelp(const char* title, const char* value) = 0;
 
     // The window's screen surface for direct drawing, null when there is none; handed back after.
     virtual CArgbSurface* AcquireScreen() = 0;

@@ -25,7 +25,7 @@ public:
     static C3dObject* CopyOf(C3dObject& light);
     // Takes ownership of copy, made before the change. 9 when the table cannot grow (copy is then
     // deleted), else 0.
-    int32_t AddLight(C3dObject* light, C3dObject* copy);
+    [[nodiscard]] int32_t AddLight(C3dObject* light, C3dObject* copy);
     // While not negative, how many more lights AddLight takes before it refuses them as a table
     // that cannot grow does (tests reach the refusal with it).
     static inline int32_t s_takeLimit = -1;

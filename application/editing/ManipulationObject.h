@@ -29,10 +29,10 @@ public:
     CManipulationObject& operator=(const CManipulationObject&) = delete;
     ~CManipulationObject() override = default;
 
-    virtual int32_t Draw(C3dDraw& view) = 0;
-    virtual int32_t ButtonDown(C3dDraw& view, const C2iVector& point) = 0;
-    virtual int32_t Drag(C3dDraw& view, const C2iVector& point) = 0;
-    virtual int32_t ButtonUp(C3dDraw& view, const C2iVector& point) = 0;
+    [[nodiscard]] virtual int32_t Draw(C3dDraw& view) = 0;
+    [[nodiscard]] virtual int32_t ButtonDown(C3dDraw& view, const C2iVector& point) = 0;
+    [[nodiscard]] virtual int32_t Drag(C3dDraw& view, const C2iVector& point) = 0;
+    [[nodiscard]] virtual int32_t ButtonUp(C3dDraw& view, const C2iVector& point) = 0;
 
     bool HasSelection() const { return m_pSelection != nullptr && m_pSelection->Count() > 0; }
 

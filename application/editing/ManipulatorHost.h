@@ -25,7 +25,7 @@ public:
     virtual bool IsCommandKeyDown(uint32_t command) = 0;
     // Opens the editor that fits the selected object: 26 opened, 0 no editor, 1 nothing selected, or
     // an error. Without an editor opener nothing opens.
-    virtual int32_t EditSelectedObject() { return 0; }
+    [[nodiscard]] virtual int32_t EditSelectedObject() { return 0; }
     // The selection can be edited together in one editor (several objects of one kind).
     virtual bool SelectionEditableTogether() { return false; }
     // The window's size, which bounds where the icons go.
@@ -40,7 +40,7 @@ public:
     virtual bool AlignToFirst() { return false; }
     // After an align or a snap: the document's tables, the window changed, the palettes told and the
     // view redrawn. The rebuild's or the redraw's error.
-    virtual int32_t PlacementChanged() = 0;
+    [[nodiscard]] virtual int32_t PlacementChanged() = 0;
     // The pointer put back on a point of the view (view coordinates), so that turning drags keep it
     // in place.
     virtual void MovePointer(const C2iVector& viewPoint) = 0;

@@ -33,7 +33,7 @@ public:
     // the children that are not selected themselves (the caller captures the selected ones).
     [[nodiscard]] virtual int32_t Capture(C3dObject* object, bool withChildren);
     // Copies each object's changed-tracks word into its record; call after the change.
-    int32_t SaveChangedTracks();
+    [[nodiscard]] int32_t SaveChangedTracks();
 
     [[nodiscard]] int32_t Undo() override { return Exchange_(); }
     [[nodiscard]] int32_t Redo() override { return Exchange_(); }

@@ -25,7 +25,7 @@ public:
 
     // With add the mesh and both states are appended; without it they become the redo states. 1;
     // with add 9 when the tables cannot grow (nothing is recorded then).
-    int32_t AddMesh(C3dObject* mesh, const MeshData& after, const MeshData& before, bool add);
+    [[nodiscard]] int32_t AddMesh(C3dObject* mesh, const MeshData& after, const MeshData& before, bool add);
     // Smoothing off (angle or smooth 0) or on at the state's angle, smoothed together with the other
     // meshes of the mesh's group. Objects that are not triangle meshes are left alone (0).
     [[nodiscard]] static int32_t ApplyMesh(C3dObject& mesh, const MeshData& state);

@@ -300,7 +300,7 @@ void CObjectConverter::ConvertAdjustMaterial(C3dObject& old, C3dObject& made)
     if (C3dMaterial* material = made.Material(); material != nullptr) {
         material->SetFlags(C3dMaterial::kFlagTracerEvaluated, toLight);
         material->ValueComponent(C3dMaterial::kTrans).a = toLight ? float(kLightTransparency) : 0.0f;
-        static_cast<void>(material->Timelines().DeleteTimeline(C3dMaterial::kTrans));
+        material->Timelines().DeleteTimeline(C3dMaterial::kTrans);
     }
 }
 
@@ -328,7 +328,7 @@ int32_t CObjectConverter::ConvertCopyPlacement(C3dObject& old, C3dObject& made)
         if (const int32_t code = parent->AddChild(&made); code != kErrNone)
             return code;
         made.SetFlags2(C3dObject::kLinkedChild, linked);
-        static_cast<void>(parent->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking));
+        parent->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking);
     }
     if (!m_settings.byMatrix) {
         made.SetFlags(C3dObject::kFrameBoxStale, true);

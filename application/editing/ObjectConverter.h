@@ -39,8 +39,8 @@ public:
 
     int32_t ConvertToPlane(C3dObject& old, C3dObject*& made);
     int32_t ConvertToHeightField(C3dObject& old, C3dObject*& made);
-    int32_t ConvertToTree(C3dObject& old, C3dObject*& made);
-    int32_t ConvertToMesh(C3dObject& old, C3dObject*& made);
+    [[nodiscard]] int32_t ConvertToTree(C3dObject& old, C3dObject*& made);
+    [[nodiscard]] int32_t ConvertToMesh(C3dObject& old, C3dObject*& made);
     int32_t ConvertToLattice(C3dObject& old, C3dObject*& made);
     int32_t ConvertToBlob(C3dObject& old, C3dObject*& made);
     int32_t ConvertToSphere(C3dObject& old, C3dObject*& made);
@@ -75,10 +75,11 @@ private:
     // How a conversion starts: the kind's tags and what it is made by, its default size and a step
     // on the new object before it is sized (its error ends the conversion).
     struct SKind;
-    int32_t Convert_(C3dObject& old, C3dObject*& made, const SKind& kind, bool spot = false);
+    [[nodiscard]] int32_t Convert_(C3dObject& old, C3dObject*& made, const SKind& kind, bool spot = false);
     // The steps after the kind's own: sized, folded, the common steps; a failure before the old
     // object left the scene deletes the new one.
-    int32_t Finish_(C3dObject& old, C3dObject& made, const C3dVector& size, const SKind& kind, bool spot);
+    [[nodiscard]] int32_t Finish_(
+        C3dObject& old, C3dObject& made, const C3dVector& size, const SKind& kind, bool spot);
     C3dBaseSys* Target_(bool light) const;
     // The new object leaves its system (and its parent) and is deleted.
     void Discard_(C3dObject& made);

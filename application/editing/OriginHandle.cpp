@@ -173,10 +173,10 @@ int32_t COriginHandle::ButtonUp(intptr_t, intptr_t)
         return 0;
     };
     o.MarkChanged(kReleasedTracks);
-    static_cast<void>(unselectedMembers([](C3dObject& member) {
+    unselectedMembers([](C3dObject& member) {
         member.MarkChanged(kReleasedTracks);
         return 0;
-    }));
+    });
     if (m_bMoved != 0 && C3dCurrentDocument::AutoKey()) {
         const double time = C3dCurrentDocument::CurrentTime();
         const auto key = [time](C3dObject& object) {
@@ -190,7 +190,7 @@ int32_t COriginHandle::ButtonUp(intptr_t, intptr_t)
         if (z3dCAnimManager* clock = C3dCurrentDocument::Clock())
             clock->ExtendDurationToCurrentTime();
         if (CGrabHandleHost* host = CGrabHandleHost::Current())
-            static_cast<void>(host->PostAddedKey());
+            host->PostAddedKey();
     }
     CMatrixAction* action = m_pAction;
     m_pAction = nullptr;

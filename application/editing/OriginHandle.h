@@ -26,10 +26,10 @@ public:
     // behind-camera byte and the origin point.
     CGrabHandle* CopyTo(CGrabHandle* handle) override;
     // Green, only while the object is selected and shows its origin.
-    int32_t Draw(C3dDraw& view) override;
-    int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
-    int32_t Drag(C3dDraw& view, const C2iVector& point) override;
-    int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
+    [[nodiscard]] int32_t Draw(C3dDraw& view) override;
+    [[nodiscard]] int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
     int32_t OnEnter(C3dDraw& view, const C2iVector& point) override;
     bool Query(intptr_t, intptr_t) override { return false; }
 
@@ -41,5 +41,5 @@ public:
 
 private:
     // The Shift-press: the pivot put back by the first rule that applies.
-    int32_t ResetOrigin_(bool command);
+    [[nodiscard]] int32_t ResetOrigin_(bool command);
 };

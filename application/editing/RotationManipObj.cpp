@@ -36,7 +36,7 @@ CRotationManipObj::CRotationManipObj(CDynTable<C3dObject*>* selection)
     : CManipulationObject(selection)
 {
     m_qRotation.SetIdentity();
-    static_cast<void>(CircleTable());
+    CircleTable();
 }
 
 int32_t CRotationManipObj::Draw(C3dDraw& view)

@@ -25,10 +25,10 @@ public:
 
     // Three circles about the box centre with the radius of the last drawing; then the radius for
     // the next. 0.
-    int32_t Draw(C3dDraw& view) override;
-    int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
-    int32_t Drag(C3dDraw& view, const C2iVector& point) override;
-    int32_t ButtonUp(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t Draw(C3dDraw& view) override;
+    [[nodiscard]] int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t ButtonUp(C3dDraw& view, const C2iVector& point) override;
 
     // The nearer crossing of the view ray through point with the sphere; false when it misses.
     bool SphereHit(C3dDraw& view, const C2iVector& point, C3dVector& hit) const;

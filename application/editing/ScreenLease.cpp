@@ -39,5 +39,5 @@ void CScreenLease::Restore(const CiRect& area) const
         return;
     const CiRect source(
         area.top - origin.y, area.left - origin.x, area.bottom - origin.y, area.right - origin.x);
-    static_cast<void>(image->Blit(m_screen, source, area));
+    image->Blit(m_screen, source, area);
 }

@@ -41,7 +41,7 @@ CSmartTranslation::CSmartTranslation(
         return;
     const C3dVector zero;
     for (uint32_t i = 0; i < objects.Count(); ++i)
-        static_cast<void>(m_perObject.Append(&zero));
+        m_perObject.Append(&zero);
 }
 
 int32_t CSmartTranslation::ApplyToAll(bool skipCameras)

@@ -29,7 +29,7 @@ public:
     C3dHeightField* AddCopyOf(C3dHeightField& terrain);
     // The old terrains out of the scene into the delete part and their replacements into the
     // create part, in the same order, so that undo pairs them. False when a table cannot grow.
-    bool Accept(C3dDocument& document);
+    [[nodiscard]] bool Accept(C3dDocument& document);
     // The duplicate and the copies out of the scene and deleted; the old terrains stay.
     void Drop(C3dDocument& document);
 

@@ -22,7 +22,7 @@ public:
 
     // With add the torus and its radii are recorded (before the edit); without it they become the
     // redo state. 9 when the tables cannot grow (nothing is recorded then), else 0.
-    int32_t AddTorus(C3dTorus* torus, bool add);
+    [[nodiscard]] int32_t AddTorus(C3dTorus* torus, bool add);
 
     [[nodiscard]] int32_t Undo() override;
     [[nodiscard]] int32_t Redo() override;

@@ -29,7 +29,8 @@ public:
     // record is the key's value (C3dLocation) or the path's vertex (CPathVertex) as it stands now. A
     // path vertex keeps its position, tension, continuity, bias and the float after them; a key its
     // position. 9 when the table cannot grow (nothing is recorded then), else 0.
-    int32_t AddVertex(C3dObject* object, const C3dVertexID& vertex, const void* record, bool pathVertex);
+    [[nodiscard]] int32_t AddVertex(
+        C3dObject* object, const C3dVertexID& vertex, const void* record, bool pathVertex);
 
     // Both exchange. 1 when a key or vertex cannot be opened; a failure puts back every record
     // already exchanged, so that a failed call changes no key or vertex.

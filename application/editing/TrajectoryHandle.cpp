@@ -344,7 +344,7 @@ int32_t CTrajectoryHandle::DragPosition_(const C2iVector& point, C3dDraw& view)
         if (z3dCAnimManager* clock = C3dCurrentDocument::Clock())
             clock->ExtendDurationToCurrentTime();
         if (CGrabHandleHost* host = CGrabHandleHost::Current())
-            static_cast<void>(host->PostAddedKey());
+            host->PostAddedKey();
     } else if (const int32_t code = CVertexHandle::Drag(view, point); code != kErrNone) {
         return code;
     }

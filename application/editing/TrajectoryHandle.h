@@ -33,17 +33,17 @@ public:
     ~CTrajectoryHandle() override;
 
     CGrabHandle* CopyTo(CGrabHandle* handle) override;
-    int32_t Draw(C3dDraw& view) override;
-    int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
-    int32_t Drag(C3dDraw& view, const C2iVector& point) override;
-    int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
+    [[nodiscard]] int32_t Draw(C3dDraw& view) override;
+    [[nodiscard]] int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
     int32_t OnEnter(C3dDraw& view, const C2iVector& point) override;
 
     // 9 when the selection cannot grow.
-    int32_t Select();
-    int32_t Deselect();
+    [[nodiscard]] int32_t Select();
+    [[nodiscard]] int32_t Deselect();
     // A path vertex's tangents recomputed from its neighbours; 1 when it cannot be opened.
-    int32_t MarkKey();
+    [[nodiscard]] int32_t MarkKey();
 
     uint8_t m_bSelected = 0;
     uint8_t m_bPathVertex = 0;
@@ -58,10 +58,10 @@ public:
     static bool FormatTakesFloats(const char* format, int32_t floats);
 
 private:
-    int32_t DragParameter_(const C2iVector& point);
-    int32_t DragPosition_(const C2iVector& point, C3dDraw& view);
+    [[nodiscard]] int32_t DragParameter_(const C2iVector& point);
+    [[nodiscard]] int32_t DragPosition_(const C2iVector& point, C3dDraw& view);
     // The control palette's texts, the object evaluated and notified, a path's followers moved.
-    int32_t EndStep_();
+    [[nodiscard]] int32_t EndStep_();
     // Title item and format item of "special text" into the texts, else the built-in ones.
     void ReadTexts_(uint32_t titleItem, const char* titleText, uint32_t formatItem, const char* formatText,
         int32_t floats, char (&format)[kTextSize]);

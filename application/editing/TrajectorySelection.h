@@ -19,12 +19,12 @@ public:
     // The selection while trajectory handles exist, else null.
     static CTrajectorySelection* Current();
     // One more handle; the first makes the selection. False when it cannot be made.
-    static bool Acquire();
+    [[nodiscard]] static bool Acquire();
     // One handle fewer; the last frees the selection.
     static void Release();
 
     // 9 when the table cannot grow; appending a handle already in it does nothing.
-    int32_t Add(CTrajectoryHandle* handle);
+    [[nodiscard]] int32_t Add(CTrajectoryHandle* handle);
     // Nothing for a handle not in the selection.
     void Remove(CTrajectoryHandle* handle);
     // The handle's place in the order, kNone when it is not selected.

@@ -45,7 +45,7 @@ public:
 
 private:
     // Takes the group of entry out of the scene; record appends each member taken out.
-    int32_t Dissolve_(SUngroups& entry, bool record);
+    [[nodiscard]] int32_t Dissolve_(SUngroups& entry, bool record);
 
     C3dBaseSys* m_pHolding = nullptr;
     CDynTable<SUngroups> m_groups {CDynParms(0, 32)};

@@ -27,10 +27,10 @@ public:
     // the vertex, the object, the spare byte, the drag's state and the dragging byte.
     CGrabHandle* CopyTo(CGrabHandle* handle) override;
     // 1 when the accessor does not open or has no record.
-    int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t ButtonDown(C3dDraw& view, const C2iVector& point) override;
     // 1 when not dragging or the accessor does not open; else its release's result.
-    int32_t Drag(C3dDraw& view, const C2iVector& point) override;
-    int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
+    [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point) override;
+    [[nodiscard]] int32_t ButtonUp(intptr_t word1, intptr_t word2) override;
     int32_t OnEnter(C3dDraw& view, const C2iVector& point) override;
     int32_t OnExit(C3dDraw& view, const C2iVector& point) override;
     bool Query(intptr_t, intptr_t) override { return true; }

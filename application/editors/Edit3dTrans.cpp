@@ -123,7 +123,7 @@ void CEdit3dTrans::FillFields()
 {
     for (uint32_t i = 0; i < kFieldCount; ++i)
         WriteFieldValue(Edit(i), m_values[i]);
-    static_cast<void>(m_TextEdits.Redraw(nullptr));
+    m_TextEdits.Redraw(nullptr);
 }
 
 int32_t CEdit3dTrans::CommitTextField(const char* name)

@@ -42,24 +42,24 @@ public:
     // The window the next opening works on; without one, the current document window.
     void SetDocWindow(CDocWindow* window) { m_givenWindow = window; }
     // The tree with "ok" and "cancel", the nine fields; the first error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // On the document window: the defaults in the fields, shown modally with the field of
     // the mode focused (another mode keeps the current field) and all of its text selected. 0.
-    int32_t Open(int32_t mode);
+    [[nodiscard]] int32_t Open(int32_t mode);
     // reset: the defaults (offsets and rotations 0, scales 100) into the values and the fields. Else
     // the values applied to the selection as one change of the document window's manipulator;
     // 0, the change's error, or 6 for an object that is not valid (those before it stay moved, in
     // the undo step). Either way the window is marked changed and the control palette told.
-    int32_t Apply(bool reset);
-    int32_t Apply() override { return Apply(false); }
+    [[nodiscard]] int32_t Apply(bool reset);
+    [[nodiscard]] int32_t Apply() override { return Apply(false); }
     // The nine values into their fields, then every field redrawn.
     void FillFields();
     // Offset x .. z -99999 to 99999, rotate -999 to 999, scale -99999 to 99999.
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
     // Offset by the values x 100 / 1024 scene units, the degrees added to the object's own angles,
     // the size scaled by the percentages. 6 for a missing or invalid object; an object hidden as
     // a marker (the sun) is left alone (0).
-    int32_t TransformObject(C3dObject* object) const;
+    [[nodiscard]] int32_t TransformObject(C3dObject* object) const;
 
     double Value(uint32_t field) const { return field < kFieldCount ? m_values[field] : 0.0; }
     CDocWindow* DocWindow() const { return m_docWindow; }

@@ -584,7 +584,7 @@ int32_t CEditCamera::Apply()
             // The camera changed up to the failing step: the action still records how to undo it.
             if (action) {
                 static_cast<void>(action->Save());
-                static_cast<void>(window->Document().UndoRing().Push(action.release()));
+                window->Document().UndoRing().Push(action.release());
             }
             if (CAppl* appl = CAppl::Appl())
                 appl->Tell(r);
@@ -664,10 +664,10 @@ int32_t CEditCamera::ApplyToSceneCamera(C3dCamera& camera)
         if (const int32_t r = key(C3dObject::kTrackPathParameter); r != kErrNone)
             return r;
         if (timelines.TimelineAt(C3dObject::kTrackLocation))
-            static_cast<void>(timelines.DeleteTimeline(C3dObject::kTrackLocation));
+            timelines.DeleteTimeline(C3dObject::kTrackLocation);
     } else if ((m_changeBits & kChangedLocation) != 0 && !m_record.constrained) {
         if (timelines.TimelineAt(C3dObject::kTrackPathParameter))
-            static_cast<void>(timelines.DeleteTimeline(C3dObject::kTrackPathParameter));
+            timelines.DeleteTimeline(C3dObject::kTrackPathParameter);
         if (const int32_t r = key(C3dObject::kTrackLocation); r != kErrNone)
             return r;
     }
@@ -701,7 +701,7 @@ int32_t CEditCamera::ApplyToSceneCamera(C3dCamera& camera)
                     return r;
     }
     if (added)
-        static_cast<void>(m_docWindow->PostAddedKey());
+        m_docWindow->PostAddedKey();
     return kErrNone;
 }
 
@@ -744,7 +744,7 @@ void CEditCamera::WriteCamera(C3dCamera& camera)
     const double zoom = 1 / (v[kScale] * kPercentFactor);
     camera.SetZoom(zoom, zoom);
     placement.Invalidate();
-    static_cast<void>(camera.NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking));
+    camera.NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking);
     if (m_docWindow->Document().ActiveCamera() == &camera)
         static_cast<void>(m_docWindow->UpdateCameraView());
 }
@@ -761,7 +761,7 @@ void CEditCamera::WriteField(uint32_t field)
 {
     if (CTextEdit* edit = Edit(field)) {
         WriteFieldValue(edit, m_record.values[field]);
-        static_cast<void>(edit->Redraw(false));
+        edit->Redraw(false);
     }
 }
 

@@ -126,42 +126,42 @@ public:
     // The tree with "ok" and "cancel", the tabs and their pages, the mode row, the check boxes, the
     // lock, the name, the frame text, the two veils, the 13 fields and the controls of pages 2 and 3
     // with the path field (hidden); the first error (6 for a missing element).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // sceneCamera on: the document's scene camera; off: the view camera. Fills the record from it;
     // Fill's error.
-    int32_t SetSource(bool sceneCamera);
+    [[nodiscard]] int32_t SetSource(bool sceneCamera);
     // Shown modally on the page last shown, with "origin x" (or the field last used) focused and its
     // text selected. 26.
-    int32_t Open();
+    [[nodiscard]] int32_t Open();
     // Page 1, 2 or 3 shown with its fields (pages 2 and 3 only for the scene camera); 26.
-    int32_t ShowTab(int32_t tab);
+    [[nodiscard]] int32_t ShowTab(int32_t tab);
     // The camera chosen by the source into the record, the fields and the controls; 9 when the
     // object table cannot be held or the key-transform table not used, 6 without a window or camera.
-    int32_t Fill();
+    [[nodiscard]] int32_t Fill();
     // The record into the camera as one undo step (none for the director camera), keyed under
     // auto-key; the window marked changed and told. 0, 9 when the action or the key-transform table
     // cannot be had (nothing changed), the relink's error (the camera linked back, the user told), or
     // the undo ring's error.
-    int32_t Apply() override;
+    [[nodiscard]] int32_t Apply() override;
     // The typed value into the record, held to the field's range (a beep when it was outside); the
     // placement fields follow the lock and, in mode free, the orbit about the origin. 1 for a name
     // that is no field. The nine placement fields take nothing while another frame than the link
     // frame is shown. The path field takes a percent of the path.
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
     // The popup menus at a desktop point, their choice into the record (nothing when the menu cannot
     // be made). A new parent proposes at once which parts of its placement the camera follows.
     void ChooseParent(const C2iVector& at);
     void ChooseTrackObject(const C2iVector& at);
     void ChooseHierarchyFrame(const C2iVector& at);
     // The menus built from their resources and the document's objects: 0, 9, or the resource's error.
-    int32_t BuildParentMenu();
-    int32_t BuildTrackMenu();
-    int32_t BuildHierarchyMenu();
+    [[nodiscard]] int32_t BuildParentMenu();
+    [[nodiscard]] int32_t BuildTrackMenu();
+    [[nodiscard]] int32_t BuildHierarchyMenu();
     // The scrubber followed while the button is held: 0.1 % of the path's length per pixel, the
     // pointer kept at the press point. A beep (0) without the path constraint; else PlaceOnPath's.
-    int32_t DragPathPosition(const C2iVector& press);
+    [[nodiscard]] int32_t DragPathPosition(const C2iVector& press);
     // The origin onto the path at the record's position (the position follows under the lock); 0.
-    int32_t PlaceOnPath();
+    [[nodiscard]] int32_t PlaceOnPath();
     // While the button stays down: the tabs and the page's controls the pointer enters react once
     // each entry; the release applies and closes. 26.
     int32_t TrackPressAndHold();
@@ -171,7 +171,7 @@ public:
     void RefreshControls(bool refill);
     // The open message from another window: the view camera from the control palette, the scene
     // camera near the pointer from anywhere else. Then the frame.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     double Value(uint32_t field) const { return field < kFieldCount ? m_record.values[field] : 0.0; }
     int32_t Mode() const { return m_record.mode; }
@@ -232,13 +232,13 @@ private:
 
     // Origin, position, angles, lens and the four origin memories from the camera; 9 when the
     // object table cannot be held.
-    int32_t ReadCamera(C3dCamera& camera);
+    [[nodiscard]] int32_t ReadCamera(C3dCamera& camera);
     // The placement, the angles and the lens of the record into the camera, then its change notice.
     void WriteCamera(C3dCamera& camera);
     // The flags, the links and settings, the camera and, under auto-key, the keys of what changed.
-    int32_t ApplyToSceneCamera(C3dCamera& camera);
+    [[nodiscard]] int32_t ApplyToSceneCamera(C3dCamera& camera);
     // The controls of pages 2 and 3; 6 for a missing one.
-    int32_t SetUpLinkElements();
+    [[nodiscard]] int32_t SetUpLinkElements();
     // Pages 2 and 3 from the camera into the record.
     void ReadLinks(C3dCamera& camera);
     // The new parent (0 when it is the present one or nothing changes), then the settings of pages
@@ -251,8 +251,8 @@ private:
     // The camera's own link switches back as the snapshot held them, size never followed.
     void RestoreLinkSwitches(C3dCamera& camera) const;
     // The object table held and its objects that may be offered; 9 when it cannot be held.
-    int32_t OfferedObjects(bool parents, std::vector<C3dObject*>& out) const;
-    int32_t BuildObjectMenu(int32_t number, bool parents);
+    [[nodiscard]] int32_t OfferedObjects(bool parents, std::vector<C3dObject*>& out) const;
+    [[nodiscard]] int32_t BuildObjectMenu(int32_t number, bool parents);
     // The object menu of that index shown with the present choice checked: the chosen position, and
     // the object of an object item (else null).
     int32_t TrackObjectMenu(

@@ -425,9 +425,9 @@ int32_t CEditCamera::TrackObjectMenu(
         return 0;
     if (valid) {
         if (current && current->Name())
-            static_cast<void>(menu->CheckItemNamed(current->Name()));
+            menu->CheckItemNamed(current->Name());
         else
-            static_cast<void>(menu->CheckItem(kNoneItem, true, CMenu::EMarks::kNativeAndScrolling));
+            menu->CheckItem(kNoneItem, true, CMenu::EMarks::kNativeAndScrolling);
     }
     const int32_t position = gTracker(*menu, at, DestWindow());
     if (position >= kFirstObjectItem && uint32_t(position - kFirstObjectItem) < m_menuObjects[index].size())
@@ -451,7 +451,7 @@ void CEditCamera::ChooseParent(const C2iVector& at)
         // The proposal is read off the camera's switches, which then go back as they were.
         const uint32_t own = camera->Flags() & C3dObject::kLinkNoShear;
         const bool linkedChild = (camera->Flags2() & C3dObject::kLinkedChild) != 0;
-        static_cast<void>(camera->ChooseLinkSwitches(parent));
+        camera->ChooseLinkSwitches(parent);
         const uint32_t proposed = camera->Flags();
         for (uint32_t i = 0; i < kPropCount; ++i)
             m_record.props[i] = kPropFlags[i] != 0 && (proposed & kPropFlags[i]) == 0 ? 1 : 0;
@@ -461,7 +461,7 @@ void CEditCamera::ChooseParent(const C2iVector& at)
     }
     if (position != 0)
         ShowParentName(true);
-    static_cast<void>(ToFront());
+    ToFront();
     if (!PathParent())
         m_record.constrained = 0;
     RefreshControls(true);
@@ -479,7 +479,7 @@ void CEditCamera::ChooseTrackObject(const C2iVector& at)
     }
     if (position != 0)
         ShowTrackName(true);
-    static_cast<void>(ToFront());
+    ToFront();
 }
 
 void CEditCamera::ChooseHierarchyFrame(const C2iVector& at)
@@ -490,9 +490,9 @@ void CEditCamera::ChooseHierarchyFrame(const C2iVector& at)
     if (!menu)
         return;
     if (m_frameObject && m_frameObject->Name())
-        static_cast<void>(menu->CheckItemNamed(m_frameObject->Name()));
+        menu->CheckItemNamed(m_frameObject->Name());
     else
-        static_cast<void>(menu->CheckItem(m_frameChoice, true, CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(m_frameChoice, true, CMenu::EMarks::kNativeAndScrolling);
     const int32_t position = gTracker(*menu, at, DestWindow());
     // After the two frames and the separator, the ancestors from the parent up.
     constexpr int32_t kFirstAncestorItem = kOwnFrame + 2;
@@ -513,7 +513,7 @@ void CEditCamera::ChooseHierarchyFrame(const C2iVector& at)
             ShowPlacementInFrame();
         }
     }
-    static_cast<void>(ToFront());
+    ToFront();
 }
 
 // ---- Texts ----
@@ -578,7 +578,7 @@ void CEditCamera::ShowPlacementInFrame()
     for (uint32_t i = 0; i < 6; ++i)
         if (CTextEdit* edit = Edit(kOffsetX + i)) {
             WriteFieldValue(edit, shown[i]);
-            static_cast<void>(edit->Redraw(false));
+            edit->Redraw(false);
         }
     WriteFields(kOriginX, kOriginZ);
     WriteFields(kFieldOfView, kScale);
@@ -612,7 +612,7 @@ void CEditCamera::ShowPathPosition(bool select)
     if (!edit || m_pathLength <= 0)
         return;
     WritePathPercent(edit, m_record.pathPosition, m_pathLength, m_record.pathClosed != 0);
-    static_cast<void>(edit->Redraw(select));
+    edit->Redraw(select);
 }
 
 void CEditCamera::CommitPathPosition()
@@ -862,7 +862,7 @@ void CEditCamera::ReactToHold(CElement* element, const C2iVector& at)
         uint8_t& value = m_record.checks[check - std::begin(m_checks)];
         value = value ? 0 : 1;
     } else {
-        static_cast<void>(HandleLinkCommand(message));
+        HandleLinkCommand(message);
     }
     RefreshControls(false);
 }

@@ -162,7 +162,7 @@ int32_t CEditFamily::SetupElements(CResourceEnv* resEnv)
             r != kErrNone)
             return r;
         m_chiclets[i]->SetRender(RenderChiclet);
-        static_cast<void>(m_chiclets[i]->SetUserData(kFamilyDatum, intptr_t(i)));
+        m_chiclets[i]->SetUserData(kFamilyDatum, intptr_t(i));
     }
     LoadChiclets();
     return kErrNone;
@@ -176,13 +176,13 @@ void CEditFamily::LoadChiclets()
         if (!chiclet)
             continue;
         const auto family = int32_t(chiclet->UserData(kFamilyDatum));
-        static_cast<void>(chiclet->SetUserData(kColourDatum, intptr_t(current.Colour(family))));
+        chiclet->SetUserData(kColourDatum, intptr_t(current.Colour(family)));
         static_cast<void>(chiclet->Invalidated(0));
         if (chiclet->UserData(kSelectedDatum) != 0)
             m_selected = chiclet;
     }
     if (!m_selected && m_chiclets[0]) {
-        static_cast<void>(m_chiclets[0]->SetUserData(kSelectedDatum, 1));
+        m_chiclets[0]->SetUserData(kSelectedDatum, 1);
         m_selected = m_chiclets[0];
     }
     m_working = current;
@@ -200,7 +200,7 @@ void CEditFamily::SelectCurrentFamily()
         family = 0;
     for (uint32_t i = 0; i < kFamilies; ++i)
         if (m_chiclets[i]) {
-            static_cast<void>(m_chiclets[i]->SetUserData(kSelectedDatum, int32_t(i) == family ? 1 : 0));
+            m_chiclets[i]->SetUserData(kSelectedDatum, int32_t(i) == family ? 1 : 0);
             static_cast<void>(m_chiclets[i]->Invalidated(0));
         }
     m_selected = m_chiclets[family];
@@ -240,7 +240,7 @@ int32_t CEditFamily::Open_()
     EnterByMessage(1);
     FocusTextField(m_nameElement);
     if (CTextEdit* edit = NameEdit())
-        static_cast<void>(edit->Redraw(true));
+        edit->Redraw(true);
     CTimer wait;
     wait.DelayTicks(kHoldTicks);
     CPlatform* platform = Platform();
@@ -280,10 +280,10 @@ void CEditFamily::Choose_(CElement* chiclet)
     if (chiclet == m_selected)
         return;
     if (m_selected) {
-        static_cast<void>(m_selected->SetUserData(kSelectedDatum, 0));
+        m_selected->SetUserData(kSelectedDatum, 0);
         static_cast<void>(m_selected->Invalidated(1));
     }
-    static_cast<void>(chiclet->SetUserData(kSelectedDatum, 1));
+    chiclet->SetUserData(kSelectedDatum, 1);
     static_cast<void>(chiclet->Invalidated(1));
     m_selected = chiclet;
 }
@@ -296,7 +296,7 @@ void CEditFamily::ShowChosen_()
     FillWell_(uint32_t(m_selected->UserData(kColourDatum)));
     if (CTextEdit* edit = NameEdit()) {
         edit->SetText(m_working.Name(family));
-        static_cast<void>(edit->Redraw(true));
+        edit->Redraw(true);
     }
     // A chiclet clicked leaves the name ready to be typed over.
     if (Visible() && m_nameElement)
@@ -312,7 +312,7 @@ void CEditFamily::FillWell_(uint32_t colour)
         CHolder hold(m_wellImage, true);
         // The eyedropper leaves the image's active area on the half it paints.
         if (hold.IsHeld() && m_wellImage->SetActiveArea(m_wellImage->TotalArea()))
-            static_cast<void>(m_wellImage->SetIVs(kOpaque | colour));
+            m_wellImage->SetIVs(kOpaque | colour);
     }
     static_cast<void>(m_well->InvalidatedIm(0, 0));
 }
@@ -322,7 +322,7 @@ void CEditFamily::ColourPicked_(uint32_t colour)
     if (!m_selected)
         return;
     FillWell_(colour);
-    static_cast<void>(m_selected->SetUserData(kColourDatum, intptr_t(colour)));
+    m_selected->SetUserData(kColourDatum, intptr_t(colour));
     static_cast<void>(m_selected->Invalidated(1));
     m_working.SetColour(int32_t(m_selected->UserData(kFamilyDatum)), colour);
     m_colourChanged = 1;
@@ -340,7 +340,7 @@ int32_t CEditFamily::CommitTextField(const char* name)
         text.resize(kNameCharacters);
         edit->SetText(text.c_str());
         edit->SetSelection(0, int32_t(kCutSelection));
-        static_cast<void>(edit->Redraw(true));
+        edit->Redraw(true);
         PelixBeep_();
     }
     m_working.SetName(int32_t(m_selected->UserData(kFamilyDatum)), text.c_str());

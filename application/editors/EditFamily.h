@@ -55,13 +55,13 @@ public:
 
     // The tree with "ok" and "cancel", the colour well and its own grey image, the name field and
     // the 25 chiclets; the first error (6 an element missing, 9 no memory).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // "family chiclet" from another group opens the dialog over a selection (the set-up's error);
     // the colour well's pick recolours the chosen family; the rest as the frame.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // "status text": the name field's text (cut to 31 characters, with a beep) is the chosen
     // family's working name. 1 for another name.
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
 
     // Each chiclet's colour from the current table; the last one marked selected is chosen (family
     // 0 when none is); the working copy becomes the current table.
@@ -75,7 +75,7 @@ public:
     // The chosen family and its colour to every selected object (groups deep), then the document
     // window's family chiclet and its swatch in the view; a changed family marks the document
     // changed. 0.
-    int32_t ApplyToSelection();
+    [[nodiscard]] int32_t ApplyToSelection();
     // The family to the object, and to a group's members (not its linked children), deep; invalid
     // objects are passed over. True when any object's family changed.
     static bool SetFamilyDeep(C3dObject* object, int32_t family, uint32_t colour);
@@ -94,14 +94,14 @@ public:
 protected:
     // "ok": the working copy becomes the current table, the family goes to the selection, the
     // document is marked changed when anything changed.
-    int32_t Apply() override;
+    [[nodiscard]] int32_t Apply() override;
     // A chiclet clicked: the well and the name field show its family; 26.
     int32_t HandleCommand(const CUIMessage& message) override;
 
 private:
     // The opening at the pointer; 0 when nothing is selected, 26 (only brought to the front) when
     // open already.
-    int32_t Open_();
+    [[nodiscard]] int32_t Open_();
     void Choose_(CElement* chiclet);
     void ShowChosen_();
     void FillWell_(uint32_t colour);

@@ -357,7 +357,7 @@ void CEditGradient::ShowBarValue(float fraction)
 {
     if (CTextEdit* edit = Edit(kBarField)) {
         WriteFieldValue(edit, std::trunc(double(fraction) * kPercent));
-        static_cast<void>(edit->Redraw(false));
+        edit->Redraw(false);
     }
 }
 
@@ -379,7 +379,7 @@ void CEditGradient::ShowMode(bool redraw)
         static_cast<void>(m_TextEdits.ShowEdit(kOpacityField));
         if (CTextEdit* edit = Edit(kOpacityField)) {
             WriteFieldValue(edit, std::trunc(double(m_opacity) * kPercent));
-            static_cast<void>(edit->Redraw(false));
+            edit->Redraw(false);
         }
     } else {
         static_cast<void>(m_TextEdits.HideEdit(kOpacityField));
@@ -421,7 +421,7 @@ void CEditGradient::SelectMarker(CImElement* marker, bool redraw)
         } else if (CTextEdit* edit = Edit(kOpacityField)) {
             WriteFieldValue(
                 edit, std::trunc(double(m_gradient.AlphaStops()[uint32_t(drop)].value) * kPercent));
-            static_cast<void>(edit->Redraw(false));
+            edit->Redraw(false);
         }
     } else if (const int32_t pivot = IndexOf(m_pivots[m_mode], marker); pivot >= 0) {
         static_cast<void>(SetElementImageIndex(marker, kPivotSelectedImage, update));
@@ -474,8 +474,8 @@ int32_t CEditGradient::MoveDrop(CImElement* drop, float position)
         m_drops[m_mode].RemoveAt(i);
         m_pivots[m_mode].RemoveAt(i);
         // The tables only shrank: the entries go back in place.
-        static_cast<void>(m_drops[m_mode].InsertAt(uint32_t(j), &drop));
-        static_cast<void>(m_pivots[m_mode].InsertAt(uint32_t(j), &pivot));
+        m_drops[m_mode].InsertAt(uint32_t(j), &drop);
+        m_pivots[m_mode].InsertAt(uint32_t(j), &pivot);
         ShowPivots(m_mode, true);
     }
     PlaceDrop(drop, position, true);

@@ -27,14 +27,14 @@ public:
 
     // The tree with "ok" and "cancel", the two whole-number fields, the colour box, the bars, the
     // four marker containers, the mode buttons and the add and delete buttons; 6 for a missing one.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The gradient copied in (null: the working gradient stays), the reply's name kept; colour mode,
     // at least two opacity stops, every stop's markers made. The first error; on a marker that
     // cannot be made every marker is cleared and the dialog stays closed.
-    int32_t Open(const C3dGradient* gradient, const char* opener);
+    [[nodiscard]] int32_t Open(const C3dGradient* gradient, const char* opener);
     // The open message ("edit gradient" from another group, its Par0 the gradient) while hidden:
     // set up, opened modally; 26. The dialog's own commands; everything else to the frame.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // The mode's containers, fields and lit button shown; the mode's first drop selected.
     void ShowMode(bool redraw);
@@ -42,12 +42,12 @@ public:
     void SelectMarker(CImElement* marker, bool redraw);
     // The drop's stop to the position (0 to 1); the stops sorted again, the drop and its pivot
     // following their stop. 1 for a drop that is none of the mode's.
-    int32_t MoveDrop(CImElement* drop, float position);
+    [[nodiscard]] int32_t MoveDrop(CImElement* drop, float position);
     // A stop at x of the present drop container (the colour box's colour or the present opacity,
     // midpoint 0.5), its markers made and selected; 9 when the table cannot grow.
-    int32_t AddDrop(int32_t x);
+    [[nodiscard]] int32_t AddDrop(int32_t x);
     // The drop's stop and markers taken away; 15 while the mode has two stops or fewer.
-    int32_t DeleteDrop(CImElement* drop);
+    [[nodiscard]] int32_t DeleteDrop(CImElement* drop);
     // "bar image" in the mode's ramp, "bar image total" in colour with opacity.
     void RedrawBars(bool invalidate);
     // Every drop and pivot destroyed, the tables emptied, nothing selected.
@@ -72,9 +72,9 @@ public:
     int32_t DropX(float position) const;
 
 protected:
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
     // "ok": the reply with the edited gradient to the opener.
-    int32_t Apply() override;
+    [[nodiscard]] int32_t Apply() override;
     int32_t HandleCommand(const CUIMessage& message) override;
 
 private:
@@ -87,8 +87,8 @@ private:
     float& StopMidpoint(int32_t mode, uint32_t index);
     // The drop's swatch colour: the stop's colour, or grey (1 - opacity).
     uint32_t StopLook(int32_t mode, uint32_t index) const;
-    int32_t CreateMarkers(int32_t mode, uint32_t index, bool invalidate);
-    int32_t CreateAllMarkers(int32_t mode);
+    [[nodiscard]] int32_t CreateMarkers(int32_t mode, uint32_t index, bool invalidate);
+    [[nodiscard]] int32_t CreateAllMarkers(int32_t mode);
     void PlaceDrop(CImElement* drop, float position, bool redraw);
     void PlacePivot(uint32_t index, bool redraw);
     void PlacePivots(bool redraw);
@@ -97,7 +97,7 @@ private:
     void ShowFill(CImElement* drop, uint32_t colour, bool redraw);
     void ShowBarValue(float fraction);
     void ShowColorBox(uint32_t colour, bool redraw);
-    int32_t IndexOf(const CDynTable<CImElement*>& table, const CElement* marker) const;
+    [[nodiscard]] int32_t IndexOf(const CDynTable<CImElement*>& table, const CElement* marker) const;
     CElement* DropContainer() const { return m_dropContainers[m_mode]; }
     void DragDrop(CImElement* drop);
     void DragPivot(CImElement* pivot);

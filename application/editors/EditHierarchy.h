@@ -23,10 +23,10 @@ public:
 
     // The tree with its opacity button "ok", the list (its picture cleared to white) and the two
     // arrows; the first error (6 an element missing, 9 the picture not written).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The open message sets the dialog up when needed (its error) and shows it modally, 26; shown
     // already, it only comes to the front. Then as the frame.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     CImElement* List() const { return m_list; }
     CImage* ListImage() const;

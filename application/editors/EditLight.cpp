@@ -91,7 +91,7 @@ CEditLight::SLightValues::SLightValues()
     : material(C3dMaterial::CreateDefault())
 {
     if (material != nullptr)
-        static_cast<void>(material->AddReference());
+        material->AddReference();
 }
 
 CEditLight::SLightValues::~SLightValues()
@@ -145,7 +145,7 @@ CEditLight::~CEditLight()
         current = nullptr;
     s_pCurrentDot = nullptr;
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     if (m_pPreviewElement != nullptr)
         static_cast<void>(m_pPreviewElement->SetImage(nullptr, 0, 0, 0, 0, 0));
     if (m_pGradientBar != nullptr)
@@ -453,7 +453,7 @@ int32_t CEditLight::ApplyToLight(C3dLight* light)
         {C3dLight::kFalloffSquared, v.falloff == kFalloffSquared},
     };
     for (const auto& option : options)
-        static_cast<void>(light->SetFlags2(option.bit, option.on));
+        light->SetFlags2(option.bit, option.on);
     light->m_Intensity = double(v.intensity) * kIntensityFactor;
     light->m_Color = RGB32ToColor(v.lightColor);
     int32_t result = kErrNone;
@@ -618,7 +618,7 @@ void CEditLight::ClearRestore_(bool handed)
 int32_t CEditLight::Close_(bool accepted)
 {
     static_cast<void>(LeaveModality());
-    static_cast<void>(Hide());
+    Hide();
     delete m_pSwap;
     m_pSwap = nullptr;
     bool handed = false;
@@ -636,7 +636,7 @@ int32_t CEditLight::Close_(bool accepted)
     if (window != nullptr && document != nullptr) {
         z3dCAnimManager& clock = document->Clock();
         if (clock.CurrentTime() != m_SavedTime) {
-            static_cast<void>(clock.SetCurrentTime(&m_SavedTime, false));
+            clock.SetCurrentTime(&m_SavedTime, false);
             bool changed = false;
             static_cast<void>(document->EvaluateAt(changed));
             window->PostObjInfoChanged(4, true);

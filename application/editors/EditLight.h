@@ -126,10 +126,10 @@ public:
     ~CEditLight() override;
     static CEditLight* Instance() { return s_pEditLight; }
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
 
     // The material button: the material lab opened modal on the selected light's material, which
     // "ok" writes into the light without making it the current material. 26 without a lab, else
@@ -139,11 +139,11 @@ public:
     // --- Editing (EditLight.cpp) ---
     // Collects the selected lights other than the sun with their restore copies, reads the first,
     // saves the clock and links the strip. 9 when a copy cannot be made (the lights before it stay).
-    int32_t BeginEditing();
+    [[nodiscard]] int32_t BeginEditing();
     // light -> values; 1 for a radial light, else 0, or the material copy's error.
-    static int32_t ReadLight(const C3dLight& light, SLightValues& values);
+    [[nodiscard]] static int32_t ReadLight(const C3dLight& light, SLightValues& values);
     // The kind's edge softness into values; 1 for a radial light, else 0.
-    static int32_t ReadSoftness(const C3dLight& light, SLightValues& values);
+    [[nodiscard]] static int32_t ReadSoftness(const C3dLight& light, SLightValues& values);
     // Whether a change lets the memory dot's highlight go: a recalled dot stays lit until the values
     // change again.
     enum class EDotHighlight { kClear, kKeep };
@@ -153,11 +153,11 @@ public:
     // edited light instead of the values; the dot's highlight goes, the previous values move on.
     void ApplyMaterialToLights(const C3dMaterial* material);
     // 0, 1 for a missing or invalid light, 9 when its gradient cannot be made.
-    int32_t ApplyToLight(C3dLight* light);
+    [[nodiscard]] int32_t ApplyToLight(C3dLight* light);
     void CopyMaterialToLight(C3dLight* light, const C3dMaterial* material);
     void ApplyMaterialLook(C3dMaterial* material) const;
     // "ok": one undo action of every edited light; handed: the action took every copy. 0.
-    int32_t Commit(bool& handed);
+    [[nodiscard]] int32_t Commit(bool& handed);
     // "cancel": each light back from its copy, the clock's duration and range as they were.
     void RestoreLights();
 
@@ -177,9 +177,9 @@ public:
     static void ClearDotHighlight();
     // A gradient file's first gradient becomes the gradient: 0 cancelled, 26 loaded, 2 for a file
     // without a gradient, the reader's error; the gradient is kept on every failure.
-    int32_t ImportGradient();
+    [[nodiscard]] int32_t ImportGradient();
     // The library's current picture as the gel: 26, 15 without a material, 9, or the texture's error.
-    int32_t ApplyPictureGel();
+    [[nodiscard]] int32_t ApplyPictureGel();
     // The gel buttons' looks from the preview light's gel: the picture button or the material button
     // at image 2 while the gel is on, both at 0 while it is off.
     void UpdateGelButtons(bool redraw);
@@ -189,19 +189,19 @@ public:
 
     // --- Preview and time strip (EditLightPreview.cpp) ---
     // The preview light made from the first selected light, in the scene the switch chooses.
-    int32_t SetupPreview();
+    [[nodiscard]] int32_t SetupPreview();
     // One pass of a pending preview drawn and shown; 0 or the pass's error.
-    int32_t PreviewPass();
+    [[nodiscard]] int32_t PreviewPass();
     // Passes until the preview is complete; 0 or the first pass error.
     int32_t RenderPreviewFully();
     // Menu 1220 at the desktop point: quality and scene. 0 or the menu's error.
-    int32_t RunOptionsMenu(const C2iVector& point);
+    [[nodiscard]] int32_t RunOptionsMenu(const C2iVector& point);
     // The preview light (and with the document scene the preview's scene) at time t, the values
     // read back and shown.
-    int32_t EvaluateAt(double time, bool& changed);
+    [[nodiscard]] int32_t EvaluateAt(double time, bool& changed);
     int32_t StripTimeChanged(double time, bool restart);
     // The strip's queries (CTimeControls::EQuery): 0, 26 or an error.
-    int32_t StripCommand(int32_t code);
+    [[nodiscard]] int32_t StripCommand(int32_t code);
     // The source's softness timeline (channel 15, and 16 between cube and pyramid lights) replaces
     // the target's when both keep it in the same kind of value; nothing for a radial light. 0 or the
     // clone's error.
@@ -220,11 +220,11 @@ public:
     // Stores v (or the value plus v) in the control of that index, shows it and with apply applies.
     void SetControlValue(int32_t control, float value, bool relative, bool apply);
     // The control of that name and its current value; 6 when none has it.
-    int32_t ControlForName(const char* name, CElement*& control, float& value) const;
+    [[nodiscard]] int32_t ControlForName(const char* name, CElement*& control, float& value) const;
     float ControlValue(int32_t control) const;
     void DragAdjust(const C2iVector& start, CElement* horizontal, CElement* vertical);
     // The popup on the first active control from index on; 26, or 0 when none is active.
-    int32_t OpenTypedValue(int32_t index, bool backwards);
+    [[nodiscard]] int32_t OpenTypedValue(int32_t index, bool backwards);
     void UpdateShadowsItem(bool redraw);
     void SetSwatchColor(CElement* element, uint32_t colour, bool redraw);
     // The slider of a value control (its user datum 0 the control's index), on that control's scale.
@@ -256,11 +256,11 @@ public:
     CElement* Find(const char* name) const;
 
 private:
-    int32_t Open_();
+    [[nodiscard]] int32_t Open_();
     int32_t Close_(bool accepted);
     int32_t HandleControlMessage_(const CUIMessage& message);
     int32_t HandleTyped_(const CUIMessage& message);
-    int32_t BindControls_();
+    [[nodiscard]] int32_t BindControls_();
     void SetShadowsShown_(bool redraw);
     // The gradient colour kind on or the uniform one, its controls shown or hidden with it.
     void ShowGradientOn_(bool on);
@@ -277,14 +277,14 @@ private:
     template<typename Fn> void ForAppliedLights_(Fn fn);
     // After a change reached the lights: the dot, the clock, the preview and the previous values.
     void AfterApplying_(EDotHighlight dot);
-    int32_t SetupPreviewElement_();
+    [[nodiscard]] int32_t SetupPreviewElement_();
     // At closing: the preview back on its own scene, its picture grey.
     void ClosePreview_();
     // After a gel was given to the lights: gel on, then the lights keyed or the values applied.
     void GelTaken_();
     void FollowTimeOrApply_();
-    int32_t OpenGelEditor_(bool presets);
-    int32_t OpenPictureGel_();
+    [[nodiscard]] int32_t OpenGelEditor_(bool presets);
+    [[nodiscard]] int32_t OpenPictureGel_();
     int32_t HandleAnswer_(const CUIMessage& message);
     // The lights a strip command works on: the preview light, then the edited lights but suns.
     template<typename Fn> void ForStripLights_(Fn fn);

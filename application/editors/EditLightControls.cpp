@@ -139,12 +139,12 @@ int32_t CEditLight::BindControls_()
         std::snprintf(name, sizeof name, "light %d dot", int(n));
         if (const int32_t r = FindAndBindElement(name, element, {.button = &MemoryDotProc}); r != kErrNone)
             return r;
-        static_cast<void>(element->SetUserData0(n));
+        element->SetUserData0(n);
     }
     for (int32_t group = 0; group < 3; ++group)
         for (const char* name : kRadioNames[group])
             if (name != nullptr)
-                static_cast<void>(Find(name)->SetUserData1(group));
+                Find(name)->SetUserData1(group);
     for (int32_t i = 0; i < kControls; ++i) {
         const bool slider = i != kGradientRange && i != kGradientOffset;
         if (slider
@@ -154,8 +154,8 @@ int32_t CEditLight::BindControls_()
         if (!slider)
             element = Find(kLightControls[i].name);
         m_Controls[i] = element;
-        static_cast<void>(element->SetUserData0(i));
-        static_cast<void>(element->SetUserData2(reinterpret_cast<intptr_t>(this)));
+        element->SetUserData0(i);
+        element->SetUserData2(reinterpret_cast<intptr_t>(this));
     }
     CElement* range = m_Controls[kGradientRange];
     const CiRect at = range->Location();
@@ -359,7 +359,7 @@ void CEditLight::PaintGradientBar_(bool redraw)
             return;
         static_cast<void>(SetElementImage(bar, m_pGradientBar, 0));
     }
-    static_cast<void>(bar->Image()->SetActiveArea(bar->Image()->TotalArea()));
+    bar->Image()->SetActiveArea(bar->Image()->TotalArea());
     static_cast<void>(m_Current.gradient.DrawColorBar(bar->Image()));
     static_cast<void>(bar->ImChanged(0, 0, 0));
     if (redraw)

@@ -65,8 +65,8 @@ void ResetLight(C3dLight& light)
     static_cast<void>(light.SetLightDefaults());
     light.SetDefaults();
     // Only the editor's own switches: the selection, the lock and the link marks stay.
-    static_cast<void>(light.SetFlags2(kEditorLightBits, false));
-    static_cast<void>(light.SetFlags2(kDefaultLightBits, true));
+    light.SetFlags2(kEditorLightBits, false);
+    light.SetFlags2(kDefaultLightBits, true);
     if (auto* cone = dynamic_cast<C3dConeLight*>(&light))
         cone->m_EdgeFalloff = 0;
     else if (auto* cylinder = dynamic_cast<C3dCylinderLight*>(&light))
@@ -203,7 +203,7 @@ int32_t CEditLight::ImportGradient()
         code = kErrInvalidFormat;
     if (code == kErrNone)
         code = m_Current.gradient.CopyFrom(*table[0]);
-    static_cast<void>(DeleteGradientTable(table));
+    DeleteGradientTable(table);
     if (code != kErrNone)
         return code;
     PaintGradientBar_(true);

@@ -112,7 +112,7 @@ int32_t CEditLight::SetupPreviewElement_()
     m_Preview.m_preview.m_pNotifyFunction = CmdFunction();
     m_Preview.m_preview.m_pszNotifyGroup = kTree;
     if (CAppl* appl = CAppl::Appl()) {
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
         if (!appl->SubscribeToHCF(intptr_t(this), &LightPreviewHeartbeat))
             return kErrCreation;
     }
@@ -124,7 +124,7 @@ int32_t CEditLight::SetupPreview()
     C3dLight* first = nullptr;
     for (uint32_t i = 0; i < m_Restore.Count() && first == nullptr; ++i)
         first = m_Restore[i].light;
-    static_cast<void>(m_Preview.SetObject(nullptr, false));
+    m_Preview.SetObject(nullptr, false);
     int32_t result = kErrNone;
     if (first != nullptr) {
         result = m_Preview.SetupForObject(CPreviewObject::kLight, first);
@@ -207,7 +207,7 @@ int32_t CEditLight::RunOptionsMenu(const C2iVector& point)
     int32_t scene = m_Current.documentScene != 0 ? 1 : 0;
     for (const uint32_t command : {m_PreviewQuality, FourCharCode(scene == 1 ? "rscn" : "rntr")})
         if (const int32_t at = menu->ItemPosition(command); at > 0)
-            static_cast<void>(menu->CheckItem(at, true, CMenu::EMarks::kNative));
+            menu->CheckItem(at, true, CMenu::EMarks::kNative);
     int32_t position = 0;
     const uint32_t command = s_lightMenuTracker(*menu, point, DestWindow(), position)
         ? menu->ItemCommand(uint32_t(position - 1))

@@ -430,7 +430,7 @@ int32_t CEditObjAttrs::CommitTextField(const char* name)
     if (std::strlen(text) > length) {
         const std::string cut(text, length);
         edit->SetText(cut.c_str());
-        static_cast<void>(edit->Redraw(false));
+        edit->Redraw(false);
         PelixBeep_();
         text = edit->Text();
     }
@@ -475,7 +475,7 @@ void CEditObjAttrs::CommitPlacement(uint32_t field, bool hasText)
             CTextEdit* moved = Edit((origin ? kOffsetX : kOriginX) + uint32_t(axis));
             if (other.Same(axis))
                 WriteFieldValue(moved, other[axis]);
-            static_cast<void>(moved->Redraw(false));
+            moved->Redraw(false);
         } else {
             // The pivot moves apart from the object: the children the edit leaves out are kept in
             // place when it is written.
@@ -511,7 +511,7 @@ void CEditObjAttrs::CommitPlacement(uint32_t field, bool hasText)
             for (int a = 0; a < 3; ++a) {
                 m_Attrs.m_Offset[a] = Axis(m_Geometry[0].m_Offset, a);
                 WriteFieldValue(Edit(kOffsetX + uint32_t(a)), m_Attrs.m_Offset[a]);
-                static_cast<void>(Edit(kOffsetX + uint32_t(a))->Redraw(false));
+                Edit(kOffsetX + uint32_t(a))->Redraw(false);
             }
         }
         break;
@@ -582,7 +582,7 @@ int32_t CEditObjAttrs::Load()
     if (selected.empty())
         return kErrNone;
     for (C3dObject* object : selected)
-        static_cast<void>(object->SetFlags3(kVisited, false));
+        object->SetFlags3(kVisited, false);
     auto top = [](C3dObject* object) { return !object->IsCamera() && !object->HasSelectedAncestor(); };
     const auto first = std::find_if(selected.begin(), selected.end(), top);
     if (const int32_t r = GatherObject(first != selected.end() ? *first : selected.back(), m_Attrs);
@@ -612,7 +612,7 @@ int32_t CEditObjAttrs::GatherObject(C3dObject* object, SAttributes& record)
         m_Flags |= kGroupMember;
     if (const int32_t r = m_pAction->AddObject(object, record); r != kErrNone)
         return r;
-    static_cast<void>(object->SetFlags3(kVisited, true));
+    object->SetFlags3(kVisited, true);
     return object->ChildCount() > 0 ? GatherChildren(object) : kErrNone;
 }
 
@@ -826,7 +826,7 @@ int32_t CEditObjAttrs::Apply()
         PelixBeep_();
     m_ParentRefused = false;
     if (keyAdded)
-        static_cast<void>(window->PostAddedKey());
+        window->PostAddedKey();
     if ((m_Flags & kAfterStatesMissing) != 0) {
         m_Flags &= ~kAfterStatesMissing;
         static_cast<void>(CaptureAfterStates(*m_pAction));
@@ -898,7 +898,7 @@ int32_t CEditObjAttrs::WriteOwnFrame(C3dObject* object, const SAttributes& recor
     const C3dVector offset = setOffset ? record.m_Offset.Vector() : placement.OwnTranslation();
     placement.WritableOwnMatrix() = shape;
     placement.SetOwnTranslation(offset);
-    static_cast<void>(object->SetFlags(C3dObject::kFrameBoxStale | C3dObject::kWorldBoxStale, true));
+    object->SetFlags(C3dObject::kFrameBoxStale | C3dObject::kWorldBoxStale, true);
     return kErrNone;
 }
 
@@ -942,7 +942,7 @@ int32_t CEditObjAttrs::WriteAttributes(
             return r;
     if ((m_Flags & kOwnFrame) != 0) {
         static_cast<void>(WriteOwnFrame(object, record, true));
-        static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+        object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
     } else {
         const C3dVector offset = record.m_Offset.Vector();
         object->SetPlacement(record.m_Origin.Vector(), record.m_Rotation.Vector(), record.m_Size.Vector(),
@@ -964,14 +964,14 @@ int32_t CEditObjAttrs::WriteAttributes(
     const int32_t locked = record.m_Checks[kLockedCheck];
     WriteSwitch(locked, &C3dObject::SetFlags, object, C3dObject::kLocked);
     if (locked == kOff)
-        static_cast<void>(object->SetFlags2(C3dObject::kUnlockMark, false));
+        object->SetFlags2(C3dObject::kUnlockMark, false);
     const int32_t box = record.m_Checks[kBoxCheck];
     if (box != kMixed && object->IsGroup()) {
         // A group is drawn as the boxes of its members.
         object->SetFlagsInTree(C3dObject::kHidden, box == kOn, true);
-        static_cast<void>(object->SetFlags(C3dObject::kHidden, false));
+        object->SetFlags(C3dObject::kHidden, false);
         if (box == kOff)
-            static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking));
+            object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking);
     }
     WriteSwitch(box, &C3dObject::SetFlags, object, kShownAsBox);
     WriteSwitch(record.m_Checks[kHiddenCheck], &C3dObject::SetFlags2, object, kHiddenBit);
@@ -981,15 +981,15 @@ int32_t CEditObjAttrs::WriteAttributes(
         object->RegisterHandles();
     }
     if (record.m_Role != kRoleMixed) {
-        static_cast<void>(object->SetFlags2(kPositiveBit | kNegativeBit | kIntersectBit, false));
+        object->SetFlags2(kPositiveBit | kNegativeBit | kIntersectBit, false);
         const uint32_t bits[] = {0, kPositiveBit, kNegativeBit, kIntersectBit};
         if (record.m_Role > kNeutral && record.m_Role <= kIntersect)
-            static_cast<void>(object->SetFlags2(bits[record.m_Role], true));
+            object->SetFlags2(bits[record.m_Role], true);
     }
     const int32_t transfer = record.m_Checks[kTransferCheck];
     const int32_t role = record.m_Role == kRoleMixed ? RoleOf(object->Flags2()) : record.m_Role;
     if (transfer != kMixed)
-        static_cast<void>(object->SetFlags2(kNoTransferBit, transfer == kOff && role == kNegative));
+        object->SetFlags2(kNoTransferBit, transfer == kOff && role == kNegative);
     WriteAiming_(object, record);
     if (const int32_t r = WriteCycle_(object, record); r != kErrNone)
         return r;
@@ -1081,7 +1081,7 @@ int32_t CEditObjAttrs::RestoreChildren_(C3dObject* object, const std::vector<SCh
         if (autoKey && object->IsGroup() && (child->Flags2() & C3dObject::kLinkedChild) == 0) {
             if (const int32_t r = child->LinkTo(object, {.keepKeys = true}); r != kErrNone)
                 return r;
-            static_cast<void>(child->SetFlags2(C3dObject::kLinkedChild, false));
+            child->SetFlags2(C3dObject::kLinkedChild, false);
         }
     }
     return kErrNone;
@@ -1104,12 +1104,12 @@ int32_t CEditObjAttrs::WriteParent(C3dObject* object, const SAttributes& record)
     if (parent != nullptr) {
         if (parent->ClassTag() == C3dObject::kClassPath && record.m_Switches[kFollowPath] == kOn) {
             // The path keeps the position set here rather than one of its own.
-            static_cast<void>(object->SetFlags(C3dObject::kFollowPath, true));
+            object->SetFlags(C3dObject::kFollowPath, true);
             static_cast<C3dPath*>(parent)->Curve().SetPicked(false);
             object->SetPathParameter(float(record.m_PathPosition));
             m_Flags |= kPathPositionChanged;
         } else {
-            static_cast<void>(object->SetFlags(C3dObject::kFollowPath, false));
+            object->SetFlags(C3dObject::kFollowPath, false);
             object->SetPathParameter(0);
             if (object->Timelines().TimelineAt(C3dObject::kTrackPathParameter) != nullptr)
                 m_Flags |= kPositionChanged;
@@ -1135,17 +1135,17 @@ bool CEditObjAttrs::WriteLinkSwitches_(C3dObject* object, const SAttributes& rec
         // Not scaling with the parent also means not shearing with it.
         const uint32_t bits
             = i == kPropSize ? C3dObject::kLinkNoScale | C3dObject::kLinkNoShear : kSwitchBits[i].bit;
-        static_cast<void>(object->SetFlags(bits, value == kOff));
+        object->SetFlags(bits, value == kOff);
     }
     const bool changed = parent != nullptr && ((before ^ object->Flags()) & C3dObject::kLinkSwitches) != 0;
     if (parent == nullptr)
-        static_cast<void>(object->SetFlags(C3dObject::kLinkSwitches, false));
+        object->SetFlags(C3dObject::kLinkSwitches, false);
     if (record.m_Switches[kFollowPath] != kMixed)
-        static_cast<void>(object->SetFlags(C3dObject::kFollowPath,
+        object->SetFlags(C3dObject::kFollowPath,
             record.m_Switches[kFollowPath] == kOn && parent != nullptr
-                && parent->ClassTag() == C3dObject::kClassPath));
+                && parent->ClassTag() == C3dObject::kClassPath);
     if (record.m_Alignment >= 0)
-        static_cast<void>(object->SetFlags(C3dObject::kTurnWithPath, record.m_Alignment == 1));
+        object->SetFlags(C3dObject::kTurnWithPath, record.m_Alignment == 1);
     return changed;
 }
 
@@ -1156,22 +1156,21 @@ void CEditObjAttrs::WriteAiming_(C3dObject* object, const SAttributes& record)
         const uint32_t axis = kAimBits[record.m_AimDir];
         const bool changed
             = (flags & axis) == 0 || ((flags & C3dObject::kAimAway) != 0) != record.m_AimNegative;
-        static_cast<void>(object->SetFlags(C3dObject::kAimX | C3dObject::kAimY | C3dObject::kAimZ, false));
-        static_cast<void>(object->SetFlags(axis, true));
-        static_cast<void>(object->SetFlags(C3dObject::kAimAway, record.m_AimNegative));
+        object->SetFlags(C3dObject::kAimX | C3dObject::kAimY | C3dObject::kAimZ, false);
+        object->SetFlags(axis, true);
+        object->SetFlags(C3dObject::kAimAway, record.m_AimNegative);
         if (changed) {
             static_cast<void>(object->UpdateTracking());
-            static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+            object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
         }
     }
     if (record.m_Trajectory >= 0) {
-        static_cast<void>(object->SetFlags(C3dObject::kShowPathAlways, record.m_Trajectory == 2));
-        static_cast<void>(object->SetFlags(C3dObject::kShowPathSelected, record.m_Trajectory == 1));
+        object->SetFlags(C3dObject::kShowPathAlways, record.m_Trajectory == 2);
+        object->SetFlags(C3dObject::kShowPathSelected, record.m_Trajectory == 1);
     }
     for (uint32_t i = kShowHandles; i <= kShowRibbon; ++i)
         if (record.m_Switches[i] != kMixed)
-            static_cast<void>(object->SetFlags(
-                kSwitchBits[i].bit, (record.m_Switches[i] == kOn) != kSwitchBits[i].onWhenClear));
+            object->SetFlags(kSwitchBits[i].bit, (record.m_Switches[i] == kOn) != kSwitchBits[i].onWhenClear);
 }
 
 void CEditObjAttrs::Cancel()
@@ -1281,7 +1280,7 @@ void CEditObjAttrs::SetOriginLock(bool on)
     if (m_lock == nullptr)
         return;
     // User datum 0 marks the check disabled: a press on it does nothing.
-    static_cast<void>(m_lock->SetUserData0(own ? 1 : 0));
+    m_lock->SetUserData0(own ? 1 : 0);
     ShowTriState(m_lock, m_OriginLock ? kOn : kOff);
 }
 
@@ -1306,7 +1305,7 @@ void CEditObjAttrs::WriteTextFields()
             else
                 edit->SetText("");
         }
-    static_cast<void>(m_TextEdits.Redraw(nullptr));
+    m_TextEdits.Redraw(nullptr);
 }
 
 int32_t CEditObjAttrs::BuildFrameMenu()
@@ -1327,7 +1326,7 @@ int32_t CEditObjAttrs::BuildFrameMenu()
             ++selected;
     }
     const bool own = selected == 1 && !m_Attrs.m_IsGroup;
-    static_cast<void>(m_pFrameMenu->EnableItem(m_pFrameMenu->ItemCommand(kOwnFrameItem - 1), own));
+    m_pFrameMenu->EnableItem(m_pFrameMenu->ItemCommand(kOwnFrameItem - 1), own);
     return kErrNone;
 }
 
@@ -1335,7 +1334,7 @@ int32_t CEditObjAttrs::ChooseFrame(const C2iVector& at)
 {
     if (BuildFrameMenu() != kErrNone)
         return kErrNone;
-    static_cast<void>(m_pFrameMenu->CheckItem(Frame(), true, CMenu::EMarks::kNativeAndScrolling));
+    m_pFrameMenu->CheckItem(Frame(), true, CMenu::EMarks::kNativeAndScrolling);
     int32_t item = 0;
     if (!TrackPopupMenu_(*m_pFrameMenu, at, item))
         item = 0;
@@ -1383,7 +1382,7 @@ int32_t CEditObjAttrs::ChooseFrame(const C2iVector& at)
         }
         static_cast<void>(ReadAllGeometry());
     }
-    static_cast<void>(ToFront());
+    ToFront();
     Refresh(true);
     return kErrNone;
 }

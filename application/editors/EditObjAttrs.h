@@ -216,14 +216,14 @@ public:
     void SetDocWindow(CDocWindow* window) { m_givenWindow = window; }
     // The tree with "ok" and "cancel", the tabs and containers, page 1's controls and fields; the
     // first error (6 for a missing element).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The selection gathered and shown on page 1, modal, the name field focused with its text
     // selected. Load's error (the dialog still opens), else 0.
-    int32_t Open();
+    [[nodiscard]] int32_t Open();
     // The open message from another window opens it as Open does, next to the pointer; with the
     // button still held after a moment, the press-drag mode follows. 26, or the set-up's or Load's
     // error (the level taken back). The page 1 controls, "ok" and "cancel" as the header says.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // While the button stays down each control the pointer enters takes effect once, as a click;
     // at the release the edit is written as by "ok" and the dialog closes. 26.
     int32_t TrackPressDrag();
@@ -235,10 +235,10 @@ public:
     static int32_t CheckButtonProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The typed value or text into the record and the gathered objects' entries; 1 for another name.
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
 
     // The selection into the record, the geometry table and a new pending action. 0, or 9.
-    int32_t Load();
+    [[nodiscard]] int32_t Load();
     // Takes back what was changed live (from the frame menu), drops the pending action and the table
     // and leaves the dialog's modality level; the caller hides the dialog.
     void Cancel();
@@ -252,20 +252,20 @@ public:
     // names changed are keyed (keyAdded set when a key was added). 1 for no object or an invalid one,
     // else 0 or the first key's error.
     // With the object's saved key transforms, a new parent or new link switches rebuild its keys.
-    int32_t WriteAttributes(C3dObject* object, const SAttributes& record, bool& keyAdded,
+    [[nodiscard]] int32_t WriteAttributes(C3dObject* object, const SAttributes& record, bool& keyAdded,
         const CDynTable<Transform4D>* transforms = nullptr);
     // The record's own-frame placement (scene units, radians) into the object's own matrix: each
     // axis scaled so that the shape's extent becomes the own size, a factor no smaller than 0.0001
     // in size; with setOffset the origin offset becomes the record's offset. 0.
-    int32_t WriteOwnFrame(C3dObject* object, const SAttributes& record, bool setOffset);
+    [[nodiscard]] int32_t WriteOwnFrame(C3dObject* object, const SAttributes& record, bool setOffset);
     // The record's placement taken from display units and degrees into scene units and radians.
     static void ToInternalUnits(SAttributes& record);
     // Every record of the action without an after-state gets the object's state as it is now. 0, or 9.
-    int32_t CaptureAfterStates(CAttributesAction& action);
+    [[nodiscard]] int32_t CaptureAfterStates(CAttributesAction& action);
 
     // The frame menu made again from its resource, the own frame offered only for one selected
     // object that is no group. 0, or the menu's error.
-    int32_t BuildFrameMenu();
+    [[nodiscard]] int32_t BuildFrameMenu();
     // The frame menu at a desktop point and its choice taken: a frame, the placement applied or the
     // shear removed (both at once, taken back by "cancel"). 0.
     int32_t ChooseFrame(const C2iVector& at);
@@ -277,30 +277,30 @@ public:
 
     // Page 1, 2 or 3 shown with its fields, the controls refreshed; leaving page 2 applies a typed
     // or dragged path position first. 26.
-    int32_t ShowPage(int32_t page);
+    [[nodiscard]] int32_t ShowPage(int32_t page);
     int32_t CurrentPage() const { return m_CurrentPage; }
     // The parent menu made again: the document's objects but cameras, sun lights, the selected
     // objects and everything below them, named, sorted by name after the resource's own items. The
     // track menu likewise, without the selected objects only. 0, or 9.
-    int32_t BuildParentMenu();
-    int32_t BuildTrackMenu();
+    [[nodiscard]] int32_t BuildParentMenu();
+    [[nodiscard]] int32_t BuildTrackMenu();
     // The menu at a desktop point and its choice taken: a parent is proposed its link switches on
     // every object at once (taken back by "cancel"); a track object is only noted. 0.
-    int32_t ChooseParent(const C2iVector& at);
-    int32_t ChooseTrack(const C2iVector& at);
+    [[nodiscard]] int32_t ChooseParent(const C2iVector& at);
+    [[nodiscard]] int32_t ChooseTrack(const C2iVector& at);
     CMenu* ParentMenu() const { return m_pParentMenu; }
     CMenu* TrackMenu() const { return m_pTrackMenu; }
     // The record's parent into the object: out of its former parent (a member of a group of fewer
     // than three stays, with a beep from the caller), into the new one, following a path parent at
     // the record's position when asked. 0, the link's error, or 1 when the object stays.
-    int32_t WriteParent(C3dObject* object, const SAttributes& record);
+    [[nodiscard]] int32_t WriteParent(C3dObject* object, const SAttributes& record);
     // The aimed axis (0 to 2, -1 none) and its sign shown and taken; 1 for another axis.
-    int32_t SetAimDirection(int32_t axis, bool negative, bool redraw);
+    [[nodiscard]] int32_t SetAimDirection(int32_t axis, bool negative, bool redraw);
     // Page 3's choices shown and taken (-1: none); 1 for another value. A cycle mode the objects
     // have too few keys for is refused (1) and changes nothing; with Option held none is chosen.
-    int32_t SetTrajectoryDisplay(int32_t choice, bool redraw);
-    int32_t SetAlignment(int32_t choice, bool redraw);
-    int32_t SetCycleMode(int32_t choice, bool redraw);
+    [[nodiscard]] int32_t SetTrajectoryDisplay(int32_t choice, bool redraw);
+    [[nodiscard]] int32_t SetAlignment(int32_t choice, bool redraw);
+    [[nodiscard]] int32_t SetCycleMode(int32_t choice, bool redraw);
     // The largest key count of the gathered objects' position tracks.
     uint32_t MaxKeys() const { return m_MaxKeys; }
     double PathSegments() const { return m_PathSegments; }
@@ -328,25 +328,25 @@ protected:
     float ArrowStep(const CElement* field, bool shift, bool option, bool command) const override;
     // Each object written from its entry and the record, one undo step pushed. 0, or the push's
     // error, told to the user (the objects stay written, the dialog closes as always).
-    int32_t Apply() override;
+    [[nodiscard]] int32_t Apply() override;
 
 private:
-    int32_t GatherObject(C3dObject* object, SAttributes& record);
-    int32_t GatherChildren(C3dObject* object);
+    [[nodiscard]] int32_t GatherObject(C3dObject* object, SAttributes& record);
+    [[nodiscard]] int32_t GatherChildren(C3dObject* object);
     void MergeAttributes(const SAttributes& other);
     // The object's placement in both frames (the offset in the chosen one) into the record and
     // entry index of the table: appended past the end (9 when it cannot grow), no entry for
     // kNoEntry. 0, or 9.
     static constexpr int32_t kNoEntry = -1;
-    int32_t ReadGeometry(C3dObject* object, SAttributes& record, int32_t index, bool linkFrame);
+    [[nodiscard]] int32_t ReadGeometry(C3dObject* object, SAttributes& record, int32_t index, bool linkFrame);
     void MergeGeometry(const SAttributes& other);
     // The entry's placement into the record's vectors (rotations in degrees), every mark set.
     static void EntryToAttributes(const SGeomData& entry, SAttributes& record);
     // Every object read again in the chosen frame: the first into the record, the others merged.
-    int32_t ReadAllGeometry();
+    [[nodiscard]] int32_t ReadAllGeometry();
     // Each object written through the frame left (wasOwn: the own frame), then read in the one
     // chosen. 0, or 9.
-    int32_t ReapplyGeometry(bool wasOwn);
+    [[nodiscard]] int32_t ReapplyGeometry(bool wasOwn);
     // The record's placement (internal units) through one frame's writer: own, with the offset.
     void WriteThroughFrame_(C3dObject* object, const SAttributes& record, bool own);
     void CommitPlacement(uint32_t field, bool hasText);
@@ -373,9 +373,9 @@ private:
     void FocusPage_();
     // The field's element bound to the field procedures and its edit made: a text of at most
     // textLength characters, or (0) a number. 6 for a missing element, 9 for the edit.
-    int32_t BindTextField_(uint32_t field, int32_t textLength);
+    [[nodiscard]] int32_t BindTextField_(uint32_t field, int32_t textLength);
     // Page 2's and 3's controls found and bound; 6 for a missing one.
-    int32_t SetUpPageControls_();
+    [[nodiscard]] int32_t SetUpPageControls_();
     // Page 2's and 3's controls from the record.
     void RefreshLinks_();
     void RefreshAnimation_();
@@ -391,22 +391,23 @@ private:
     void WritePathPercent(bool redraw);
     void CommitPathPercent_();
     // While the button stays down each horizontal move adds to the position; 0.
-    int32_t DragPathPosition(const C2iVector& at);
+    [[nodiscard]] int32_t DragPathPosition(const C2iVector& at);
     // The position on the path into every object's origin (the offset moved alike). 0.
-    int32_t ApplyPathPosition();
+    [[nodiscard]] int32_t ApplyPathPosition();
     // "link check constrain" pressed: following on or off.
     void ToggleFollowing_();
     // A page 2 or 3 control named: taken as a click; false for another name.
     bool TakeLinkControl_(const CUIMessage& message);
     bool TakeAnimationControl_(const char* name);
-    int32_t BuildObjectMenu_(int32_t number, bool parents, CMenu*& menu, std::vector<C3dObject*>& objects);
+    [[nodiscard]] int32_t BuildObjectMenu_(
+        int32_t number, bool parents, CMenu*& menu, std::vector<C3dObject*>& objects);
     // The object a menu position stands for (kSceneCameraItem the scene camera); none for 1.
     C3dObject* MenuObject_(const std::vector<C3dObject*>& objects, int32_t position) const;
     int32_t TrackObjectMenu_(CMenu* menu, const C3dObject* current, bool same, const C2iVector& at);
     void ShowRadioRow_(CImElement* const* images, uint32_t count, int32_t choice);
     // A page 3 row's choice shown and stored in field (-1: none); another value shows none and
     // answers 1.
-    int32_t SetRadioChoice_(
+    [[nodiscard]] int32_t SetRadioChoice_(
         CImElement* const* images, uint32_t count, int32_t choice, int32_t& field, bool redraw);
     // A popup menu through the tracker at a desktop point: the chosen position from 1.
     bool TrackPopupMenu_(CMenu& menu, const C2iVector& at, int32_t& position);
@@ -423,12 +424,12 @@ private:
     };
     // The object's children that are not selected with their link matrices, each given a record of
     // its own in the pending action (its state and keys before the edit). 0, or the action's error.
-    int32_t NoteUnselectedChildren_(C3dObject* object, std::vector<SChildPlace_>& children);
+    [[nodiscard]] int32_t NoteUnselectedChildren_(C3dObject* object, std::vector<SChildPlace_>& children);
     // The object's state as it is now, placement in the link frame.
     void ReadLinkFrameState_(C3dObject* object, SAttributes& record);
     // Each noted child put back where it was (its saved keys restored first); under auto-key a
     // group's member is linked to it again keeping its place. 0, or the first error.
-    int32_t RestoreChildren_(C3dObject* object, const std::vector<SChildPlace_>& children);
+    [[nodiscard]] int32_t RestoreChildren_(C3dObject* object, const std::vector<SChildPlace_>& children);
     // The pending action and the geometry table dropped.
     void Drop_();
     // Objects changed while the dialog was open get their state from before the opening.

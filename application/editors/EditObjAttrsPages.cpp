@@ -238,10 +238,10 @@ int32_t CEditObjAttrs::TrackObjectMenu_(CMenu* menu, const C3dObject* current, b
         const bool camera = m_docWindow != nullptr && current != nullptr
             && current == m_docWindow->Document().StandardCamera(0);
         if (camera || current == nullptr)
-            static_cast<void>(menu->CheckItem(
-                camera ? kSceneCameraItem : kNoObjectItem, true, CMenu::EMarks::kNativeAndScrolling));
+            menu->CheckItem(
+                camera ? kSceneCameraItem : kNoObjectItem, true, CMenu::EMarks::kNativeAndScrolling);
         else
-            static_cast<void>(menu->CheckItemNamed(current->Name()));
+            menu->CheckItemNamed(current->Name());
     }
     // The menu is modal over the dialog while it is tracked.
     CUICmFunction* cf = CmdFunction();
@@ -266,14 +266,14 @@ int32_t CEditObjAttrs::ChooseParent(const C2iVector& at)
         m_Attrs.m_ParentSame = true;
         ShowParentText(true);
     }
-    static_cast<void>(ToFront());
+    ToFront();
     C3dObject* parent = m_Attrs.m_ParentSame ? m_Attrs.m_pParent : nullptr;
     if (parent != nullptr && chosen != nullptr) {
         // The switches the parent suggests go into the objects at once; "cancel" takes them back.
         m_Flags |= kLiveChanges;
         for (uint32_t i = 0; i < m_Geometry.Count(); ++i) {
             C3dObject* object = m_Geometry[i].m_pObject;
-            static_cast<void>(object->ChooseLinkSwitches(parent));
+            object->ChooseLinkSwitches(parent);
             for (uint32_t p = 0; p < 4; ++p) {
                 const int32_t state = (object->Flags() & kPropBits[p]) == 0 ? kOn : kOff;
                 int32_t& shown = m_Attrs.m_Switches[kPropOffset + p];
@@ -309,7 +309,7 @@ int32_t CEditObjAttrs::ChooseTrack(const C2iVector& at)
         m_Attrs.m_TrackSame = true;
         ShowTrackText(true);
     }
-    static_cast<void>(ToFront());
+    ToFront();
     Refresh(false);
     return kErrNone;
 }
@@ -353,7 +353,7 @@ void CEditObjAttrs::ShowParentText(bool invalidate)
     // A member of a group shows its parent dim: it is not linked to it.
     static_cast<void>(m_parentText->SetTxOpacity((m_Flags & kGroupMember) != 0 ? 0.5f : 1.0f, 1));
     const bool parent = m_Attrs.m_ParentSame && m_Attrs.m_pParent != nullptr;
-    static_cast<void>(m_linkChecks[kConstrain]->SetUserData0(parent ? 0 : 1));
+    m_linkChecks[kConstrain]->SetUserData0(parent ? 0 : 1);
 }
 
 void CEditObjAttrs::ShowTrackText(bool invalidate)
@@ -389,7 +389,7 @@ void CEditObjAttrs::WritePathPercent(bool redraw)
         return;
     ::WritePathPercent(edit, m_Attrs.m_PathPosition, m_PathSegments, m_Attrs.m_PathClosed);
     if (redraw)
-        static_cast<void>(edit->Redraw(false));
+        edit->Redraw(false);
 }
 
 void CEditObjAttrs::CommitPathPercent_()

@@ -100,13 +100,13 @@ CEditPoly::CEditPoly(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     SMeshProgressHooks hooks;
     hooks.begin = &BeginMeshProgress;
     hooks.step = &StepMeshProgress;
-    static_cast<void>(InstallMeshProgressHooks(hooks));
+    InstallMeshProgressHooks(hooks);
 }
 
 CEditPoly::~CEditPoly()
 {
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     if (s_pMeshEditor == this)
         s_pMeshEditor = nullptr;
 }
@@ -137,7 +137,7 @@ int32_t CEditPoly::SetupElements(CResourceEnv* resEnv)
         return kErrNotFound;
     CAppl* appl = CAppl::Appl();
     if (appl) {
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
         if (!appl->SubscribeToHCF(intptr_t(this), &MeshEditorHeartbeat))
             return kErrCreation;
     }
@@ -244,7 +244,7 @@ int32_t CEditPoly::LoadOrApply(bool load)
         if (sameAngles && m_MeshCount > 0)
             m_Angle = int32_t(std::clamp(reference, 0.0, double(kMaxAngle)) + 0.5);
         if (m_AngleSlider) {
-            static_cast<void>(m_AngleSlider->SetUserData(kPolySliderValue, m_Angle));
+            m_AngleSlider->SetUserData(kPolySliderValue, m_Angle);
             static_cast<void>(m_AngleSlider->Invalidated(1));
         }
         ShowSolidCheck_();
@@ -274,7 +274,7 @@ int32_t CEditPoly::LoadOrApply(bool load)
         && window) {
         if (const int32_t r = window->Document().UndoRing().Push(m_PendingAction.get()); r != kErrNone)
             return r;
-        static_cast<void>(m_PendingAction.release());
+        m_PendingAction.release();
         if (m_Meshes.Count() > 0 && m_Meshes[m_Meshes.Count() - 1])
             m_Meshes[m_Meshes.Count() - 1]->SetDisplayStale(true);
     }
@@ -534,11 +534,11 @@ int32_t CEditPoly::AngleSliderProc(CElement* self, CElement*& hit, const C2iVect
             continue;
         value = std::clamp(value - d, 0, kMaxAngle);
         y0 = local.y;
-        static_cast<void>(self->SetUserData(kPolySliderValue, value));
+        self->SetUserData(kPolySliderValue, value);
         static_cast<void>(self->Invalidated(1));
-        static_cast<void>(send(value));
+        send(value);
     }
-    static_cast<void>(self->SetUserData(kPolySliderValue, value));
+    self->SetUserData(kPolySliderValue, value);
     return send(value);
 }
 

@@ -76,17 +76,17 @@ public:
 
     // The tree with "ok"; "smooth", "unsmooth", "check solid", "status text" and "slider" (its drag
     // and its fill) bound; the heartbeat subscribed (13 when it cannot be). The first error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Visible at the current level: D (either case) is taken; with Command and without Shift it posts
     // "MeshExport". Other keys as the frame.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // The open message loads from the current selection first (a beep and nothing more when it holds
     // no mesh); then the frame.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // CObjectEditor: set up; the document's selection taken (true when it holds a mesh); shown at a
     // level of its own.
-    int32_t SetUp() override;
+    [[nodiscard]] int32_t SetUp() override;
     bool Take(C3dObject& object, CTelmo3dDocument& document) override;
     void Open() override;
 
@@ -94,13 +94,13 @@ public:
     void SetDocWindow(CDocWindow* window) { m_givenWindow = window; }
     // The meshes of the selection collected (selected meshes once each, then the meshes of selected
     // groups with their subgroups), then loaded; the load's result. 6 when it holds no mesh.
-    int32_t SetSelection(CSelection& selection);
+    [[nodiscard]] int32_t SetSelection(CSelection& selection);
     // load: the dialog from the meshes (a fresh pending undo action). Otherwise "ok": the solid
     // switch given and every mesh recorded when anything changed, the action pushed; its error.
-    int32_t LoadOrApply(bool load);
+    [[nodiscard]] int32_t LoadOrApply(bool load);
     // Each mesh's normals: face normals only and smoothing off without smooth or at angle 0, else
     // smoothed at the angle together with the other meshes of its group. 0.
-    int32_t SmoothMeshes(int32_t angle, bool smooth);
+    [[nodiscard]] int32_t SmoothMeshes(int32_t angle, bool smooth);
     // The meshes' progress: a phase of total steps begins; one step done ("update status" sent at
     // once at every hundredth, at every step below 50).
     void BeginProgress(int32_t total, int32_t phase);
@@ -114,11 +114,12 @@ public:
     void ShowStatus(uint32_t kind, int32_t a = 0, int32_t b = 0, int32_t c = 0);
     // Every mesh written through the object-export plug-ins into one file chosen once; 0, 6 without
     // a mesh, or the first error.
-    int32_t ExportMeshes();
+    [[nodiscard]] int32_t ExportMeshes();
     // One mesh's part of the export record: object, class, name, world matrix, material and its
     // geometry in a block of arrays (geometry.vertices and the others, allocated here; FreeMeshBlock
     // frees them). 9 when an array cannot be had (none is left held).
-    static int32_t FillMeshExportRecord(C3dObject& mesh, QVObjectExportRecord& record, QVMeshData& geometry);
+    [[nodiscard]] static int32_t FillMeshExportRecord(
+        C3dObject& mesh, QVObjectExportRecord& record, QVMeshData& geometry);
     static void FreeMeshBlock(QVMeshData& geometry);
 
     // The element procedures.
@@ -141,7 +142,7 @@ public:
 
 protected:
     // "ok": LoadOrApply (false).
-    int32_t Apply() override;
+    [[nodiscard]] int32_t Apply() override;
     int32_t HandleCommand(const CUIMessage& message) override;
     using CEditorFrame::HandleCommand;
 

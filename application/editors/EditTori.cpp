@@ -93,9 +93,9 @@ CEditTori::CEditTori(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 CEditTori::~CEditTori()
 {
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     if (m_torusBackground)
-        static_cast<void>(m_torusBackground->SetUserData(CExObject::kUser2, 0));
+        m_torusBackground->SetUserData(CExObject::kUser2, 0);
     DeletePreview_();
     if (s_pTorusEditor == this)
         s_pTorusEditor = nullptr;
@@ -112,7 +112,7 @@ void CEditTori::DeletePreview_()
     m_PreviewDraw.reset();
     if (m_PreviewTable) {
         CHolder hold(m_PreviewTable.get(), true);
-        static_cast<void>(m_PreviewTable->DeleteAll());
+        m_PreviewTable->DeleteAll();
     }
     m_PreviewTable.reset();
     delete m_PreviewCamera;
@@ -165,13 +165,13 @@ int32_t CEditTori::SetupElements(CResourceEnv* resEnv)
         CHolder to(m_PreviewPicture, true);
         if (!from.IsHeld() || !to.IsHeld())
             return kErrMemory;
-        static_cast<void>(m_PreviewPicture->CopyIVs(own));
+        m_PreviewPicture->CopyIVs(own);
     }
     static_cast<void>(m_torus->SetImage(m_PreviewPicture, 1, 0, 1, 1, 0));
-    static_cast<void>(m_torusBackground->SetUserData(CExObject::kUser2, intptr_t(m_PreviewImage)));
+    m_torusBackground->SetUserData(CExObject::kUser2, intptr_t(m_PreviewImage));
     CAppl* appl = CAppl::Appl();
     if (appl) {
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
         if (!appl->SubscribeToHCF(intptr_t(this), &TorusEditorHeartbeat))
             return kErrCreation;
     }
@@ -303,7 +303,7 @@ void CEditTori::ShowUnits_(int32_t units)
     CTextEdit* edit = Edit(0);
     WriteFieldValue(edit, units);
     if (edit)
-        static_cast<void>(edit->Redraw(true));
+        edit->Redraw(true);
 }
 
 void CEditTori::SetTubeUnits_(int32_t units)
@@ -390,12 +390,12 @@ int32_t CEditTori::LoadOrApply(bool load)
     }
     if (found) {
         if (document.UndoRing().Push(action.get()) == kErrNone)
-            static_cast<void>(action.release());
+            action.release();
         if (selected->Count() > 0 && (*selected)[selected->Count() - 1])
             (*selected)[selected->Count() - 1]->SetDisplayStale(true);
     }
     if (keyed)
-        static_cast<void>(window->PostAddedKey());
+        window->PostAddedKey();
     window->SetChanged(CDocWindow::kRedoViewAndScene);
     window->PostObjInfoChanged(kToriInfoCode, true);
     static_cast<void>(window->RedrawView(false));
@@ -543,9 +543,9 @@ int32_t CEditTori::TorusRadiusDrag(CElement* self, const C2iVector& point)
             value = std::clamp(value + (at.x - press.x), low, high);
             MovePointerTo(press.x, press.y);
         }
-        static_cast<void>(send(CUIMessage::kDragStep, value));
+        send(CUIMessage::kDragStep, value);
     }
-    static_cast<void>(send(CUIMessage::kDragEnd, value));
+    send(CUIMessage::kDragEnd, value);
     return send(CUIMessage::kDragEnd, value);
 }
 
@@ -564,7 +564,7 @@ int32_t CEditTori::UpdatePreview()
         picture->SetActiveArea(picture->TotalArea());
         m_PreviewImage->SetActiveArea(m_PreviewImage->TotalArea());
         if (m_FirstPreview) {
-            static_cast<void>(m_PreviewImage->CopyIVs(picture));
+            m_PreviewImage->CopyIVs(picture);
             m_FirstPreview = false;
         }
     }
@@ -614,7 +614,7 @@ int32_t CEditTori::DrawPreviewPass_(CImage* picture, CiRect& drawn)
     const CiRect all = picture->TotalArea();
     if (!hold.IsHeld() || !holdBackground.IsHeld())
         return kErrMemory;
-    static_cast<void>(picture->CopyIVs(m_PreviewImage));
+    picture->CopyIVs(m_PreviewImage);
     int32_t result = kErrNone;
     {
         CImNavigator navigator(picture, &all, true, true);

@@ -62,36 +62,36 @@ public:
     // The tree with "ok" and "cancel", the field, the preview (its failure leaves the dialog
     // without one) and its background image, the heartbeat; 9 without the image, 13 without the
     // heartbeat, else the first error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // CObjectEditor: set up; a torus taken (true) or not; opened at a level of its own.
-    int32_t SetUp() override;
+    [[nodiscard]] int32_t SetUp() override;
     bool Take(C3dObject& object, CTelmo3dDocument& document) override;
     void Open() override;
 
     // The window the next opening works on; without one, the current document window.
     void SetDocWindow(CDocWindow* window) { m_givenWindow = window; }
     // The radii loaded (the tube's units in the field) and the preview drawn. 0.
-    int32_t OpenEditor();
+    [[nodiscard]] int32_t OpenEditor();
     // load: the radii of the first selected torus (or the last ones without a torus). Else "ok":
     // every selected torus recorded for undo and given the changed radii. 0.
-    int32_t LoadOrApply(bool load);
+    [[nodiscard]] int32_t LoadOrApply(bool load);
     // The typed value committed: held to its limits (a beep outside) and into the radii. 0; 1 for
     // another field.
-    int32_t CommitTextField(const char* name) override;
+    [[nodiscard]] int32_t CommitTextField(const char* name) override;
 
     // The preview: its background restored (taken at the first drawing), the torus turned a step
     // while spinning, given the radii and drawn at the size at which the whole ring fits the
     // picture. 0; 9 without the picture; the view's error.
-    int32_t UpdatePreview();
-    int32_t SetupPreview(CImElement* element);
+    [[nodiscard]] int32_t UpdatePreview();
+    [[nodiscard]] int32_t SetupPreview(CImElement* element);
     void SetupPreviewCamera();
-    int32_t CreatePreviewTorus(C3dTorus*& torus);
+    [[nodiscard]] int32_t CreatePreviewTorus(C3dTorus*& torus);
 
     // The element procedures.
     static int32_t TorusEditorHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
-    static int32_t TorusPickerProc(
+    [[nodiscard]] static int32_t TorusPickerProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t TorusRadiusDrag(CElement* self, const C2iVector& point);
 
@@ -105,14 +105,14 @@ public:
 
 protected:
     // "ok": LoadOrApply (false).
-    int32_t Apply() override;
+    [[nodiscard]] int32_t Apply() override;
     int32_t HandleCommand(const CUIMessage& message) override;
     using CEditorFrame::HandleCommand;
 
 private:
     // One drawing of the preview over its background; drawn is where the ring's pixels lie (empty
     // when none differ from the background).
-    int32_t DrawPreviewPass_(CImage* picture, CiRect& drawn);
+    [[nodiscard]] int32_t DrawPreviewPass_(CImage* picture, CiRect& drawn);
     CDocWindow* Window_() const;
     // The radii from a new tube (the outer size kept) or a new major radius (the tube kept).
     void SetTubeUnits_(int32_t units);

@@ -60,7 +60,7 @@ bool CEditorFrame::Repaint(const CiRect* rect)
     if (!Visible())
         return true;
     const bool painted = CHoCanvas::Repaint(rect);
-    static_cast<void>(m_TextEdits.Redraw(rect));
+    m_TextEdits.Redraw(rect);
     return painted;
 }
 
@@ -117,9 +117,9 @@ int32_t CEditorFrame::TextFieldKey(CElement* self, CElement*& hit, CPlatformData
         return kErrNone;
     const uint32_t key = data.CharCode();
     if (data.IsKeyMsg() && (key == kUpKey || key == kDownKey)) {
-        static_cast<void>(edit->StepValue(key == kUpKey, frame->ArrowStep(self, shift, option, command)));
+        edit->StepValue(key == kUpKey, frame->ArrowStep(self, shift, option, command));
     } else if (!edit->HandleCommandKey(key, command ? 1 : 0) && !edit->RefusesChar(key)) {
-        static_cast<void>(edit->ClampToRange(key));
+        edit->ClampToRange(key);
         hit = self;
     }
     return CNumberFields::Report(self, edit, frame->m_typedValue, 0, edit->TextLength() > 0 ? 1 : 0);
@@ -255,7 +255,7 @@ double CEditorFrame::ClampTypedValue(CTextEdit* edit, double low, double high)
     m_typedValue = value;
     WriteFieldValue(edit, value);
     if (edit)
-        static_cast<void>(edit->Redraw(true));
+        edit->Redraw(true);
     PelixBeep_();
     return value;
 }

@@ -30,17 +30,17 @@ public:
 
     // At the dialog's own level, Tab with no field focused focuses the first field in tab order
     // (Shift: the last); 26. Everything else as the base.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Hidden: true without drawing. Otherwise the canvas, then the fields that meet the rectangle.
     bool Repaint(const CiRect* rect) override;
     // Hidden: 0. A command of the tree's own group: class "text edit" commits the field and goes on;
     // "cancel" closes (26); "ok" closes and applies (Apply's error, else 26); other names go to
     // HandleCommand. What is not taken goes to the base.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // The typed value into the value of the named field, held to that field's range; 1 when no field
     // has the name, else 0. The frame has no values: 1.
-    virtual int32_t CommitTextField(const char* name);
+    [[nodiscard]] virtual int32_t CommitTextField(const char* name);
 
     // Where a dialog opened by a press puts its top left corner from the pointer.
     static constexpr int32_t kPointerOffsetX = 15;
@@ -77,14 +77,14 @@ protected:
     // The first set-up steps: the tree (its error, 16 without a file), centred on the desktop, then
     // "ok" and, with hasCancel, "cancel" bound as push buttons of that look; 6 when one is missing.
     // Edits of an earlier failed set-up are deleted first.
-    int32_t SetUpFrame(CResourceEnv* resEnv, EButtonLook look, bool hasCancel);
+    [[nodiscard]] int32_t SetUpFrame(CResourceEnv* resEnv, EButtonLook look, bool hasCancel);
     // For each name in the editor's order: the element bound to the three field procedures and its
     // numeric edit made; then the first is the current field. 6 for a missing element, 9 for an edit.
-    int32_t SetUpTextFields(const char* const* names, uint32_t count);
+    [[nodiscard]] int32_t SetUpTextFields(const char* const* names, uint32_t count);
     // A numeric field over the element: centred, at most 10 characters. 0, or 9.
-    int32_t CreateTextField(CElement* element);
+    [[nodiscard]] int32_t CreateTextField(CElement* element);
     // A text field over the element: centred, not numeric, at most maxLength characters. 0, or 9.
-    int32_t CreateNameField(CElement* element, int32_t maxLength);
+    [[nodiscard]] int32_t CreateNameField(CElement* element, int32_t maxLength);
     void FocusNextTextField(bool backwards) { m_fields.FocusNext(backwards); }
     void DeactivateTextFields() { m_fields.DeactivateAll(); }
     // Focuses the field alone with all its text selected; it becomes the current field.
@@ -102,7 +102,7 @@ protected:
     bool IsOpenMessage(const CUIMessage& message) const;
     // The start of an opening by the open message: the set-up's error; 26 when the dialog is open
     // already (it comes to the front, no second level is raised); 0 when the opening goes on.
-    int32_t BeginMessageOpening();
+    [[nodiscard]] int32_t BeginMessageOpening();
     // "ok" or "cancel" of the open dialog: the message that closes it.
     bool IsClosingMessage(const CUIMessage& message) const;
 
@@ -115,7 +115,7 @@ protected:
     // 128th, Option and Shift a quarter.
     static float DisplayUnitStep(bool shift, bool option);
     // "ok": the edited values into the document; 0 or an error. The frame writes nothing.
-    virtual int32_t Apply();
+    [[nodiscard]] virtual int32_t Apply();
     // A command of the tree's group other than "ok" and "cancel": 0 when not taken.
     virtual int32_t HandleCommand(const CUIMessage& message);
     using CUIHostCanvas::HandleCommand;

@@ -22,7 +22,7 @@ std::string FolderOf(const char* path);
 // The name of the folder holding the file ("images" for "/work/images/a.bmp").
 std::string ParentFolderName(const CFileSp& spec);
 // The specification's name and extension replaced by those of path; 16 for a path without a name.
-int32_t TakeNameOf(CFileSp& spec, const char* path);
+[[nodiscard]] int32_t TakeNameOf(CFileSp& spec, const char* path);
 // The extension, the text after the last dot of the name, replaced ("tif" or ".tif"); a name
 // without a dot gains one. 19 when the path would grow too long.
 int32_t ReplaceExtension(CFileSp& spec, const char* extension);
@@ -33,12 +33,12 @@ std::string ApplicationFolder();
 std::string RelativeToApplication(const CFileSp& spec);
 // A specification that names no file is resolved afresh from its folder and name; 213 when no
 // file of that name exists there either.
-int32_t Reresolve(CFileSp& spec);
+[[nodiscard]] int32_t Reresolve(CFileSp& spec);
 // While a file of the name exists, counts up the last digit of name and extension (9 becomes 0
 // and carries to the left, over a non-digit that becomes 0); a name without digits first has the
 // character before its last dot set to 0. 1 for a name without digit or dot, or when no free name
 // is found.
-int32_t MakeUnique(CFileSp& spec);
+[[nodiscard]] int32_t MakeUnique(CFileSp& spec);
 
 // Files by object: open, position, size and bytes.
 // Opens for reading and writing, creating the file, and its folder once, when missing.
@@ -49,17 +49,17 @@ int32_t SizeOf(const CFile& file, uint32_t& size);
 int32_t SizeOf(const CFileSp& spec, uint32_t& size);
 // Creation and modification time as DOS date and time in one word (date in the high half); this
 // system keeps no creation time, so both give the modification time.
-int32_t DosTimes(const CFileSp& spec, uint32_t& created, uint32_t& modified);
+[[nodiscard]] int32_t DosTimes(const CFileSp& spec, uint32_t& created, uint32_t& modified);
 int32_t SetPosition(CFile& file, uint32_t position);
 int32_t SetFileSize(CFile& file, uint32_t size);
 // count bytes exactly; a short read or write is a failure.
-int32_t ReadBytes(CFile& file, void* buffer, uint32_t count);
+[[nodiscard]] int32_t ReadBytes(CFile& file, void* buffer, uint32_t count);
 int32_t WriteBytes(CFile& file, const void* buffer, uint32_t count);
 int32_t CloseFile(CFile& file);
 int32_t DeleteFile(const CFileSp& spec);
 bool Exists(const CFileSp& spec);
 // The name of the n-th entry (0 first, in name order) of a folder.
-int32_t FolderEntry(const CFileSp& folder, uint32_t n, std::string& name);
+[[nodiscard]] int32_t FolderEntry(const CFileSp& folder, uint32_t n, std::string& name);
 
 // Files by path.
 int32_t ReadRange(const CFileSp& spec, uint32_t position, void* buffer, uint32_t count);
@@ -68,7 +68,7 @@ inline constexpr uint32_t kAtEnd = 0xFFFFFFFFu;
 int32_t WriteRange(const CFileSp& spec, uint32_t position, const void* buffer, uint32_t count);
 // Copies count bytes of an open file from one position to another (the ranges may overlap);
 // 220 when any step fails.
-int32_t CopyRange(CFile& file, uint32_t from, uint32_t to, uint32_t count);
+[[nodiscard]] int32_t CopyRange(CFile& file, uint32_t from, uint32_t to, uint32_t count);
 // The whole file in a new block of the application's spool environment, owned by the caller.
-int32_t ReadWholeFile(const CFileSp& spec, CSubscriber*& block);
+[[nodiscard]] int32_t ReadWholeFile(const CFileSp& spec, CSubscriber*& block);
 } // namespace imfiles

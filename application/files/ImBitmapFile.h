@@ -68,7 +68,7 @@ public:
     [[nodiscard]] static int32_t DecodeLayout(const SBmpLayout& layout, CImage* image);
 
 private:
-    int32_t Decode(CImage* image);
+    [[nodiscard]] int32_t Decode(CImage* image);
 
     CImage* m_image = nullptr;
     CMemBlock m_block;

@@ -15,9 +15,9 @@ public:
 
     // Seeks to position and reads count bytes: -36 when the seek fails or fewer came back, a read
     // error as CFile::Read gives it, 0 on success. got receives the count read.
-    virtual int32_t ReadAt(int32_t position, void* buffer, int32_t count, int32_t& got);
+    [[nodiscard]] virtual int32_t ReadAt(int32_t position, void* buffer, int32_t count, int32_t& got);
     // The same, seeking only when position is not where the last ReadNext ended.
-    virtual int32_t ReadNext(int32_t position, void* buffer, int32_t count, int32_t& got);
+    [[nodiscard]] virtual int32_t ReadNext(int32_t position, void* buffer, int32_t count, int32_t& got);
 
     virtual bool IsOpen() const { return m_isOpen; }
     virtual bool IsPrepared() const { return m_isPrepared; }

@@ -32,12 +32,12 @@ private:
     // The planes a band needs: colour channels and, when the file has it, alpha.
     int32_t NeededPlanes(bool& alpha) const;
     // What both band readers need first: the colour planes, alpha and, for indexed colour, the table.
-    int32_t PrepareBand(int32_t& colours, bool& alpha, uint8_t* table);
-    int32_t ReadRawBand(int32_t first, int32_t rows, void* destination, int32_t stride);
-    int32_t ReadPackedBand(int32_t first, int32_t rows, void* destination, int32_t stride);
+    [[nodiscard]] int32_t PrepareBand(int32_t& colours, bool& alpha, uint8_t* table);
+    [[nodiscard]] int32_t ReadRawBand(int32_t first, int32_t rows, void* destination, int32_t stride);
+    [[nodiscard]] int32_t ReadPackedBand(int32_t first, int32_t rows, void* destination, int32_t stride);
     // Converts one row: planes[k] points at the row's samples of channel k.
     void ConvertRow(const uint8_t* const* planes, bool alpha, const uint8_t* table, uint32_t* out) const;
-    int32_t ReadColorTable(uint8_t* table);
+    [[nodiscard]] int32_t ReadColorTable(uint8_t* table);
 
     CMemBlock m_rowByteCounts;
     CMemBlock m_rowOffsets;

@@ -57,7 +57,7 @@ public:
 private:
     struct SPixmap;
 
-    int32_t ReadPixmap(const SPixmap& map);
+    [[nodiscard]] int32_t ReadPixmap(const SPixmap& map);
 
     bool m_ownsData = false;
     const uint8_t* m_data = nullptr;

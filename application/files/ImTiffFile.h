@@ -41,16 +41,17 @@ public:
     int32_t Photometric() const { return m_photometric; }
 
 private:
-    int32_t ReadEntries(const uint8_t* entries, uint32_t count, uint32_t& found);
+    [[nodiscard]] int32_t ReadEntries(const uint8_t* entries, uint32_t count, uint32_t& found);
     // 2 unless every one of the image's strips can come from the file: raw rows must lie in it,
     // LZW rows must be within what the bytes after the strip's offset can decode to.
-    int32_t CheckStripsFit(uint32_t strips);
-    int32_t ReadRawStrip(int32_t first, int32_t rows, void* destination, int32_t stride);
-    int32_t ReadLzwStrip(int32_t first, int32_t rows, void* destination, int32_t stride);
+    [[nodiscard]] int32_t CheckStripsFit(uint32_t strips);
+    [[nodiscard]] int32_t ReadRawStrip(int32_t first, int32_t rows, void* destination, int32_t stride);
+    [[nodiscard]] int32_t ReadLzwStrip(int32_t first, int32_t rows, void* destination, int32_t stride);
     // Raw or LZW strips of RowsPerStrip rows.
-    int32_t ReadStrips(int32_t first, int32_t rows, void* destination, int32_t stride, bool lzw);
+    [[nodiscard]] int32_t ReadStrips(
+        int32_t first, int32_t rows, void* destination, int32_t stride, bool lzw);
     // Reads up to count bytes of the strip at offset, as many as the file holds; got receives them.
-    int32_t ReadStripBytes(
+    [[nodiscard]] int32_t ReadStripBytes(
         uint32_t offset, uint8_t* buffer, uint64_t count, uint32_t fileSize, uint32_t& got);
     int32_t Convert(const uint8_t* source, int32_t rows, void* destination, int32_t stride);
     uint32_t Offset(uint32_t strip) const;

@@ -69,12 +69,12 @@ public:
 
 private:
     // The filter of the named text list of the application's interface texts, or fallback.
-    static int32_t BuildFilter(
+    [[nodiscard]] static int32_t BuildFilter(
         const char* listName, const char* fallback, size_t fallbackBytes, char* out, size_t outBytes);
     // Runs the dialog with the filter of listName (or fallback) and the given flags; on success
     // the chosen file becomes this object's specification and its name goes to title when given.
-    int32_t RunImageDialog(const char* listName, const char* fallback, size_t fallbackBytes, uint32_t flags,
-        bool save, const char* initialName, char* title, CFileSp& chosen);
+    [[nodiscard]] int32_t RunImageDialog(const char* listName, const char* fallback, size_t fallbackBytes,
+        uint32_t flags, bool save, const char* initialName, char* title, CFileSp& chosen);
 
     CFileSp m_spec;
     SImageDialogBlock m_dialog;

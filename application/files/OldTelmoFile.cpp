@@ -414,7 +414,7 @@ int32_t COldTelmoFile::Import(C3dBaseSys* table, bool readDocument)
     }
     if (!table->Hold())
         return kErrMemory;
-    static_cast<void>(table->Release());
+    table->Release();
     return kErrNone;
 }
 
@@ -552,7 +552,7 @@ int32_t COldTelmoFile::ReadObjectCommon(C3dObject* object, const CObjectFileData
         placement.OffsetMatrix() = scaled;
         placement.Invalidate();
     }
-    static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
     switch (r[kBooleanMode]) {
     case 0:
         object->SetFlags2(0x8, true);
@@ -649,7 +649,8 @@ int32_t COldTelmoFile::ReadSlotTexture(CObjectFileData& data, uint32_t slot, CBa
         static_cast<void>(list->Remove(picture));
         return kErrNone;
     }
-    InvertImageAlpha(*picture);
+    if (!InvertImageAlpha(*picture))
+        return kErrMemory;
     texture->SetImage(picture);
     char name[kKeySize + 1];
     CountedName(bytes, kKeySize, name);
@@ -994,7 +995,7 @@ void COldTelmoFile::ReadCamera(C3dCamera* camera, const uint8_t* block) const
     placement.UpdateOwnMatrix();
     camera->SetFlags(C3dObject::kFrameBoxStale, true);
     camera->SetFieldOfView(double(int32_t(imbytes::BE32(block + 14))) * 0.1 * 2 * kDegrees);
-    static_cast<void>(camera->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    camera->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
 }
 
 void COldTelmoFile::BuildSky(const uint8_t* r, C3dSky* sky, C3dSunLight* sun) const

@@ -150,12 +150,12 @@ public:
     static int32_t ViewCameraIndex(int32_t viewCode);
 
 private:
-    int32_t ReadAt(uint32_t offset, void* buffer, uint32_t count);
-    int32_t ReadBlob(uint32_t offset, uint32_t size, CMemBlock& block);
+    [[nodiscard]] int32_t ReadAt(uint32_t offset, void* buffer, uint32_t count);
+    [[nodiscard]] int32_t ReadBlob(uint32_t offset, uint32_t size, CMemBlock& block);
     // built is the object made, or null for a kind without a builder.
-    int32_t BuildObject(C3dBaseSys* table, CObjectFileData& data, C3dObject*& built);
-    int32_t BuildMesh(C3dTriangleMesh* mesh, const CObjectFileData& data);
-    int32_t ReadSlotTexture(CObjectFileData& data, uint32_t slot, CBaseTexture*& out);
+    [[nodiscard]] int32_t BuildObject(C3dBaseSys* table, CObjectFileData& data, C3dObject*& built);
+    [[nodiscard]] int32_t BuildMesh(C3dTriangleMesh* mesh, const CObjectFileData& data);
+    [[nodiscard]] int32_t ReadSlotTexture(CObjectFileData& data, uint32_t slot, CBaseTexture*& out);
     // Drops the shared-texture entries of the textures a failed record deleted.
     void ForgetTextures(const std::vector<CBaseTexture*>& deleted);
     void ForgetMaterialTextures(const C3dMaterial* material);

@@ -271,7 +271,7 @@ int32_t CPhShopFile::LoadRowCounts()
         return kErrMemory;
     auto* counts = reinterpret_cast<uint8_t*>(m_rowByteCounts.Get());
     if (const int32_t code = ReadAtPos(m_dataStart, counts, uint32_t(2 * entries))) {
-        static_cast<void>(m_rowByteCounts.Resize(0, false));
+        m_rowByteCounts.Resize(0, false);
         return code;
     }
     auto* starts = reinterpret_cast<uint64_t*>(m_rowStarts.Get());

@@ -67,9 +67,9 @@ public:
     [[nodiscard]] int32_t WriteRows(uint32_t first, uint32_t channel, uint32_t count, const uint8_t* buffer);
 
 private:
-    int32_t ReadAtPos(int64_t position, void* buffer, uint32_t count);
-    int32_t WriteAtPos(int64_t position, const void* buffer, uint32_t count);
-    int32_t LoadRowCounts();
+    [[nodiscard]] int32_t ReadAtPos(int64_t position, void* buffer, uint32_t count);
+    [[nodiscard]] int32_t WriteAtPos(int64_t position, const void* buffer, uint32_t count);
+    [[nodiscard]] int32_t LoadRowCounts();
 
     bool m_valid = false;
     uint32_t m_signature = 0;

@@ -9,7 +9,7 @@ CPresetDescription::CPresetDescription(const CSuCreation& creation)
     : CSubscriber(creation)
 {
     if (IsValid())
-        static_cast<void>(Resize(kRecordSize, false, false));
+        Resize(kRecordSize, false, false);
 }
 
 bool CPresetDescription::SetName(const char* text)
@@ -37,7 +37,7 @@ bool CPresetDescription::SetField(uint32_t offset, uint32_t size, const char* te
     if (!Hold())
         return false;
     if (Size() < kRecordSize) {
-        static_cast<void>(Release());
+        Release();
         return false;
     }
     const size_t length = text ? std::min<size_t>(std::strlen(text), size - 1) : 0;
@@ -57,6 +57,6 @@ std::string CPresetDescription::Field(uint32_t offset, uint32_t size)
         const char* field = Get() + offset;
         text.assign(field, strnlen(field, size));
     }
-    static_cast<void>(Release());
+    Release();
     return text;
 }

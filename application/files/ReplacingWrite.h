@@ -14,4 +14,4 @@ class CFileSp;
     const CFileSp& target, const std::function<int32_t(CFileSp& temporary)>& make);
 
 // A full disk (-34) stays what it is; every other failure of a file becomes -36.
-int32_t FileWriteError(int32_t code);
+[[nodiscard]] int32_t FileWriteError(int32_t code);

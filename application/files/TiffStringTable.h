@@ -34,7 +34,7 @@ public:
     virtual uint32_t CopyString(uint32_t code, uint8_t* destination) const;
     // Adds the prefix's string followed by the first byte of other's string under code Count;
     // false (nothing added) when the table or its pool is full or a code has no string.
-    virtual bool AddString(uint32_t prefix, uint32_t other);
+    [[nodiscard]] virtual bool AddString(uint32_t prefix, uint32_t other);
     virtual const uint8_t* StringAt(uint32_t code) const;
     virtual uint32_t OffsetOf(uint32_t code) const;
     uint32_t LengthOf(uint32_t code) const;

@@ -29,7 +29,7 @@ int32_t CWin2DocSettings::Read(
             words[i] = int32_t(imbytes::BE32(bytes + 4 * i));
         result = kErrNone;
     }
-    static_cast<void>(block.Release(false));
+    block.Release(false);
     if (result != kErrNone)
         return result;
     first[0] = words[0];

@@ -133,7 +133,7 @@ public:
     ~CHeldRecord()
     {
         if (m_held)
-            static_cast<void>(m_record.Release(false));
+            m_record.Release(false);
     }
     bool IsHeld() const { return m_held; }
     const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(m_record.Get()); }
@@ -167,7 +167,7 @@ int32_t IdentitiesOfType(CResourceEnv* env, const char* type, std::vector<int32_
         return PelixError_(table->SmResult());
     for (uint32_t i = 0; i < table->Count(); ++i)
         ids.push_back(table->Entries()[i].Identity());
-    static_cast<void>(table->Release());
+    table->Release();
     found = true;
     return kErrNone;
 }
@@ -317,7 +317,7 @@ int32_t CWin2File::ReadObjectCommon(C3dObject* object, CSubscriber& record)
     MatrixAt(b + kOwnMatrix, placement.OwnMatrix());
     placement.Invalidate();
     MatrixAt(b + kOffsetMatrix, placement.OffsetMatrix());
-    static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
     const auto material = int32_t(imbytes::BE32(b + kMaterialId));
     if (material != 0 && object->Material())
         return ReadMaterial(material, object->Material());
@@ -393,7 +393,7 @@ int32_t CWin2File::ReadHeightField(C3dHeightField* terrain, const uint8_t* bytes
     placement.UpdateOffsetMatrix();
     terrain->UpdateBounds();
     terrain->RescaleForGridSize(0);
-    static_cast<void>(terrain->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    terrain->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
     return terrain->RebuildCellGrid(true, -0.00001, 1.00001);
 }
 
@@ -440,7 +440,7 @@ int32_t CWin2File::ReadTriangleMesh(C3dTriangleMesh* mesh, const uint8_t* bytes,
     }
     mesh->ComputeBounds();
     mesh->ResetOffset();
-    static_cast<void>(mesh->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    mesh->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
     return mesh->PrepareRayTests();
 }
 
@@ -537,7 +537,7 @@ int32_t CWin2File::ReadCamera(C3dCamera* camera, const uint8_t* bytes, size_t si
     camera->SetAspectFactor(be(844));
     camera->SetPan(le(852), le(860));
     camera->SetZoom(le(868), le(876));
-    static_cast<void>(camera->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    camera->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
     return kErrNone;
 }
 
@@ -904,9 +904,9 @@ void CWin2File::CopyPresetExtras(CResourceEnv& target, int32_t oldId, int32_t ne
 {
     if (!m_env)
         return;
-    static_cast<void>(CopyEntry(m_env, target, imageType, oldId, newId, 0));
+    CopyEntry(m_env, target, imageType, oldId, newId, 0);
     const char* description = std::strcmp(imageType, TypeName(27)) == 0 ? TypeName(30) : "CPresetDescr";
-    static_cast<void>(CopyEntry(m_env, target, description, oldId, newId, CPresetDescription::kRecordSize));
+    CopyEntry(m_env, target, description, oldId, newId, CPresetDescription::kRecordSize);
 }
 
 int32_t CWin2File::ReadMaterialPreset(CResourceEnv& target)
@@ -1034,7 +1034,7 @@ int32_t CWin2File::ReadObjectPreset(CResourceEnv& target)
             const C3dBox& box = group->WorldBounds();
             C3dObject* first = group->ChildAt(0);
             first->Placement().SetOffsetTranslation({0, (box.max.y - box.min.y) / 2, 0});
-            static_cast<void>(first->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+            first->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
             int32_t number = 0;
             if (const int32_t result = C3dBaseSys::NewObjectListId(&target, number))
                 return result;

@@ -181,4 +181,4 @@ private:
 void ReadRecordName(const uint8_t* bytes, size_t size, char* name, size_t nameSize);
 
 // isQvc becomes 1 when the name's last extension is ".qvc" in any letter case, else 0; answers 0.
-int32_t IsQvcFile(const CFileSp& spec, uint8_t& isQvc);
+[[nodiscard]] int32_t IsQvcFile(const CFileSp& spec, uint8_t& isQvc);

@@ -181,8 +181,8 @@ int32_t CTimeControls::SetupFromResource(
             FindAndBindChildElement(group, name, element, {.button = press, .heartbeat = hover, .key = key}));
         return element;
     };
-    static_cast<void>(bind("ok", &OpacityButtonProc, &HoverImageProc, &OpacityButtonReturnKeyProc));
-    static_cast<void>(bind("cancel", &OpacityButtonProc, &HoverImageProc, &OpacityButtonCancelKeyProc));
+    bind("ok", &OpacityButtonProc, &HoverImageProc, &OpacityButtonReturnKeyProc);
+    bind("cancel", &OpacityButtonProc, &HoverImageProc, &OpacityButtonCancelKeyProc);
     m_pAddKey = AsImage_(bind("add key", &ClickProc, &HoverGlowProc));
     m_pDelKey = AsImage_(bind("del key", &ClickProc, &HoverGlowProc));
     m_pTimeOptions = AsImage_(bind("time options", &ClickProc, &HoverGlowProc));
@@ -194,8 +194,8 @@ int32_t CTimeControls::SetupFromResource(
         static_cast<void>(m_pScrubber->SetWanted(CElement::kWantsHeartbeat, 1));
         m_pScrubber->SetUserData(CExObject::kUser0, 1);
     }
-    static_cast<void>(bind("start", &TransportButtonProc, &HoverGlowProc));
-    static_cast<void>(bind("end", &TransportButtonProc, &HoverGlowProc));
+    bind("start", &TransportButtonProc, &HoverGlowProc);
+    bind("end", &TransportButtonProc, &HoverGlowProc);
     m_pPrev = AsImage_(bind("prev", &ClickProc, &HoverGlowProc));
     m_pNext = AsImage_(bind("next", &ClickProc, &HoverGlowProc));
     m_pPlay = AsImage_(bind("play", &TransportButtonProc, &HoverGlowProc));

@@ -105,10 +105,11 @@ public:
     // Binds the elements below group, reads menu 233 (none when missing) and the key commands of
     // the resources the strip's elements were set up from (else env), and draws the strip; a second
     // call only refreshes the time display. 16 without lab or group, or the key commands' error.
-    int32_t SetupFromResource(CUIHostCanvas* lab, CElement* group, CResourceEnv* env, uint8_t wideScale);
+    [[nodiscard]] int32_t SetupFromResource(
+        CUIHostCanvas* lab, CElement* group, CResourceEnv* env, uint8_t wideScale);
     // The lab's element "time controls" moved to the lab's foot at top and set up with the wide
     // scale; 6 when the lab's tree has none.
-    int32_t SetupAtFoot(CUIHostCanvas* lab, CResourceEnv* env, int32_t top);
+    [[nodiscard]] int32_t SetupAtFoot(CUIHostCanvas* lab, CResourceEnv* env, int32_t top);
     // A lab's "cancel": the clock's duration (not stretching the keys) and working range set back to
     // the values saved at its opening where they differ; true when something was set back.
     static bool RestoreClockSpan(z3dCAnimManager& clock, double duration, double rangeStart, double rangeEnd);
@@ -116,33 +117,34 @@ public:
     // Every message first: 0 not taken, 26 taken, or an error. The time editor's "time controls"
     // and "update items" refresh a set-up strip even while its lab is hidden; any other message to
     // a hidden lab is not taken.
-    int32_t HandleMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleMessage(const CUIMessage& message);
     // Character events without Control or Option: the key commands, ',' '.' (the step unit back and
     // forward), '<' '>' (previous and next key). 0 not taken, 26 or an error.
     virtual int32_t HandleKey(CPlatformData* event);
     // The strip brought to the clock's current time: scrolled, the scrubber and the text placed, the
     // lab told (with redraw), the key light and the memory dots shown. The first value is ignored.
-    int32_t UpdateTimeDisplay(int32_t ignored, uint8_t redraw);
+    [[nodiscard]] int32_t UpdateTimeDisplay(int32_t ignored, uint8_t redraw);
     // The key light lit when lit is set or the lab has a key at the current time; 0.
-    int32_t UpdateIndicator(uint8_t lit);
+    [[nodiscard]] int32_t UpdateIndicator(uint8_t lit);
     // The working range clamped to the animation, the bars and the duration handle laid out; 0.
-    int32_t UpdateRange();
+    [[nodiscard]] int32_t UpdateRange();
     // Query 0 with automatic key-framing on, the key light lit, the bars laid out; query 0's answer.
-    int32_t Refresh();
+    [[nodiscard]] int32_t Refresh();
     // The same with query 1, the key light from query 8.
-    int32_t DeleteKeys();
+    [[nodiscard]] int32_t DeleteKeys();
     // Empties the table first when asked; a null or invalid object only does that. 0, or 9 when the
     // table cannot grow.
-    int32_t AddAnimated(C3dAnimBase* object, int32_t firstTrack, int32_t lastTrack, uint8_t clearFirst);
-    int32_t ClearAnimated();
+    [[nodiscard]] int32_t AddAnimated(
+        C3dAnimBase* object, int32_t firstTrack, int32_t lastTrack, uint8_t clearFirst);
+    [[nodiscard]] int32_t ClearAnimated();
     uint32_t AnimatedCount() const { return m_animated.Count(); }
     // Null past the end.
     const SBaseEntry* Animated(uint32_t index) const;
     // The start time scale, the time line refitted; 0.
-    int32_t ResetTimeScale();
+    [[nodiscard]] int32_t ResetTimeScale();
     // The lab shown the scaled time: the movie's frame while the movie is valid, then the lab's
     // time-changed callback; its error, else 0.
-    int32_t ShowLabTime(double scaledTime, uint8_t redraw);
+    [[nodiscard]] int32_t ShowLabTime(double scaledTime, uint8_t redraw);
     // The movie holds frames that match the animation; a lab clears it when its preview changed.
     bool MovieValid() const { return m_bMovieValid != 0; }
     void SetMovieValid(bool valid) { m_bMovieValid = valid ? 1 : 0; }
@@ -154,19 +156,19 @@ public:
     // --- The time line ---
     // Scrolls the line minimally so that the time is in view; ticks and bars redrawn when it
     // scrolled or force is set. 0 or UpdateRange's answer.
-    int32_t ScrollToTime(double seconds, uint8_t force);
+    [[nodiscard]] int32_t ScrollToTime(double seconds, uint8_t force);
     // Moves the element so that fraction × its width lies over the time (kept on the line).
-    int32_t PlaceScrubber(CElement* element, double seconds, double fraction);
+    [[nodiscard]] int32_t PlaceScrubber(CElement* element, double seconds, double fraction);
     // The tick marks: a column every step of the step unit, none closer than 3 pixels. 0, or 9 when
     // the ticker image cannot be held.
-    int32_t DrawTicks(uint8_t redraw);
+    [[nodiscard]] int32_t DrawTicks(uint8_t redraw);
     // The span recomputed from the scale, the ticks redrawn; 0.
-    int32_t FitTimeScale();
+    [[nodiscard]] int32_t FitTimeScale();
     // The scrubber and the text at the current time, scrolled to it; 0.
-    int32_t ShowCurrentTime();
+    [[nodiscard]] int32_t ShowCurrentTime();
     // The current time onto the nearest step when that is nearer than the tolerance (negative: one
     // step); 0.
-    int32_t SnapCurrentTime(double tolerance);
+    [[nodiscard]] int32_t SnapCurrentTime(double tolerance);
     // One message of a scale-handle drag: 0.001 seconds per pixel more or less whatever dx. 26 or
     // the lab's error.
     int32_t DragTimeScale(int32_t dx);
@@ -178,12 +180,12 @@ public:
 
     // --- Transport, memory dots and automatic keys ---
     // A kind 1 message of the strip's group, by the element's name; 0 for other names.
-    int32_t HandleClick(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleClick(const CUIMessage& message);
     // Plays the working range frame by frame, at most at the frame rate, until it ends or input
     // arrives. 0 or the lab's error.
-    int32_t Play();
+    [[nodiscard]] int32_t Play();
     // To time 0; with tellLab the lab is told. 0 or the lab's error.
-    int32_t Stop(uint8_t tellLab);
+    [[nodiscard]] int32_t Stop(uint8_t tellLab);
     // To the working range's start (end) with range set, else to 0 (the duration). 26, the lab's
     // error or its answer to query 12.
     int32_t GoToStart(uint8_t range);
@@ -197,7 +199,7 @@ public:
     // The clock's automatic key-framing switch toggled, or set to value; 26.
     int32_t SetAutoKey(uint8_t toggle, uint8_t value);
     // Stores, clears or recalls memory time index. 0, 16 for an index past 6, or the lab's error.
-    int32_t MemoryDotAction(int32_t index, int32_t action);
+    [[nodiscard]] int32_t MemoryDotAction(int32_t index, int32_t action);
     // The selected memory dot shown plain and deselected.
     void DeselectMemoryDot();
     // The scrubber's look for a scrub made by the lab; query 6's (7's) answer.
@@ -218,18 +220,18 @@ public:
     int32_t DeleteKeyClick(const C2iVector& point);
     // The add menu: nothing without an object with tracks, one object's head and track items in the
     // top menu itself, else an item per object carrying its submenu. 0 or 9.
-    int32_t BuildAddKeyMenu(CMenu* top);
+    [[nodiscard]] int32_t BuildAddKeyMenu(CMenu* top);
     // The same for the objects with a key at the current time on their registered tracks.
-    int32_t BuildDeleteKeyMenu(CMenu* top);
+    [[nodiscard]] int32_t BuildDeleteKeyMenu(CMenu* top);
     // One object's items: in menu itself when single is set, else in its own submenu k + 1 kept in
     // the key menus and attached to the top item k + 1. The object joins the menu objects.
     int32_t AddTrackItems(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single);
     // The same with only the tracks that have a key at the current time.
-    int32_t AddKeyedTrackItems(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single);
+    [[nodiscard]] int32_t AddKeyedTrackItems(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single);
     // Shows a built menu and carries out the choice: 24 when nothing is done, an error of keying
     // (evaluating), else the lab's answer to query 13 (14). Shift at the choice deletes every key.
-    int32_t TrackAddKeyMenu(CMenu* top, const C2iVector& point);
-    int32_t TrackDeleteKeyMenu(CMenu* top, const C2iVector& point);
+    [[nodiscard]] int32_t TrackAddKeyMenu(CMenu* top, const C2iVector& point);
+    [[nodiscard]] int32_t TrackDeleteKeyMenu(CMenu* top, const C2iVector& point);
     // The command of item index (from 0) of a key submenu, and in object that submenu's index; 0
     // when the menu is not one of the key menus.
     uint32_t MenuChoice(CMenu* chosen, uint32_t index, int32_t& object) const;
@@ -248,14 +250,14 @@ public:
     int32_t PlayWithMovie();
     // Records unless the movie is valid and Shift is up, then plays it once, looped or back and
     // forth; the movie's images released. 0, an error, or the lab's answer to query 11.
-    int32_t PlayNanoMovie();
+    [[nodiscard]] int32_t PlayNanoMovie();
     // Every frame of the working range through query 11 into the movie, unless skip is set or the
     // lab gave no preview area. 0, 27 (input ended it: frame 0 shown), 9 (a frame not kept, told)
     // or the lab's answer; the play mode and the working range as before.
-    int32_t RecordNanoMovie(uint8_t skip);
+    [[nodiscard]] int32_t RecordNanoMovie(uint8_t skip);
     // The frames at the play rate, the clock following them; the working range as before. 0, 27
     // (input or the loss of the front) or the movie's error.
-    int32_t PlayMovieFrames(const SPlayParms& parms, uint8_t showTime);
+    [[nodiscard]] int32_t PlayMovieFrames(const SPlayParms& parms, uint8_t showTime);
     // The movie's images released after a recording, and the lab shown the current time; 0 or
     // the release's error.
     int32_t ReleaseNanoMovie();
@@ -286,7 +288,7 @@ public:
     // Pointer procedures (the point in the element's coordinates): 26 while the pointer is inside,
     // the element then g_pStripHover with its hover look; user datum 3 set keeps the look out.
     static int32_t HoverGlowProc(CElement* self, const C2iVector& point);
-    static int32_t HoverSwapProc(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t HoverSwapProc(CElement* self, const C2iVector& point);
     static int32_t HoverStopProc(CElement* self, const C2iVector& point);
     // Only over pixels of opacity 200 or more when user datum 0 is 1.
     static int32_t HoverImageProc(CElement* self, const C2iVector& point);
@@ -295,7 +297,7 @@ public:
 private:
     // Messages of the scrubber, the duration handle and the scale handle.
     int32_t BeginScrub_();
-    int32_t ScrubStep_(int32_t dx);
+    [[nodiscard]] int32_t ScrubStep_(int32_t dx);
     int32_t EndScrub_();
     int32_t BeginDurationDrag_(const CUIMessage& message);
     int32_t DurationStep_(int32_t dx);
@@ -303,32 +305,34 @@ private:
     int32_t BeginScaleDrag_();
     int32_t EndScaleDrag_();
     // The play click and key: query 6 may cancel, the scrubber lit while it plays, then query 7.
-    int32_t PlayClick_();
+    [[nodiscard]] int32_t PlayClick_();
     // Both plays: the start, the buttons' looks and automatic keys around run, then the click that
     // stopped it over "stop"; run's answer, in hover the play button's pointer answer.
-    int32_t Playback_(int32_t (CTimeControls::*run)(), int32_t& hover);
+    [[nodiscard]] int32_t Playback_(int32_t (CTimeControls::*run)(), int32_t& hover);
     int32_t PlayFrames_();
     int32_t RunMovie_();
-    int32_t ReleaseMovieImages_();
+    [[nodiscard]] int32_t ReleaseMovieImages_();
     // A movie frame into the preview area of the lab's window.
-    int32_t BlitMovieFrame_(uint32_t index);
+    [[nodiscard]] int32_t BlitMovieFrame_(uint32_t index);
     // The key clicks and their menus.
-    int32_t KeyClick_(const C2iVector& point, bool deleting);
-    int32_t AddItems_(CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single, bool keyed);
+    [[nodiscard]] int32_t KeyClick_(const C2iVector& point, bool deleting);
+    [[nodiscard]] int32_t AddItems_(
+        CMenu* menu, int32_t k, const SBaseEntry* entry, uint8_t single, bool keyed);
     // The chosen object (null when none or not valid), the position (-1: an empty menu, not shown)
     // and its item's command.
     C3dAnimBase* TrackKeyMenu_(CMenu* top, const C2iVector& point, int32_t& position, uint32_t& command);
     // The end of a carried-out choice: the lab's answer to the query, the key light, the bars.
-    int32_t KeyMenuDone_(int32_t answerQuery);
+    [[nodiscard]] int32_t KeyMenuDone_(int32_t answerQuery);
     // 24; after a menu that was shown the lab comes to the front.
-    int32_t NothingChosen_(int32_t position);
+    [[nodiscard]] int32_t NothingChosen_(int32_t position);
     // The repeat of a step button: steps at once, then every 11 ticks while the button is held.
-    int32_t StepRepeat_(CImElement* button, int32_t (CTimeControls::*step)(), bool lightFromIndicator);
+    [[nodiscard]] int32_t StepRepeat_(
+        CImElement* button, int32_t (CTimeControls::*step)(), bool lightFromIndicator);
     // One frame back or on, or to the key the host finds (kQueryPreviousKey, kQueryNextKey).
-    int32_t StepFrame_(bool forward);
+    [[nodiscard]] int32_t StepFrame_(bool forward);
     // To a time on a clock there is, as the start and end buttons do.
-    int32_t JumpTo_(double target);
-    int32_t GoToKey_(int32_t query);
+    [[nodiscard]] int32_t JumpTo_(double target);
+    [[nodiscard]] int32_t GoToKey_(int32_t query);
     int32_t StepBack_();
     int32_t StepForward_();
     int32_t PreviousKey_();
@@ -342,7 +346,7 @@ private:
     int32_t DragWorkingRange_(bool movesStart, const C2iVector& press);
 
     // A query answered 0 without a callback.
-    int32_t Query_(int32_t code) const;
+    [[nodiscard]] int32_t Query_(int32_t code) const;
     // "Show the time": scrolled to, the scrubber placed, the text shown.
     void ShowTime_();
     // The key light from query 8.
@@ -422,4 +426,4 @@ extern uint8_t g_stripSavedAutoKey;
 extern float g_stripSavedScaleOpacity;
 
 // The time palette brought up to date with the clock; 0.
-int32_t UpdateTimePalette();
+[[nodiscard]] int32_t UpdateTimePalette();

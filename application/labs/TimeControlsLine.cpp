@@ -221,7 +221,7 @@ int32_t CTimeControls::SnapCurrentTime(double tolerance)
         tolerance = step;
     double snapped = std::max(clock->CurrentTime(), 0.0);
     if (SnapToMultiple(snapped, step) < tolerance)
-        static_cast<void>(clock->SetCurrentTime(&snapped, false));
+        clock->SetCurrentTime(&snapped, false);
     return kErrNone;
 }
 
@@ -260,7 +260,7 @@ int32_t CTimeControls::DragTimeScale(int32_t dx)
     }
     // 4. Otherwise it moves to the nearer edge of the view.
     const double edge = now < m_viewStart ? m_viewStart : end;
-    static_cast<void>(clock->SetCurrentTime(&edge, false));
+    clock->SetCurrentTime(&edge, false);
     static_cast<void>(ScrollToTime(edge, 0));
     static_cast<void>(PlaceScrubber(m_pScrubber, clock->CurrentTime(), 0.5));
     const int32_t result = ShowLabTime(clock->CurrentScaledTime(), 0);
@@ -313,7 +313,7 @@ int32_t CTimeControls::ScrubStep_(int32_t dx)
     bool changed = true;
     if (keys.shift) {
         // 3. Free time.
-        static_cast<void>(clock->SetCurrentTime(&m_dragValue, false));
+        clock->SetCurrentTime(&m_dragValue, false);
     } else {
         // 4. Onto the step grid when the pointer comes near it.
         const double step = clock->TimeStep(0);
@@ -321,10 +321,10 @@ int32_t CTimeControls::ScrubStep_(int32_t dx)
         if (tolerance < 0)
             tolerance = step;
         const double before = clock->CurrentTime();
-        static_cast<void>(clock->SetCurrentTime(&m_dragValue, false));
+        clock->SetCurrentTime(&m_dragValue, false);
         double snapped = std::max(clock->CurrentTime(), 0.0);
         if (SnapToMultiple(snapped, step) < tolerance - kTiny)
-            static_cast<void>(clock->SetCurrentTime(&snapped, false));
+            clock->SetCurrentTime(&snapped, false);
         changed = std::fabs(clock->CurrentTime() - before) >= kTiny;
     }
     // 5. The lab is told only of a new time.
@@ -373,10 +373,10 @@ int32_t CTimeControls::ScrubberProc(CElement* self, CElement*& hit, const C2iVec
         const CUIMessage edit(
             CUIMessage::kCommand, "edit time", nullptr, "time controls", CUIMessage::kBroadcast);
         static_cast<void>(self->Notification(edit, self));
-        static_cast<void>(send(CUIMessage::kDragEnd, press, point));
+        send(CUIMessage::kDragEnd, press, point);
         return kErrNone;
     }
-    static_cast<void>(send(CUIMessage::kDragBegin, press, point));
+    send(CUIMessage::kDragBegin, press, point);
     const bool hidden = appl->PointerHidden();
     if (!hidden)
         appl->HidePointer();
@@ -385,12 +385,12 @@ int32_t CTimeControls::ScrubberProc(CElement* self, CElement*& hit, const C2iVec
     C2iVector at = press;
     while (appl->TrackMouseDown(at) != 0) {
         if (at.x == press.x)
-            static_cast<void>(send(CUIMessage::kDragStep, C2iVector(), C2iVector()));
+            send(CUIMessage::kDragStep, C2iVector(), C2iVector());
         else
-            static_cast<void>(send(CUIMessage::kDragStep, C2iVector(), C2iVector(at.x - press.x, 0)));
+            send(CUIMessage::kDragStep, C2iVector(), C2iVector(at.x - press.x, 0));
         MovePointerTo(press.x, press.y);
     }
-    static_cast<void>(send(CUIMessage::kDragEnd, press, point));
+    send(CUIMessage::kDragEnd, press, point);
     const C2iVector given = self->LocalToPelixDesktop(point);
     MovePointerTo(given.x, given.y);
     if (!hidden)

@@ -58,7 +58,7 @@ intptr_t LabWindow()
 void LabToFront()
 {
     if (g_pStripHost != nullptr)
-        static_cast<void>(g_pStripHost->ToFront());
+        g_pStripHost->ToFront();
 }
 
 void ClearMoviePreview()
@@ -88,7 +88,7 @@ CMenuItem NameItem(const C3dAnimBase& object)
 void AttachToItem(CMenu& menu, uint32_t command, CMenu& submenu)
 {
     if (const int32_t at = menu.ItemPosition(command); at > 0)
-        static_cast<void>(menu.ScrollingMenu().AttachSubmenu(at, &submenu.ScrollingMenu()));
+        menu.ScrollingMenu().AttachSubmenu(at, &submenu.ScrollingMenu());
 }
 
 } // namespace
@@ -258,7 +258,7 @@ int32_t CTimeControls::AddItems_(CMenu* menu, int32_t k, const SBaseEntry* entry
         return code;
     // 5.
     if (single == 0) {
-        static_cast<void>(menu->ScrollingMenu().AttachSubmenu(k + 1, &target->ScrollingMenu()));
+        menu->ScrollingMenu().AttachSubmenu(k + 1, &target->ScrollingMenu());
         menu->m_cascades = true;
     }
     return kErrNone;
@@ -371,7 +371,7 @@ int32_t CTimeControls::TrackDeleteKeyMenu(CMenu* top, const C2iVector& point)
             code != kErrNone)
             return code;
         if (timeline->KeyCount() == 0)
-            static_cast<void>(list.DeleteTimeline(list.IndexOf(timeline)));
+            list.DeleteTimeline(list.IndexOf(timeline));
     }
     // 8.
     bool changed = false;
@@ -406,9 +406,9 @@ int32_t CTimeControls::ShowTimeOptions(const C2iVector& point)
     CMenu& playMode = *menus[2];
     CMenu& display = *menus[3];
     // 3.
-    static_cast<void>(display.CheckItem(clock->DisplayMode() + 1, true, CMenu::EMarks::kNativeAndScrolling));
-    static_cast<void>(playMode.CheckItem(clock->PlayMode() + 1, true, CMenu::EMarks::kNativeAndScrolling));
-    static_cast<void>(step.CheckItem(clock->DefaultStepUnit(), true, CMenu::EMarks::kNativeAndScrolling));
+    display.CheckItem(clock->DisplayMode() + 1, true, CMenu::EMarks::kNativeAndScrolling);
+    playMode.CheckItem(clock->PlayMode() + 1, true, CMenu::EMarks::kNativeAndScrolling);
+    step.CheckItem(clock->DefaultStepUnit(), true, CMenu::EMarks::kNativeAndScrolling);
     // 4.
     AttachToItem(popup, FourCharCode("tick"), step);
     AttachToItem(popup, FourCharCode("pmod"), playMode);

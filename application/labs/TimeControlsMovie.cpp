@@ -82,7 +82,7 @@ int32_t CTimeControls::BlitMovieFrame_(uint32_t index)
     m_movie.m_window = surface;
     const int32_t result = m_movie.BlitFrame(index);
     m_movie.m_window = nullptr;
-    static_cast<void>(m_pLab->ReleaseDrawingDest(surface));
+    m_pLab->ReleaseDrawingDest(surface);
     return result;
 }
 
@@ -175,12 +175,12 @@ int32_t CTimeControls::RecordNanoMovie(uint8_t skip)
     {
         const CRangeKeeper range(*clock);
         const double start = range.Start();
-        static_cast<void>(clock->SetCurrentTime(&start, false));
+        clock->SetCurrentTime(&start, false);
         const int32_t mode = clock->PlayMode();
         const bool backward = clock->PlaysBackward();
         clock->SetPlayMode(z3dCAnimManager::kPlayStop);
         clock->SetPlaysBackward(false);
-        static_cast<void>(m_movie.Clear());
+        m_movie.Clear();
         // 4. One frame per frame of the range, until it ends, the lab refuses or input arrives.
         for (;;) {
             ShowTime_();

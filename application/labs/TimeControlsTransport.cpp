@@ -192,7 +192,7 @@ int32_t CTimeControls::Playback_(int32_t (CTimeControls::*run)(), int32_t& hover
         || clock->CurrentFrame() < clock->RangeStartFrame()
         || clock->CurrentFrame() > clock->RangeEndFrame()) {
         const double start = clock->RangeStartTime();
-        static_cast<void>(clock->SetCurrentTime(&start, false));
+        clock->SetCurrentTime(&start, false);
     }
     // 3.
     SetOpacity_(m_pStop, 0, true);
@@ -274,7 +274,7 @@ int32_t CTimeControls::JumpTo_(double target)
 {
     z3dCAnimManager* clock = Clock_();
     const CAutoKeyOn hold(clock);
-    static_cast<void>(clock->SetCurrentTime(&target, false));
+    clock->SetCurrentTime(&target, false);
     ShowTime_();
     if (const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 1); code != kErrNone)
         return code;
@@ -482,7 +482,7 @@ int32_t CTimeControls::MemoryDotAction(int32_t index, int32_t action)
     case kRecallDot: {
         const CAutoKeyOn hold(clock);
         const double to = clock->Mark(uint32_t(index));
-        static_cast<void>(clock->SetCurrentTime(&to, false));
+        clock->SetCurrentTime(&to, false);
         clock->SetMarkIndex(index);
         ShowTime_();
         if (const int32_t code = ShowLabTime(clock->CurrentScaledTime(), 0); code != kErrNone)

@@ -22,8 +22,8 @@ enum class ETrackItems {
 CMenu* NewScrollingMenu(int32_t identifier, intptr_t window, int32_t& code);
 // Every item of head appended to menu in order (nothing without a head); 9 when the head cannot be
 // held or an item cannot be appended.
-int32_t AppendHeadItems(CMenu& menu, CMenu* head);
+[[nodiscard]] int32_t AppendHeadItems(CMenu& menu, CMenu* head);
 // An item per listed track first..last of the element (first below 0 counts from 0), its text the
 // track's name cut to 31 characters; 9 when an item cannot be appended.
-int32_t AppendTrackItems(
+[[nodiscard]] int32_t AppendTrackItems(
     CMenu& menu, C3dAnimBase& element, int32_t first, int32_t last, ETrackItems which, double time = 0);

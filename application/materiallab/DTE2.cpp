@@ -210,7 +210,7 @@ int32_t CDTE2::PaintIntoRenderImage()
         return kErrNone;
     if (!PaintInto_(image))
         return kErrMemory;
-    static_cast<void>(m_docWindow->Invalidate(nullptr));
+    m_docWindow->Invalidate(nullptr);
     return kErrNone;
 }
 

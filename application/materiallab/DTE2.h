@@ -89,9 +89,9 @@ public:
     // null, on the working texture as the last opening left it (a random texture preset when it has
     // no component). The opener sets m_openerName first. 0, or the set-up's error, which changes
     // nothing else.
-    int32_t Open(C3dTexture* target, uint8_t erase);
+    [[nodiscard]] int32_t Open(C3dTexture* target, uint8_t erase);
     // Opens without a target texture; "ok" paints the texture into the picture.
-    int32_t OpenOnPicture(CImage* picture, uint8_t erase);
+    [[nodiscard]] int32_t OpenOnPicture(CImage* picture, uint8_t erase);
     // Ends an opening: Option with "cancel" strips the target's timelines; "ok" sends "record undo"
     // to the opener, then copies the texture into the target (keyed in automatic key mode) or
     // paints it into the picture, or with Option and Control into the document window's rendered
@@ -99,33 +99,34 @@ public:
     void Close(bool cancelled);
     // Command+Z: the working and the undo textures exchanged; 26, or the first copy error (the
     // textures then as far as they got), 9 when the temporary texture is not valid.
-    int32_t SwapWithUndoCopy();
+    [[nodiscard]] int32_t SwapWithUndoCopy();
     // Command with Z, P (preview start step), A (synchronous previews) or N (a new, empty texture)
     // while visible at the current level; the rest goes to the noise editor's buttons while it is
     // open, then to the elements ("ok" takes Return, "cancel" Escape).
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // A press goes to the floating panels first (noise editor, noise, phase, filter); while the
     // noise editor is open nothing else takes one.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
     // The window covers the desktop again.
-    int32_t HandleResume(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleResume(CPlatformData* data) override;
     // Kind 1 to HandleElementMessage; the colour picker's kinds 2 to 4 of the swatches, then the
     // base. 0 while hidden.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The editor's commands by group and element name: 26 for a handled one, else 0, or an error.
-    int32_t HandleElementMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleElementMessage(const CUIMessage& message);
     // The "dte" tree bound, the panels placed, menu 1002 built, the heartbeat subscribed; the first
     // error, 13 when the heartbeat cannot be subscribed.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The heartbeat: the previews' background rendering, then the element under the pointer and its
     // help line in "status text".
-    static int32_t OnHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t OnHeartbeat(
+        intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // Places the element's text: horizontally 1 centred, 2 five pixels from the left, 3 five from
     // the right; vertically 1 centred, 5 at the bottom, anything else at the top.
     static void PlaceText(CTxElement* element, int32_t horizontal, int32_t vertical, bool redraw);
     // The texture painted, combined, in the preview shape, row by row into the document window's
     // rendered image; 0, 9 when the image cannot be held.
-    int32_t PaintIntoRenderImage();
+    [[nodiscard]] int32_t PaintIntoRenderImage();
 
     // ---- The components panel (DTE2Components.cpp) ----
     // Every control from the working texture: count, swatches, output toggles, blend-mode names,
@@ -138,7 +139,7 @@ public:
     // Swatch index's colour (0x00RRGGBB or ARGB; stored opaque).
     void SetColor(int32_t index, uint32_t colour);
     // Menu 1004 at the desktop point for the target (0 to 3); 0, 26 for a choice, or the menu's error.
-    int32_t ChooseColorMode(const C2iVector& at, int32_t target);
+    [[nodiscard]] int32_t ChooseColorMode(const C2iVector& at, int32_t target);
     // Blend mode which (0: between components 1 and 2, 1: of component 3): menu 1002 at the point,
     // or with Option a step on click or drag. 26.
     int32_t ChooseBlendMode(const C2iVector& at, int32_t which);
@@ -155,23 +156,23 @@ public:
     int32_t AddTexturePreset();
     // "c0 name": Command nothing, Shift the library as for adding, otherwise the texture preset menu
     // at the point. 26, 9 when the menu cannot be built, or the library's set-up error.
-    int32_t ChoosePreset(const C2iVector& at);
+    [[nodiscard]] int32_t ChoosePreset(const C2iVector& at);
     // The preset library closed for the editor (its answer in data word 1: 0 accepted): a chosen
     // preset becomes the working texture. 26.
     int32_t TakePresetFromLibrary(const CUIMessage& message);
     // A random texture preset's component k (3: the whole texture) into the working texture; 0,
     // also when the library finds none (the texture then stays as it was).
-    int32_t LoadRandomPreset(int32_t component);
+    [[nodiscard]] int32_t LoadRandomPreset(int32_t component);
 
     // ---- Putting the texture into materials (DTE2Apply.cpp) ----
     // Every selected object's material gets a texture of its own made from the working texture,
     // under one material undo action; then the document window's current material, reset, gets
     // one too. 0 or the first error; what was changed before an error is still one undo step.
-    int32_t ApplyToSelection();
+    [[nodiscard]] int32_t ApplyToSelection();
     // A new texture made from the working texture into the first slot of the material's first
     // colour channel, and of its bump channel when an active component gives bump; 0, 9 when no
     // texture can be made (the material then stays as it was). out, when given, gets the texture.
-    int32_t PutIntoMaterial(C3dMaterial& material, C3dTexture** out);
+    [[nodiscard]] int32_t PutIntoMaterial(C3dMaterial& material, C3dTexture** out);
     // What makes the textures put into materials, here and in the material lab's trays (null:
     // C3dTexture::CreateDefault); tests make one fail.
     using FTextureMaker = C3dTexture* (*)();
@@ -214,7 +215,7 @@ public:
     int32_t NoiseTravel() const { return m_noiseTravel; }
     int32_t PhaseTravel() const { return m_phaseTravel; }
     // The messages of the panels ("dte filter", "dte noise", "dte phase"). 26 for a handled one.
-    int32_t HandleFilterMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleFilterMessage(const CUIMessage& message);
     // The noise or the phase panel's message: a target chosen, or its edit button opening its editor.
     int32_t HandleEditPanelMessage(const CUIMessage& message, bool phase);
     // The panel's target: 0 filter, 1 noise, 2 phase.
@@ -276,7 +277,7 @@ public:
     void RestartPreview(int32_t preview, int32_t step);
     void RestartAllPreviews();
     // The next rows of one preview for about 3 ticks; kPassEnded when its pass ended, else 0.
-    int32_t RenderPreviewSlice(int32_t preview);
+    [[nodiscard]] int32_t RenderPreviewSlice(int32_t preview);
     // Every preview that is not complete: to completion with synchronous previews, else one slice.
     void AdvancePreviews();
     // The heartbeat's share of the rendering: every preview through its pass, unless a key or
@@ -286,7 +287,7 @@ public:
     void SetPreviewShape(int32_t choice);
     // The component (3: the combined texture) over the editor's area (Space: the whole window)
     // until a key or button press or another program; 26, 9 when the picture cannot be made.
-    int32_t ShowFullPreview(int32_t preview);
+    [[nodiscard]] int32_t ShowFullPreview(int32_t preview);
     // The target texture's animation played frame by frame in the preview; time and settings back
     // afterwards. 26; 0 without a target texture.
     int32_t PlayAnimationPreview(int32_t preview);
@@ -364,7 +365,7 @@ private:
     // closing message.
     void SendToOpener_(const char* name, const char* group, int32_t answer);
     // The working texture painted into the image, combined, row by row; false when it cannot be held.
-    bool PaintInto_(CImage* image);
+    [[nodiscard]] bool PaintInto_(CImage* image);
     // Command+N: the component data cleared.
     void ClearTexture_();
     // The controls of component 2 (1) or 3 (2) shown or hidden, the activate area over the slot
@@ -373,7 +374,7 @@ private:
     void ShowSwatch_(CImElement* swatch, uint32_t colour);
     // The preset library's current texture becomes the working texture and the kept components.
     void TakeOverPreset_();
-    int32_t OpenPresetLibrary_();
+    [[nodiscard]] int32_t OpenPresetLibrary_();
     // Menu tracking through the tracker; false when nothing was chosen.
     bool Track_(CMenu& menu, const C2iVector& at, int32_t& position);
     CTextureComponent* Component_(int32_t component);
@@ -429,7 +430,7 @@ private:
     int32_t DragPhaseScrubber_(CElement* scrubber, const C2iVector& press);
     int32_t RepeatArrow_(CElement* arrow, bool noise, int32_t direction);
     // "ok" and "cancel".
-    int32_t Finish_(bool cancelled);
+    [[nodiscard]] int32_t Finish_(bool cancelled);
     // The editor's elements numbered by component: randomise, reset, highlight and the panels' rocks;
     // 0 for another name.
     int32_t HandleNumberedElement_(const CUIMessage& message);

@@ -117,8 +117,8 @@ void CDTE2::ShowSwatch_(CImElement* swatch, uint32_t colour)
     static_cast<void>(swatch->SetImGlowColor(shown, 0));
     static_cast<void>(swatch->SetFillColor(shown, 0));
     if (CImage* picture = swatch->Image()) {
-        static_cast<void>(picture->SetActiveArea(picture->TotalArea()));
-        static_cast<void>(picture->SetIVs(shown.Get()));
+        picture->SetActiveArea(picture->TotalArea());
+        picture->SetIVs(shown.Get());
         static_cast<void>(swatch->ImChanged(0, 0, 0));
     }
     static_cast<void>(swatch->InvalidatedIm(0, 0));
@@ -228,9 +228,8 @@ int32_t CDTE2::ChooseColorMode(const C2iVector& at, int32_t target)
     if (r != kErrNone || !menu)
         return r != kErrNone ? r : kErrNotFound;
     STextureColorMap& map = ColorMap_(target);
-    static_cast<void>(
-        menu->CheckItem(map.colorSpace != 0 ? kHslItem : kRgbItem, true, CMenu::EMarks::kNativeAndScrolling));
-    static_cast<void>(menu->CheckItem(map.mode + kFirstModeItem, true, CMenu::EMarks::kNativeAndScrolling));
+    menu->CheckItem(map.colorSpace != 0 ? kHslItem : kRgbItem, true, CMenu::EMarks::kNativeAndScrolling);
+    menu->CheckItem(map.mode + kFirstModeItem, true, CMenu::EMarks::kNativeAndScrolling);
     int32_t item = 0;
     if (!Track_(*menu, at, item))
         return kErrNone;
@@ -277,10 +276,10 @@ int32_t CDTE2::ChooseBlendMode(const C2iVector& at, int32_t which)
         return kUITaken;
     }
     const int32_t marked = BlendMode_(which) + 1;
-    static_cast<void>(m_blendMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
+    m_blendMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling);
     int32_t item = 0;
     const bool chosen = Track_(*m_blendMenu, at, item);
-    static_cast<void>(m_blendMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling));
+    m_blendMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling);
     if (chosen) {
         SaveUndo_();
         SetBlendMode_(which, item - 1);

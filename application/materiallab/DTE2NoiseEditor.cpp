@@ -328,9 +328,9 @@ int32_t CDTE2::ChooseFunctionType(const C2iVector& at)
     if (appl != nullptr && appl->ShiftDown()) {
         item = marked + 1 > count ? 1 : marked + 1;
     } else {
-        static_cast<void>(m_functionMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
+        m_functionMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling);
         const bool chosen = Track_(*m_functionMenu, at, item);
-        static_cast<void>(m_functionMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling));
+        m_functionMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling);
         if (!chosen) {
             ToFront();
             return kUITaken;
@@ -358,10 +358,10 @@ int32_t CDTE2::ChooseFractalType(const C2iVector& at)
         chosenType = type + 2 > count ? 0 : type + 1;
     } else {
         const int32_t marked = FractalItemOf(type);
-        static_cast<void>(m_fractalMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
+        m_fractalMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling);
         int32_t item = 0;
         const bool chosen = Track_(*m_fractalMenu, at, item);
-        static_cast<void>(m_fractalMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling));
+        m_fractalMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling);
         if (!chosen) {
             ToFront();
             return kUITaken;

@@ -242,10 +242,10 @@ int32_t CDTE2::ChooseFilter(const C2iVector& at)
         const int32_t target = PanelTarget(kFilterPanel);
         STextureFilter& filter = TargetFilter(target);
         const int32_t marked = filter.type + 1;
-        static_cast<void>(m_filterMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
+        m_filterMenu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling);
         int32_t item = 0;
         const bool chosen = Track_(*m_filterMenu, at, item);
-        static_cast<void>(m_filterMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling));
+        m_filterMenu->CheckItem(marked, false, CMenu::EMarks::kNativeAndScrolling);
         if (chosen) {
             SaveUndo_();
             filter.type = item - 1;

@@ -186,13 +186,13 @@ int32_t CDTE2::ShowFullPreview(int32_t preview)
             const CiRect from(top, 0, bottom, area.Width());
             CiRect to = from;
             to.Offset(area.left, area.top);
-            static_cast<void>(picture->Blit(dc, from, to));
-            static_cast<void>(ReleaseDrawingDest(dc));
+            picture->Blit(dc, from, to);
+            ReleaseDrawingDest(dc);
         }
     };
     const auto interrupted = [&]() { return appl->InterruptionInQueue() || !appl->IsFrontProcess(); };
     const auto finish = [&]() {
-        static_cast<void>(Invalidate(nullptr));
+        Invalidate(nullptr);
         appl->FlushQueue();
         return kUITaken;
     };
@@ -237,7 +237,7 @@ int32_t CDTE2::PlayAnimationPreview(int32_t preview)
     const double before = clock.CurrentTime();
     const double start = m_targetTexture->AnimationStart(-1);
     const double end = m_targetTexture->AnimationEnd(-1);
-    static_cast<void>(clock.SetCurrentTime(&start, false));
+    clock.SetCurrentTime(&start, false);
     const C3dTexture::SData kept = m_texture.Data();
     bool changed = false;
     while (m_targetTexture->EvaluateRangeAt(
@@ -255,7 +255,7 @@ int32_t CDTE2::PlayAnimationPreview(int32_t preview)
         if (pressed || clock.CurrentTime() > end || !clock.StepFrame())
             break;
     }
-    static_cast<void>(clock.SetCurrentTime(&before, false));
+    clock.SetCurrentTime(&before, false);
     static_cast<void>(m_targetTexture->EvaluateRangeAt(
         before, changed, C3dTexture::kTrackSettings, C3dTexture::kTrackSettings));
     m_texture.Data() = kept;

@@ -584,7 +584,7 @@ int32_t CDTE2::SetupElements(CResourceEnv* resEnv)
             return r;
     }
     if (CAppl* appl = CAppl::Appl()) {
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
         if (!appl->SubscribeToHCF(intptr_t(this), &OnHeartbeat))
             return kErrCreation;
     }

@@ -112,7 +112,7 @@ CMaterialComposer::CMaterialComposer(CUICmFunction* cmdFunction, CResourceEnv* r
 CMaterialComposer::~CMaterialComposer()
 {
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     // The preview's image is its own: the element only lends it.
     if (m_pPreviewElement != nullptr)
         static_cast<void>(m_pPreviewElement->SetImage(nullptr, 1, 0, 1, 1, 0));
@@ -198,7 +198,7 @@ int32_t CMaterialComposer::SetupElements(CResourceEnv* resEnv)
     }
     static_cast<void>(m_pPreviewElement->SetImage(m_preview.m_pImage, 1, 0, 1, 1, 0));
     if (CAppl* appl = CAppl::Appl()) {
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
         if (!appl->SubscribeToHCF(intptr_t(this), &Heartbeat))
             return kErrCreation;
     }
@@ -231,14 +231,14 @@ int32_t CMaterialComposer::BindElements_()
             static_cast<void>(well->SetName("color dot"));
             static_cast<void>(well->SetClass(cls));
             static_cast<void>(well->SetGroup(kGroup));
-            static_cast<void>(well->SetButton(ColourCellProc));
+            well->SetButton(ColourCellProc);
         }
     }
     CElement* volume = find(m_pGridTop, "volume color");
     m_pVolumeSwatch = dynamic_cast<CCoElement*>(volume);
     if (m_pVolumeSwatch == nullptr)
         return kErrNotFound;
-    static_cast<void>(volume->SetButton(ColourPickProc));
+    volume->SetButton(ColourPickProc);
     if (const int32_t r
         = FindAndBindChildElement(m_pMiddle, "value sliders", m_pValueSliders, {.button = ClickProc});
         r != kErrNone)
@@ -284,7 +284,7 @@ int32_t CMaterialComposer::BindElements_()
     m_pTransformPanel = find(HoElement(), "proc edit");
     if (m_pTransformPanel == nullptr)
         return kErrNotFound;
-    static_cast<void>(m_pTransformPanel->SetButton(TransformPanelDragCallback));
+    m_pTransformPanel->SetButton(TransformPanelDragCallback);
     if (const int32_t r = BindChildElement(m_pTransformPanel, "ok", {.button = OpacityButtonProc});
         r != kErrNone)
         return r;
@@ -390,7 +390,7 @@ int32_t CMaterialComposer::Open()
     if (const int32_t r = m_undoMaterial.CopyFrom(m_material); r != kErrNone)
         return r;
     RefreshAll();
-    static_cast<void>(Show(true));
+    Show(true);
     RestartPreview();
     return kErrNone;
 }
@@ -429,7 +429,7 @@ int32_t CMaterialComposer::Close(bool accepted)
         }
     }
     static_cast<void>(LeaveModality());
-    static_cast<void>(Hide());
+    Hide();
     if (CmdFunction() != nullptr)
         static_cast<void>(CmdFunction()->Broadcast(
             CUIMessage(CUIMessage::kCommand, "update palettes", nullptr, "CMaterialComposer", 0)));

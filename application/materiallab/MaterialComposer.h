@@ -86,29 +86,29 @@ public:
     // ---- The window (MaterialComposer.cpp) ----
     // The tree bound, the strip built, the preview set up, the heartbeat subscribed; the first
     // error, 13 when the heartbeat cannot be subscribed.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Prepares the lab for the first selected object's material (or the window's current one); the
     // opener then enters modality. 0 or the material copy's error.
-    int32_t Open();
+    [[nodiscard]] int32_t Open();
     // The name an unnamed material takes: text 0 of "time controls menu name" in env, or "Material"
     // without the list.
     static std::string UnnamedMaterialName(CResourceEnv* env);
     // What every opener does: the lab set up once, opened on the selection and made the modal
     // level. An error leaves it closed and is returned.
-    int32_t OpenModal();
+    [[nodiscard]] int32_t OpenModal();
     // "ok" (accepted) or "cancel": the lab closed as the strip's buttons close it; 26 or an error.
-    int32_t Close(bool accepted);
+    [[nodiscard]] int32_t Close(bool accepted);
     // The working material into every selected object as one material undo step, then into the
     // window's current material (not for a light), pictures of its picture textures added to the
     // document's list; what was recorded before an error is pushed all the same.
-    int32_t Commit();
-    int32_t ApplyToObject(C3dObject* object);
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
-    int32_t HandleButtonDown(CPlatformData* data) override;
-    int32_t HandleResume(CPlatformData* data) override;
+    [[nodiscard]] int32_t Commit();
+    [[nodiscard]] int32_t ApplyToObject(C3dObject* object);
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleResume(CPlatformData* data) override;
     bool ToFront() override;
-    static int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
     // One heartbeat's work: hover help on a 3-tick boundary, tray slices, one preview pass.
     void Beat();
 
@@ -118,7 +118,8 @@ public:
     int32_t TrackGrid(const C2iVector& point);
     int32_t TrackValueSliders(const C2iVector& point);
     // value is a slider fraction, step a relative change used instead when not 0.
-    int32_t SetSliderValue(int32_t slider, double value, double step, bool record, bool extended);
+    [[nodiscard]] int32_t SetSliderValue(
+        int32_t slider, double value, double step, bool record, bool extended);
     void SetSliderDisplay(int32_t slider, double fraction, bool invalidate);
     double SliderValue(int32_t slider) const;
     // The slider's current quantity as a signed number (its sign decides a drag's direction).
@@ -135,7 +136,7 @@ public:
     // The value popup on the text of the next visible slider after the one named; past the last,
     // the transform panel's "scale x" while the panel shows, else slider 0.
     int32_t OpenNextSliderPopup(const char* name);
-    int32_t OpenSliderPopup(int32_t slider);
+    [[nodiscard]] int32_t OpenSliderPopup(int32_t slider);
     static int32_t RowToChannel(int32_t row);
     static int32_t RowToSlider(int32_t row);
     static int32_t SliderToChannel(int32_t slider);
@@ -145,7 +146,7 @@ public:
     // ---- The trays (MaterialComposerTrays.cpp) ----
     // The picture menu again: one checkable item per picture of the document's list, in list order,
     // its name as text and its identity as command. 0, or 9 when an item cannot be added.
-    int32_t FillPictureMenu();
+    [[nodiscard]] int32_t FillPictureMenu();
     CMenu* PictureMenu() const { return m_pPictureMenu; }
     // The slot of a channel in mode that tray feeds, or -1.
     static int32_t TraySlot(uint32_t mode, int32_t tray);
@@ -158,7 +159,7 @@ public:
     bool TrayOpen(int32_t tray) const;
     // A new procedural texture from a random texture preset in the channel's slot, keeping the
     // mapping of the procedural texture it replaces; keyed in automatic key mode. 0 or 9.
-    int32_t NewChannelTexture(int32_t channel, int32_t slot);
+    [[nodiscard]] int32_t NewChannelTexture(int32_t channel, int32_t slot);
     // The tray's texture (reference counted) shown, or the tray hidden for none.
     void SetTrayTextureRef(int32_t tray, CBaseTexture* texture);
     void ShowTray(int32_t tray, bool redraw);
@@ -167,25 +168,25 @@ public:
     // texture into the tray and every channel slot the tray feeds (one key a channel in automatic
     // key mode); with keepMapping it takes the mapping of the tray's texture of its kind. 0 or a
     // key's error.
-    int32_t SetTrayTexture(CBaseTexture* texture, int32_t tray, bool keepMapping);
+    [[nodiscard]] int32_t SetTrayTexture(CBaseTexture* texture, int32_t tray, bool keepMapping);
     // "tray texture sel", "tray pict sel": the tray made procedural or a picture. 0, 9 or 20.
-    int32_t SelectTrayTexture(int32_t tray);
-    int32_t SelectTrayPicture(int32_t tray);
+    [[nodiscard]] int32_t SelectTrayTexture(int32_t tray);
+    [[nodiscard]] int32_t SelectTrayPicture(int32_t tray);
     // The picture of that identity into the tray; -1 a picture of the menu drawn from seed. 20 with
     // no picture to take, else the texture's error.
-    int32_t SetTrayPicture(int32_t tray, int32_t identity, CRndSeed& seed);
+    [[nodiscard]] int32_t SetTrayPicture(int32_t tray, int32_t identity, CRndSeed& seed);
     // "tray name", "tray name popup": the document's pictures or the texture presets at a desktop
     // point. 0, 26, 9 or an error.
-    int32_t TrayNamePopup(const C2iVector& at, int32_t tray);
+    [[nodiscard]] int32_t TrayNamePopup(const C2iVector& at, int32_t tray);
     // "tray map popup", "tray mapping mode": menu 702 on the tray's texture. 0 or the menu's error.
-    int32_t TrayMappingMenu(const C2iVector& at, int32_t tray);
+    [[nodiscard]] int32_t TrayMappingMenu(const C2iVector& at, int32_t tray);
     // The marks and enabled commands of menu 702 from a texture.
     static void CheckMappingMenu(CMenu& menu, const CBaseTexture& texture);
     // A choice of menu 702 (its command and position) applied to the tray's texture and keyed.
     void ApplyMappingChoice(int32_t tray, CBaseTexture& texture, uint32_t command, int32_t position);
     // "tray deep edit": the texture editor or the picture library on the tray's texture; 26 or the
     // set-up's error.
-    int32_t DeepEditTray(int32_t tray);
+    [[nodiscard]] int32_t DeepEditTray(int32_t tray);
     // A press on the tray's drag area (its user data 0 names the tray) at a desktop point: each
     // pixel down lowers the texture's scale until the release, and the area slides back; keyed in
     // automatic key mode. 26, 0 without a texture, or a key's error.
@@ -219,13 +220,13 @@ public:
     // where it was left, inside the window. 26.
     int32_t ShowTransformPanel(int32_t tray, const C2iVector& at);
     // The value popup on the field with its value, the state before kept for undo; 24 (no drag).
-    int32_t EditTransformField(int32_t field);
+    [[nodiscard]] int32_t EditTransformField(int32_t field);
     // A value typed into the field of that name, keyed in automatic key mode; 26, or 0 for another
     // name.
     int32_t TypedTransformValue(const char* name, double typed);
     // The field changed by step pointer pixels: scale and offset by 0.01 (fine 0.001) a pixel, the
     // rotation by a degree a pixel within -179.9..179.9. 0, or 6 for no field.
-    int32_t StepTransformField(int32_t field, int32_t step, bool fine);
+    [[nodiscard]] int32_t StepTransformField(int32_t field, int32_t step, bool fine);
     // Tab from a field: the next field, after "offset z" value slider 0.
     int32_t OpenNextTransformPopup(const char* name);
     // A press on the panel's frame at a desktop point: the panel follows the pointer inside the
@@ -245,7 +246,7 @@ public:
 
     // ---- The whole-material commands (MaterialComposerCommands.cpp) ----
     // The working and the undo materials exchanged: a second swap redoes. 26, 9 or a copy's error.
-    int32_t SwapUndo();
+    [[nodiscard]] int32_t SwapUndo();
     // Copy: the working material into the lab's clipboard and the document window's; paste: the
     // clipboard into the working material (keeping no undo state). 26 or a copy's error.
     int32_t CopyOrPaste(bool copy);
@@ -256,17 +257,17 @@ public:
     int32_t Randomize(CRndSeed& seed);
     // The standard shading set off (its model kept aside) or on (the kept model back, or the first
     // model when none was kept); the state before kept for undo. 26 or a copy's error.
-    int32_t ToggleStandardMode();
+    [[nodiscard]] int32_t ToggleStandardMode();
     // The shading menu of the set shown (the ordinary or the standard one) at a desktop point, its
     // choice applied; the state before kept for undo. 26 or the menu's error.
-    int32_t RunShadingMenu(const C2iVector& at);
+    [[nodiscard]] int32_t RunShadingMenu(const C2iVector& at);
     // The marks of the shading menu of the set shown from the working material's flags.
     void CheckShadingMenu(CMenu& menu) const;
     // A choice of the shading menu of the set shown, by its position: a model, or an option toggled.
     void ApplyShadingChoice(int32_t position);
 
     // "right arrow": the preset library opened as a popup on the working material; 26 or an error.
-    int32_t OpenMaterialPresets();
+    [[nodiscard]] int32_t OpenMaterialPresets();
     // The preset library the lab opens and takes texture presets from (null: the program's).
     void SetPresetLibrary(CObjMatPresets* presets) { m_presets = presets; }
     CObjMatPresets* PresetLibrary() const;
@@ -275,14 +276,14 @@ public:
     void RestartPreview();
     int32_t RenderPreviewNow();
     // In automatic key mode: a key of the code on element at the current time; 0 or an error.
-    int32_t RecordKey(C3dAnimBase* element, int32_t code);
+    [[nodiscard]] int32_t RecordKey(C3dAnimBase* element, int32_t code);
     int32_t AnswerTimeQuery(int32_t query);
-    int32_t TimeChanged(double scaledTime, bool restart);
+    [[nodiscard]] int32_t TimeChanged(double scaledTime, bool restart);
     static int32_t TimeQueryCallback(int32_t query);
     static int32_t TimeChangedCallback(const double* scaledTime, uint8_t restart);
     void ResetTimeScale();
     // The whole animation of the lab's three materials deleted; the first error.
-    int32_t DeleteAllAnimation();
+    [[nodiscard]] int32_t DeleteAllAnimation();
     // The scale a new document window gives the strip, in seconds per pixel; the strip starts
     // again from its start scale.
     void SetSecondsPerPixel(float seconds);
@@ -315,14 +316,14 @@ public:
     CElement* Hovered() const;
 
 private:
-    int32_t BindElements_();
+    [[nodiscard]] int32_t BindElements_();
     int32_t HandleClick_(const CUIMessage& message);
     int32_t HandleColorWell_(const CUIMessage& message);
     void UpdateHoverHelp_();
     void PlaceOnDesktop_();
     // Pictures of the working material's picture textures that the document's list lacks (by name)
     // added to it, each once; 0 or the first error.
-    int32_t AddMissingPictures_();
+    [[nodiscard]] int32_t AddMissingPictures_();
     // The preview element's place in the lab's window.
     CiRect PreviewRectInWindow_() const;
     // The document window whose selection, clock and undo ring the lab uses; null without one.
@@ -330,14 +331,14 @@ private:
     static z3dCAnimManager* Clock_();
     static void ShowElement_(CElement* element, bool show, bool invalidate);
     // The texture preset the library's menu or palette read, into the tray; 26 or an error.
-    int32_t TakeTexturePreset_(int32_t tray);
+    [[nodiscard]] int32_t TakeTexturePreset_(int32_t tray);
     // A texture just made into the tray and its channels, keyed; 0 or a key's error.
-    int32_t PutNewTrayTexture_(CBaseTexture* texture, int32_t tray, bool keepMapping);
+    [[nodiscard]] int32_t PutNewTrayTexture_(CBaseTexture* texture, int32_t tray, bool keepMapping);
     // The tray's preview image, made for its element on first use; null when it cannot be made.
     CImage* TrayPreviewImage_(int32_t tray, int32_t which);
     // The texture editor closed on the current tray's texture; the picture library chose a picture.
     int32_t TextureEditorClosed_();
-    int32_t PictureChosen_();
+    [[nodiscard]] int32_t PictureChosen_();
     // With an empty picture list, the document's pictures read into it: 0 or 9.
     int32_t LoadDocumentPictures_();
     // The preset library closed: the material or texture preset it read taken over on accepting.
@@ -350,11 +351,11 @@ private:
     // The panel's fields again from its texture while it shows (the clock moved, keys went).
     void RefreshTransformPanel_();
     // The three controls found, bound to the press and roll-over procedures.
-    int32_t BindTransformControls_();
+    [[nodiscard]] int32_t BindTransformControls_();
     static void SetRotationAxis_(CBaseTexture& texture, int32_t axis, double degrees);
     // Kinds 2-4 of the panel's fields: the popup, a step, the key at the end.
     int32_t HandleTransformDrag_(const CUIMessage& message);
-    int32_t TrayTabPressed_(const CUIMessage& message);
+    [[nodiscard]] int32_t TrayTabPressed_(const CUIMessage& message);
     // Kind 1 of a control's press: its drag; 0 for another name of the panel.
     int32_t TransformControlPressed_(const CUIMessage& message);
     // Stores a slider's quantity (the volume values through the material's volume settings).

@@ -173,12 +173,11 @@ void CMaterialComposer::CheckShadingMenu(CMenu& menu) const
     menu.m_menuFlags |= CMenu::kMenuMultiCheck;
     const int32_t model = ModelPosition(shading, flags);
     for (int32_t position = 1; position <= 4; ++position)
-        static_cast<void>(menu.CheckItem(position, position == model, CMenu::EMarks::kNativeAndScrolling));
+        menu.CheckItem(position, position == model, CMenu::EMarks::kNativeAndScrolling);
     for (size_t i = 0; i < shading.optionCount; ++i) {
         const SShadingOption& option = shading.options[i];
         const bool set = (flags & option.flag) != 0;
-        static_cast<void>(
-            menu.CheckItem(option.position, set != option.inverted, CMenu::EMarks::kNativeAndScrolling));
+        menu.CheckItem(option.position, set != option.inverted, CMenu::EMarks::kNativeAndScrolling);
     }
 }
 

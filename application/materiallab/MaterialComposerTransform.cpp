@@ -172,7 +172,7 @@ void CMaterialComposer::SelectTransformTray(int32_t tray, bool redraw)
         if (CImElement* image = CImElement::Cast(tab)) {
             const char cls[2] = {char(t), 0};
             static_cast<void>(tab->SetClass(cls));
-            static_cast<void>(tab->SetButton(ClickProc));
+            tab->SetButton(ClickProc);
             tab->SetHeartbeat(TrayTabRollover);
             static_cast<void>(image->SetImOpacity(t == tray ? 1.0f : 0.4f, redraw ? 1 : 0));
         }

@@ -183,7 +183,7 @@ void CMaterialComposer::SetTrayOpen(int32_t tray, bool open, bool redraw)
         static_cast<void>(area->SetImLogicalOrigin(C2iVector(0, y - 1), 0));
         static_cast<void>(area->SetImOpacity(std::min(1.0f, area->ImOpacity() + rise), redraw ? 1 : 0));
         if (redraw)
-            static_cast<void>(UpdateNow());
+            UpdateNow();
     }
     static_cast<void>(area->SetImLogicalOrigin(C2iVector(0, std::min(startY, kAreaOpenY)), 0));
     static_cast<void>(area->SetImOpacity(1.0f, 1));
@@ -218,7 +218,7 @@ void CMaterialComposer::ShowTray(int32_t tray, bool redraw)
     for (const uint32_t index : kTrayButtons)
         if (CElement* child = TrayChild(tray, index)) {
             static_cast<void>(child->SetClass(cls));
-            static_cast<void>(child->SetButton(ClickProc));
+            child->SetButton(ClickProc);
         }
     static_cast<void>(SetElementLocalText(dynamic_cast<CTxElement*>(TrayChild(tray, kTrayName)),
         texture->Name() != nullptr ? texture->Name() : "", 0, -1));
@@ -358,7 +358,7 @@ int32_t CMaterialComposer::DragTrayScale(CImElement& area, const C2iVector& poin
     while (y != startY) {
         y += y < startY ? 1 : -1;
         static_cast<void>(area.SetImLogicalOrigin(C2iVector(0, y), 1));
-        static_cast<void>(UpdateNow());
+        UpdateNow();
     }
     if (!m_bChanged)
         return kUITaken;
@@ -535,13 +535,12 @@ void CMaterialComposer::CheckMappingMenu(CMenu& menu, const CBaseTexture& textur
         {25, picture && (flags & CBaseTexture::kNearestPixel) == 0},
     };
     for (const SMark& mark : marks)
-        static_cast<void>(menu.CheckItem(mark.position, mark.on, CMenu::EMarks::kNativeAndScrolling));
-    static_cast<void>(menu.EnableItem(FourCharCode("sclp"), picture));
-    static_cast<void>(menu.EnableItem(FourCharCode("pint"), picture));
-    static_cast<void>(menu.EnableItem(FourCharCode("cntt"), mode == 2 || mode == 3));
+        menu.CheckItem(mark.position, mark.on, CMenu::EMarks::kNativeAndScrolling);
+    menu.EnableItem(FourCharCode("sclp"), picture);
+    menu.EnableItem(FourCharCode("pint"), picture);
+    menu.EnableItem(FourCharCode("cntt"), mode == 2 || mode == 3);
     for (int32_t position = 1; position <= kMappingModes; ++position)
-        static_cast<void>(
-            menu.CheckItem(position, position == MappingPosition(mode), CMenu::EMarks::kNativeAndScrolling));
+        menu.CheckItem(position, position == MappingPosition(mode), CMenu::EMarks::kNativeAndScrolling);
 }
 
 void CMaterialComposer::ApplyMappingChoice(
@@ -639,7 +638,7 @@ int32_t CMaterialComposer::TextureEditorClosed_()
         static_cast<void>(m_timeControls.UpdateRange());
         static_cast<void>(m_timeControls.UpdateIndicator(1));
     }
-    static_cast<void>(UpdateNow());
+    UpdateNow();
     return kUITaken;
 }
 
@@ -713,7 +712,7 @@ bool CMaterialComposer::RenderTrayPreviews()
         if (IsPicture(texture)) {
             // A picture's previews: the picture, its alpha plane in grey, and that again.
             if (CImage* picture = static_cast<CPictTexture*>(texture)->Picture())
-                static_cast<void>(images[0]->Resample(picture, CImage::kBilinear));
+                images[0]->Resample(picture, CImage::kBilinear);
             AlphaToGrey(*images[0], *images[1]);
             AlphaToGrey(*images[0], *images[2]);
             m_trayPreviewStep[tray] = 0;

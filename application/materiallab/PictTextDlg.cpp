@@ -92,7 +92,7 @@ int32_t CPictTextDlg::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = SetUpDialogTree(*this, resEnv, kTree, "ok", true); r != kErrNone)
         return r;
     if (CHoElement* root = HoElement())
-        static_cast<void>(root->SetUserData(CExObject::kUser0, intptr_t(this)));
+        root->SetUserData(CExObject::kUser0, intptr_t(this));
     CElement* element = nullptr;
     static_cast<void>(
         FindAndBindElement("cancel", element, {.button = ImageButtonProc, .key = ImageButtonCancelKeyProc}));
@@ -113,7 +113,7 @@ int32_t CPictTextDlg::SetupElements(CResourceEnv* resEnv)
                 {.button = FieldClickProc, .heartbeat = FieldPointerProc, .key = FieldKeyProc});
             r != kErrNone)
             return r;
-        static_cast<void>(element->SetUserData(CExObject::kUser0, intptr_t(this)));
+        element->SetUserData(CExObject::kUser0, intptr_t(this));
         if (const int32_t r = MakeTextEdit(element, i == kNameField); r != kErrNone)
             return r;
         m_fields[i] = element;
@@ -129,8 +129,8 @@ int32_t CPictTextDlg::MakeTextEdit(CElement* element, bool text)
             CTextEditCreation(DestWindow(), element->Location(), length, 0, 0, text ? 0 : 1, 0), edit);
         r != kErrNone)
         return r;
-    static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
-    static_cast<void>(element->SetUserData(CExObject::kUser2, intptr_t(&m_edits)));
+    element->SetUserData(CExObject::kUser3, intptr_t(edit));
+    element->SetUserData(CExObject::kUser2, intptr_t(&m_edits));
     edit->m_notify = FieldKeyProc;
     edit->m_notifyDatum = element;
     if (!text)
@@ -190,7 +190,7 @@ void CPictTextDlg::ShowValues_()
         width->SetInteger(m_width);
     if (CTextEdit* height = Field(kHeightField))
         height->SetInteger(m_height);
-    static_cast<void>(m_edits.Redraw(nullptr));
+    m_edits.Redraw(nullptr);
 }
 
 void CPictTextDlg::ClampSize(bool width, bool height)
@@ -202,7 +202,7 @@ void CPictTextDlg::ClampSize(bool width, bool height)
             return;
         if (edit != nullptr) {
             edit->SetInteger(value);
-            static_cast<void>(edit->Redraw(false));
+            edit->Redraw(false);
         }
         PelixBeep_();
     };
@@ -298,7 +298,7 @@ int32_t CPictTextDlg::FieldKeyProc(CElement* self, CElement*& hit, CPlatformData
         hit = self;
         if ((edit->m_flags & CTextEdit::kNumeric) == 0)
             return kErrNone;
-        static_cast<void>(edit->StepValue(key == kKeyUp, 1.0f));
+        edit->StepValue(key == kKeyUp, 1.0f);
     }
     const int32_t r = ::FieldKeyProc(self, hit, data);
     // The field Tab moved the focus to is the last focused one, as if the pointer had reached it.

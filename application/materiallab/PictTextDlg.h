@@ -37,14 +37,14 @@ public:
     ~CPictTextDlg() override;
 
     // The tree's error, 14 without the swatch "color", 9 when a field cannot be made.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The values into the fields and the dialog opened on the library; the field focused last has the
     // focus again. 0.
-    int32_t Open(CPictTextures* target);
+    [[nodiscard]] int32_t Open(CPictTextures* target);
     bool Repaint(const CiRect* rect) override;
     // Hidden: 0. The swatch's colour, the opening request, the fields' keys, the size menu, "cancel"
     // and "ok".
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // Into the fields (toFields) or out of them into the values and the remembered size.
     void ExchangeValues(bool toFields);
@@ -53,7 +53,7 @@ public:
     // The size menu at the desktop point: items 1 to 4 give 128, 256, 512 and 1024 square.
     void ChooseSize(const C2iVector& at);
     // A text or numeric edit over the element, kept as its user datum 3; 0 or 9.
-    int32_t MakeTextEdit(CElement* element, bool text);
+    [[nodiscard]] int32_t MakeTextEdit(CElement* element, bool text);
 
     const std::string& Name() const { return m_name; }
     int32_t Width() const { return m_width; }
@@ -62,8 +62,8 @@ public:
     CTextEdit* Field(int32_t index) const;
     CCoElement* Swatch() const { return m_swatch; }
 
-    static int32_t FieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
-    static int32_t FieldPointerProc(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t FieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
+    [[nodiscard]] static int32_t FieldPointerProc(CElement* self, const C2iVector& point);
 
 private:
     // The name, width and height written into their fields.

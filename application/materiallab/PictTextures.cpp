@@ -45,7 +45,7 @@ CPictTextures* s_instance = nullptr;
 CElement* s_hover = nullptr;
 
 // The element reports the pointer over it as the hover element.
-int32_t HoverProc(CElement* self, const C2iVector& point)
+[[nodiscard]] int32_t HoverProc(CElement* self, const C2iVector& point)
 {
     const CiRect local = self->LocalLocation();
     const bool inside = point.x >= 0 && point.x < local.Width() && point.y >= 0 && point.y < local.Height();
@@ -115,7 +115,7 @@ CPictTextures::CPictTextures(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
         const bool made = m_checkerboard->SetIVs(kCheckerDark)
             && m_checkerboard->SetActiveArea(CiRect(8, 0, 16, 8)) && m_checkerboard->SetIVs(kCheckerLight)
             && m_checkerboard->SetActiveArea(CiRect(0, 8, 8, 16)) && m_checkerboard->SetIVs(kCheckerLight);
-        static_cast<void>(m_checkerboard->ResetActiveArea());
+        m_checkerboard->ResetActiveArea();
         if (!made) {
             delete m_checkerboard;
             m_checkerboard = nullptr;
@@ -129,7 +129,7 @@ CPictTextures::CPictTextures(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 CPictTextures::~CPictTextures()
 {
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     delete m_pendingAction;
     delete m_undoSnapshot;
     delete m_workImage;
@@ -239,15 +239,15 @@ int32_t CPictTextures::SetupElements(CResourceEnv* resEnv)
             cell->SetHeartbeat(
                 [](CImElement* self, const C2iVector& point) { return HoverProc(self, point); });
             static_cast<void>(cell->Hide(0));
-            static_cast<void>(cell->SetUserData(CExObject::kUser0, 0));
-            static_cast<void>(cell->SetUserData(CExObject::kUser2, i));
+            cell->SetUserData(CExObject::kUser0, 0);
+            cell->SetUserData(CExObject::kUser2, i);
             static_cast<void>(cell->SetImUseAlpha(1, 0));
         }
     }
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return kErrBusy;
-    static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    appl->RemoveFromHCF(intptr_t(this));
     if (!appl->SubscribeToHCF(intptr_t(this), &OnHeartbeat))
         return kErrBusy;
     if (CPictTexture::CImageList* list = CPictTexture::CImageList::Global())
@@ -491,7 +491,7 @@ void CPictTextures::Close_(bool ok)
     }
     if (m_nested != 0) {
         if (CAppl* appl = CAppl::Appl())
-            static_cast<void>(appl->StopNested());
+            appl->StopNested();
         m_nested = 0;
     }
     m_result = ok ? kErrNone : kErrCancelled;

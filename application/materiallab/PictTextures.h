@@ -63,29 +63,29 @@ public:
     void SetDocWindow(CDocWindow* window) { m_docWindow = window; }
 
     // The opener's tag (not owned; null for none) and whether "ok" and "cancel" end its nested loop.
-    int32_t SetTitle(const char* tag, uint8_t nested);
+    [[nodiscard]] int32_t SetTitle(const char* tag, uint8_t nested);
     const char* Title() const { return m_callerTag; }
     // 0 after "ok", 24 after "cancel".
     int32_t Result() const { return m_result; }
 
     // The tree bound, text lists read, the heartbeat subscribed: the tree's error, 9 when text list 0
     // cannot be held, 13 without heartbeat.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Hidden: 0. The rename dialog's and the confirmation dialog's answers, the opening request, then
     // the window's own commands by name.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // Control+Z undoes the last filter; only while the window is the modal level on top.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
 
     // ---- The grid and previews (PictTexturesGrid.cpp) ----
     // The grid refilled from the start of the list; the target's picture (when in the first 30)
     // becomes current, else the marked cell stays, else cell 0.
-    int32_t Prepare(CPictTexture* target);
+    [[nodiscard]] int32_t Prepare(CPictTexture* target);
     // The cell drawn again from its picture (user datum 0), or emptied and hidden.
-    int32_t RefreshCell(CImElement* cell, bool redraw);
+    [[nodiscard]] int32_t RefreshCell(CImElement* cell, bool redraw);
     // The picture current and the previews drawn: 0, 1 without an available picture, 9.
-    int32_t ShowPicture(C3dCImage* picture);
-    int32_t RefreshPreviews();
+    [[nodiscard]] int32_t ShowPicture(C3dCImage* picture);
+    [[nodiscard]] int32_t RefreshPreviews();
     // The last picture of the list scrolled into view; its cell, marked.
     CImElement* NewestCell();
     // One row back (-10) or on (+10); fromKnob leaves the knob where the drag put it.
@@ -100,7 +100,7 @@ public:
     // The picture's area fitted into the cell keeping its proportions, centred.
     static CiRect FitRect(const CiRect& cell, const CiRect& picture);
     // The picture resampled into its fitted rectangle of the target; 0 or 9.
-    static int32_t DrawFitted(CImage* target, CImage* picture);
+    [[nodiscard]] static int32_t DrawFitted(CImage* target, CImage* picture);
     static void TileCheckerboard(CImage* pattern, CImage* target);
     // Each target pixel the source's alpha as grey (alpha 0); each target alpha the source's red.
     static int32_t AlphaToGrey(CImage* source, CImage* target);
@@ -110,18 +110,18 @@ public:
     // ---- The picture operations (PictTexturesEdit.cpp) ----
     // The confirmation dialog asked for the command (kept until it answers); without a current
     // picture a direct command runs at once, another beeps. 26 or the dialog's set-up error.
-    int32_t AskConfirmation(const char* command, bool direct);
-    int32_t DeletePictures(bool all);
-    int32_t TransferClipboard(bool copy, int32_t plane);
-    int32_t LoadPicture(int32_t plane);
-    int32_t CreatePicture(const char* name, int32_t width, int32_t height, uint32_t colour);
+    [[nodiscard]] int32_t AskConfirmation(const char* command, bool direct);
+    [[nodiscard]] int32_t DeletePictures(bool all);
+    [[nodiscard]] int32_t TransferClipboard(bool copy, int32_t plane);
+    [[nodiscard]] int32_t LoadPicture(int32_t plane);
+    [[nodiscard]] int32_t CreatePicture(const char* name, int32_t width, int32_t height, uint32_t colour);
     int32_t FillColour(uint32_t colour);
-    int32_t FillAlpha(uint32_t value);
+    [[nodiscard]] int32_t FillAlpha(uint32_t value);
     int32_t InvertAlpha();
-    int32_t ApplyFilter(const char* element);
-    int32_t Undo();
-    int32_t ReplaceColour(CImage* image);
-    int32_t ReplaceAlpha(CImage* image);
+    [[nodiscard]] int32_t ApplyFilter(const char* element);
+    [[nodiscard]] int32_t Undo();
+    [[nodiscard]] int32_t ReplaceColour(CImage* image);
+    [[nodiscard]] int32_t ReplaceAlpha(CImage* image);
     // A picture whose alpha is 0 everywhere becomes opaque; 1 when it has alpha of its own.
     static uint8_t CompleteAlpha(CImage* image);
     // Runs a filter from source into result, 0 when it ran; tests script one, null restores the
@@ -145,24 +145,25 @@ public:
     CImage* Checkerboard() const { return m_checkerboard; }
     const char* PendingCommand() const { return m_pendingCommand.c_str(); }
 
-    static int32_t OnHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t OnHeartbeat(
+        intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
 private:
     // "ok": the choice confirmed to the opener or put into the selection.
     int32_t Confirm_();
-    int32_t ApplyToSelection_();
+    [[nodiscard]] int32_t ApplyToSelection_();
     // The current picture as a new picture texture in the material's channels 0, 1 and 8; nothing
     // without a current picture.
-    int32_t ApplyToMaterial_(C3dMaterial& material, CPictTexture** made);
+    [[nodiscard]] int32_t ApplyToMaterial_(C3dMaterial& material, CPictTexture** made);
     void Close_(bool ok);
     // No current picture and no current cell.
     static void ForgetCurrent_();
-    int32_t Rename_();
+    [[nodiscard]] int32_t Rename_();
     // "open list" (open) or "save list".
     int32_t ListCommand_(bool open);
     // The picture's colour or alpha plane from a file, when there is a picture to load into.
     int32_t LoadPlane_(int32_t plane);
-    int32_t PerformConfirmed_(const char* command);
+    [[nodiscard]] int32_t PerformConfirmed_(const char* command);
     // The list entry of the current picture keeps no navigator over pixels about to change.
     void DropNavigator_(C3dCImage* picture);
     // The picture as the newest cell's, current and shown.

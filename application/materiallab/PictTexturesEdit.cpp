@@ -137,7 +137,7 @@ void CPictTextures::TakeNewest_(C3dCImage* picture)
     static_cast<void>(ShowPicture(picture));
     if (cell == nullptr)
         return;
-    static_cast<void>(cell->SetUserData(CExObject::kUser0, intptr_t(picture)));
+    cell->SetUserData(CExObject::kUser0, intptr_t(picture));
     if (cell->UserData(CExObject::kUser1) != 0) {
         picture->SetLibraryFlag(0, 1);
         picture->SetLibraryFlag(1, 0);
@@ -186,8 +186,8 @@ int32_t CPictTextures::DeletePictures(bool all)
         static_cast<void>(list->Remove(current));
     }
     if (CImElement* cell = CurrentCell()) {
-        static_cast<void>(cell->SetUserData(CExObject::kUser0, 0));
-        static_cast<void>(cell->SetUserData(CExObject::kUser1, 0));
+        cell->SetUserData(CExObject::kUser0, 0);
+        cell->SetUserData(CExObject::kUser1, 0);
         static_cast<void>(cell->Hide(1));
     }
     ForgetCurrent_();
@@ -299,7 +299,7 @@ int32_t CPictTextures::LoadPicture(int32_t plane)
             CApplCore::appl_->Tell(result);
         return result;
     }
-    static_cast<void>(CompleteAlpha(image));
+    CompleteAlpha(image);
     if (plane == kColour || plane == kAlpha) {
         result = plane == kColour ? ReplaceColour(image) : ReplaceAlpha(image);
         delete image;
@@ -328,7 +328,7 @@ int32_t CPictTextures::CreatePicture(const char* name, int32_t width, int32_t he
         static_cast<void>(list->Remove(picture));
         return kErrMemory;
     }
-    static_cast<void>(CompleteAlpha(picture));
+    CompleteAlpha(picture);
     char converted[CSaveNewTexture::kNameLimit] = {};
     CIntlSupport::ConvertFromSys(converted, sizeof converted, name, CIntlSupport::kSystem8Bit);
     static_cast<void>(picture->SetPictureName(converted));
@@ -371,7 +371,7 @@ int32_t CPictTextures::ReplaceColour(CImage* image)
     static_cast<void>(Preview(0) != nullptr ? Preview(0)->ZeroIVs() : false);
     if (const int32_t r = DrawFitted(Preview(0), current); r != kErrNone)
         return r;
-    static_cast<void>(m_workImage->Resize(10, 10, 0, false, false));
+    m_workImage->Resize(10, 10, 0, false, false);
     if (AlphaToGrey(Preview(0), Preview(1)) != kErrNone)
         return kErrMemory;
     return RefreshPreviews();
@@ -393,7 +393,7 @@ int32_t CPictTextures::ReplaceAlpha(CImage* image)
         return r;
     if (AlphaToGrey(Preview(1), Preview(1)) != kErrNone || !current->CopyIVsA(m_workImage))
         return kErrMemory;
-    static_cast<void>(m_workImage->Resize(10, 10, 0, false, false));
+    m_workImage->Resize(10, 10, 0, false, false);
     return RefreshPreviews();
 }
 
@@ -403,7 +403,7 @@ int32_t CPictTextures::FillColour(uint32_t colour)
     if (!HasAvailablePicture_(true))
         return kUITaken;
     if (Preview(0) != nullptr)
-        static_cast<void>(Preview(0)->SetIVs(colour));
+        Preview(0)->SetIVs(colour);
     if (!current->SetIVsRGB(colour))
         return kErrMemory;
     static_cast<void>(RefreshCell(CurrentCell(), true));
@@ -416,7 +416,7 @@ int32_t CPictTextures::FillAlpha(uint32_t value)
     if (!HasAvailablePicture_(true))
         return kUITaken;
     if (Preview(1) != nullptr)
-        static_cast<void>(Preview(1)->SetIVs(value));
+        Preview(1)->SetIVs(value);
     if (!current->SetIVsA(uint8_t(value)))
         return kErrMemory;
     return RefreshPreviews();
@@ -428,7 +428,7 @@ int32_t CPictTextures::InvertAlpha()
     if (!HasAvailablePicture_(true))
         return kUITaken;
     if (Preview(1) != nullptr)
-        static_cast<void>(Preview(1)->NegateIVsRGB());
+        Preview(1)->NegateIVsRGB();
     static_cast<void>(InvertImageAlpha(*current));
     static_cast<void>(RefreshPreviews());
     return kUITaken;

@@ -58,18 +58,18 @@ bool Available(const CImage* picture)
 
 void SetMark(CImElement* cell, intptr_t mark)
 {
-    static_cast<void>(cell->SetUserData(CExObject::kUser1, mark));
+    cell->SetUserData(CExObject::kUser1, mark);
 }
 
 // The alpha of the image 0 everywhere and 255 inside the rectangle.
 void OpaqueInside(CImage* image, const CiRect& inside)
 {
     const CiRect saved = image->ActiveArea();
-    static_cast<void>(image->ResetActiveArea());
-    static_cast<void>(image->SetIVsA(0));
+    image->ResetActiveArea();
+    image->SetIVsA(0);
     if (image->SetActiveArea(inside))
-        static_cast<void>(image->SetIVsA(255));
-    static_cast<void>(image->SetActiveArea(saved));
+        image->SetIVsA(255);
+    image->SetActiveArea(saved);
 }
 
 // Each pixel of the target (where both images reach) set from the source's pixel of the same place;
@@ -143,9 +143,9 @@ int32_t CPictTextures::DrawFitted(CImage* target, CImage* picture)
     if (target == nullptr || picture == nullptr)
         return kErrMemory;
     const CiRect saved = target->ActiveArea();
-    static_cast<void>(target->SetActiveArea(FitRect(target->TotalArea(), picture->TotalArea())));
+    target->SetActiveArea(FitRect(target->TotalArea(), picture->TotalArea()));
     const bool drawn = target->Resample(picture, CImage::kBilinear);
-    static_cast<void>(target->SetActiveArea(saved));
+    target->SetActiveArea(saved);
     return drawn ? kErrNone : kErrMemory;
 }
 
@@ -208,7 +208,7 @@ int32_t CPictTextures::RefreshCell(CImElement* cell, bool redraw)
     CImage* thumbnail = cell->Image();
     int32_t result = kErrNone;
     if (Available(picture) && thumbnail != nullptr) {
-        static_cast<void>(thumbnail->ZeroIVs());
+        thumbnail->ZeroIVs();
         result = DrawFitted(thumbnail, picture);
         // Thumbnails are opaque whatever the picture's own alpha.
         OpaqueInside(thumbnail, FitRect(thumbnail->TotalArea(), picture->TotalArea()));
@@ -239,7 +239,7 @@ void CPictTextures::FillCell_(int32_t cell, int32_t index)
         static_cast<void>(picture->SetPictureName(NewPictureName().c_str()));
         ++m_pictureCounter;
     }
-    static_cast<void>(element->SetUserData(CExObject::kUser0, intptr_t(picture)));
+    element->SetUserData(CExObject::kUser0, intptr_t(picture));
 }
 
 int32_t CPictTextures::Prepare(CPictTexture* target)
@@ -251,7 +251,7 @@ int32_t CPictTextures::Prepare(CPictTexture* target)
     m_scrollOffset = 0;
     for (CImElement* cell : m_cells)
         if (cell != nullptr) {
-            static_cast<void>(cell->SetUserData(CExObject::kUser0, 0));
+            cell->SetUserData(CExObject::kUser0, 0);
             static_cast<void>(cell->Hide(0));
         }
     const int32_t count = Count();
@@ -308,7 +308,7 @@ int32_t CPictTextures::ShowPicture(C3dCImage* picture)
         return kErrGeneric;
     CImage* colour = Preview(0);
     if (colour != nullptr) {
-        static_cast<void>(colour->ZeroIVs());
+        colour->ZeroIVs();
         if (const int32_t r = DrawFitted(colour, picture); r != kErrNone)
             return r;
         if (AlphaToGrey(colour, Preview(1)) != kErrNone)
@@ -437,7 +437,7 @@ void CPictTextures::ScrollRows(int32_t delta, bool fromKnob)
         if (target == nullptr || source == nullptr)
             return;
         C3dCImage* picture = PictureOf(source);
-        static_cast<void>(target->SetUserData(CExObject::kUser0, intptr_t(picture)));
+        target->SetUserData(CExObject::kUser0, intptr_t(picture));
         if (picture == nullptr) {
             DrawCellFrame(target->Image(), kOtherFrame);
             SetMark(target, 0);
@@ -445,7 +445,7 @@ void CPictTextures::ScrollRows(int32_t delta, bool fromKnob)
             return;
         }
         if (target->Image() != nullptr && source->Image() != nullptr)
-            static_cast<void>(target->Image()->CopyIVs(source->Image()));
+            target->Image()->CopyIVs(source->Image());
         SetMark(target, picture->LibraryFlag(0));
         if (picture->LibraryFlag(0) != 0)
             newCurrent = target;

@@ -49,7 +49,7 @@ int32_t PutIntoObject(
         return r;
     if (const int32_t r = keyed->AddKey(clock.CurrentTime(), changed, -1); r != kErrNone)
         return r;
-    static_cast<void>(window.PostAddedKey());
+    window.PostAddedKey();
     return kErrNone;
 }
 

@@ -35,10 +35,10 @@ CNarServer* CCustomList::Server() const
 void CCustomList::SetRowCount(uint32_t rows)
 {
     if (m_states.Count() > rows) {
-        static_cast<void>(m_states.RemoveAt(rows, m_states.Count() - rows));
+        m_states.RemoveAt(rows, m_states.Count() - rows);
     } else if (m_states.Count() < rows) {
         const SData plain {kPlain};
-        static_cast<void>(m_states.Append(&plain, rows - m_states.Count()));
+        m_states.Append(&plain, rows - m_states.Count());
     }
 }
 
@@ -142,7 +142,7 @@ int32_t CCustomList::Draw(CImage* grid)
                 continue;
             static_cast<void>(DrawJobCell(c, first + i, i, grid));
             grid->SetLogicalOrigin(origin);
-            static_cast<void>(grid->SetActiveArea(active));
+            grid->SetActiveArea(active);
         }
     return kErrNone;
 }

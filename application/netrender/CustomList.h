@@ -27,18 +27,19 @@ public:
     explicit CCustomList(CNetRenderManager* owner);
     ~CCustomList() override = default;
 
-    int32_t Draw(CImage* grid) override;
+    [[nodiscard]] int32_t Draw(CImage* grid) override;
     int32_t VisibleRowItem(int32_t row) override;
     uint8_t CellState(int32_t column, int32_t row) override;
     // State 2 first makes the row's job the server's current job; 1 for a row without a job (the
     // byte stays). Otherwise the state.
-    int32_t SetCellState(int32_t column, int32_t row, uint8_t state) override;
+    [[nodiscard]] int32_t SetCellState(int32_t column, int32_t row, uint8_t state) override;
     uint8_t* CellData(int32_t column, int32_t row) override;
     int32_t SetCellData(int32_t column, int32_t row, const uint8_t* data) override;
-    int32_t AddRow(const uint8_t* data) override;
-    int32_t RemoveRow(int32_t column, int32_t row) override;
+    [[nodiscard]] int32_t AddRow(const uint8_t* data) override;
+    [[nodiscard]] int32_t RemoveRow(int32_t column, int32_t row) override;
     int32_t Recount() override;
-    virtual int32_t DrawJobCell(int32_t column, int32_t jobRow, int32_t visibleRow, CImage* grid);
+    [[nodiscard]] virtual int32_t DrawJobCell(
+        int32_t column, int32_t jobRow, int32_t visibleRow, CImage* grid);
 
     // The state table to n bytes, new ones 0.
     void SetRowCount(uint32_t rows);

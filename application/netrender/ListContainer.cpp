@@ -73,7 +73,7 @@ int32_t CListContainer::Attach(CElement* container)
     m_viewArea = view;
     view->SetRender(&CListContainer::RenderProc_);
     view->SetButton(&CListContainer::ClickProc_);
-    static_cast<void>(view->SetUserData(CExObject::kUser0, reinterpret_cast<intptr_t>(this)));
+    view->SetUserData(CExObject::kUser0, reinterpret_cast<intptr_t>(this));
     for (int32_t c = 0; CElement* column = ColumnElement(c); ++c)
         static_cast<void>(column->Hide(0));
     return kErrNone;
@@ -192,7 +192,7 @@ bool CListContainer::EnterCell(CImage* grid, const CiRect& cell, const CiRect& a
     const C2iVector origin = grid->LogicalOrigin();
     const CiRect gridPart = grid->LogicalToActive(part);
     grid->SetLogicalOrigin(origin - cell.TopLeft());
-    static_cast<void>(grid->SetActiveArea(gridPart));
+    grid->SetActiveArea(gridPart);
     return true;
 }
 
@@ -210,14 +210,14 @@ int32_t CListContainer::Draw(CImage* grid)
                 continue;
             static_cast<void>(DrawCell(c, r, grid));
             grid->SetLogicalOrigin(origin);
-            static_cast<void>(grid->SetActiveArea(active));
+            grid->SetActiveArea(active);
         }
     return kErrNone;
 }
 
 void CListContainer::FillCell(CImage* image, uint32_t background)
 {
-    static_cast<void>(image->SetIVs(background));
+    image->SetIVs(background);
 }
 
 int32_t CListContainer::TextTop(int32_t cellHeight) const
@@ -290,7 +290,7 @@ int32_t CListContainer::DrawDash(CImage* image, int32_t x, const C2iVector& cell
     if (!image->SetLogicalActiveArea(bar))
         return kErrNone;
     const uint32_t color = m_colors != nullptr ? Color(state) : m_style->Color().Get();
-    static_cast<void>(image->SetIVs(color));
+    image->SetIVs(color);
     return kErrNone;
 }
 

@@ -41,40 +41,41 @@ public:
 
     // The point in the view area's coordinates: the cell under it is selected, extended to (Shift)
     // or toggled (Control); beside every cell everything is cleared and the anchor goes to (0, 0).
-    virtual int32_t HandleClick(const C2iVector& point);
+    [[nodiscard]] virtual int32_t HandleClick(const C2iVector& point);
     // Every cell the grid's active area meets, each with the grid's origin on its top-left corner.
-    virtual int32_t Draw(CImage* grid);
+    [[nodiscard]] virtual int32_t Draw(CImage* grid);
     // clear: every cell to 0; else every cell to 2. Then Invalidate.
     virtual void SelectAll(bool clear);
     // The cell's data as text, in the colours of its state.
-    virtual int32_t DrawCell(int32_t column, int32_t row, CImage* image);
+    [[nodiscard]] virtual int32_t DrawCell(int32_t column, int32_t row, CImage* image);
     // The anchor to the row; the cell to 0 when it was 2 and toggle is set, else to 2.
-    virtual int32_t ToggleCell(
+    [[nodiscard]] virtual int32_t ToggleCell(
         int32_t column, int32_t row, const C2iVector& point, const CiRect& cell, bool toggle);
     // The anchor to the row; the row's cell of that column selected, every other row's cleared.
-    virtual int32_t SelectOnly(int32_t column, int32_t row, const C2iVector& point, const CiRect& cell);
+    [[nodiscard]] virtual int32_t SelectOnly(
+        int32_t column, int32_t row, const C2iVector& point, const CiRect& cell);
     // The rows from the anchor's to this one selected in that column, every other cleared.
     virtual int32_t ExtendSelection(int32_t column, int32_t row, const C2iVector& point, const CiRect& cell);
 
     // Item index + 1 of a visible row, 0 for a row that shows none.
     virtual int32_t VisibleRowItem(int32_t row) = 0;
     virtual uint8_t CellState(int32_t column, int32_t row) = 0;
-    virtual int32_t SetCellState(int32_t column, int32_t row, uint8_t state) = 0;
+    [[nodiscard]] virtual int32_t SetCellState(int32_t column, int32_t row, uint8_t state) = 0;
     virtual uint8_t* CellData(int32_t column, int32_t row) = 0;
     virtual int32_t SetCellData(int32_t column, int32_t row, const uint8_t* data) = 0;
-    virtual int32_t AddRow(const uint8_t* data) = 0;
+    [[nodiscard]] virtual int32_t AddRow(const uint8_t* data) = 0;
     virtual int32_t RemoveRow(int32_t column, int32_t row) = 0;
     // The column and row counts from the subclass's data.
     virtual int32_t Recount() = 0;
 
     // Binds the container's descendant "viewarea" (its error when missing): its drawing and click
     // procedures, the list in its user datum 0, every column template hidden.
-    int32_t Attach(CElement* container);
+    [[nodiscard]] int32_t Attach(CElement* container);
     // A palette's list in its element "list area": Attach with a click redrawing the row, the style and
     // colours "list area" of the resource file (when given), the push buttons of that name bound to
     // the opacity button, and the scroll bar "scrollbar" attached with its callback, its page the
     // visible rows. 0, the attaching error, or 6 for a missing button or bar.
-    int32_t SetUpInPalette(CUIHostCanvas& palette, CElement* container, CResourceEnv* resEnv,
+    [[nodiscard]] int32_t SetUpInPalette(CUIHostCanvas& palette, CElement* container, CResourceEnv* resEnv,
         std::initializer_list<const char*> buttons, CUIScrollBar& scrollBar,
         CUIControl::ChangeFunction onScroll);
     // Owned from here on; alignment: 0 centred, 1 right or bottom, other values left or top; (-1, 1)
@@ -83,7 +84,7 @@ public:
     void SetColors(CIxColor* colors);
     void SetInvalidateRowOnClick(bool invalidate) { m_invalidateRowOnClick = invalidate; }
     // Both counts; the view area spans all cells, at least the container.
-    int32_t SetSize(int32_t columns, int32_t rows);
+    [[nodiscard]] int32_t SetSize(int32_t columns, int32_t rows);
     void Invalidate();
     void InvalidateCell(int32_t column, int32_t row);
     C2iVector CellSize(int32_t column) const;
@@ -119,7 +120,7 @@ protected:
     C2iVector TextOrigin(const char* text, const C2iVector& cell, int32_t horizontal, int32_t vertical) const;
     // A row's text in a cell of that size, at x and the text top; kNothing as a dash at x across the
     // middle of the cell's height instead.
-    int32_t DrawCellText(
+    [[nodiscard]] int32_t DrawCellText(
         CImage* image, const char* text, int32_t x, const C2iVector& cell, uint8_t state) const;
     // The dash of kNothing: a bar in the text colour of state.
     int32_t DrawDash(CImage* image, int32_t x, const C2iVector& cell, uint8_t state) const;

@@ -80,7 +80,7 @@ public:
     void CreateSteps();
     CNarJobInfo GetRenderInfo();
     // Writes the output again from the frame files and opens it; the opening's result.
-    int32_t ShowResult(const std::function<int32_t(const CFileSp&)>& openFile);
+    [[nodiscard]] int32_t ShowResult(const std::function<int32_t(const CFileSp&)>& openFile);
     void WriteMovie(bool keepStats);
     // The frame loop of WriteMovie; a frame whose file is missing or short comes out mid-grey.
     void WriteMovieFrames(bool keepStats);

@@ -12,10 +12,10 @@ class INarMovieOutput {
 public:
     virtual ~INarMovieOutput() = default;
     // Program or plug-in result codes, 0 for success.
-    virtual int32_t Begin(QVMovieRecord& record, int32_t formatIndex) = 0;
+    [[nodiscard]] virtual int32_t Begin(QVMovieRecord& record, int32_t formatIndex) = 0;
     // The record's frame buffer holds the frame at its movie frame and frame number.
     virtual int32_t Frame(QVMovieRecord& record, int32_t formatIndex) = 0;
-    virtual int32_t Finish(QVMovieRecord& record, int32_t formatIndex) = 0;
+    [[nodiscard]] virtual int32_t Finish(QVMovieRecord& record, int32_t formatIndex) = 0;
     // Called after Begin whatever happened.
     virtual void End() = 0;
 };
@@ -25,9 +25,9 @@ public:
     // The plug-in folder (relative to the program's folder) whose ".qvm" libraries are loaded; the
     // text is read at each output and must outlive the object.
     explicit CNarPluginMovieOutput(const char* folder);
-    int32_t Begin(QVMovieRecord& record, int32_t formatIndex) override;
+    [[nodiscard]] int32_t Begin(QVMovieRecord& record, int32_t formatIndex) override;
     int32_t Frame(QVMovieRecord& record, int32_t formatIndex) override;
-    int32_t Finish(QVMovieRecord& record, int32_t formatIndex) override;
+    [[nodiscard]] int32_t Finish(QVMovieRecord& record, int32_t formatIndex) override;
     void End() override;
 
 private:

@@ -105,7 +105,7 @@ void CNarServer::RunNextJob()
     if (m_commands != nullptr) {
         CUIMessage show(CUIMessage::kCommand, "show", "", kManagerGroup, 0);
         show.m_data[0] = 1;
-        m_commands->Broadcast(show);
+        static_cast<void>(m_commands->Broadcast(show));
     }
     CNetJobInfo info;
     m_nextJob->GetInfo(info);
@@ -127,8 +127,8 @@ void CNarServer::SendUpdateUI(bool clientsChanged)
         CUIMessage settings(CUIMessage::kCommand, "updateui", "", kSettingsGroup, 0);
         settings.m_data[0] = 1;
         settings.m_data[1] = clientsChanged ? 1 : 0;
-        commands->Broadcast(manager);
-        commands->Broadcast(settings);
+        static_cast<void>(commands->Broadcast(manager));
+        static_cast<void>(commands->Broadcast(settings));
     });
 }
 
@@ -221,7 +221,7 @@ void CNarServer::JobDone(const CXPUUID& identifier, const CRenderStats& stats, c
                 message.m_data[0] = 1;
                 message.m_data[1] = reinterpret_cast<intptr_t>(&stats);
                 message.m_data[2] = reinterpret_cast<intptr_t>(name.c_str());
-                commands->Broadcast(message);
+                static_cast<void>(commands->Broadcast(message));
             }
         }
         if (openFile)

@@ -41,7 +41,7 @@ public:
     // The saved clients into the current job; a missing file is no error.
     void ReadClientList();
     // The current job's clients into the client list; false without a current job (the file is left).
-    bool WriteClientList();
+    [[nodiscard]] bool WriteClientList();
 
     CNarDispatcher* NextJob() const { return m_nextJob; }
     CNarDispatcher* CurrentJob() const { return m_currentJob; }

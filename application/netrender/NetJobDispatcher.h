@@ -236,7 +236,7 @@ private:
     // A step took that long from hand-out to result: the silence limit follows the median.
     void OnStepTime_(uint32_t milliSeconds);
     // A message read whole from the client is handled; true when it began the next one to read.
-    bool OnMessage_(CClient& client);
+    [[nodiscard]] bool OnMessage_(CClient& client);
     // The client's step back to to-do with no progress; the client has none any more.
     void ReturnStep_(CClient& client);
 };

@@ -23,20 +23,20 @@ public:
     ~CNetListContainer() override = default;
 
     // The palette's text fields lose the keyboard focus, then as the base.
-    int32_t HandleClick(const C2iVector& point) override;
+    [[nodiscard]] int32_t HandleClick(const C2iVector& point) override;
     int32_t VisibleRowItem(int32_t row) override;
     uint8_t CellState(int32_t column, int32_t row) override;
     // 1 without a current job. Column 0 enables (2) or disables (0) the client and answers 0; the
     // other columns set the row byte and answer the state.
-    int32_t SetCellState(int32_t column, int32_t row, uint8_t state) override;
+    [[nodiscard]] int32_t SetCellState(int32_t column, int32_t row, uint8_t state) override;
     uint8_t* CellData(int32_t column, int32_t row) override;
     int32_t SetCellData(int32_t column, int32_t row, const uint8_t* data) override;
-    int32_t AddRow(const uint8_t* data) override;
-    int32_t RemoveRow(int32_t column, int32_t row) override;
+    [[nodiscard]] int32_t AddRow(const uint8_t* data) override;
+    [[nodiscard]] int32_t RemoveRow(int32_t column, int32_t row) override;
     int32_t Recount() override;
     // clear: every row byte to 0 (the clients stay as they are); else every disabled client enabled.
     void SelectAll(bool clear) override;
-    int32_t DrawCell(int32_t column, int32_t row, CImage* image) override;
+    [[nodiscard]] int32_t DrawCell(int32_t column, int32_t row, CImage* image) override;
     // Removes the selected clients from the job and their rows, last first.
     virtual void DisconnectSelected();
 

@@ -106,8 +106,8 @@ int32_t CNetRender::CreateTextEdit_(CElement* element, CTextEdit*& edit)
     const CTextEditCreation creation(DestWindow(), element->Location(), kFieldLength, 0, 8, 0, 0);
     if (const int32_t r = m_edits.CreateEdit(creation, edit); r != kErrNone)
         return r;
-    static_cast<void>(element->SetUserData(CExObject::kUser2, intptr_t(this)));
-    static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
+    element->SetUserData(CExObject::kUser2, intptr_t(this));
+    element->SetUserData(CExObject::kUser3, intptr_t(edit));
     edit->SetMaxLength(kFieldLength);
     edit->m_notify = &CNetRender::OnTextKey_;
     edit->m_notifyDatum = element;
@@ -165,7 +165,7 @@ bool CNetRender::Subscribe_()
 void CNetRender::Unsubscribe_()
 {
     if (CAppl* appl = CAppl::Appl(); appl != nullptr && m_subscribed)
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     m_subscribed = false;
 }
 
@@ -196,7 +196,7 @@ bool CNetRender::Repaint(const CiRect* rect)
     if (!Visible())
         return true;
     const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_edits.Redraw(rect));
+    m_edits.Redraw(rect);
     return painted;
 }
 
@@ -292,11 +292,11 @@ void CNetRender::Focus_(CTextEdit* edit)
 {
     for (CTextEdit* other : {m_addressEdit, m_jobNameEdit})
         if (other != nullptr && other != edit)
-            static_cast<void>(other->Activate(false));
+            other->Activate(false);
     m_focused = edit;
     if (edit == nullptr)
         return;
-    static_cast<void>(edit->Activate(true));
+    edit->Activate(true);
     edit->SetSelection(0, kSelectAll);
 }
 
@@ -333,7 +333,7 @@ void CNetRender::Open()
     ShowToggles_();
     EnterModality(0);
     static_cast<void>(m_edits.ShowAll());
-    static_cast<void>(m_edits.Redraw(nullptr));
+    m_edits.Redraw(nullptr);
     RefreshList();
     Focus_(m_focused);
 }
@@ -472,7 +472,7 @@ void CNetRender::OnUpdate()
     m_refresh = true;
     RefreshList();
     // The list is drawn now, while the flag asks the clients.
-    static_cast<void>(Repaint(nullptr));
+    Repaint(nullptr);
     m_refresh = false;
 }
 
@@ -487,7 +487,7 @@ void CNetRender::RefreshList()
     }
     m_scrollBar.SetRange(float(clients));
     m_list.EnsureRows(clients, false);
-    static_cast<void>(m_list.Recount());
+    m_list.Recount();
     static_cast<void>(m_list.SetSize(m_list.ColumnCount(), m_list.RowCount()));
     m_list.Invalidate();
 }
@@ -663,8 +663,7 @@ int32_t CNetRender::OnTextClick_(CElement* self, CElement*& hit, const C2iVector
         return kErrNone;
     if (palette->m_focused != edit)
         palette->Focus_(edit);
-    static_cast<void>(
-        edit->HandleClick(palette->PelixDesktopToLocal(data.PointerLoc()), data.ShiftWasDown()));
+    edit->HandleClick(palette->PelixDesktopToLocal(data.PointerLoc()), data.ShiftWasDown());
     hit = self;
     return kErrNone;
 }
@@ -701,6 +700,6 @@ int32_t CNetRender::OnTextKey_(CElement* self, CElement*& hit, CPlatformData& da
     }
     if (data.CharCode() == kEscape)
         return kErrNone;
-    static_cast<void>(edit->ClampToRange(data.CharCode()));
+    edit->ClampToRange(data.CharCode());
     return kErrNone;
 }

@@ -41,17 +41,17 @@ public:
 
     // The tree, its buttons, fields, toggles, list and scroll bar; the first error (13 when the
     // heartbeat subscription is refused). The tile default of new jobs is the preference's.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The palette's own messages by name: 26 for the palette's, 0 for any other.
-    int32_t HandleElementMessage(const CUIMessage& message);
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleElementMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Hidden: true. Otherwise the canvas and the fields that meet the rectangle, one repaint at a
     // time in the process.
     bool Repaint(const CiRect* rect) override;
 
     void Open();
-    int32_t OnOK();
+    [[nodiscard]] int32_t OnOK();
     int32_t OnCancel();
     void ToggleUseTile();
     void ToggleSaveClientList();
@@ -96,7 +96,7 @@ private:
     static int32_t OnTextHover_(CElement* self, const C2iVector& point);
     static int32_t OnTextKey_(CElement* self, CElement*& hit, CPlatformData& data);
     static CNetRender* OwnerOf_(const CElement* element);
-    int32_t CreateTextEdit_(CElement* element, CTextEdit*& edit);
+    [[nodiscard]] int32_t CreateTextEdit_(CElement* element, CTextEdit*& edit);
     int32_t SetupList_(CResourceEnv* resEnv);
     bool Subscribe_();
     void Unsubscribe_();

@@ -29,22 +29,22 @@ public:
     ~CNetRenderManager() override;
 
     // The tree, "hide", the list and its buttons and scroll bar; the first error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleElementMessage(const CUIMessage& message);
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleElementMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // The base repaint, one at a time in the process.
     bool Repaint(const CiRect* rect) override;
 
     void Open(uint8_t erase);
     // The list follows the server's jobs; a job added since the last refresh becomes the only
     // selected row. 0, 1 when reading the jobs fails; nothing while hidden.
-    int32_t RefreshList();
-    int32_t OnRun();
-    int32_t OnPause();
-    int32_t OnCancel();
-    int32_t OnHide();
-    int32_t OnSettings();
+    [[nodiscard]] int32_t RefreshList();
+    [[nodiscard]] int32_t OnRun();
+    [[nodiscard]] int32_t OnPause();
+    [[nodiscard]] int32_t OnCancel();
+    [[nodiscard]] int32_t OnHide();
+    [[nodiscard]] int32_t OnSettings();
     void MoveSelectionUp(bool shift);
     void MoveSelectionDown(bool shift);
 

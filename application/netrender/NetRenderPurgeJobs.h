@@ -16,10 +16,10 @@ public:
     CNetRenderPurgeJobs(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
 
     // The tree and its two buttons; the first error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Hidden: 0. A message of its group closes it, then "quit" (0) or "purgecancel" (26).
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleElementMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleElementMessage(const CUIMessage& message);
 
     // The application's render server unless one was given.
     CNarServer* Server() const;

@@ -114,8 +114,8 @@ void CNetSocket::Bind(uint16_t port, bool datagram, uint32_t address)
     const sockaddr_in local = Address(address, port);
     if (bind(m_handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0)
         fail();
-    if (!datagram)
-        static_cast<void>(listen(m_handle, SOMAXCONN));
+    if (!datagram && listen(m_handle, SOMAXCONN) != 0)
+        fail();
     m_port = port;
 }
 

@@ -130,7 +130,7 @@ private:
 
     // fd becomes this socket's connection, unlistened and sending at once; with handshake, false and
     // closed when the peer's protocol does not answer.
-    bool Adopt_(int fd, bool handshake);
+    [[nodiscard]] bool Adopt_(int fd, bool handshake);
     bool Handshake_();
     // The name this end sends in the handshake: the one set, else the machine's; own starts zeroed.
     void OwnHostName_(char (&own)[net::kHostNameBytes]) const;

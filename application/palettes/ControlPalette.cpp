@@ -100,10 +100,10 @@ CControlPalette::~CControlPalette()
 {
     ExchangeSettings(false);
     if (m_progressSubscribed)
-        static_cast<void>(CProgress::RemoveFromTLCF(intptr_t(this)));
+        CProgress::RemoveFromTLCF(intptr_t(this));
     if (m_heartbeatSubscribed)
         if (CAppl* appl = CAppl::Appl())
-            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+            appl->RemoveFromHCF(intptr_t(this));
     EndFade_();
     if (m_nanoElement != nullptr)
         static_cast<void>(m_nanoElement->SetImage(nullptr, 1, 0, 1, 1, 0));
@@ -200,7 +200,7 @@ int32_t CControlPalette::SetupElements(CResourceEnv* resEnv)
             ? static_cast<CImElement*>(element)
             : nullptr;
     };
-    static_cast<void>(bind("control palette background", nullptr, nullptr));
+    bind("control palette background", nullptr, nullptr);
     m_nanoElement = image(bind("nano preview", &OnNanoPreviewClick, &OnPointerOver));
     if (m_nanoElement != nullptr)
         m_nanoRect = CDocWindow::InWindow(*m_nanoElement);
@@ -234,7 +234,7 @@ int32_t CControlPalette::SetupElements(CResourceEnv* resEnv)
         m_renderButtons[i] = image(bind(kRenderNames[i], &OnRenderButtonPress, &OnRollOver));
     for (const char* name : {"nano preview options menu", "view options menu", "camera options menu",
              "render options menu", "trackball options menu"})
-        static_cast<void>(bind(name, &OnMenuButtonPress, &OnRollOver));
+        bind(name, &OnMenuButtonPress, &OnRollOver);
     m_texturesButton = image(bind("textures on/off button", &OnToggleButtonPress, &OnRollOver));
     m_previewButton = image(bind("preview mode button", &OnToggleButtonPress, &OnRollOver));
     if (CElement* container = FindChildElement(HoElement(), "multiplex text container")) {
@@ -302,7 +302,7 @@ int32_t CControlPalette::SetupElements(CResourceEnv* resEnv)
     // 10. One whole paint, then the key commands.
     if (HoElement() != nullptr) {
         HoElement()->SetMustRender(1);
-        static_cast<void>(Repaint(nullptr));
+        Repaint(nullptr);
     }
     return m_keyCommands.Load(*resEnv, "key commands");
 }
@@ -313,7 +313,7 @@ bool CControlPalette::SubscribeHeartbeat_()
     if (appl == nullptr)
         return true;
     if (m_heartbeatSubscribed)
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     m_heartbeatSubscribed = appl->SubscribeToHCF(intptr_t(this), &ControlPaletteHeartbeat);
     return m_heartbeatSubscribed;
 }
@@ -328,7 +328,7 @@ bool CControlPalette::Show(bool activate)
 bool CControlPalette::Hide()
 {
     if (m_progressSubscribed) {
-        static_cast<void>(CProgress::RemoveFromTLCF(intptr_t(this)));
+        CProgress::RemoveFromTLCF(intptr_t(this));
         m_progressSubscribed = false;
     }
     return CUIHostCanvas::Hide();
@@ -519,8 +519,8 @@ int32_t CControlPalette::HandleUIMessage(const CUIMessage& message)
 {
     // 1. The keyboard shortcut that brings the palette forward.
     if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, "control palette")) {
-        static_cast<void>(ToFront());
-        static_cast<void>(Show(true));
+        ToFront();
+        Show(true);
         UpdateNow();
         return kUITaken;
     }

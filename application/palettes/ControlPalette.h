@@ -97,9 +97,9 @@ public:
 
     // The element tree "control palette" bound, the nano image and camera made, the heartbeat
     // subscribed, the settings restored and pushed, the key commands loaded; 0 or the first error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // The progress listener is subscribed while the palette is shown.
     bool Show(bool activate) override;
     bool Hide() override;
@@ -143,13 +143,13 @@ public:
     bool RenderButtonsLit() const { return m_renderButtonsLit; }
     void SetRenderButtonsLit(bool lit) { m_renderButtonsLit = lit; }
 
-    static int32_t OnCameraControlPress(
+    [[nodiscard]] static int32_t OnCameraControlPress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t OnViewControlPress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t OnFlyThroughPress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t OnViewDotPress(
+    [[nodiscard]] static int32_t OnViewDotPress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t OnToggleButtonPress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
@@ -168,11 +168,11 @@ public:
     static int32_t ZoneAt(CImElement* element, const C2iVector& point);
 
     // --- Option menus (ControlPaletteMenus.cpp) ---
-    int32_t NanoOptionsMenu(const C2iVector& at);
-    int32_t ViewOptionsMenu(const C2iVector& at);
-    int32_t CameraOptionsMenu(const C2iVector& at);
-    int32_t TrackballOptionsMenu(const C2iVector& at);
-    int32_t RenderOptionsMenu(const C2iVector& at);
+    [[nodiscard]] int32_t NanoOptionsMenu(const C2iVector& at);
+    [[nodiscard]] int32_t ViewOptionsMenu(const C2iVector& at);
+    [[nodiscard]] int32_t CameraOptionsMenu(const C2iVector& at);
+    [[nodiscard]] int32_t TrackballOptionsMenu(const C2iVector& at);
+    [[nodiscard]] int32_t RenderOptionsMenu(const C2iVector& at);
     // The rprt flag, sent to the document window at once.
     void SetRprtOption(bool on);
 
@@ -180,17 +180,17 @@ public:
     void RequestNanoRefresh();
     void SetNanoQuality(uint32_t code);
     const SNanoPasses& NanoPasses() const { return m_nanoPasses; }
-    int32_t ChooseNanoCamera(uint32_t code);
+    [[nodiscard]] int32_t ChooseNanoCamera(uint32_t code);
     int32_t FrameNanoCamera();
-    int32_t ResetNanoCamera();
+    [[nodiscard]] int32_t ResetNanoCamera();
     int32_t PrepareNanoSky();
-    int32_t BuildSkyOnlyTables();
-    int32_t DrawNanoWireframe();
+    [[nodiscard]] int32_t BuildSkyOnlyTables();
+    [[nodiscard]] int32_t DrawNanoWireframe();
     // From the heartbeat: 26 (try later) while the window has change marks, or when input waits
     // or the program is not in front at the end of a slice; else 0 or the first error.
-    int32_t RenderNanoPreview();
+    [[nodiscard]] int32_t RenderNanoPreview();
     // The passes without interruption: 0 or the first error.
-    int32_t RenderNanoPreviewNow();
+    [[nodiscard]] int32_t RenderNanoPreviewNow();
     bool NanoPending() const { return m_preview.m_fPending != 0; }
     void RestartNanoProgress(bool pending) { m_preview.Restart(pending ? 1 : 0); }
     const C3dRaytracePreview& NanoPreview() const { return m_preview; }
@@ -217,7 +217,7 @@ public:
 
     // The heartbeat: the nano passes and the pointer tracking.
     static int32_t ControlPaletteHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
-    int32_t Heartbeat();
+    [[nodiscard]] int32_t Heartbeat();
     CElement* RollOverElement() const { return m_rollOver; }
     int32_t FadeLevel() const { return m_fade.level; }
     CImage* FadeImage() const { return m_fadeImage; }
@@ -227,23 +227,23 @@ private:
 
     CDocWindow* Window_() const;
     // The message to its handlers: broadcast with bit 0 of its flags, else to this palette.
-    int32_t Send_(const CUIMessage& message);
+    [[nodiscard]] int32_t Send_(const CUIMessage& message);
     // A "render options menu" message of the code and flag straight to the document window.
-    int32_t SendRenderOption_(uint32_t code, int32_t flag);
+    [[nodiscard]] int32_t SendRenderOption_(uint32_t code, int32_t flag);
     void BroadcastView_(int32_t view);
-    int32_t RefreshNano_(int32_t mask);
+    [[nodiscard]] int32_t RefreshNano_(int32_t mask);
     // The preview traces the document's objects and lights.
     void UseDocumentTables_();
     // The set-up shared by both renders: the sky prepared, the environment given it, the tables
     // chosen. 0 or the first error.
-    int32_t BeginNanoRender_();
+    [[nodiscard]] int32_t BeginNanoRender_();
     // The own sky's atmosphere lets go of the sun the last update gave it.
     void DetachNanoSun_();
     // The nano picture copied into its place in the palette's window.
     void ShowNanoImage_();
     int32_t ViewDotIndex_(const CElement* element) const;
     // The press point of the last menu button press, for the menu functions.
-    int32_t RunMenu_(const char* name, const C2iVector& at);
+    [[nodiscard]] int32_t RunMenu_(const char* name, const C2iVector& at);
     // Builds a menu; null with code set (0 when the resource is missing).
     CMenu* LoadMenu_(int32_t number, int32_t& code);
     bool Track_(CMenu& menu, CMenu* const* subs, uint32_t count, const C2iVector& at, CMenu*& chosen,

@@ -79,7 +79,7 @@ void RunHeartbeatOf(intptr_t identity)
     for (const CFProcedure procedure : procedures) {
         const CCFEntryParms parms;
         CCFEntryData data;
-        static_cast<void>(procedure(identity, &parms, &data));
+        procedure(identity, &parms, &data);
     }
 }
 

@@ -35,7 +35,7 @@ void Check(CMenu& menu, uint32_t code, bool on)
 {
     const int32_t position = menu.ItemPosition(code);
     if (position > 0)
-        static_cast<void>(menu.CheckItem(position, on, CMenu::EMarks::kNativeAndScrolling));
+        menu.CheckItem(position, on, CMenu::EMarks::kNativeAndScrolling);
 }
 
 } // namespace
@@ -155,7 +155,7 @@ int32_t CControlPalette::ViewOptionsMenu(const C2iVector& at)
         return code;
     SSettings& s = m_settings;
     const int32_t marked = int32_t(s.viewImage) + 1;
-    static_cast<void>(menu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
+    menu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling);
     CMenu* chosen = nullptr;
     int32_t position = 0;
     if (!Track_(*menu, nullptr, 0, at, chosen, position) || position == marked)
@@ -235,8 +235,8 @@ int32_t CControlPalette::TrackballOptionsMenu(const C2iVector& at)
     m_settings.cameraMode = mode;
     Check(*menu, mode, true);
     for (uint32_t item : {Code("trak"), Code("cnts"), Code("trpd")})
-        static_cast<void>(menu->EnableItem(item, director));
-    static_cast<void>(menu->EnableItem(Code("free"), true));
+        menu->EnableItem(item, director);
+    menu->EnableItem(Code("free"), true);
     CMenu* chosen = nullptr;
     int32_t position = 0;
     if (!Track_(*menu, nullptr, 0, at, chosen, position))
@@ -274,15 +274,15 @@ int32_t CControlPalette::RenderOptionsMenu(const C2iVector& at)
             for (uint32_t i = 0; i < 5; ++i) {
                 char four[5] = {};
                 std::memcpy(four, kQualityOptions[i], 4);
-                static_cast<void>(quality->EnableItem(FourCharCode(four), true));
+                quality->EnableItem(FourCharCode(four), true);
                 Check(*quality, FourCharCode(four), *qualityFlags[i] != 0);
             }
-        static_cast<void>(menu->ScrollingMenu().AttachSubmenu(1, &quality->ScrollingMenu()));
+        menu->ScrollingMenu().AttachSubmenu(1, &quality->ScrollingMenu());
     }
     if (structure) {
         Check(*structure, s.optimisation, true);
         Check(*structure, s.acceleration, true);
-        static_cast<void>(menu->ScrollingMenu().AttachSubmenu(2, &structure->ScrollingMenu()));
+        menu->ScrollingMenu().AttachSubmenu(2, &structure->ScrollingMenu());
     }
     Check(*menu, Code("gamc"), s.gamc != 0);
     Check(*menu, Code("dith"), s.dith != 0);

@@ -298,8 +298,8 @@ int32_t CControlPalette::BuildSkyOnlyTables()
         CHolder lights(m_skyLights.get(), true);
         if (!objects.IsHeld() || !lights.IsHeld())
             return kErrMemory;
-        static_cast<void>(m_skyObjects->DeleteAll());
-        static_cast<void>(m_skyLights->DeleteAll());
+        m_skyObjects->DeleteAll();
+        m_skyLights->DeleteAll();
         C3dBase* camera = m_nanoCamera;
         if (camera != nullptr && !m_skyObjects->Append(&camera))
             return kErrMemory;
@@ -322,8 +322,8 @@ void CControlPalette::ShowNanoImage_()
             0, 0, std::min(all.Height(), m_nanoRect.Height()), std::min(all.Width(), m_nanoRect.Width()));
         CiRect to = from;
         to.Offset(m_nanoRect.left, m_nanoRect.top);
-        static_cast<void>(m_nanoImage->Blit(dc, from, to));
-        static_cast<void>(ReleaseDrawingDest(dc));
+        m_nanoImage->Blit(dc, from, to);
+        ReleaseDrawingDest(dc);
     }
     if (m_nanoElement != nullptr)
         static_cast<void>(m_nanoElement->Invalidated(1));

@@ -78,7 +78,7 @@ int32_t CCreatePalette::HandleUIMessage(const CUIMessage& message)
 {
     if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, "create text")) {
         ToFront();
-        static_cast<void>(Show(true));
+        Show(true);
         UpdateNow();
         CDocWindow* window = CurrentDocWindow();
         if (window != nullptr && (window->ViewState() & (CDocWindow::kViewShown | 0x2)) == 0) {

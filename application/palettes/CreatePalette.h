@@ -23,8 +23,8 @@ public:
     CCreatePalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     ~CCreatePalette() override;
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     static int32_t PlaneIconPress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);

@@ -321,7 +321,7 @@ int32_t CDisplayPalette::SetBackground(int32_t kind, uint32_t colour)
     window->SetChanged(CDocWindow::kRedoScene);
     if (window->Visible() != 0) {
         static_cast<void>(window->RedrawView(false));
-        static_cast<void>(window->Invalidate(nullptr));
+        window->Invalidate(nullptr);
     }
     return kErrNone;
 }

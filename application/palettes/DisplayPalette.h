@@ -53,18 +53,18 @@ public:
     // Saves the settings into the preferences block.
     ~CDisplayPalette() override;
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
 
     void SetColorPicker(CColorPicker* picker) { m_pColorPicker = picker; }
     // Keeps the time palette's "sel left"; 0.
-    int32_t LinkTimePalette(CTimePalette* palette);
+    [[nodiscard]] int32_t LinkTimePalette(CTimePalette* palette);
     CElement* TimeSelLeft() const { return m_pTimeSelLeft; }
 
     // The view's background: a picture 100 to 105 of the document window's file, or with kind 0 the
     // plain colour 0x00RRGGBB. 0, or 1 without a document window (nothing changes).
-    int32_t SetBackground(int32_t kind, uint32_t colour);
+    [[nodiscard]] int32_t SetBackground(int32_t kind, uint32_t colour);
     // The screen marker, and the render brush; nothing while a modal state is open. 0.
     int32_t MarkerPen();
     int32_t SprayCan();
@@ -73,16 +73,16 @@ public:
     // without a display palette or a document window.
     static void UpdateRenderModeIcon();
     // The menus at a desktop point: 0 or the menu's error; the resolution menu 1 without a window.
-    int32_t BackgroundMenu(const C2iVector& at);
-    int32_t ResolutionMenu(const C2iVector& at);
+    [[nodiscard]] int32_t BackgroundMenu(const C2iVector& at);
+    [[nodiscard]] int32_t ResolutionMenu(const C2iVector& at);
     // The palette's settings from the document window's drawing (reset: the drawing to its defaults
     // first). 0.
-    int32_t SyncFromView(bool reset);
+    [[nodiscard]] int32_t SyncFromView(bool reset);
     // The palette's settings into the document window's drawing.
     void ApplyState();
     // Restore (with the block's restore switch 1) or save the settings in the preferences block.
     // Restored values outside their menus' ranges keep the palette's own. 0.
-    int32_t SaveOrRestoreState(bool restore);
+    [[nodiscard]] int32_t SaveOrRestoreState(bool restore);
 
     // The line count of a line index (0 counts as 3) and the resolution of a resolution index.
     static int32_t LineCount(int32_t index);
@@ -107,7 +107,7 @@ public:
     static int32_t PanPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t DepthCueDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t MenuPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RenderModePress(
+    [[nodiscard]] static int32_t RenderModePress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t ToolHover(CElement* self, const C2iVector& point);
     static int32_t ButtonHover(CElement* self, const C2iVector& point);
@@ -119,7 +119,7 @@ public:
     // A click on the render-mode icon, and its display-type popup at a desktop point, with the
     // display word w of the press and the kernel context kind r (0: the kernel display is in use).
     int32_t ModeClick(CDocWindow& window, uint32_t w, int32_t r);
-    int32_t ModePopup(CDocWindow& window, uint32_t w, int32_t r, const C2iVector& at);
+    [[nodiscard]] int32_t ModePopup(CDocWindow& window, uint32_t w, int32_t r, const C2iVector& at);
 
 protected:
     void Beat_() override { DisplayBeat(); }
@@ -131,7 +131,7 @@ private:
     static void Changed_(CDocWindow& window);
     static bool F5Down_();
     // The hover look: drawn at max(o, least), the stored opacity o kept.
-    static int32_t Hover_(CElement* self, const C2iVector& point, float least, int32_t inside);
+    [[nodiscard]] static int32_t Hover_(CElement* self, const C2iVector& point, float least, int32_t inside);
     // The drawing's three resolutions from the indices, and the geometry rebuilt with them; false
     // when the preview screen refused them.
     bool Rebuild_(CDocWindow& window);

@@ -36,7 +36,7 @@ uint32_t Code(const char (&four)[5])
 
 void Check(CMenu& menu, int32_t position, bool on)
 {
-    static_cast<void>(menu.CheckItem(position, on, CMenu::EMarks::kNativeAndScrolling));
+    menu.CheckItem(position, on, CMenu::EMarks::kNativeAndScrolling);
 }
 
 // The background menu's picture items, pictures 100 to 105 in order.
@@ -171,7 +171,7 @@ int32_t CDisplayPalette::ModePopup(CDocWindow& window, uint32_t w, int32_t r, co
     uint32_t c = 0;
     if (!menu->CommandAt(c, position))
         return kErrNone;
-    static_cast<void>(SetPreviewScreenActive(false));
+    SetPreviewScreenActive(false);
     if ((c & kLowWord) != 0 || c < 0x10000) {
         const uint32_t b = c == Code("defr") ? 0x1 : c == Code("defm") ? 0x2 : c == Code("defw") ? 0x4 : 0x8;
         m_nKernelCode = kDefaultCode;
@@ -290,7 +290,7 @@ int32_t CDisplayPalette::ResolutionMenu(const C2iVector& at)
             continue;
         if (*indices[i] != 0)
             Check(*subs[i], *indices[i], true);
-        static_cast<void>(menu->ScrollingMenu().AttachSubmenu(i + 1, &subs[i]->ScrollingMenu()));
+        menu->ScrollingMenu().AttachSubmenu(i + 1, &subs[i]->ScrollingMenu());
     }
     if (const int32_t lod = menu->ItemPosition(Code("alod")); lod > 0)
         Check(*menu, lod, m_nDetailLimit == kAutoDetail);

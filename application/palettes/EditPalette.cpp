@@ -110,12 +110,12 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
             static_cast<void>(element->Hide(0));
     };
     // The tabs to the other two palettes stay visible and flash when the pointer comes onto them.
-    static_cast<void>(bind("create text", &TextPress, &TabHover));
-    static_cast<void>(bind("create plopup", &TabPress, &TabHover));
-    static_cast<void>(bind("edit text", nullptr, nullptr));
-    static_cast<void>(bind("edit plopup", &TabPress, &TabHover));
-    static_cast<void>(bind("sky&fog text", &TextPress, &TabHover));
-    static_cast<void>(bind("sky&fog plopup", &TabPress, &TabHover));
+    bind("create text", &TextPress, &TabHover);
+    bind("create plopup", &TabPress, &TabHover);
+    bind("edit text", nullptr, nullptr);
+    bind("edit plopup", &TabPress, &TabHover);
+    bind("sky&fog text", &TextPress, &TabHover);
+    bind("sky&fog plopup", &TabPress, &TabHover);
     transparent(bind("talk text", &TextPress, &TextHover), true);
     m_pResize = bind("resize", &ResizeDrag, &ResizeHover);
     m_pRotate = bind("rotate", &RotateDrag, &RotateHover);
@@ -134,7 +134,7 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
                 : std::strncmp(name, "align y", 7) == 0                  ? kCursorY
                 : std::strncmp(name, "align z", 7) == 0                  ? kCursorZ
                                                                          : 0;
-            static_cast<void>(child->SetUserData(CExObject::kUser1, cursor));
+            child->SetUserData(CExObject::kUser1, cursor);
         }
     }
     m_pRandomize = bind("randomize", &RandomizeModePress, &RandomizeHover);
@@ -149,7 +149,7 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
     }
     for (const char* name : {"materials options", "resize options", "rotate options", "reposition options",
              "align options", "randomize options"})
-        static_cast<void>(bind(name, &OptionsPress, &EditIconHover));
+        bind(name, &OptionsPress, &EditIconHover);
     if (error != kErrNone)
         return error;
     ExchangeSettings(true);
@@ -173,7 +173,7 @@ int32_t CEditPalette::HandleUIMessage(const CUIMessage& message)
 {
     if (message.m_kind == CUIMessage::kCommand && NameIs(message.m_name, "edit text")) {
         ToFront();
-        static_cast<void>(Show(true));
+        Show(true);
         UpdateNow();
         CDocWindow* window = m_pDocWindow;
         if (window != nullptr && (window->ViewState() & (CDocWindow::kViewShown | 0x2)) == 0) {
@@ -242,7 +242,7 @@ int32_t CEditPalette::ShowOptionsMenu(const C2iVector& at, const char* name)
     const uint32_t anchor = FourCharCode("anch");
     if (align && m_bAlignToFirst != 0)
         if (const int32_t position = menu->ItemPosition(anchor); position > 0)
-            static_cast<void>(menu->CheckItem(position, true, CMenu::EMarks::kNativeAndScrolling));
+            menu->CheckItem(position, true, CMenu::EMarks::kNativeAndScrolling);
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
         return kUITaken;
@@ -273,7 +273,7 @@ int32_t CEditPalette::ShowTransformMenu(const C2iVector& at, const char* name)
         : space == CDocWindow::kEditSpaceCamera           ? 3
                                                           : menu->ItemPosition(uint32_t(m_nSpaceCode));
     if (ticked > 0)
-        static_cast<void>(menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling);
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
         return kUITaken;
@@ -300,7 +300,7 @@ int32_t CEditPalette::ShowRandomizeMenu(const C2iVector& at)
     if (menu == nullptr)
         return code != kErrNone ? code : kUITaken;
     const int32_t ticked = int32_t(RandomizeMode()) + 1;
-    static_cast<void>(menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling));
+    menu->CheckItem(ticked, true, CMenu::EMarks::kNativeAndScrolling);
     int32_t position = 0;
     if (!TrackMenu_(*menu, at, position))
         return kUITaken;

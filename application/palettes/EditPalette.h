@@ -44,22 +44,22 @@ public:
     // Removes and deletes every object still in the holding system, then the system.
     ~CEditPalette() override;
 
-    int32_t SetDocWindow(CDocWindow* window);
+    [[nodiscard]] int32_t SetDocWindow(CDocWindow* window);
     CDocWindow* DocWindow() const { return m_pDocWindow; }
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // Replaces every selected object (from the last to the first; groups member by member; not
     // cameras or paths) by the kind the name of a conversion child names. Whatever was converted
     // before an error stays converted, is one undo step and becomes the selection; then the error is
     // returned. A name of no conversion changes nothing.
-    int32_t ConvertObjects(const char* name);
+    [[nodiscard]] int32_t ConvertObjects(const char* name);
     // The align mode of an align element's name (1 "align x left" to 10 "align all"); 0 for none.
     static int32_t AlignMode(const char* name);
 
     // The option menus at a desktop point; 26 (a menu that cannot be built: its error).
-    int32_t ShowOptionsMenu(const C2iVector& at, const char* name);
+    [[nodiscard]] int32_t ShowOptionsMenu(const C2iVector& at, const char* name);
     int32_t ShowTransformMenu(const C2iVector& at, const char* name);
     int32_t ShowRandomizeMenu(const C2iVector& at);
 
@@ -77,21 +77,25 @@ public:
     uint32_t RandomizeMode() const;
 
     // Callbacks of the elements.
-    static int32_t EditIconHover(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t EditIconHover(CElement* self, const C2iVector& point);
     static int32_t OptionsPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t ConvertPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t ConvertPress(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The drag controls (EditPaletteDrags.cpp).
     static int32_t ResizeHover(CElement* self, const C2iVector& point);
     static int32_t RotateHover(CElement* self, const C2iVector& point);
     static int32_t RepositionHover(CElement* self, const C2iVector& point);
     static int32_t RandomizeHover(CElement* self, const C2iVector& point);
-    static int32_t ResizeDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RotateDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RepositionDrag(
+    [[nodiscard]] static int32_t ResizeDrag(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t RotateDrag(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t RepositionDrag(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t RandomizeModePress(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RandomizeDrag(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t RandomizeDrag(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The region of a drag control's first image at an image point: its alpha, 0 for 0 and 255.
     static int32_t RegionAt(CElement* element, const C2iVector& local);
 
@@ -106,12 +110,12 @@ protected:
 
 private:
     // A kind-1 message of the palette with a data word, sent through the root element.
-    int32_t Send_(const char* name, const char* group, intptr_t data);
+    [[nodiscard]] int32_t Send_(const char* name, const char* group, intptr_t data);
     // The common frame around a drag: its start, and its end whatever the loop's result.
     void BeginDrag_(CImElement* element, uint32_t pressedImage);
     void EndDrag_(CImElement* element, bool redraw);
     // A step changed the selection: marked, redrawn and, with live notices or F5, told.
-    int32_t Changed_(int32_t notice);
+    [[nodiscard]] int32_t Changed_(int32_t notice);
     bool LiveInfo_() const;
     int32_t HoverRegion_(CElement* self, const C2iVector& point, int32_t maxRegion,
         uint32_t (*image)(int32_t region, bool alt), int32_t (*cursor)(int32_t region));

@@ -112,7 +112,7 @@ CIconPalette::~CIconPalette()
 {
     if (m_subscribed)
         if (CAppl* appl = CAppl::Appl())
-            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+            appl->RemoveFromHCF(intptr_t(this));
     ResetPulse();
     delete m_pScratch;
 }
@@ -359,7 +359,7 @@ int32_t CIconPalette::SubscribeHeartbeat_(FBeat beat)
     if (appl == nullptr)
         return kErrNone;
     if (m_subscribed)
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     m_subscribed = appl->SubscribeToHCF(intptr_t(this), beat);
     return m_subscribed ? kErrNone : kErrCreation;
 }

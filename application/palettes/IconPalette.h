@@ -49,11 +49,13 @@ public:
 
     static int32_t IconPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t IconHover(CElement* self, const C2iVector& point);
-    static int32_t TabPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t TabPress(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t TabHover(CElement* self, const C2iVector& point);
     static int32_t TextPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t TextHover(CElement* self, const C2iVector& point);
-    static int32_t TalkPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t TalkPress(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t PaletteHeartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
     // Empties the root's pending renders and renders its whole area.

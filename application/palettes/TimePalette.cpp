@@ -102,7 +102,7 @@ CTimePalette::~CTimePalette()
         static_cast<void>(ExchangePreferences(false));
     if (m_heartbeatSubscribed)
         if (CAppl* appl = CAppl::Appl())
-            static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+            appl->RemoveFromHCF(intptr_t(this));
     ClearKeyMenus_();
     delete m_pFamilyMenu;
     delete m_pOptionsMenu;
@@ -133,7 +133,7 @@ bool CTimePalette::SubscribeHeartbeat_()
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return true;
-    static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    appl->RemoveFromHCF(intptr_t(this));
     m_heartbeatSubscribed = appl->SubscribeToHCF(intptr_t(this), &TimePaletteHeartbeat);
     return m_heartbeatSubscribed;
 }
@@ -208,8 +208,8 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         = progress->Identity() == CTxElement::kTxelCode ? static_cast<CTxElement*>(progress) : nullptr;
     // 6. The time controls.
     m_pTimeControls = bind(m_pPaletteContainer, "time controls");
-    static_cast<void>(bind(m_pTimeControls, "start", {.button = &TrackTimeButton, .heartbeat = &HoverFade}));
-    static_cast<void>(bind(m_pTimeControls, "end", {.button = &TrackTimeButton, .heartbeat = &HoverFade}));
+    bind(m_pTimeControls, "start", {.button = &TrackTimeButton, .heartbeat = &HoverFade});
+    bind(m_pTimeControls, "end", {.button = &TrackTimeButton, .heartbeat = &HoverFade});
     m_pPrev = bind(m_pTimeControls, "prev", {.button = &ClickProc, .heartbeat = &HoverFade});
     m_pNext = bind(m_pTimeControls, "next", {.button = &ClickProc, .heartbeat = &HoverFade});
     m_pPlay = CImElement::Cast(
@@ -241,7 +241,7 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
         child->SetButton(&ClickProc);
         WantHeartbeats(child);
     });
-    static_cast<void>(bind(m_pSelectionContainer, "selection objects background"));
+    bind(m_pSelectionContainer, "selection objects background");
     m_pSelPalOptions
         = bind(m_pSelectionContainer, "sel pal options", {.button = &ClickProc, .heartbeat = &HoverFade});
     m_pSelFamilies
@@ -281,10 +281,10 @@ int32_t CTimePalette::SetupElements(CResourceEnv* resEnv)
     // 12. The key controls.
     m_pKeyControls = bind(m_pPaletteContainer, "key controls");
     m_pKey = CImElement::Cast(bind(m_pKeyControls, "key"));
-    static_cast<void>(bind(m_pKeyControls, "del key", {.button = &ClickProc, .heartbeat = &HoverFade}));
-    static_cast<void>(bind(m_pKeyControls, "add key", {.button = &ClickProc, .heartbeat = &HoverFade}));
-    static_cast<void>(
-        bind(m_pKeyControls, "time room button", {.button = &TrackTimeButton, .heartbeat = &HoverFade}));
+    bind(m_pKeyControls, "del key", {.button = &ClickProc, .heartbeat = &HoverFade});
+    bind(m_pKeyControls, "add key", {.button = &ClickProc, .heartbeat = &HoverFade});
+
+    bind(m_pKeyControls, "time room button", {.button = &TrackTimeButton, .heartbeat = &HoverFade});
     m_pTimeOptions = bind(m_pKeyControls, "time options", {.button = &ClickProc, .heartbeat = &HoverFade});
     if (code != kErrNone)
         return code;
@@ -355,8 +355,8 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
     // 1. Notices of other windows, which go on to the base.
     if (!NameIs(message.m_group, "time palette") && !NameIs(message.m_group, "guide line")) {
         if (NameIs(message.m_name, "time palette show")) {
-            static_cast<void>(ToFront());
-            static_cast<void>(Show(true));
+            ToFront();
+            Show(true);
             UpdateNow();
             return kUITaken;
         }
@@ -408,7 +408,7 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
             }
             if (NameIs(message.m_name, "scrubber") && clock != nullptr) {
                 if (!shift)
-                    static_cast<void>(SnapToStep(-1));
+                    SnapToStep(-1);
                 const bool b = (message.m_flags & 1) != 0 || (message.m_data[0] & 1) != 0;
                 const int32_t code = EndTimeChange(b, b, b, b);
                 clock->SetAutoKey(m_bDragAutoKey);
@@ -449,8 +449,8 @@ int32_t CTimePalette::HandlePress(const CUIMessage& message)
     z3dCAnimManager* clock = Clock_();
     const char* name = message.m_name;
     if (NameIs(name, "time palette")) {
-        static_cast<void>(ToFront());
-        static_cast<void>(Show(true));
+        ToFront();
+        Show(true);
         UpdateNow();
         return kUITaken;
     }

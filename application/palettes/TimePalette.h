@@ -108,63 +108,63 @@ public:
 
     // The tree "time palette" bound, the menus made, the settings restored, the heartbeat
     // subscribed, the pages shown and the key commands loaded; 0 or the first error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // Character messages only; 26 when taken.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     int32_t HandlePress(const CUIMessage& message);
     // The hover help; the heartbeat subscriber calls it.
-    int32_t OnHeartbeat();
+    [[nodiscard]] int32_t OnHeartbeat();
     // "display top" of the other canvas's tree; 0.
     int32_t BindDisplayTop(CUIHostCanvas* canvas);
 
     // --- Current time and the time guide (TimePaletteGuide.cpp) ---
     // Moves the element so that the point at anchor × its width lies on the time's guide pixel.
-    int32_t PlaceAtTime(CElement* element, double time, double anchor, bool redraw);
+    [[nodiscard]] int32_t PlaceAtTime(CElement* element, double time, double anchor, bool redraw);
     // 9 when the undo action cannot be made.
-    int32_t BeginTimeChange();
+    [[nodiscard]] int32_t BeginTimeChange();
     // The scene at the current time, as shown says. 9 when the render image cannot be held, else
     // the evaluation's error.
-    int32_t ShowCurrentTime(const STimeShown& shown = {});
+    [[nodiscard]] int32_t ShowCurrentTime(const STimeShown& shown = {});
     // The pending undo step pushed, the scene shown; the push's or the showing's error.
-    int32_t EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify);
+    [[nodiscard]] int32_t EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify);
     // The current time onto the nearest step multiple when no further than tolerance (below 0: any
     // distance), then scrolled to, the scrubber and the time text shown; 0.
     int32_t SnapToStep(double tolerance);
     // One move of the zoom handle: 0.001 s per pixel more or less whatever dx; 26 or the
     // evaluation's error.
-    int32_t ZoomGuide(int32_t dx);
+    [[nodiscard]] int32_t ZoomGuide(int32_t dx);
     // Drag moves of "scale right", "scrubber" and "guide working cap right"; 0 for other names.
     int32_t HandleDrag(const CUIMessage& message);
     // A press on the guide line at the desktop point: the working range set or dragged.
     int32_t TrackGuidePress(const C2iVector& point);
     // The guide's pieces fitted between its caps, the tick image resized; 0.
-    int32_t LayoutGuide();
+    [[nodiscard]] int32_t LayoutGuide();
     // After a change of the palette's width: the guide laid out again, scrolled to keep the
     // current time in view, its bars and the scrubber placed on it; 0.
-    int32_t LayoutForWidth();
+    [[nodiscard]] int32_t LayoutForWidth();
 
     // --- Layout, refresh and the remembered settings (TimePaletteLayout.cpp) ---
-    int32_t ArrangeElements(bool redraw);
+    [[nodiscard]] int32_t ArrangeElements(bool redraw);
     void UpdateVisibleSpan();
     // Scrolls the guide so that the time is in view; draws only when it moved (or force).
-    int32_t ScrollToTime(double time, bool redraw, bool force);
+    [[nodiscard]] int32_t ScrollToTime(double time, bool redraw, bool force);
     // 9 when the tick image cannot be held (left cleared).
-    int32_t DrawTickMarks(bool invalidate);
+    [[nodiscard]] int32_t DrawTickMarks(bool invalidate);
     // "key" lit when something relevant has a key at the current time, as indicator says.
-    int32_t UpdateKeyIndicator(const SKeyIndicator& indicator = {});
-    int32_t Refresh(const STimeRefresh& refresh = {});
-    int32_t GoToTime(int32_t frame, bool showKey);
-    int32_t TogglePage();
-    int32_t ResetPages();
-    int32_t BeginProgress();
-    int32_t EndProgress();
+    [[nodiscard]] int32_t UpdateKeyIndicator(const SKeyIndicator& indicator = {});
+    [[nodiscard]] int32_t Refresh(const STimeRefresh& refresh = {});
+    [[nodiscard]] int32_t GoToTime(int32_t frame, bool showKey);
+    [[nodiscard]] int32_t TogglePage();
+    [[nodiscard]] int32_t ResetPages();
+    [[nodiscard]] int32_t BeginProgress();
+    [[nodiscard]] int32_t EndProgress();
     // The text of the progress bar's line (null: empty), drawn at once.
     void SetProgressText(const char* text);
     CTxElement* ProgressText() const { return m_pProgress; }
-    int32_t SetSoloMode(bool on, bool redraw);
+    [[nodiscard]] int32_t SetSoloMode(bool on, bool redraw);
     // Restoring (and the block's restore switch 1): the remembered values taken; otherwise stored.
-    int32_t ExchangePreferences(bool restore);
+    [[nodiscard]] int32_t ExchangePreferences(bool restore);
 
     // --- Selection stepping, VCR commands, memory dots and keys (TimePaletteCommands.cpp) ---
     // The four stepping buttons by name, in the palette's stepping mode; 26, 1 without a document
@@ -183,47 +183,48 @@ public:
     int32_t GoToNextKey();
     // Real-time playback of the working range until it ends or input arrives; the shown movie
     // preview plays its frames, and over a rendered image the make-movie dialog opens instead.
-    int32_t Play();
-    int32_t GoToZero(bool evaluate);
+    [[nodiscard]] int32_t Play();
+    [[nodiscard]] int32_t GoToZero(bool evaluate);
     // Stores, clears or goes to a memory dot's time; 0 or the showing's error.
-    int32_t UseMemoryDot(uint32_t index, int32_t action);
-    int32_t ShowTimeOptionsMenu(const C2iVector& point);
+    [[nodiscard]] int32_t UseMemoryDot(uint32_t index, int32_t action);
+    [[nodiscard]] int32_t ShowTimeOptionsMenu(const C2iVector& point);
     int32_t AddKeysAtCurrentTime();
 
     // --- Selection popups (TimePalettePopups.cpp) ---
     // A press on a type button: its click or its popup; 0 (also for a name of no type).
     int32_t HandleSelectByType(const C2iVector& point, const char* name);
-    int32_t ShowKindMenu(
+    [[nodiscard]] int32_t ShowKindMenu(
         const C2iVector& point, uint32_t family, uint32_t kind, const char* name, bool stones);
     // The visible objects of the kind appended in natural order, objects their side table (an
     // item's command is its index there + 1); 0, 1 when none matched, 9 on memory failure.
-    int32_t FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects, uint32_t family, uint32_t kind,
-        bool separator, bool stones);
+    [[nodiscard]] int32_t FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects, uint32_t family,
+        uint32_t kind, bool separator, bool stones);
     // 0 something selected, 1 a click, 24 nothing chosen, or an error.
-    int32_t TrackKindMenu(CMenu* menu, const std::vector<C3dObject*>& objects, uint32_t family, uint32_t kind,
-        const C2iVector& point, bool stones);
-    int32_t FlashCategoryButton(int32_t index);
+    [[nodiscard]] int32_t TrackKindMenu(CMenu* menu, const std::vector<C3dObject*>& objects, uint32_t family,
+        uint32_t kind, const C2iVector& point, bool stones);
+    [[nodiscard]] int32_t FlashCategoryButton(int32_t index);
     int32_t ShowSelectionOptionsMenu(const C2iVector& point);
-    int32_t ShowFamiliesMenu(const C2iVector& point);
-    int32_t BuildFamilyMenu();
+    [[nodiscard]] int32_t ShowFamiliesMenu(const C2iVector& point);
+    [[nodiscard]] int32_t BuildFamilyMenu();
 
     // --- Key popups and key deletion (TimePaletteKeyPopups.cpp) ---
     int32_t HandleAddKey(const C2iVector& point, const char* name);
     int32_t HandleDeleteKey(const C2iVector& point, const char* name);
-    int32_t BuildAddKeyMenu(CMenu* popup);
-    int32_t BuildDeleteKeyMenu(CMenu* popup, bool shiftAtPress);
+    [[nodiscard]] int32_t BuildAddKeyMenu(CMenu* popup);
+    [[nodiscard]] int32_t BuildDeleteKeyMenu(CMenu* popup, bool shiftAtPress);
     // Submenus under the popup's item at index + 1: tracks first to last (command: the track), or
     // the tracks with a key at the current time (all: every existing one).
-    int32_t AttachTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last);
-    int32_t AttachKeyedTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, bool all);
+    [[nodiscard]] int32_t AttachTrackSubmenu(
+        CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last);
+    [[nodiscard]] int32_t AttachKeyedTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, bool all);
     int32_t TrackAddKeyMenu(CMenu* popup, const C2iVector& point);
-    int32_t TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, bool shiftAtPress);
+    [[nodiscard]] int32_t TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, bool shiftAtPress);
     // The command at a 0-based position of the key submenu chosen and that submenu's index in the
     // tables; 0 when it is none of them or the position lies past its end.
     uint32_t SubmenuItemCommand(CMenu* chosen, uint32_t position, int32_t& index);
-    int32_t DeleteKeysAtCurrentTime();
+    [[nodiscard]] int32_t DeleteKeysAtCurrentTime();
     // 1 for a click, 0 after the options menu, or an error.
-    int32_t TrackPreviewButton(const C2iVector& point, bool waitForClick);
+    [[nodiscard]] int32_t TrackPreviewButton(const C2iVector& point, bool waitForClick);
     uint32_t KeyMenuCount() const { return m_keyMenus.Count(); }
 
     // Element routines.
@@ -234,10 +235,10 @@ public:
     static int32_t TrackFlashButton(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t ScrubberPress(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t HoverFade(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t HoverFade(CElement* self, const C2iVector& point);
     static int32_t HoverOverlay(CElement* self, const C2iVector& point);
     // "auto key" while playback runs.
-    static int32_t HoverSwap(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t HoverSwap(CElement* self, const C2iVector& point);
     static int32_t HoverTrack(CElement* self, const C2iVector& point);
     static int32_t HoverRollOver(CElement* self, const C2iVector& point);
     // The element's overlay: the opacity its lit looks are drawn at over its plain look.
@@ -288,7 +289,7 @@ private:
     // The stepping of "," and ".": frames of the step unit.
     int32_t StepFrames_() const;
     int32_t StepBy_(int32_t frames);
-    int32_t ScrubMove_(int32_t dx);
+    [[nodiscard]] int32_t ScrubMove_(int32_t dx);
     int32_t DurationMove_(int32_t dx);
     // The guide drag of a range side after a press.
     void DragRangeSide_(bool startSide, const C2iVector& pressed);
@@ -302,8 +303,8 @@ private:
     C3dCamera* MainCamera_() const;
     bool ThroughMainCamera_() const;
     // The routing of the two pages' buttons; the base handler's answer for other names.
-    int32_t HandleSelectionPagePress_(const CUIMessage& message);
-    int32_t HandleTimePagePress_(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleSelectionPagePress_(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleTimePagePress_(const CUIMessage& message);
     // "preview button": tracks the press; a click shows the movie preview, or ends the one shown.
     int32_t PreviewButtonPressed_(const CUIMessage& message);
     // The common finish of a time jump, and the notice to the other palettes.
@@ -311,9 +312,9 @@ private:
     void NotifyTimeChanged_();
     // The key time search of the previous- and next-key commands.
     double FindKeyTime_(bool before) const;
-    int32_t GoToKey_(bool before);
-    int32_t StepWhileHeld_(bool back);
-    int32_t GoToEnd_(bool end, bool fromKey);
+    [[nodiscard]] int32_t GoToKey_(bool before);
+    [[nodiscard]] int32_t StepWhileHeld_(bool back);
+    [[nodiscard]] int32_t GoToEnd_(bool end, bool fromKey);
     // After playback: the hover look of "play" again, and a click waiting over "auto key" taken.
     void AfterPlayback_();
     // The menu of that number from the palette's resources (null with code when it cannot be made).
@@ -322,13 +323,13 @@ private:
         CMenu*& chosen, int32_t& position);
     // Deletes every key submenu and empties both tables.
     void ClearKeyMenus_();
-    int32_t HandleKeyPopup_(const C2iVector& point, const char* name, bool deleting);
+    [[nodiscard]] int32_t HandleKeyPopup_(const C2iVector& point, const char* name, bool deleting);
     // A key popup tracked: the item of the submenu chosen in (null for none), the position and
     // the command there.
     C3dAnimBase* TrackKeyPopup_(CMenu* popup, const C2iVector& point, int32_t& position, uint32_t& track);
     // The track submenus of both popups: the named tracks first to last, or with keyed those whose
     // timeline has a key at the current time (all: every existing timeline).
-    int32_t AttachTracks_(
+    [[nodiscard]] int32_t AttachTracks_(
         CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last, bool keyed, bool all);
     // The element of that name in a container lit while its popup is open; its former opacity.
     float LightElement_(CElement* container, const char* name, CElement*& element);
@@ -402,6 +403,6 @@ CElement* LitMemoryDot();
 void SetLitMemoryDot(CElement* element);
 // A popup's choice of an object: selected alone, or with Shift (held now or at the press) added
 // to or removed from the selection. 0.
-int32_t ToggleObjectSelection(C3dObject* object, bool shiftAtPress);
+[[nodiscard]] int32_t ToggleObjectSelection(C3dObject* object, bool shiftAtPress);
 // The command of the item at a 0-based position; 0 past the end or without a menu.
 uint32_t MenuItemCommand(CMenu* menu, uint32_t position);

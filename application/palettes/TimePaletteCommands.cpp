@@ -208,7 +208,7 @@ int32_t CTimePalette::GoToEnd_(bool end, bool fromKey)
         return code;
     const double to = end ? (fromKey ? clock->RangeEndTime() : clock->Duration())
                           : (fromKey ? clock->RangeStartTime() : 0.0);
-    static_cast<void>(clock->SetCurrentTime(&to, false));
+    clock->SetCurrentTime(&to, false);
     const int32_t code = ShowNewTime_();
     PutOutMemoryDot();
     PlaybackOff();
@@ -367,7 +367,7 @@ int32_t CTimePalette::Play()
     // 2.
     if (clock->CurrentTime() < clock->RangeStartTime() || clock->CurrentTime() > clock->RangeEndTime()) {
         const double start = clock->RangeStartTime();
-        static_cast<void>(clock->SetCurrentTime(&start, false));
+        clock->SetCurrentTime(&start, false);
     }
     // 3. The movie preview plays its frames.
     if (window->MoviePreviewShown()) {
@@ -407,7 +407,7 @@ int32_t CTimePalette::Play()
     window->SetTimeChanging(true);
     if (clock->PlayMode() == 0 && !clock->StepFrame()) {
         const double start = clock->RangeStartTime();
-        static_cast<void>(clock->SetCurrentTime(&start, false));
+        clock->SetCurrentTime(&start, false);
     }
     PlaybackOn();
     const uint32_t interval = 1000u / uint32_t(std::trunc(std::max(clock->FrameRate(), 1.0)));
@@ -550,7 +550,7 @@ int32_t CTimePalette::UseMemoryDot(uint32_t index, int32_t action)
     case kGoToDot: {
         const CAutoKeyOn hold(clock);
         const double to = clock->Mark(index);
-        static_cast<void>(clock->SetCurrentTime(&to, false));
+        clock->SetCurrentTime(&to, false);
         clock->SetMarkIndex(int32_t(index));
         FollowCurrentTime_(true);
         ShowCurrentTimeText_(true);
@@ -583,23 +583,20 @@ int32_t CTimePalette::ShowTimeOptionsMenu(const C2iVector& point)
         SetOverlay(m_pTimeOptions, former, true);
         return code;
     }
-    static_cast<void>(display->CheckItem(1, clock->DisplayMode() == 0, CMenu::EMarks::kNativeAndScrolling));
-    static_cast<void>(display->CheckItem(2, clock->DisplayMode() == 1, CMenu::EMarks::kNativeAndScrolling));
+    display->CheckItem(1, clock->DisplayMode() == 0, CMenu::EMarks::kNativeAndScrolling);
+    display->CheckItem(2, clock->DisplayMode() == 1, CMenu::EMarks::kNativeAndScrolling);
     for (int32_t mode = 0; mode < 3; ++mode)
-        static_cast<void>(
-            modes->CheckItem(mode + 1, clock->PlayMode() == mode, CMenu::EMarks::kNativeAndScrolling));
-    static_cast<void>(steps->CheckItem(clock->DefaultStepUnit(), true, CMenu::EMarks::kNativeAndScrolling));
+        modes->CheckItem(mode + 1, clock->PlayMode() == mode, CMenu::EMarks::kNativeAndScrolling);
+    steps->CheckItem(clock->DefaultStepUnit(), true, CMenu::EMarks::kNativeAndScrolling);
     if (clock->AutoKey())
-        static_cast<void>(popup->CheckItem(
-            popup->ItemPosition(FourCharCode("akey")), true, CMenu::EMarks::kNativeAndScrolling));
+        popup->CheckItem(popup->ItemPosition(FourCharCode("akey")), true, CMenu::EMarks::kNativeAndScrolling);
     const struct {
         uint32_t holder;
         CMenu* submenu;
     } holders[] = {{FourCharCode("tick"), steps.get()}, {FourCharCode("pmod"), modes.get()},
         {FourCharCode("tdis"), display.get()}};
     for (const auto& h : holders)
-        static_cast<void>(
-            popup->ScrollingMenu().AttachSubmenu(popup->ItemPosition(h.holder), &h.submenu->ScrollingMenu()));
+        popup->ScrollingMenu().AttachSubmenu(popup->ItemPosition(h.holder), &h.submenu->ScrollingMenu());
     CMenu* const submenus[] = {steps.get(), modes.get(), display.get()};
     CMenu* chosen = nullptr;
     int32_t position = 0;

@@ -220,7 +220,7 @@ int32_t CTimePalette::SnapToStep(double tolerance)
     double correction = 0;
     const double snapped = NearestStep(t, step, correction);
     if (correction != 0 && std::fabs(correction) - tolerance < kTiny)
-        static_cast<void>(clock->SetCurrentTime(&snapped, false));
+        clock->SetCurrentTime(&snapped, false);
     FollowCurrentTime_(true);
     ShowCurrentTimeText_(true);
     return kErrNone;
@@ -237,9 +237,9 @@ int32_t CTimePalette::ScrubMove_(int32_t dx)
     if (m_dDragTime < 0)
         m_dDragTime = 0;
     const double tolerance = clock->TimeStep(0) * double(m_fSecondsPerPixel) * 80;
-    static_cast<void>(clock->SetCurrentTime(&m_dDragTime, false));
+    clock->SetCurrentTime(&m_dDragTime, false);
     if (!keys.shift) {
-        static_cast<void>(SnapToStep(tolerance));
+        SnapToStep(tolerance);
     } else {
         FollowCurrentTime_(true);
         ShowCurrentTimeText_(true);
@@ -269,14 +269,14 @@ int32_t CTimePalette::ZoomGuide(int32_t dx)
     int32_t result = kUITaken;
     const double now = clock->CurrentTime();
     if (now < m_dScrollTime) {
-        static_cast<void>(clock->SetCurrentTime(&m_dScrollTime, false));
+        clock->SetCurrentTime(&m_dScrollTime, false);
         FollowCurrentTime_(false);
         bool changed = false;
         if (const int32_t code = window->Document().EvaluateAt(changed); code != kErrNone)
             result = code;
     } else if (now > m_dScrollTime + m_dVisibleSpan) {
         const double end = m_dScrollTime + m_dVisibleSpan;
-        static_cast<void>(clock->SetCurrentTime(&end, false));
+        clock->SetCurrentTime(&end, false);
         FollowCurrentTime_(false);
         if (const int32_t code = ShowCurrentTime(); code != kErrNone)
             result = code;
@@ -514,7 +514,7 @@ int32_t CTimePalette::LayoutGuide()
                 static_cast<void>(m_pTickerMark->SetImUseAlpha(1, 0));
             }
         } else if (image->UnitsPerRow() != uint32_t(width) || image->TotalRows() != uint32_t(height)) {
-            static_cast<void>(image->Resize(uint32_t(width), uint32_t(height), 0, false, false));
+            image->Resize(uint32_t(width), uint32_t(height), 0, false, false);
             static_cast<void>(m_pTickerMark->ImChanged(1, 1, 0));
         }
     }

@@ -247,7 +247,7 @@ int32_t CTimePalette::AttachTracks_(
                                      : ETrackItems::kKeyAt;
     static_cast<void>(AppendTrackItems(*submenu, *item, first, last, which, clock->CurrentScaledTime()));
     // 5.
-    static_cast<void>(popup->ScrollingMenu().AttachSubmenu(index + 1, &submenu->ScrollingMenu()));
+    popup->ScrollingMenu().AttachSubmenu(index + 1, &submenu->ScrollingMenu());
     return kErrNone;
 }
 
@@ -303,7 +303,7 @@ int32_t CTimePalette::TrackAddKeyMenu(CMenu* popup, const C2iVector& point)
         static_cast<void>(UpdateKeyIndicator());
         static_cast<void>(ArrangeElements(true));
     }
-    static_cast<void>(ToFront());
+    ToFront();
     return kErrCancelled;
 }
 
@@ -332,7 +332,7 @@ int32_t CTimePalette::BuildDeleteKeyMenu(CMenu* popup, bool shiftAtPress)
         if (offered)
             static_cast<void>(AttachKeyedTrackSubmenu(popup, i, item, shiftAtPress));
         else
-            static_cast<void>(popup->EnableItem(uint32_t(i + 1), false));
+            popup->EnableItem(uint32_t(i + 1), false);
     }
     return AppendObjects(popup, listed, [&](int32_t index, C3dObject* object) {
         static_cast<void>(AttachKeyedTrackSubmenu(popup, index, object, shiftAtPress));
@@ -367,7 +367,7 @@ int32_t CTimePalette::TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, b
                     if (code != kErrNone)
                         return code;
                     if (timeline->KeyCount() == 0)
-                        static_cast<void>(list.DeleteTimeline(list.IndexOf(timeline)));
+                        list.DeleteTimeline(list.IndexOf(timeline));
                     removed = true;
                 }
             }
@@ -383,7 +383,7 @@ int32_t CTimePalette::TrackDeleteKeyMenu(CMenu* popup, const C2iVector& point, b
             result = kErrNone;
         }
     }
-    static_cast<void>(ToFront());
+    ToFront();
     return result;
 }
 
@@ -411,7 +411,7 @@ int32_t CTimePalette::DeleteKeysAtCurrentTime()
         if (CMaterialComposer* lab = CMaterialComposer::Instance())
             if (const int32_t code = lab->DeleteAllAnimation(); code != kErrNone)
                 return code;
-        static_cast<void>(document.UndoRing().Clear());
+        document.UndoRing().Clear();
         if (CAppl* appl = CAppl::Appl())
             appl->NotifyError(kAllKeysDeleted);
         window->SetChanged(CDocWindow::kRedoScene);
@@ -490,7 +490,7 @@ int32_t CTimePalette::TrackPreviewButton(const C2iVector& point, bool waitForCli
     const auto check = [&](uint32_t command, bool on) {
         const int32_t at = menu->ItemPosition(command);
         if (at > 0)
-            static_cast<void>(menu->CheckItem(at, on, CMenu::EMarks::kNativeAndScrolling));
+            menu->CheckItem(at, on, CMenu::EMarks::kNativeAndScrolling);
     };
     check(FourCharCode("stry"), (w & kPreviewStory) != 0 && !shown);
     check(FourCharCode("frmb"), (w & kPreviewFrameBorder) != 0);
@@ -500,7 +500,7 @@ int32_t CTimePalette::TrackPreviewButton(const C2iVector& point, bool waitForCli
     check(FourCharCode("lins"), (w & kPreviewLines) != 0);
     check(FourCharCode("pags"), (w & kPreviewLines) == 0 && (w & kPreviewPages) != 0);
     if (shown)
-        static_cast<void>(menu->EnableItem(FourCharCode("stry"), false));
+        menu->EnableItem(FourCharCode("stry"), false);
     // 4. The groups by position: 'autp' and 'lins' begin the second and third.
     CMenu* chosen = nullptr;
     int32_t position = 0;

@@ -230,7 +230,7 @@ int32_t CTimePalette::DrawTickMarks(bool invalidate)
     if (clock == nullptr || image == nullptr)
         return kErrNone;
     const float step = float(clock->TimeStep(0) / double(m_fSecondsPerPixel));
-    static_cast<void>(image->SetIVs(kClearedTicks));
+    image->SetIVs(kClearedTicks);
     int32_t result = kErrNone;
     if (step >= 3) {
         const float offset = float(std::fmod(m_dScrollTime / double(m_fSecondsPerPixel), double(step)));
@@ -272,7 +272,7 @@ int32_t CTimePalette::UpdateKeyIndicator(const SKeyIndicator& indicator)
             return false;
         found = true;
         if (snap)
-            static_cast<void>(tracks.NearestKeyTimeInRange(t, first, last, k));
+            tracks.NearestKeyTimeInRange(t, first, last, k);
         return true;
     };
     C3dObjectTable& selected = document.SelectedList();
@@ -281,19 +281,19 @@ int32_t CTimePalette::UpdateKeyIndicator(const SKeyIndicator& indicator)
             const C3dObject* object = selected[i];
             if (object == nullptr)
                 continue;
-            static_cast<void>(test(object, 0, 6));
+            test(object, 0, 6);
             if (found)
                 continue;
             const uint32_t kind = object->ClassTag();
             if (object->IsCamera() && object == MainCamera_()) {
-                static_cast<void>(test(object, 7, 7));
+                test(object, 7, 7);
             } else if (kind == kClassTorus) {
-                static_cast<void>(test(object, 7, 8));
+                test(object, 7, 8);
             } else if (kind == kClassHeightField) {
                 if (!test(object, 8, 8))
-                    static_cast<void>(test(object, 10, 11));
+                    test(object, 10, 11);
             } else if (kind == C3dObject::kClassPath) {
-                static_cast<void>(test(object, 7, 7));
+                test(object, 7, 7);
             }
         }
     } else {
@@ -304,7 +304,7 @@ int32_t CTimePalette::UpdateKeyIndicator(const SKeyIndicator& indicator)
             found = true;
             fromCamera = true;
             if (snap)
-                static_cast<void>(camera->Timelines().NearestKeyTime(t, k));
+                camera->Timelines().NearestKeyTime(t, k);
         }
         const C3dAnimBase* sky = document.Sky();
         const C3dAnimBase* sun = document.Sun();
@@ -314,7 +314,7 @@ int32_t CTimePalette::UpdateKeyIndicator(const SKeyIndicator& indicator)
         if (second != nullptr) {
             found = true;
             if (snap && !fromCamera)
-                static_cast<void>(second->Timelines().NearestKeyTime(t, k));
+                second->Timelines().NearestKeyTime(t, k);
         }
     }
     if (!found) {
@@ -370,7 +370,7 @@ int32_t CTimePalette::Refresh(const STimeRefresh& refresh)
             static_cast<void>(root->Invalidated(1));
         } else {
             root->SetMustRender(1);
-            static_cast<void>(Repaint(nullptr));
+            Repaint(nullptr);
         }
     }
     return kErrNone;
@@ -572,16 +572,16 @@ int32_t CTimePalette::ScrubberPress(
     C2iVector last = press;
     while (appl->TrackMouseDown(at) != 0) {
         if (first) {
-            static_cast<void>(send(CUIMessage::kDragBegin, press, point, 0));
+            send(CUIMessage::kDragBegin, press, point, 0);
             first = false;
         }
         if (at.x == last.x)
-            static_cast<void>(send(CUIMessage::kDragStep, C2iVector(), C2iVector(), 0));
+            send(CUIMessage::kDragStep, C2iVector(), C2iVector(), 0);
         else
-            static_cast<void>(send(CUIMessage::kDragStep, C2iVector(), C2iVector(at.x - last.x, 0), 0));
+            send(CUIMessage::kDragStep, C2iVector(), C2iVector(at.x - last.x, 0), 0);
         last = at;
     }
-    static_cast<void>(send(CUIMessage::kDragEnd, press, point, 1));
+    send(CUIMessage::kDragEnd, press, point, 1);
     const C2iVector placed = self->LocalToPelixDesktop(point);
     MovePointerTo(placed.x, placed.y);
     if (!hidden)

@@ -133,7 +133,7 @@ bool ReleasedAsClick()
     return false;
 }
 
-int32_t SelectKind(CDocWindow* window, uint32_t family, uint32_t kind, bool stones)
+[[nodiscard]] int32_t SelectKind(CDocWindow* window, uint32_t family, uint32_t kind, bool stones)
 {
     if (window == nullptr)
         return 1;
@@ -277,8 +277,8 @@ int32_t CTimePalette::FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects
         if (!menu->AppendItem(entry.item))
             return kErrMemory;
         if (entry.object->IsValid())
-            static_cast<void>(menu->CheckItem(
-                int32_t(menu->Count()), entry.object->IsSelected(), CMenu::EMarks::kNativeAndScrolling));
+            menu->CheckItem(
+                int32_t(menu->Count()), entry.object->IsSelected(), CMenu::EMarks::kNativeAndScrolling);
     }
     return kErrNone;
 }
@@ -306,7 +306,7 @@ int32_t CTimePalette::TrackKindMenu(CMenu* menu, const std::vector<C3dObject*>& 
     if (object == nullptr)
         return kErrCancelled;
     static_cast<void>(ToggleObjectSelection(object, shift));
-    static_cast<void>(ToFront());
+    ToFront();
     return kErrNone;
 }
 
@@ -357,18 +357,16 @@ int32_t CTimePalette::ShowSelectionOptionsMenu(const C2iVector& point)
         if (!sub.menu)
             return finish(code);
         if (FillKindMenu(sub.menu.get(), sub.objects, kObject, sub.kind, true, false) != kErrNone)
-            static_cast<void>(menu->EnableItem(sub.holder, false));
+            menu->EnableItem(sub.holder, false);
         else
-            static_cast<void>(menu->ScrollingMenu().AttachSubmenu(
-                menu->ItemPosition(sub.holder), &sub.menu->ScrollingMenu()));
+            menu->ScrollingMenu().AttachSubmenu(menu->ItemPosition(sub.holder), &sub.menu->ScrollingMenu());
     }
     C3dCamera* camera = MainCamera_();
     const bool throughCamera = ThroughMainCamera_();
     if (throughCamera)
-        static_cast<void>(menu->EnableItem(FourCharCode("scam"), false));
+        menu->EnableItem(FourCharCode("scam"), false);
     if (m_bObjectStepping != 0)
-        static_cast<void>(menu->CheckItem(
-            menu->ItemPosition(FourCharCode("avcr")), true, CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(menu->ItemPosition(FourCharCode("avcr")), true, CMenu::EMarks::kNativeAndScrolling);
     CMenu* const submenus[] = {subs[0].menu.get(), subs[1].menu.get(), subs[2].menu.get()};
     CMenu* chosen = nullptr;
     int32_t position = 0;
@@ -394,9 +392,9 @@ int32_t CTimePalette::ShowSelectionOptionsMenu(const C2iVector& point)
         return finish(window->SelectAll());
     if (command == FourCharCode("scam") && camera != nullptr && !throughCamera) {
         camera->SetShown(true);
-        static_cast<void>(camera->SetFlags3(CSelection::kCameraDisplayFlag, true));
+        camera->SetFlags3(CSelection::kCameraDisplayFlag, true);
         camera->SetFlags(kCameraHidden, false);
-        static_cast<void>(camera->SetFlags2(kCameraHidden2, false));
+        camera->SetFlags2(kCameraHidden2, false);
         return finish(ToggleObjectSelection(camera, shift));
     }
     if (command == FourCharCode("sinv"))
@@ -426,7 +424,7 @@ int32_t CTimePalette::ShowFamiliesMenu(const C2iVector& point)
         }
     }
     SetOverlay(m_pSelFamilies, former, true);
-    static_cast<void>(ToFront());
+    ToFront();
     return result;
 }
 
@@ -461,7 +459,7 @@ int32_t CTimePalette::BuildFamilyMenu()
     if (control)
         std::stable_sort(items.begin(), items.end(),
             [](const CCoMenuItem& a, const CCoMenuItem& b) { return CompareCoItemTexts(a, b) < 0; });
-    static_cast<void>(m_pFamilyMenu->RemoveAllItems());
+    m_pFamilyMenu->RemoveAllItems();
     for (const CCoMenuItem& item : items)
         if (!m_pFamilyMenu->AppendItem(item))
             return kErrMemory;

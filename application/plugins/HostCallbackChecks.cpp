@@ -69,7 +69,7 @@ int32_t TableObject(CDocWindow& window, uint32_t index, C3dObject*& object)
     if (!table.Hold())
         return QV_RESULT_MEMORY;
     object = static_cast<C3dObject*>(table.Entries()[index]);
-    static_cast<void>(table.Release());
+    table.Release();
     return QV_RESULT_OK;
 }
 

@@ -269,7 +269,7 @@ int32_t EndImport(void* document, const char* groupName, uint8_t fit, void** out
         return QV_RESULT_FAILED;
     if (added) {
         window->Document().Clock().ExtendDurationToCurrentTime();
-        static_cast<void>(window->PostAddedKey());
+        window->PostAddedKey();
     }
     return QV_RESULT_OK;
 }

@@ -226,7 +226,7 @@ int32_t MakeMesh(CDocWindow& window, C3dObject*& out)
 }
 
 // The name as it stands when no other object of the table has it, else made unique.
-int32_t NameUniquely(CDocWindow& window, C3dObject& object, const char* name)
+[[nodiscard]] int32_t NameUniquely(CDocWindow& window, C3dObject& object, const char* name)
 {
     for (int32_t i = 0; uint32_t(i) < window.Document().ObjectTable().Count(); ++i) {
         C3dObject* entry = nullptr;

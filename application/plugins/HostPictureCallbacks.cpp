@@ -173,7 +173,7 @@ void Unlock(C3dCImage* picture)
     if (at == s_locked.end())
         return;
     s_locked.erase(at);
-    static_cast<void>(picture->Release(true));
+    picture->Release(true);
 }
 
 extern "C" {

@@ -22,7 +22,7 @@ const char* MapExtension(const QVMapDescriptor& map, char (&out)[QV_FORMAT_EXTEN
 bool IsListPicture(const void* handle);
 // Slot 149: every descriptor's picture (and the height map's) released and deleted; 10019 without
 // descriptors.
-int32_t ReleaseMapPictures(QVMapDescriptor* maps, QVMapDescriptor* heightMap);
+[[nodiscard]] int32_t ReleaseMapPictures(QVMapDescriptor* maps, QVMapDescriptor* heightMap);
 // A new picture of the global list with a copy of image's pixels, made opaque when no probed pixel
 // has alpha; 10002 when it cannot be made.
 [[nodiscard]] int32_t AddListPicture(CImage& image, const char* name, C3dCImage*& out);

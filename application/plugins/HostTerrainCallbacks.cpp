@@ -147,7 +147,7 @@ int32_t UnlockTerrainElevations(void* document, void* handle)
         return QV_RESULT_STATUS;
     // The holder's release clears the terrain's pointers when this was the last hold.
     const C3dHeightField::CMemHolder hold(*terrain, true);
-    static_cast<void>(block->Release(true));
+    block->Release(true);
     return QV_RESULT_OK;
 }
 

@@ -159,7 +159,7 @@ int32_t ChooseImageFileType(char* label, char* extension, int32_t* option)
         return QV_RESULT_STATUS;
     C2iVector at;
     if (CAppl* appl = CAppl::Appl(); appl != nullptr)
-        static_cast<void>(appl->TrackMouseDown(at));
+        appl->TrackMouseDown(at);
     const intptr_t host = window != nullptr ? window->DestWindow() : 0;
     if (window != nullptr)
         at = window->LocalToPelixDesktop(at);

@@ -30,7 +30,7 @@ inline constexpr uint32_t kFormatTableAtMost = 4096;
 int32_t UnloadPlugins();
 // Empties the format table and closes and frees every loaded library, last first; the plug-ins stay
 // and load again on use. 15 without a plug-in table.
-int32_t UnloadPluginLibraries();
+[[nodiscard]] int32_t UnloadPluginLibraries();
 
 // The plug-in table (growth 8, room for 0), the host callback block and the format table; the lock is
 // held from here until UnloadPlugins. 9 (nothing made) when one cannot be made, 15 when they exist.
@@ -47,7 +47,7 @@ int32_t UnloadPluginLibraries();
 // the count, 6 when the entry names no plug-in of the table.
 [[nodiscard]] int32_t CallPluginEntry(int32_t selector, void* record, uint32_t formatIndex, bool second);
 // Empties the format table; 15 without one.
-int32_t ClearPluginFormats();
+[[nodiscard]] int32_t ClearPluginFormats();
 // Adds the formats whose plug-in answers 10001 to selector for the record (its formatIndex set to each
 // format's index in turn); with a collecting plug-in's handle in the record, its name is added to each
 // description and both plug-ins are entered. 15 without tables; -43 when a table is left empty.
@@ -55,7 +55,7 @@ int32_t ClearPluginFormats();
 // Calls every loaded plug-in, last first, with selector and record, ignoring the results; with mark,
 // the record's handle is the called plug-in's during each call and it and its index are 0 afterwards.
 // 15 without a plug-in table, 16 for mark without a record.
-int32_t BroadcastToPlugins(QVIOHeader* record, int32_t selector, bool mark);
+[[nodiscard]] int32_t BroadcastToPlugins(QVIOHeader* record, int32_t selector, bool mark);
 // Sorts the format table by description (case ignored), so that a filter's position is its table
 // index, and writes the file-dialog filter list: with withAll first "All formats" (item 0 of "plugin
 // text") and every extension; then each entry's description and "*" plus extension; each text ends
@@ -69,7 +69,7 @@ int32_t BroadcastToPlugins(QVIOHeader* record, int32_t selector, bool mark);
 // table, 15 without one.
 [[nodiscard]] int32_t FindPluginFormatByExtension(const char* extension, uint32_t& index);
 // Slot 202 of the host callback block: function, or DefaultProgressCallback for null. 15 without a block.
-int32_t SetPluginProgressCallback(QVProgressCallback function);
+[[nodiscard]] int32_t SetPluginProgressCallback(QVProgressCallback function);
 // Loads every plug-in and enters one format entry per plug-in named "name (A.B.C.D)", sorted, then
 // appends each with a line feed to text, or "No plug-ins available!" and a line feed without any.
 // The last plug-in's load or name result, a refusal (24) reported as 0; 15 without tables.

@@ -316,7 +316,7 @@ int32_t ImportWithPlugins(CDocWindow* window, const char* folder)
         static_cast<void>(UnloadPluginLibraries());
     }
     if (ours)
-        static_cast<void>(UnloadPlugins());
+        UnloadPlugins();
     if (window != nullptr)
         window->SetFlags(window->Flags() | live);
     return r;
@@ -329,7 +329,7 @@ int32_t LoadForOperation(const char* folder, const char* extension)
 {
     const int32_t r = LoadPlugins(folder, extension);
     if (r != kErrNone && r != kErrStatus)
-        static_cast<void>(UnloadPlugins());
+        UnloadPlugins();
     return r;
 }
 
@@ -401,7 +401,7 @@ int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder, C3
         LoadPrintText(14, "Exporting object as ", title, sizeof title);
         r = ExportObjectPart(*record, title, true, true);
     }
-    static_cast<void>(UnloadPlugins());
+    UnloadPlugins();
     return r;
 }
 
@@ -437,7 +437,7 @@ int32_t ExportMeshesWithPlugins(uint32_t parts, const FPluginMeshPart& fill, con
         record->parts = int32_t(parts);
         r = ExportObjectPart(*record, "Exporting mesh as ", part == 0, part + 1 == parts);
     }
-    static_cast<void>(UnloadPlugins());
+    UnloadPlugins();
     return r;
 }
 
@@ -463,7 +463,7 @@ int32_t ExportImageWithPlugins(
     r = PluginChooseFile(&record->header, title, true, true);
     if (r == kErrCancelled || r == kErrSilent27) {
         CloseOperation();
-        static_cast<void>(UnloadPlugins());
+        UnloadPlugins();
         return kErrNone;
     }
     PumpPaint();
@@ -496,6 +496,6 @@ int32_t ExportImageWithPlugins(
     const int32_t finished = PluginFinish(&record->header, true, r == kErrNone);
     if (r == kErrNone)
         r = finished;
-    static_cast<void>(UnloadPlugins());
+    UnloadPlugins();
     return r;
 }

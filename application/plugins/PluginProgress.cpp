@@ -128,10 +128,10 @@ void ShowPluginProgressDescription(const char* title, const char* formatName)
 void ShowPluginProgress(bool modal)
 {
     // A terrain's long jobs report to the display while it is shown.
-    static_cast<void>(CTelmo3dHeightField::InstallProgressDisplay(&TerrainProgress));
+    CTelmo3dHeightField::InstallProgressDisplay(&TerrainProgress);
     if (state_.dialog != nullptr && state_.dialog->EnsureSetUp() == kErrNone) {
-        static_cast<void>(state_.dialog->Show(true));
-        static_cast<void>(state_.dialog->ToFront());
+        state_.dialog->Show(true);
+        state_.dialog->ToFront();
         state_.dialog->UpdateNow();
         if (modal)
             state_.dialog->EnterModality(0);
@@ -144,7 +144,7 @@ void HidePluginProgress(bool modal)
     if (state_.dialog != nullptr) {
         if (modal && state_.shown)
             static_cast<void>(state_.dialog->LeaveModality());
-        static_cast<void>(state_.dialog->Hide());
+        state_.dialog->Hide();
     }
     if (modal)
         state_.shown = false;

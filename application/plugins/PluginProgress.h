@@ -14,7 +14,7 @@ class CUICmFunction;
 // when it is not valid, 15 when one exists.
 [[nodiscard]] int32_t CreateIOProgress(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
 // At the end; 0.
-int32_t DeleteIOProgress();
+[[nodiscard]] int32_t DeleteIOProgress();
 // The dialog, or null outside CreateIOProgress and DeleteIOProgress.
 CIOProgress* IOProgressDialog();
 // Whether the display is shown for an operation.
@@ -39,4 +39,4 @@ extern "C" int32_t UpdatePluginProgress(const char* text, int32_t done, int32_t 
 // Takes the waiting window messages: paint and other window messages are dispatched, a key-down of
 // Escape ends with 24, a press on the dialog is dispatched and ends with 24 when it closed the
 // dialog, every other key and mouse message is dropped. 0 when the queue is empty.
-int32_t PumpProgressMessages();
+[[nodiscard]] int32_t PumpProgressMessages();

@@ -150,7 +150,7 @@ void CQVPlugin::RemoveRegistration(const CCBReg& registration)
 {
     for (uint32_t i = 0; i < m_registrations.Count(); ++i)
         if (SameRegistration(m_registrations[i], registration)) {
-            static_cast<void>(m_registrations.RemoveAt(i));
+            m_registrations.RemoveAt(i);
             break;
         }
     if (m_registrations.Count() == 0)
@@ -177,7 +177,7 @@ int32_t CQVPlugin::DispatchMessage(const CUIMessage& message) const
 void CQVPlugin::Unsubscribe_()
 {
     if (m_subscribed && m_function != nullptr)
-        static_cast<void>(m_function->RemoveTarget(intptr_t(this)));
+        m_function->RemoveTarget(intptr_t(this));
     m_subscribed = false;
 }
 

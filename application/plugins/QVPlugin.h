@@ -76,7 +76,7 @@ public:
     const CCBReg& RegistrationAt(uint32_t index) const { return m_registrations[index]; }
     // The handlers of the matching registrations in table order; the first answer other than 0
     // (as a program code) ends the run and is the answer.
-    int32_t DispatchMessage(const CUIMessage& message) const;
+    [[nodiscard]] int32_t DispatchMessage(const CUIMessage& message) const;
 
 private:
     // The entry name of the library's kind, by its extension (case counts); null for none.

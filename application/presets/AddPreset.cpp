@@ -51,8 +51,8 @@ int32_t CAddPreset::CreateField_(CElement* element, int32_t length, bool multiLi
     const CTextEditCreation creation(DestWindow(), element->Location(), length, 0, 8, 0, multiLine ? 1 : 0);
     if (const int32_t r = m_edits.CreateEdit(creation, edit); r != kErrNone)
         return r;
-    static_cast<void>(element->SetUserData(CExObject::kUser2, intptr_t(this)));
-    static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
+    element->SetUserData(CExObject::kUser2, intptr_t(this));
+    element->SetUserData(CExObject::kUser3, intptr_t(edit));
     edit->SetMaxLength(length);
     edit->m_notify = &CAddPreset::EditKey_;
     edit->m_notifyDatum = element;
@@ -102,7 +102,7 @@ void CAddPreset::UnsubscribeHeartbeat_()
     for (uint32_t i = 0; list && i < list->Count(); ++i) {
         const CCFEntry& entry = (*list)[i];
         if (entry.Identity() == intptr_t(this) && entry.Procedure() == &CAddPreset::OnHeartbeat_) {
-            static_cast<void>(list->RemoveAt(i));
+            list->RemoveAt(i);
             break;
         }
     }
@@ -137,7 +137,7 @@ bool CAddPreset::Repaint(const CiRect* rect)
     if (!Visible())
         return true;
     const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_edits.Redraw(rect));
+    m_edits.Redraw(rect);
     return painted;
 }
 
@@ -153,10 +153,10 @@ void CAddPreset::Focus_(CTextEdit* edit)
 {
     for (CTextEdit* other : {m_nameEdit, m_descriptionEdit})
         if (other && other != edit)
-            static_cast<void>(other->Activate(false));
+            other->Activate(false);
     if (!edit)
         return;
-    static_cast<void>(edit->Activate(true));
+    edit->Activate(true);
     edit->SetSelection(0, kSelectAll);
 }
 
@@ -166,7 +166,7 @@ bool CAddPreset::SetName(const char* name)
         Focus_(m_nameEdit);
         m_nameEdit->SetText(name ? name : "");
         m_nameEdit->SetSelection(0, kSelectAll);
-        static_cast<void>(m_edits.Redraw(nullptr));
+        m_edits.Redraw(nullptr);
     }
     if (m_descriptionEdit)
         m_descriptionEdit->SetText("");
@@ -184,8 +184,8 @@ bool CAddPreset::SetTexts(const char* name, const char* description)
 
 bool CAddPreset::GetDescription(CPresetDescription& description)
 {
-    static_cast<void>(description.SetName(m_nameEdit ? m_nameEdit->Text() : ""));
-    static_cast<void>(description.SetDescription(m_descriptionEdit ? m_descriptionEdit->Text() : ""));
+    description.SetName(m_nameEdit ? m_nameEdit->Text() : "");
+    description.SetDescription(m_descriptionEdit ? m_descriptionEdit->Text() : "");
     return true;
 }
 
@@ -223,7 +223,7 @@ int32_t CAddPreset::HandleUIMessage(const CUIMessage& message)
         return kUITaken;
     }
     if (IsOwnCommand(message, kTree, "ok") || IsOwnCommand(message, kTree, "cancel")) {
-        static_cast<void>(SetPreview(nullptr));
+        SetPreview(nullptr);
         static_cast<void>(LeaveModality());
         static_cast<void>(m_edits.HideAll());
         Hide();
@@ -240,7 +240,7 @@ int32_t CAddPreset::EditClick_(CElement* self, CElement*& hit, const C2iVector&,
         return kErrNone;
     if (!edit->HasFocus())
         dialog->Focus_(edit);
-    static_cast<void>(edit->HandleClick(dialog->PelixDesktopToLocal(data.PointerLoc()), data.ShiftWasDown()));
+    edit->HandleClick(dialog->PelixDesktopToLocal(data.PointerLoc()), data.ShiftWasDown());
     hit = self;
     return kErrNone;
 }
@@ -257,7 +257,7 @@ int32_t CAddPreset::EditKey_(CElement* self, CElement*& hit, CPlatformData& data
         hit = self;
         return kErrNone;
     }
-    static_cast<void>(edit->ClampToRange(data.CharCode()));
+    edit->ClampToRange(data.CharCode());
     return kErrNone;
 }
 

@@ -30,10 +30,10 @@ public:
 
     // The tree, its buttons, the preview and the two fields; the first failure (13 when the
     // heartbeat subscription is refused).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Hidden: 0. "ok" and "cancel" close the dialog and answer 0, so the broadcast goes on to the
     // palettes; a drag on the preview turns it when allowed (26); "add preset" from anywhere opens.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // Hidden: 1. Otherwise the canvas, then the fields that meet the rectangle.
     bool Repaint(const CiRect* rect) override;
     // Modal, the name field active with its text selected.
@@ -44,7 +44,7 @@ public:
     bool SetName(const char* name);
     bool SetTexts(const char* name, const char* description);
     // Both fields into the record. True.
-    bool GetDescription(CPresetDescription& description);
+    [[nodiscard]] bool GetDescription(CPresetDescription& description);
 
     CTextEdit* NameEdit() const { return m_nameEdit; }
     CTextEdit* DescriptionEdit() const { return m_descriptionEdit; }
@@ -67,7 +67,7 @@ private:
     void Opening_();
     bool SubscribeHeartbeat_();
     void UnsubscribeHeartbeat_();
-    int32_t CreateField_(CElement* element, int32_t length, bool multiLine, CTextEdit*& edit);
+    [[nodiscard]] int32_t CreateField_(CElement* element, int32_t length, bool multiLine, CTextEdit*& edit);
 
     CPreviewObject* m_preview = nullptr;
     CiRect m_previewRect;

@@ -19,10 +19,10 @@ public:
     ~CDeletePreset() override = default;
 
     // The tree with "delete" (also Return) and "cancel" (Escape); the set-up's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Hidden: 0. "cancel" closes (26), "delete" closes and answers 0 so that the palette deletes;
     // "delete preset" from anywhere opens at one modality level more (26).
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The question, its note and the confirming button's title (system encoding) until the dialog
     // next closes; a null text keeps the resource's. Call after the set-up, before opening.
     void SetTexts(const char* question, const char* note, const char* action);

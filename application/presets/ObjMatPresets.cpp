@@ -119,9 +119,9 @@ CObjMatPresets::CObjMatPresets(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     // The palette holds one reference to the work material; references to the work texture never
     // delete it.
     if (m_material)
-        static_cast<void>(m_material->AddReference());
+        m_material->AddReference();
     if (m_texture)
-        static_cast<void>(m_texture->AddReference());
+        m_texture->AddReference();
     if (!IsValid())
         return;
     InitNoiseTables();
@@ -187,7 +187,7 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
     if (const int32_t r = BindScrollBar_(kScrollParent); r != kErrNone)
         return r;
     for (CElement* child : {m_scrollUp, m_scrollDown, m_scroller})
-        static_cast<void>(child->SetUserData(CExObject::kUser1, intptr_t(this)));
+        child->SetUserData(CExObject::kUser1, intptr_t(this));
     for (uint32_t i = 0; i < kCategoryTexts; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, kCategoryFormat, long(i));
@@ -209,7 +209,7 @@ int32_t CObjMatPresets::SetupElements(CResourceEnv* resEnv)
         m_material = C3dMaterial::CreateDefault();
         if (!m_material)
             return kErrMemory;
-        static_cast<void>(m_material->AddReference());
+        m_material->AddReference();
     }
     if (const int32_t r = BindTextFields_(kNameText, kDescriptionText, {{kFolderText, &m_folderText}});
         r != kErrNone)
@@ -327,7 +327,7 @@ int32_t CObjMatPresets::ScanPresetFolders()
             || !MakeSpec(folder, FSSpec(), spec))
             continue;
         if (user)
-            static_cast<void>(px::MakeFolders((folder + kUserFolder).c_str(), 0700));
+            px::MakeFolders((folder + kUserFolder).c_str(), 0700);
         if (const int32_t r = ScanFolder(spec, true); r != kErrNone)
             return r;
     }
@@ -511,7 +511,7 @@ int32_t CObjMatPresets::OpenCollection(const FSSpec* file, bool resetSelection, 
         m_chosen = 0;
         m_textEdited = false;
         uint32_t first = 0;
-        static_cast<void>(ClearMarks_(first));
+        ClearMarks_(first);
         if (Visible() && m_grid)
             static_cast<void>(m_grid->Invalidated(0));
     }
@@ -615,7 +615,7 @@ int32_t CObjMatPresets::DrawGrid()
                 return r;
             int32_t identity = 0;
             int32_t mark = 0;
-            static_cast<void>(PresetAt(position, identity, mark));
+            PresetAt(position, identity, mark);
             static_cast<void>(cell->SetState0(mark != 0 ? 1 : 0, 0));
             continue;
         }
@@ -623,8 +623,8 @@ int32_t CObjMatPresets::DrawGrid()
             CiRect area = cell->Location();
             area = CiRect(area.top - 1, area.left - 1, area.bottom + 1, area.right + 1);
             if (m_gridImage->SetActiveArea(area) || m_gridImage->SetActiveArea(m_gridImage->TotalArea())) {
-                static_cast<void>(m_gridImage->SetIVs(kEmptyCell));
-                static_cast<void>(m_gridImage->ResetActiveArea());
+                m_gridImage->SetIVs(kEmptyCell);
+                m_gridImage->ResetActiveArea();
             }
         }
         static_cast<void>(cell->SetState0(0, 0));
@@ -661,14 +661,14 @@ int32_t CObjMatPresets::DrawThumbnail(uint32_t cell)
     int32_t identity = 0;
     int32_t mark = 0;
     if (!PresetAt(cell + m_firstVisible, identity, mark)) {
-        static_cast<void>(m_gridImage->SetIVs(kPastLast));
+        m_gridImage->SetIVs(kPastLast);
     } else if (CImage* thumbnail = LoadThumbnail_(identity)) {
         if (!m_gridImage->Resample(thumbnail, CImage::kNearest))
-            static_cast<void>(m_gridImage->SetIVs(kNoThumbnail));
+            m_gridImage->SetIVs(kNoThumbnail);
         delete thumbnail;
     } else {
-        static_cast<void>(m_gridImage->SetIVs(kNoThumbnail));
+        m_gridImage->SetIVs(kNoThumbnail);
     }
-    static_cast<void>(m_gridImage->ResetActiveArea());
+    m_gridImage->ResetActiveArea();
     return kErrNone;
 }

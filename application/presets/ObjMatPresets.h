@@ -62,55 +62,56 @@ public:
     ~CObjMatPresets() override;
 
     // The tree and the elements these operations use; the first failure (6 for a missing element).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The add dialog's "ok" adds the preset, "cancel" answers 26, the delete dialog's "delete"
     // deletes the marked presets; 0 while hidden; otherwise the base's answer.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // ---- Folders and categories ----
     // The kind's folders and the collections of its current folder; an empty folder gets an empty
     // collection named after it. The text list's code when the directories cannot be read.
-    int32_t ScanPresetFolders();
+    [[nodiscard]] int32_t ScanPresetFolders();
     // Appends the subfolders (folders) or the collection files of the folder, sorted by name; 9 when
     // a table cannot grow, 0 for a folder that cannot be listed.
-    int32_t ScanFolder(const FSSpec& folder, bool folders);
+    [[nodiscard]] int32_t ScanFolder(const FSSpec& folder, bool folders);
     // The first folder whose path holds the kind's "default folders" text becomes its folder. 0.
-    int32_t FindDefaultFolder();
+    [[nodiscard]] int32_t FindDefaultFolder();
     // Scans, then shows the first 14 categories and the folder name.
-    int32_t FillCategories(bool redraw);
+    [[nodiscard]] int32_t FillCategories(bool redraw);
     uint32_t CurrentCategory() const;
     // The category of that text element's name, its collection opened and the grid redrawn.
-    int32_t SelectCategory(const char* name);
+    [[nodiscard]] int32_t SelectCategory(const char* name);
 
     // ---- Collections ----
     // file null: the current category's. -54 falls back to read-only; 6 without any collection. A
     // failed open leaves no collection open.
-    int32_t OpenCollection(const FSSpec* file, bool resetSelection, int32_t permission);
+    [[nodiscard]] int32_t OpenCollection(const FSSpec* file, bool resetSelection, int32_t permission);
     int32_t ReloadPresetTable();
     // Compacted when more than kCompactionThreshold bytes are free, or any with Command and Option.
-    int32_t CloseCollection();
+    [[nodiscard]] int32_t CloseCollection();
     static bool WantsCompaction(uint32_t freeBytes, bool forced);
 
     // ---- The grid ----
-    int32_t DrawGrid() override;
-    int32_t DrawThumbnail(uint32_t cell) override;
+    [[nodiscard]] int32_t DrawGrid() override;
+    [[nodiscard]] int32_t DrawThumbnail(uint32_t cell) override;
 
     // ---- Single presets ----
-    int32_t ReadMaterialPreset(C3dMaterial& material, uint32_t position, int32_t& identity);
+    [[nodiscard]] int32_t ReadMaterialPreset(C3dMaterial& material, uint32_t position, int32_t& identity);
     int32_t ReadTexturePreset(C3dTexture& texture, uint32_t position, int32_t& identity);
-    int32_t WriteMaterial(C3dMaterial& material, CResourceEnv* env);
-    int32_t WriteTexture(C3dTexture& texture, CResourceEnv* env);
-    int32_t RemoveMaterialPreset(int32_t identity, CResourceEnv* env);
-    int32_t RemoveTexturePreset(int32_t identity, CResourceEnv* env);
+    [[nodiscard]] int32_t WriteMaterial(C3dMaterial& material, CResourceEnv* env);
+    [[nodiscard]] int32_t WriteTexture(C3dTexture& texture, CResourceEnv* env);
+    [[nodiscard]] int32_t RemoveMaterialPreset(int32_t identity, CResourceEnv* env);
+    [[nodiscard]] int32_t RemoveTexturePreset(int32_t identity, CResourceEnv* env);
     // Failures leave the preset without thumbnail or description; always 0.
-    int32_t WriteThumbnailAndDescription(int32_t identity, CResourceEnv* env, bool withDescription);
-    int32_t WriteNamedDescription(int32_t identity, CResourceEnv* env, const char* name);
+    [[nodiscard]] int32_t WriteThumbnailAndDescription(
+        int32_t identity, CResourceEnv* env, bool withDescription);
+    [[nodiscard]] int32_t WriteNamedDescription(int32_t identity, CResourceEnv* env, const char* name);
     // 6 when the collection has no description of the identity.
-    int32_t ShowDescription(int32_t identity);
+    [[nodiscard]] int32_t ShowDescription(int32_t identity);
     // 16 for a position at or past the count, 6 for an unknown identity.
-    int32_t MoveEntry(int32_t identity, uint32_t position);
+    [[nodiscard]] int32_t MoveEntry(int32_t identity, uint32_t position);
     // The add dialog's "ok": 26, -43 without collection, or a writer's code.
-    int32_t AddPreset();
+    [[nodiscard]] int32_t AddPreset();
     // The delete dialog's "delete". 0.
     int32_t DeleteSelectedPresets();
 
@@ -130,18 +131,18 @@ public:
     void PlacePopup(bool selectCategory, bool atPointer);
     // Follows the held button over the grid and the categories; the release applies the preset under
     // the pointer. 0 or the grid's hold error.
-    int32_t TrackPopup();
+    [[nodiscard]] int32_t TrackPopup();
     // The saved first-visible index and category of the current kind.
     void SaveKindState();
     // Saves the current kind's state, then switches and restores the new kind's.
     void SwitchKind(int32_t kind);
     // Closing by the palette's "ok" (apply) or "cancel": 26 or the apply's error.
-    int32_t Close(bool ok);
+    [[nodiscard]] int32_t Close(bool ok);
     // The openings on objects and on materials: the document's first selected object becomes the
     // target and the preview shows it (objects) or its material (materials). 0 or the add dialog's
     // set-up error, or the material copy's.
-    int32_t PrepareObjectKind();
-    int32_t PrepareMaterialKind();
+    [[nodiscard]] int32_t PrepareObjectKind();
+    [[nodiscard]] int32_t PrepareMaterialKind();
     // The target's state flag the object kind clears while the palette is open.
     static constexpr uint32_t kTargetFlag = 0x40;
 
@@ -149,12 +150,12 @@ public:
     static uint32_t RowRange(uint32_t n) { return CPresetScrollBar::RowRange(n); }
     static int32_t ThumbHeight(uint32_t n) { return CPresetScrollBar::ThumbHeight(n); }
     // A click at the message's desktop point: 0 when a preset was taken, 26 when none, or an error.
-    int32_t ClickGrid(const CUIMessage& message);
+    [[nodiscard]] int32_t ClickGrid(const CUIMessage& message);
 
     // ---- The name and description fields ----
     // The edits closed; the current preset's existing description gets the two texts, the work
     // material or texture the name. 0.
-    int32_t EndTextEditing();
+    [[nodiscard]] int32_t EndTextEditing();
 
     // The texture preview: every fourth row, then every row, at most 4 ticks of rows per step; 26
     // when a pass ended, else 0.
@@ -164,17 +165,17 @@ public:
     void RestartTexturePreview(int32_t step);
     // Menu 444 at the desktop point: 'bump' toggles keeping the components, the shapes set the
     // preview's; every choice restarts the preview. 0 or the menu's error.
-    int32_t PreviewOptionsMenu(const C2iVector& point);
+    [[nodiscard]] int32_t PreviewOptionsMenu(const C2iVector& point);
     // The kind's folders, sorted, the current checked; a choice fills its categories and opens the
     // first. 26, 9, or the menu's error.
-    int32_t FolderMenu(const CUIMessage& message);
+    [[nodiscard]] int32_t FolderMenu(const CUIMessage& message);
     // An editor's openings (after EnsureSetUp; it then places the palette and enters modality): the
     // kind, what the editor passed, and its material or texture in the work copy. 0 or an error.
-    int32_t OpenForMaterials(const char* editorName, C3dMaterial* object, uint8_t* result);
+    [[nodiscard]] int32_t OpenForMaterials(const char* editorName, C3dMaterial* object, uint8_t* result);
     int32_t OpenForTextures(const char* editorName, C3dTexture* texture, uint8_t* result);
     // An editor's preview view (cameras, shape) taken by the palette's preview, which shows the
     // work material on it again. 0 (nothing without a preview) or the view's error.
-    int32_t TakePreviewView(const CPreviewObject& editorPreview);
+    [[nodiscard]] int32_t TakePreviewView(const CPreviewObject& editorPreview);
 
     // ---- Applying presets and starting add and delete (ObjMatPresetsApply.cpp) ----
     // The document window the presets go into (null: none; the document-side steps are skipped).
@@ -183,21 +184,21 @@ public:
     // The chosen object preset read into a private system, its roots selected and without
     // animation, the first root named after the name text. 0 (nothing read without a chosen preset)
     // or the reader's error.
-    int32_t LoadObjectPreset();
+    [[nodiscard]] int32_t LoadObjectPreset();
     C3dObject* LoadedRoot() const { return m_loadedRoot; }
     // The read preset moved into the document at the point ahead of the camera (else at the origin,
     // raised by half its height); its roots become the selection. 0 without one.
-    int32_t ApplyObjectPreset();
+    [[nodiscard]] int32_t ApplyObjectPreset();
     // The work material onto every selected object under one undo action, its pictures into the
     // picture list in use, and the window's default material a copy of it.
-    int32_t ApplyMaterialPreset();
+    [[nodiscard]] int32_t ApplyMaterialPreset();
     // Cameras are skipped; a group passes the material to its members (linked children left out).
-    int32_t ApplyMaterialToObject(C3dObject* object);
+    [[nodiscard]] int32_t ApplyMaterialToObject(C3dObject* object);
     // Whether a camera is among the object's members or children at any depth.
     static bool ContainsCamera(C3dObject* object);
     // The palette's "add" and "delete" buttons: the refusals, then the dialog opened. 26 or an error.
-    int32_t StartAdd();
-    int32_t StartDelete();
+    [[nodiscard]] int32_t StartAdd();
+    [[nodiscard]] int32_t StartDelete();
     // The name the add dialog proposes for the current kind.
     std::string ProposedName();
 
@@ -205,19 +206,20 @@ public:
     // The palette's "import" and "export" buttons: the file dialog, then the kind's routine. 26 on
     // success, 24 when cancelled, 6 without collection, 9 without filter list, 16 for the open
     // collection itself, or the routine's error.
-    int32_t ImportPresets();
-    int32_t ExportPresets();
-    int32_t ImportMaterialFile(const CFileSp& file);
-    int32_t ImportObjectFile(const CFileSp& file);
-    int32_t ImportTextureCollection(const CFileSp& file);
-    int32_t MergeMaterials(CResourceEnv* source);
-    int32_t MergeTextures(CResourceEnv* source);
-    int32_t ReadShaderFile(CResourceEnv* source);
+    [[nodiscard]] int32_t ImportPresets();
+    [[nodiscard]] int32_t ExportPresets();
+    [[nodiscard]] int32_t ImportMaterialFile(const CFileSp& file);
+    [[nodiscard]] int32_t ImportObjectFile(const CFileSp& file);
+    [[nodiscard]] int32_t ImportTextureCollection(const CFileSp& file);
+    [[nodiscard]] int32_t MergeMaterials(CResourceEnv* source);
+    [[nodiscard]] int32_t MergeTextures(CResourceEnv* source);
+    [[nodiscard]] int32_t ReadShaderFile(CResourceEnv* source);
     // The kind's thumbnail and description of from in source copied under to into target; 0.
-    int32_t CopyPresetExtras(CResourceEnv* source, CResourceEnv* target, int32_t from, int32_t to);
-    int32_t ExportMaterials(CResourceEnv* target);
-    int32_t ExportTextures(CResourceEnv* target);
-    int32_t ExportObjects(CResourceEnv* target);
+    [[nodiscard]] int32_t CopyPresetExtras(
+        CResourceEnv* source, CResourceEnv* target, int32_t from, int32_t to);
+    [[nodiscard]] int32_t ExportMaterials(CResourceEnv* target);
+    [[nodiscard]] int32_t ExportTextures(CResourceEnv* target);
+    [[nodiscard]] int32_t ExportObjects(CResourceEnv* target);
     // The chosen path with the kind's extension: appended without one, else replacing it.
     std::string ExportPath(const std::string& chosen) const;
     // Whether path names the open collection's file (same device and inode).
@@ -234,14 +236,14 @@ public:
     using FMenuTracker = bool (*)(CMenu& menu, CMenu* const* submenus, uint32_t submenuCount,
         const C2iVector& at, intptr_t window, CMenu*& chosen, int32_t& position);
     static void SetMenuTracker(FMenuTracker tracker);
-    int32_t BuildTextureMenus();
-    int32_t ClearTextureMenus();
+    [[nodiscard]] int32_t BuildTextureMenus();
+    [[nodiscard]] int32_t ClearTextureMenus();
     // 26 when a preset was read into the work texture, 0 when nothing was chosen.
     int32_t PickTextureFromMenu(const C2iVector& at, intptr_t window, CMenu** submenu, int32_t* position);
     // A preset of the current texture collection, equally likely each, read into texture.
-    int32_t LoadRandomTexture(C3dTexture& texture);
+    [[nodiscard]] int32_t LoadRandomTexture(C3dTexture& texture);
     // Answers a waiting editor: "record undo", the copy, the result byte, the answer. False without one.
-    bool ApplyToEditor(bool flag);
+    [[nodiscard]] bool ApplyToEditor(bool flag);
     CMenu* TextureMenu() const { return m_textureMenu; }
     const std::vector<STxtMenu>& TextureSubmenus() const { return m_textureSubmenus; }
 
@@ -294,14 +296,15 @@ public:
 private:
     // The kind's directory as an absolute path ending in "/": below root, or without one in the data
     // folder or the per-user store. 16 for a directory that is absolute or climbs out.
-    int32_t DirectoryUnder_(
+    [[nodiscard]] int32_t DirectoryUnder_(
         const std::string& root, bool user, const std::string& directory, std::string& folder) const;
     // A new empty collection named after the folder; the environment's code.
     int32_t CreateEmptyCollection_(const FSSpec& folder);
-    int32_t CollectionReadOnly_(bool& readOnly) const;
+    [[nodiscard]] int32_t CollectionReadOnly_(bool& readOnly) const;
     // The element (the texture too, when it is one) reads the preset at position with its
     // description's name; 6 without collection, 16 past the end, 9, or the reader's code.
-    int32_t ReadPreset_(C3dBase& element, C3dTexture* texture, uint32_t position, int32_t& identity);
+    [[nodiscard]] int32_t ReadPreset_(
+        C3dBase& element, C3dTexture* texture, uint32_t position, int32_t& identity);
     // The thumbnail of the identity loaded into a new image of the preview's size; null when none.
     CImage* LoadThumbnail_(int32_t identity);
     // Thumbnail and description of the identity leave env (missing ones are no error).
@@ -326,10 +329,10 @@ private:
     static C3dDocument* Document_();
     static C3dObject* FirstSelected_();
     // A message of the palette's own elements; handled false for one they leave to the base.
-    int32_t HandleOwnMessage_(const CUIMessage& message, bool& handled);
+    [[nodiscard]] int32_t HandleOwnMessage_(const CUIMessage& message, bool& handled);
     // "preview options": the texture preview's options, or the material or object preview's menu.
     int32_t PreviewOptionsPressed_(const CUIMessage& message);
-    int32_t OpenFromPalette_(const CUIMessage& message, int32_t kind);
+    [[nodiscard]] int32_t OpenFromPalette_(const CUIMessage& message, int32_t kind);
     // The saved pair of a kind: first visible and category.
     uint32_t* SavedState_(int32_t kind);
     static std::string FolderName(const char* path);
@@ -368,14 +371,14 @@ private:
     CMenu* m_textureMenu = nullptr;
     std::vector<STxtMenu> m_textureSubmenus;
     // The kind's filter list joined: every item ends in a zero, one more ends the text. 9 without it.
-    int32_t FilterText_(bool exporting, std::string& filter) const;
+    [[nodiscard]] int32_t FilterText_(bool exporting, std::string& filter) const;
     // Hides the texts, places the scroll bar and redraws after presets came in.
     void RefreshAfterImport_();
     // The last entry of the table, marked, moved to position.
-    int32_t MoveLastTo_(uint32_t position);
+    [[nodiscard]] int32_t MoveLastTo_(uint32_t position);
     // Reads the preset of identity from and writes it into the open collection: 0 or an error.
     using FCopyPreset = std::function<int32_t(CSubscriber& block, int32_t from)>;
     // The source's presets of the record type copied: last first to the end, or in order into the
     // last marked place, there marked. 0 (also without such presets) or the first error.
-    int32_t MergeWalk_(CResourceEnv* source, const char* type, const FCopyPreset& copy);
+    [[nodiscard]] int32_t MergeWalk_(CResourceEnv* source, const char* type, const FCopyPreset& copy);
 };

@@ -125,9 +125,9 @@ int32_t CObjMatPresets::ApplyObjectPreset()
     if (m_docWindow->PointInFrontOfCamera(ahead) == kErrNone)
         point = ahead;
     root->SetLinkPosition(point, true);
-    static_cast<void>(root->NotifyChange(C3dObject::NewChangeStamp(), kPlacedChange));
+    root->NotifyChange(C3dObject::NewChangeStamp(), kPlacedChange);
     CTelmo3dDocument& document = m_docWindow->Document();
-    static_cast<void>(document.Selection().Clear());
+    document.Selection().Clear();
     if (const int32_t r = m_loadedSys->MoveAllTo(document.ObjectSystem(), false); r != kErrNone)
         return r;
     const int32_t result = document.ObjectSystem()->RefreshObjects();
@@ -184,7 +184,7 @@ int32_t CObjMatPresets::ApplyMaterialToObject(C3dObject* object)
         const int32_t r
             = material->CopyFromAtTime(*m_material, m_docWindow->Document().Clock().CurrentTime(), keyed);
         if (r == kErrNone && keyed)
-            static_cast<void>(m_docWindow->PostAddedKey());
+            m_docWindow->PostAddedKey();
         return r;
     }
     return material->CopyFrom(*m_material);
@@ -308,7 +308,7 @@ int32_t CObjMatPresets::StartAdd()
     if (m_preview)
         m_addDialog->SetPreview(m_preview);
     const std::string name = ProposedName();
-    static_cast<void>(m_addDialog->SetName(name.c_str()));
+    m_addDialog->SetName(name.c_str());
     m_addDialog->Open(this);
     return kUITaken;
 }

@@ -193,8 +193,8 @@ int32_t CObjMatPresets::BuildTextureMenus()
         const std::string title = CollectionTitle(files[n].name);
         if (!m_textureMenu->AppendItem(CMenuItem(title.c_str(), n + 1, 0, 0)))
             return kErrMemory;
-        static_cast<void>(m_textureMenu->ScrollingMenu().AttachSubmenu(
-            m_textureMenu->ItemPosition(n + 1), &submenu->ScrollingMenu()));
+        m_textureMenu->ScrollingMenu().AttachSubmenu(
+            m_textureMenu->ItemPosition(n + 1), &submenu->ScrollingMenu());
     }
     m_textureMenuStale = false;
     return kErrNone;
@@ -273,7 +273,7 @@ bool CObjMatPresets::ApplyToEditor(bool flag)
             if (m_editorObject->CopyFromAtTime(*m_material, document->Clock().CurrentTime(), keyed)
                     == kErrNone
                 && keyed)
-                static_cast<void>(m_docWindow->PostAddedKey());
+                m_docWindow->PostAddedKey();
         } else {
             static_cast<void>(m_editorObject->CopyFrom(*m_material));
         }

@@ -108,8 +108,8 @@ int32_t CObjMatPresets::WriteTexture(C3dTexture& texture, CResourceEnv* env)
 void CObjMatPresets::RemoveCompanions_(int32_t identity, CResourceEnv* env)
 {
     const SPresetKind& kind = PresetKind(m_kind);
-    static_cast<void>(env->RemoveResEntry(CResRef(kind.thumbnailType, identity)));
-    static_cast<void>(env->RemoveResEntry(CResRef(kind.descriptionType, identity)));
+    env->RemoveResEntry(CResRef(kind.thumbnailType, identity));
+    env->RemoveResEntry(CResRef(kind.descriptionType, identity));
 }
 
 int32_t CObjMatPresets::RemoveMaterialPreset(int32_t identity, CResourceEnv* env)
@@ -133,7 +133,7 @@ int32_t CObjMatPresets::RemoveTexturePreset(int32_t identity, CResourceEnv* env)
 {
     if (!env)
         return kErrParam;
-    static_cast<void>(env->RemoveResEntry(CResRef(PresetKind(kTexturePresets).recordType, identity)));
+    env->RemoveResEntry(CResRef(PresetKind(kTexturePresets).recordType, identity));
     RemoveCompanions_(identity, env);
     return kErrNone;
 }
@@ -149,9 +149,9 @@ int32_t CObjMatPresets::WriteThumbnailAndDescription(
         CImage thumbnail(
             CImCreation(spool, uint32_t(m_previewRect.Width()), uint32_t(m_previewRect.Height())));
         if (thumbnail.IsValid()) {
-            static_cast<void>(thumbnail.ZeroIVs());
+            thumbnail.ZeroIVs();
             if (m_preview && m_preview->m_pImage)
-                static_cast<void>(thumbnail.CopyIVs(m_preview->m_pImage));
+                thumbnail.CopyIVs(m_preview->m_pImage);
             CImParms parms(false);
             parms.SetReference(CResRef(kind.thumbnailType, identity));
             static_cast<void>(CResourceEnv::AddResource(env, &thumbnail, parms, true));
@@ -164,7 +164,7 @@ int32_t CObjMatPresets::WriteThumbnailAndDescription(
         static_cast<void>(m_addDialog->GetDescription(description));
     const std::string name = description.Name();
     const std::string text = description.Description();
-    static_cast<void>(env->RemoveResEntry(CResRef(kind.descriptionType, identity)));
+    env->RemoveResEntry(CResRef(kind.descriptionType, identity));
     if (WriteResourceBlock(env, &description, CResRef(kind.descriptionType, identity)) == kErrNone)
         ShowTexts_(name, text);
     return kErrNone;
@@ -177,10 +177,10 @@ int32_t CObjMatPresets::WriteNamedDescription(int32_t identity, CResourceEnv* en
         return kErrNone;
     const SPresetKind& kind = PresetKind(m_kind);
     CPresetDescription description {CSuCreation(spool, 0)};
-    static_cast<void>(description.SetName(name));
-    static_cast<void>(description.SetDescription(""));
+    description.SetName(name);
+    description.SetDescription("");
     const std::string stored = description.Name();
-    static_cast<void>(env->RemoveResEntry(CResRef(kind.descriptionType, identity)));
+    env->RemoveResEntry(CResRef(kind.descriptionType, identity));
     if (WriteResourceBlock(env, &description, CResRef(kind.descriptionType, identity)) == kErrNone)
         ShowTexts_(stored, "");
     return kErrNone;
@@ -216,8 +216,8 @@ int32_t CObjMatPresets::MoveEntry(int32_t identity, uint32_t position)
     if (index == position)
         return kErrNone;
     const CResEntry moved = entries[index];
-    static_cast<void>(m_presetTable->RemoveAt(index));
-    static_cast<void>(m_presetTable->InsertAt(position, &moved));
+    m_presetTable->RemoveAt(index);
+    m_presetTable->InsertAt(position, &moved);
     return kErrNone;
 }
 
@@ -266,13 +266,13 @@ int32_t CObjMatPresets::AddPreset()
             return kUITaken;
         }
         ReadCollectionPictures_();
-        static_cast<void>(m_target->SetFlags(kTargetFlag, m_targetFlag));
+        m_target->SetFlags(kTargetFlag, m_targetFlag);
         if (auto* document = dynamic_cast<C3dDocument*>(C3dCurrentDocument::Document()))
-            static_cast<void>(document->UndoRing().Clear());
+            document->UndoRing().Clear();
         int32_t code = C3dBaseSys::NewObjectListId(m_collection, m_chosen);
         if (code == kErrNone)
             code = C3dBaseSys::WriteObjectList(m_collection, m_target, m_chosen);
-        static_cast<void>(m_target->SetFlags(kTargetFlag, false));
+        m_target->SetFlags(kTargetFlag, false);
         if (code != kErrNone)
             return code;
     } else {
@@ -290,7 +290,7 @@ int32_t CObjMatPresets::AddPreset()
         return r;
     uint32_t first = 0;
     if (ClearMarks_(first) && MoveEntry(placed, first) == kErrNone)
-        static_cast<void>(SetMark(first, 1));
+        SetMark(first, 1);
     const uint32_t count = PresetCount();
     if (count >= CellCount())
         m_firstVisible = ScrolledToEnd(count);
@@ -305,7 +305,7 @@ int32_t CObjMatPresets::DeleteSelectedPresets()
     if (m_loadedRoot) {
         FreeLoadedObject_();
         if (m_preview)
-            static_cast<void>(m_preview->SetObject(nullptr, false));
+            m_preview->SetObject(nullptr, false);
     }
     bool removed = false;
     ForEachMarkedFromLast_([this, &removed](uint32_t, int32_t identity) {

@@ -16,7 +16,7 @@ int32_t CObjMatPresets::EndTextEditing()
 {
     m_fields.CloseEdits();
     if (m_addDialog)
-        static_cast<void>(m_addDialog->SetName(""));
+        m_addDialog->SetName("");
     if (m_chosen == 0 || !m_collection || !m_textEdited)
         return kErrNone;
     // Written once: a later end of editing leaves the record alone.

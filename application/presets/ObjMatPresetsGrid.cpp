@@ -91,7 +91,7 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
     }
     if (!shift && !control) {
         uint32_t first = 0;
-        static_cast<void>(ClearMarks_(first));
+        ClearMarks_(first);
         for (uint32_t i = 0; i < CellCount(); ++i)
             if (m_cells[i]->State0() != 0) {
                 static_cast<void>(m_cells[i]->SetState0(0, 0));
@@ -102,17 +102,17 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
     const int8_t selected = control && !shift ? int8_t(cell->State0() == 0 ? 1 : 0) : int8_t(1);
     static_cast<void>(cell->SetState0(selected, 0));
     DrawCellFrame(cell, true);
-    static_cast<void>(SetMark(m_firstVisible + uint32_t(clicked), selected));
+    SetMark(m_firstVisible + uint32_t(clicked), selected);
     if (rangeFirst >= 0) {
         for (int32_t i = rangeFirst; i <= rangeLast && uint32_t(i) < CellCount(); ++i) {
             if (m_firstVisible + uint32_t(i) >= count)
                 break;
             static_cast<void>(m_cells[uint32_t(i)]->SetState0(1, 0));
             DrawCellFrame(m_cells[uint32_t(i)], true);
-            static_cast<void>(SetMark(m_firstVisible + uint32_t(i), 1));
+            SetMark(m_firstVisible + uint32_t(i), 1);
         }
         for (uint32_t p = joinFirst; p < joinEnd && p < count; ++p)
-            static_cast<void>(SetMark(p, 1));
+            SetMark(p, 1);
     }
     const uint32_t position = m_firstVisible + uint32_t(current);
     int32_t identity = 0;
@@ -133,10 +133,10 @@ int32_t CObjMatPresets::ClickGrid(const CUIMessage& message)
         return code;
     if (remake) {
         RemoveCompanions_(identity, m_collection);
-        static_cast<void>(SetMark(position, 1));
+        SetMark(position, 1);
         if (m_addDialog && m_nameText && m_descriptionText)
-            static_cast<void>(m_addDialog->SetTexts(m_nameText->TxString() ? m_nameText->TxString() : "",
-                m_descriptionText->TxString() ? m_descriptionText->TxString() : ""));
+            m_addDialog->SetTexts(m_nameText->TxString() ? m_nameText->TxString() : "",
+                m_descriptionText->TxString() ? m_descriptionText->TxString() : "");
         static_cast<void>(WriteThumbnailAndDescription(identity, m_collection, true));
         static_cast<void>(DrawGrid());
     }

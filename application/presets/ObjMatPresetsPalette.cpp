@@ -106,7 +106,7 @@ void CObjMatPresets::PlacePopup(bool selectCategory, bool atPointer)
         x = std::max(x, 0);
         y = std::max(y, menuBar);
     }
-    static_cast<void>(MoveTo(C2iVector(x, y)));
+    MoveTo(C2iVector(x, y));
     static_cast<void>(FillCategories(false));
     if (!selectCategory)
         return;
@@ -114,8 +114,8 @@ void CObjMatPresets::PlacePopup(bool selectCategory, bool atPointer)
         static_cast<void>(SelectCategory(text->Name()));
     else
         static_cast<void>(SelectCategory(nullptr));
-    static_cast<void>(Show(true));
-    static_cast<void>(ToFront());
+    Show(true);
+    ToFront();
     UpdateNow();
 }
 
@@ -265,7 +265,7 @@ int32_t CObjMatPresets::TrackPopup()
         hovered = -1;
     }
     static_cast<void>(LeaveModality());
-    static_cast<void>(Hide());
+    Hide();
     int32_t code = kErrNone;
     if (m_chosen != 0) {
         if (m_kind == kMaterialPresets)
@@ -328,13 +328,13 @@ int32_t CObjMatPresets::PrepareObjectKind()
     if (C3dObject* target = FirstSelected_()) {
         m_target = target;
         m_targetFlag = (target->Flags() & kTargetFlag) != 0;
-        static_cast<void>(target->SetFlags(kTargetFlag, false));
+        target->SetFlags(kTargetFlag, false);
     }
     RestartRayTrace_();
     if (m_target && m_target->FamilyTag() == C3dBase::kFamLight)
-        static_cast<void>(m_preview->ShowLight(m_target));
+        m_preview->ShowLight(m_target);
     else
-        static_cast<void>(m_preview->SetObject(m_target, true));
+        m_preview->SetObject(m_target, true);
     m_preview->FrameObject(true);
     return kErrNone;
 }
@@ -381,9 +381,9 @@ void CObjMatPresets::ApplyPathRule_()
 int32_t CObjMatPresets::Close(bool ok)
 {
     static_cast<void>(LeaveModality());
-    static_cast<void>(Hide());
+    Hide();
     if (m_kind == kObjectPresets && m_target)
-        static_cast<void>(m_target->SetFlags(kTargetFlag, m_targetFlag));
+        m_target->SetFlags(kTargetFlag, m_targetFlag);
     if (!ok && m_editorObject && m_editorResult)
         *m_editorResult = 0;
     int32_t code = kErrNone;
@@ -443,7 +443,7 @@ int32_t CObjMatPresets::TexturePreviewStep()
 int32_t CObjMatPresets::RunTexturePreview()
 {
     if (m_previewImage && m_preview)
-        static_cast<void>(m_previewImage->SetUserData(CExObject::kUser1, intptr_t(m_preview->m_pImage)));
+        m_previewImage->SetUserData(CExObject::kUser1, intptr_t(m_preview->m_pImage));
     if (m_texturePreviewStep == 0 || !m_texture)
         return kErrNone;
     m_texture->UpdateComponents(true);
@@ -481,9 +481,8 @@ int32_t CObjMatPresets::PreviewOptionsMenu(const C2iVector& point)
         return r;
     if (!menu)
         return kErrNone;
-    static_cast<void>(
-        menu->CheckItem(int32_t(kKeepItem), m_keepComponents != 0, CMenu::EMarks::kNativeAndScrolling));
-    static_cast<void>(menu->CheckItem(m_previewComponent + 1, true, CMenu::EMarks::kNativeAndScrolling));
+    menu->CheckItem(int32_t(kKeepItem), m_keepComponents != 0, CMenu::EMarks::kNativeAndScrolling);
+    menu->CheckItem(m_previewComponent + 1, true, CMenu::EMarks::kNativeAndScrolling);
     uintptr_t command = 0;
     int32_t position = 0;
     bool fromSubmenu = false;
@@ -618,8 +617,7 @@ int32_t CObjMatPresets::FolderMenu(const CUIMessage& message)
         return kErrMemory;
     const int32_t current = FolderIndex(m_kind);
     if (current >= 0)
-        static_cast<void>(menu.CheckItem(
-            menu.ItemPosition(uint32_t(current) + 1), true, CMenu::EMarks::kNativeAndScrolling));
+        menu.CheckItem(menu.ItemPosition(uint32_t(current) + 1), true, CMenu::EMarks::kNativeAndScrolling);
     uintptr_t command = 0;
     int32_t position = 0;
     bool fromSubmenu = false;

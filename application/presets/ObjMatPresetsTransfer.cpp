@@ -177,8 +177,8 @@ int32_t CObjMatPresets::MoveLastTo_(uint32_t position)
     const uint32_t last = m_presetTable->Count() - 1;
     CResEntry moved = m_presetTable->Entries()[last];
     moved.SetUser0(1);
-    static_cast<void>(m_presetTable->RemoveAt(last));
-    static_cast<void>(m_presetTable->InsertAt(std::min(position, last), &moved));
+    m_presetTable->RemoveAt(last);
+    m_presetTable->InsertAt(std::min(position, last), &moved);
     return kErrNone;
 }
 
@@ -209,9 +209,9 @@ int32_t CObjMatPresets::CopyPresetExtras(CResourceEnv* source, CResourceEnv* tar
     if (ReadResourceBlock(source, &read, CResRef(kind.descriptionType, from)) != kErrNone)
         return kErrNone;
     CPresetDescription copy {CSuCreation(spool, 0)};
-    static_cast<void>(copy.SetName(read.Name().c_str()));
-    static_cast<void>(copy.SetDescription(read.Description().c_str()));
-    static_cast<void>(target->RemoveResEntry(CResRef(kind.descriptionType, to)));
+    copy.SetName(read.Name().c_str());
+    copy.SetDescription(read.Description().c_str());
+    target->RemoveResEntry(CResRef(kind.descriptionType, to));
     static_cast<void>(WriteResourceBlock(target, &copy, CResRef(kind.descriptionType, to)));
     return kErrNone;
 }
@@ -291,12 +291,12 @@ int32_t CObjMatPresets::ImportMaterialFile(const CFileSp& file)
     if (!data.IsUsable())
         return kErrMemory;
     if (m_preview && m_preview->m_pImage) {
-        static_cast<void>(m_preview->m_pImage->SetIVs(kWhiteThumbnail));
+        m_preview->m_pImage->SetIVs(kWhiteThumbnail);
         m_preview->m_fRayTraced = 0;
     }
     const std::string name = NamesText_(0, kImportedMaterialName);
     if (m_addDialog)
-        static_cast<void>(m_addDialog->SetName(name.c_str()));
+        m_addDialog->SetName(name.c_str());
     while (old.ReadMaterialPreset(data) == kErrNone) {
         std::unique_ptr<C3dMaterial> material(data.TakeMaterial());
         if (!material)
@@ -445,12 +445,12 @@ int32_t CObjMatPresets::ImportObjectFile(const CFileSp& file)
         return EnvCode(source);
     // An oldest flat scene file: one preset per top-level object or light other than the sun.
     if (m_preview && m_preview->m_pImage) {
-        static_cast<void>(m_preview->m_pImage->SetIVs(kWhiteThumbnail));
+        m_preview->m_pImage->SetIVs(kWhiteThumbnail);
         m_preview->m_fRayTraced = 0;
     }
     const std::string name = NamesText_(1, kImportedObjectName);
     if (m_addDialog)
-        static_cast<void>(m_addDialog->SetName(name.c_str()));
+        m_addDialog->SetName(name.c_str());
     CTelmoOldTelmoFile old(file, m_docWindow);
     if (!old.IsOpen())
         return old.OpenResult() != kErrNone ? old.OpenResult() : kErrFileNotFound;
@@ -471,12 +471,12 @@ int32_t CObjMatPresets::ImportObjectFile(const CFileSp& file)
                 roots.push_back(object);
         }
     if (m_docWindow)
-        static_cast<void>(m_docWindow->Document().UndoRing().Clear());
+        m_docWindow->Document().UndoRing().Clear();
     for (C3dObject* object : roots) {
         const C3dBox& box = object->WorldBounds();
         const double half = box.IsEmpty() ? 0.0 : (box.max.y - box.min.y) / 2;
         object->SetLinkPosition(C3dVector(0, half, 0), true);
-        static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), 6));
+        object->NotifyChange(C3dObject::NewChangeStamp(), 6);
         if (const int32_t r = C3dBaseSys::NewObjectListId(m_collection, m_chosen); r != kErrNone)
             return r;
         if (const int32_t r = C3dBaseSys::WriteObjectList(m_collection, object, m_chosen); r != kErrNone)

@@ -36,7 +36,7 @@ private:
     bool WriteOut();
     // Leaves the file where the caller's reads and writes reached: waiting writes written, bytes
     // read ahead given back; false when a step fails. The buffer is empty afterwards.
-    bool Settle();
+    [[nodiscard]] bool Settle();
 
     static constexpr uint32_t kBufferSize = 1024;
     enum class EMode : uint8_t { kIdle, kReading, kWriting };

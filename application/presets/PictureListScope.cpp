@@ -10,5 +10,5 @@ CPictureListScope::~CPictureListScope()
 {
     if (m_list)
         m_list->DropAll();
-    static_cast<void>(CPictTexture::CImageList::ExchangeGlobal(m_saved));
+    CPictTexture::CImageList::ExchangeGlobal(m_saved);
 }

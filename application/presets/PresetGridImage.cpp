@@ -37,9 +37,9 @@ void DrawCellFrame(CImage* grid, CElement* gridElement, const CElement* cell, bo
         {CiRect(r.top, r.left, r.top + 1, r.right), CiRect(r.bottom - 1, r.left, r.bottom, r.right),
             CiRect(r.top, r.left, r.bottom, r.left + 1), CiRect(r.top, r.right - 1, r.bottom, r.right)}) {
         if (grid->SetActiveArea(side))
-            static_cast<void>(grid->SetIVs(colour));
+            grid->SetIVs(colour);
     }
-    static_cast<void>(grid->ResetActiveArea());
+    grid->ResetActiveArea();
     if (invalidate && gridElement && gridElement->Visible())
         static_cast<void>(gridElement->Invalidated(r, 0));
 }

@@ -22,7 +22,7 @@ public:
     // At most 199 characters and a zero, the rest of the 200 bytes zero; null stores the empty text.
     virtual bool SetDescription(const char* text);
     // destination: at least 200 bytes.
-    virtual bool GetDescription(char* destination) const;
+    [[nodiscard]] virtual bool GetDescription(char* destination) const;
     virtual void SetVersion(const int32_t& version) { m_version = version; }
     virtual int32_t Version() const { return m_version; }
     virtual void SetFlags(const int32_t& flags) { m_flags = flags; }

@@ -9,6 +9,6 @@ namespace presets {
 // The format with its one integer conversion ("%d" or "%ld"; "%%" stands for itself) filled with
 // count, into out. False, out undefined, for a null format or one with no, several or any other
 // conversion: a text from the interface file never reaches printf.
-bool FillCountFormat(const char* format, uint32_t count, std::string& out);
+[[nodiscard]] bool FillCountFormat(const char* format, uint32_t count, std::string& out);
 
 } // namespace presets

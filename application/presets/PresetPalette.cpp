@@ -104,7 +104,7 @@ int32_t CPresetPalette::BindGrid_(CResourceEnv& resEnv, const char* picture, con
     if (const int32_t r = FindAndBindElement(grid, m_grid, {.button = ClickProc}); r != kErrNone)
         return r;
     m_grid->SetRender(&CPresetPalette::DrawPicture_);
-    static_cast<void>(m_grid->SetUserData(CExObject::kUser1, intptr_t(m_gridImage)));
+    m_grid->SetUserData(CExObject::kUser1, intptr_t(m_gridImage));
     return kErrNone;
 }
 
@@ -134,7 +134,7 @@ int32_t CPresetPalette::BindPreviewImage_(const char* name)
             return r;
     }
     m_previewImage->SetRender(&CPresetPalette::DrawPicture_);
-    static_cast<void>(m_previewImage->SetUserData(CExObject::kUser1, intptr_t(m_preview->m_pImage)));
+    m_previewImage->SetUserData(CExObject::kUser1, intptr_t(m_preview->m_pImage));
     return kErrNone;
 }
 
@@ -171,7 +171,7 @@ int32_t CPresetPalette::SubscribeHeartbeat_()
 void CPresetPalette::UnsubscribeHeartbeat_()
 {
     if (m_subscribed && CAppl::Appl())
-        static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
+        CAppl::Appl()->RemoveFromHCF(intptr_t(this));
     m_subscribed = false;
 }
 
@@ -322,7 +322,7 @@ bool CPresetPalette::ClearMarksKeepLast_(uint32_t& lastMarked)
         if (PresetAt(i, identity, mark) && mark != 0) {
             found = true;
             lastMarked = i;
-            static_cast<void>(SetMark(i, 0));
+            SetMark(i, 0);
         }
     }
     return found;
@@ -339,7 +339,7 @@ int32_t CPresetPalette::CellUnder_(const C2iVector& desktop) const
 void CPresetPalette::DropEveryMark_()
 {
     uint32_t last = 0;
-    static_cast<void>(ClearMarksKeepLast_(last));
+    ClearMarksKeepLast_(last);
     for (CElement* cell : m_cells)
         if (cell->State0() != 0) {
             static_cast<void>(cell->SetState0(0, 0));
@@ -406,7 +406,7 @@ bool CPresetPalette::Repaint(const CiRect* rect)
     if (!Visible())
         return true;
     const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_fields.Redraw(rect));
+    m_fields.Redraw(rect);
     return painted;
 }
 

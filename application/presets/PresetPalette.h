@@ -42,13 +42,14 @@ public:
     ~CPresetPalette() override;
 
     // Every cell from the presets in view: thumbnails, frames of the marked ones, empty cells cleared.
-    virtual int32_t DrawGrid() = 0;
+    [[nodiscard]] virtual int32_t DrawGrid() = 0;
     // The thumbnail of the preset shown in cell into the grid picture; 0 or an error.
-    virtual int32_t DrawThumbnail(uint32_t cell) = 0;
+    [[nodiscard]] virtual int32_t DrawThumbnail(uint32_t cell) = 0;
     // One step of the heartbeat while shown.
     virtual int32_t Beat() = 0;
     // Nothing while input to the palette is blocked; else Beat.
-    static int32_t OnHeartbeat(intptr_t palette, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t OnHeartbeat(
+        intptr_t palette, const CCFEntryParms* parms, CCFEntryData* data);
 
     // ---- The preset table ----
     CResourceEnv* Collection() const { return m_collection; }
@@ -70,16 +71,16 @@ public:
     int32_t ScrollByItems(const CUIMessage& message, bool repeat);
     // One row (6 presets) down or up when the table reaches that far, the thumb placed; with repeat
     // again every 20 ticks while the button is held.
-    int32_t ScrollRows(bool down, bool repeat);
+    [[nodiscard]] int32_t ScrollRows(bool down, bool repeat);
     // The grid moved by one row: the cells' pictures moved, only the new row drawn.
     int32_t ShiftGridRow(bool down);
-    int32_t PlaceScrollThumb();
+    [[nodiscard]] int32_t PlaceScrollThumb();
     // The thumb follows the held button; 26 without a preset table.
     int32_t DragScrollThumb();
     // A press on the scroll bar outside the thumb.
-    int32_t PageScroll();
+    [[nodiscard]] int32_t PageScroll();
     // The scroll bar shown with more presets than cells, its thumb placed; else hidden.
-    int32_t UpdateScroller();
+    [[nodiscard]] int32_t UpdateScroller();
 
     // ---- The name and description fields ----
     // A click on "preset name" or "preset description" edits it: 26, or 0 without a current preset.
@@ -110,13 +111,13 @@ public:
 protected:
     // ---- Set-up steps ----
     // The grid picture of the interface file and the grid element drawing it.
-    int32_t BindGrid_(CResourceEnv& resEnv, const char* picture, const char* grid);
+    [[nodiscard]] int32_t BindGrid_(CResourceEnv& resEnv, const char* picture, const char* grid);
     // The scroll bar and its three children.
-    int32_t BindScrollBar_(const char* bar);
+    [[nodiscard]] int32_t BindScrollBar_(const char* bar);
     // The preview's picture element: its place, the preview made at its size, the element drawing it.
-    int32_t BindPreviewImage_(const char* name);
+    [[nodiscard]] int32_t BindPreviewImage_(const char* name);
     // The name and description texts, with any further texts, and the fields over them.
-    int32_t BindTextFields_(const char* name, const char* description,
+    [[nodiscard]] int32_t BindTextFields_(const char* name, const char* description,
         std::initializer_list<std::pair<const char*, CTxElement**>> more);
     // The palette's heartbeat subscribed anew.
     int32_t SubscribeHeartbeat_();
@@ -160,14 +161,14 @@ protected:
 
     // ---- File dialogs ----
     // The file dialog one modality level above the palette's: its code, 24 when cancelled.
-    int32_t AskFile_(const SFileDialogRequest& request, CFileSp& chosen);
+    [[nodiscard]] int32_t AskFile_(const SFileDialogRequest& request, CFileSp& chosen);
     // The chosen file's folder kept in the preferences' slot; a store that cannot be written is told,
     // the command goes on.
     static void RememberFolder_(size_t slot, const CFileSp& chosen);
     // The save dialog; when the final path that finalPath makes of the chosen one names another file
     // that exists, asked once more in its folder under its name, so the file replaced is the one the
     // dialog showed. target is the final path.
-    int32_t AskExportTarget_(SFileDialogRequest& request, CFileSp& chosen, std::string& target,
+    [[nodiscard]] int32_t AskExportTarget_(SFileDialogRequest& request, CFileSp& chosen, std::string& target,
         const std::function<std::string(const std::string&)>& finalPath);
 
     bool m_subscribed = false;

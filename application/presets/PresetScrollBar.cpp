@@ -82,7 +82,7 @@ int32_t CPresetScrollBar::Bind(CElement* bar)
     m_down->SetButton(&CPresetScrollBar::ScrollDownCallback);
     for (CElement* arrow : {m_up, m_down}) {
         arrow->SetHeartbeat(&CPresetScrollBar::ButtonHoverCallback);
-        static_cast<void>(arrow->SetUserData(CExObject::kUser2, 1));
+        arrow->SetUserData(CExObject::kUser2, 1);
     }
     return kErrNone;
 }

@@ -29,7 +29,7 @@ public:
     using FShiftRow = std::function<int32_t(bool down)>;
 
     // The bar and its three children, with their callbacks; 14 when a child is missing.
-    int32_t Bind(CElement* bar);
+    [[nodiscard]] int32_t Bind(CElement* bar);
 
     // The row range R of n presets: the last row that can stand at the top of the grid.
     static uint32_t RowRange(uint32_t n);
@@ -46,14 +46,15 @@ public:
     // One row down (while 6·R reaches firstVisible + 6) or up (while a row lies above), the thumb
     // placed; with repeat again every 20 ticks while the button is held, until it is released or the
     // bar hides. The arrows get their normal look at the end. 0 or the shift's error.
-    int32_t ScrollRows(
+    [[nodiscard]] int32_t ScrollRows(
         uint32_t n, const uint32_t& firstVisible, bool down, bool repeat, const FShiftRow& shift);
     // Follows the held button: the thumb moves with the pointer (5 pixels a pass while the pointer
     // is above or below the bar) and the grid follows it row by row. 0.
-    int32_t DragThumb(uint32_t n, const uint32_t& firstVisible, const FShiftRow& shift);
+    [[nodiscard]] int32_t DragThumb(uint32_t n, const uint32_t& firstVisible, const FShiftRow& shift);
     // A press on the track outside the thumb: up to five rows towards the pressed place, repeated
     // while held when repeat is set. 0 or the shift's error.
-    int32_t PageScroll(uint32_t n, const uint32_t& firstVisible, bool repeat, const FShiftRow& shift);
+    [[nodiscard]] int32_t PageScroll(
+        uint32_t n, const uint32_t& firstVisible, bool repeat, const FShiftRow& shift);
 
     // The hover look of both arrows for the pointer on the desktop.
     void Hover(const C2iVector& desktop);

@@ -64,9 +64,9 @@ int32_t RewriteDescription(
     if (!env->GetResEntry(reference, entry))
         return kErrNotFound;
     CPresetDescription description {CSuCreation(spool, 0)};
-    static_cast<void>(description.SetName(name));
-    static_cast<void>(description.SetDescription(text));
-    static_cast<void>(env->RemoveResEntry(reference));
+    description.SetName(name);
+    description.SetDescription(text);
+    env->RemoveResEntry(reference);
     return WriteResourceBlock(env, &description, reference);
 }
 

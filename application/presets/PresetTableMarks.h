@@ -23,7 +23,7 @@ bool SetTableMark(CResTypeTable* table, uint32_t position, int32_t mark);
 uint32_t ScrolledToEnd(uint32_t n, uint32_t columns, uint32_t rows);
 // The name and text of the identity's existing description record of type written back; a missing
 // description is not made (6). Else 0 or the write's code.
-int32_t RewriteDescription(
+[[nodiscard]] int32_t RewriteDescription(
     CResourceEnv* env, const char* type, int32_t identity, const char* name, const char* text);
 
 // The identities of env's table of type appended in table order; false when it has none (code 0)

@@ -61,8 +61,8 @@ int32_t CPresetTextFields::Create(CUIHostCanvas* palette, CTxElement* name, CTxE
         edit->SetMaxLength(lengths[i]);
         edit->m_notify = &CPresetTextFields::TextFieldKeyProc;
         edit->m_notifyDatum = element;
-        static_cast<void>(element->SetUserData(CExObject::kUser2, intptr_t(this)));
-        static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
+        element->SetUserData(CExObject::kUser2, intptr_t(this));
+        element->SetUserData(CExObject::kUser3, intptr_t(edit));
         static_cast<CElement*>(element)->SetHeartbeat(&CPresetTextFields::TextFieldPointerProc);
         static_cast<CElement*>(element)->SetKey(&CPresetTextFields::TextFieldKeyProc);
         static_cast<void>(m_edits.HideEdit(i));
@@ -156,7 +156,7 @@ int32_t CPresetTextFields::Begin(const CElement* element, const C2iVector& deskt
         return kUITaken;
     CTextEdit* edit = m_edits[chosen];
     if (edit->m_shown) {
-        static_cast<void>(edit->HandleClick(m_palette->PelixDesktopToLocal(desktop), shift));
+        edit->HandleClick(m_palette->PelixDesktopToLocal(desktop), shift);
         return kUITaken;
     }
     Close_(1 - chosen);
@@ -167,8 +167,8 @@ int32_t CPresetTextFields::Begin(const CElement* element, const C2iVector& deskt
     static_cast<void>(text->Hide(1));
     static_cast<void>(m_edits.ShowEdit(chosen));
     edit->SetSelection(0, kSelectAll);
-    static_cast<void>(edit->Redraw(true));
-    static_cast<void>(edit->Activate(true));
+    edit->Redraw(true);
+    edit->Activate(true);
     edit->SetSelection(0, kSelectAll);
     g_pointerElement = text;
     return kUITaken;
@@ -191,13 +191,13 @@ int32_t CPresetTextFields::FocusNext(CElement* parent, bool shift)
     size_t focused = shift ? 0 : count - 1;
     for (size_t i = 0; i < count; ++i)
         if (EditOf(fields[i])->HasFocus()) {
-            static_cast<void>(EditOf(fields[i])->Activate(false));
+            EditOf(fields[i])->Activate(false);
             focused = i;
             break;
         }
     CElement* next = fields[shift ? (focused + count - 1) % count : (focused + 1) % count];
     CTextEdit* edit = EditOf(next);
-    static_cast<void>(edit->Activate(true));
+    edit->Activate(true);
     edit->SetSelection(0, kSelectAll);
     const C2iVector desktop = CAppl::Appl() ? CAppl::Appl()->PointerLoc() : C2iVector();
     return next->Notification(
@@ -225,7 +225,7 @@ int32_t CPresetTextFields::TextFieldKeyProc(CElement* self, CElement*& hit, CPla
     const bool command = CAppl::Appl() && CAppl::Appl()->CommandDown();
     if (edit->HandleCommandKey(key, command ? 1 : 0) || edit->RefusesChar(key))
         return kErrNone;
-    static_cast<void>(edit->ClampToRange(key));
+    edit->ClampToRange(key);
     hit = self;
     return kErrNone;
 }

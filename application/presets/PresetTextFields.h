@@ -29,13 +29,13 @@ public:
     // The hidden edits over both elements of the palette's window, with the elements' pointer
     // procedures, and the description element's buffer; the element remembered by the text pointer
     // is forgotten. 9 when an edit or the buffer cannot be made.
-    int32_t Create(CUIHostCanvas* palette, CTxElement* name, CTxElement* description);
+    [[nodiscard]] int32_t Create(CUIHostCanvas* palette, CTxElement* name, CTxElement* description);
     void Destroy();
 
     // The field of the element (the name's, or else the description's) is edited: a click in an
     // open edit goes to it; otherwise an open other edit is closed, the element's text goes into
     // its edit, which is shown with everything selected and the focus. 26.
-    int32_t Begin(const CElement* element, const C2iVector& desktop, bool shift);
+    [[nodiscard]] int32_t Begin(const CElement* element, const C2iVector& desktop, bool shift);
     // Every open edit's text back into its element; the edit hidden, the element shown. The focus
     // goes back to the palette's window.
     void CloseEdits();
@@ -56,7 +56,7 @@ public:
     // filters; Return, Escape and keys of a field without the focus are left to the palette.
     static int32_t TextFieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
     // The text pointer over a focused edit's element, the arrow when it leaves: 26 inside.
-    static int32_t TextFieldPointerProc(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t TextFieldPointerProc(CElement* self, const C2iVector& point);
 
 private:
     static CPresetTextFields* FieldsOf_(const CElement* element);

@@ -176,7 +176,7 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
         m_material = C3dMaterial::CreateDefault();
         if (!m_material)
             return kErrMemory;
-        static_cast<void>(m_material->AddReference());
+        m_material->AddReference();
     }
     m_preview->ForEachObject(m_material);
     return kErrNone;
@@ -292,16 +292,16 @@ void CSkyFogPresets::PlacePopup(bool show, bool atPointer)
     if (!appl)
         return;
     const CiRect desktop = appl->PelixDesktop();
-    static_cast<void>(MoveTo(PopupPlace(appl->PointerLoc(), atPointer,
-        C2iVector(desktop.Width(), desktop.Height()), appl->MenuBarRect().Height())));
+    MoveTo(PopupPlace(appl->PointerLoc(), atPointer, C2iVector(desktop.Width(), desktop.Height()),
+        appl->MenuBarRect().Height()));
     if (!show)
         return;
     if (OpenCollection() == kErrNone) {
         HideTexts_();
         static_cast<void>(DrawGrid());
     }
-    static_cast<void>(Show(true));
-    static_cast<void>(ToFront());
+    Show(true);
+    ToFront();
     UpdateNow();
 }
 
@@ -337,7 +337,7 @@ int32_t CSkyFogPresets::TrackPopup()
         hovered = -1;
     }
     static_cast<void>(LeaveModality());
-    static_cast<void>(Hide());
+    Hide();
     int32_t result = kErrNone;
     if (m_chosen != 0)
         result = ApplyWithUndo_();
@@ -446,7 +446,7 @@ int32_t CSkyFogPresets::OpenFromSkyLab(
 int32_t CSkyFogPresets::Close(bool apply)
 {
     static_cast<void>(LeaveModality());
-    static_cast<void>(Hide());
+    Hide();
     int32_t result = kUITaken;
     if (apply && m_labGroup) {
         static_cast<void>(ApplyToSkyLab());
@@ -509,7 +509,7 @@ int32_t CSkyFogPresets::ApplyToDocument()
         static_cast<void>(sky->AddKey(now, skyKeyed, -1));
         static_cast<void>(sun->AddKey(now, sunKeyed, -1));
         if (skyKeyed || sunKeyed)
-            static_cast<void>(m_docWindow->PostAddedKey());
+            m_docWindow->PostAddedKey();
     }
     m_docWindow->PostObjInfoChanged(0xFFFF, true);
     return kErrNone;
@@ -539,7 +539,7 @@ bool CSkyFogPresets::ApplyToSkyLab()
 void CSkyFogPresets::ClearMarks_()
 {
     for (uint32_t i = 0; i < PresetCount(); ++i)
-        static_cast<void>(SetMark(i, 0));
+        SetMark(i, 0);
 }
 
 int32_t CSkyFogPresets::DrawGrid()
@@ -559,8 +559,8 @@ int32_t CSkyFogPresets::DrawGrid()
         if (m_gridImage) {
             const CiRect at = cell->Location();
             if (m_gridImage->SetActiveArea(CiRect(at.top - 1, at.left - 1, at.bottom + 1, at.right + 1))) {
-                static_cast<void>(m_gridImage->ZeroIVs());
-                static_cast<void>(m_gridImage->ResetActiveArea());
+                m_gridImage->ZeroIVs();
+                m_gridImage->ResetActiveArea();
             }
         }
         static_cast<void>(cell->SetState0(0, 0));
@@ -581,7 +581,7 @@ int32_t CSkyFogPresets::DrawThumbnail(uint32_t cell)
     int32_t number = 0;
     int32_t mark = 0;
     if (!PresetAt(cell + m_firstVisible, number, mark)) {
-        static_cast<void>(m_gridImage->SetIVs(kPastLast));
+        m_gridImage->SetIVs(kPastLast);
     } else {
         CImParms parms(true);
         parms.SetReference(CResRef(kThumbnailType, number));
@@ -589,12 +589,12 @@ int32_t CSkyFogPresets::DrawThumbnail(uint32_t cell)
         const CImCreation creation(
             m_collection, uint32_t(m_previewRect.Width()), uint32_t(m_previewRect.Height()));
         if (LoadImageFromResource(thumbnail, creation, parms) == kErrNone && thumbnail)
-            static_cast<void>(m_gridImage->Resample(thumbnail, CImage::kBilinear));
+            m_gridImage->Resample(thumbnail, CImage::kBilinear);
         else
             RestartPreview_();
         delete thumbnail;
     }
-    static_cast<void>(m_gridImage->ResetActiveArea());
+    m_gridImage->ResetActiveArea();
     return kErrNone;
 }
 
@@ -616,9 +616,9 @@ int32_t CSkyFogPresets::OpenAddDialog()
         return r;
     m_addDialog->m_allowDrag = 0;
     m_addDialog->m_allowRaytrace = 0;
-    static_cast<void>(m_addDialog->SetPreview(m_preview));
+    m_addDialog->SetPreview(m_preview);
     const std::string format = NamesText_(2, kDefaultAddName);
-    static_cast<void>(m_addDialog->SetName(ProposedName(format.c_str(), PresetCount()).c_str()));
+    m_addDialog->SetName(ProposedName(format.c_str(), PresetCount()).c_str());
     m_addDialog->Open(this);
     if (m_previewImage)
         static_cast<void>(m_previewImage->Invalidated(0));
@@ -665,11 +665,11 @@ int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool comma
         ClearMarks_();
     int32_t number = 0;
     int32_t mark = 0;
-    static_cast<void>(PresetAt(position, number, mark));
-    static_cast<void>(SetMark(position, command && !shift ? (mark != 0 ? 0 : 1) : 1));
+    PresetAt(position, number, mark);
+    SetMark(position, command && !shift ? (mark != 0 ? 0 : 1) : 1);
     if (shift && !command && earlier)
         for (uint32_t i = std::min(first, position); i <= std::max(first, position); ++i)
-            static_cast<void>(SetMark(i, 1));
+            SetMark(i, 1);
     for (uint32_t i = 0; i < CellCount(); ++i) {
         int32_t at = 0;
         int32_t cellMark = 0;
@@ -686,7 +686,7 @@ int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool comma
     m_sky->SetFlags((m_sky->Flags() & ~(C3dSky::kNoHazeForView | 0x800u)) | kept);
     if (r == kErrNone && shift && command && !m_popupTracking) {
         // The preview's picture of this moment becomes the thumbnail; the description stays.
-        static_cast<void>(m_collection->RemoveResEntry(CResRef(kThumbnailType, loaded)));
+        m_collection->RemoveResEntry(CResRef(kThumbnailType, loaded));
         static_cast<void>(WriteThumbnailAndDescription(loaded, m_collection));
         static_cast<void>(DrawGrid());
     }

@@ -55,20 +55,21 @@ public:
 
     // The tree, the grid picture, the elements, the preview, the collection's place, the work sky
     // with its two cloud textures and the preview's material; the first failure.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The add dialog's "ok" adds the preset, "cancel" answers 26, the delete dialog's "delete"
     // deletes the marked presets, the palette's "ok" and "cancel" close it; 0 while hidden;
     // otherwise the base's answer.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // ---- What the palette manager and the sky lab call ----
     void SetDialogs(CAddPreset* addDialog, CDeletePreset* deleteDialog);
-    int32_t SetDocWindow(CDocWindow* window);
-    int32_t SetSkyFogPalette(CSkyFogPalette* palette);
+    [[nodiscard]] int32_t SetDocWindow(CDocWindow* window);
+    [[nodiscard]] int32_t SetSkyFogPalette(CSkyFogPalette* palette);
     // The sky lab's link for one opening, then the work sky and preview sun from the lab's.
-    int32_t OpenFromSkyLab(const char* labGroup, C3dSky* labSky, C3dSunLight* labSun, int32_t* changeFlags);
+    [[nodiscard]] int32_t OpenFromSkyLab(
+        const char* labGroup, C3dSky* labSky, C3dSunLight* labSun, int32_t* changeFlags);
     // The work sky and the preview sun copied from sky and sun (the document's); the preview placed.
-    int32_t OpenFromDocument(C3dSky* sky, C3dSunLight* sun);
+    [[nodiscard]] int32_t OpenFromDocument(C3dSky* sky, C3dSunLight* sun);
     // The roots of the collection's folder: the data folder and the per-user store unless set
     // (absolute folders, tests).
     void SetRoots(const std::string& installed, const std::string& user);
@@ -76,30 +77,30 @@ public:
 
     // ---- Closing and applying ----
     // "ok" (apply) or "cancel": the collection closed, the lab link cleared; 26 or the apply's error.
-    int32_t Close(bool apply);
-    int32_t CloseCollection();
+    [[nodiscard]] int32_t Close(bool apply);
+    [[nodiscard]] int32_t CloseCollection();
     // The work sky and preview sun into the document's sky and sun light, keyed in automatic key
     // mode; 16 without a document window.
-    int32_t ApplyToDocument();
+    [[nodiscard]] int32_t ApplyToDocument();
     // The bits of the copy's flags: the preset copied, and which cloud texture differs.
     static constexpr int32_t kPresetCopied = 1;
     static constexpr int32_t kFirstCloudDiffers = 2;
     static constexpr int32_t kSecondCloudDiffers = 4;
     // flags (null: none): kPresetCopied, with the bits of the cloud textures that differ.
-    int32_t CopyPresetTo(C3dSky& sky, C3dSunLight& sun, int32_t* flags);
+    [[nodiscard]] int32_t CopyPresetTo(C3dSky& sky, C3dSunLight& sun, int32_t* flags);
     // False without a lab link; else the two messages sent and the preset copied into the lab.
-    bool ApplyToSkyLab();
+    [[nodiscard]] bool ApplyToSkyLab();
 
     // ---- The grid's clicks, texts and scrolling ----
     // A press at local (the grid's coordinates): marks, the preset loaded and its texts shown; 0, or
     // 26 when nothing was loaded. Command and Shift outside popup tracking replace the preset's
     // thumbnail with the preview's picture.
-    int32_t ClickGrid(const C2iVector& local, bool shift, bool command);
+    [[nodiscard]] int32_t ClickGrid(const C2iVector& local, bool shift, bool command);
     // The edits closed; the texts written into the shown preset's description when they were edited.
-    int32_t EndTextEditing();
+    [[nodiscard]] int32_t EndTextEditing();
     // Follows the held button over the grid; the release applies the preset under the pointer to the
     // document. 0 or the apply's error.
-    int32_t TrackPopup();
+    [[nodiscard]] int32_t TrackPopup();
     // The heartbeat: the next pass of the preview's render, or the fields' and arrows' hover looks.
     int32_t Beat() override;
     // Moves the palette under the pointer or centred; with show the collection opened, the grid drawn
@@ -110,24 +111,24 @@ public:
         const C2iVector& pointer, bool atPointer, const C2iVector& desktop, int32_t menuBar);
 
     // ---- The collection ----
-    int32_t OpenCollection();
+    [[nodiscard]] int32_t OpenCollection();
     int32_t ReloadPresetTable();
     // The sky under a free number, the preview sun under the same number (a sun already there is
     // replaced). 9 without a subscriber, the writers' codes.
-    int32_t WriteSkyPreset(C3dSky& sky, CResourceEnv* env);
+    [[nodiscard]] int32_t WriteSkyPreset(C3dSky& sky, CResourceEnv* env);
     // The preset at position into sky and the preview sun; number out. 6 without collection.
-    int32_t LoadPreset(C3dSky& sky, uint32_t position, int32_t& number);
+    [[nodiscard]] int32_t LoadPreset(C3dSky& sky, uint32_t position, int32_t& number);
     // The sky, its sun, thumbnail and description of the number leave env; the sky and the sun
     // together or neither. 9, or the code of reading the sky or the sun.
-    int32_t RemoveSkyPreset(int32_t number, CResourceEnv* env);
+    [[nodiscard]] int32_t RemoveSkyPreset(int32_t number, CResourceEnv* env);
     // Failures leave the preset without thumbnail or description; always 0.
-    int32_t WriteThumbnailAndDescription(int32_t number, CResourceEnv* env);
-    int32_t CopyPresetExtras(CSpoolSys* source, CResourceEnv* target, int32_t from, int32_t to);
+    [[nodiscard]] int32_t WriteThumbnailAndDescription(int32_t number, CResourceEnv* env);
+    [[nodiscard]] int32_t CopyPresetExtras(CSpoolSys* source, CResourceEnv* target, int32_t from, int32_t to);
     // The add dialog's "ok": 0, -43 without collection, the write's error, the table's code.
-    int32_t AddPreset();
+    [[nodiscard]] int32_t AddPreset();
     int32_t DeleteSelectedPresets();
     // The source's skies appended (last first) or, with a marked preset, inserted there marked.
-    int32_t MergeSkies(CResourceEnv* source);
+    [[nodiscard]] int32_t MergeSkies(CResourceEnv* source);
 
     // ---- Import and export of a chosen file ----
     // Read as a single sky preset file: the text from the path's last "." is ".sky" in any case.
@@ -136,27 +137,27 @@ public:
     static std::string ExportPath(const std::string& chosen);
     // A chosen file's presets appended (a ".sky" file, else a collection); 26, 16 for the open
     // collection itself, or the opening's code (100: not a resource file).
-    int32_t ImportFile(const std::string& path);
+    [[nodiscard]] int32_t ImportFile(const std::string& path);
     // The presets of an old flat scene file, each named by "names" item 0 with a white thumbnail; 26,
     // the reader's opening error or 9.
-    int32_t ImportOldFile(const std::string& path);
-    int32_t ReadSkyFile(CResourceEnv* source);
+    [[nodiscard]] int32_t ImportOldFile(const std::string& path);
+    [[nodiscard]] int32_t ReadSkyFile(CResourceEnv* source);
     // The marked presets, last to first, into a new collection at ExportPath(chosen), written to a
     // temporary file that replaces the target only when complete; 26 (a beep when nothing is
     // marked), 16 for the open collection itself, 9 or 13.
-    int32_t ExportToFile(const std::string& chosen);
+    [[nodiscard]] int32_t ExportToFile(const std::string& chosen);
     // The "import" and "export" buttons: the open or save dialog, starting in the folder the
     // preferences remember for sky presets, which keep the chosen one (a failure to keep it is
     // reported); then ImportFile (ImportOldFile for a file that is not a resource file) or
     // ExportToFile. The dialog's code (24 cancelled), else as those.
-    int32_t ImportPresets();
-    int32_t ExportPresets();
+    [[nodiscard]] int32_t ImportPresets();
+    [[nodiscard]] int32_t ExportPresets();
     // The filter of the list, or the built-in one.
     std::string FilterText(const char* list) const;
 
     // ---- The grid ----
-    int32_t DrawGrid() override;
-    int32_t DrawThumbnail(uint32_t cell) override;
+    [[nodiscard]] int32_t DrawGrid() override;
+    [[nodiscard]] int32_t DrawThumbnail(uint32_t cell) override;
     // Rows the scroll bar counts for n presets.
     static uint32_t RowsFor(uint32_t n) { return CPresetScrollBar::RowRange(n); }
     static int32_t ThumbHeightFor(uint32_t n) { return CPresetScrollBar::ThumbHeight(n); }
@@ -170,19 +171,19 @@ public:
     // The collection's path (after OpenCollection).
     const std::string& CollectionPath() const { return m_collectionPath; }
     // The add dialog set up, its preview the palette's and its proposed name; 26.
-    int32_t OpenAddDialog();
+    [[nodiscard]] int32_t OpenAddDialog();
 
 private:
     // The collection's path in the per-user store, its folder made; a missing collection copied
     // from the data folder's starter collection.
-    int32_t PrepareCollectionPath_(std::string& path);
+    [[nodiscard]] int32_t PrepareCollectionPath_(std::string& path);
     void ClearMarks_();
     void RestartPreview_();
     // The pending undo record pushed, the edits ended, the preset applied to the document and the
     // sky palette updated; the push's or the apply's error.
-    int32_t ApplyWithUndo_();
+    [[nodiscard]] int32_t ApplyWithUndo_();
     // The sun of the number leaves env when there is one; 0 or the removal's error.
-    static int32_t RemoveSun_(CResourceEnv* env, int32_t number);
+    [[nodiscard]] static int32_t RemoveSun_(CResourceEnv* env, int32_t number);
 
     bool m_ready = false;
     CElement* m_buttons[6] = {};

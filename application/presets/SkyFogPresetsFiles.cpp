@@ -98,10 +98,10 @@ int32_t CSkyFogPresets::PrepareCollectionPath_(std::string& path)
     std::error_code error;
     if (!std::filesystem::exists(user, error)) {
         const std::filesystem::path parent = std::filesystem::path(user).parent_path();
-        static_cast<void>(px::MakeFolders(parent.c_str(), 0700));
+        px::MakeFolders(parent.c_str(), 0700);
         // The first opening starts from the installed collection when there is one.
         if (!installed.empty() && std::filesystem::is_regular_file(installed, error))
-            static_cast<void>(std::filesystem::copy_file(installed, user, error));
+            std::filesystem::copy_file(installed, user, error);
     }
     path = user;
     return kErrNone;
@@ -250,8 +250,8 @@ int32_t CSkyFogPresets::RemoveSkyPreset(int32_t number, CResourceEnv* env)
     if (const int32_t r = sky->RemoveResource(block, number); r != kErrNone)
         return r;
     static_cast<void>(RemoveSun_(env, number));
-    static_cast<void>(env->RemoveResEntry(CResRef(kThumbnailType, number)));
-    static_cast<void>(env->RemoveResEntry(CResRef(kDescriptionType, number)));
+    env->RemoveResEntry(CResRef(kThumbnailType, number));
+    env->RemoveResEntry(CResRef(kDescriptionType, number));
     return kErrNone;
 }
 
@@ -264,9 +264,9 @@ int32_t CSkyFogPresets::WriteThumbnailAndDescription(int32_t number, CResourceEn
         CImage thumbnail(
             CImCreation(spool, uint32_t(m_previewRect.Width()), uint32_t(m_previewRect.Height())));
         if (thumbnail.IsValid()) {
-            static_cast<void>(thumbnail.ZeroIVs());
+            thumbnail.ZeroIVs();
             if (m_preview && m_preview->m_pImage)
-                static_cast<void>(thumbnail.CopyIVs(m_preview->m_pImage));
+                thumbnail.CopyIVs(m_preview->m_pImage);
             CImParms parms(false);
             parms.SetReference(CResRef(kThumbnailType, number));
             static_cast<void>(CResourceEnv::AddResource(env, &thumbnail, parms, true));
@@ -312,9 +312,9 @@ int32_t CSkyFogPresets::CopyPresetExtras(CSpoolSys* source, CResourceEnv* target
     if (ReadResourceBlock(env, &read, CResRef(kDescriptionType, from)) != kErrNone)
         return kErrNone;
     CPresetDescription copy {CSuCreation(spool, 0)};
-    static_cast<void>(copy.SetName(read.Name().c_str()));
-    static_cast<void>(copy.SetDescription(read.Description().c_str()));
-    static_cast<void>(target->RemoveResEntry(CResRef(kDescriptionType, to)));
+    copy.SetName(read.Name().c_str());
+    copy.SetDescription(read.Description().c_str());
+    target->RemoveResEntry(CResRef(kDescriptionType, to));
     static_cast<void>(WriteResourceBlock(target, &copy, CResRef(kDescriptionType, to)));
     return kErrNone;
 }
@@ -335,7 +335,7 @@ int32_t CSkyFogPresets::AddPreset()
         int32_t at = 0;
         int32_t mark = 0;
         if (PresetAt(i, at, mark))
-            static_cast<void>(SetMark(i, at == number ? 1 : 0));
+            SetMark(i, at == number ? 1 : 0);
     }
     if (PresetCount() >= CellCount())
         m_firstVisible = ScrolledToEnd(PresetCount());
@@ -402,8 +402,8 @@ int32_t CSkyFogPresets::MergeSkies(CResourceEnv* source)
             const uint32_t last = m_presetTable->Count() - 1;
             CResEntry moved = m_presetTable->Entries()[last];
             moved.SetUser0(1);
-            static_cast<void>(m_presetTable->RemoveAt(last));
-            static_cast<void>(m_presetTable->InsertAt(std::min(at, last), &moved));
+            m_presetTable->RemoveAt(last);
+            m_presetTable->InsertAt(std::min(at, last), &moved);
         }
     }
     return kErrNone;
@@ -567,11 +567,11 @@ int32_t CSkyFogPresets::ImportOldFile(const std::string& path)
         return reader.OpenResult() != kErrNone ? reader.OpenResult() : kErrFileNotFound;
     // The thumbnails of these presets are white.
     if (m_preview && m_preview->m_pImage) {
-        static_cast<void>(m_preview->m_pImage->SetIVs(0x00FFFFFFu));
+        m_preview->m_pImage->SetIVs(0x00FFFFFFu);
         m_preview->m_preview.Restart(m_preview->m_preview.m_fPending);
     }
     if (m_addDialog)
-        static_cast<void>(m_addDialog->SetName(NamesText_(0, kDefaultImportName).c_str()));
+        m_addDialog->SetName(NamesText_(0, kDefaultImportName).c_str());
     {
         const CPointerBusy busy;
         while (reader.ReadSkyPreset(m_sky, PreviewSun()) == kErrNone) {

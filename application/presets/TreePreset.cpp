@@ -140,7 +140,7 @@ int32_t Finish(int32_t code, CPresetFile& preset, C3dTree& tree, bool restoreSee
         return code;
     CPresetBlock* block = nullptr;
     while (preset.GetFirstBlock(block)) {
-        static_cast<void>(preset.RemoveFirstBlock());
+        preset.RemoveFirstBlock();
         const std::unique_ptr<CPresetBlock> owned(block);
         ApplyBlock(*owned, tree, restoreSeed);
     }

@@ -39,7 +39,7 @@ template<typename Block, typename Fill> int32_t AddFilled(CPresetFile& file, Fil
         auto block = std::make_unique<Block>();
         if (!fill(*block) || !file.AddBlock(block.get()))
             return kFailed;
-        static_cast<void>(block.release());
+        block.release();
         return kErrNone;
     } catch (const std::exception&) {
         return kFailed;
@@ -120,7 +120,7 @@ int32_t LeafMeshFromBlock(CMeshBlock& block, C3dTriangleMesh& mesh)
             && TakeThree(
                 face.texCoords, [&](int32_t& i) { return block.GetFirstTexCoordIndex(i); },
                 [&] { return block.RemoveFirstTexCoordIndex(); });
-        static_cast<void>(block.RemoveFirstFace());
+        block.RemoveFirstFace();
         if (!taken)
             return kFailed;
         for (int c = 0; c < 3; ++c)
@@ -310,7 +310,7 @@ int32_t ApplyBranchCurveBlock(CVectorListBlock* block, C3dTree* tree)
     for (C3dVector& p : points)
         if (!block->GetFirstVector(p.x, p.y, p.z) || !block->RemoveFirstVector())
             return kFailed;
-    static_cast<void>(parms->SetBranchCurve(points[0], points[1], points[2], points[3]));
+    parms->SetBranchCurve(points[0], points[1], points[2], points[3]);
     return kErrNone;
 }
 
@@ -344,7 +344,7 @@ int32_t ApplyLeafMeshBlock(CMeshBlock* block, C3dTree* tree)
         replaced->Release();
         return kFailed;
     }
-    static_cast<void>(mesh.release());
+    mesh.release();
     replaced->SetName(list->Name());
     replaced->m_Spare1 = list->m_Spare1;
     replaced->m_Spare2 = list->m_Spare2;

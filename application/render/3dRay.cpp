@@ -183,7 +183,7 @@ void C3dRay::ApplyLens()
 void C3dRay::FindHits()
 {
     if (m_pParm != nullptr)
-        static_cast<void>(m_pParm->SetCameraRayMedium(*this));
+        m_pParm->SetCameraRayMedium(*this);
 }
 
 bool C3dRay::NextMedium(C3dObject*& medium, C3dObject*& member) const
@@ -230,7 +230,7 @@ void C3dRay::UpdateMediumStack() const
     if (m_pHitObject->IsRayInside(*this))
         static_cast<void>(m_pWorker->m_workStack.Push(m_pHitObject, m_pHitMember));
     else
-        static_cast<void>(m_pWorker->m_workStack.Remove(m_pHitObject, m_pHitMember));
+        m_pWorker->m_workStack.Remove(m_pHitObject, m_pHitMember);
 }
 
 bool IsInsideCube(const C3dVector& point, double halfSize)

@@ -137,7 +137,7 @@ void C3dRay::TraceToLight(C3dLight* light, int32_t lightIndex, C3dColor& colorOu
         start = C3dVector::Add(m_hitPoint, g.MulScalar(0.0001));
         nearEnd = 0;
         if (m_pHitObject->IsSolid() && -DotProduct(m_direction, g) < 0) {
-            static_cast<void>(NextMedium(medium, member));
+            NextMedium(medium, member);
             inside = true;
         }
     }
@@ -316,7 +316,7 @@ double C3dRay::RefractionRatio(C3dObject*& farMedium, C3dObject*& farMember) con
 {
     const C3dMaterial* near = MaterialOf(m_pMedium, m_pMediumMember);
     const double n1 = near == nullptr || (near->Flags() & kMatGlow) != 0 ? 1.0 : near->Refraction();
-    static_cast<void>(NextMedium(farMedium, farMember));
+    NextMedium(farMedium, farMember);
     const C3dMaterial* far = MaterialOf(farMedium, farMember);
     if (far != nullptr && (far->Flags() & kMatGlow) != 0)
         return n1;

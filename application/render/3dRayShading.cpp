@@ -121,7 +121,7 @@ void C3dRay::ContinuationMedium(C3dObject*& medium, C3dObject*& member) const
         member = m_pMediumMember;
         return;
     }
-    static_cast<void>(NextMedium(medium, member));
+    NextMedium(medium, member);
 }
 
 void C3dRay::Continue(C3dRay& child)

@@ -57,7 +57,7 @@ bool ObjectsOf(C3dObjectSpoolTable* table, std::vector<C3dObject*>& out)
     } catch (const std::bad_alloc&) {
         ok = false;
     }
-    static_cast<void>(table->Release());
+    table->Release();
     return ok;
 }
 
@@ -349,10 +349,10 @@ bool C3dRaytraceParm::RebuildAccelerator()
     // Matrices and boxes are cached on first use: made here, they are only read during the render.
     for (C3dObject* object : objects) {
         CTransformation& placement = object->Placement();
-        static_cast<void>(placement.LinkMatrix());
+        placement.LinkMatrix();
         placement.SetInverseWorldMatrix(placement.WorldMatrix().Inverse());
-        static_cast<void>(object->WorldBounds());
-        static_cast<void>(object->CachedBounds());
+        object->WorldBounds();
+        object->CachedBounds();
     }
     m_bLightRaysStopAtFirstHit = LightRaysStopAtFirstHit(objects) ? 1 : 0;
     m_bLightRaysWithoutVolumes = LightRaysMeetNoVolume(objects) ? 1 : 0;
@@ -478,7 +478,7 @@ bool C3dRaytraceParm::PrepareLights()
         m_lights.clear();
         ok = false;
     }
-    static_cast<void>(m_pLights->Release());
+    m_pLights->Release();
     return ok;
 }
 
@@ -547,7 +547,7 @@ bool C3dRaytraceParm::SetCameraRayMedium(C3dRay& ray) const
             break;
         hits.RemoveAll();
         if ((object->Flags2() & kHiddenFromRender) == 0)
-            static_cast<void>(object->AllCrossings(ray, hits));
+            object->AllCrossings(ray, hits);
         int32_t behind = -1;
         for (int32_t k = int32_t(hits.Count()) - 1; k >= 0; --k)
             if (hits[uint32_t(k)].m_eDistance < 0) {
@@ -555,7 +555,7 @@ bool C3dRaytraceParm::SetCameraRayMedium(C3dRay& ray) const
                 break;
             }
         if (behind < 0) {
-            static_cast<void>(stack.Remove(entry.object, entry.member));
+            stack.Remove(entry.object, entry.member);
             continue;
         }
         const CHitRecord& crossing = hits[uint32_t(behind)];

@@ -83,7 +83,7 @@ public:
     // Registers the objects of the table by the ids they hold (the first holder of an id wins) and
     // clears the ids that are not registered (those above the first gap and second holders); 9 when
     // a table cannot be made or held.
-    int32_t RebuildObjectIds();
+    [[nodiscard]] int32_t RebuildObjectIds();
 
     // Fills the accelerator with the object table's objects and builds it; false when the table
     // cannot be held or memory runs out. Every object's matrices and bounds are made ready first, so
@@ -115,7 +115,7 @@ public:
     bool SetCameraRayMedium(C3dRay& ray) const;
     // The focal distance from the selected objects' box: 5 when the table cannot be held; 6 with the
     // previous distance kept when nothing is selected.
-    int32_t FocusOnObjects();
+    [[nodiscard]] int32_t FocusOnObjects();
     // The stored sample counts bounded for the patterns: superior and premium to 1 .. 16.
     void ClampSampleCounts();
 

@@ -28,7 +28,7 @@ public:
     // A width x height grid of colours in the application's spool system with a navigator holding it;
     // pixel (x, y) is row y, element x. 9 when the grid or its navigator cannot be made or held (what
     // was made is kept, and released by the next call or the destructor).
-    int32_t CreateAccumulationGrid(uint32_t width, uint32_t height);
+    [[nodiscard]] int32_t CreateAccumulationGrid(uint32_t width, uint32_t height);
 
     C3dEnvParm* m_pEnv = nullptr;
     C3dRasterParm* m_pRaster = nullptr;

@@ -39,15 +39,15 @@ public:
     void Reset();
     // A copy of value before the first entry whose distance is not smaller (the newest first among
     // equal distances); 0, or 9 when the table cannot grow.
-    static int32_t InsertByDistance(CTable& table, const STValue& value);
+    [[nodiscard]] static int32_t InsertByDistance(CTable& table, const STValue& value);
     // Removes the marked entries, keeping the order of the rest.
     static void PruneMarked(CTable& table);
     // Keeps the outer boundaries of the union of the table's members.
     static void MergeOverlaps(CTable& table);
     // Intersection, then difference, applied to the plain table; clears the flags; 0.
-    int32_t Resolve();
-    int32_t ApplyIntersection();
-    int32_t ApplyDifference();
+    [[nodiscard]] int32_t Resolve();
+    [[nodiscard]] int32_t ApplyIntersection();
+    [[nodiscard]] int32_t ApplyDifference();
 
     // A crossing record kept for the length of the resolution (its address does not move); null when
     // memory runs out.

@@ -27,7 +27,7 @@ public:
 
     // Deletes both children, stores the depth and makes count null slots; false when memory runs out
     // (the table is then empty).
-    bool Reset(int32_t depth, uint32_t count);
+    [[nodiscard]] bool Reset(int32_t depth, uint32_t count);
     // Every slot of the tree null again; the nodes stay.
     void Clear();
     // The node of the reflected (transmitted) ray, made on demand with depth + 1 and as many slots;

@@ -30,18 +30,18 @@ public:
 
     // The tree's error; the background shows the picture given before (a missing background or
     // picture is left as it is).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     void SetPicture(uint32_t index) { m_picture = index; }
     uint32_t Picture() const { return m_picture; }
     // Shown at a modality level of its own, centred on view (a desktop rectangle, the asking
     // window's view) or, without one, on the document window's view; the set-up's error.
-    int32_t Open(const CiRect* view = nullptr);
+    [[nodiscard]] int32_t Open(const CiRect* view = nullptr);
     // Runs the application's loop until a button ended the dialog (or it is hidden otherwise).
     void RunModal();
     // Only while shown, and only the kind-1 commands of the group "cancel render": the level left,
     // the window hidden, the loop ended and the choice remembered ("cancel" or anything else); 26.
     // Everything else: 0.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     bool Ended() const { return m_ended; }
 
     static EChoice Choice();

@@ -426,7 +426,7 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
         m_pDocImage, "patch render", m_pPatchFrame, {.button = PatchFrameButtonProc}));
     if (m_pPatchFrame != nullptr) {
         m_pPatchFrame->SetRender(PatchFrameRenderProc);
-        static_cast<void>(m_pPatchFrame->SetUserData0(intptr_t(m_pPatchImages)));
+        m_pPatchFrame->SetUserData0(intptr_t(m_pPatchImages));
         static_cast<void>(m_pPatchImages->SetIndex(0));
     }
 
@@ -457,7 +457,7 @@ bool CDocWindow::SubscribeHeartbeat_()
     for (uint32_t i = 0; i < list->Count(); ++i) {
         const CCFEntry& entry = (*list)[i];
         if (entry.Identity() == intptr_t(this) && entry.Procedure() == &CDocWindow::OnHeartbeat) {
-            static_cast<void>(list->RemoveAt(i));
+            list->RemoveAt(i);
             break;
         }
     }
@@ -472,7 +472,7 @@ void CDocWindow::UnsubscribeHeartbeat_()
     for (uint32_t i = 0; list != nullptr && i < list->Count(); ++i) {
         const CCFEntry& entry = (*list)[i];
         if (entry.Identity() == intptr_t(this) && entry.Procedure() == &CDocWindow::OnHeartbeat) {
-            static_cast<void>(list->RemoveAt(i));
+            list->RemoveAt(i);
             break;
         }
     }
@@ -574,14 +574,14 @@ int32_t CDocWindow::SetImageSizes(const C2iVector* viewSize, const C2iVector* im
         static_cast<void>(CmdFunction()->Broadcast(
             CUIMessage(CUIMessage::kCommand, "update time palette", "", "", CUIMessage::kBroadcast)));
     }
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
     return kErrNone;
 }
 
 void CDocWindow::EnableSaveCommand()
 {
     if (m_menuBar) {
-        static_cast<void>(m_menuBar->EnableItem(kSaveCommand, true));
+        m_menuBar->EnableItem(kSaveCommand, true);
         m_menuBar->Redraw();
     }
 }
@@ -650,7 +650,7 @@ int32_t CDocWindow::AddKeysToSelection()
             return code;
     }
     clock.ExtendDurationToCurrentTime();
-    static_cast<void>(PostAddedKey());
+    PostAddedKey();
     return kErrNone;
 }
 
@@ -671,7 +671,7 @@ int32_t CDocWindow::AddCameraKey(bool changedOnly)
         camera->SetPendingChanges(0);
     }
     clock.ExtendDurationToCurrentTime();
-    static_cast<void>(PostAddedKey());
+    PostAddedKey();
     return kErrNone;
 }
 

@@ -118,7 +118,7 @@ public:
     // The interface resource environment of the window; null when none was given.
     CResourceEnv* InterfaceEnv() const { return ResEnv(); }
     // The element tree "doc window", then the key commands "key commands"; the first error.
-    int32_t SetupElements(CResourceEnv* env) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* env) override;
     // Prepares the window for a new, empty document. A size with a component below 1 (or none) is
     // the default. 0; 1 when the scene cannot be cleared; 9 out of memory; 13 an invalid sky; else
     // the error of a step.
@@ -142,8 +142,8 @@ public:
     // document's undo ring calls it for every action pushed, undone or redone.
     void MarkDocumentChanged();
     int32_t PostAddedKey() override;
-    int32_t PostRefreshTimePalette();
-    int32_t PostCancelSelectedViewDot();
+    [[nodiscard]] int32_t PostRefreshTimePalette();
+    [[nodiscard]] int32_t PostCancelSelectedViewDot();
     // With auto-key on: keys of the changed tracks of every selected object at the current time;
     // the first error. 0 with auto-key off.
     [[nodiscard]] int32_t AddKeysToSelection() override;
@@ -207,7 +207,7 @@ public:
     // the end the editor goes, the level comes down and the window's own view is drawn again.
     // Nothing without the live preview.
     void BeginNanoPopup();
-    int32_t RaiseNanoPopup();
+    [[nodiscard]] int32_t RaiseNanoPopup();
     void EndNanoPopup();
 
 protected:
@@ -245,23 +245,23 @@ public:
     static constexpr int32_t kPatchResetHeight = 48;
 
     // Erases the margins around m_viewRect (not in full-window mode); 1.
-    int32_t HandleEraseBkgnd(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleEraseBkgnd(CPlatformData* data) override;
     // The view image or the shown part of the document image in "doc image", the background around
     // it, the grey frame and, on the rendered image, the patch frame. True.
     bool Repaint(const CiRect* rect) override;
     // The picture tiled over outer minus inner, in window coordinates. 0.
-    int32_t TileBackground(CImage* picture, const CiRect* outer, const CiRect* inner);
+    [[nodiscard]] int32_t TileBackground(CImage* picture, const CiRect* outer, const CiRect* inner);
     // The patch frame's tab (frame image index) beside its area, its grey frame and drop shadow.
     void DrawPatchFrame(int32_t imageIndex);
     // "doc image" sized and centred in m_viewRect; the SetLocation's result (0 without element).
-    int32_t LayoutImageElement(bool reset);
+    [[nodiscard]] int32_t LayoutImageElement(bool reset);
     // Switches between the 3D view and the rendered image (force: straight away, whatever the
     // display mode). 26.
-    int32_t ToggleImageView(bool force);
+    [[nodiscard]] int32_t ToggleImageView(bool force);
     // The rendered image's zoom step, or the current view camera's zoom factors (a click or a drag
     // while the button is held). 26; 9 when the camera undo action cannot be made; the undo push's or
     // the key's error.
-    int32_t Zoom(bool in, bool reset, bool keepCentre);
+    [[nodiscard]] int32_t Zoom(bool in, bool reset, bool keepCentre);
     // The part of the window that shows view or image.
     void SetImageRect(const CiRect& viewRect);
     const CiRect& ViewArea() const { return m_viewRect; }
@@ -271,25 +271,25 @@ public:
     C2iVector ImageSize() const;
     C2iVector DocumentImageSize() const;
     // Picture resource number of the window's file as the drawing context's background picture. 0.
-    int32_t SetBackgroundPicture(int32_t number);
+    [[nodiscard]] int32_t SetBackgroundPicture(int32_t number);
     // The image menu (menu 150) at the pointer: 1 zoom to the selection, 2 hide the patch frame, 3
     // the whole image as render area. 0 or the menu's error.
-    int32_t ShowImageMenu();
+    [[nodiscard]] int32_t ShowImageMenu();
     // Redraws the 3D view into the view image by the marks of m_redrawFlags and copies it to the
     // window. With the nano edit mode on (kFlagNanoShown) and forced or during a camera drag's live
     // preview (kFlagNanoPopped), the view goes into the nano editor's image instead, in its size,
     // and the window's own view is drawn again the next time. 0, 9 when the image cannot be bound,
     // or the error of the view set-up, the geometry or the drawing (its mark stays set).
-    int32_t RedrawView(bool forced);
+    [[nodiscard]] int32_t RedrawView(bool forced);
     // RedrawView's road into the nano editor's image.
-    int32_t RedrawIntoNano_();
+    [[nodiscard]] int32_t RedrawIntoNano_();
     // The drawing of the document's objects bound to the held image while draw runs; its result, or
     // 9 when the image cannot be bound.
-    int32_t DrawIntoImage_(CImage* image, const std::function<int32_t(const CiRect&)>& draw);
+    [[nodiscard]] int32_t DrawIntoImage_(CImage* image, const std::function<int32_t(const CiRect&)>& draw);
     // The objects' geometry built again when it is marked so; 0 or the build's error.
     int32_t BuildMarkedGeometry_();
     // work under the busy pointer unless the view moves fast; work's result.
-    int32_t WhileBusy_(bool fast, const std::function<int32_t()>& work);
+    [[nodiscard]] int32_t WhileBusy_(bool fast, const std::function<int32_t()>& work);
     // The heartbeat's test of its entry: the framework's, except that the window takes beats at the
     // nano editor's level while its live preview is up.
     bool HeartbeatBlocked_(const CCFEntryParms& parms);
@@ -335,20 +335,20 @@ public:
     // Every visible chiclet blended into the view image at its place.
     void CompositeChiclets();
     // The family chiclet takes the first selected object's family colour, or kMixedFamilies. 0.
-    int32_t UpdateFamilyChiclet();
+    [[nodiscard]] int32_t UpdateFamilyChiclet();
 
     // Kind 1 broadcast from the chiclet with the desktop and the local point; the answer.
     static int32_t ChicletButtonProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // Rows and columns 3..10 of the chiclet's image take the colour of its user datum 0; 1 when the
     // image cannot be held.
-    static int32_t FamilyChicletPaintProc(CElement* self, uint32_t layer, CImage* image);
+    [[nodiscard]] static int32_t FamilyChicletPaintProc(CElement* self, uint32_t layer, CImage* image);
     // A press on the tab: the band (0, 1, 2) selected and told to the window; band + 1, or 0 outside.
     static int32_t PatchFrameButtonProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The grey border and the current tab of the patch frame into the grid. 0; 9 when the blend or
     // the grid fails.
-    static int32_t PatchFrameRenderProc(CElement* self, uint32_t layer, CImage* image);
+    [[nodiscard]] static int32_t PatchFrameRenderProc(CElement* self, uint32_t layer, CImage* image);
 
     // --- The real-time preview's host ---
     CCanvas* PreviewCanvas() override { return this; }
@@ -395,28 +395,28 @@ public:
 
     // A press in the window: refused (26) with a beep outside the window's modality level, else the
     // view's or the rendered image's road.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
     // A press on the rendered image at point (window coordinates): Control and Space zoom, Space
     // pans, the patch frame's tab, else a marquee that becomes the render area. 26 or 0.
     virtual int32_t ImageButtonDown(CPlatformData* data, const C2iVector& point);
     // A press in the 3D view at point (window coordinates): the Space roads, the scene camera's
     // sight line, the current manipulator, else a click or marquee selection. 26, 0, 24, 9 or the
     // error of a step; drag bytes cleared and the pointer shown on every return.
-    virtual int32_t ViewButtonDown(CPlatformData* data, const C2iVector& point);
+    [[nodiscard]] virtual int32_t ViewButtonDown(CPlatformData* data, const C2iVector& point);
     // The camera-control drag: the pinned pointer's moves go to the window's own handler as
     // "trackball control" ("camera XZ control" with Control, "banking button" with Control and
     // Alt). 0.
-    int32_t DragCameraControl();
+    [[nodiscard]] int32_t DragCameraControl();
     // Pans the current view camera with the pointer (Alt: the offsets back to 0), one camera undo
     // action unless it is the director. 26, 9 when the action cannot be made, or an error.
-    int32_t DragViewPan();
+    [[nodiscard]] int32_t DragViewPan();
     // Moves the shown part of the rendered image against the pointer, kept inside the image; the
     // patch frame follows.
     void DragImagePan();
     // The display palette's pan button, while the button is held: the view pans as with a Space
     // drag (PanView), or the rendered image scrolls (PanImage). PanView answers as DragViewPan, 9
     // when the object table cannot be held.
-    int32_t PanView();
+    [[nodiscard]] int32_t PanView();
     void PanImage() { DragImagePan(); }
     // Whether the window shows the rendered image rather than the scene drawing.
     bool ShowsRenderedImage() const
@@ -440,14 +440,14 @@ public:
     // view), recorded as one camera undo action unless the camera is the director. Nothing changes
     // at 150 times or more, for an empty rectangle or an empty image; the action is still
     // recorded. 0, 9 when the action cannot be made, or an error.
-    int32_t ZoomToRect(const CiRect& rect, bool zoom);
+    [[nodiscard]] int32_t ZoomToRect(const CiRect& rect, bool zoom);
     // Pushes an undo action that changes nothing. 0 or 9.
-    int32_t PushNoOpAction();
+    [[nodiscard]] int32_t PushNoOpAction();
     int32_t PushNoOpUndo() { return PushNoOpAction(); }
     // While the button is held, a rubber band from the selection to the object under the pointer;
     // on release the selection is linked to it (kPickLink; nothing: unlinked) or tracks it
     // (kPickTrack). 26 or an error.
-    int32_t PickLinkOrTrackTarget(int32_t mode);
+    [[nodiscard]] int32_t PickLinkOrTrackTarget(int32_t mode);
     // For tests: the manipulator presses in the view go to (not owned).
     void SetCurrentManipulator(CManipulationObject* manipulator) { m_pCurrentManip = manipulator; }
 
@@ -462,14 +462,14 @@ private:
     bool LiveNotices_() const;
     static bool SpaceHeld_();
     // The current manipulator's press; select says the selection step follows with its answer.
-    int32_t ViewManipulator_(const C2iVector& viewPoint, bool live, bool& select);
-    int32_t ViewSelection_(const C2iVector& start, int32_t result, bool live);
+    [[nodiscard]] int32_t ViewManipulator_(const C2iVector& viewPoint, bool live, bool& select);
+    [[nodiscard]] int32_t ViewSelection_(const C2iVector& start, int32_t result, bool live);
     int32_t SpaceRoads_(const C2iVector& point, const C2iVector& viewPoint);
-    int32_t SightLineDrag_(C3dCamera& scene);
+    [[nodiscard]] int32_t SightLineDrag_(C3dCamera& scene);
     void ImageMarquee_(const C2iVector& point);
     // The link pick's release: the selected objects linked to candidate (null: unlinked) keeping
     // their world placement, with the keys auto-key asks for; the first error.
-    int32_t LinkSelection_(C3dObject* const* selected, size_t count, C3dObject* candidate);
+    [[nodiscard]] int32_t LinkSelection_(C3dObject* const* selected, size_t count, C3dObject* candidate);
 
 public:
     // --- Naming of new objects (DocWindowNaming.cpp) ---
@@ -477,10 +477,10 @@ public:
     // Names the object from entry n of "object names" with the counter of n, then counts on; the
     // name is made unique in the scene. 1 for no object or an n past the list or the counters (no
     // counter changes), 9 when the list cannot be held, else MakeUniqueName's result.
-    int32_t NameObjectByIndex(C3dObject* object, uint32_t n);
+    [[nodiscard]] int32_t NameObjectByIndex(C3dObject* object, uint32_t n);
     // The default name of the object's kind through NameObjectByIndex: 1 for no object or an invalid
     // one, else 0 (objects of other kinds keep their names).
-    int32_t NameNewObject(C3dAnimBase* object);
+    [[nodiscard]] int32_t NameNewObject(C3dAnimBase* object);
     // The name index of an object's family and class tags (and second flag word, for meshes); -1 for
     // kinds without a default name.
     static int32_t NameIndexFor(uint32_t familyTag, uint32_t classTag, uint32_t flags2);
@@ -492,18 +492,19 @@ public:
     // --- Grouping and ungrouping (DocWindowGrouping.cpp) ---
 
     // The selected objects, in selection order, through GroupObjects; 9 when they cannot be listed.
-    int32_t GroupSelection(C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    [[nodiscard]] int32_t GroupSelection(
+        C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
     // A new group of the objects, made the selection alone and named from name (or the default
     // name of groups); with centre its origin is the middle of the members' united world bounds. 0
     // for fewer than two objects (nothing done), 9 when memory runs out, 13 for a group that is not
     // valid, else the first failing step's result (the members linked so far stay in the group).
-    int32_t GroupObjects(
+    [[nodiscard]] int32_t GroupObjects(
         CDynTable<C3dObject*>& objects, C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
     // The selected groups through UngroupObjects; other selected objects are left alone.
-    int32_t UngroupSelection(bool recordUndo);
+    [[nodiscard]] int32_t UngroupSelection(bool recordUndo);
     // Dissolves the groups; their former members are selected. 0 for an empty table, 9 when the
     // undo action cannot be made (nothing changes), else the ungrouping's failure.
-    int32_t UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo);
+    [[nodiscard]] int32_t UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo);
 
     // --- Selection, editing, camera and render-option commands (DocWindowCommands.cpp) ---
     // Pivot modes in a camera's first flag word: about the scene's centre, the selection's centre,
@@ -538,60 +539,60 @@ public:
     // tells the control palette (2). Those with a replace switch clear the selection first unless
     // Shift is held. 0 or the selection's result.
     int32_t SelectAll();
-    int32_t DeselectAll();
+    [[nodiscard]] int32_t DeselectAll();
     int32_t InvertSelection();
     int32_t SelectByKind(uint32_t family, uint32_t kind);
     // The marked triangle meshes (the stones).
     int32_t SelectStones();
-    int32_t SelectByFamily(int32_t family);
+    [[nodiscard]] int32_t SelectByFamily(int32_t family);
     int32_t SelectWithText();
-    int32_t SelectMarked(bool clearFirst, int32_t mark);
+    [[nodiscard]] int32_t SelectMarked(bool clearFirst, int32_t mark);
     // Hides everything but the cameras, the selection and the members of selected groups, keeping
     // each hidden object's visibility bits to give back; LeaveSolo gives them back. With notify the
     // window is marked changed and the control palette told (4). The selector reset's result, 9
     // when the object table cannot be held.
-    int32_t EnterSolo(bool notify);
-    int32_t LeaveSolo(bool notify);
+    [[nodiscard]] int32_t EnterSolo(bool notify);
+    [[nodiscard]] int32_t LeaveSolo(bool notify);
     bool IsSoloed() const { return m_bSoloed != 0; }
     // Centres camera on the united world bounds of the selection (the camera itself left out) or of
     // every object that is no camera: the scene camera and the director turn to the centre (aim) or
     // move their pivot there; the six flat views slide across it; other objects stay. Bounds that
     // stay empty leave the camera unchanged. 0; CentreOnScene 9 when the table cannot be held.
-    int32_t CentreOnSelection(C3dCamera* camera, bool aim);
-    int32_t CentreOnScene(C3dCamera* camera, bool aim);
+    [[nodiscard]] int32_t CentreOnSelection(C3dCamera* camera, bool aim);
+    [[nodiscard]] int32_t CentreOnScene(C3dCamera* camera, bool aim);
     // Copies of the selection (withTransform: each copy folds in its own transform) become the
     // selection, recorded as one undoable creation. 0 or the first error.
-    int32_t DuplicateSelection(bool withTransform);
+    [[nodiscard]] int32_t DuplicateSelection(bool withTransform);
     // One undo step that takes the selected objects (with their descendants) out of the scene again.
     [[nodiscard]] int32_t PushCreationOfSelection(bool descendants);
     // count copies of every selected top-level object, stepped by step (see
     // C3dDocument::ReplicateSelection); the last copy becomes the selector's current object.
-    int32_t ReplicateObjects(
+    [[nodiscard]] int32_t ReplicateObjects(
         uint32_t count, const CTransformation::SComp& step, bool scaleOffsets, bool turnAlongPath);
     // Drops every selected object that is neither locked nor bound to a path parent straight down
     // (or, below height 0, up) onto the first surface between its bottom and height 0, or onto 0.
     // 0, 9 when memory runs out.
-    int32_t LandSelection();
+    [[nodiscard]] int32_t LandSelection();
     // Sets (restore off) or gives back (restore on) the left-out-of-ray-tests bit of group's members,
     // deep, keeping the old bit in their third flag word. 0.
-    int32_t ExcludeGroupMembers(C3dObject* group, bool restore);
+    [[nodiscard]] int32_t ExcludeGroupMembers(C3dObject* group, bool restore);
     // Textures on (clear off: option bit 0x200, with all also 0x7; the sky's plain background off)
     // or off. 26.
-    int32_t SetTextureFlags(bool clear, bool all);
+    [[nodiscard]] int32_t SetTextureFlags(bool clear, bool all);
     // The render driver (on) or the single-pass render. 26.
-    int32_t SetPreviewMode(bool on);
+    [[nodiscard]] int32_t SetPreviewMode(bool on);
     // The pivot mode 'trak', 'cnts', 'trpd' or 'free' of the director when it is current, else of
     // the scene camera; another code changes no camera. 26 or the keying error.
-    int32_t SetCameraMode(uint32_t code);
+    [[nodiscard]] int32_t SetCameraMode(uint32_t code);
     int32_t CameraMode() const { return m_cameraMode; }
     // Render option index 0..14: a four-character code (quality, optimisation, acceleration,
     // projection), the report switch or a bit of the option word as 0 or 1; 0 for another index.
     uint32_t RenderOption(int32_t index);
     // The option code in data word 0, its switch in Par0. 0, 26 or the image-size error.
-    int32_t SetRenderOption(const CUIMessage& message);
+    [[nodiscard]] int32_t SetRenderOption(const CUIMessage& message);
     // The view of the scene camera onto the director, or the other way: the target is the current
     // one of the two (the director while a flat view is current), from swaps them. 0 or an error.
-    int32_t MatchViewCameras(bool from, bool keepPivot);
+    [[nodiscard]] int32_t MatchViewCameras(bool from, bool keepPivot);
     // With the objects-in-view preference on: the point 8 * sqrt(2) ahead of the scene camera when
     // it is current, else of the director; 0, or 1 with the preference off or no camera.
     int32_t PointInFrontOfCamera(C3dVector& out);
@@ -645,7 +646,7 @@ public:
     // Asks for a gradient file and makes its first gradient the light's colour gradient (gradient
     // range 10, offset 0, gradient bit set). The dialog's answer when cancelled; the import's error
     // (the light without gradient); 9 without memory.
-    int32_t LoadLightGradient(C3dLight* light);
+    [[nodiscard]] int32_t LoadLightGradient(C3dLight* light);
 
     int32_t CreateWaterPlane();
     int32_t CreateCloudPlane();
@@ -676,7 +677,7 @@ public:
     int32_t CreateHorizontalSquare();
     // A standing square whose shorter side is 2 long; fromPicture always copies the template material.
     // 16 for an aspect that is not a positive number.
-    int32_t CreateVerticalSquare(double aspect, bool fromPicture);
+    [[nodiscard]] int32_t CreateVerticalSquare(double aspect, bool fromPicture);
     int32_t CreateRadialLight();
     int32_t CreateSpotlight();
     int32_t CreateSquareSpotlight();
@@ -685,7 +686,7 @@ public:
     // The "vok object" command (DocWindowSceneLibrary.cpp): the scene library runs while the program
     // is minimised and its scene replaces the objects of the last import; a library that cannot start
     // is reported once and nothing changes. 0.
-    int32_t ImportFromSceneLibrary();
+    [[nodiscard]] int32_t ImportFromSceneLibrary();
     // Every object of each mark number an imported object carries, unlocked top objects only, removed
     // as one undoable deletion. 0 or the deletion's error.
     int32_t DeleteImportedObjects();
@@ -695,15 +696,15 @@ public:
     int32_t CreateTerrain();
     int32_t CreateSymLattice();
     // A random stone standing on the ground; Control picks a stone material.
-    int32_t CreateStone();
+    [[nodiscard]] int32_t CreateStone();
     // A tree grown with default parameters, with trunk and leaf preset materials; 9 when it cannot
     // be grown.
-    int32_t CreateTree();
+    [[nodiscard]] int32_t CreateTree();
     // A two-vertex path; its errors after registration leave it in the scene.
-    int32_t CreatePath();
+    [[nodiscard]] int32_t CreatePath();
     // A path through the location keys of each selected object that has two or more of them, the
     // last one made selected. 0 when none qualifies, 9 when the object table cannot be held.
-    int32_t CreatePathsFromMotion();
+    [[nodiscard]] int32_t CreatePathsFromMotion();
 
     // --- Window commands of the palettes (DocWindowWindowCommands.cpp) ---
     // Edit spaces of the bounds manipulator.
@@ -715,7 +716,7 @@ public:
     // a name that is not one of them (or a command that leaves the name to the window's other
     // tests), 1 for a view dot outside 0..7 or missing, 9 when landing fails, or the error of a
     // called operation.
-    int32_t HandleWindowCommand(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleWindowCommand(const CUIMessage& message);
     int32_t EditSpace() override { return m_editSpace; }
 
     // --- Messages of the elements, palettes, dialogs and camera controls (DocWindowMessages.cpp) ---
@@ -737,9 +738,9 @@ public:
     // Kind 5 clears the image-info mark (0); kind 1 goes to HandleElementMessage; kinds 2 to 4 of
     // the camera controls drag the current view camera; the rest to the base. 26 taken, 0 not, or
     // an error.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The ordered tests of the command messages: the first that matches answers.
-    int32_t HandleElementMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleElementMessage(const CUIMessage& message);
     // The document's file specification into out; out.
     CFileSp& DocumentFile(CFileSp& out);
     // The open of the open and merge commands that waits for the save-changes answer, with its
@@ -767,7 +768,7 @@ public:
     // The editor of the first selected object opened on it (26); a light asks the palette manager
     // with "edit light" (26). 1 with nothing selected, 0 when no editor fits or it does not exist,
     // or the editor's set-up error.
-    int32_t EditSelectedObject() override;
+    [[nodiscard]] int32_t EditSelectedObject() override;
 
     // --- The fly-around (DocWindowFlyAround.cpp) ---
     // Cursor shown while the fly-around runs; the orbit step it starts with (radians a frame).
@@ -778,7 +779,7 @@ public:
     // pointer tilts and turns it, Control with vertical motion zooms, Alt looks around, and the
     // animation plays. The camera never stays in the document. 0, 9 when the camera cannot be made,
     // 13 when it is not valid, or the error of the evaluation, the drawing or the view switch.
-    int32_t FlyAround();
+    [[nodiscard]] int32_t FlyAround();
     // Run at the start of each frame of the fly-around (tests lay out their input there); null
     // removes it.
     using FlyFrameHook = void (*)();
@@ -801,7 +802,7 @@ public:
 
     // Every group from the selection, the clipboard, the undo ring and the window's state, then the
     // recent-files items, then whether 'edit' fits the selection. 0.
-    int32_t UpdateMenuStates();
+    [[nodiscard]] int32_t UpdateMenuStates();
     // The commands of one group enabled or disabled on the menu bar; another value does nothing.
     void EnableMenuGroup(uint32_t group, bool enable);
     // A valid camera among the selected objects (firstOnly: the first selected object is one).
@@ -816,7 +817,7 @@ public:
     // The document window's keys: Control zooms, turns the view camera and brings the palettes
     // forward, Control with Alt dollies and pans it; the plain keys delete, step and reset the
     // selection, nudge, scale and snap it and set its Boolean mode. 26 taken, 0 not, or an error.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // The display palette's render-mode icon brought up to date through the hook the palette sets;
     // nothing while none is set.
     using RenderModeIconHook = void (*)();
@@ -826,7 +827,7 @@ public:
     // --- The grab handles' host (DocWindowHandleHost.cpp) ---
     // The window is the handles' host from the palette manager's set-up until it is deleted.
     // The title and value go to the control palette's help line.
-    int32_t ShowHelp(const char* title, const char* value) override;
+    [[nodiscard]] int32_t ShowHelp(const char* title, const char* value) override;
     // The window's drawing destination, held until ReleaseScreen.
     CArgbSurface* AcquireScreen() override;
     void ReleaseScreen() override;
@@ -849,7 +850,7 @@ public:
     void HideIcons() override { HideChiclets(); }
     CiRect ElementRect(const CElement& element) override { return InWindow(element); }
     // Tables rebuilt, the window changed, "objinfochanged" 4 and the view redrawn; the first error.
-    int32_t PlacementChanged() override;
+    [[nodiscard]] int32_t PlacementChanged() override;
     void MovePointer(const C2iVector& viewPoint) override;
     bool TrackMenu(CMenu& menu, const C2iVector& viewPoint, int32_t& position1) override;
     void SetDragging(bool on) override { m_bDragging = on ? 1 : 0; }
@@ -872,20 +873,20 @@ public:
     static constexpr uint32_t kHelpResources = 0x68746563; // 'htec'
     // The Edit menu's commands by code ('cler', 'copy', 'cut ', 'pste', 'cpma', 'pama', 'cpmt',
     // 'pamt', 'desa', 'invs', 'sela', 'undo', 'redo'); 0 for another code. 0, 26 or the first error.
-    int32_t EditCommand(uint32_t code);
+    [[nodiscard]] int32_t EditCommand(uint32_t code);
     // The selection, with the objects sharing a mark number with a marked selected one, deleted as
     // one undoable step; locked objects and those under a selected one stay. 0 for an empty
     // selection, 9 out of memory, else the push's result.
-    int32_t DeleteSelection();
+    [[nodiscard]] int32_t DeleteSelection();
     // The first selected object's material (a group: its first member's) into clipboard, made on
     // first use: 0 (also with nothing selected), 26 nothing suitable, 9 out of memory, else the copy's error.
-    int32_t CopyMaterial(C3dMaterial*& clipboard);
+    [[nodiscard]] int32_t CopyMaterial(C3dMaterial*& clipboard);
     // material recorded in action and copied into object (a group: into its members that are no
     // linked children, stopping at the first failure). 26 for an invalid object or no material.
-    int32_t PasteMaterial(C3dObject* object, C3dMaterial* material, CMaterialAction* action);
+    [[nodiscard]] int32_t PasteMaterial(C3dObject* object, C3dMaterial* material, CMaterialAction* action);
     // The bounds manipulator (current) and the rotation manipulator, made once; 9 when either does
     // not come out complete.
-    int32_t CreateManipulators();
+    [[nodiscard]] int32_t CreateManipulators();
     // The help document of code in the program folder's "Help/", or the resources page; 0.
     int32_t OpenHelp(uint32_t code);
     // The path or address OpenHelp opens for code.
@@ -934,7 +935,7 @@ public:
     const COpenFailure& OpenFailure() const { return m_openFailure; }
     // Shows the last failure's words in a message; 24 (never reported again) when there was one,
     // else result unchanged. The open commands answer with it.
-    int32_t TellOpenFailure(int32_t result) const;
+    [[nodiscard]] int32_t TellOpenFailure(int32_t result) const;
     // The standard cameras, the sky and sun (with the "copy sky" preference), the kept material and
     // the clipboard of the old window's document go over to the new window's. 0 or 9.
     [[nodiscard]] static int32_t CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& newWindow);
@@ -970,7 +971,7 @@ public:
     // has a current scene. 0, or 1 when its save failed.
     [[nodiscard]] int32_t SaveKeptScene();
     // Remembers the opened document's ".vok" companion for the scene library's next run. 0.
-    int32_t SceneExportName(const CFileSp& spec);
+    [[nodiscard]] int32_t SceneExportName(const CFileSp& spec);
     const char* SceneExportPath() const { return m_sceneExportName; }
     bool SceneExportPending() const { return m_bSceneExportDone != 0; }
     void ClearSceneExportPending() { m_bSceneExportDone = 0; }
@@ -999,25 +1000,25 @@ public:
     // The window's heartbeat subscriber (canvas is the window): the redraw of the marks in
     // m_redrawFlags while the scene drawing is shown (else the hover feedback), the render the render
     // word asks for while the image is shown, then the render report once the program is in front again.
-    static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
     // Runs the render the render word asks for into the document image: 0 finished (or none asked
     // for), 24 interrupted (the resume state kept), 26 nothing left to render, BeginRender's error,
     // or the render's error. Then copies the image to the window when asked.
-    int32_t Render();
+    [[nodiscard]] int32_t Render();
     // The render's finished rows: copied into what the window shows, which is painted again with
     // the percentage in the information lines; false while the view is shown in place of the image
     // or the window has no picture area shown (the rows are then drawn where the render's display
     // puts them).
     bool ShowRenderedRows(CImage& image, const CiRect& rows) override;
     // The set-up of the document before a render; 0 or its error.
-    int32_t BeginRender();
+    [[nodiscard]] int32_t BeginRender();
     // Puts the document's render set-up back and clears the information-shown byte; 0.
-    int32_t EndRender();
+    [[nodiscard]] int32_t EndRender();
     // The render brush: while the button is held over the image, single pixels at random places
     // under the brush (keys 1 to 5 circular, 6 to 9 and 0 square, radius 5 to 25) are traced once
     // each and shown at once. Pressing the starting button (its desktop rectangle) again, pressing
     // outside the image or Escape ends it. 0, or 9 when the image or the render set-up cannot be used.
-    int32_t RenderBrush(const CiRect& button);
+    [[nodiscard]] int32_t RenderBrush(const CiRect& button);
     // The brush's shape: circular or square of the radius.
     struct SBrush {
         bool square = false;
@@ -1042,18 +1043,18 @@ public:
     // The control palette's two information lines: the objects and triangles of the selection or,
     // without one, of the scene (hidden objects and the sun left out). Nothing while dragging or
     // when they are shown already. 0, 9 when the object table cannot be held.
-    int32_t ShowSceneInfo();
+    [[nodiscard]] int32_t ShowSceneInfo();
     // Pointer shapes over the view (point null: where the pointer is) and the scene information.
-    int32_t SceneHoverFeedback(const C2iVector* point);
+    [[nodiscard]] int32_t SceneHoverFeedback(const C2iVector* point);
     // Pointer shapes over the rendered image and the image information; 0.
-    int32_t ImageHoverFeedback();
+    [[nodiscard]] int32_t ImageHoverFeedback();
     // The control palette's two information lines for the rendered image: the document's name and
     // the picture's size. Nothing when they are shown already; 0.
-    int32_t ShowImageInfo();
+    [[nodiscard]] int32_t ShowImageInfo();
     // The keyboard focus to the window unless a modal state is open.
-    int32_t HandleResume(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleResume(CPlatformData* data) override;
     // Keys of the whole document at its current time (with auto-key on); added is 1 when one was added.
-    int32_t RecordDocumentKeys(uint8_t& added);
+    [[nodiscard]] int32_t RecordDocumentKeys(uint8_t& added);
     // While set the window replays its preview movie; cleared, the movie is made again.
     bool MoviePreview() const { return m_bMoviePreview != 0; }
     void SetMoviePreview(bool on) { m_bMoviePreview = on ? 1 : 0; }
@@ -1073,7 +1074,7 @@ public:
     // the object table cannot be held, 1 for a network movie without a server, else the first
     // error (a plug-in's as a program code). The working range, play mode, render-report switch,
     // auto-key and display are put back on every way out; the current time stays at the last frame.
-    int32_t MakeMovie(bool wireframe);
+    [[nodiscard]] int32_t MakeMovie(bool wireframe);
     // The progress line of the movie into the time palette's progress text.
     void UpdateMovieProgress();
     // The movie's progress subscriber (data is the window): the progress line at most once a second.
@@ -1086,25 +1087,25 @@ public:
     // Shift is held) and shows or plays it. 0 also when nothing is done (a beep for an animation of
     // no frames), 27 interrupted, 25 when a play after the build reached the range end, else an
     // error, after which the preview is ended and the window marked changed.
-    int32_t StartMoviePreview();
+    [[nodiscard]] int32_t StartMoviePreview();
     // One frame a frame of the working range drawn by the control palette's nano preview (reuse:
     // the frames kept are shown again), laid out as a grid over the view image with 'stry'. 0, 27
     // interrupted, 9 when the object table cannot be held, or the first error.
-    int32_t BuildMoviePreview(bool reuse);
+    [[nodiscard]] int32_t BuildMoviePreview(bool reuse);
     // Plays the frames from first in the nano area (and the grid); 25 at the range end, 27 on input,
     // or an error.
-    int32_t PlayMoviePreview(uint32_t first);
+    [[nodiscard]] int32_t PlayMoviePreview(uint32_t first);
     // The grid laid out again with the current options.
     void RedrawMoviePreview();
     // Ends a shown preview (the frames stay); the evaluation's result.
-    int32_t EndMoviePreview();
+    [[nodiscard]] int32_t EndMoviePreview();
     // A press while the preview is shown (point in window coordinates): picks or scrubs frames, a
     // double click on the first-picked frame ends the preview at the next heartbeat.
-    int32_t MoviePreviewPress(CPlatformData* data, const C2iVector& point);
+    [[nodiscard]] int32_t MoviePreviewPress(CPlatformData* data, const C2iVector& point);
     // Hover highlight and information lines (point in "doc image" coordinates, null: the pointer).
-    int32_t MoviePreviewHover(const C2iVector* point);
+    [[nodiscard]] int32_t MoviePreviewHover(const C2iVector* point);
     // The document brought to the frame shown; the evaluation's result.
-    int32_t RefreshAfterPreviewFrame();
+    [[nodiscard]] int32_t RefreshAfterPreviewFrame();
     CNanoMovie& NanoMovie() { return m_nanoMovie; }
     // Pictures of the window's interface resources the grid uses: its background and a cell's frame.
     static constexpr int32_t kPreviewBackgroundPicture = 1011;
@@ -1140,23 +1141,23 @@ public:
     // Objects made by import plug-ins (".qvo") of the plug-in folder, finished as the callbacks
     // marked them; 24 when cancelled (the scene untouched), else the import's result (objects it
     // made stay) or the refresh's error.
-    int32_t ImportObjects();
+    [[nodiscard]] int32_t ImportObjects();
     // The first selected terrain or symmetric lattice through the object export plug-ins (".qvb");
     // 6 when none is selected (no plug-in is loaded then).
-    int32_t ExportObject();
+    [[nodiscard]] int32_t ExportObject();
     // The rendered image through the image export plug-ins (".qvi"), row by row; 0 also when the
     // file dialog was cancelled; a failed export leaves no file.
-    int32_t ExportImage();
+    [[nodiscard]] int32_t ExportImage();
     // A picture into the rendered image, shown: with ask chosen in the open dialog, else read from
     // spec (an empty name answers 0 at once). The reader's error, 9 for an image that is not valid;
     // a folder that cannot be remembered is told to the user and the picture shown all the same.
-    int32_t LoadPictureFile(const CFileSp& spec, bool ask);
-    int32_t LoadPicture() { return LoadPictureFile(CFileSp(), true); }
+    [[nodiscard]] int32_t LoadPictureFile(const CFileSp& spec, bool ask);
+    [[nodiscard]] int32_t LoadPicture() { return LoadPictureFile(CFileSp(), true); }
     // The rendered image into a file chosen in the save dialog; the image library's result.
-    int32_t SaveImageAs();
+    [[nodiscard]] int32_t SaveImageAs();
     // The printer's set-up and the print of the view image (scene shown) or the rendered image,
     // titled with the document's name; 9 when the print object cannot be made.
-    int32_t PageSetup();
+    [[nodiscard]] int32_t PageSetup();
     int32_t PrintImage();
     // The print object both commands use (null before the first).
     const CPrintImage* PrintObject() const { return m_pPrintImage; }
@@ -1171,13 +1172,13 @@ public:
     // of rows at a time on every core (rotate: the image turned a quarter, its columns sent as rows),
     // at resolution dots per inch. 0 done or the file dialog cancelled, 26 stopped by the user (no file
     // left), 9 out of memory, else the error of a step. The document's image size is the same afterwards.
-    int32_t RenderToDisk(const C2iVector& size, bool rotate, int32_t resolution);
+    [[nodiscard]] int32_t RenderToDisk(const C2iVector& size, bool rotate, int32_t resolution);
     // Set while the strip passes of RenderToDisk run.
     static bool RenderingToDisk();
     // The cancel-render question over the window (picture 0 for a movie, 1 for a render to disk):
     // 26 when the user chose "cancel" or the dialog cannot be made, 0 for "resume", or the set-up's
     // error.
-    int32_t ConfirmCancelRender(uint32_t picture);
+    [[nodiscard]] int32_t ConfirmCancelRender(uint32_t picture);
     // Elapsed seconds as "[d:][h:]mm:ss" (days and hours only when not 0; the hours get two
     // digits after days) into text of size bytes; negative seconds count as 0.
     static void FormatDuration(int32_t seconds, char* text, size_t size);
@@ -1187,7 +1188,7 @@ private:
     // 9 out of memory, or the plug-in's error.
     int32_t RenderStripRows(C3dRaytraceParm& parm, QVImageExportRecord& record);
     int32_t RenderStripColumns(C3dRaytraceParm& parm, QVImageExportRecord& record);
-    int32_t RenderStrip_(C3dRaytraceParm& parm, QVImageExportRecord& record, bool rotated);
+    [[nodiscard]] int32_t RenderStrip_(C3dRaytraceParm& parm, QVImageExportRecord& record, bool rotated);
 
 public:
     // --- State bits the file queue and the open commands set (PaletteManagerQueue.cpp) ---
@@ -1221,9 +1222,9 @@ private:
     // window's own view image has not seen the changes since.
     uint8_t m_bViewBehindNano = 0;
     // The common end of undo and redo.
-    int32_t AfterUndo_();
-    int32_t PastePlacement_();
-    int32_t PasteCopiedMaterial_();
+    [[nodiscard]] int32_t AfterUndo_();
+    [[nodiscard]] int32_t PastePlacement_();
+    [[nodiscard]] int32_t PasteCopiedMaterial_();
     uint8_t m_bReportAfterRender = 0;
     uint8_t m_bNetworkRender = 0;
     uint8_t m_bReportPending = 0;
@@ -1279,7 +1280,8 @@ private:
     // The grid's images let go without deleting the view image; the pictures deleted.
     void ReleasePreviewImages_();
     // The movie's steps from the frame image on: the frame loop and what puts everything back.
-    int32_t MovieFrames_(bool wireframe, uint32_t formatIndex, void* record, bool previewScreen);
+    [[nodiscard]] int32_t MovieFrames_(
+        bool wireframe, uint32_t formatIndex, void* record, bool previewScreen);
     uint8_t m_bObjInfoHold = 0;
     int32_t m_imageZoom = 0;
     // Set while the image display follows the picture's size, until the user zooms it: the step
@@ -1322,18 +1324,18 @@ private:
     void MotionStepShown_();
     // The view camera turned (turn) or dollied and panned by the arrow key while it is held, one
     // undo step unless it is the director. 26, 9 when the undo action cannot be made, or an error.
-    int32_t MoveViewCamera_(uint32_t key, bool turn);
+    [[nodiscard]] int32_t MoveViewCamera_(uint32_t key, bool turn);
     // The bounds manipulator made for the selection (record: its change begun); 26 with nothing
     // selected, or the error.
-    int32_t ReadyBoundsManip_(bool record);
+    [[nodiscard]] int32_t ReadyBoundsManip_(bool record);
     // The selection moved by the arrow or page key while it is held, as one undo step.
-    int32_t NudgeSelection_(uint32_t key, bool shift, bool alt);
+    [[nodiscard]] int32_t NudgeSelection_(uint32_t key, bool shift, bool alt);
     // The selection scaled by factor on every axis direction, as one undo step.
-    int32_t ScaleSelection_(float factor);
+    [[nodiscard]] int32_t ScaleSelection_(float factor);
     // The selection snapped onto the 2-unit grid (snap) or set to unit size.
-    int32_t ResetSelection_(bool snap);
+    [[nodiscard]] int32_t ResetSelection_(bool snap);
     // The Boolean bits of the selection (deep: with every descendant) set to bits, as one undo step.
-    int32_t SetBooleanMode_(uint32_t bits, bool deep);
+    [[nodiscard]] int32_t SetBooleanMode_(uint32_t bits, bool deep);
     // The origin handle of every selected object shown or hidden.
     int32_t ToggleOriginHandles_();
     // The fly-around's box of the objects it orbits (no cameras, no group members) and its centre;
@@ -1341,9 +1343,9 @@ private:
     bool FlyCentre_(C3dVector& centre, C3dBox& box);
     // Messages: the camera-control drag's three phases; the save-changes and revert answers; the
     // pending open carried out (its error, else the open's result or the notice's).
-    int32_t CameraDragBegin_(const CUIMessage& message);
-    int32_t CameraDragStep_(const CUIMessage& message);
-    int32_t CameraDragEnd_();
+    [[nodiscard]] int32_t CameraDragBegin_(const CUIMessage& message);
+    [[nodiscard]] int32_t CameraDragStep_(const CUIMessage& message);
+    [[nodiscard]] int32_t CameraDragEnd_();
     // The pending camera action deleted (a window that goes away in a drag).
     static void DropPendingCameraAction_();
     int32_t SaveChangesAnswer_(const CUIMessage& message, bool& taken);
@@ -1353,7 +1355,7 @@ private:
     // Whether the chiclet is there and shown.
     bool ChicletShown_(uint32_t chiclet) const;
     int32_t DisplayPaletteMessage_(const CUIMessage& message, bool& taken);
-    int32_t CameraOptionsMenu_(uint32_t code);
+    [[nodiscard]] int32_t CameraOptionsMenu_(uint32_t code);
     int32_t BroadcastCommand_(const char* name, const char* group);
     void LiveCameraNotice_();
     // The object editors by kind (not owned).
@@ -1366,14 +1368,14 @@ private:
     // The grab handles' host: the screen lent to them.
     CArgbSurface* m_pHandleScreen = nullptr;
     // The common ends of the selection and solo commands; result passed through.
-    int32_t SelectionChanged_(int32_t result);
+    [[nodiscard]] int32_t SelectionChanged_(int32_t result);
     int32_t SoloChanged_(bool notify);
     void CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim);
     // Create commands: the modifiers now; the common steps of the table's commands.
     static bool ShiftHeld_();
     static bool ControlHeld_();
     static bool OptionHeld_();
-    int32_t CreateFromSpec_(const SCreateSpec& spec);
+    [[nodiscard]] int32_t CreateFromSpec_(const SCreateSpec& spec);
     // "2d Vface": the square square.
     int32_t CreateStandingSquare_();
     // Deletes a new object whose registration failed, with the entry it may have left.
@@ -1387,11 +1389,11 @@ private:
     // Picks the list's preset into object; a missing material leaves the object's own.
     void TakePresetMaterial_(C3dObject& object, uint32_t listIndex);
     int32_t CreateLight_(C3dNewProc factory, uint32_t name, bool spot, bool gradient);
-    int32_t CreateHeightField_(bool symmetric);
+    [[nodiscard]] int32_t CreateHeightField_(bool symmetric);
     // Size twice the shape box's extent and the placement folded; the box's lower y before.
     static double SizeByShapeBox_(C3dObject& object);
     // A registered path through the scene's factory, with the bit of the paths the commands make.
-    int32_t CreatePathObject_(C3dObject** out);
+    [[nodiscard]] int32_t CreatePathObject_(C3dObject** out);
     // Painting: the source rectangle of the image at the shown size; the step, shown size and
     // source of the image display for the picture's size; the image display re-fitted at the
     // current step; the drawing context bound to the view image.
@@ -1404,7 +1406,7 @@ private:
     // The real-time screen the rendered picture put away comes back, with the palettes over it;
     // nothing when none was put away.
     void BringBackPreviewScreen_();
-    int32_t ZoomCamera_(bool in, bool reset);
+    [[nodiscard]] int32_t ZoomCamera_(bool in, bool reset);
     void FillAround_(CArgbSurface* dc, const CiRect& frame, const CiRect& element);
     // The family chiclet's picture replaced by a copy of its own in the application's spool memory.
     void OwnFamilyPicture_();
@@ -1415,11 +1417,12 @@ private:
     // The change of the window commands that reset or flip each recorded object: one undo step
     // when anything was recorded; the window changed (view with view) and the palettes told. 26 or
     // the manipulator's error.
-    int32_t ResetPlacement_(const std::function<void(C3dObject&)>& reset, bool view, int32_t notice);
+    [[nodiscard]] int32_t ResetPlacement_(
+        const std::function<void(C3dObject&)>& reset, bool view, int32_t notice);
     // "view dot": stores the current view in dot index, clears it or recalls it into its view.
-    int32_t RecallViewDot_(int32_t index, int32_t oldState, int32_t newState);
+    [[nodiscard]] int32_t RecallViewDot_(int32_t index, int32_t oldState, int32_t newState);
     // "view control": view 0..7 becomes current; 8 resets every view.
-    int32_t SwitchView_(uint32_t view);
+    [[nodiscard]] int32_t SwitchView_(uint32_t view);
     // Before a file is read into the window: the waiting paint messages go through and a movie
     // preview ends. What the read changes follows only once the file is read.
     void PrepareForRead_();
@@ -1431,7 +1434,7 @@ private:
 [[nodiscard]] int32_t MakeGroundPlane(C3dObject*& plane, C3dBaseSys* system);
 // 1 in same when objects is not empty and its objects all have an editor and share family and class
 // (a group of triangle meshes counts as a mesh; lights need only the family); else 0. 0.
-int32_t SameKindSelection(const CDynTable<C3dObject*>& objects, uint8_t& same);
+[[nodiscard]] int32_t SameKindSelection(const CDynTable<C3dObject*>& objects, uint8_t& same);
 // Picture resource 128 of a window's interface resource file into the global picture list, every
 // picture numbered with its own identity again, the alpha of the one read inverted; 0 or the read
 // error (6 without a file or a list).

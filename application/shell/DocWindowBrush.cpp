@@ -48,7 +48,7 @@ void TakeMessages()
             || (msg.message >= kFirstKey && msg.message <= kLastKey))
             continue;
         px::TranslateMsg(msg);
-        static_cast<void>(px::DispatchMsg(msg));
+        px::DispatchMsg(msg);
     }
 }
 
@@ -106,7 +106,7 @@ int32_t CDocWindow::RenderBrush(const CiRect& button)
     const bool hidePreview = IsPreviewScreenVisible();
     if (hidePreview)
         static_cast<void>(HidePreviewScreen());
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
     UpdateNow();
 
     const CiRect whole(0, 0, height, width);
@@ -176,13 +176,13 @@ int32_t CDocWindow::RenderBrush(const CiRect& button)
                 CiRect to = element;
                 to.bottom = to.top + m_imageShownSize.y;
                 to.right = to.left + m_imageShownSize.x;
-                static_cast<void>(image->Blit(dc, m_imageSourceRect, to));
+                image->Blit(dc, m_imageSourceRect, to);
             } else {
                 CiRect to = rect;
                 to.Offset(element.left - origin.x, element.top - origin.y);
-                static_cast<void>(image->Blit(dc, rect, to));
+                image->Blit(dc, rect, to);
             }
-            static_cast<void>(ReleaseDrawingDest(dc));
+            ReleaseDrawingDest(dc);
         };
         SBrush& brush = gLastBrush;
         bool ended = false;

@@ -49,7 +49,7 @@ void CDocWindow::PlaceChiclets(const C2iVector& at, int32_t count, uint32_t whic
     for (CElement* chiclet : m_chiclets)
         if (chiclet != nullptr) {
             static_cast<void>(chiclet->Hide(0));
-            static_cast<void>(chiclet->SetUserData1(0));
+            chiclet->SetUserData1(0);
         }
     if (m_document.SelectedList().Count() == 0)
         return;
@@ -65,7 +65,7 @@ void CDocWindow::PlaceChiclets(const C2iVector& at, int32_t count, uint32_t whic
             static_cast<void>(UpdateFamilyChiclet());
         static_cast<void>(chiclet->SetLocation(point, 0));
         static_cast<void>(chiclet->Show(0));
-        static_cast<void>(chiclet->SetUserData1(1));
+        chiclet->SetUserData1(1);
         point.y += Height(chiclet) - kChicletOverlap;
     };
     for (const EChiclet index : kColumn)
@@ -90,7 +90,7 @@ void CDocWindow::CompositeChiclets()
         if (image == nullptr || chiclet->Visible() == 0)
             continue;
         const CImStSaver origin(image, chiclet->Location().TopLeft(), true);
-        static_cast<void>(m_pViewImage->BlendIVs(image));
+        m_pViewImage->BlendIVs(image);
     }
 }
 
@@ -109,7 +109,7 @@ int32_t CDocWindow::UpdateFamilyChiclet()
         }
     }
     if (chiclet != nullptr) {
-        static_cast<void>(chiclet->SetUserData0(colour));
+        chiclet->SetUserData0(colour);
         static_cast<void>(FamilyChicletPaintProc(chiclet, 0, nullptr));
     }
     return kErrNone;

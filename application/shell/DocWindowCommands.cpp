@@ -140,7 +140,7 @@ int32_t CDocWindow::SelectAll()
 
 int32_t CDocWindow::DeselectAll()
 {
-    static_cast<void>(m_document.Selection().Clear());
+    m_document.Selection().Clear();
     return SelectionChanged_(0);
 }
 
@@ -273,7 +273,7 @@ void CDocWindow::CentreCamera_(C3dCamera* camera, const C3dBox& bounds, bool aim
     if (camera == m_document.StandardCamera(C3dDocument::kPerspective)
         || camera == m_document.StandardCamera(C3dDocument::kDirector)) {
         if (aim)
-            static_cast<void>(camera->AimAt(c, false));
+            camera->AimAt(c, false);
         else
             camera->SetLinkPosition(c, true);
         return;

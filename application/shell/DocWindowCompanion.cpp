@@ -27,8 +27,8 @@ void ClearCoverage(CImage& image, const CiRect& area)
 {
     const CiRect previous = image.ActiveArea();
     if (image.SetActiveArea(area))
-        static_cast<void>(image.SetIVsA(0));
-    static_cast<void>(image.SetActiveArea(previous));
+        image.SetIVsA(0);
+    image.SetActiveArea(previous);
 }
 
 // The companion path of spec with extension, into out (kMaxPath + 1 bytes); 19 when it is too long.
@@ -80,7 +80,7 @@ int32_t CDocWindow::LoadKeptImage(CFileSp& spec)
             || !image->ResetActiveArea())
             result = kErrMemory;
         if (result == kErrNone) {
-            static_cast<void>(image->SetIVs(kWhite));
+            image->SetIVs(kWhite);
             CImBitmapFile reader(spec, result, true);
             if (result == kErrNone)
                 result = reader.ParseHeader();
@@ -90,11 +90,11 @@ int32_t CDocWindow::LoadKeptImage(CFileSp& spec)
                 result = kErrInvalidFormat;
             if (result == kErrNone)
                 result = reader.DecodeInto(image);
-            static_cast<void>(image->ResetActiveArea());
+            image->ResetActiveArea();
             // The file has no coverage marks.
-            static_cast<void>(image->SetIVsA(0));
+            image->SetIVsA(0);
             if (result != kErrNone) {
-                static_cast<void>(image->SetIVs(kWhite));
+                image->SetIVs(kWhite);
                 std::memset(data.renderProgress, 0, sizeof data.renderProgress);
             } else {
                 bool content = false;
@@ -117,7 +117,7 @@ void CDocWindow::ShowKeptImage_(bool content)
         // The real-time screen would cover the picture; it comes back with the scene.
         if (IsPreviewScreenVisible()) {
             static_cast<void>(HidePreviewScreen());
-            static_cast<void>(SetPreviewScreenActive(true));
+            SetPreviewScreenActive(true);
         }
     } else {
         m_viewState = (m_viewState & ~kShowImage) | kShowScene;

@@ -322,7 +322,7 @@ int32_t CDocWindow::AddCreatedObject(C3dObject* object)
             keyed != kErrNone)
             return keyed;
         clock.ExtendDurationToCurrentTime();
-        static_cast<void>(PostAddedKey());
+        PostAddedKey();
     }
     return code;
 }
@@ -686,13 +686,13 @@ int32_t CDocWindow::LoadLightGradient(C3dLight* light)
     };
     CDynTable<C3dGradient*> table {CDynParms(0, 32)};
     if (const int32_t code = C3dGradient::ImportGradientFile(table, chosen); code != kErrNone) {
-        static_cast<void>(DeleteGradientTable(table));
+        DeleteGradientTable(table);
         dropGradient();
         return code;
     }
     int32_t code
         = table.Count() > 0 && table[0] != nullptr ? gradient->CopyFrom(*table[0]) : int32_t(kErrNotFound);
-    static_cast<void>(DeleteGradientTable(table));
+    DeleteGradientTable(table);
     if (code != kErrNone) {
         dropGradient();
         return code;
@@ -707,7 +707,7 @@ int32_t CDocWindow::LoadLightGradient(C3dLight* light)
 int32_t CDocWindow::OpenMaterialFile(const char* name, CResTypeTable*& table, CResourceEnv*& env)
 {
     if (table != nullptr)
-        static_cast<void>(table->Release());
+        table->Release();
     table = nullptr;
     delete env;
     env = nullptr;
@@ -773,7 +773,7 @@ int32_t CDocWindow::PickPresetMaterial(uint32_t listIndex, C3dMaterial** out)
         }
     }
     if (table != nullptr)
-        static_cast<void>(table->Release());
+        table->Release();
     delete env;
     if (picked == nullptr)
         picked = C3dMaterial::CreateDefault();

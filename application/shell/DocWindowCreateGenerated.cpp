@@ -278,7 +278,7 @@ int32_t CDocWindow::CreatePath()
     const bool buttonDown = CAppl::Appl() != nullptr && CAppl::Appl()->ButtonDown() != 0;
     if (const int32_t code = path.CreateDefault(kPathVertices, buttonDown); code != kErrNone)
         return code;
-    static_cast<void>(SizeByShapeBox_(path));
+    SizeByShapeBox_(path);
     path.SetLinkPosition(NewObjectPosition_(kPathHeight, 0), false);
     static_cast<void>(FamilyAndName_(path, 0, kNamePath));
     z3dCAnimManager& clock = m_document.Clock();

@@ -50,7 +50,7 @@ void CDocWindow::FollowDocumentSettings()
     m_bEnableSaveOnChange = 0;
     PostObjInfoChanged(kInfoAll, true);
     m_bEnableSaveOnChange = enableSave;
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
     if (CmdFunction() != nullptr) {
         const char* layout = (m_flags & kFlagFullWindow) != 0 ? "zoom palettes" : "reset palettes";
         static_cast<void>(CmdFunction()->Broadcast(

@@ -169,7 +169,7 @@ int32_t CDocWindow::EditCommand(uint32_t code)
             settings.renderRegion[1] = 0;
             settings.renderRegion[2] = settings.renderSize[1];
             settings.renderRegion[3] = settings.renderSize[0];
-            static_cast<void>(Invalidate(nullptr));
+            Invalidate(nullptr);
             m_document.RaytraceParms()->MarkChanged();
             return kErrNone;
         }
@@ -241,7 +241,7 @@ int32_t CDocWindow::PastePlacement_()
     }
     // What was moved before a failure stays undoable.
     static_cast<void>(action->SaveChangedTracks());
-    static_cast<void>(m_document.UndoRing().Push(action));
+    m_document.UndoRing().Push(action);
     if (failure != kErrNone)
         return failure;
     SetChanged(kRedoScene);
@@ -332,7 +332,7 @@ int32_t CDocWindow::PasteCopiedMaterial_()
             static_cast<void>(RenderPreviewScreen(m_bFastDrawing != 0));
     }
     if (action->Count() > 0)
-        static_cast<void>(m_document.UndoRing().Push(action.release()));
+        m_document.UndoRing().Push(action.release());
     PostObjInfoChanged(kInfoMaterial, true);
     return kUITaken;
 }
@@ -375,7 +375,7 @@ int32_t CDocWindow::DeleteSelection()
         m_document.RemoveObject(action.get(), object, true, 1);
     }
     if (const int32_t result = RebuildDocumentTables(true); result != kErrNone) {
-        static_cast<void>(m_document.UndoRing().Push(action.release()));
+        m_document.UndoRing().Push(action.release());
         return result;
     }
     static_cast<void>(selection.RebuildFromFlags());

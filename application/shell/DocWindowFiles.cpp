@@ -549,7 +549,7 @@ int32_t CDocWindow::SaveDocument(bool saveAs, bool copyOnly)
         return result;
 
     // The scene is in place: from here on the save has succeeded.
-    static_cast<void>(m_document.UndoRing().Clear());
+    m_document.UndoRing().Clear();
     m_document.SetFileSpec(target);
     m_document.SetTitle(TitleOf(target).c_str());
     m_flags &= ~kFlagChanged;

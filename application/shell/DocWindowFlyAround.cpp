@@ -129,7 +129,7 @@ void TakeMessages(SFlight& flight)
         if (msg.message == px::kWmKeyDown || msg.message == px::kWmSysKeyDown)
             FlyKey(flight, msg.character != 0 ? msg.character : msg.wParam);
         if (!key && !mouse)
-            static_cast<void>(px::DispatchMsg(msg));
+            px::DispatchMsg(msg);
     }
     // A signal to end the program ends the flight too; the program's loop then quits.
     if (px::StopRequested())
@@ -180,7 +180,7 @@ int32_t CDocWindow::FlyAround()
     // The scene camera shows while the fly camera is the view; its mark comes back at the end.
     const bool sceneMarked = scene != nullptr && (scene->Flags() & kServesAsView) != 0;
     if (scene != nullptr)
-        static_cast<void>(scene->SetFlags(kServesAsView, false));
+        scene->SetFlags(kServesAsView, false);
 
     C3dCamera* fly = nullptr;
     if (const int32_t code = m_document.CreateCamera(fly, kFlyCameraName, nullptr); code != kErrNone) {
@@ -210,9 +210,9 @@ int32_t CDocWindow::FlyAround()
     }
     m_document.SetActiveCamera(fly);
     static_cast<void>(UpdateCameraView());
-    static_cast<void>(fly->SetFlags(kFlyFlags, true));
+    fly->SetFlags(kFlyFlags, true);
     fly->SetPosition(place, false);
-    static_cast<void>(fly->AimAt(centre, true));
+    fly->AimAt(centre, true);
     SetFastDrawing(true);
     C3dCamera* const drawCamera = m_draw.m_pCamera;
     m_draw.m_pCamera = fly;
@@ -264,7 +264,7 @@ int32_t CDocWindow::FlyAround()
                     flight.looking = true;
                 }
             } else if (flight.looking) {
-                static_cast<void>(fly->AimAt(centre, true));
+                fly->AimAt(centre, true);
                 flight.looking = false;
             }
             fly->AddPitchAngle(kTurnPerPixel * dy);
@@ -291,7 +291,7 @@ int32_t CDocWindow::FlyAround()
     // Back to the remembered view; Enter gives the flown view to it.
     SetFastDrawing(false);
     if (scene != nullptr)
-        static_cast<void>(scene->SetFlags(kServesAsView, sceneMarked));
+        scene->SetFlags(kServesAsView, sceneMarked);
     m_document.SetActiveCamera(remembered);
     EvaluationMode = (EvaluationMode & ~kEvaluateFast) | evaluation;
     clock.SetCurrentTime(&startTime, false);

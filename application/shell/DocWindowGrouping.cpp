@@ -115,7 +115,7 @@ int32_t CDocWindow::GroupObjects(
             delete action;
             return kErrMemory;
         }
-        static_cast<void>(m_document.UndoRing().Push(action));
+        m_document.UndoRing().Push(action);
     }
 
     SetChanged(kRedoViewAndScene);
@@ -162,7 +162,7 @@ int32_t CDocWindow::UngroupObjects(CDynTable<C3dGroup*>& groups, bool recordUndo
     }
     const int32_t result = action->Error();
     if (recordUndo)
-        static_cast<void>(m_document.UndoRing().Push(action));
+        m_document.UndoRing().Push(action);
     else
         delete action;
     SetChanged(kRedoViewAndScene);

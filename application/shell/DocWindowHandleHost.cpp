@@ -21,7 +21,7 @@ CArgbSurface* CDocWindow::AcquireScreen()
 
 void CDocWindow::ReleaseScreen()
 {
-    static_cast<void>(ReleaseDrawingDest(m_pHandleScreen));
+    ReleaseDrawingDest(m_pHandleScreen);
     m_pHandleScreen = nullptr;
 }
 

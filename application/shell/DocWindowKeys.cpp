@@ -298,9 +298,9 @@ int32_t CDocWindow::SetBooleanMode_(uint32_t bits, bool deep)
             if (bits != 0)
                 object->SetFlags2InTree(bits, true, true);
         } else {
-            static_cast<void>(object->SetFlags2(kBoolBits & ~bits, false));
+            object->SetFlags2(kBoolBits & ~bits, false);
             if (bits != 0)
-                static_cast<void>(object->SetFlags2(bits, true));
+                object->SetFlags2(bits, true);
         }
         object->Notify(C3dObject::kNoticePlacement);
     }

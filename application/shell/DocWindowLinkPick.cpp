@@ -86,13 +86,13 @@ int32_t CDocWindow::PickLinkOrTrackTarget(int32_t mode)
         C3dObject* picked = PickObjectAtPointer(nullptr);
         if (picked == nullptr) {
             if (candidate != nullptr)
-                static_cast<void>(candidate->SetFlags(kHighlightBit, false));
+                candidate->SetFlags(kHighlightBit, false);
             static_cast<void>(ShowHelp(title, none));
             candidate = nullptr;
         } else if (picked != candidate && Qualifies(*picked)) {
-            static_cast<void>(picked->SetFlags(kHighlightBit, true));
+            picked->SetFlags(kHighlightBit, true);
             if (candidate != nullptr)
-                static_cast<void>(candidate->SetFlags(kHighlightBit, false));
+                candidate->SetFlags(kHighlightBit, false);
             char choice[kTextSize];
             std::snprintf(choice, sizeof choice, "13%s", picked->Name());
             static_cast<void>(ShowHelp(title, choice));
@@ -121,7 +121,7 @@ int32_t CDocWindow::PickLinkOrTrackTarget(int32_t mode)
     static_cast<void>(RedrawView(false));
     for (uint32_t i = 0; i < table.Count(); ++i)
         if (C3dObject* object = TableObjectAt(table, i); object != nullptr)
-            static_cast<void>(object->SetFlags(kHighlightBit, false));
+            object->SetFlags(kHighlightBit, false);
     if (code == kErrNone)
         code = PushNoOpAction();
     PostObjInfoChanged(kInfoObjects, true);
@@ -161,7 +161,7 @@ int32_t CDocWindow::LinkSelection_(C3dObject* const* selected, size_t count, C3d
     }
     if (keyed) {
         clock.ExtendDurationToCurrentTime();
-        static_cast<void>(PostAddedKey());
+        PostAddedKey();
     }
     return kErrNone;
 }

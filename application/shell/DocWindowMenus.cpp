@@ -65,7 +65,7 @@ void CDocWindow::EnableMenuGroup(uint32_t group, bool enable)
             continue;
         for (const uint32_t command : entry.commands)
             if (command != 0)
-                static_cast<void>(m_menuBar->EnableItem(command, enable));
+                m_menuBar->EnableItem(command, enable);
         m_menuBar->Redraw();
         return;
     }
@@ -124,7 +124,7 @@ void CDocWindow::SetMenusDuringRender_(bool rendering)
 {
     if (m_menuBar == nullptr)
         return;
-    static_cast<void>(m_menuBar->EnableAllItems(!rendering));
+    m_menuBar->EnableAllItems(!rendering);
     if (!rendering)
         static_cast<void>(UpdateMenuStates());
     m_menuBar->Redraw();

@@ -192,7 +192,7 @@ int32_t CDocWindow::CameraDragBegin_(const CUIMessage& message)
     if ((m_viewState & kViewImage) != 0) {
         static_cast<void>(ToggleImageView(false));
         static_cast<void>(LayoutImageElement(false));
-        static_cast<void>(Invalidate(nullptr));
+        Invalidate(nullptr);
         UpdateNow();
         if (const int32_t code = RedrawView(false); code != kErrNone)
             return code;
@@ -281,7 +281,7 @@ int32_t CDocWindow::CameraDragEnd_()
             gPendingCameraAction.reset();
             return code;
         }
-        static_cast<void>(gPendingCameraAction.release());
+        gPendingCameraAction.release();
     }
     m_document.m_bCameraDragging = 0;
     SetChanged(kRedoViewAndScene);
@@ -318,7 +318,7 @@ void CDocWindow::UpdateMenuCommands()
     if (m_menuBar == nullptr)
         return;
     const bool modal = CmdFunction() != nullptr && CmdFunction()->ModalityLevel() != Level();
-    static_cast<void>(m_menuBar->EnableAllItems(!modal));
+    m_menuBar->EnableAllItems(!modal);
     // Without a modal window only the commands that can act stay enabled.
     if (!modal)
         static_cast<void>(UpdateMenuStates());
@@ -381,7 +381,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
         if ((m_flags & kFlagQuitPending) != 0) {
             static_cast<void>(HidePreviewScreen());
             if (Appl() != nullptr)
-                static_cast<void>(Appl()->Stop());
+                Appl()->Stop();
             m_flags &= ~kFlagQuitPending;
             m_bImageInfoShown = 0;
             return kUITaken;
@@ -393,7 +393,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
     if (NameIs(message.m_name, "dont save")) {
         if ((m_flags & kFlagQuitPending) != 0) {
             if (Appl() != nullptr)
-                static_cast<void>(Appl()->Stop());
+                Appl()->Stop();
             // Nothing later matches: the answer ends with 0.
             taken = false;
             return kErrNone;
@@ -488,7 +488,7 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
             }},
         {"render report", kChiclets,
             [](CDocWindow& w, const CUIMessage&) {
-                static_cast<void>(w.Invalidate(nullptr));
+                w.Invalidate(nullptr);
                 w.UpdateNow();
                 w.ShowRenderReport_(w.m_reportDocName, &w.m_document.RaytraceParms()->m_stats, true);
                 return kUITaken;
@@ -558,7 +558,7 @@ int32_t CDocWindow::DisplayPaletteMessage_(const CUIMessage& message, bool& take
             return kErrNone;
         }
     }
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
     return kErrNone;
 }
 
@@ -632,7 +632,7 @@ int32_t CDocWindow::HandleElementMessage(const CUIMessage& message)
                 taken = NameIs(m.m_name, "render report");
                 if (!taken)
                     return kErrNone;
-                static_cast<void>(w.Invalidate(nullptr));
+                w.Invalidate(nullptr);
                 w.UpdateNow();
                 w.ShowRenderReport_(reinterpret_cast<const char*>(m.m_data[0]),
                     reinterpret_cast<const CRenderStats*>(m.m_data[1]), false);

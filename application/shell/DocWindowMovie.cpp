@@ -171,7 +171,7 @@ int32_t CDocWindow::MakeMovie(bool wireframe)
         return early(kErrNotFound);
     }
     gMovieWindow = this;
-    static_cast<void>(CProgress::SubscribeToTLCF(intptr_t(this), &MovieProgressTick));
+    CProgress::SubscribeToTLCF(intptr_t(this), &MovieProgressTick);
     bool previewScreen = false;
     if (wireframe) {
         RenderModeWord |= kRenderModeMovie;
@@ -184,7 +184,7 @@ int32_t CDocWindow::MakeMovie(bool wireframe)
     const int32_t result
         = MovieFrames_(wireframe, uint32_t(dialog->m_formatIndex), &dialog->m_movieRecord, previewScreen);
     // What is left of the way back after the frames.
-    static_cast<void>(objects.Release());
+    objects.Release();
     dropTexts();
     return result;
 }
@@ -203,7 +203,7 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
     clock.SetRangeStartTime(dialog->StartTime());
     clock.SetRangeEndTime(dialog->EndTime());
     const double first = clock.RangeStartTime();
-    static_cast<void>(clock.SetCurrentTime(&first, false));
+    clock.SetCurrentTime(&first, false);
     const int32_t playMode = clock.PlayMode();
     const bool backward = clock.PlaysBackward();
     clock.SetPlayMode(0);
@@ -276,8 +276,8 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
             if (CPreviewScreen* screen = ThePreviewScreen())
                 if (CArgbSurface* dc = screen->DrawingDest()) {
                     const CiRect all = frame->TotalArea();
-                    static_cast<void>(frame->Blit(dc, all, CiRect(0, 0, all.Height(), all.Width())));
-                    static_cast<void>(screen->ReleaseDrawingDest(dc));
+                    frame->Blit(dc, all, CiRect(0, 0, all.Height(), all.Width()));
+                    screen->ReleaseDrawingDest(dc);
                 }
         // 4. An interrupted frame is finished, sent as it stands or the movie stopped, as the user
         // says.
@@ -344,7 +344,7 @@ int32_t CDocWindow::MovieFrames_(bool wireframe, uint32_t formatIndex, void* mov
         std::memcpy(record.image.header.text1, outputName, sizeof outputName);
     }
     record.image.pixels = nullptr;
-    static_cast<void>(CProgress::RemoveFromTLCF(intptr_t(this)));
+    CProgress::RemoveFromTLCF(intptr_t(this));
     gMovieWindow = nullptr;
     if (time != nullptr)
         static_cast<void>(time->EndProgress());

@@ -103,7 +103,7 @@ void CDocWindow::BindNanoArea_()
     if (palette == nullptr)
         return;
     CArgbSurface* dc = palette->DrawingDest();
-    static_cast<void>(palette->ReleaseDrawingDest(dc));
+    palette->ReleaseDrawingDest(dc);
     m_nanoMovie.m_window = dc;
     m_nanoMovie.m_frameRect = palette->NanoRect();
     m_nanoMovie.m_showImage = palette->NanoImage();
@@ -112,7 +112,7 @@ void CDocWindow::BindNanoArea_()
 void CDocWindow::BindGrid_()
 {
     CArgbSurface* dc = DrawingDest();
-    static_cast<void>(ReleaseDrawingDest(dc));
+    ReleaseDrawingDest(dc);
     m_nanoMovie.m_sheetWindow = dc;
     m_nanoMovie.m_sheetRect = m_pDocImage != nullptr ? InWindow(*m_pDocImage) : CiRect();
 }
@@ -165,7 +165,7 @@ void CDocWindow::TakePreviewStyle_(CImage* framePicture, bool newLayout)
 void CDocWindow::ReleasePreviewImages_()
 {
     // The view image is the window's own.
-    static_cast<void>(m_nanoMovie.DetachSheet());
+    m_nanoMovie.DetachSheet();
     static_cast<void>(m_nanoMovie.ReleaseImages());
 }
 
@@ -228,12 +228,12 @@ int32_t CDocWindow::BuildMoviePreview(bool reuse)
         } else if ((imageShown && IsPreviewScreenActive()) || (!imageShown && IsPreviewScreenVisible())) {
             if (!imageShown)
                 static_cast<void>(HidePreviewScreen());
-            static_cast<void>(SetPreviewScreenActive(false));
+            SetPreviewScreenActive(false);
             m_viewState |= kViewImage;
             static_cast<void>(ToggleImageView(true));
             UpdateNow();
             m_redrawFlags &= ~kRedrawCopy;
-            static_cast<void>(SetPreviewScreenActive(true));
+            SetPreviewScreenActive(true);
         }
     }
     // 4.
@@ -247,14 +247,14 @@ int32_t CDocWindow::BuildMoviePreview(bool reuse)
     const double rangeStart = clock.RangeStartTime();
     const double rangeEnd = clock.RangeEndTime();
     const double savedTime = clock.CurrentTime();
-    static_cast<void>(clock.SetCurrentTime(&rangeStart, false));
+    clock.SetCurrentTime(&rangeStart, false);
     const int32_t playMode = clock.PlayMode();
     const bool backward = clock.PlaysBackward();
     clock.SetPlayMode(0);
     clock.SetPlaysBackward(false);
     // 6. and 7.
     if (!reuse)
-        static_cast<void>(m_nanoMovie.Clear());
+        m_nanoMovie.Clear();
     BindNanoArea_();
     m_nanoMovie.m_step = 1;
     int32_t result = kErrNone;
@@ -267,7 +267,7 @@ int32_t CDocWindow::BuildMoviePreview(bool reuse)
         PreviewLayout_(area, cell, margins, framePicture.get());
         result = m_nanoMovie.SetDisplay(m_pViewImage, background.get(), area, cell, margins);
         if (result == kErrNone) {
-            static_cast<void>(background.release());
+            background.release();
             TakePreviewStyle_(framePicture.release(), true);
             result = m_nanoMovie.BlitDisplay();
         } else if (result == kErrSize) {
@@ -331,7 +331,7 @@ int32_t CDocWindow::BuildMoviePreview(bool reuse)
     clock.SetRangeStartTime(rangeStart);
     clock.SetRangeEndTime(rangeEnd);
     if (!story) {
-        static_cast<void>(clock.SetCurrentTime(&savedTime, false));
+        clock.SetCurrentTime(&savedTime, false);
         ShowTime(clock.CurrentFrame());
     }
     RenderModeWord &= ~kRenderModeMovie;
@@ -339,7 +339,7 @@ int32_t CDocWindow::BuildMoviePreview(bool reuse)
     if (result != kErrNone && result != kErrSilent27)
         ReleasePreviewImages_();
     // 13.
-    static_cast<void>(objects.Release());
+    objects.Release();
     return result;
 }
 
@@ -423,7 +423,7 @@ void CDocWindow::RedrawMoviePreview()
     if (m_nanoMovie.SetDisplay(sheet != nullptr ? sheet : m_pViewImage, background.get(), area, cell, margins)
         != kErrNone)
         return;
-    static_cast<void>(background.release());
+    background.release();
     // 5. (the scroll mode with the style)
     TakePreviewStyle_(framePicture.release(), true);
     if (m_nanoMovie.Redraw(false) == kErrNone && current && currentFrame >= 0)

@@ -96,24 +96,24 @@ int32_t CDocWindow::ImportObjects()
             return kErrMemory;
         z3dCAnimManager& clock = m_document.Clock();
         bool keyed = false;
-        static_cast<void>(m_document.Selection().Clear());
+        m_document.Selection().Clear();
         for (uint32_t i = 0; i < table.Count(); ++i) {
             C3dObject* object = TableObjectAt(table, i);
             if (object == nullptr)
                 continue;
-            static_cast<void>(object->SetFlags(C3dObject::kSelected, false));
+            object->SetFlags(C3dObject::kSelected, false);
             const uint32_t marks = object->Flags3();
             if ((marks & kImportNew) != 0) {
-                static_cast<void>(object->SetFlags3(kImportNew, false));
-                static_cast<void>(object->SetFlags2(kImportedObject, true));
+                object->SetFlags3(kImportNew, false);
+                object->SetFlags2(kImportedObject, true);
             }
             if ((marks & kImportSelect) != 0) {
-                static_cast<void>(object->SetFlags3(kImportSelect, false));
+                object->SetFlags3(kImportSelect, false);
                 if (object->Parent() == nullptr)
-                    static_cast<void>(object->SetFlags(C3dObject::kSelected, true));
+                    object->SetFlags(C3dObject::kSelected, true);
             }
             if ((marks & kImportKey) != 0) {
-                static_cast<void>(object->SetFlags3(kImportKey, false));
+                object->SetFlags3(kImportKey, false);
                 if (clock.AutoKey()) {
                     bool changed = false;
                     if (object->AddKeysDeep(clock.CurrentTime(), changed, true) == kErrNone && changed)
@@ -122,7 +122,7 @@ int32_t CDocWindow::ImportObjects()
             }
         }
         if (keyed) {
-            static_cast<void>(PostAddedKey());
+            PostAddedKey();
             clock.ExtendDurationToCurrentTime();
         }
     }
@@ -131,7 +131,7 @@ int32_t CDocWindow::ImportObjects()
         C3dCamera* camera = m_document.StandardCamera(i);
         if (camera == nullptr || (camera->Flags() & C3dDocument::kActiveCameraMark) == 0)
             continue;
-        static_cast<void>(camera->SetFlags(C3dDocument::kActiveCameraMark, false));
+        camera->SetFlags(C3dDocument::kActiveCameraMark, false);
         if (CControlPalette* palette = ControlPalettePointer()) {
             CUIMessage view(CUIMessage::kDragStep, "view control", "", "control palette", 0);
             view.m_data[0] = intptr_t(i + 1 < C3dDocument::kStandardCameras ? i + 1 : 0);
@@ -229,7 +229,7 @@ int32_t CDocWindow::LoadPictureFile(const CFileSp& spec, bool ask)
             static_cast<void>(chiclet->Show(0));
     if ((m_viewState & kViewImage) != 0) {
         m_renderFlags |= kRenderPatchPending;
-        static_cast<void>(Invalidate(nullptr));
+        Invalidate(nullptr);
     } else {
         static_cast<void>(ToggleImageView(true));
     }

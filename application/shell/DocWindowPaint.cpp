@@ -81,7 +81,7 @@ void ShadowStrip(CArgbSurface* dc, const CiRect& rect, CImage* mask)
     if (!under || !CopyDCToImage(dc, under.get(), rect.TopLeft()))
         return;
     BlendPaletteShadow(under.get(), mask, 0, 0, rect.Width(), rect.Height());
-    static_cast<void>(under->Blit(dc, under->TotalArea(), rect));
+    under->Blit(dc, under->TotalArea(), rect);
 }
 
 } // namespace
@@ -173,9 +173,9 @@ bool CDocWindow::Repaint(const CiRect*)
             }
         }
         if (!drawn)
-            static_cast<void>(picture->Blit(dc, source, target));
+            picture->Blit(dc, source, target);
     }
-    static_cast<void>(ReleaseDrawingDest(dc));
+    ReleaseDrawingDest(dc);
 
     // 4. The patch frame on the rendered image.
     if (!view && m_pPatchFrame != nullptr && m_pPatchFrame->Visible() != 0)
@@ -205,11 +205,11 @@ int32_t CDocWindow::TileBackground(CImage* picture, const CiRect* outer, const C
                 for (int32_t x = outer->left; x < outer->right; x += tile.Width())
                     if (!CiRect::Intersection(bands[i], CiRect(y, x, y + tile.Height(), x + tile.Width()))
                              .Empty())
-                        static_cast<void>(picture->Blit(dc, C2iVector(x, y)));
+                        picture->Blit(dc, C2iVector(x, y));
         }
         dc->SetClip(&saved);
     }
-    static_cast<void>(ReleaseDrawingDest(dc));
+    ReleaseDrawingDest(dc);
     return kErrNone;
 }
 
@@ -254,7 +254,7 @@ void CDocWindow::DrawPatchFrame(int32_t imageIndex)
     // The tab blended over what the window shows under it.
     if (const std::unique_ptr<CImage> under(NewSpoolImage(C2iVector(w, h)));
         under && CopyDCToImage(dc, under.get(), onWindow.TopLeft()) && under->BlendIVs(tab))
-        static_cast<void>(under->Blit(dc, under->TotalArea(), onWindow));
+        under->Blit(dc, under->TotalArea(), onWindow);
     const CiRect element = InWindow(*m_pPatchFrame);
     FrameOutside(dc, element, kFrameGrey);
     // The drop shadow of the palettes along the right and bottom edges.
@@ -273,7 +273,7 @@ void CDocWindow::DrawPatchFrame(int32_t imageIndex)
                 bottom);
         }
     }
-    static_cast<void>(ReleaseDrawingDest(dc));
+    ReleaseDrawingDest(dc);
 }
 
 int32_t CDocWindow::LayoutImageElement(bool reset)
@@ -383,7 +383,7 @@ void CDocWindow::RefitImage_()
     FitShownImage_();
     if (m_pPatchFrame != nullptr)
         static_cast<void>(m_pPatchFrame->Hide(0));
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
     static_cast<void>(LayoutImageElement(false));
 }
 
@@ -401,7 +401,7 @@ int32_t CDocWindow::Zoom(bool in, bool reset, bool keepCentre)
     m_bImageFitted = 0;
     if (m_pPatchFrame != nullptr)
         static_cast<void>(m_pPatchFrame->Hide(0));
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
     static_cast<void>(LayoutImageElement(false));
     return kUITaken;
 }
@@ -525,7 +525,7 @@ int32_t CDocWindow::ShowImageMenu()
     CAppl* appl = CAppl::Appl();
     C2iVector at;
     if (appl != nullptr)
-        static_cast<void>(appl->TrackMouseDown(at));
+        appl->TrackMouseDown(at);
     const C2iVector onDesktop = LocalToPelixDesktop(at);
     uintptr_t command = 0;
     int32_t item = 0;
@@ -541,7 +541,7 @@ int32_t CDocWindow::ShowImageMenu()
     case kItemHidePatch:
         if (m_pPatchFrame != nullptr)
             static_cast<void>(m_pPatchFrame->Hide(0));
-        static_cast<void>(Invalidate(nullptr));
+        Invalidate(nullptr);
         break;
     case kItemWholeImage: {
         const C2iVector image = DocumentImageSize();
@@ -552,11 +552,11 @@ int32_t CDocWindow::ShowImageMenu()
         region[3] = image.x;
         if (m_pPatchFrame != nullptr) {
             static_cast<void>(m_pPatchFrame->Hide(0));
-            static_cast<void>(Invalidate(nullptr));
+            Invalidate(nullptr);
             static_cast<void>(
                 m_pPatchFrame->SetLocation(CiRect(0, 0, kPatchResetHeight, kPatchResetWidth), 0));
         } else {
-            static_cast<void>(Invalidate(nullptr));
+            Invalidate(nullptr);
         }
         m_document.RaytraceParms()->MarkChanged();
         break;
@@ -587,10 +587,10 @@ int32_t CDocWindow::ToggleImageView(bool force)
             if (behind)
                 m_redrawFlags |= kRedrawScene;
             m_redrawFlags |= kRedrawCopy;
-            static_cast<void>(Invalidate(nullptr));
+            Invalidate(nullptr);
             if (IsPreviewScreenActive()) {
                 static_cast<void>(ShowPreviewScreen());
-                static_cast<void>(SetPreviewScreenActive(false));
+                SetPreviewScreenActive(false);
             }
         }
     } else if ((m_viewState & kViewShown) != 0) {
@@ -603,20 +603,20 @@ int32_t CDocWindow::ToggleImageView(bool force)
             HideChiclets();
             if (IsPreviewScreenVisible()) {
                 static_cast<void>(HidePreviewScreen());
-                static_cast<void>(SetPreviewScreenActive(true));
+                SetPreviewScreenActive(true);
             }
             const bool patchShown = m_pPatchFrame != nullptr && m_pPatchFrame->Visible() != 0;
             RefitImage_();
             if (patchShown)
                 static_cast<void>(m_pPatchFrame->Show(0));
-            static_cast<void>(Invalidate(nullptr));
+            Invalidate(nullptr);
         }
     } else if ((m_viewState & kViewPictureBehind) != 0) {
         m_redrawFlags |= kRedrawScene;
         m_viewState &= ~(plain ? kViewLowBits : kViewShown | kViewPictureBehind | kViewImage);
         m_viewState |= kViewImage;
         HideChiclets();
-        static_cast<void>(Invalidate(nullptr));
+        Invalidate(nullptr);
     } else {
         lowBits(kViewShown);
         SetChanged(kRedoScene);
@@ -658,7 +658,7 @@ void CDocWindow::EndNanoPopup()
     m_flags &= ~kFlagNanoPopped;
     if (m_pNanoEditor != nullptr && m_pNanoEditor->Visible()) {
         static_cast<void>(m_pNanoEditor->LeaveModality());
-        static_cast<void>(m_pNanoEditor->Hide());
+        m_pNanoEditor->Hide();
     }
     SetChanged(kRedoViewAndScene);
 }
@@ -729,8 +729,8 @@ int32_t CDocWindow::RedrawIntoNano_()
         CImElement* element = m_pNanoEditor->ImageElement();
         if (CArgbSurface* dc = m_pNanoEditor->DrawingDest()) {
             const CiRect target = InWindow(*element);
-            static_cast<void>(image->Blit(dc, CiRect(0, 0, target.Height(), target.Width()), target));
-            static_cast<void>(m_pNanoEditor->ReleaseDrawingDest(dc));
+            image->Blit(dc, CiRect(0, 0, target.Height(), target.Width()), target);
+            m_pNanoEditor->ReleaseDrawingDest(dc);
         }
         m_bDragging = 0;
         return kErrNone;
@@ -800,8 +800,8 @@ int32_t CDocWindow::RedrawView(bool forced)
             && (m_viewState & kViewShown) != 0) {
             if (CArgbSurface* dc = DrawingDest()) {
                 const CiRect target = InWindow(*m_pDocImage);
-                static_cast<void>(image->Blit(dc, CiRect(0, 0, target.Height(), target.Width()), target));
-                static_cast<void>(ReleaseDrawingDest(dc));
+                image->Blit(dc, CiRect(0, 0, target.Height(), target.Width()), target);
+                ReleaseDrawingDest(dc);
             }
             m_redrawFlags &= ~kRedrawCopy;
         }
@@ -845,6 +845,6 @@ bool CDocWindow::DrawImageAt(CImage* image, const C2iVector& point)
     if (dc == nullptr)
         return false;
     const bool drawn = image->Blit(dc, point);
-    static_cast<void>(ReleaseDrawingDest(dc));
+    ReleaseDrawingDest(dc);
     return drawn;
 }

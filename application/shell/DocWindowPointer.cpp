@@ -103,7 +103,7 @@ int32_t CDocWindow::HandleButtonDown(CPlatformData* data)
     if (editor != nullptr && editor->Visible() && CmdFunction() != nullptr
         && editor->Level() == CmdFunction()->ModalityLevel()) {
         editor->Cancel();
-        static_cast<void>(editor->Hide());
+        editor->Hide();
         return kUITaken;
     }
     if (!PreviewAtModality()) {
@@ -196,7 +196,7 @@ void CDocWindow::ImageMarquee_(const C2iVector& point)
             nullptr);
     if (answer == 0 && m_pPatchFrame != nullptr)
         static_cast<void>(m_pPatchFrame->Show(0));
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
     UpdateNow();
 }
 
@@ -223,8 +223,8 @@ void CDocWindow::DragImagePan()
         last = at;
         if (CImage* picture = m_document.RenderImage(); picture != nullptr) {
             if (CArgbSurface* dc = DrawingDest(); dc != nullptr) {
-                static_cast<void>(picture->Blit(dc, src, InWindow(*m_pDocImage)));
-                static_cast<void>(ReleaseDrawingDest(dc));
+                picture->Blit(dc, src, InWindow(*m_pDocImage));
+                ReleaseDrawingDest(dc);
             }
         }
     }
@@ -233,7 +233,7 @@ void CDocWindow::DragImagePan()
         patch.Offset(startRect.left - m_imageSourceRect.left, startRect.top - m_imageSourceRect.top);
         static_cast<void>(m_pPatchFrame->SetLocation(patch, 0));
     }
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -390,7 +390,7 @@ int32_t CDocWindow::ViewSelection_(const C2iVector& start, int32_t result, bool 
         if (live)
             PostObjInfoChanged(kInfoMarquee, true);
     } else if (!shift && selection.Count() > 0) {
-        static_cast<void>(selection.Clear());
+        selection.Clear();
         SetChanged(kRedoScene);
         if (live)
             PostObjInfoChanged(kInfoSelection, true);
@@ -413,7 +413,7 @@ bool CDocWindow::TrackMarquee(const C2iVector& start, CiRect& rect)
     auto draw = [target](const std::function<void(CArgbSurface*)>& paint) {
         CArgbSurface* dc = target->DrawingDest();
         paint(dc);
-        static_cast<void>(target->ReleaseDrawingDest(dc));
+        target->ReleaseDrawingDest(dc);
     };
     CMarquee marquee(target->Local());
     C2iVector last = start;

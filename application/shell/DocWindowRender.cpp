@@ -59,11 +59,11 @@ bool CDocWindow::ShowRenderedRows(CImage& image, const CiRect& rows)
     if (m_pShownImage) {
         const CImAcSaver from(&image, rows);
         const CImAcSaver to(m_pShownImage.get(), rows);
-        static_cast<void>(m_pShownImage->CopyIVs(&image));
+        m_pShownImage->CopyIVs(&image);
     }
     const bool imageShown = (m_viewState & kViewShown) == 0 && Visible() && m_pDocImage != nullptr;
     if (imageShown)
-        static_cast<void>(Repaint(nullptr));
+        Repaint(nullptr);
     // The percentage where the user looks.
     char name[kRenderLineSize] = {};
     char line[kRenderLineSize] = {};
@@ -185,7 +185,7 @@ int32_t CDocWindow::Render()
         // The margins and the frame around the picture lie outside the clip of the render's
         // displays, and the paint that switching to the image asked for may not have come yet.
         if ((m_viewState & kViewShown) == 0)
-            static_cast<void>(Repaint(nullptr));
+            Repaint(nullptr);
         if (dc != nullptr) {
             const tagRECT clip = screen;
             dc->SetClip(&clip);
@@ -214,11 +214,11 @@ int32_t CDocWindow::Render()
             palette->ResetRenderButtons();
         m_renderFlags &= ~(kRenderPending | kRenderStartOver | kRenderSceneChanged);
         parm.m_pRaster = previousRaster;
-        static_cast<void>(ReleaseDrawingDest(dc));
+        ReleaseDrawingDest(dc);
     }
     if ((m_renderFlags & kRenderPatchPending) != 0) {
         // The picture as the image view shows it: fitted to the view when larger.
-        static_cast<void>(Repaint(nullptr));
+        Repaint(nullptr);
         m_renderFlags &= ~kRenderPatchPending;
     }
     if (rendered) {
@@ -258,7 +258,7 @@ void CDocWindow::BringBackPreviewScreen_()
     static_cast<void>(ShowPreviewScreen());
     CPaletteManager::ShowTimePalette();
     CPaletteManager::ShowDisplayPalette();
-    static_cast<void>(SetPreviewScreenActive(false));
+    SetPreviewScreenActive(false);
 }
 
 void CDocWindow::SetChanged(ERedo redo)

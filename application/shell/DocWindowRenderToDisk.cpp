@@ -70,7 +70,7 @@ public:
         m_timer.RememberTicks();
     }
 
-    int32_t TakeRow(const uint32_t* pixels, int32_t row) override
+    [[nodiscard]] int32_t TakeRow(const uint32_t* pixels, int32_t row) override
     {
         // The plug-in reads the row and writes nothing into it.
         m_record.pixels = const_cast<uint32_t*>(pixels);
@@ -93,7 +93,7 @@ public:
         return false;
     }
 
-    int32_t Stopped() override
+    [[nodiscard]] int32_t Stopped() override
     {
         HidePluginProgress(true);
         if (m_window.ConfirmCancelRender(CCancelRender::kPictureRenderToDisk) == CDocWindow::kCancelChosen)
@@ -179,7 +179,7 @@ int32_t CDocWindow::RenderToDisk(const C2iVector& size, bool rotate, int32_t res
     int32_t result = LoadPlugins(PluginFolder(), ".qvi");
     if (result != kErrNone) {
         if (result != kErrStatus)
-            static_cast<void>(UnloadPlugins());
+            UnloadPlugins();
         restore();
         return result;
     }
@@ -193,7 +193,7 @@ int32_t CDocWindow::RenderToDisk(const C2iVector& size, bool rotate, int32_t res
     record->rows = 1;
     result = BeginRender();
     if (result != kErrNone) {
-        static_cast<void>(UnloadPlugins());
+        UnloadPlugins();
         restore();
         return result;
     }
@@ -227,7 +227,7 @@ int32_t CDocWindow::RenderToDisk(const C2iVector& size, bool rotate, int32_t res
     } else if (result == kErrCancelled || result == kErrSilent27) {
         HidePluginProgress(true);
         static_cast<void>(SetPluginProgressCallback(nullptr));
-        static_cast<void>(UnloadPlugins());
+        UnloadPlugins();
         restore();
         return kErrNone;
     } else {
@@ -235,7 +235,7 @@ int32_t CDocWindow::RenderToDisk(const C2iVector& size, bool rotate, int32_t res
         static_cast<void>(SetPluginProgressCallback(nullptr));
     }
     restore();
-    static_cast<void>(UnloadPlugins());
+    UnloadPlugins();
     const uint32_t pixels = uint32_t(size.x) * uint32_t(size.y);
     if (result == kErrNone && m_bReportAfterRender == 1 && parm.m_stats.m_nPixels == pixels) {
         px::Beep();

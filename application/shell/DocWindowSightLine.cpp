@@ -47,7 +47,7 @@ struct SSavedView {
         camera.Placement().Invalidate();
         camera.SetOrientationAngles(pitch, heading);
         camera.SetBank(bank);
-        static_cast<void>(camera.SetFlags(C3dObject::kFrameBoxStale, true));
+        camera.SetFlags(C3dObject::kFrameBoxStale, true);
     }
     C34Matrix own;
     C34Matrix offset;
@@ -139,7 +139,7 @@ int32_t CDocWindow::SightLineDrag_(C3dCamera& scene)
         const bool space = SpaceHeld_();
         if (space && !spaceWas) {
             if (viaDirector)
-                static_cast<void>(director->AimAt(aim, true));
+                director->AimAt(aim, true);
             else
                 CentreViewOn(view, aim);
             latch = true;

@@ -58,10 +58,10 @@ void CNanoEditor::ShowAtPointer(bool show)
         = std::max(desktop.left, std::min(at.x - own.Width() / 2, desktop.right - own.Width()));
     const int32_t top
         = std::max(desktop.top, std::min(at.y - own.Height() / 2, desktop.bottom - own.Height()));
-    static_cast<void>(MoveTo(C2iVector(left, top)));
+    MoveTo(C2iVector(left, top));
     if (!show)
         return;
-    static_cast<void>(Show(true));
-    static_cast<void>(ToFront());
+    Show(true);
+    ToFront();
     UpdateNow();
 }

@@ -21,7 +21,7 @@ public:
     CNanoEditor& operator=(const CNanoEditor&) = delete;
 
     // The tree's error, 6 without "nano editor image", or 9 when its image cannot be made.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // The window centred on the pointer and kept inside the desktop; with show also shown in front,
     // active and repainted at once.
     void ShowAtPointer(bool show);

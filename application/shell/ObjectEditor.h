@@ -13,7 +13,7 @@ public:
     virtual ~CObjectEditor() = default;
 
     // The editor's window set up from its interface resource; 0 or the error.
-    virtual int32_t SetUp() = 0;
+    [[nodiscard]] virtual int32_t SetUp() = 0;
     // Takes the object to edit (the mesh editor the document's selected meshes); false when it
     // cannot.
     virtual bool Take(C3dObject& object, CTelmo3dDocument& document) = 0;

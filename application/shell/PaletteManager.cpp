@@ -203,7 +203,7 @@ void SwitchRenderOption(CDocWindow& window, intptr_t option, intptr_t on)
 void DeleteDocumentWindow(CDocWindow* window)
 {
     C3dDocument& document = window->Document();
-    static_cast<void>(document.UndoRing().Clear());
+    document.UndoRing().Clear();
     document.SelectedList().RemoveAll();
     if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
         static_cast<void>(objects->RemoveAll(true, false));
@@ -233,7 +233,7 @@ void CPaletteManager::CloseFile_(uint32_t file)
 {
     if (file == kTimelineDescriptionsFile) {
         if (m_timelineDescriptions)
-            static_cast<void>(FreeTimelineDescriptions());
+            FreeTimelineDescriptions();
         m_timelineDescriptions = false;
         return;
     }
@@ -590,7 +590,7 @@ void ShowAndRepaint(CUIHostCanvas* palette)
 {
     if (palette == nullptr)
         return;
-    static_cast<void>(palette->Show(false));
+    palette->Show(false);
     palette->UpdateNow();
 }
 
@@ -732,7 +732,7 @@ void CPaletteManager::DestroyAll_()
     // scene's objects, go before the objects.
     if (m_pDocWindow != nullptr) {
         C3dDocument& document = m_pDocWindow->Document();
-        static_cast<void>(document.UndoRing().Clear());
+        document.UndoRing().Clear();
         document.SelectedList().RemoveAll();
         if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
             static_cast<void>(objects->RemoveAll(true, false));
@@ -759,7 +759,7 @@ int32_t CPaletteManager::DestroyPalettes()
     static_cast<void>(DeletePreviewScreen());
     SyncPalettePositions(false);
     if (m_bTarget) {
-        static_cast<void>(m_cmdFunction.RemoveTarget(intptr_t(this)));
+        m_cmdFunction.RemoveTarget(intptr_t(this));
         m_bTarget = false;
     }
     DeleteRecentFiles();

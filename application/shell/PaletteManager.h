@@ -253,18 +253,18 @@ public:
 
     // The application's switchboard for broadcast interface messages: 26 taken, 0 not taken, or
     // the error of what it ran.
-    int32_t HandleUIMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message);
     // The document window replaced by a new one for a new document of these sizes; the option
     // named by option is switched off and the report switch set to report. 0 or the error.
     [[nodiscard]] int32_t NewDocumentWindow(
         const C2iVector& viewSize, const C2iVector& imageSize, intptr_t option, intptr_t report);
     // A command code: 26 done (or nothing applies), 24 refused, or an error. Link codes 'lk00' to
     // 'lk99' become 'link'.
-    int32_t HandleMenuCommand(uint32_t& code);
+    [[nodiscard]] int32_t HandleMenuCommand(uint32_t& code);
     // A chosen menu item (message words: menu handle, item); 0 while modal or without a command.
     int32_t HandleMenuItem(CPlatformData& data);
     // The application's keys: 26 used, 0 not, or an error.
-    int32_t HandleKeyDown(CPlatformData& data);
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData& data);
     // The palettes' and the document window's view state back to their start; 0.
     int32_t ResetView();
     // The about picture from "splashscreen.dat" until a key, a click or another program in front;
@@ -321,7 +321,7 @@ public:
     int32_t HandleWindowsMessage(CPlatformData& data);
     // The document window to the desktop's size when it has another, the palettes then laid out
     // zoomed round it (not remembered); 0.
-    int32_t FitDocumentWindowToDesktop();
+    [[nodiscard]] int32_t FitDocumentWindowToDesktop();
     // The recent files live from the palettes' creation (after the preferences block is read) to
     // their destruction.
     [[nodiscard]] int32_t CreateRecentFiles();
@@ -350,30 +350,30 @@ private:
     enum ESetUp { kNoSetUp, kSetUpEarly, kSetUp };
     template<typename T> int32_t Make_(T*& object, uint32_t file, ESetUp setUp);
     template<typename T> int32_t MakeOn_(T*& object, CResourceEnv* env, ESetUp setUp);
-    int32_t Counted_(int32_t result);
-    int32_t CreateAll_();
-    int32_t CreateMainPalettes_();
+    [[nodiscard]] int32_t Counted_(int32_t result);
+    [[nodiscard]] int32_t CreateAll_();
+    [[nodiscard]] int32_t CreateMainPalettes_();
     void DestroyAll_();
-    int32_t OpenFile_(uint32_t file);
+    [[nodiscard]] int32_t OpenFile_(uint32_t file);
     void CloseFile_(uint32_t file);
     // The camera editor on the scene camera (sceneCamera) or the view camera, shown modally; the
     // set-up's error, else 26.
-    int32_t OpenCameraEditor_(bool sceneCamera);
+    [[nodiscard]] int32_t OpenCameraEditor_(bool sceneCamera);
     // The sky lab set up, filled from a copy of the current sky settings and shown modally; the
     // set-up's error, else 26. Open already: nothing.
-    int32_t OpenSkyLab_();
+    [[nodiscard]] int32_t OpenSkyLab_();
     void SetDefaultWebLink_();
     // The links file read into the web links and the links menu filled; 0 or the first error (a
     // file not read leaves the menu as it is).
-    int32_t ReadWebLinks_();
+    [[nodiscard]] int32_t ReadWebLinks_();
     // With a display the open waits for the answer of the save-changes dialog: 24 cancelled (or a
     // failed save), else 0 once the document window carried the open out.
-    int32_t AskSaveChanges_(const CFileSp* file, bool merge, bool alt);
+    [[nodiscard]] int32_t AskSaveChanges_(const CFileSp* file, bool merge, bool alt);
     // The desktop's rectangle, empty without an application.
     static CiRect Desktop_();
     // The document window to the desktop's size; whether it had another.
     bool FitDocumentWindow_();
-    int32_t Quit_();
+    [[nodiscard]] int32_t Quit_();
     int32_t Save_(bool saveAs);
     int32_t Revert_();
 

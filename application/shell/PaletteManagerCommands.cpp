@@ -112,12 +112,12 @@ void SetDrawnAsBox(CDocWindow& window, bool box)
     while (C3dObject* object = selection.Next(index)) {
         if (object->IsCamera())
             continue;
-        static_cast<void>(object->SetFlags(C3dObject::kHideWireframe, box));
+        object->SetFlags(C3dObject::kHideWireframe, box);
         if (!object->IsGroup())
             continue;
         object->SetFlagsInTree(C3dObject::kHidden, box, true);
-        static_cast<void>(object->SetFlags(C3dObject::kHidden, false));
-        static_cast<void>(object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking));
+        object->SetFlags(C3dObject::kHidden, false);
+        object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking);
     }
     window.SetChanged(CDocWindow::kRedoViewAndScene);
 }
@@ -148,7 +148,7 @@ void ClearLibraryMarks(CDocWindow& window)
             known = sets[i] == set;
         // A set that cannot be kept leaves its other objects marked.
         if (!known)
-            static_cast<void>(sets.Append(&set));
+            sets.Append(&set);
     }
     const auto inSets = [&sets](const C3dObject& object) {
         if (!CarriesLibraryMark(object))
@@ -165,7 +165,7 @@ void ClearLibraryMarks(CDocWindow& window)
         if (object->IsGroup())
             object->SetFlags3InTree(C3dObject::kDuplicateMark, false, true);
         else if (IsLibraryMesh(*object))
-            static_cast<void>(object->SetFlags3(C3dObject::kDuplicateMark, false));
+            object->SetFlags3(C3dObject::kDuplicateMark, false);
     }
     window.SetChanged(CDocWindow::kRedoViewAndScene);
 }
@@ -318,7 +318,7 @@ int32_t CPaletteManager::HandleMenuItem(CPlatformData& data)
         return kErrNone;
     if (CompactLayout())
         if (CTelmoApp* appl = CTelmoApp::TelmoAppl(); appl != nullptr)
-            static_cast<void>(appl->HideMenuBar());
+            appl->HideMenuBar();
     return HandleMenuCommand(code);
 }
 
@@ -516,7 +516,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
         }
         return Done(ShowAbout());
     case Code("rflk"):
-        static_cast<void>(m_webLinks.Clear());
+        m_webLinks.Clear();
         return Done(ReadWebLinks_());
     case Code("rese"):
         return Done(ResetView());

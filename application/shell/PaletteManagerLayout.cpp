@@ -33,8 +33,8 @@ void Place(CUIHostCanvas* palette, const CiRect& rect, uint32_t flags, const CiR
 {
     if (palette == nullptr)
         return;
-    static_cast<void>(palette->SetLocation(rect, flags, &bounds, kWhole, kWhole));
-    static_cast<void>(palette->Invalidate(nullptr));
+    palette->SetLocation(rect, flags, &bounds, kWhole, kWhole);
+    palette->Invalidate(nullptr);
 }
 
 void Repaint(CUIHostCanvas* palette)
@@ -93,7 +93,7 @@ void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
         prefs.zoomedLayout = zoomed ? 1 : 0;
     if (CAppl* appl = CAppl::Appl()) {
         appl->SetAutoMenuBar(true);
-        static_cast<void>(appl->HideMenuBar());
+        appl->HideMenuBar();
     }
     const CiRect desktop = Desktop_();
     const auto width = [](const CUIHostCanvas* p) { return p != nullptr ? p->Destination().Width() : 0; };
@@ -141,7 +141,7 @@ void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
         } else if (m_pDisplayPalette != nullptr) {
             view.right = m_pDisplayPalette->Destination().left;
         }
-        static_cast<void>(FitDocumentWindow_());
+        FitDocumentWindow_();
         view = m_pDocWindow->PelixDesktopToLocal(view);
         m_pDocWindow->SetStateBits(CDocWindow::kFlagZoomedLayout, zoomed);
         m_docArea = view;
@@ -149,7 +149,7 @@ void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
             m_docLocal = m_pDocWindow->Local();
         m_pDocWindow->SetImageRect(view);
         static_cast<void>(m_pDocWindow->LayoutImageElement(false));
-        static_cast<void>(m_pDocWindow->Invalidate(nullptr));
+        m_pDocWindow->Invalidate(nullptr);
     }
     Repaint(m_pDisplayPalette);
     Repaint(m_pControlPalette);
@@ -167,30 +167,30 @@ void CPaletteManager::ShowPalettes(
         m_pCreatePalette, m_pTimePalette, m_pDisplayPalette};
     if (show) {
         if (m_pDocWindow != nullptr)
-            static_cast<void>(m_pDocWindow->Show(true));
+            m_pDocWindow->Show(true);
         if (IsPreviewScreenVisible())
             static_cast<void>(ShowPreviewScreen());
         if (m_pTimePalette != nullptr)
             static_cast<void>(m_pTimePalette->Refresh({.redraw = m_pTimePalette->Visible() != 0}));
         for (CUIHostCanvas* palette : inShowOrder)
             if (palette != nullptr) {
-                static_cast<void>(palette->Show(false));
+                palette->Show(false);
                 palette->UpdateNow();
             }
         if (sizeDocWindow && !restoreArea && m_pDocWindow != nullptr) {
             static_cast<void>(m_pDocWindow->LayoutImageElement(false));
-            static_cast<void>(m_pDocWindow->Invalidate(nullptr));
+            m_pDocWindow->Invalidate(nullptr);
         }
     } else {
         for (CUIHostCanvas* palette : inShowOrder)
             if (palette != nullptr)
-                static_cast<void>(palette->Hide());
+                palette->Hide();
     }
     if (sizeDocWindow && restoreArea && m_pDocWindow != nullptr) {
         m_pDocWindow->SetImageRect(m_bPalettesHidden != 0 ? m_docArea : m_pDocWindow->Local());
         m_pDocWindow->SetStateBits(CDocWindow::kFlagPalettesHidden, !show);
         static_cast<void>(m_pDocWindow->LayoutImageElement(false));
-        static_cast<void>(m_pDocWindow->Invalidate(nullptr));
+        m_pDocWindow->Invalidate(nullptr);
         m_pDocWindow->UpdateNow();
     }
     if (!quiet && m_pControlPalette != nullptr && (refreshNano || m_pControlPalette->NanoPending()))
@@ -229,7 +229,7 @@ void CPaletteManager::HideMainPalettes()
 {
     for (uint32_t i = 0; i < CPrefsBlock::kPalettes; ++i)
         if (CUIHostCanvas* palette = MainPalette(i))
-            static_cast<void>(palette->Hide());
+            palette->Hide();
     if (m_pDocWindow)
         m_pDocWindow->Hide();
 }
@@ -275,7 +275,7 @@ void CPaletteManager::MovePaletteTo(CUIHostCanvas* palette, const C2iVector& poi
     const CiRect own = palette->Destination();
     const int32_t left = std::max(desktop.left, std::min(point.x, desktop.right - own.Width()));
     const int32_t top = std::max(desktop.top, std::min(point.y, desktop.bottom - own.Height()));
-    static_cast<void>(palette->SetLocation(MovedTo(own, left, top), 0, nullptr, kWhole, kWhole));
+    palette->SetLocation(MovedTo(own, left, top), 0, nullptr, kWhole, kWhole);
     palette->m_moved = 1;
 }
 
@@ -286,7 +286,7 @@ int32_t CPaletteManager::DrawFirstView()
     const bool defaultMode
         = m_pDisplayPalette == nullptr || m_pDisplayPalette->KernelCode() == CDisplayPalette::kDefaultCode;
     if (!defaultMode && !IsPreviewScreenVisible()) {
-        static_cast<void>(SetPreviewScreenActive(false));
+        SetPreviewScreenActive(false);
         if (const int32_t r = LayoutPreviewScreen(); r != kErrNone)
             return r;
         const int32_t shown = ShowPreviewScreen();

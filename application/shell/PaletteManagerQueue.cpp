@@ -230,9 +230,8 @@ bool CPaletteManager::FitDocumentWindow_()
     const CiRect local = m_pDocWindow->Local();
     if (local.Width() == desktop.Width() && local.Height() == desktop.Height())
         return false;
-    static_cast<void>(
-        m_pDocWindow->SetLocation(desktop, CCanvas::kLocWidthFromBounds | CCanvas::kLocHeightFromBounds,
-            &desktop, C2Vector(), C2Vector(1.0f, 1.0f)));
+    m_pDocWindow->SetLocation(desktop, CCanvas::kLocWidthFromBounds | CCanvas::kLocHeightFromBounds, &desktop,
+        C2Vector(), C2Vector(1.0f, 1.0f));
     return true;
 }
 
@@ -450,7 +449,9 @@ int32_t CPaletteManager::AskSaveChanges_(const CFileSp* file, bool merge, bool a
     if (m_pDocSetup != nullptr) {
         if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
             return r;
-        m_pDocSetup->SetDocumentTitle(m_pDocWindow->Document().Title(), true);
+        if (const int32_t r = m_pDocSetup->SetDocumentTitle(m_pDocWindow->Document().Title(), true);
+            r != kErrNone)
+            return r;
     }
     if (const int32_t r = m_pSaveChanges->EnsureSetUp(); r != kErrNone)
         return r;
@@ -462,7 +463,7 @@ int32_t CPaletteManager::AskSaveChanges_(const CFileSp* file, bool merge, bool a
     CAppl* appl = CAppl::Appl();
     while (
         appl != nullptr && m_pSaveChanges->Visible() && m_pSaveChanges->Answer() == CSaveChanges::kNoAnswer) {
-        static_cast<void>(appl->Heartbeat(true, false, false));
+        appl->Heartbeat(true, false, false);
         if (const int32_t r = m_cmdFunction.DispatchPosted(); r != kErrNone)
             appl->Tell(r);
     }
@@ -486,6 +487,6 @@ bool CPaletteManager::QueryEndSession()
         return true;
     static_cast<void>(appl->HandleQuit(nullptr));
     while (appl->IsRunning() && (m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) != 0)
-        static_cast<void>(appl->Heartbeat(true, false, false));
+        appl->Heartbeat(true, false, false);
     return (m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) == 0;
 }

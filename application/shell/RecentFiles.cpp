@@ -128,13 +128,13 @@ void CRecentFiles::RefreshMenu()
         if (i < m_entries.Count()) {
             char name[CMenuItem::kTextBytes];
             static_cast<void>(CFileSp(m_entries[i]).FileName(name));
-            static_cast<void>(menu->SetItemText(code, name));
+            menu->SetItemText(code, name);
             // The native view follows the enabled state only when it changes.
-            static_cast<void>(menu->EnableItem(code, false));
-            static_cast<void>(menu->EnableItem(code, true));
+            menu->EnableItem(code, false);
+            menu->EnableItem(code, true);
         } else {
-            static_cast<void>(menu->SetItemText(code, placeholder));
-            static_cast<void>(menu->EnableItem(code, false));
+            menu->SetItemText(code, placeholder);
+            menu->EnableItem(code, false);
         }
     }
 }

@@ -38,7 +38,7 @@ public:
     void Remove(uint32_t index);
     // The menu item of code: its file opened through the owner's open command. A file that cannot
     // be opened leaves the list (and the menu). Always 0.
-    int32_t OpenItem(uint32_t code);
+    [[nodiscard]] int32_t OpenItem(uint32_t code);
     // load: the entries from the preferences block's records, their order kept, empty records
     // skipped. Otherwise the entries into the records, empty places zero. Not re-entered.
     void SyncWithPreferences(bool load);

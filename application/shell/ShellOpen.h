@@ -13,7 +13,7 @@ class CFileSp;
 // opener cannot be started.
 int32_t OpenFileWithShell(const CFileSp& file);
 // Opens a web address or a help file; 6 for anything else or when the opener cannot be started.
-int32_t ShellOpen(const char* file);
+[[nodiscard]] int32_t ShellOpen(const char* file);
 
 // Whether ShellOpen accepts the target: an http or https address, or an existing file whose real
 // path lies inside helpFolder (an absolute folder path).
@@ -21,7 +21,7 @@ bool ShellOpenAllowed(const char* target, const std::string& helpFolder);
 
 // Starts program with target as its one argument (standard input from /dev/null, no other open
 // descriptors inherited) and reaps it in the background; 0, or 6 when it cannot be started.
-int32_t ShellLaunch(const char* program, const char* target);
+[[nodiscard]] int32_t ShellLaunch(const char* program, const char* target);
 
 // What starts the opener for a target; the default runs ShellLaunch with "xdg-open". Tests put an
 // observer in its place; null restores the default. The previous launcher is returned.

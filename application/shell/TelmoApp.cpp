@@ -76,19 +76,19 @@ void RemoveTemporaryFilesLeft(CApplCore& appl, const CPaletteManager& palettes)
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
     for (const std::string& folder : folders)
-        static_cast<void>(px::RemoveTemporaryFilesLeft(folder, began));
+        px::RemoveTemporaryFilesLeft(folder, began);
     CFileSp inStore;
     if (appl.ResolvePersRelative("x", inStore) != kErrNone)
         return;
     const std::string store = px::FolderOf(inStore.Name());
-    static_cast<void>(px::RemoveTemporaryFilesLeft(store, began));
+    px::RemoveTemporaryFilesLeft(store, began);
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(store, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
         if (it.depth() >= kStoreDepth)
             it.disable_recursion_pending();
         else if (it->is_directory(error) && !it->is_symlink(error))
-            static_cast<void>(px::RemoveTemporaryFilesLeft(it->path().string(), began));
+            px::RemoveTemporaryFilesLeft(it->path().string(), began);
     }
 }
 
@@ -327,7 +327,7 @@ int32_t CTelmoApp::ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash)
     if (r != kErrNone)
         return r;
     if (shown) {
-        static_cast<void>(splash->Show(true));
+        splash->Show(true);
         splash->UpdateNow();
         static_cast<void>(splash->Fade());
     }
@@ -364,7 +364,7 @@ int32_t CTelmoApp::StartUp(CSplashscreen* splash)
     if (const int32_t r = FailStartupStep(EStartupStep::kSceneSystem); r != kErrNone)
         return r;
     // The program's cursors are found from here on; registering them again is harmless.
-    static_cast<void>(CWindowsEnv::AddResReference(ProgramCursorModule()));
+    CWindowsEnv::AddResReference(ProgramCursorModule());
     if (const int32_t r = CreatePaletteShadows(); r != kErrNone)
         return r;
     if (const int32_t r = FailStartupStep(EStartupStep::kPaletteShadows); r != kErrNone)
@@ -390,7 +390,7 @@ int32_t CTelmoApp::StartUp(CSplashscreen* splash)
     if (PaletteManager().FullInterface())
         WaitForSplash(start);
     if (splash)
-        static_cast<void>(splash->Hide());
+        splash->Hide();
     if (const int32_t r = FailStartupStep(EStartupStep::kSplashHidden); r != kErrNone)
         return r;
     if (const int32_t r = PaletteManager().ShowStartPalettes(); r != kErrNone)
@@ -461,8 +461,8 @@ void CTelmoApp::RunEnd()
     palettes.HideMainPalettes();
     if (const int32_t r = palettes.DestroyPalettes(); r != kErrNone)
         Tell(r);
-    static_cast<void>(DeletePaletteShadows());
-    static_cast<void>(CWindowsEnv::RemoveResReference(ProgramCursorModule()));
+    DeletePaletteShadows();
+    CWindowsEnv::RemoveResReference(ProgramCursorModule());
     if (m_sceneSystemStarted) {
         StopSceneSystem();
         m_sceneSystemStarted = false;
@@ -472,7 +472,7 @@ void CTelmoApp::RunEnd()
         m_intlStarted = false;
     }
     if (m_optionalLibrary) {
-        static_cast<void>(px::CloseLibrary(m_optionalLibrary));
+        px::CloseLibrary(m_optionalLibrary);
         m_optionalLibrary = nullptr;
     }
 }

@@ -94,16 +94,16 @@ public:
     static CTelmoApp* TelmoAppl();
 
     // Queues the files the command line names (in the palette manager's file queue); 0.
-    int32_t OpenCommandLineFiles(const char* commandLine);
+    [[nodiscard]] int32_t OpenCommandLineFiles(const char* commandLine);
 
     CPaletteManager& PaletteManager() { return m_members.paletteManager; }
     const CTelmoAppMembers& Members() const { return m_members; }
 
     // The data folder beside the program, where everything the program only reads lies. What it
     // writes (the persistency file, "[envloc].dat") goes to the per-user store of ResolvePersRelative.
-    int32_t ResolveDataRelative(const char* path, CFileSp& spec) override;
+    [[nodiscard]] int32_t ResolveDataRelative(const char* path, CFileSp& spec) override;
     // The persistency environment: the prefs file in the per-user store, opened read-write.
-    int32_t PersAccess(CResourceEnv*& env) override;
+    [[nodiscard]] int32_t PersAccess(CResourceEnv*& env) override;
     // The paging files the run claimed; null before CreateEnvironments and after the teardown.
     const CPagingFiles* PagingFiles() const { return m_pagingFiles; }
     // The start-up ran to its end.
@@ -127,26 +127,26 @@ public:
     bool Heartbeat(bool dispatch, bool pointer, bool subscribers) override;
     void Process() override;
     void PointerHeart(bool onlyOnNewTick) override;
-    int32_t DispatchKeyDown(CPlatformData& data) override;
-    int32_t DispatchWindowsMessage(CPlatformData& data) override;
-    int32_t HandleClose(CPlatformData* data) override;
-    int32_t HandleQuit(CPlatformData* data) override;
-    int32_t HandleMouseActivate(CPlatformData* data) override;
-    int32_t HandleCommand(CPlatformData* data) override;
-    int32_t HandleMenuSelect(CPlatformData* data) override;
+    [[nodiscard]] int32_t DispatchKeyDown(CPlatformData& data) override;
+    [[nodiscard]] int32_t DispatchWindowsMessage(CPlatformData& data) override;
+    [[nodiscard]] int32_t HandleClose(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleQuit(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleMouseActivate(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleCommand(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleMenuSelect(CPlatformData* data) override;
     bool MenuBarDispatcher(CPlatformData& data) override;
     bool HideMenuBar() override;
     bool ShowMenuBar() override;
     void NotifyError(const char* text) override;
     // The save dialog: 0 with the chosen file, 24 when cancelled, or the dialog's error.
-    virtual int32_t SaveFileDialog(CFileSp& file, uint8_t& exists, CFileSp& folder, const char* filter,
-        const char* defaultExtension, const char* defaultName, uint32_t firstType);
+    [[nodiscard]] virtual int32_t SaveFileDialog(CFileSp& file, uint8_t& exists, CFileSp& folder,
+        const char* filter, const char* defaultExtension, const char* defaultName, uint32_t firstType);
     // System commands of the menu-bar window nobody else took; whether Alt is held.
     virtual bool SystemCommandDefault(CPlatformData& data);
     // One heartbeat without the subscribers and one Process, never re-entered; run by the render hooks.
     void HeartbeatDuringRender();
     // The waiting paint messages, or every waiting message with all; 0.
-    int32_t PumpMessages(bool all);
+    [[nodiscard]] int32_t PumpMessages(bool all);
     // The pulse the heartbeat subscribers were last run with.
     uint32_t HBCurrentPulse() const override { return m_pulse; }
 
@@ -159,13 +159,13 @@ protected:
     void RunBegin() override;
     void RunEnd() override;
     // The prefs file in the per-user store; 16 while its name is still empty.
-    int32_t ResolvePersEnv_(CFileSp& spec) override;
+    [[nodiscard]] int32_t ResolvePersEnv_(CFileSp& spec) override;
 
     // The interface and what it needs, while the splash screen (null without a display) shows; the
     // first error.
-    virtual int32_t StartUp(CSplashscreen* splash);
+    [[nodiscard]] virtual int32_t StartUp(CSplashscreen* splash);
     // The start-up texts of "system.dat" into their fields; the first error.
-    virtual int32_t ReadStartupSettings();
+    [[nodiscard]] virtual int32_t ReadStartupSettings();
     // Item of the text list name of "system.dat" in the system encoding, cut to size bytes; 0.
     int32_t StartupText(const char* name, char* buffer, size_t size, uint32_t item);
 
@@ -175,7 +175,7 @@ protected:
 private:
     // The splash resource file opened read-only and the splash screen made, set up, shown and faded
     // in; nothing without a display. The first error, what was made handed back all the same.
-    int32_t ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash);
+    [[nodiscard]] int32_t ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash);
     // Ends the program when the desktop console is missing or not valid.
     void CheckDesktopConsole_() const;
     // Whether step was made to fail; the run is stopped then.
@@ -186,7 +186,7 @@ private:
     // The document window brings the menu items' enabled states up to date.
     void UpdateDocMenuStates_();
     // A key-down or character to the modal dialog, the palette manager's keys or the receivers.
-    int32_t DispatchKey_(CPlatformData& data);
+    [[nodiscard]] int32_t DispatchKey_(CPlatformData& data);
 
     CTelmoAppMembers m_members;
     // Last highlighted menu, handed to menu command handling.

@@ -596,6 +596,6 @@ int32_t ApplySkySettings(const CSkySettings& record, const CSkySettings& previou
     // 9.
     if (keyed)
         if (CGrabHandleHost* host = CGrabHandleHost::Current())
-            static_cast<void>(host->PostAddedKey());
+            host->PostAddedKey();
     return result;
 }

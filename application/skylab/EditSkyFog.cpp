@@ -72,8 +72,8 @@ CEditSkyFog::CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 {
     s_pSkyLab = this;
     // A sky that holds the lab's textures never deletes them.
-    static_cast<void>(m_StratusTexture.AddReference());
-    static_cast<void>(m_CumulusTexture.AddReference());
+    m_StratusTexture.AddReference();
+    m_CumulusTexture.AddReference();
     if (m_Preview.IsValid()) {
         m_Preview.m_preview.m_fAntialias = 1;
         m_Preview.m_preview.m_fShowScanLine = 1;
@@ -85,7 +85,7 @@ CEditSkyFog::CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 CEditSkyFog::~CEditSkyFog()
 {
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     if (m_pSkyPreview != nullptr)
         static_cast<void>(m_pSkyPreview->SetImage(nullptr, 0, 0, 0, 0, 0));
     delete m_MoonImage;
@@ -94,8 +94,8 @@ CEditSkyFog::~CEditSkyFog()
         m_Preview.m_pSky = nullptr;
     if (m_LabSky != nullptr)
         DisposeSceneObject(m_LabSky);
-    static_cast<void>(m_StratusTexture.DropReference());
-    static_cast<void>(m_CumulusTexture.DropReference());
+    m_StratusTexture.DropReference();
+    m_CumulusTexture.DropReference();
     // The preview's objects hold the material too: they let go of it first.
     m_Preview.FreeObjects();
     if (m_PreviewMaterial != nullptr && m_PreviewMaterial->DropReference() <= 0)
@@ -141,7 +141,7 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
         if (const int32_t r = FindAndBindElement(name, element, {.button = CSkyFogPalette::DotButtonProc});
             r != kErrNone)
             return r;
-        static_cast<void>(element->SetUserData0(n));
+        element->SetUserData0(n);
     }
     if (const int32_t r = FindAndBindElement("disable check", m_pDisableCheck, {.button = ClickProc});
         r != kErrNone)
@@ -169,14 +169,14 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
             = FindAndBindElement(name, element, {.button = ClickProc, .heartbeat = &PointerShapeProc});
             r != kErrNone)
             return r;
-        static_cast<void>(element->SetUserData1(kFourWayPointer));
+        element->SetUserData1(kFourWayPointer);
     }
     for (int32_t i = 0; i < kPadCount; ++i) {
         if (const int32_t r = FindAndBindElement(
                 Pads_()[i].name, element, {.button = ClickProc, .heartbeat = &PointerShapeProc});
             r != kErrNone)
             return r;
-        static_cast<void>(element->SetUserData1(Pads_()[i].pointer));
+        element->SetUserData1(Pads_()[i].pointer);
         // The two-slider pads are lightened while their group is off.
         if (Pads_()[i].second != nullptr)
             if (const int32_t r = AddCoverElement(element, kPadCover, &VeilCoverRender); r != kErrNone)
@@ -220,9 +220,9 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     m_PreviewMaterial = C3dMaterial::CreateDefault();
     if (m_PreviewMaterial == nullptr)
         return kErrMemory;
-    static_cast<void>(m_PreviewMaterial->AddReference());
+    m_PreviewMaterial->AddReference();
     if (CAppl* appl = CAppl::Appl()) {
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
         if (!appl->SubscribeToHCF(intptr_t(this), &LabHeartbeat))
             return kErrCreation;
     }
@@ -441,7 +441,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         if (NameIs(name, "activate next te")) {
             if (FindField(message.m_class, field, value) == kErrNone && field != nullptr) {
                 int32_t count = 0;
-                static_cast<void>(FieldTable(m_CurrentTab, count));
+                FieldTable(m_CurrentTab, count);
                 const int32_t last = count - 1;
                 int32_t next = int32_t(field->UserData0()) + (message.m_data[0] != 0 ? -1 : 1);
                 next = next > last ? 0 : (next < 0 ? last : next);
@@ -540,7 +540,7 @@ int32_t CEditSkyFog::Close(bool accepted)
         if (m_SkyAction != nullptr && document != nullptr) {
             // Taken at opening; the change is made at the time the lab closes on.
             m_SkyAction->StoreTime();
-            static_cast<void>(document->UndoRing().Push(m_SkyAction));
+            document->UndoRing().Push(m_SkyAction);
             m_SkyAction = nullptr;
         }
         Apply();
@@ -574,7 +574,7 @@ int32_t CEditSkyFog::Close(bool accepted)
             if (CImElement* dot = CImElement::Cast(Find_(name)))
                 static_cast<void>(palette->SetDotImage(i - 1, CSkyFogPalette::ImageIndex(dot)));
         }
-    static_cast<void>(Hide());
+    Hide();
     static_cast<void>(LeaveModality());
     if (CmdFunction() != nullptr)
         static_cast<void>(CmdFunction()->Broadcast(

@@ -83,16 +83,16 @@ public:
     CEditSkyFog(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     ~CEditSkyFog() override;
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Fills the lab from the settings and the document; the caller then raises the modality.
     void Open(CSkySettings settings);
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
     static int32_t LabHeartbeat(intptr_t lab, const CCFEntryParms* parms, CCFEntryData* data);
 
     // "ok" (write into the document) or "cancel"; 26.
-    int32_t Close(bool accepted);
+    [[nodiscard]] int32_t Close(bool accepted);
     void Apply();
     // Every control of the upper area and the pages drawn from the working settings.
     void RefreshAll();
@@ -106,7 +106,7 @@ public:
     int32_t FindField(const char* name, CElement*& element, float& value) const;
     // Stores value (or the field's value plus value), shows it and with apply updates the lab. 0, or
     // 26 when the page-1 field's switch is off and nothing changed.
-    int32_t SetFieldValue(CElement* element, float value, bool relative, bool apply);
+    [[nodiscard]] int32_t SetFieldValue(CElement* element, float value, bool relative, bool apply);
     // A typed value kept to hundredths, halves away from zero.
     static float RoundTyped(float value);
     CElement* Field(int32_t page, int32_t index) const;
@@ -123,9 +123,9 @@ public:
     void MoonPhaseDirFromAngles(C3dVector& direction) const;
     void MoonPhaseAnglesFromDir();
     // The drags from a press in the picker's coordinates: 1 off the ball, else 0 after the release.
-    int32_t DragSunLightControl(const C2iVector& point);
-    int32_t DragMoonPhaseControl(const C2iVector& point);
-    int32_t DragCelestialControl(const C2iVector& point);
+    [[nodiscard]] int32_t DragSunLightControl(const C2iVector& point);
+    [[nodiscard]] int32_t DragMoonPhaseControl(const C2iVector& point);
+    [[nodiscard]] int32_t DragCelestialControl(const C2iVector& point);
     void MoveSunDirection(int32_t dx, int32_t dy);
     void MoveMoonPhaseDir(int32_t dx, int32_t dy);
     void MoveCelestialDirection(int32_t dx, int32_t dy);
@@ -143,10 +143,10 @@ public:
     // Drags two sliders at once: horizontal motion the first, upward motion the second.
     void DragItemPad(const C2iVector& press, CElement* first, CElement* second);
     // Opens the popup on the first active field from start on; 26, 16 past the page, 0 when none.
-    int32_t FocusFieldFrom(int32_t start, bool backward);
-    int32_t OpenFieldEditor(CElement* field, float value);
+    [[nodiscard]] int32_t FocusFieldFrom(int32_t start, bool backward);
+    [[nodiscard]] int32_t OpenFieldEditor(CElement* field, float value);
     // 26; nothing when the page is shown already, the current page again outside 1..3.
-    int32_t ShowPage(int32_t page);
+    [[nodiscard]] int32_t ShowPage(int32_t page);
     static int32_t PointerShapeProc(CElement* self, const C2iVector& point);
 
     // A check is ticked at opacity 1 and unticked at 0.
@@ -156,7 +156,7 @@ public:
     static void DimText(CElement* text, bool on, bool redraw);
 
     // --- The pages: their handlers (26 always) and the routines that enable and dim their groups ---
-    int32_t HandleCelestialPage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleCelestialPage(const CUIMessage& message);
     void RefreshCelestialGroup(bool redraw);
     void RefreshVisibility(bool redraw);
     void RefreshIllusion(bool redraw);
@@ -164,9 +164,9 @@ public:
     void RefreshStars(bool redraw);
     void RefreshComets(bool redraw);
     void RefreshMoonPhase(bool redraw);
-    int32_t HandleCloudsPage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleCloudsPage(const CUIMessage& message);
     void RefreshClouds(bool redraw);
-    int32_t HandleAtmospherePage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleAtmospherePage(const CUIMessage& message);
     void RefreshRainbows(bool redraw);
     void RefreshVolumetric(bool redraw);
     void RefreshBlend(bool redraw);
@@ -184,16 +184,16 @@ public:
     // Each operation marks the layer changed and mirrors the texture into the working settings.
     void ResetCloudTexture(int32_t layer);
     // 1 when the texture or its preview cannot be used, else the answer of ShowCloudColors.
-    int32_t RandomizeCloudTexture(int32_t layer);
-    int32_t StepCloudTurbulence(bool up, int32_t layer);
-    int32_t StepCloudComplexity(bool up, int32_t layer);
+    [[nodiscard]] int32_t RandomizeCloudTexture(int32_t layer);
+    [[nodiscard]] int32_t StepCloudTurbulence(bool up, int32_t layer);
+    [[nodiscard]] int32_t StepCloudComplexity(bool up, int32_t layer);
     // The layer's swatches shown while the texture gives colours, filled with its three colours.
-    int32_t ShowCloudColors(const C3dTexture& texture, int32_t layer, bool redraw);
+    [[nodiscard]] int32_t ShowCloudColors(const C3dTexture& texture, int32_t layer, bool redraw);
     // 26; the deep texture editor opens only on a procedural texture.
-    int32_t OpenCloudTextureEditor(int32_t layer);
+    [[nodiscard]] int32_t OpenCloudTextureEditor(int32_t layer);
     // A batch of the layer's preview rows: 26 when it has nothing to do or ended a pass, 0 when it
     // stopped for time, 1 for another layer number.
-    int32_t RenderCloudPreviewRows(int32_t layer);
+    [[nodiscard]] int32_t RenderCloudPreviewRows(int32_t layer);
     // The drift direction follows the pointer round "cloud dir active": 0 right, 90 up.
     void DragCloudDirection(const C2iVector& press);
     void PlaceCloudDirectionKnob(float degrees);
@@ -212,30 +212,30 @@ public:
     void UpdatePreview(SPreviewUpdate update);
     // One slice of background work: on the clouds page a pass of each unfinished cloud preview
     // (given up for waiting input), else one step of the preview; its answer.
-    int32_t HeartbeatWork();
+    [[nodiscard]] int32_t HeartbeatWork();
     // The preview rendered to its end; the first error of a pass.
     int32_t RenderPreviewToEnd();
     // The "sky preview options" menu at the desktop point; 0 or the menu's error.
-    int32_t PreviewOptionsMenu(const C2iVector& point);
+    [[nodiscard]] int32_t PreviewOptionsMenu(const C2iVector& point);
     // The working settings read back from the lab's sky and sun, with the values derived from them.
     void SyncFromSettings();
     // The lab's sky and sun evaluated at the time; changed when a value changed. 0 or the error.
-    int32_t SetTimeAndSync(double time, bool& changed);
+    [[nodiscard]] int32_t SetTimeAndSync(double time, bool& changed);
     // The strip's questions and orders (CTimeControls::kQuery*).
-    int32_t TimeStripCommand(int32_t command);
-    int32_t TimeStripChanged(double time, bool notify);
+    [[nodiscard]] int32_t TimeStripCommand(int32_t command);
+    [[nodiscard]] int32_t TimeStripChanged(double time, bool notify);
     static void SetMenuTracker(FMenuTracker tracker);
     // The menu shown through the seam: true and the chosen 1-based position.
     bool TrackMenu(CMenu& menu, const C2iVector& at, int32_t& position);
 
     // --- Memory dots and the one-step undo ---
     // Dot 1..5: cleared, recalled when filled, else the working sky stored in it; 0.
-    int32_t MemoryDotCommand(int32_t dot, bool clear);
+    [[nodiscard]] int32_t MemoryDotCommand(int32_t dot, bool clear);
     // The state before the change about to be applied kept for Ctrl+Z; 0, or 9.
-    int32_t TakeUndoSnapshot();
+    [[nodiscard]] int32_t TakeUndoSnapshot();
     int32_t SnapshotCloudTextures();
     // Swaps the working state with the snapshot; 0.
-    int32_t UndoLastChange();
+    [[nodiscard]] int32_t UndoLastChange();
     void DiscardUndoSnapshot();
     bool HasUndoSnapshot() const { return m_pUndoSettings != nullptr; }
 
@@ -259,7 +259,7 @@ private:
     CElement* Find_(const char* name) const;
     void BindFields_();
     // The pages' checks, buttons, swatches and cloud previews; 0 or 6 for a missing element.
-    int32_t BindPageElements_();
+    [[nodiscard]] int32_t BindPageElements_();
     bool FieldAllowed_(ENeeds needs) const;
     // A drag pad: its group's switch and its sliders, horizontal then vertical (null: none).
     struct SPad {
@@ -309,7 +309,7 @@ private:
     void RestartRender_();
     void RestartPreview_();
     // Preset library round trip.
-    int32_t OpenPresets_();
+    [[nodiscard]] int32_t OpenPresets_();
     // The sun's check of that name (disable, link to view) and its setting flipped; taken.
     int32_t FlipSunCheck_(const char* check, uint8_t& on);
     void PresetApplied_();
@@ -319,7 +319,7 @@ private:
     static int32_t TimeQuery_(int32_t code);
     static int32_t TimeChanged_(const double* scaledTime, uint8_t redraw);
     // The two objects the strip keys: the lab's sky and the preview's sun.
-    template<typename Fn> int32_t ForBoth_(Fn fn);
+    template<typename Fn> [[nodiscard]] int32_t ForBoth_(Fn fn);
     // Runs a drag loop from the press: step gets each pointer step (dx, dy) since the last poll.
     template<typename Step> void TrackSteps_(CElement* element, const C2iVector& press, Step step);
 

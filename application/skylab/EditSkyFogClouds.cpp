@@ -267,7 +267,7 @@ void CEditSkyFog::CloudColour_(const CUIMessage& message, int32_t layer, int32_t
     running = message.m_kind != CUIMessage::kDragEnd;
     const uint32_t colour = uint32_t(message.m_data[0]) & 0x00FFFFFF;
     if (CElement* swatch = Find_(message.m_name))
-        static_cast<void>(swatch->SetUserData0(intptr_t(colour)));
+        swatch->SetUserData0(intptr_t(colour));
     C3dTexture& texture = CloudTexture(layer);
     CImVector& stored = texture.Data().colorMap.colors[index];
     stored = CImVector((stored.Get() & 0xFF000000u) | colour);
@@ -410,7 +410,7 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
             UpdatePreview({.clearDot = true, .takeSnapshot = false});
         }
     } else if (!CloudOperation_(name, 0)) {
-        static_cast<void>(CloudOperation_(name, 1));
+        CloudOperation_(name, 1);
     }
     return kUITaken;
 }

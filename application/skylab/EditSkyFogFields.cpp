@@ -129,20 +129,20 @@ void CEditSkyFog::BindFields_()
                     {.button = readout ? &ValueFieldProc : &SliderButtonProc})
                 != kErrNone)
                 continue;
-            static_cast<void>(field->SetUserData0(i));
-            static_cast<void>(field->SetUserData2(reinterpret_cast<intptr_t>(this)));
+            field->SetUserData0(i);
+            field->SetUserData2(reinterpret_cast<intptr_t>(this));
         }
     }
     if (m_pAzimuthText != nullptr)
-        static_cast<void>(m_pAzimuthText->SetUserData0(kPage1Fields - 2));
+        m_pAzimuthText->SetUserData0(kPage1Fields - 2);
     if (m_pAltitudeText != nullptr)
-        static_cast<void>(m_pAltitudeText->SetUserData0(kPage1Fields - 1));
+        m_pAltitudeText->SetUserData0(kPage1Fields - 1);
 }
 
 CElement* CEditSkyFog::Field(int32_t page, int32_t index) const
 {
     int32_t count = 0;
-    static_cast<void>(FieldTable(page, count));
+    FieldTable(page, count);
     return index >= 0 && index < count ? m_Fields[page - 1][index] : nullptr;
 }
 
@@ -623,7 +623,7 @@ const CEditSkyFog::SPad* CEditSkyFog::FindPad_(const char* name)
 int32_t CEditSkyFog::FocusFieldFrom(int32_t start, bool backward)
 {
     int32_t count = 0;
-    static_cast<void>(FieldTable(m_CurrentTab, count));
+    FieldTable(m_CurrentTab, count);
     const int32_t last = count - 1;
     if (start > last)
         return kErrParam;
@@ -672,9 +672,9 @@ int32_t CEditSkyFog::ShowPage(int32_t page)
             static_cast<void>(tab->SetImOpacity(i == page - 1 ? 1.0f : 0.0f, 1));
     }
     if (m_pAzimuthText != nullptr)
-        static_cast<void>(m_pAzimuthText->SetUserData0(kAzimuthIndex[page - 1]));
+        m_pAzimuthText->SetUserData0(kAzimuthIndex[page - 1]);
     if (m_pAltitudeText != nullptr)
-        static_cast<void>(m_pAltitudeText->SetUserData0(kAzimuthIndex[page - 1] + 1));
+        m_pAltitudeText->SetUserData0(kAzimuthIndex[page - 1] + 1);
     if (HoElement() != nullptr)
         static_cast<void>(HoElement()->Invalidated(0));
     m_CurrentTab = page;

@@ -34,7 +34,7 @@ void DrawBall(CImElement* element, const SSphereShading& shading, const SSphereS
     CImage* image = element != nullptr ? element->Image() : nullptr;
     if (image == nullptr)
         return;
-    static_cast<void>(shading.DrawLit(*image, light, lit, shade));
+    shading.DrawLit(*image, light, lit, shade);
     static_cast<void>(element->ImChanged(0, 0, 0));
     if (redraw)
         static_cast<void>(element->InvalidatedIm(0, 0));
@@ -47,7 +47,7 @@ void SetupBall(CImElement* element, SSphereShading& shading)
         return;
     CSkyFogPalette::OwnImage(element);
     if (CImage* image = element->Image())
-        static_cast<void>(image->SetIVs(kBallBackground));
+        image->SetIVs(kBallBackground);
     const CiRect at = element->LocalLocation();
     shading.Setup(at.Width(), at.Height());
 }

@@ -69,8 +69,8 @@ template<typename Fn> int32_t CEditSkyFog::ForBoth_(Fn fn)
 void CEditSkyFog::RestartCloudPreview_(int32_t layer)
 {
     if (CElement* preview = Find_(kCloudPreviews[layer])) {
-        static_cast<void>(preview->SetUserData0(kCloudFirstPass));
-        static_cast<void>(preview->SetUserData1(0));
+        preview->SetUserData0(kCloudFirstPass);
+        preview->SetUserData1(0);
     }
 }
 
@@ -170,10 +170,10 @@ int32_t CEditSkyFog::PreviewOptionsMenu(const C2iVector& point)
     const bool groundShown = !m_Preview.IsGroundHidden();
     const auto mark = [menu](uint32_t command, bool on) {
         if (const int32_t at = menu->ItemPosition(command); at > 0)
-            static_cast<void>(menu->CheckItem(at, on, CMenu::EMarks::kNativeAndScrolling));
+            menu->CheckItem(at, on, CMenu::EMarks::kNativeAndScrolling);
     };
     mark(ground, groundShown);
-    static_cast<void>(menu->EnableItem(ground, m_PreviewScene == 0));
+    menu->EnableItem(ground, m_PreviewScene == 0);
     mark(FourCharCode(m_PreviewScene == 1 ? "rscn" : "rntr"), true);
     mark(m_PreviewQuality, true);
     int32_t position = 0;

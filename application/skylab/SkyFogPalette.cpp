@@ -128,18 +128,18 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     };
     const auto withCursor = [](CElement* element, int32_t cursor) {
         if (element != nullptr)
-            static_cast<void>(element->SetUserData(CExObject::kUser1, cursor));
+            element->SetUserData(CExObject::kUser1, cursor);
     };
     // The tabs to the create and edit palettes stay visible and flash when the pointer comes onto them.
     for (const char* name : {"create text", "edit text"})
-        static_cast<void>(bind(name, &TextPress, &TabHover));
+        bind(name, &TextPress, &TabHover);
     if (CImElement* text = bind("talk text", &TextPress, &TextHover)) {
         static_cast<void>(text->SetImOpacity(0, 0));
         static_cast<void>(text->Hide(0));
     }
     for (const char* name : {"create plopup", "edit plopup", "sky&fog plopup"})
-        static_cast<void>(bind(name, &TabPress, &TabHover));
-    static_cast<void>(bind("sky&fog text", nullptr, nullptr));
+        bind(name, &TabPress, &TabHover);
+    bind("sky&fog text", nullptr, nullptr);
     m_pSkyMode = bind("sky mode", &SkyModeButtonProc, &HoverPointerProc);
     for (const char* name : {"shadow intensity", "haze intensity", "cloud height", "cloud cover"}) {
         CImElement* scrubber = bind(name, &ScrubberButtonProc, &HoverPointerProc);
@@ -166,16 +166,16 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     // The ball's corners are clear: the palette's ground shows round it.
     if (m_pSunControl != nullptr)
         static_cast<void>(m_pSunControl->SetImUseAlpha(1, 0));
-    static_cast<void>(bind("randomize button", &IconPress, &IconHover));
-    static_cast<void>(bind("sky lab button", &IconPress, &IconHover));
-    static_cast<void>(bind("sun / moon", &SunMoonButtonProc, &HoverPointerProc));
-    static_cast<void>(bind("sky mode menu", &MenuButtonProc, &HoverPointerProc));
-    static_cast<void>(bind("sky&fog menu", &MenuButtonProc, &IconHover));
+    bind("randomize button", &IconPress, &IconHover);
+    bind("sky lab button", &IconPress, &IconHover);
+    bind("sun / moon", &SunMoonButtonProc, &HoverPointerProc);
+    bind("sky mode menu", &MenuButtonProc, &HoverPointerProc);
+    bind("sky&fog menu", &MenuButtonProc, &IconHover);
     for (int32_t n = 5; n >= 0; --n) {
         char name[16];
         std::snprintf(name, sizeof name, "sky %d dot", n);
         if (CImElement* dot = bind(name, &DotButtonProc, &HoverPointerProc))
-            static_cast<void>(dot->SetUserData(CExObject::kUser0, n));
+            dot->SetUserData(CExObject::kUser0, n);
     }
     if (error != kErrNone)
         return error;
@@ -208,8 +208,8 @@ int32_t CSkyFogPalette::HandleUIMessage(const CUIMessage& message)
 {
     const char* name = message.m_name;
     if (message.m_kind == CUIMessage::kCommand && NameIs(name, "sky&fog text")) {
-        static_cast<void>(ToFront());
-        static_cast<void>(Show(true));
+        ToFront();
+        Show(true);
         UpdateNow();
         return kUITaken;
     }
@@ -386,7 +386,7 @@ void CSkyFogPalette::Refresh(const SSkyRefresh& refresh)
             // The change happens now: undone, it leaves the time where it is now, not where it
             // stood when the pending action was last refreshed.
             m_pending->StoreTime();
-            static_cast<void>(document->UndoRing().Push(m_pending));
+            document->UndoRing().Push(m_pending);
         } else
             delete m_pending;
         m_pending = nullptr;
@@ -435,10 +435,10 @@ void CSkyFogPalette::ResetSkyAndSun(CSkySettings& settings, C3dSky* sky, C3dLigh
     }
     if (sun != nullptr) {
         sun->SetDefaults();
-        static_cast<void>(sun->SetFlags(~0u, false));
-        static_cast<void>(sun->SetFlags2(~0u, false));
-        static_cast<void>(sun->SetFlags2(0x100 | 0x400 | 0x1 | 0x400000, true));
-        static_cast<void>(sun->SetFlags(0x4, true));
+        sun->SetFlags(~0u, false);
+        sun->SetFlags2(~0u, false);
+        sun->SetFlags2(0x100 | 0x400 | 0x1 | 0x400000, true);
+        sun->SetFlags(0x4, true);
     }
 }
 
@@ -450,7 +450,7 @@ void CSkyFogPalette::ResetSky()
         return;
     if (m_pending != nullptr && m_pending->IsValid() && document != nullptr) {
         m_pending->StoreTime();
-        static_cast<void>(document->UndoRing().Push(m_pending));
+        document->UndoRing().Push(m_pending);
     } else {
         delete m_pending;
     }
@@ -543,7 +543,7 @@ int32_t CSkyFogPalette::ShowSkyModeMenu(const CUIMessage& message)
         kSkyModeMenu, message,
         [&s](CMenu& menu) {
             if (const int32_t marked = menu.ItemPosition(s.m_skyMode); marked > 0)
-                static_cast<void>(menu.CheckItem(marked, true, CMenu::EMarks::kNative));
+                menu.CheckItem(marked, true, CMenu::EMarks::kNative);
         },
         position, code);
     if (code != kErrNone)
@@ -581,7 +581,7 @@ int32_t CSkyFogPalette::ShowSkyFogMenu(const CUIMessage& message)
         [&kItems](CMenu& menu) {
             for (const auto& item : kItems)
                 if (const int32_t at = menu.ItemPosition(item.code); at > 0)
-                    static_cast<void>(menu.CheckItem(at, *item.on != 0, CMenu::EMarks::kNative));
+                    menu.CheckItem(at, *item.on != 0, CMenu::EMarks::kNative);
         },
         position, code);
     if (code != kErrNone)

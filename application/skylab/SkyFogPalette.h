@@ -47,17 +47,17 @@ public:
     CSkyFogPalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     ~CSkyFogPalette() override;
 
-    int32_t SetupElements(CResourceEnv* resEnv) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
 
     // The data folder's name, kept for the palette's files.
     void SetDataFolder(const char* folder);
     const char* DataFolder() const { return m_dataFolder; }
     // The document's sky changed behind the palette: read again and shown (no render asked while
     // quiet), then the moon and star files looked up again. 0.
-    int32_t Update(bool quiet);
+    [[nodiscard]] int32_t Update(bool quiet);
     // Nothing of the palette's own colours depends on the document; 0.
-    int32_t RefreshColours();
+    [[nodiscard]] int32_t RefreshColours();
 
     // The document's sky read in, or the settings given to it with the pending action pushed (else
     // dropped), as refresh says. Either way the pending action then holds the settings as they now are.
@@ -72,7 +72,7 @@ public:
     // Memory n (1..5): cleared; recalled when filled (one undo step); else stored.
     void UseMemoryDot(int32_t n, bool clear);
     // Dot i + 1's picture (0 empty, 1 filled, 2 selected); 16 without the dot.
-    int32_t SetDotImage(int32_t i, uint32_t picture);
+    [[nodiscard]] int32_t SetDotImage(int32_t i, uint32_t picture);
     // -1 without the dot.
     int32_t DotImage(int32_t i) const;
     void ClearSelectedDot();
@@ -80,8 +80,8 @@ public:
     void SetSelectedDot(CImElement* dot) { m_pSelectedDot = dot; }
     void SyncSkyDomeBit();
     // The two pop-up menus at the message's first point; 26, or the menu's error.
-    int32_t ShowSkyModeMenu(const CUIMessage& message);
-    int32_t ShowSkyFogMenu(const CUIMessage& message);
+    [[nodiscard]] int32_t ShowSkyModeMenu(const CUIMessage& message);
+    [[nodiscard]] int32_t ShowSkyFogMenu(const CUIMessage& message);
     // v 1: the cloud layers remembered and switched off; 0: switched on again when both are off;
     // other values change no layer. Then the cloud controls are covered by whether clouds are on.
     void UpdateClouds(int32_t v);
@@ -101,7 +101,7 @@ public:
     static uint32_t FogPicture(float d, float t, uint32_t n);
 
     // Drawing.
-    static int32_t SetSwatchColor(CElement* element, uint32_t colour, bool redraw);
+    [[nodiscard]] static int32_t SetSwatchColor(CElement* element, uint32_t colour, bool redraw);
     void DrawSkyModePicker(bool redraw);
     void DrawCloudProfile(bool redraw);
     void SetupSunShading();
@@ -109,8 +109,8 @@ public:
     void DrawSunLightControl(bool redraw);
 
     // The greying cover of a picker: a hidden, inactive child "cover" of its size.
-    static int32_t AddCover(CElement* element);
-    static int32_t SetCoverState(CElement* element, bool enabled, bool redraw);
+    [[nodiscard]] static int32_t AddCover(CElement* element);
+    [[nodiscard]] static int32_t SetCoverState(CElement* element, bool enabled, bool redraw);
     static int32_t CoverFilter(CElement* cover, uint32_t layer, CImage* image);
 
     // Element procs.
@@ -136,8 +136,8 @@ public:
     // Whether the point (in the element's coordinates) lies on the ball inscribed in the element.
     static bool InsideBall(const CElement* element, const C2iVector& point);
     // The drags the palette starts from a kind-3 message; the sun drag answers 1 off the ball.
-    int32_t CloudFreqAmpDrag(const C2iVector& press);
-    int32_t SunControlDrag(const C2iVector& press);
+    [[nodiscard]] int32_t CloudFreqAmpDrag(const C2iVector& press);
+    [[nodiscard]] int32_t SunControlDrag(const C2iVector& press);
 
 protected:
     // The sky mode picker's help follows the band under the pointer.
@@ -147,14 +147,14 @@ protected:
 private:
     CSkySettings& Settings_() const;
     // The hover of an element whose pointer shape is its user datum 1.
-    static int32_t Hover_(CElement* self, bool inside);
+    [[nodiscard]] static int32_t Hover_(CElement* self, bool inside);
     // The menu of that number shown at the message's first point after mark has set its marks: the
     // chosen command and its 1-based position, 0 when dismissed; code the error of a menu that
     // cannot be built.
     uint32_t ChooseFromMenu_(int32_t number, const CUIMessage& message,
         const std::function<void(CMenu&)>& mark, int32_t& position, int32_t& code);
     // A kind-1 message of the palette through its element tree.
-    int32_t Send_(const char* name, intptr_t value);
+    [[nodiscard]] int32_t Send_(const char* name, intptr_t value);
     // The sky lab asked for through the element tree to the command function: the palette manager
     // opens it once it has a window.
     void AskForSkyLab_();

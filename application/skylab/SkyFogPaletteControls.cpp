@@ -259,11 +259,11 @@ int32_t CSkyFogPalette::SkyModePickerButtonProc(
     CSkyFogPalette* palette = PaletteOf_(self);
     const CSkySettings& s = Settings();
     if (palette != nullptr && s.m_skyMode == FourCharCode("aoff")) {
-        static_cast<void>(self->SetUserData(CExObject::kUser0, intptr_t(s.m_plainColor.Get())));
+        self->SetUserData(CExObject::kUser0, intptr_t(s.m_plainColor.Get()));
     } else if (palette != nullptr && s.m_skyMode == FourCharCode("cust")) {
         const CImVector bands[] = {s.m_customLeftColor, s.m_customMiddleColor, s.m_customRightColor};
         if (const int32_t band = palette->BandAt_(point); band >= 0)
-            static_cast<void>(self->SetUserData(CExObject::kUser0, intptr_t(bands[band].Get())));
+            self->SetUserData(CExObject::kUser0, intptr_t(bands[band].Get()));
     }
     return ColourPickNoPaintProc(self, hit, point, data);
 }
@@ -546,12 +546,12 @@ int32_t CSkyFogPalette::SetSwatchColor(CElement* element, uint32_t colour, bool 
     CImElement* swatch = CImElement::Cast(element);
     if (swatch == nullptr)
         return kErrParam;
-    static_cast<void>(element->SetUserData(CExObject::kUser0, intptr_t(colour & 0x00FFFFFF)));
+    element->SetUserData(CExObject::kUser0, intptr_t(colour & 0x00FFFFFF));
     CImage* image = swatch->Image();
     if (image == nullptr)
         return kErrStatus;
-    static_cast<void>(image->SetActiveArea(image->TotalArea()));
-    static_cast<void>(image->SetIVs(0xFF000000u | colour));
+    image->SetActiveArea(image->TotalArea());
+    image->SetIVs(0xFF000000u | colour);
     static_cast<void>(swatch->ImChanged(0, 0, 0));
     if (redraw)
         static_cast<void>(swatch->InvalidatedIm(0, 0));
@@ -574,17 +574,17 @@ void CSkyFogPalette::DrawSkyModePicker(bool redraw)
         static_cast<void>(picker->Show(1));
     const CiRect all = image->TotalArea();
     if (s.m_skyMode == FourCharCode("aoff")) {
-        static_cast<void>(image->SetActiveArea(all));
-        static_cast<void>(image->SetIVs(0xFF000000u | s.m_plainColor.Get()));
+        image->SetActiveArea(all);
+        image->SetIVs(0xFF000000u | s.m_plainColor.Get());
     } else {
         const int32_t w = all.right;
         const int32_t edges[] = {all.left, w / 3, 2 * w / 3, w};
         const CImVector colours[] = {s.m_customLeftColor, s.m_customMiddleColor, s.m_customRightColor};
         for (int32_t i = 0; i < 3; ++i) {
-            static_cast<void>(image->SetActiveArea(CiRect(all.top, edges[i], all.bottom, edges[i + 1])));
-            static_cast<void>(image->SetIVs(0xFF000000u | colours[i].Get()));
+            image->SetActiveArea(CiRect(all.top, edges[i], all.bottom, edges[i + 1]));
+            image->SetIVs(0xFF000000u | colours[i].Get());
         }
-        static_cast<void>(image->SetActiveArea(all));
+        image->SetActiveArea(all);
     }
     static_cast<void>(picker->ImChanged(0, 0, 0));
     if (redraw)
@@ -616,9 +616,9 @@ void CSkyFogPalette::DrawSunLightControl(bool redraw)
     // The ball lies on the palette's ground: the picture starts as a mark the ball's colours (alpha
     // 0) never carry; what the ball leaves marked becomes clear, the ball itself opaque.
     constexpr uint32_t kUnwritten = 0x7F000000u;
-    static_cast<void>(image->SetActiveArea(image->TotalArea()));
-    static_cast<void>(image->SetIVs(kUnwritten));
-    static_cast<void>(m_sunShading.DrawLit(*image, light, m_sunLit, m_sunShade));
+    image->SetActiveArea(image->TotalArea());
+    image->SetIVs(kUnwritten);
+    m_sunShading.DrawLit(*image, light, m_sunLit, m_sunShade);
     {
         const CiRect all = image->TotalArea();
         CImNavigator pixels(image, &all, true, true);
@@ -678,8 +678,8 @@ void CSkyFogPalette::DrawCloudProfile(bool redraw)
                 nav.Row(uint32_t(row))[column] = CImVector::MakeRGB(203, 203, 203);
         }
     }
-    static_cast<void>(image->SetActiveArea(all));
-    static_cast<void>(image->Resample(&work, CImage::kBilinear));
+    image->SetActiveArea(all);
+    image->Resample(&work, CImage::kBilinear);
     static_cast<void>(m_pCloudFreqAmp->ImChanged(0, 0, 0));
     if (redraw)
         static_cast<void>(m_pCloudFreqAmp->InvalidatedIm(0, 0));

@@ -126,7 +126,7 @@ CTerrainEditor::~CTerrainEditor()
 {
     KeepSettings(0);
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     m_preview.FreeObjects();
     for (C3dHeightField** terrain : {&m_pResultTerrain, &m_pBeforeTerrain, &m_pWorkTerrain,
              &m_pPreviewTerrain, &m_pSource0Terrain, &m_pSource1Terrain})
@@ -212,7 +212,7 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return kErrCreation;
-    static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    appl->RemoveFromHCF(intptr_t(this));
     if (!appl->SubscribeToHCF(intptr_t(this), &Heartbeat))
         return kErrCreation;
 
@@ -372,7 +372,7 @@ int32_t CTerrainEditor::SetupPanels_()
         [level = m_pLevelControl](double) { static_cast<void>(level->Invalidated(0)); });
     m_pBracketArea->SetRender(&BracketAreaDrawCallback);
     m_pFilterDest->SetRender(&FilterDestDrawCallback);
-    static_cast<void>(m_p2dPreview->SetUserData(CExObject::kUser2, kPointerPaint));
+    m_p2dPreview->SetUserData(CExObject::kUser2, kPointerPaint);
     static_cast<void>(m_p3dPreview->Show(0));
     m_p3dPreview->SetRender(&Draw3dPreview_);
     m_p2dPreview->SetRender(&Draw2dPreview_);
@@ -411,7 +411,7 @@ void CTerrainEditor::BindTabPanels_()
         element->SetButton(press);
         element->SetHeartbeat(hover);
         if (hover != nullptr)
-            static_cast<void>(element->SetUserData(CExObject::kUser2, pointer));
+            element->SetUserData(CExObject::kUser2, pointer);
     };
     // Every effect button reports to the effects; those whose user value 2 asks for it show the
     // drag or the preview pointer over them.
@@ -420,15 +420,14 @@ void CTerrainEditor::BindTabPanels_()
         const intptr_t kind = child->UserData(CExObject::kUser2);
         if (kind == 1 || kind == 2) {
             child->SetHeartbeat(&HoverPointerCallback);
-            static_cast<void>(
-                child->SetUserData(CExObject::kUser2, kind == 1 ? kPointerDrag : kPointerPreview));
+            child->SetUserData(CExObject::kUser2, kind == 1 ? kPointerDrag : kPointerPreview);
         }
     });
     bind(m_pElevationPanel, "elev background", nullptr, nullptr, 0);
     bind(m_pElevationPanel, "elev filtering tab", &OpacityButtonProc, nullptr, 0);
     bind(m_pElevationPanel, "elev pictures tab", &OpacityButtonProc, nullptr, 0);
     bind(m_pElevationPanel, "elev new options", &PanelPressDesktopCallback, nullptr, 0);
-    static_cast<void>(m_pElevNewOptions->SetUserData(CExObject::kUser2, 0));
+    m_pElevNewOptions->SetUserData(CExObject::kUser2, 0);
 
     ForEachChild(m_pFilteringPanel, [](CElement* child) {
         if (const CImElement* button = AsImage(child))
@@ -885,7 +884,7 @@ void CTerrainEditor::ResetPictureSources()
 
 void CTerrainEditor::EmptyLabPreview_()
 {
-    static_cast<void>(m_preview.SetObject(nullptr, false));
+    m_preview.SetObject(nullptr, false);
     m_p3dTargetImage = nullptr;
 }
 
@@ -955,7 +954,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
             document->RebuildSelectionFromFlags();
             if (window != nullptr)
                 window->PostObjInfoChanged(4, true);
-            static_cast<void>(document->UndoRing().Push(action));
+            document->UndoRing().Push(action);
             action = nullptr;
         }
     } else if (action != nullptr && document != nullptr) {
@@ -967,7 +966,7 @@ int32_t CTerrainEditor::CloseEditor(const CUIMessage& message)
 
     static_cast<void>(m_timeControls.ClearAnimated());
     DeleteTerrain_(m_pWorkTerrain);
-    static_cast<void>(Hide());
+    Hide();
     static_cast<void>(LeaveModality());
     const CUIMessage update(
         CUIMessage::kCommand, "update palettes", nullptr, "CTerrainEditor", CUIMessage::kBroadcast);

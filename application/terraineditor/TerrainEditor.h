@@ -82,10 +82,10 @@ public:
     CTerrainEditor(CUICmFunction* cmdFunction, CResourceEnv* resEnv);
     ~CTerrainEditor() override;
 
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
     // Tab and the Control-letter commands (TerrainEditorKeys.cpp); other keys go to the strip, then
     // to the window. 0 not taken, 26 taken, or an error.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Control with a digit: the window at a preset size within the desktop ("0" the desktop); 26 when
     // it acted, else 0.
     int32_t ResizeToPreset(const CPlatformData& data);
@@ -93,13 +93,13 @@ public:
     // tab's destination redrawn when shown. 0.
     int32_t RefreshFilterDest(bool dropPending);
     // Visible only: the strip first, then the dispatch table; 26 when taken.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The tree, the buttons and keys of "ok" and "cancel", the background, the panels, the strip
     // and the images; the tree's error, 13 for an image, or a panel's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
 
     // --- The document window's object editor ---
-    int32_t SetUp() override;
+    [[nodiscard]] int32_t SetUp() override;
     // Opens the editor on the terrain (Open); false when that fails.
     bool Take(C3dObject& object, CTelmo3dDocument& document) override;
     // ShowEditor(false); its error is reported to the user.
@@ -120,32 +120,32 @@ public:
     // and the document is as it was.
     [[nodiscard]] int32_t ShowEditor(bool erase);
     // The strip's scale back to its start value, open or not; 0.
-    int32_t ResetTimeScale();
+    [[nodiscard]] int32_t ResetTimeScale();
     float SecondsPerPixel() const { return m_timeControls.SecondsPerPixel(); }
     // A new document: the kept source terrains and the filtered picture go, the tab and the
     // pictures tab's settings are back at their start values.
     void ResetPictureSources();
     // The working terrain handed to the mesh-export plug-ins as the edited terrain (its name, world
     // matrix and material); the material is taken off again after. The plug-in host's result.
-    int32_t ExportObject();
+    [[nodiscard]] int32_t ExportObject();
     // "ok" and "cancel"; 0 for other names. "ok" whose write-back fails reports the error and keeps
     // the editor open on its working copy.
     int32_t CloseEditor(const CUIMessage& message);
 
     // --- The elevation box's tabs and the picture sources ---
-    int32_t ShowElevationTab();
-    int32_t ShowFilteringTab();
-    int32_t ShowPicturesTab();
+    [[nodiscard]] int32_t ShowElevationTab();
+    [[nodiscard]] int32_t ShowFilteringTab();
+    [[nodiscard]] int32_t ShowPicturesTab();
     // which 0 source 0, 1 source 1, 2 both; without redraw the elements are not redrawn.
-    int32_t UpdatePictureSources(int32_t which, uint8_t redraw);
+    [[nodiscard]] int32_t UpdatePictureSources(int32_t which, uint8_t redraw);
 
     // The deep texture editor came back accepted: a picture painted for the terrain becomes its
     // elevations as one undoable step; after the terrain's texture was edited the edit is written back
     // and the editor opens again on the same terrain. 26 or the first error.
-    int32_t ReturnFromTextureEditor();
+    [[nodiscard]] int32_t ReturnFromTextureEditor();
     // Before a tool changes the working terrain: the change counted and noted, the working terrain's
     // elevations its own and copied into the before terrain. 0 or the error.
-    int32_t BeginUndoableStep();
+    [[nodiscard]] int32_t BeginUndoableStep();
     // The picture handed to the deep texture editor, owned by the editor from then on (a picture
     // handed before is deleted).
     static CImage* PaintedPicture() { return s_pPaintedPicture; }
@@ -155,13 +155,14 @@ public:
     // --- Later steps of the editor, kept minimal until their tools are built ---
     // The previews redrawn as refresh says; an auto-rotating 3D preview turns a step first, at most
     // every 5 ticks. 0 or the 3D preview's error.
-    int32_t RefreshPreviews(const SPreviewRefresh& refresh = {});
+    [[nodiscard]] int32_t RefreshPreviews(const SPreviewRefresh& refresh = {});
     // A change the 3D preview shows quickly: the full-quality redraw follows once the user rested.
     static void MarkPreviewPending();
     // The software 3D preview drawn from the terrain (null: the working terrain): with detail (and
     // neither Control held nor live update) at its own size and with shadows, else from 128 cells;
     // turned and tilted by the pixels of a drag first. The ray-traced preview starts again. 0 or 9.
-    int32_t Refresh3DPreview(C3dHeightField* terrain, bool detail, int32_t headingPixels, int32_t tiltPixels);
+    [[nodiscard]] int32_t Refresh3DPreview(
+        C3dHeightField* terrain, bool detail, int32_t headingPixels, int32_t tiltPixels);
     // The settings kept between runs in the preferences block: with restore (and the block asking for
     // restoring) the 3D mode, the brush, the tab, the preview switches and the sizes the user chose
     // taken from it (the set-up then gives the previews those sizes); else those stored into it. An
@@ -176,15 +177,15 @@ public:
     void CaptureLayout(SLayout& layout) const;
     void ApplyLayout(const SLayout& layout);
     // The user's layout into the per-user store; 9 or the store's result.
-    int32_t SaveUserLayout();
+    [[nodiscard]] int32_t SaveUserLayout();
     // The user's layout from the per-user store applied; 6 when there is none, 2 for a damaged one.
-    int32_t LoadUserLayout(bool followWindows = false);
+    [[nodiscard]] int32_t LoadUserLayout(bool followWindows = false);
     // The layout as the user's preset for the window's size, in the per-user presets file; 0 or the
     // file's error. The installed presets are only ever read.
-    int32_t SaveLayoutPreset();
+    [[nodiscard]] int32_t SaveLayoutPreset();
     // The preset for the window's size (heights between 600 and 768 read as 800 x 600, below 600 as
     // 640 x 480), the user's presets before the installed ones; 0 also without one.
-    int32_t LoadLayoutPreset(bool followWindows = false);
+    [[nodiscard]] int32_t LoadLayoutPreset(bool followWindows = false);
     // The preset's name for a window size: snapped for loading.
     static std::string LayoutPresetName(int32_t width, int32_t height, bool snap);
     // The spool procedure of stored layouts: the words big-endian in the file, native in memory.
@@ -194,24 +195,24 @@ public:
     // --- Colour maps and the band (TerrainEditorColors.cpp) ---
     // The colour map of a choice (a strip of "gradients", or the edited terrain's own table) into the
     // editor-wide table, and the colours rebuilt; 0, 1 for another choice or a failed rebuild, 9.
-    int32_t LoadColorMap(int32_t choice);
+    [[nodiscard]] int32_t LoadColorMap(int32_t choice);
     // The bar of the bracket area and every preview's palette from the table, the band and the offset;
     // with refresh the previews redrawn (the 3D one with update3d). False when a picture or palette
     // cannot be had or a refresh fails.
     bool RebuildColors(bool update3d, bool refresh);
     // The working terrain's offset, table and band at the time, shown. 0 or the first error.
-    int32_t ShowChannelsAt(double time);
+    [[nodiscard]] int32_t ShowChannelsAt(double time);
     // The tools the dispatch reaches; each answers 0 or 26 when it took the message, or an error.
     // A press on the 2D preview: a brush stroke, or a drag of the crop square.
-    int32_t PaintOn2dPreview(const CUIMessage& press);
+    [[nodiscard]] int32_t PaintOn2dPreview(const CUIMessage& press);
     // The software 3D preview of the terrain (null: the working terrain) turned, tilted, zoomed and
     // flattened while the button is down, measured from the press's desktop point; 26 or the
     // refresh's error.
     int32_t Drag3DPreview(C3dHeightField* terrain, const C2iVector& pressed);
     // The menus of the 2D and 3D panels at a desktop point (TerrainEditorMenus.cpp): the panel's
     // switches and its preview's size. 0 or the menu's or the size's error.
-    int32_t Do2dPanelMenu(const C2iVector& at);
-    int32_t Do3dPanelMenu(const C2iVector& at);
+    [[nodiscard]] int32_t Do2dPanelMenu(const C2iVector& at);
+    [[nodiscard]] int32_t Do3dPanelMenu(const C2iVector& at);
     // The previews at the size of an index of their tables (another index is 0): the 2D preview with
     // refill given its brush radius and the working terrain again, the crop square kept square,
     // snapped and inside; the 3D preview with rebuild given its buffers and drawn again. The panels
@@ -224,14 +225,14 @@ public:
     bool PreviewSize2dChosen() const { return m_b2dSizeChosen != 0; }
     bool PreviewSize3dChosen() const { return m_b3dSizeChosen != 0; }
     // The 2D panel's back panel shown or hidden with the state icon; 0.
-    int32_t ToggleBackPanel();
+    [[nodiscard]] int32_t ToggleBackPanel();
     // The part of the terrain under the crop square stretched over the grid, or (fit) the whole
     // terrain shrunk into the square and the rest cleared, as one undoable step. 0; 1 when the step
     // cannot begin, a terrain has no elevations or the square covers no cell; 9; a key's error.
-    int32_t ApplyCrop(bool fit);
+    [[nodiscard]] int32_t ApplyCrop(bool fit);
     // A press on the 2D preview while the crop square is shown: with a handle of the hover, the square
     // dragged by it (handled), else nothing. 0 or a refresh's error.
-    int32_t DragCrop(const CUIMessage& press, int32_t W, bool& handled);
+    [[nodiscard]] int32_t DragCrop(const CUIMessage& press, int32_t W, bool& handled);
     // The stroke's lock against from, decided on the first move (decide, then cleared): horizontal,
     // vertical or one of the diagonals by the move's ratio.
     static void ConstrainStroke(const C2iVector& from, C2iVector& to, bool& decide);
@@ -243,20 +244,20 @@ public:
     // A press on the colour-map icon at a point of the icon: its centre picks the grey map, elsewhere
     // a sideways drag picks a strip of "gradients"; the map is written into the working terrain and
     // keyed. 0 or the first error.
-    int32_t ColorMapChooser(const C2iVector& at);
+    [[nodiscard]] int32_t ColorMapChooser(const C2iVector& at);
     // The new terrain's kind, its random options and tile steps; Shift sets the options together.
-    int32_t NewOptionsMenu(const C2iVector& at);
+    [[nodiscard]] int32_t NewOptionsMenu(const C2iVector& at);
     // --- Popup menus at a desktop point (TerrainEditorMenus.cpp); 0 or the menu's or an operation's
     // error ---
     // The grid resolution: the working terrain and its elevation keys resampled to the chosen size.
-    int32_t ResolutionMenu(const C2iVector& at);
+    [[nodiscard]] int32_t ResolutionMenu(const C2iVector& at);
     // Every elevation key of another size resampled to n cells; 0 or 9.
-    int32_t ResampleKeyframes(int32_t n);
-    int32_t BrushBehaviorMenu(const C2iVector& at);
+    [[nodiscard]] int32_t ResampleKeyframes(int32_t n);
+    [[nodiscard]] int32_t BrushBehaviorMenu(const C2iVector& at);
     // The pictures tab's blend mode 1 .. 5.
-    int32_t BlendModeMenu(const C2iVector& at);
+    [[nodiscard]] int32_t BlendModeMenu(const C2iVector& at);
     // Closed sides, smooth shading and the terrain's own colour table.
-    int32_t TerrainOptionsMenu(const C2iVector& at);
+    [[nodiscard]] int32_t TerrainOptionsMenu(const C2iVector& at);
     // How a menu is shown and chosen from: true with the 1-based position of the choice.
     // fromSubmenu tells a choice from the menu's submenu.
     using FMenuTracker
@@ -275,33 +276,33 @@ public:
     // The filtering tab's controls by name (the curve, its destination, reset, smooth, apply, options
     // and the presets "filter 0" .. "filter 8"); 0 or the first error. Its filter plug-ins: a picture
     // left pending for the next apply; 0 when nothing was chosen.
-    int32_t HandleFilterMessage(const CUIMessage& message);
-    int32_t RunFilterPlugin();
+    [[nodiscard]] int32_t HandleFilterMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t RunFilterPlugin();
     // The destination's palette from the curve and the 2D preview's colours, and its redraw; 0 or 1.
-    int32_t ShowCurveInPreview();
+    [[nodiscard]] int32_t ShowCurveInPreview();
     // The options menu's profiles over the whole terrain as one undoable step, keyed; 0 or the error.
-    int32_t FilterOptionsMenu(const C2iVector& at);
+    [[nodiscard]] int32_t FilterOptionsMenu(const C2iVector& at);
     // --- The pictures tab (TerrainEditorPictures.cpp) ---
     // The tab's controls by name: a source's snapshot, kind, clipboard, the blend mode and value, the
     // composition shown in 3D while pressed, and applied as one undoable step. 0 or the first error.
-    int32_t HandlePicturesTab(const CUIMessage& message);
+    [[nodiscard]] int32_t HandlePicturesTab(const CUIMessage& message);
     // A source's kind: flat greys and the terrain as opened at once, a picture asked for (the file
     // dialog), a snapshot of the working terrain. 0, the dialog's or picture's error, 9.
-    int32_t SetPictureSource(int32_t source, int32_t kind);
+    [[nodiscard]] int32_t SetPictureSource(int32_t source, int32_t kind);
     // The terrain's elevations from a source at the terrain's grid size; 0 or 9.
-    int32_t FillFromSource(int32_t source, C3dHeightField& terrain);
+    [[nodiscard]] int32_t FillFromSource(int32_t source, C3dHeightField& terrain);
     // Both sources blended by the mode and value into the terrain; 0 or the first error.
-    int32_t ComposeTerrain(C3dHeightField& terrain);
+    [[nodiscard]] int32_t ComposeTerrain(C3dHeightField& terrain);
     // The blend of the sources' thumbnails at value into dest.
     void ComposeThumbnail(CImage* dest, CImage* source0, CImage* source1, int32_t value) const;
     // A source on the clipboard as a picture: greys n x n, a picture as it is, a terrain's
     // elevations; 0, 6 without the picture or terrain, 9.
-    int32_t CopySourceToClipboard(int32_t source);
+    [[nodiscard]] int32_t CopySourceToClipboard(int32_t source);
     // The clipboard's picture as the source's picture; 0 without a picture on the clipboard.
-    int32_t PasteSourceFromClipboard(int32_t source);
+    [[nodiscard]] int32_t PasteSourceFromClipboard(int32_t source);
     // A source's load button pressed at a desktop point: a click asks for a picture file, a hold
     // of 11 ticks opens the kinds' menu. 0 or the first error.
-    int32_t SourceButtonPress(const C2iVector& at, int32_t source);
+    [[nodiscard]] int32_t SourceButtonPress(const C2iVector& at, int32_t source);
     // One cell of the composition: mode 1 mix, 2 crossfade through the lower, 3 subtract, 4 add,
     // 5 multiply, any other s0; blend 0 .. 256 weighs s0.
     static int32_t BlendElevation(int32_t mode, int32_t blend, int32_t s0, int32_t s1);
@@ -333,29 +334,29 @@ public:
     // An effect button pressed: computed at full strength into the result terrain, then a click applies
     // it, a horizontal drag sets its strength (the pointer hidden and held at the press), a Space click
     // hands it to the brush to paint in. 0 or the first error.
-    int32_t HandleEffect(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleEffect(const CUIMessage& message);
     // The effect state at its defaults, then the button's effect: "elev undo" the one-level undo, any
     // other a begun undoable step and the result terrain filled. 0; 24 when the effect ends without a
     // result; 1 for a name that is no effect; an operation's error.
-    int32_t ComputeEffect(const CUIMessage& message);
+    [[nodiscard]] int32_t ComputeEffect(const CUIMessage& message);
     // The working terrain for a drag amount (256 the full result, after clamp and sign) or, for a shape
     // effect, shaped by the virtual point against the click point. 0 or 9.
-    int32_t DragEffect(int32_t amount, const C2iVector& click, const C2iVector& virtualPoint);
+    [[nodiscard]] int32_t DragEffect(int32_t amount, const C2iVector& click, const C2iVector& virtualPoint);
     // The effect's end: with applyFull the full result (dampened: amount -64) into the working terrain;
     // the previews, the brush's copies, the colour map and the elevation key. 0 or the first error.
-    int32_t FinishEffect(bool applyFull);
+    [[nodiscard]] int32_t FinishEffect(bool applyFull);
     // One pass of the continuous erosion on the working terrain.
-    int32_t ErodeStep();
+    [[nodiscard]] int32_t ErodeStep();
     // The brush paints the effect in: before and (dampened) result captured.
-    int32_t SetEffectBrush();
+    [[nodiscard]] int32_t SetEffectBrush();
     // FilterElevations with code from the before terrain: into the result terrain, or with a source
     // terrain (made a copy of the before terrain first) into the working terrain. 0, 9, or a copy's error.
-    int32_t FilterIntoResult(int32_t code, C3dHeightField* source);
+    [[nodiscard]] int32_t FilterIntoResult(int32_t code, C3dHeightField* source);
     // The result terrain shaped from the before terrain: A is (value, 0) after a Space press, else (0, 0).
-    int32_t ShapeIntoResult(int32_t code, int32_t value);
+    [[nodiscard]] int32_t ShapeIntoResult(int32_t code, int32_t value);
     // The one-level undo: the working and before terrains exchange their maps; with keys recorded the
     // clock goes back to the step's time and the working terrain is keyed there. 0 or the first error.
-    int32_t UndoLastStep();
+    [[nodiscard]] int32_t UndoLastStep();
     // The band as 16-bit elevations; 0 and 65535 with the band off.
     int32_t BandLow16() const;
     int32_t BandHigh16() const;
@@ -396,19 +397,19 @@ public:
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t LevelControlCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t BracketAreaCallback(
+    [[nodiscard]] static int32_t BracketAreaCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t LevelMarkerDrawCallback(CElement* self, uint32_t layer, CImage* image);
-    static int32_t BracketAreaDrawCallback(CElement* self, uint32_t layer, CImage* image);
+    [[nodiscard]] static int32_t LevelMarkerDrawCallback(CElement* self, uint32_t layer, CImage* image);
+    [[nodiscard]] static int32_t BracketAreaDrawCallback(CElement* self, uint32_t layer, CImage* image);
     static int32_t FilterDestDrawCallback(CElement* self, uint32_t layer, CImage* image);
-    static int32_t ButtonRolloverHover(CElement* self, const C2iVector& point);
+    [[nodiscard]] static int32_t ButtonRolloverHover(CElement* self, const C2iVector& point);
     static int32_t HoverBracketArea(CElement* self, const C2iVector& point);
     static int32_t Hover2dPreview(CElement* self, const C2iVector& point);
     // The pointer shape kept in the element's user value 2 while the pointer is over it.
     static int32_t HoverPointerCallback(CElement* self, const C2iVector& point);
     // An effect button pressed: shown pressed while its effect runs, and kept lit after a Space press
     // until another effect button is pressed.
-    static int32_t EffectButtonCallback(
+    [[nodiscard]] static int32_t EffectButtonCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The strip's questions about the terrain's keys, and its time changes (TerrainEditorTimeline.cpp,
     // TerrainEditorColors.cpp).
@@ -417,16 +418,16 @@ public:
     // A request of the strip about channels 7 .. 11: keys added (the colour table's only with the
     // terrain's own), deleted (Shift: every timeline), the next or previous key, the time changed or
     // its change finished, a key at the current time (26). 0, 26 or the first error.
-    int32_t HandleTimeLineRequest(int32_t request);
+    [[nodiscard]] int32_t HandleTimeLineRequest(int32_t request);
     // Item index of "errors and warning" shown to the user; 0, or 1 without that item.
-    int32_t ShowWarning(uint32_t index) const;
+    [[nodiscard]] int32_t ShowWarning(uint32_t index) const;
     // One step of a button's pulse towards its picture offset places on (the blend shown on the
     // element, ignoreAlpha without its alpha). 0; 6 without the pictures; 9.
-    static int32_t ButtonFadeStep(CImElement* button, int32_t offset, bool ignoreAlpha);
+    [[nodiscard]] static int32_t ButtonFadeStep(CImElement* button, int32_t offset, bool ignoreAlpha);
     // The pulse's blend of the highlighted picture, 0 .. 256.
     static int32_t RolloverAmount() { return s_rolloverAmount; }
     // The 3D panel dragged; its preview's window rectangle follows it.
-    static int32_t Drag3dPanelCallback(
+    [[nodiscard]] static int32_t Drag3dPanelCallback(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 
     // --- State the tools and the tests read ---
@@ -493,33 +494,33 @@ private:
     // Deletes a private terrain and clears its pointer.
     static void DeleteTerrain_(C3dHeightField*& terrain);
     // The private terrains made at the sizes Open gives them; 9 when one cannot be.
-    int32_t MakePrivateTerrains_();
+    [[nodiscard]] int32_t MakePrivateTerrains_();
     // Commit's last step: the other selected terrains reshaped (replaced by reshaped copies while an
     // undo step is pending). 0 or 9.
-    int32_t ReshapeOtherTerrains_();
+    [[nodiscard]] int32_t ReshapeOtherTerrains_();
     // The lab preview shows the working terrain alone, framed; ray-traced, it is readied to render.
     // 0, the preview's error, or 10002 when the terrain cannot be held or indexed.
-    int32_t ShowInLabPreview_();
+    [[nodiscard]] int32_t ShowInLabPreview_();
     // The ray-traced preview starts again from its first pass on the working terrain's cell grid;
     // 10002 when the terrain cannot be held or indexed.
-    int32_t PrepareRayTraced_();
+    [[nodiscard]] int32_t PrepareRayTraced_();
     // The per-panel bindings of the set-up; 6 for a missing element the editor needs.
-    int32_t SetupPanels_();
+    [[nodiscard]] int32_t SetupPanels_();
     // The five panels: kept inside the window vertically, dragged whole or by their borders.
-    int32_t SetupPanelDragging_();
+    [[nodiscard]] int32_t SetupPanelDragging_();
     // The elevation, filtering and pictures panels' buttons, which the dispatch tells apart by name.
     void BindTabPanels_();
     // An element's rectangle in the window's coordinates.
     CiRect WindowRect_(const CElement* element) const;
-    int32_t SetupTimeline_(CResourceEnv* resEnv);
+    [[nodiscard]] int32_t SetupTimeline_(CResourceEnv* resEnv);
     // "TerrainExport" posted to come back through the queue.
     void PostExport_();
     // A panel's menu with its size submenu, its items marked by check and the size at sizeIndex (none
     // below 0, while the interface file's size stands): the chosen item's command, or the chosen size's
     // index (else -1). The menus' error.
     using FPanelItems = void (CTerrainEditor::*)(CMenu& menu);
-    int32_t ChoosePanelItem_(int32_t number, int32_t sizes, int32_t sizeIndex, FPanelItems check,
-        const C2iVector& at, uint32_t& command, int32_t& size);
+    [[nodiscard]] int32_t ChoosePanelItem_(int32_t number, int32_t sizes, int32_t sizeIndex,
+        FPanelItems check, const C2iVector& at, uint32_t& command, int32_t& size);
     void Check2dPanelItems_(CMenu& menu);
     void Check3dPanelItems_(CMenu& menu);
     // The 2D panel takes presses over its back panel while that shows.
@@ -531,11 +532,11 @@ private:
     C2iVector PreviewPoint_(const C2iVector& desktop) const;
     // The brush stroke of a press at a desktop point: stamps (or erosion) from there along the pointer
     // until the release.
-    int32_t Stroke_(int32_t W, const C2iVector& pressed);
+    [[nodiscard]] int32_t Stroke_(int32_t W, const C2iVector& pressed);
     // Space over the 2D preview: the brush's level taken from the terrain at the point.
-    int32_t Eyedropper_(const C2iVector& at, bool option);
+    [[nodiscard]] int32_t Eyedropper_(const C2iVector& at, bool option);
     // The steps of ApplyCrop between its begin step and its key.
-    int32_t CropOrFit_(bool fit);
+    [[nodiscard]] int32_t CropOrFit_(bool fit);
     // A tool's 0 read as taken.
     static int32_t Taken_(int32_t code);
     // The button shows its next picture while run runs; run's result.
@@ -543,7 +544,7 @@ private:
     // "zoom area": the crop square shown or hidden, the previews refreshed.
     void ToggleCropSquare_();
     // The plug-ins button fully opaque while a filter plug-in runs.
-    int32_t RunFilterPluginShown_();
+    [[nodiscard]] int32_t RunFilterPluginShown_();
     // The box "Pnel Elevation" shows one of its three panels at that panel's height.
     void ShowTabPanel_(CElement* shown);
     // The filtering tab's curve and its destination: the 2D image seen through the curve.
@@ -551,13 +552,13 @@ private:
     // The strip chooser's mark on strip k of "gradients", or its removal.
     bool MarkStrip_(int32_t strip, bool mark);
     // The colour map into the working terrain's table, keyed. 0 or the error.
-    int32_t TakeColorMap_();
+    [[nodiscard]] int32_t TakeColorMap_();
     // The band into the working terrain where it differs, each limit keyed; 0 or the first error.
-    int32_t StoreBand_();
+    [[nodiscard]] int32_t StoreBand_();
     // The bracket area's colour strip dragged up and down for the offset (Alt: reset), and its band:
     // a bracket or the whole band dragged (Alt: the whole range). 0 or 1.
-    int32_t DragColorOffset_(CElement* self, const C2iVector& pressed, bool alt);
-    int32_t DragBand_(CElement* self, const C2iVector& pressed, bool alt);
+    [[nodiscard]] int32_t DragColorOffset_(CElement* self, const C2iVector& pressed, bool alt);
+    [[nodiscard]] int32_t DragBand_(CElement* self, const C2iVector& pressed, bool alt);
     // The image an element shows through its list, or its own image, kept from memory recovery (which
     // would bring back the resource's picture) as the editor draws into it.
     static CImage* ElementImage_(CElement* element);
@@ -569,45 +570,45 @@ private:
     // cannot be refreshed or the picture held.
     bool DrawCurveSegment_(CImage* picture, const C2iVector& from, const C2iVector& to);
     // The curve drawn by a press on its picture until the release. 0, 1 or a refresh's error.
-    int32_t DrawCurveByHand_(const CUIMessage& press);
+    [[nodiscard]] int32_t DrawCurveByHand_(const CUIMessage& press);
     // The filtered terrain on 128 cells in the 3D preview, turned while the button is held; the view's
     // zoom and height scale come back. 0 or the first error.
-    int32_t PreviewFilterIn3d_(const CUIMessage& press);
+    [[nodiscard]] int32_t PreviewFilterIn3d_(const CUIMessage& press);
     // The curve picture drawn in the 2D preview's colours; false when it cannot be.
-    bool DrawCurvePicture_();
+    [[nodiscard]] bool DrawCurvePicture_();
     // "filter smooth": smoothed once, then again as long as the button is held.
-    int32_t SmoothCurveWhileHeld_();
+    [[nodiscard]] int32_t SmoothCurveWhileHeld_();
     // "filter apply": the curve applied within the band (and the crop square) as one undoable step.
-    int32_t ApplyCurve_();
+    [[nodiscard]] int32_t ApplyCurve_();
     // One source of the pictures tab, by its kind.
-    int32_t UpdateSource_(int32_t source);
+    [[nodiscard]] int32_t UpdateSource_(int32_t source);
     // The composition on 128 cells in the 3D preview, turned while the button is held from the
     // press's desktop point; the view's scale and zoom come back. 0 or the first error.
-    int32_t PreviewComposition_(const C2iVector& pressed);
+    [[nodiscard]] int32_t PreviewComposition_(const C2iVector& pressed);
     // The blend dragged sideways from the press's desktop point until the release; 0 or an error.
-    int32_t DragBlend_(const C2iVector& pressed);
+    [[nodiscard]] int32_t DragBlend_(const C2iVector& pressed);
     // The picture dialog from the folder kept in slot, the folder kept again; 0 with the picture
     // (the caller's), the warning's answer for an unreadable file, or the dialog's error.
-    int32_t AskForPicture_(size_t slot, CImage*& picture);
+    [[nodiscard]] int32_t AskForPicture_(size_t slot, CImage*& picture);
     // Shift on "elev picture": the terrain's texture edited in the deep texture editor, or (remove)
     // the working and result terrains' textures deleted. 26 or the first error.
-    int32_t EditTerrainTexture_(bool remove);
+    [[nodiscard]] int32_t EditTerrainTexture_(bool remove);
     static CImElement* AsImElement_(CElement* element);
     // The terrain a source of kind 2 or 3 takes its elevations from; null for other kinds.
     const C3dHeightField* SourceTerrain_(int32_t source) const;
     // The channels 7 .. 11 of the working terrain at the time into the offset, band and table.
-    int32_t EvaluateChannels_(double time);
+    [[nodiscard]] int32_t EvaluateChannels_(double time);
     // One presentation frame over the ground or the background picture, shown at frame.
-    int32_t DrawPresentationFrame_(const CiRect& frame, bool detail, CImage* background);
+    [[nodiscard]] int32_t DrawPresentationFrame_(const CiRect& frame, bool detail, CImage* background);
     // Until input is in the queue or the application's clock reaches its next tick, asleep.
     static void WaitForInputOrTick_(CAppl& appl);
     // The layout record of the store's block, or of a preset; 2 for a record of another length.
-    int32_t ApplyLayoutBlock_(const CMemBlock& block);
+    [[nodiscard]] int32_t ApplyLayoutBlock_(const CMemBlock& block);
     // The terrain's elevations as greys into a source element's image.
-    int32_t CopyTerrainToSource_(C3dHeightField* terrain, CElement* element);
+    [[nodiscard]] int32_t CopyTerrainToSource_(C3dHeightField* terrain, CElement* element);
     void RestoreClock_(bool cancelled);
     // A key the table leaves: the strip's, then the window's.
-    int32_t PassKeyOn_(CPlatformData* data);
+    [[nodiscard]] int32_t PassKeyOn_(CPlatformData* data);
     // A key's command as an undoable step followed by the common tail.
     template<typename FChange> int32_t KeyStep_(bool brushCopies, FChange change);
     // The brush's radius in 2D-preview pixels from its size.
@@ -619,18 +620,18 @@ private:
     int32_t StepBrushPicture_(CImElement* control, const C2iVector& press, bool hardness);
     static int32_t StepBrushCallback_(CElement* self, CElement*& hit, const C2iVector& press, bool hardness);
     // A terrain's elevations on the clipboard as a grey picture; 0 or 9.
-    int32_t CopyToClipboard_(const C3dHeightField& terrain);
+    [[nodiscard]] int32_t CopyToClipboard_(const C3dHeightField& terrain);
     // The clipboard's picture as the working terrain's elevations, at its grid size or (ownSize) the
     // picture's; 0 without a picture, 13 when it cannot be had, else as a key's step.
-    int32_t Paste_(bool ownSize);
+    [[nodiscard]] int32_t Paste_(bool ownSize);
     // Every elevation lowered (raised) by 256 and half the level position's share of the range.
-    int32_t LowerOrRaise_(bool raise);
+    [[nodiscard]] int32_t LowerOrRaise_(bool raise);
     // The 2D image, the previews, the filtering tab, the brush's copies (brushCopies) and the
     // elevation key after a change; 26 or the first error.
-    int32_t AfterChange_(bool brushCopies);
+    [[nodiscard]] int32_t AfterChange_(bool brushCopies);
     // When the document records keys: the duration reaches the current time and the working terrain's
     // track alone is keyed there, the strip's range and key light redrawn. 0 or the first error.
-    int32_t RecordKey_(int32_t track);
+    [[nodiscard]] int32_t RecordKey_(int32_t track);
     // The working terrain's colour table has no keys yet.
     bool HasNoColorKeys_() const;
     // A menu of the interface file made for one showing; null with the error in code.
@@ -643,7 +644,8 @@ private:
     int32_t ToggleTerrainOption_(int32_t option);
     // A menu of single choices shown with the item at marked (none below 1) marked: the chosen
     // position in position (0 for none); the menu's error.
-    int32_t ChooseOne_(int32_t number, int32_t marked, const C2iVector& at, int32_t& position) const;
+    [[nodiscard]] int32_t ChooseOne_(
+        int32_t number, int32_t marked, const C2iVector& at, int32_t& position) const;
     // Posted to the document window and refreshed at once.
     static void RefreshTimePalette_();
     // The pulsing button shows its own picture again and is forgotten.
@@ -660,13 +662,13 @@ private:
     // (alpha kept), within area of the image.
     void Draw2dOverlay_(CImage* image, const CiRect& area) const;
     // The 2D preview draws the grey image through its palette.
-    static int32_t Draw2dPreview_(CElement* self, uint32_t layer, CImage* image);
+    [[nodiscard]] static int32_t Draw2dPreview_(CElement* self, uint32_t layer, CImage* image);
     // The 3D preview shows the lab preview's picture when ray-traced, else the working terrain drawn
     // by the software preview into the 3D buffer.
     static int32_t Draw3dPreview_(CElement* self, uint32_t layer, CImage* image);
     // The main loop reached the editor: the full-quality 3D redraw after a rest, the auto-rotation's
     // step.
-    static int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t Heartbeat(intptr_t identity, const CCFEntryParms* parms, CCFEntryData* data);
 
     static inline CTerrainEditor* s_pInstance = nullptr;
     static inline CTerrainAction* s_pPendingAction = nullptr;

@@ -195,7 +195,7 @@ int32_t CTerrainEditor::ColorMapChooser(const C2iVector& at)
     static_cast<void>(m_pLevelControl->Hide(1));
     int32_t strip = std::clamp(m_colorMapChoice, 0, kLastStrip);
     static_cast<void>(m_pGradientsPanel->Show(1));
-    static_cast<void>(MarkStrip_(strip, true));
+    MarkStrip_(strip, true);
     // The strips follow the pointer's sideways moves from the press, the pointer held there.
     const C2iVector pressed
         = m_pColorMapIcon->LocalToPelixDesktop(at + m_pColorMapIcon->LocalLocation().TopLeft());
@@ -218,9 +218,9 @@ int32_t CTerrainEditor::ColorMapChooser(const C2iVector& at)
                     picked = kLastStrip;
                     position = kStripSpacing * kLastStrip;
                 }
-                static_cast<void>(MarkStrip_(strip, false));
+                MarkStrip_(strip, false);
                 strip = picked;
-                static_cast<void>(MarkStrip_(strip, true));
+                MarkStrip_(strip, true);
                 MovePointerTo(pressed.x, pressed.y);
                 point = pressed;
             }
@@ -228,7 +228,7 @@ int32_t CTerrainEditor::ColorMapChooser(const C2iVector& at)
                 code = RefreshPreviews({.redraw2d = false});
         }
         m_colorMapChoice = strip;
-        static_cast<void>(MarkStrip_(strip, false));
+        MarkStrip_(strip, false);
         static_cast<void>(m_pGradientsPanel->Hide(1));
         static_cast<void>(m_pLevelControl->Show(1));
         MovePointerTo(pressed.x, pressed.y);

@@ -21,7 +21,7 @@ int32_t CTerrainEditor::DragCrop(const CUIMessage& press, int32_t W, bool& handl
     handled = false;
     CAppl* appl = CAppl::Appl();
     const auto handle = int32_t(m_p2dPreview->UserData(CExObject::kUser3));
-    static_cast<void>(m_p2dPreview->SetUserData(CExObject::kUser3, crop::kNone));
+    m_p2dPreview->SetUserData(CExObject::kUser3, crop::kNone);
     if (handle == crop::kNone || appl == nullptr)
         return kErrNone;
     // The handle is taken: the next hover sets one again, even where the pointer rested before.

@@ -495,7 +495,7 @@ int32_t CTerrainEditor::UndoLastStep()
     if (clock == nullptr || !clock->AutoKey())
         return m_pBeforeTerrain->SwapMaps(*m_pWorkTerrain, false, false);
     const double now = clock->CurrentTime();
-    static_cast<void>(clock->SetCurrentTime(&m_undoTime, false));
+    clock->SetCurrentTime(&m_undoTime, false);
     // An edit since the strip last moved the clock: a second undo, which redoes, comes back here.
     if (s_editCounterAtClockMove != s_editCounter)
         m_undoTime = now;

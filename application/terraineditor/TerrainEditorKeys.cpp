@@ -283,13 +283,13 @@ int32_t CTerrainEditor::ResizeToPreset(const CPlatformData& data)
     }
     if (size.Width() <= 0 || size.Height() <= 0)
         return kErrNone;
-    static_cast<void>(Hide());
-    static_cast<void>(MoveTo(size.TopLeft()));
-    static_cast<void>(Resize(C2iVector(size.Width(), size.Height()), true));
+    Hide();
+    MoveTo(size.TopLeft());
+    Resize(C2iVector(size.Width(), size.Height()), true);
     static_cast<void>(HoElement()->SetLocation(CiRect(0, 0, size.Height(), size.Width()), 0));
     if (CElement* background = Find_("bk"))
         static_cast<void>(background->SetLocation(CiRect(0, 0, size.Height(), size.Width()), 0));
     KeepPanelsOnCanvas();
-    static_cast<void>(Show(true));
+    Show(true);
     return kUITaken;
 }

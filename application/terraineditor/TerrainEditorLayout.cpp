@@ -203,14 +203,14 @@ int32_t CTerrainEditor::SaveLayoutPreset()
     CResRef named = reference;
     named.SetIdentity(PresetIdentity(canvas.right, canvas.bottom));
     // An earlier preset for the same size is replaced.
-    static_cast<void>(env->RemoveResEntry(reference));
+    env->RemoveResEntry(reference);
     CSubscriber block(CSuCreation(env.get(), 0));
     if (!block.IsValid() || !block.Resize(kLayoutBytes, false, false) || !block.Hold())
         return kErrMemory;
     SLayout layout;
     CaptureLayout(layout);
     std::memcpy(block.Get(), layout.words, kLayoutBytes);
-    static_cast<void>(block.Release(true));
+    block.Release(true);
     if (code = WriteResourceBlock(env.get(), &block, named, nullptr, &LayoutRecordStorageProc);
         code != kErrNone)
         return code;

@@ -86,8 +86,7 @@ int32_t CTerrainEditor::ResolutionMenu(const C2iVector& at)
         return code;
     const int32_t n = m_pWorkTerrain->GridSize();
     for (int32_t i = 1; i <= kResolutions; ++i)
-        static_cast<void>(
-            menu->CheckItem(i, n == kSmallestGrid << (i - 1), CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(i, n == kSmallestGrid << (i - 1), CMenu::EMarks::kNativeAndScrolling);
     const int32_t position = ChooseFrom_(*menu, at);
     if (position == 0)
         return kErrNone;
@@ -148,7 +147,7 @@ int32_t CTerrainEditor::ChooseOne_(
     if (!menu)
         return code;
     if (marked > 0)
-        static_cast<void>(menu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(marked, true, CMenu::EMarks::kNativeAndScrolling);
     position = ChooseFrom_(*menu, at);
     return kErrNone;
 }
@@ -180,8 +179,7 @@ int32_t CTerrainEditor::TerrainOptionsMenu(const C2iVector& at)
     if (!menu)
         return code;
     for (int32_t option = 0; option < 3; ++option)
-        static_cast<void>(
-            menu->CheckItem(option + 1, TerrainOption_(option), CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(option + 1, TerrainOption_(option), CMenu::EMarks::kNativeAndScrolling);
     const int32_t position = ChooseFrom_(*menu, at);
     return position >= 1 && position <= 3 ? ToggleTerrainOption_(position - 1) : kErrNone;
 }
@@ -231,15 +229,14 @@ int32_t CTerrainEditor::NewOptionsMenu(const C2iVector& at)
         uint32_t command = 0;
         if (!menu->CommandAt(command, position))
             break;
-        static_cast<void>(
-            menu->CheckItem(position, command == m_newKind, CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(position, command == m_newKind, CMenu::EMarks::kNativeAndScrolling);
         if (command == m_newKind)
             break;
     }
     const auto check = [&](uint32_t command, bool on) {
         const int32_t position = menu->ItemPosition(command);
         if (position > 0)
-            static_cast<void>(menu->CheckItem(position, on, CMenu::EMarks::kNativeAndScrolling));
+            menu->CheckItem(position, on, CMenu::EMarks::kNativeAndScrolling);
     };
     for (size_t i = 0; i < std::size(kOptions); ++i)
         check(kOptions[i], m_newMode == 0 && m_newOptions[i] != 0);
@@ -248,11 +245,11 @@ int32_t CTerrainEditor::NewOptionsMenu(const C2iVector& at)
     if (m_newKind == FourCharCode("cm00")) {
         for (const uint32_t command : kOptions) {
             check(command, false);
-            static_cast<void>(menu->EnableItem(command, false));
+            menu->EnableItem(command, false);
         }
         for (const uint32_t command : kTileSteps) {
             check(command, false);
-            static_cast<void>(menu->EnableItem(command, false));
+            menu->EnableItem(command, false);
         }
     }
     CAppl* appl = CAppl::Appl();
@@ -306,9 +303,8 @@ int32_t CTerrainEditor::ChoosePanelItem_(int32_t number, int32_t sizes, int32_t 
         return code;
     (this->*check)(*menu);
     if (sizeIndex >= 0)
-        static_cast<void>(submenu->CheckItem(sizeIndex + 1, true, CMenu::EMarks::kNativeAndScrolling));
-    static_cast<void>(
-        menu->ScrollingMenu().AttachSubmenu(menu->ItemPosition(kSizeHolder), &submenu->ScrollingMenu()));
+        submenu->CheckItem(sizeIndex + 1, true, CMenu::EMarks::kNativeAndScrolling);
+    menu->ScrollingMenu().AttachSubmenu(menu->ItemPosition(kSizeHolder), &submenu->ScrollingMenu());
     // A size is told from the panel's item at the same position by the menu it came from.
     menu->m_cascades = true;
     int32_t position = 0;
@@ -318,7 +314,7 @@ int32_t CTerrainEditor::ChoosePanelItem_(int32_t number, int32_t sizes, int32_t 
     if (fromSubmenu)
         size = position - 1;
     else
-        static_cast<void>(menu->CommandAt(command, position));
+        menu->CommandAt(command, position);
     return kErrNone;
 }
 
@@ -328,8 +324,7 @@ void CTerrainEditor::Check2dPanelItems_(CMenu& menu)
         = {{FourCharCode("vbsh"), m_bShowBrush != 0}, {FourCharCode("sold"), TerrainOption_(0)},
             {FourCharCode("smth"), TerrainOption_(1)}, {FourCharCode("grad"), TerrainOption_(2)}};
     for (const auto& [item, marked] : marks)
-        static_cast<void>(
-            menu.CheckItem(menu.ItemPosition(item), marked, CMenu::EMarks::kNativeAndScrolling));
+        menu.CheckItem(menu.ItemPosition(item), marked, CMenu::EMarks::kNativeAndScrolling);
 }
 
 void CTerrainEditor::Check3dPanelItems_(CMenu& menu)
@@ -338,8 +333,7 @@ void CTerrainEditor::Check3dPanelItems_(CMenu& menu)
         = {{FourCharCode("rend"), m_bRendered3d != 0}, {FourCharCode("flat"), m_bRendered3d == 0},
             {FourCharCode("auto"), m_bAutoRotate != 0}, {FourCharCode("link"), m_bLiveUpdate != 0}};
     for (const auto& [item, marked] : marks)
-        static_cast<void>(
-            menu.CheckItem(menu.ItemPosition(item), marked, CMenu::EMarks::kNativeAndScrolling));
+        menu.CheckItem(menu.ItemPosition(item), marked, CMenu::EMarks::kNativeAndScrolling);
 }
 
 int32_t CTerrainEditor::Do2dPanelMenu(const C2iVector& at)

@@ -220,7 +220,7 @@ int32_t CTerrainEditor::Commit()
     };
     if (const int32_t code = work.CopyTimelinesTo(edited); code != kErrNone)
         return undoSwap(code);
-    static_cast<void>(edited.NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+    edited.NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
     edited.UpdateBounds();
     return ReshapeOtherTerrains_();
 }
@@ -247,9 +247,9 @@ int32_t CTerrainEditor::ShowEditor(bool erase)
     CAppl* appl = CAppl::Appl();
     if (appl != nullptr && !appl->MenuBarAuto())
         fill.top += int32_t(appl->MenuBarHeight());
-    static_cast<void>(SetLocation(Destination(), kModalLocation, nullptr, C2Vector(), C2Vector()));
-    static_cast<void>(MoveTo(fill.TopLeft()));
-    static_cast<void>(Resize(C2iVector(fill.Width(), fill.Height()), true));
+    SetLocation(Destination(), kModalLocation, nullptr, C2Vector(), C2Vector());
+    MoveTo(fill.TopLeft());
+    Resize(C2iVector(fill.Width(), fill.Height()), true);
     // The background has no layout of its own: it covers the window.
     if (CElement* background = Find_("bk"))
         static_cast<void>(background->SetLocation(CiRect(0, 0, fill.Height(), fill.Width()), 0));

@@ -254,7 +254,7 @@ int32_t CTerrainEditor::Hover2dPreview(CElement* self, const C2iVector& point)
                 handle = crop::kMove;
         }
     }
-    static_cast<void>(self->SetUserData(CExObject::kUser3, handle));
+    self->SetUserData(CExObject::kUser3, handle);
     SetPointerKind(handle == crop::kNone ? kMagnifierCursor
                                          : (handle == crop::kMove ? kOpenHandCursor : kFourArrowsCursor),
         1);

@@ -401,7 +401,7 @@ void CTerrainEditor::ComposeThumbnail(CImage* dest, CImage* source0, CImage* sou
     if (dest == nullptr || source0 == nullptr || source1 == nullptr)
         return;
     if (m_blendMode == 1) {
-        static_cast<void>(dest->BlendIVsRGB(uint32_t(value), source1, source0));
+        dest->BlendIVsRGB(uint32_t(value), source1, source0);
         return;
     }
     const CImNavigator out(dest, nullptr, true);
@@ -550,7 +550,7 @@ uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refr
         static_cast<void>(library->SetTitle("terrain editor", 1));
         static_cast<void>(library->Prepare(nullptr));
         library->EnterModality(0);
-        static_cast<void>(appl->RunNested());
+        appl->RunNested();
         if (library->Result() == kErrCancelled)
             return 1;
         picture = CPictTextures::CurrentPicture();

@@ -111,7 +111,7 @@ int32_t CTerrainEditor::DrawPresentationFrame_(const CiRect& frame, bool detail,
     if (dc == nullptr)
         return kErrMemory;
     const bool shown = m_p3dBuffer->Blit(dc, viewport, frame);
-    static_cast<void>(ReleaseDrawingDest(dc));
+    ReleaseDrawingDest(dc);
     return shown ? kErrNone : kErrMemory;
 }
 
@@ -142,7 +142,7 @@ void CTerrainEditor::PresentationPreview()
     }
     const CiRect frame = PresentationFrame();
     const CImVector keptColour = BkColor();
-    static_cast<void>(SetBkColor(CImVector(kPresentationGround)));
+    SetBkColor(CImVector(kPresentationGround));
     std::unique_ptr<CImage> background;
     if (appl->OptionDown() != 0) {
         CImage* picture = nullptr;
@@ -156,7 +156,7 @@ void CTerrainEditor::PresentationPreview()
         if (code != kErrNone || !background || !background->IsValid())
             background.reset();
     }
-    static_cast<void>(Erase(nullptr));
+    Erase(nullptr);
     const double keptHeightScale = m_3dPreview.m_heightScale;
     m_3dPreview.m_heightScale *= double(kPresentationHeightScale);
 
@@ -171,7 +171,7 @@ void CTerrainEditor::PresentationPreview()
         if (animated) {
             const double inRange = std::clamp(startTime, clock->RangeStartTime(), clock->RangeEndTime());
             if (inRange != startTime)
-                static_cast<void>(clock->SetCurrentTime(&inRange, false));
+                clock->SetCurrentTime(&inRange, false);
         }
     }
     SetPointerKind(0, 1);
@@ -182,7 +182,7 @@ void CTerrainEditor::PresentationPreview()
     for (;;) {
         if (animated) {
             static_cast<void>(EvaluateChannels_(clock->CurrentScaledTime()));
-            static_cast<void>(clock->StepFrame());
+            clock->StepFrame();
         }
         if (!still) {
             static_cast<void>(DrawPresentationFrame_(frame, m_bLiveUpdate != 0, background.get()));
@@ -198,14 +198,14 @@ void CTerrainEditor::PresentationPreview()
     // The key or click that ended it is not handled further.
     appl->FlushQueue();
     m_3dPreview.m_heightScale = keptHeightScale;
-    static_cast<void>(SetBkColor(keptColour));
+    SetBkColor(keptColour);
     appl->FlushQueue();
     if (clock != nullptr) {
         const bool backward = clock->PlaysBackward() && keptPlayMode == z3dCAnimManager::kPlayPingPong;
         clock->SetPlayMode(keptPlayMode);
         clock->SetPlaysBackward(backward);
         if (animated) {
-            static_cast<void>(clock->SetCurrentTime(&startTime, false));
+            clock->SetCurrentTime(&startTime, false);
             static_cast<void>(EvaluateChannels_(clock->CurrentScaledTime()));
         }
     }
@@ -237,7 +237,7 @@ void CTerrainEditor::RayTracedPresentation()
     static_cast<void>(m_preview.Resize(C2iVector(kept.Width(), kept.Height())));
     m_p3dTargetImage = m_preview.m_pImage;
     appl->FlushQueue();
-    static_cast<void>(Invalidate(nullptr));
+    Invalidate(nullptr);
     static_cast<void>(m_p3dPreview->Invalidated(0));
     if (rendered.ResetShadowCache())
         rendered.Restart(1);

@@ -395,7 +395,7 @@ void InvertPixel(CImage* image, const CiRect& clip, int32_t x, int32_t y)
     if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom)
         return;
     const CImAcSaver active(image, CiRect(y, x, y + 1, x + 1));
-    static_cast<void>(image->NegateIVsRGB());
+    image->NegateIVsRGB();
 }
 
 // Every other pixel of the frame of r: along the top and bottom rows from the left corner, down the

@@ -202,7 +202,7 @@ int32_t CTerrainEditor::ButtonFadeStep(CImElement* button, int32_t offset, bool 
         static_cast<void>(button->SetImUseAlpha(0, 0));
     // The element owns the blend; the list's picture comes back when the pointer leaves.
     if (button->SetImage(copy.get(), 0, 1, 1, 1, 1) == kErrNone)
-        static_cast<void>(copy.release());
+        copy.release();
     static_cast<void>(button->SetImUseAlpha(useAlpha, 0));
     static_cast<void>(list->SetIndex(index));
     s_rolloverStepped = CTimer::Ticks();

@@ -122,7 +122,7 @@ CTimeRoom::~CTimeRoom()
     g_pHotCameraDot = nullptr;
     g_pCurTimeDot = nullptr;
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     // A room destroyed while open (the program quitting) still has marks on its tracks: each leaves
     // its track first, so that the element tree does not destroy it a second time.
     for (CDynTable<CElement*>* marks : {&m_selKeyMarks, &m_keyMarks})
@@ -131,11 +131,11 @@ CTimeRoom::~CTimeRoom()
             if (CElement* track = mark->Parent())
                 static_cast<void>(track->DestroyDescendent(mark, 0, 0));
             delete mark;
-            static_cast<void>(marks->RemoveAt(i));
+            marks->RemoveAt(i);
         }
     for (uint32_t i = m_spareKeyMarks.Count(); i-- > 0;) {
         delete m_spareKeyMarks[i];
-        static_cast<void>(m_spareKeyMarks.RemoveAt(i));
+        m_spareKeyMarks.RemoveAt(i);
     }
     if (IsSetUp() != 0)
         static_cast<void>(m_presets.SavePresets(PresetFiles_()));
@@ -360,7 +360,7 @@ int32_t CTimeRoom::SetupElements(CResourceEnv* resEnv)
 
     // The heartbeat, the own camera and the special names.
     if (CAppl* appl = CAppl::Appl()) {
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
         if (!appl->SubscribeToHCF(intptr_t(this), &TimeRoomHeartbeat))
             return kErrCreation;
     }
@@ -391,10 +391,10 @@ int32_t CTimeRoom::MakeOwnCamera_()
     C3dCamera& camera = *m_pOwnCamera;
     camera.ClearFlags();
     camera.ClearFlags2();
-    static_cast<void>(camera.SetFlags(0x4, true));
-    static_cast<void>(camera.SetFlags2(0x1 | 0x400000 | 0x4000, true));
-    static_cast<void>(camera.SetFlags2(0x8000 | 0x10000, false));
-    static_cast<void>(camera.SetFlags(0x2000 | 0x20000 | 0x8000000, true));
+    camera.SetFlags(0x4, true);
+    camera.SetFlags2(0x1 | 0x400000 | 0x4000, true);
+    camera.SetFlags2(0x8000 | 0x10000, false);
+    camera.SetFlags(0x2000 | 0x20000 | 0x8000000, true);
     camera.SetBank(0);
     ResetOwnCamera_();
     camera.SetSavedViewScale(1);
@@ -431,7 +431,7 @@ void CTimeRoom::FitToDesktop_()
         std::max(0, (window.Width() - at.Width()) / 2), std::max(0, (window.Height() - at.Height()) / 2));
     if (centred.x != at.left || centred.y != at.top) {
         static_cast<void>(layout->SetLocation(centred, 0));
-        static_cast<void>(Invalidate(nullptr));
+        Invalidate(nullptr);
     }
     if (m_pCurveArea != nullptr)
         m_curveRect = m_pCurveArea->Translate(m_pCurveArea->LocalLocation(), nullptr);
@@ -485,9 +485,9 @@ void CTimeRoom::Open(CElement* opener)
     ShowZoomPosition(0);
     // Control+Z in the room steps back through the room's own edits only: the actions of other
     // windows may name elements the list shows, and closing empties the ring as well.
-    static_cast<void>(document.UndoRing().Clear());
+    document.UndoRing().Clear();
     if (camera != nullptr)
-        static_cast<void>(camera->SetFlags(kCameraMark, false));
+        camera->SetFlags(kCameraMark, false);
     SwapPreviewVisibility(false);
     static_cast<void>(RebuildTimelineList(false));
     EvaluationMode = (EvaluationMode & ~kEvaluateFast) | kEvaluateInRoom;
@@ -497,7 +497,7 @@ void CTimeRoom::Open(CElement* opener)
     m_bPlaying = 0;
     static_cast<void>(opener);
     EnterModality(0);
-    static_cast<void>(Show(true));
+    Show(true);
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
     UpdateTimeMarkers(true, 1, true);
     RepositionRows();
@@ -554,7 +554,7 @@ int32_t CTimeRoom::Close(const CUIMessage& message)
     if (window != nullptr) {
         C3dDocument& document = window->Document();
         if (C3dCamera* camera = document.StandardCamera(0)) {
-            static_cast<void>(camera->SetFlags(kCameraMark, m_bCamWasMarked != 0));
+            camera->SetFlags(kCameraMark, m_bCamWasMarked != 0);
             if (m_bListCamera != 0)
                 document.SetActiveCamera(camera);
         }
@@ -574,7 +574,7 @@ int32_t CTimeRoom::Close(const CUIMessage& message)
     if (CControlPalette* control = ControlPalettePointer(); control != nullptr && control->NanoPending())
         static_cast<void>(control->HandleUIMessage(
             CUIMessage(CUIMessage::kDragStep, "nano preview", "", "control palette", 0)));
-    static_cast<void>(Hide());
+    Hide();
     static_cast<void>(LeaveModality());
     CUIMessage update(message);
     update.m_name = "update palettes";

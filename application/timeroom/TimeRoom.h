@@ -144,21 +144,21 @@ public:
 
     // Binds the tree "time room", subscribes the heartbeat, makes the own camera and reads the
     // special names; the first error (13 heartbeat, 9 camera).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Shown modally and full-screen over the current document; nothing when the canvas is not valid.
     void Open(CElement* opener);
     // Refits the window to the desktop; 0.
-    int32_t HandleResume(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleResume(CPlatformData* data) override;
     // Only while visible: the room's own elements' kind-1 messages and "time room" from other windows
     // go to HandleElementMessage, the rest to the base.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The command dispatcher: 26 when a branch took the message, 0 when none names it, or the
     // action's error.
-    int32_t HandleElementMessage(const CUIMessage& message);
+    [[nodiscard]] int32_t HandleElementMessage(const CUIMessage& message);
     // The room's keys: 0 when not for the room, 26 when taken, an error, or the base's answer.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Closing on "ok": 26, or the error of a step that keeps the room open.
-    int32_t Close(const CUIMessage& message);
+    [[nodiscard]] int32_t Close(const CUIMessage& message);
     // Rows made until as many as the timeline area holds at 20 pixels exist or one fails.
     [[nodiscard]] int32_t FillRows();
 
@@ -225,8 +225,9 @@ public:
     [[nodiscard]] int32_t ShowTimelineMenu(const C2iVector& at, CTLInfo* entry);
     static void SetRepeatModeUnder(CTLInfo& entry, int32_t mode);
     static void SetHiddenDeep(C3dObject* object, bool hidden);
-    static int32_t RowTextProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RowTextClickProc(
+    [[nodiscard]] static int32_t RowTextProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t RowTextClickProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 
     // ---- Time-scale zoom, pan and the ruler ----
@@ -312,7 +313,7 @@ public:
     int32_t UpdatePreview(SPreviewUpdate update);
     // The scene through m_pViewCamera into the room's picture of "preview screen area"; the
     // drawing's result, 9 when the picture cannot be had.
-    int32_t DrawPreview(bool now);
+    [[nodiscard]] int32_t DrawPreview(bool now);
     // The render procedure of "preview screen area": the room's picture.
     static int32_t DrawPreviewArea(CElement* self, uint32_t layer, CImage* image);
     // Opening: every object not hidden in the scene (or hidden only by the window for now, or a
@@ -323,11 +324,11 @@ public:
     void OrbitPreviewCamera(const C2iVector& movement);
     // The drags of the own camera from the press's desktop point (the pan's in m_point2): orbit and
     // pan, Alt setting the pan back to 0; the first error.
-    int32_t TrackPreviewOrbit(const C2iVector& pressed);
-    int32_t TrackPreviewPan(const CUIMessage& message);
+    [[nodiscard]] int32_t TrackPreviewOrbit(const C2iVector& pressed);
+    [[nodiscard]] int32_t TrackPreviewPan(const CUIMessage& message);
     // The own camera back home, aimed at the middle of the objects' places (the origin without
     // any); 9 when the object table cannot be held.
-    int32_t FitPreviewCamera();
+    [[nodiscard]] int32_t FitPreviewCamera();
     // The scene ray-traced through m_pViewCamera into the room's picture, its terrains prepared first
     // and the camera's zoom left as it was. 9 when the object table, a terrain's elevations or the
     // picture cannot be had, else a terrain's or the render's first error.
@@ -407,7 +408,8 @@ public:
     // ---- Memory dots ----
     // A camera dot's press while the own camera is shown: a set dot recalls its camera (cleared
     // with Option, the camera kept), an unset one stores the own camera (left unset when that fails).
-    static int32_t CameraDotProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t CameraDotProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // The own camera copied into slot index, made when empty; 9 when it cannot be made.
     [[nodiscard]] int32_t StoreCamera(uint32_t index);
     // The slot's camera copied into the own camera; an empty slot does nothing.
@@ -434,9 +436,10 @@ public:
     static int32_t SpaceHoverProc(CElement* self, const C2iVector& point);
     // Return and Escape press "ok" as a click does.
     static int32_t OkKeyProc(CElement* self, CElement*& hit, CPlatformData& data);
-    static int32_t TimelineAreaProc(
+    [[nodiscard]] static int32_t TimelineAreaProc(
         CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
-    static int32_t RowProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
+    [[nodiscard]] static int32_t RowProc(
+        CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
     static int32_t DrawTrackBar(CElement* self, uint32_t layer, CImage* image);
 
     // ---- State, read by the procedures and the tests ----
@@ -632,7 +635,7 @@ private:
     // The element's icon: 905 has at least one image in a valid room.
     uint32_t IconCount_() const;
     // The own camera made and placed; 9 when it cannot be made.
-    int32_t MakeOwnCamera_();
+    [[nodiscard]] int32_t MakeOwnCamera_();
     // The own camera's placement and view values as made.
     void ResetOwnCamera_();
     // Entry n of the special names into name, else the fallback object's name; 6 is no error.
@@ -645,7 +648,7 @@ private:
     // The curve entry dropped: its name back to the plain style, the current texts hidden.
     void ClearCurveEntry_(bool redraw);
     // The sky, then the sun, when present.
-    int32_t AddSkyAndSun_();
+    [[nodiscard]] int32_t AddSkyAndSun_();
     // The pixels of the track that the entry's keys span: from the first key to two past the last.
     void KeySpan_(const CTLInfo& entry, int32_t& start, int32_t& end) const;
     // The ruler's markers placed; the rows follow when that scrolled them.

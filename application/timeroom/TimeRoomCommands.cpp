@@ -272,13 +272,13 @@ int32_t CTimeRoom::SetViewCamera(bool useDocument, bool refresh)
     if (useDocument) {
         m_pViewCamera = camera;
         if (camera != nullptr) {
-            static_cast<void>(camera->SetFlags(kCameraHidden, true));
+            camera->SetFlags(kCameraHidden, true);
             camera->SetAnimFlags(kCameraAnimFlag, false);
         }
     } else {
         m_pViewCamera = m_pOwnCamera;
         if (camera != nullptr) {
-            static_cast<void>(camera->SetFlags(kCameraHidden, false));
+            camera->SetFlags(kCameraHidden, false);
             camera->SetAnimFlags(kCameraAnimFlag, true);
         }
     }
@@ -308,10 +308,10 @@ int32_t CTimeRoom::ShowOptionsMenu(const C2iVector& at)
     } checks[] = {{1, m_bSelectedOnly}, {2, m_bAnimatedOnly}, {3, m_bHierarchy}, {5, m_bSnapToFrames},
         {6, m_bLivePreview}, {7, m_bShareScale}};
     for (const auto& c : checks)
-        static_cast<void>(menu->CheckItem(c.item, c.on != 0, CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(c.item, c.on != 0, CMenu::EMarks::kNativeAndScrolling);
     if (m_bHierarchy == 0)
         for (uint32_t position : {10u, 11u})
-            static_cast<void>(menu->EnableItem(menu->ItemCommand(position), false));
+            menu->EnableItem(menu->ItemCommand(position), false);
     const int32_t item = MenuTracker_()(*menu, at, DestWindow());
     delete menu;
     int32_t r = kErrNone;

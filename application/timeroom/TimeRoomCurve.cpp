@@ -128,7 +128,7 @@ CImage* ScaleCanvas(CImElement* element, std::unique_ptr<CImage>& own)
     }
     CImage* background = element->IxImage() != nullptr ? element->IxImage()->Image(0) : nullptr;
     if (background == nullptr || !own->CopyIVs(background))
-        static_cast<void>(own->ZeroIVs());
+        own->ZeroIVs();
     return own.get();
 }
 
@@ -149,7 +149,7 @@ void FillRect(CImage* image, const CiRect& rect, uint32_t colour)
     if (r.Empty())
         return;
     const CImAcSaver keep(image, r);
-    static_cast<void>(image->SetIVs(colour));
+    image->SetIVs(colour);
 }
 
 } // namespace
@@ -283,7 +283,7 @@ void CTimeRoom::DrawCurveSegments_(CImNavigator& pixels, z3dCAccelEngine& curve)
     if (curve.PointCount() > 0)
         mark(0);
     for (uint32_t i = 0; i + 1 < curve.PointCount(); ++i) {
-        static_cast<void>(curve.PrepareSegment(int32_t(i)));
+        curve.PrepareSegment(int32_t(i));
         const bool smooth = (curve.Point(i).kind & z3dCAccelEngine::kCurved) != 0;
         // A segment without time extent has no handles worth drawing.
         if (m_bShowHandles != 0 && smooth && curve.Point(i + 1).time - curve.Point(i).time > 1e-6f) {
@@ -469,7 +469,7 @@ int32_t CTimeRoom::HandleCurvePress(const C2iVector& point, const C2iVector& pre
     if (timeline == nullptr)
         return kErrNone;
     if (CDocWindow* window = Window_())
-        static_cast<void>(window->Document().UndoRing().Clear());
+        window->Document().UndoRing().Clear();
     const CAutoKeyOn hold(m_pAnim);
     if (m_pSelCurve == nullptr) {
         z3dCAccelEngine* curve = nullptr;
@@ -577,7 +577,7 @@ int32_t CTimeRoom::DragCurvePoint_(
         // The ends keep their times: only their values follow.
         if (index == 0 || index + 1 == int32_t(m_pSelCurve->PointCount()))
             to.x = m_pSelCurve->Point(uint32_t(index)).time;
-        static_cast<void>(m_pSelCurve->MovePoint(index, to.x, to.y));
+        m_pSelCurve->MovePoint(index, to.x, to.y);
         m_pSelCurve->ClearCurrentSegment();
         code = RedrawCurve(m_pSelCurve);
         if (code != kErrNone)
@@ -588,8 +588,7 @@ int32_t CTimeRoom::DragCurvePoint_(
             bool changed = false;
             code = object->EvaluateAt(m_pAnim->CurrentScaledTime(), changed, track);
             if (auto* placed = dynamic_cast<C3dObject*>(object))
-                static_cast<void>(
-                    placed->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement));
+                placed->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
             if (code == kErrNone && m_bLivePreview != 0)
                 code = UpdatePreview({.setTime = false, .drawNow = true});
         }
@@ -639,13 +638,13 @@ int32_t CTimeRoom::ZoomCurveBox_(const C2iVector& point, const C2iVector& presse
     }
     m_bZoomBoxShown = 0;
     if (code != kErrNone) {
-        static_cast<void>(RedrawCurve(m_pSelCurve));
+        RedrawCurve(m_pSelCurve);
         return code;
     }
     if (width >= kLeastZoomBox && height >= kLeastZoomBox) {
         const SCurveView view {m_curveZoom, m_curveCentreX, m_curveCentreY};
         if (!m_viewHistory.Append(&view)) {
-            static_cast<void>(RedrawCurve(m_pSelCurve));
+            RedrawCurve(m_pSelCurve);
             return kErrMemory;
         }
         const C2Vector centre = PixelsToCurve(point, false);

@@ -170,10 +170,10 @@ int32_t CTimeRoom::RecallTime(uint32_t index)
         // Playback goes on from there, within the working range.
         t = std::clamp(
             t, m_pAnim->RangeStartTime(), std::max(m_pAnim->RangeStartTime(), m_pAnim->RangeEndTime()));
-        static_cast<void>(m_pAnim->SetCurrentTime(&t, false));
+        m_pAnim->SetCurrentTime(&t, false);
         return kErrNone;
     }
-    static_cast<void>(m_pAnim->SetCurrentTime(&t, false));
+    m_pAnim->SetCurrentTime(&t, false);
     m_pAnim->SetMarkIndex(int32_t(index));
     // The ruler's update would unlight the dot that asked for the time.
     CElement* lit = g_pCurTimeDot;

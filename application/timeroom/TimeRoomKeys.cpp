@@ -105,14 +105,14 @@ int32_t CTimeRoom::SelectKeyMark(CElement* mark, bool withKey)
     if (withKey) {
         CTLInfo* entry = MarkEntry_(mark);
         if (entry != nullptr && entry->m_pTimeline != nullptr) {
-            static_cast<void>(entry->m_pTimeline->SelectKey(uint32_t(mark->UserData1()), true));
+            entry->m_pTimeline->SelectKey(uint32_t(mark->UserData1()), true);
             if (const int32_t r = AddSelectedTimeline(entry->m_pObject, entry->m_pTimeline); r != kErrNone)
                 return r;
         }
     }
     mark->SetUserData0(1);
     SetKeyMarkImage(mark, true);
-    static_cast<void>(TakeOut_(m_keyMarks, mark));
+    TakeOut_(m_keyMarks, mark);
     return m_selKeyMarks.Append(&mark) ? kErrNone : kErrMemory;
 }
 
@@ -130,10 +130,10 @@ int32_t CTimeRoom::DeselectKeyMark(CElement* mark, bool withKey)
                 ++i;
             if (i == m_selTimelines.Count())
                 return kErrNotFound;
-            static_cast<void>(m_selTimelines.RemoveAt(i));
+            m_selTimelines.RemoveAt(i);
         }
     }
-    static_cast<void>(TakeOut_(m_selKeyMarks, mark));
+    TakeOut_(m_selKeyMarks, mark);
     mark->SetUserData0(0);
     SetKeyMarkImage(mark, true);
     return m_keyMarks.Append(&mark) ? kErrNone : kErrMemory;
@@ -143,8 +143,8 @@ int32_t CTimeRoom::DeselectAllKeys()
 {
     g_pHotMark = nullptr;
     for (uint32_t i = m_selTimelines.Count(); i-- > 0;) {
-        static_cast<void>(m_selTimelines[i].m_pTimeline->SelectAllKeys(false));
-        static_cast<void>(m_selTimelines.RemoveAt(i));
+        m_selTimelines[i].m_pTimeline->SelectAllKeys(false);
+        m_selTimelines.RemoveAt(i);
     }
     for (uint32_t i = 0; i < m_selKeyMarks.Count(); ++i) {
         CElement* mark = m_selKeyMarks[i];
@@ -186,7 +186,7 @@ bool CTimeRoom::TrackRubberBand(const C2iVector& start, CiRect& rect)
     const auto paint = [this](const auto& step) {
         CArgbSurface* dc = DrawingDest();
         step(dc);
-        static_cast<void>(ReleaseDrawingDest(dc));
+        ReleaseDrawingDest(dc);
     };
     CiRect shown = Spanned(start, start);
     C2iVector last = start;
@@ -327,7 +327,7 @@ int32_t CTimeRoom::MoveSelectedKeys(double delta, uint32_t markIndex)
     for (uint32_t p = 0; p < m_selTimelines.Count(); ++p) {
         const std::optional<double> step
             = snap && frame > 0 ? std::optional<double>(scale * frame) : std::nullopt;
-        static_cast<void>(m_selTimelines[p].m_pTimeline->OffsetSelectedKeys(delta * scale, step));
+        m_selTimelines[p].m_pTimeline->OffsetSelectedKeys(delta * scale, step);
     }
     const uint32_t count = m_selKeyMarks.Count();
     for (uint32_t n = 0; n < count; ++n) {
@@ -383,7 +383,7 @@ int32_t CTimeRoom::StretchSelectedKeys(double delta, uint32_t entryIndex)
             ShowMarkTime_(t / scale);
     }
     for (uint32_t p = 0; p < m_selTimelines.Count(); ++p)
-        static_cast<void>(m_selTimelines[p].m_pTimeline->SortKeys());
+        m_selTimelines[p].m_pTimeline->SortKeys();
     return FollowMovedMarks_();
 }
 

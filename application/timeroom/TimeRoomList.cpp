@@ -117,7 +117,7 @@ void CTimeRoom::CTLInfoList::RemoveFrom(uint32_t index)
         entry.DropLists();
     }
     if (index < Count())
-        static_cast<void>(RemoveAt(index, Count() - index));
+        RemoveAt(index, Count() - index);
 }
 
 bool CTimeRoom::CTLInfoList::FindVisible(int32_t& n, CTLInfo*& entry) const

@@ -105,7 +105,7 @@ int32_t CTimeRoom::DrawPresetThumbnail(const CAccelPreset& entry)
         const z3dCAccelEngine::STimeMap& b = curve->Point(i + 1);
         if (std::hypot(b.time - a.time, b.value - a.value) < kLeastThumbnailSegment)
             continue;
-        static_cast<void>(curve->PrepareSegment(int32_t(i)));
+        curve->PrepareSegment(int32_t(i));
         for (int32_t s = 1; s <= kThumbnailSamples; ++s) {
             C2Vector at;
             curve->CurvePoint(float(s) / float(kThumbnailSamples), at);
@@ -226,7 +226,7 @@ int32_t CTimeRoom::PressPresetSlot(uint32_t slot, bool alt)
         UpdateAfterTimeChange(true, 1, nullptr);
         if (const int32_t r = Settle_(nullptr); r != kErrNone)
             return r;
-        static_cast<void>(RedrawCurve(m_pSelCurve));
+        RedrawCurve(m_pSelCurve);
         if (m_pCurveArea != nullptr)
             static_cast<void>(m_pCurveArea->Invalidated(0));
         return kErrNone;

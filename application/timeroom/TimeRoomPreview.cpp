@@ -45,7 +45,7 @@ constexpr uint32_t kPostGamma = 0x80000;
 void SwapHidden(C3dObject& object)
 {
     const bool hidden = (object.Flags() & C3dObject::kHidden) != 0;
-    static_cast<void>(object.SetFlags(C3dObject::kHidden, (object.AnimFlags() & kRoomHidden) != 0));
+    object.SetFlags(C3dObject::kHidden, (object.AnimFlags() & kRoomHidden) != 0);
     object.SetAnimFlags(kRoomHidden, hidden);
 }
 
@@ -226,7 +226,7 @@ void CTimeRoom::OrbitPreviewCamera(const C2iVector& movement)
         position.x -= kGlidePerPixel * movement.x;
         position.z += kGlidePerPixel * movement.y;
         camera.SetLinkPosition(position, true);
-        static_cast<void>(camera.SetFlags(C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale, true));
+        camera.SetFlags(C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale, true);
         return;
     }
     camera.AddHeadingAngle(kOrbitPerPixel * movement.x);
@@ -329,7 +329,7 @@ void CTimeRoom::ResetOwnCamera_()
     camera.SetOrientationAngles(0, kOwnHeading);
     camera.UpdateOrientation();
     camera.SetPosition(C3dVector(0, kOwnHeight, -kOwnDistance), true);
-    static_cast<void>(camera.SetFlags(C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale, true));
+    camera.SetFlags(C3dObject::kWorldBoxStale | C3dObject::kFrameBoxStale, true);
     camera.SetFieldOfView(kOwnFieldOfView);
     camera.SetViewScale(1);
     camera.SetAspectFactor(1);

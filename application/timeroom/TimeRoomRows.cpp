@@ -169,7 +169,7 @@ int32_t CTimeRoom::EmptyAllTracks()
             return r;
     }
     if (CDocWindow* window = Window_())
-        static_cast<void>(window->Document().UndoRing().Clear());
+        window->Document().UndoRing().Clear();
     return kErrNone;
 }
 
@@ -279,7 +279,7 @@ int32_t CTimeRoom::GetKeyMark(CElement* track, CImElement*& mark, bool selected)
     mark = nullptr;
     if (m_spareKeyMarks.Count() != 0) {
         mark = m_spareKeyMarks[m_spareKeyMarks.Count() - 1];
-        static_cast<void>(m_spareKeyMarks.RemoveAt(m_spareKeyMarks.Count() - 1));
+        m_spareKeyMarks.RemoveAt(m_spareKeyMarks.Count() - 1);
     } else {
         if (ResEnv() == nullptr)
             return kErrNotFound;
@@ -313,10 +313,10 @@ int32_t CTimeRoom::ReleaseKeyMark(CElement* mark)
         if (const int32_t r = track->DestroyDescendent(mark, 0, 0); r != kErrNone)
             return r;
     if (mark->UserData0() != 0) {
-        static_cast<void>(TakeOut_(m_selKeyMarks, mark));
+        TakeOut_(m_selKeyMarks, mark);
         mark->SetUserData0(0);
     } else {
-        static_cast<void>(TakeOut_(m_keyMarks, mark));
+        TakeOut_(m_keyMarks, mark);
     }
     auto* spare = static_cast<CImElement*>(mark);
     return m_spareKeyMarks.Append(&spare) ? kErrNone : kErrMemory;
@@ -565,8 +565,8 @@ int32_t CTimeRoom::RebuildKeyMarks(bool redraw)
                 // The timeline goes, and with it its pair.
                 const int32_t index = pair.m_pObject->Timelines().IndexOf(pair.m_pTimeline);
                 if (index >= 0)
-                    static_cast<void>(pair.m_pObject->Timelines().DeleteIfEmpty(index));
-                static_cast<void>(m_selTimelines.RemoveAt(i));
+                    pair.m_pObject->Timelines().DeleteIfEmpty(index);
+                m_selTimelines.RemoveAt(i);
                 m_bListStale = 1;
                 continue;
             }

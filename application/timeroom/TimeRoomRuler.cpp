@@ -64,7 +64,7 @@ void FillColumn(CImage* image, const CiRect& clip, int32_t x, int32_t top, int32
     if (r.Empty())
         return;
     const CImAcSaver keep(image, r);
-    static_cast<void>(image->SetIVs(colour));
+    image->SetIVs(colour);
 }
 
 } // namespace

@@ -185,7 +185,7 @@ CElement* CTimeRoom::MessageRow_(const CUIMessage& message) const
 
 void CTimeRoom::SetHiddenDeep(C3dObject* object, bool hidden)
 {
-    static_cast<void>(object->SetFlags(C3dObject::kHidden, hidden));
+    object->SetFlags(C3dObject::kHidden, hidden);
     for (uint32_t i = 0; i < object->ChildCount(); ++i)
         if (C3dObject* child = object->ChildAt(i))
             SetHiddenDeep(child, hidden);
@@ -200,7 +200,7 @@ int32_t CTimeRoom::ToggleRowHidden(const CUIMessage& message)
         return 1;
     const bool hidden = (object->Flags() & C3dObject::kHidden) == 0;
     if (!CHeldKeys::Option()) {
-        static_cast<void>(object->SetFlags(C3dObject::kHidden, hidden));
+        object->SetFlags(C3dObject::kHidden, hidden);
     } else {
         SetHiddenDeep(object, hidden);
         for (uint32_t k = 0; k < RowCount(); ++k) {
@@ -337,7 +337,7 @@ int32_t CTimeRoom::RowMenuChoice_(int32_t item, CTLInfo* entry, bool timelineOnl
         static_cast<void>(m_pCurveArea->Invalidated(0));
     if (CDocWindow* window = Window_()) {
         window->SetMoviePreview(false);
-        static_cast<void>(window->Document().UndoRing().Clear());
+        window->Document().UndoRing().Clear();
     }
     UpdateAfterTimeChange(true, 1, nullptr);
     return kErrNone;
@@ -364,13 +364,13 @@ int32_t CTimeRoom::ShowTimelineMenu(const C2iVector& at, CTLInfo* entry)
         return code;
     z3dCTimelineBase* timeline = entry->m_pTimeline;
     for (int32_t item = 1; item <= 4; ++item)
-        static_cast<void>(menu->CheckItem(
-            item, timeline->CycleMode() == kMenuModes[item - 1], CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(
+            item, timeline->CycleMode() == kMenuModes[item - 1], CMenu::EMarks::kNativeAndScrolling);
     if (std::fabs(timeline->Duration()) < kNoDuration) {
         for (uint32_t position = 0; position < 4; ++position)
-            static_cast<void>(menu->EnableItem(menu->ItemCommand(position), false));
+            menu->EnableItem(menu->ItemCommand(position), false);
         if (timeline->KeyCount() == 0)
-            static_cast<void>(menu->EnableItem(menu->ItemCommand(5), false));
+            menu->EnableItem(menu->ItemCommand(5), false);
     }
     const int32_t item = MenuTracker_()(*menu, at, DestWindow());
     delete menu;

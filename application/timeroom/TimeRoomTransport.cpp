@@ -72,7 +72,7 @@ int32_t CTimeRoom::Settle_(CTLInfoList* list)
 int32_t CTimeRoom::GoTo_(double seconds)
 {
     const CAutoKeyOn hold(m_pAnim);
-    static_cast<void>(m_pAnim->SetCurrentTime(&seconds, false));
+    m_pAnim->SetCurrentTime(&seconds, false);
     UpdateAfterTimeChange(true, 1, nullptr);
     const int32_t r = Settle_(&m_tlInfo);
     return r != kErrNone ? r : kUITaken;
@@ -199,7 +199,7 @@ int32_t CTimeRoom::TogglePlay(bool stopOnly)
     }
     const auto rewind = [this] {
         const double start = m_pAnim->RangeStartTime();
-        static_cast<void>(m_pAnim->SetCurrentTime(&start, false));
+        m_pAnim->SetCurrentTime(&start, false);
         if (m_pScaleImage != nullptr)
             static_cast<void>(m_pScaleImage->Invalidated(0));
     };
@@ -274,7 +274,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         if (mode == 1) {
             if (!frames) {
                 const double at = std::max(0.0, t);
-                static_cast<void>(m_pAnim->SetCurrentTime(&at, false));
+                m_pAnim->SetCurrentTime(&at, false);
             } else {
                 m_pAnim->SetCurrentFrame(f < 1 ? 0 : f);
             }
@@ -310,7 +310,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
     if (mode == 1 && m_bPlaying != 0) {
         const double t
             = std::clamp(m_pAnim->CurrentTime(), m_pAnim->RangeStartTime(), m_pAnim->RangeEndTime());
-        static_cast<void>(m_pAnim->SetCurrentTime(&t, false));
+        m_pAnim->SetCurrentTime(&t, false);
     } else if (mode == 1) {
         UpdatePreview({.setTime = m_bLivePreview == 0, .drawNow = false});
         if (m_bLivePreview == 0) {

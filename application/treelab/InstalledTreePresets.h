@@ -35,5 +35,5 @@ public:
     static int32_t KeyOf(EKind kind, const char* name);
     // Where the file of that name is read: "User Leaf.lps" from the per-user store when it is there,
     // everything else from the data folder. 0, or the resolver's code when no path can be formed.
-    static int32_t Locate(EKind kind, const std::string& fileName, CFileSp& spec);
+    [[nodiscard]] static int32_t Locate(EKind kind, const std::string& fileName, CFileSp& spec);
 };

@@ -60,13 +60,13 @@ CTreeLab::CTreeLab(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 CTreeLab::~CTreeLab()
 {
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
     for (CPictTexture** picture : {&m_pTrunkPicture, &m_pLeafPicture})
         if (*picture != nullptr && (*picture)->DropReference() <= 0)
             delete *picture;
     if (m_pPreviewImage != nullptr)
         static_cast<void>(m_pPreviewImage->SetImage(nullptr, 0, 0, 0, 0, 0));
-    static_cast<void>(m_Preview.SetObject(nullptr, false));
+    m_Preview.SetObject(nullptr, false);
     ReleaseMaterialCopies_();
     if (m_pDefaultMaterial != nullptr && m_pDefaultMaterial->DropReference() <= 0)
         delete m_pDefaultMaterial;
@@ -148,7 +148,7 @@ int32_t CTreeLab::SetupElements(CResourceEnv* resEnv)
         m_pDefaultMaterial = C3dMaterial::CreateDefault();
         if (m_pDefaultMaterial == nullptr)
             return kErrMemory;
-        static_cast<void>(m_pDefaultMaterial->AddReference());
+        m_pDefaultMaterial->AddReference();
     }
     // 8.
     m_StoreNextClick[0] = 0;
@@ -158,7 +158,7 @@ int32_t CTreeLab::SetupElements(CResourceEnv* resEnv)
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return kErrCreation;
-    static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    appl->RemoveFromHCF(intptr_t(this));
     if (!appl->SubscribeToHCF(intptr_t(this), &TreeLabHeartbeat))
         return kErrCreation;
     // 10.
@@ -260,7 +260,7 @@ void CTreeLab::Open(C3dTree* tree)
         C3dMaterial* copy = C3dMaterial::CreateDefault();
         if (copy == nullptr)
             continue;
-        static_cast<void>(copy->AddReference());
+        copy->AddReference();
         if (const C3dMaterial* material = PartMaterial_(trunk))
             static_cast<void>(copy->CopyFrom(*material));
         (trunk ? m_pTrunkMaterialCopy : m_pLeafMaterialCopy) = copy;
@@ -271,11 +271,11 @@ void CTreeLab::Open(C3dTree* tree)
     // 5.
     m_SavedHidden1 = (tree->Flags() & kHiddenBit1) != 0 ? 1 : 0;
     m_SavedHidden2 = (tree->Flags2() & kHiddenBit2) != 0 ? 1 : 0;
-    static_cast<void>(tree->SetFlags(kHiddenBit1, false));
-    static_cast<void>(tree->SetFlags2(kHiddenBit2, false));
+    tree->SetFlags(kHiddenBit1, false);
+    tree->SetFlags2(kHiddenBit2, false);
     // 6.
     m_SavedPlacement.CopyPlacementFrom(tree->Placement());
-    static_cast<void>(tree->SetFlags(C3dObject::kWorldBoxStale, true));
+    tree->SetFlags(C3dObject::kWorldBoxStale, true);
     tree->Placement().Reset();
     tree->SetLinkPosition(m_PreviewLinkPosition, false);
     const C3dVector extent = tree->ShapeBox().Extent();
@@ -288,7 +288,7 @@ void CTreeLab::Open(C3dTree* tree)
             camera != nullptr && m_Preview.m_pCamera != nullptr)
             if (m_Preview.TakeCamera(*camera) == kErrNone)
                 m_Preview.m_pCamera->Placement().Reset();
-    static_cast<void>(m_Preview.SetObject(tree, false));
+    m_Preview.SetObject(tree, false);
     // The tree's standard view: framed from its bounds, whatever lens the document's camera has.
     m_Preview.SetupObjectCamera(true);
     static_cast<void>(m_Preview.DrawWireframe(nullptr, m_PreviewRect));
@@ -452,7 +452,7 @@ void CTreeLab::ApplyPendingChange()
     ShareWithSelection_();
     // 7.
     if (fallback != nullptr)
-        static_cast<void>(fallback->Release());
+        fallback->Release();
 }
 
 void CTreeLab::ShareWithSelection_()
@@ -518,7 +518,7 @@ int32_t CTreeLab::Accept()
             m_pTree->SetTreeData(m_pOriginalTreeData);
             if (C3dTreeParms* parms = m_pTree->TreeParms()) {
                 *parms = m_Original;
-                static_cast<void>(parms->SetLeafShapeList(m_pOriginalLeafShapes));
+                parms->SetLeafShapeList(m_pOriginalLeafShapes);
             }
             CApplCore::appl_->Tell(r);
         }
@@ -529,13 +529,13 @@ int32_t CTreeLab::Accept()
             *parms = m_Working;
     // 3.
     if (m_pOriginalLeafShapes != nullptr)
-        static_cast<void>(m_pOriginalLeafShapes->Release());
+        m_pOriginalLeafShapes->Release();
     C3dTree* tree = m_pTree;
     EndEditing();
-    static_cast<void>(tree->SetFlags(kHiddenBit1, m_SavedHidden1 != 0));
-    static_cast<void>(tree->SetFlags2(kHiddenBit2, m_SavedHidden2 != 0));
+    tree->SetFlags(kHiddenBit1, m_SavedHidden1 != 0);
+    tree->SetFlags2(kHiddenBit2, m_SavedHidden2 != 0);
     static_cast<void>(LeaveModality());
-    static_cast<void>(Hide());
+    Hide();
     if (CDocWindow* window = DocWindow_()) {
         window->SetChanged(CDocWindow::kRedoViewAndScene);
         window->PostObjInfoChanged(4, true);
@@ -550,7 +550,7 @@ int32_t CTreeLab::Cancel()
     // 1.
     if (m_ChangedSinceOpen != 0) {
         if (C3dTreeParms* parms = m_pTree->TreeParms(); parms != nullptr && m_pOriginalLeafShapes != nullptr)
-            static_cast<void>(parms->SetLeafShapeList(m_pOriginalLeafShapes));
+            parms->SetLeafShapeList(m_pOriginalLeafShapes);
         m_pTree->SetTreeData(m_pOriginalTreeData);
         RestoreSelection_();
         for (const bool trunk : {true, false}) {
@@ -561,13 +561,13 @@ int32_t CTreeLab::Cancel()
     }
     // 2.
     C3dTree* tree = m_pTree;
-    static_cast<void>(tree->SetFlags(kHiddenBit1, m_SavedHidden1 != 0));
-    static_cast<void>(tree->SetFlags2(kHiddenBit2, m_SavedHidden2 != 0));
+    tree->SetFlags(kHiddenBit1, m_SavedHidden1 != 0);
+    tree->SetFlags2(kHiddenBit2, m_SavedHidden2 != 0);
     if (m_pOriginalLeafShapes != nullptr)
-        static_cast<void>(m_pOriginalLeafShapes->Release());
+        m_pOriginalLeafShapes->Release();
     EndEditing();
     static_cast<void>(LeaveModality());
-    static_cast<void>(Hide());
+    Hide();
     if (CDocWindow* window = DocWindow_())
         window->SetChanged(CDocWindow::kRedoViewAndScene);
     return kUITaken;
@@ -576,20 +576,20 @@ int32_t CTreeLab::Cancel()
 void CTreeLab::EndEditing()
 {
     if (m_pOriginalTreeData != nullptr)
-        static_cast<void>(m_pOriginalTreeData->Release());
+        m_pOriginalTreeData->Release();
     m_pOriginalTreeData = nullptr;
     m_pOriginalLeafShapes = nullptr;
-    static_cast<void>(m_Working.SetLeafShapeList(nullptr));
-    static_cast<void>(m_UndoCopy.SetLeafShapeList(nullptr));
-    static_cast<void>(m_Original.SetLeafShapeList(nullptr));
+    m_Working.SetLeafShapeList(nullptr);
+    m_UndoCopy.SetLeafShapeList(nullptr);
+    m_Original.SetLeafShapeList(nullptr);
     for (const SSharedTree& shared : m_SharedTrees)
         if (shared.data != nullptr)
-            static_cast<void>(shared.data->Release());
+            shared.data->Release();
     m_SharedTrees.clear();
-    static_cast<void>(m_Preview.SetObject(nullptr, false));
+    m_Preview.SetObject(nullptr, false);
     if (m_pTree != nullptr) {
         m_pTree->Placement().CopyPlacementFrom(m_SavedPlacement);
-        static_cast<void>(m_pTree->SetFlags(C3dObject::kWorldBoxStale, true));
+        m_pTree->SetFlags(C3dObject::kWorldBoxStale, true);
     }
     ReleaseMaterialCopies_();
     m_pTree = nullptr;

@@ -79,15 +79,15 @@ public:
 
     // The tree, the controls, "ok" and "cancel", the preview and the heartbeat. 0, the tree's error,
     // 9 without the default material, 13 without the heartbeat, or the preview's error.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Only while visible: clicks of the lab's own elements, the picture library's answer, the
     // controls, the material lab's closing, then the window. 26 when taken.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // An open value popup is committed first.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
 
     // --- The document window's object editor ---
-    int32_t SetUp() override;
+    [[nodiscard]] int32_t SetUp() override;
     // Opens an editing run on a tree; false for another object or an unusable lab.
     bool Take(C3dObject& object, CTelmo3dDocument& document) override;
     // Shown over the work area at a modal level of its own.
@@ -152,12 +152,12 @@ public:
     void ApplyTreeShapePreset(CPresetFile& preset);
     // The list's meshes replaced by the one mesh of the block; false, the list as it was, when the
     // block makes no mesh (a face index outside its table among others).
-    static bool ReadLeafMeshBlock(CMeshBlock& block, CLeafShapeList& list);
+    [[nodiscard]] static bool ReadLeafMeshBlock(CMeshBlock& block, CLeafShapeList& list);
     // The material's bytes into material (none: nothing); false when they do not read.
-    static bool ReadMaterialBlock(CDataBlock& block, C3dMaterial* material);
+    [[nodiscard]] static bool ReadMaterialBlock(CDataBlock& block, C3dMaterial* material);
     // Four control points (missing ones zero) as the working set's branch curve, unless the curve
     // leaves the unit square; false then.
-    bool ReadBranchCurveBlock(CVectorListBlock& block);
+    [[nodiscard]] bool ReadBranchCurveBlock(CVectorListBlock& block);
     // A deep copy of source holding one reference; false for a null argument or a mesh that cannot
     // be made.
     static bool CopyLeafShapeList(const CLeafShapeList* source, CLeafShapeList** copy);
@@ -228,9 +228,9 @@ private:
     void MaterialChanged_();
     int32_t MemoryDot_(int32_t index, CUIMemoryDot& dot);
     int32_t DefaultDot_();
-    int32_t ChoosePicture_(bool trunk);
-    int32_t TakePicture_();
-    int32_t OpenComposer_(bool trunk);
+    [[nodiscard]] int32_t ChoosePicture_(bool trunk);
+    [[nodiscard]] int32_t TakePicture_();
+    [[nodiscard]] int32_t OpenComposer_(bool trunk);
     int32_t RunPreviewOptions_(const CUIMessage& message);
     void ShowSwatches_();
     // The choice of a combo for the kind of preset (CInstalledTreePresets::EKind), the installed one

@@ -166,7 +166,7 @@ int32_t CTreeLab::OnControl(CUIControl& control, int32_t code)
                 second = m_DoubleSliders[id - M::kBranchesPerSegment].SecondValue();
         }
         SaveUndoCopy();
-        static_cast<void>(CTreeLabMapping::ApplySliderValue(m_Working, id, value, second));
+        CTreeLabMapping::ApplySliderValue(m_Working, id, value, second);
         MarkChanged(1, 0);
         return kErrNone;
     }
@@ -244,12 +244,12 @@ void CTreeLab::BuildDefaultSet()
     if (kept != nullptr)
         kept->AddRef();
     set = C3dTreeParms();
-    static_cast<void>(set.SetLeafShapeList(kept));
+    set.SetLeafShapeList(kept);
     if (kept != nullptr)
-        static_cast<void>(kept->Release());
+        kept->Release();
     set.SetBranchAngles(0.92, 1.6);
-    static_cast<void>(set.SetBranchCurve(
-        C3dVector(0, 0.2, 0), C3dVector(0.65, 0.1, 0), C3dVector(0.65, 1.0, 0), C3dVector(0, 1.0, 0)));
+    set.SetBranchCurve(
+        C3dVector(0, 0.2, 0), C3dVector(0.65, 0.1, 0), C3dVector(0.65, 1.0, 0), C3dVector(0, 1.0, 0));
     set.SetBranchesPerSegment(1, 1);
     set.m_MinSegments = 10;
     set.m_MaxSegments = 10;
@@ -266,8 +266,8 @@ void CTreeLab::BuildDefaultSet()
     set.m_LeavesPerTwig = 1;
     CLeafShapeList* leaves = nullptr;
     if (BuildDefaultLeafShapeList(&leaves)) {
-        static_cast<void>(set.SetLeafShapeList(leaves));
-        static_cast<void>(leaves->Release());
+        set.SetLeafShapeList(leaves);
+        leaves->Release();
     }
 }
 
@@ -328,7 +328,7 @@ void CTreeLab::ResetKeepingPicture(C3dMaterial& material)
     CBaseTexture* texture = material.ChannelTexture(0, 0);
     const bool picture = texture != nullptr && texture->ClassTag() == CPictTexture::kClassTag;
     if (picture)
-        static_cast<void>(texture->AddReference());
+        texture->AddReference();
     material.SetDefaults();
     if (picture) {
         material.SetChannelTexture(texture, 0, 0);
@@ -444,7 +444,7 @@ int32_t CTreeLab::TakePicture_()
         CPictTexture* texture = nullptr;
         if (const int32_t r = CPictTexture::CreateForImage(texture, chosen); r != kErrNone)
             return r;
-        static_cast<void>(texture->AddReference());
+        texture->AddReference();
         if (C3dMaterial* material = PartMaterial_(trunk)) {
             material->ColorComponent(0).mode = kPictureChannelMode;
             material->SetChannelTexture(texture, 0, 0);

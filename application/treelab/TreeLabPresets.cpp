@@ -75,7 +75,7 @@ template<typename Take> void TakeBlocks(CPresetFile& preset, Take take)
 {
     CPresetBlock* block = nullptr;
     while (preset.GetFirstBlock(block)) {
-        static_cast<void>(preset.RemoveFirstBlock());
+        preset.RemoveFirstBlock();
         const std::unique_ptr<CPresetBlock> owned(block);
         take(*owned);
     }
@@ -150,7 +150,7 @@ void CTreeLab::ComboBack_(CUIComboBox& combo, int32_t key, const std::string& te
 {
     if (key != 0 && combo.SelectCommand(key))
         return;
-    static_cast<void>(combo.Clear());
+    combo.Clear();
     combo.SetOtherText(text.c_str());
 }
 
@@ -213,8 +213,8 @@ bool CTreeLab::ApplyLeafPreset(CPresetFile& preset)
     CLeafShapeList* list = nullptr;
     if (!CopyLeafShapeList(m_Working.LeafShapeList(), &list))
         return false;
-    static_cast<void>(m_Working.SetLeafShapeList(list));
-    static_cast<void>(list->Release());
+    m_Working.SetLeafShapeList(list);
+    list->Release();
     // 3, 4.
     char name[CPresetHeader::kDescriptionSize];
     TakePresetBlocks_(preset, list, m_LeafShapeCombo, name);
@@ -334,7 +334,7 @@ bool CTreeLab::CopyLeafShapeList(const CLeafShapeList* source, CLeafShapeList** 
             && list->AddShape(mesh, shape.m_SpareWord, shape.m_SpareValue);
         if (!copied) {
             delete made;
-            static_cast<void>(list->Release());
+            list->Release();
             return false;
         }
     }

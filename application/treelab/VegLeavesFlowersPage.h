@@ -14,7 +14,7 @@ public:
     ~CVegLeavesFlowersPage() override = default;
 
     // The page group's answer, 0 where it takes nothing (1).
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     int32_t InitPage() override;
 
     CSliderCtrl& Slider(int index) { return m_sliders[index]; }

@@ -22,7 +22,7 @@ public:
     ~CVegTexturePage() override = default;
 
     // The page group's answer, 0 where it takes nothing (1).
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     int32_t InitPage() override;
 
     CSliderCtrl& Slider(int index) { return m_sliders[index]; }

@@ -29,7 +29,7 @@ public:
     ~CVegTrunkBranchesPage() override = default;
 
     // The page group's answer.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     // Attaches the controls below the page element, in the order they see messages; 0.
     int32_t InitPage() override;
 

@@ -65,7 +65,7 @@ CVegetationLab::CVegetationLab(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
 CVegetationLab::~CVegetationLab()
 {
     if (CAppl* appl = CAppl::Appl())
-        static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+        appl->RemoveFromHCF(intptr_t(this));
 }
 
 int32_t CVegetationLab::SetupElements(CResourceEnv* resEnv)
@@ -99,7 +99,7 @@ int32_t CVegetationLab::SetupElements(CResourceEnv* resEnv)
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return kErrCreation;
-    static_cast<void>(appl->RemoveFromHCF(intptr_t(this)));
+    appl->RemoveFromHCF(intptr_t(this));
     return appl->SubscribeToHCF(intptr_t(this), &VegetationLabHeartbeat) ? kErrNone : kErrCreation;
 }
 
@@ -196,5 +196,5 @@ void CVegetationLab::Close_()
 {
     RememberTab();
     static_cast<void>(LeaveModality());
-    static_cast<void>(Hide());
+    Hide();
 }

@@ -27,11 +27,11 @@ public:
 
     // The tree, the tabs, the pages in their containers, the strip and the heartbeat; the first
     // failure (13 when the heartbeat cannot be subscribed).
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Hidden: 0. The strip's "ok" and "cancel", the tabs (26), then the shown page, then the canvas.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // An open value popup is committed first.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
 
     // The working copy taken from the shared parameters, the first page loaded from it, the
     // remembered tab selected.

@@ -23,8 +23,8 @@ public:
     // "url selected" opens the address (26; 9 when the list cannot be held); the command named
     // "billboard" from elsewhere centres it (on the first point when data word 0 is set) and enters
     // modality (26, or the centring's error).
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
 };
 
 // Full opacity while the pointer lies strictly inside the highlight, none otherwise.

@@ -54,13 +54,12 @@ bool CCoMenu::InsertItem(const CMenuItem& item, uint32_t nativeFlags, uint32_t p
     std::unique_ptr<CArgbSurface> bitmap;
     if (MakeItemBitmap(bitmap, m_currentColor, text) != kErrNone)
         return false;
-    static_cast<void>(
-        px::InsertMenu(NativeMenu(), kAtEnd, nativeFlags | px::kMfBitmap, position0 + 1, *bitmap));
+    px::InsertMenu(NativeMenu(), kAtEnd, nativeFlags | px::kMfBitmap, position0 + 1, *bitmap);
     if (m_menuFlags & kMenuScrollingOnly) {
         const bool separator = (item.m_flags & CMenuItem::kItemSeparator) != 0;
         const uint32_t swatch = m_currentColor.Get() & 0x00FFFFFFu;
-        static_cast<void>(ScrollingMenu().AddEntry(int32_t(position0 + 1), separator ? nullptr : text, false,
-            (item.m_flags & CMenuItem::kItemDisabled) != 0, nullptr, &swatch));
+        ScrollingMenu().AddEntry(int32_t(position0 + 1), separator ? nullptr : text, false,
+            (item.m_flags & CMenuItem::kItemDisabled) != 0, nullptr, &swatch);
     }
     return true;
 }

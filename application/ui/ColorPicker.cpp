@@ -140,8 +140,8 @@ void FillRightHalf(CImage* image, uint32_t colour)
     if (!image)
         return;
     const CiRect total = image->TotalArea();
-    static_cast<void>(image->SetActiveArea(CiRect(0, total.Width() / 2, total.Height(), total.Width())));
-    static_cast<void>(image->SetIVs(kOpaque | colour));
+    image->SetActiveArea(CiRect(0, total.Width() / 2, total.Height(), total.Width()));
+    image->SetIVs(kOpaque | colour);
 }
 
 void InvalidateElement(CElement* element)
@@ -318,7 +318,7 @@ int32_t CColorPicker::BindValueField_(int32_t i)
         = m_fields.CreateEdit(CTextEditCreation(DestWindow(), element->Location(), 32000, 0, 8, 1, 0), edit);
         r != kErrNone)
         return r;
-    static_cast<void>(element->SetUserData(CExObject::kUser3, intptr_t(edit)));
+    element->SetUserData(CExObject::kUser3, intptr_t(edit));
     edit->m_notify = ValueFieldKeyProc;
     edit->m_notifyDatum = element;
     edit->m_flags |= CTextEdit::kNumeric | CTextEdit::kWholeNumbers;
@@ -397,7 +397,7 @@ bool CColorPicker::Repaint(const CiRect* rect)
     if (!Visible())
         return true;
     const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_fields.Redraw(rect));
+    m_fields.Redraw(rect);
     return painted;
 }
 
@@ -406,8 +406,8 @@ void CColorPicker::FillBox_(uint32_t colour, bool whole)
     if (!m_boxImage)
         return;
     if (whole) {
-        static_cast<void>(m_boxImage->ResetActiveArea());
-        static_cast<void>(m_boxImage->SetIVs(kOpaque | colour));
+        m_boxImage->ResetActiveArea();
+        m_boxImage->SetIVs(kOpaque | colour);
     }
     FillRightHalf(m_boxImage, colour);
     InvalidateElement(m_box);
@@ -490,7 +490,7 @@ void CColorPicker::ValuesToColour(int32_t model, bool updateBox)
     m_green = std::clamp(Trunc255(double(c.y)), 0, 255);
     m_blue = std::clamp(Trunc255(double(c.z)), 0, 255);
     if (updateBox && m_boxImage) {
-        static_cast<void>(m_boxImage->SetIVs(kOpaque | Colour()));
+        m_boxImage->SetIVs(kOpaque | Colour());
         InvalidateElement(m_box);
     }
 }
@@ -514,8 +514,8 @@ void CColorPicker::DrawBars(uint32_t mask)
         if (!gradient.IsValid())
             continue;
         const auto ramp = [&gradient](const CImVector& from, const CImVector& to) {
-            static_cast<void>(gradient.ApplyColor(from, 0, false));
-            static_cast<void>(gradient.ApplyColor(to, 512, false));
+            gradient.ApplyColor(from, 0, false);
+            gradient.ApplyColor(to, 512, false);
         };
         const bool spectrum = i == 0 && (m_model == kHSV || m_model == kHLS);
         if (spectrum) {
@@ -526,10 +526,9 @@ void CColorPicker::DrawBars(uint32_t mask)
                 {341, 0, 0, 255}, {426, 255, 0, 255}, {512, 255, 0, 0}};
             for (size_t k = 0; k + 1 < std::size(kHues); ++k) {
                 gradient.SetRange(kHues[k].at, kHues[k + 1].at);
-                static_cast<void>(
-                    gradient.ApplyColor(Stop(kHues[k].r, kHues[k].g, kHues[k].b), kHues[k].at, false));
-                static_cast<void>(gradient.ApplyColor(
-                    Stop(kHues[k + 1].r, kHues[k + 1].g, kHues[k + 1].b), kHues[k + 1].at, false));
+                gradient.ApplyColor(Stop(kHues[k].r, kHues[k].g, kHues[k].b), kHues[k].at, false);
+                gradient.ApplyColor(
+                    Stop(kHues[k + 1].r, kHues[k + 1].g, kHues[k + 1].b), kHues[k + 1].at, false);
             }
             gradient.SetRange(0, 512);
         } else if (m_model == kHSV) {
@@ -557,8 +556,8 @@ void CColorPicker::DrawBars(uint32_t mask)
             else
                 ramp(Stop(r, g, 0), Stop(r, g, 255));
         }
-        static_cast<void>(m_bars[i]->ResetActiveArea());
-        static_cast<void>(gradient.ComputeImage(m_bars[i]));
+        m_bars[i]->ResetActiveArea();
+        gradient.ComputeImage(m_bars[i]);
     }
     DrawBarMarkers();
 }
@@ -571,7 +570,7 @@ void CColorPicker::DrawBarMarkers()
         if (!m_bars[i])
             continue;
         m_bars[i]->SetLogicalOrigin(C2iVector(-m_values[i], 0));
-        static_cast<void>(m_bars[i]->BlendIVs(m_marker));
+        m_bars[i]->BlendIVs(m_marker);
         m_bars[i]->SetLogicalOrigin(C2iVector(0, 0));
         InvalidateElement(m_barElements[i]);
     }
@@ -584,7 +583,7 @@ void CColorPicker::ShowValues(uint32_t mask)
         if (!(mask & (1u << i)) || !edit)
             continue;
         edit->SetInteger(m_values[i]);
-        static_cast<void>(edit->Redraw(true));
+        edit->Redraw(true);
     }
 }
 
@@ -624,7 +623,7 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
             if (value != message.m_data[0])
                 if (CTextEdit* edit = ValueField(i)) {
                     edit->SetInteger(value);
-                    static_cast<void>(edit->Redraw(false));
+                    edit->Redraw(false);
                 }
             m_values[i] = value;
             DrawBars(7);
@@ -641,8 +640,8 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
             Hide();
             if (CElement* swatch = m_swatch) {
                 if (CImage* image = SwatchImage(swatch)) {
-                    static_cast<void>(image->ResetActiveArea());
-                    static_cast<void>(image->SetIVs(kOpaque | Colour()));
+                    image->ResetActiveArea();
+                    image->SetIVs(kOpaque | Colour());
                     InvalidateElement(swatch);
                 }
                 CUIMessage chosen(CUIMessage::kDragEnd, swatch, 0);
@@ -658,10 +657,9 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
         if (std::strcmp(message.m_name, "color box") == 0) {
             if (m_boxImage) {
                 const CiRect total = m_boxImage->TotalArea();
-                static_cast<void>(m_boxImage->SetActiveArea(CiRect(0, 0, total.Height(), total.Width() / 2)));
-                static_cast<void>(m_boxImage->SetIVs(kOpaque | m_startColour));
-                static_cast<void>(
-                    m_boxImage->SetActiveArea(CiRect(0, total.Width() / 2, total.Height(), total.Width())));
+                m_boxImage->SetActiveArea(CiRect(0, 0, total.Height(), total.Width() / 2));
+                m_boxImage->SetIVs(kOpaque | m_startColour);
+                m_boxImage->SetActiveArea(CiRect(0, total.Width() / 2, total.Height(), total.Width()));
             }
             const auto colour = uint32_t(message.m_data[0]);
             m_red = int32_t(colour >> 16 & 0xFF);
@@ -674,7 +672,7 @@ int32_t CColorPicker::HandleUIMessage(const CUIMessage& message)
             m_values[i] = int32_t(message.m_data[0]);
             if (CTextEdit* edit = ValueField(i)) {
                 edit->SetInteger(m_values[i]);
-                static_cast<void>(edit->Redraw(true));
+                edit->Redraw(true);
             }
             DrawBars(7);
             ValuesToColour(m_model, true);
@@ -785,8 +783,7 @@ int32_t ValueFieldClickProc(CElement* self, CElement*& hit, const C2iVector& poi
         edit->Activate(true);
     }
     const CiRect where = self->Location();
-    static_cast<void>(
-        edit->HandleClick(C2iVector(where.left + point.x, where.top + point.y), data.ShiftWasDown()));
+    edit->HandleClick(C2iVector(where.left + point.x, where.top + point.y), data.ShiftWasDown());
     return kErrNone;
 }
 
@@ -822,10 +819,10 @@ int32_t ValueFieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data)
         return kErrNone;
     }
     if (data.IsKeyMsg() && (key == kUpKey || key == kDownKey)) {
-        static_cast<void>(edit->StepValue(key == kUpKey, ShiftDown() ? 10.0f : OptionDown() ? 0.1f : 1.0f));
+        edit->StepValue(key == kUpKey, ShiftDown() ? 10.0f : OptionDown() ? 0.1f : 1.0f);
     } else if (!edit->RefusesChar(key)) {
         hit = self;
-        static_cast<void>(edit->ClampToRange(key));
+        edit->ClampToRange(key);
     }
     CUIMessage message(CUIMessage::kCommand, self, CUIMessage::kBroadcast);
     message.m_class = "text edit";

@@ -31,8 +31,8 @@ public:
     static CImCanvas* ReferenceCanvas();
 
     bool Repaint(const CiRect* rect) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
 
     // Loads the colour (0x00RRGGBB) of the swatch pressed at the point.
     void Open(uint32_t colour, CElement* swatch, const C2iVector& point);
@@ -53,8 +53,8 @@ public:
     CElement* Swatch() const { return m_swatch; }
 
 private:
-    int32_t MakeWhiteImage_(CImElement* element, CImage*& image);
-    int32_t MakeMarker_();
+    [[nodiscard]] int32_t MakeWhiteImage_(CImElement* element, CImage*& image);
+    [[nodiscard]] int32_t MakeMarker_();
     int32_t BindValueField_(int32_t i);
     void FillBox_(uint32_t colour, bool whole);
 
@@ -83,7 +83,7 @@ int32_t ColourPickProc(CElement* self, CElement*& hit, const C2iVector& point, C
 // The same without painting the swatch; its kind 4 carries the press point.
 int32_t ColourPickNoPaintProc(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);
 // Opens the picker (with Control the colour dialog) for the swatch; 26, or 0 while it is open.
-int32_t OpenColourPicker(CElement* swatch, const C2iVector& point);
+[[nodiscard]] int32_t OpenColourPicker(CElement* swatch, const C2iVector& point);
 // The desktop picture's pixel at the desktop point as 0x00RRGGBB; 0 when it cannot be read.
 uint32_t ReadScreenPixel(const C2iVector& point);
 // Kind 3 with the pointer's x in the bar, 0 to 255, whenever it changes while the button is held.

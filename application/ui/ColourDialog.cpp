@@ -208,7 +208,7 @@ void CColourDialog::Build_()
         if (CCoElement* swatch = Fill(*root, BasicRect(i), 0xFF000000u | kBasic[i], 20)) {
             static_cast<void>(swatch->SetWanted(CElement::kWantsButton, 1));
             swatch->SetButton(&CColourDialog::SwatchButton_);
-            static_cast<void>(swatch->SetUserData(CExObject::kUser1, i));
+            swatch->SetUserData(CExObject::kUser1, i);
         }
     for (int32_t i = 0; i < kCustomCount; ++i) {
         CCoElement* swatch = Fill(*root, CustomRect(i), 0xFF000000u | gCustom[i], 20);
@@ -216,7 +216,7 @@ void CColourDialog::Build_()
         if (swatch) {
             static_cast<void>(swatch->SetWanted(CElement::kWantsButton, 1));
             swatch->SetButton(&CColourDialog::SwatchButton_);
-            static_cast<void>(swatch->SetUserData(CExObject::kUser1, kBasicCount + i));
+            swatch->SetUserData(CExObject::kUser1, kBasicCount + i);
         }
     }
     m_preview = Fill(*root, CiRect(30, 228, 74, 288), 0xFF000000u | m_colour, 20);
@@ -232,7 +232,7 @@ void CColourDialog::Build_()
                    CTextEditCreation(DestWindow(), place->Location(), 32000, 0, 8, 2, 0), edit)
                 != kErrNone)
             continue;
-        static_cast<void>(place->SetUserData(CExObject::kUser3, intptr_t(edit)));
+        place->SetUserData(CExObject::kUser3, intptr_t(edit));
         edit->m_flags |= CTextEdit::kNumeric | CTextEdit::kWholeNumbers;
         edit->SetMaxLength(3);
         edit->m_notify = &CColourDialog::FieldKey_;
@@ -263,7 +263,7 @@ void CColourDialog::Build_()
 bool CColourDialog::Repaint(const CiRect* rect)
 {
     const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_fields.Redraw(rect));
+    m_fields.Redraw(rect);
     return painted;
 }
 
@@ -277,7 +277,7 @@ void CColourDialog::SetColour_(uint32_t colour, bool rewriteFields)
     for (int32_t i = 0; i < 3; ++i)
         if (CTextEdit* edit = Field(i)) {
             edit->SetInteger(int32_t(m_colour >> (16 - 8 * i) & 0xFF));
-            static_cast<void>(edit->Redraw(edit->HasFocus()));
+            edit->Redraw(edit->HasFocus());
         }
 }
 
@@ -367,7 +367,7 @@ int32_t CColourDialog::FieldKey_(CElement*, CElement*&, CPlatformData&)
         const int32_t channel = std::clamp(int32_t(std::trunc(value)), 0, 255);
         if (edit && double(channel) != value) {
             edit->SetInteger(channel);
-            static_cast<void>(edit->Redraw(false));
+            edit->Redraw(false);
         }
         colour |= uint32_t(channel) << (16 - 8 * i);
     }

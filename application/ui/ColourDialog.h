@@ -38,7 +38,7 @@ public:
     void PickCustom(int32_t i);
     void Press(EButton button);
 
-    int32_t SetupElements(CResourceEnv*) override { return 0; }
+    [[nodiscard]] int32_t SetupElements(CResourceEnv*) override { return 0; }
     bool Repaint(const CiRect* rect) override;
 
 private:

@@ -13,10 +13,10 @@ bool CoverDesktop(CUIHostCanvas& window)
     const bool resize = here.Width() != desktop.Width() || here.Height() != desktop.Height();
     const bool move = here.left != desktop.left || here.top != desktop.top;
     if (resize)
-        static_cast<void>(window.Resize(C2iVector(desktop.Width(), desktop.Height()), false));
+        window.Resize(C2iVector(desktop.Width(), desktop.Height()), false);
     if (move)
-        static_cast<void>(window.MoveTo(C2iVector(desktop.left, desktop.top)));
+        window.MoveTo(C2iVector(desktop.left, desktop.top));
     if (resize || move)
-        static_cast<void>(window.Invalidate(nullptr));
+        window.Invalidate(nullptr);
     return resize || move;
 }

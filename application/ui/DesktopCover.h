@@ -5,4 +5,4 @@ class CUIHostCanvas;
 
 // The window resized to the desktop and moved to its corner where it does not cover it, and then
 // drawn anew; true when it had to change.
-bool CoverDesktop(CUIHostCanvas& window);
+[[nodiscard]] bool CoverDesktop(CUIHostCanvas& window);

@@ -459,11 +459,11 @@ void CDrawnForm::Key_(uint32_t message, uint32_t wParam, int32_t lParam)
     const int32_t held = px::DispatchedKeyModifiers();
     const bool control = held >= 0 ? (held & px::kModControl) != 0 : px::HeadlessKeyDown(px::kKeyControl);
     if (field == nullptr && message == px::kWmKeyDown && wParam == kVkC && control) {
-        static_cast<void>(px::ClipboardPutText(Texts().c_str()));
+        px::ClipboardPutText(Texts().c_str());
         return;
     }
     if (field != nullptr)
-        field->Send(message, wParam, lParam);
+        static_cast<void>(field->Send(message, wParam, lParam));
 }
 
 std::string CDrawnForm::Texts() const

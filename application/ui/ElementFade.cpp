@@ -86,7 +86,7 @@ void CElementFade::Capture_(CImage* into)
     // The picture's logical coordinates are the root's local ones.
     into->SetLogicalOrigin(m_root->ParentToLocal(m_area.TopLeft()));
     into->ResetActiveArea();
-    static_cast<void>(into->CopyIVs(m_blitImage));
+    into->CopyIVs(m_blitImage);
     into->ResetLogicalOrigin();
 }
 
@@ -121,7 +121,7 @@ void CElementFade::BlitRecords_(const CImTrans& transition)
         CiRect dest = record.m_destRect;
         dest.Offset(m_area.TopLeft());
         source->SetActiveArea(record.m_sourceRect);
-        static_cast<void>(source->Blit(m_dest, record.m_sourceRect, dest));
+        source->Blit(m_dest, record.m_sourceRect, dest);
     }
     px::Present(px::WindowOfSurface(m_dest));
 }
@@ -131,7 +131,7 @@ int32_t CElementFade::Run(float seconds)
     if (!m_blitImage || !m_ready)
         return kErrNone;
     m_work->ResetActiveArea();
-    static_cast<void>(m_work->CopyIVs(m_before));
+    m_work->CopyIVs(m_before);
     {
         CFastFadeTransition transition(m_work, m_before, m_after);
         const double limit = double(seconds) * 1e6;
@@ -159,12 +159,12 @@ int32_t CElementFade::Run(float seconds)
         }
     }
     m_work->ResetActiveArea();
-    static_cast<void>(m_work->CopyIVs(m_after));
+    m_work->CopyIVs(m_after);
     if (m_dest && !(CAppl::Appl() && CAppl::Appl()->Modality() != 0)) {
         const CiRect whole = m_work->TotalArea();
         CiRect dest = whole;
         dest.Offset(m_area.TopLeft());
-        static_cast<void>(m_work->Blit(m_dest, whole, dest));
+        m_work->Blit(m_dest, whole, dest);
         px::Present(px::WindowOfSurface(m_dest));
     }
     return kErrNone;

@@ -28,13 +28,13 @@ public:
     void SetDest(CArgbSurface* dest) { m_dest = dest; }
     // With a composed picture: the area (window coordinates) and new before, after and work images of
     // its size; 9 when they cannot all be made (none kept). 0 otherwise.
-    int32_t SetArea(const CiRect& area);
+    [[nodiscard]] int32_t SetArea(const CiRect& area);
     // The composed picture at the area into the before or after image; 0.
     int32_t CaptureBefore();
     int32_t CaptureAfter();
     // Cross-fades from the before to the after picture over the seconds on the application's clock,
     // then shows the after picture whole; 0.
-    int32_t Run(float seconds);
+    [[nodiscard]] int32_t Run(float seconds);
 
     bool HasPicture() const { return m_blitImage != nullptr; }
     bool IsReady() const { return m_ready != 0; }

@@ -65,7 +65,7 @@ void LeaveBusy()
 void ShowCursorResource(const void* cursor)
 {
     if (cursor)
-        static_cast<void>(px::SetColourCursor(static_cast<const px::ColourCursor*>(cursor)));
+        px::SetColourCursor(static_cast<const px::ColourCursor*>(cursor));
 }
 
 void ShowAgain(uint8_t show)

@@ -28,7 +28,7 @@ class CTxElement;
 CElement* FindChildElement(CElement* parent, const char* name);
 // Sets the named descendant's procedures; 6 when there is no element of that name.
 int32_t BindChildElement(CElement* parent, const char* name, const SElementProcs& procs = {});
-int32_t FindAndBindChildElement(
+[[nodiscard]] int32_t FindAndBindChildElement(
     CElement* parent, const char* name, CElement*& element, const SElementProcs& procs = {});
 // A cover over the element: a hidden, inactive child of that name and the element's size, drawn
 // last with the render procedure (which shows it while it is inactive). Without an element there is
@@ -36,16 +36,16 @@ int32_t FindAndBindChildElement(
 [[nodiscard]] int32_t AddCoverElement(CElement* element, const char* name, CElement::FRender render);
 // A veiling cover's render procedure: while the cover is inactive, each channel c of what lies under
 // it in its element's layer becomes c / 2 + 127.
-int32_t VeilCoverRender(CElement* cover, uint32_t layer, CImage* image);
+[[nodiscard]] int32_t VeilCoverRender(CElement* cover, uint32_t layer, CImage* image);
 // Veiled: the element inactive and its cover of that name shown; otherwise active, the cover hidden.
 void VeilElement(CElement* element, const char* cover, bool veiled);
 
 // ---- Images and texts ----
 // A new image of the application's spool, or null when it cannot be made.
 CImage* NewImage(uint32_t width, uint32_t height);
-int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate);
+[[nodiscard]] int32_t SetElementImage(CImElement* element, CImage* image, uint8_t invalidate);
 // Shows the entry of index of the element's image list.
-int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invalidate);
+[[nodiscard]] int32_t SetElementImageIndex(CImElement* element, uint32_t index, uint8_t invalidate);
 // Entry index of the element's image list shown and redrawn, unless it shows already or the list
 // has no such entry (roll-over looks change only when they differ).
 void ShowImageEntry(CImElement* element, uint32_t index);
@@ -53,7 +53,7 @@ void ShowImageEntry(CImElement* element, uint32_t index);
 // keep drag zones in its alpha byte); false without the picture or outside it.
 bool ImageEntryPixel(CImElement* element, uint32_t index, const C2iVector& point, uint32_t& argb);
 // Codes 0 centre, 1 the far side, others the near side; both negative change nothing. Answers 0.
-int32_t ScrollTextElementTo(CTxElement* element, int32_t horizontal, int32_t vertical);
+[[nodiscard]] int32_t ScrollTextElementTo(CTxElement* element, int32_t horizontal, int32_t vertical);
 // The text's logical origin by its measured extent: horizontally kPlaceCentred, kPlaceLeft (5 pixels
 // in) or kPlaceRight (12 pixels from the right edge); vertically kPlaceCentred, kPlaceTop or
 // kPlaceBottom; another mode leaves that axis at 0. With redraw the element is invalidated.
@@ -64,11 +64,15 @@ constexpr int32_t kPlaceTop = 4;
 constexpr int32_t kPlaceBottom = 5;
 constexpr float kPlaceLeftInset = 5;
 constexpr float kPlaceRightInset = 12;
-int32_t PlaceElementText(CTxElement* element, int32_t horizontal, int32_t vertical, bool redraw);
+[[nodiscard]] int32_t PlaceElementText(
+    CTxElement* element, int32_t horizontal, int32_t vertical, bool redraw);
 // Aligned horizontally when alignment is 0 or more; the invalidation's result or 0.
-int32_t SetElementText(CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment);
-int32_t SetElementLocalText(CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment);
-int32_t SetElementTextIndex(CTxElement* element, uint32_t index, uint8_t invalidate, int32_t alignment);
+[[nodiscard]] int32_t SetElementText(
+    CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment);
+[[nodiscard]] int32_t SetElementLocalText(
+    CTxElement* element, const char* text, uint8_t invalidate, int32_t alignment);
+[[nodiscard]] int32_t SetElementTextIndex(
+    CTxElement* element, uint32_t index, uint8_t invalidate, int32_t alignment);
 int32_t ElementUserData3(const CElement* element);
 
 // ---- Double clicks and the pointer ----
@@ -97,7 +101,7 @@ bool IsOwnWindowAt(const CCanvas& canvas, const C2iVector& point);
 // surface gives its own pixels (0 outside it).
 bool CopyDCToImage(CArgbSurface* dc, CImage* image, const C2iVector& point);
 // The desktop's pixels at the desktop point, in the image's size.
-bool CaptureScreenToImage(CImage* image, const C2iVector& point);
+[[nodiscard]] bool CaptureScreenToImage(CImage* image, const C2iVector& point);
 // Draws the image's active area onto the desktop with its top-left at the point: into the program's
 // windows under it (px::DrawOnDesktop).
 bool BlitImageToScreen(CImage* image, const C2iVector& point);

@@ -138,8 +138,8 @@ int32_t CIOProgress::StatusBarRenderProc(CElement* self, uint32_t, CImage* image
     CiRect part = active;
     part.right = std::min(active.right, active.left + int32_t(double(active.Width()) * fraction));
     if (part.Width() > 0 && slider->SetActiveArea(part)) {
-        static_cast<void>(image->CopyIVsRGB(slider));
-        static_cast<void>(slider->SetActiveArea(active));
+        image->CopyIVsRGB(slider);
+        slider->SetActiveArea(active);
     }
     return kErrNone;
 }

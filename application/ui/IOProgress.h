@@ -24,7 +24,7 @@ public:
     ~CIOProgress() override;
 
     // The tree and its four elements; the set-up's error, or 6 when an element is missing.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
     // Null leaves the line as it is.
     void SetDescription(const char* text);
     void SetStatus(const char* text);
@@ -35,10 +35,10 @@ public:
 
     // A kind-1 "ioprogress" from outside the dialog's own group makes it the modal window (26);
     // other messages go to the base. 0 while hidden.
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // Only the cancel button: held, it shows; released, the dialog hides and 26 is answered. Any
     // other press answers 0.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
 
     // On every layer of the bar: the slider picture's left part, user datum 0 percent of its width,
     // copied into the colour channels (the render image keeps its alpha).

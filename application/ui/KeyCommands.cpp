@@ -40,8 +40,8 @@ int32_t CKeyCommands::Load(CResourceEnv& env, const char* listName)
         if (comma == nullptr)
             continue;
         long n[7] = {};
-        static_cast<void>(std::sscanf(
-            comma + 1, "%ld,%ld,%ld,%ld,%ld,%ld,%ld", &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6]));
+        std::sscanf(
+            comma + 1, "%ld,%ld,%ld,%ld,%ld,%ld,%ld", &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &n[6]);
         SKeyValues entry;
         entry.m_firstKey = int32_t(uint32_t(n[0]));
         entry.m_secondKey = int32_t(uint32_t(n[1]));
@@ -51,7 +51,7 @@ int32_t CKeyCommands::Load(CResourceEnv& env, const char* listName)
         entry.m_control = uint8_t(n[5]);
         entry.m_command = uint8_t(n[6]);
         if (!m_table.Append(&entry)) {
-            static_cast<void>(m_table.RemoveAt(0, m_table.Count()));
+            m_table.RemoveAt(0, m_table.Count());
             return kErrMemory;
         }
     }

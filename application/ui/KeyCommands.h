@@ -33,7 +33,7 @@ public:
     // numbers (first, second and third key, Shift, Option, Control, Command; missing ones are 0). A
     // text without a comma gives no entry. 0; the list's error; 9 when the table cannot grow; 1 when
     // the old entries cannot be removed. A failure leaves the table empty.
-    int32_t Load(CResourceEnv& env, const char* listName);
+    [[nodiscard]] int32_t Load(CResourceEnv& env, const char* listName);
 
     uint32_t Count() const { return m_table.Count(); }
     // The modifiers of the event, or of the keyboard now without one.

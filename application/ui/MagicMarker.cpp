@@ -192,7 +192,7 @@ void CMagicMarker::ShowPen_() const
     // The handle is a built-in cursor resource (CWindowsEnv::GetCursorResource).
     if (!m_cursor)
         return;
-    static_cast<void>(px::SetColourCursor(static_cast<const px::ColourCursor*>(m_cursor)));
+    px::SetColourCursor(static_cast<const px::ColourCursor*>(m_cursor));
     px::ShowCursor(true);
 }
 

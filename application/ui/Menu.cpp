@@ -216,7 +216,7 @@ int32_t CMenu::LoadMenuFromRes(CMenu*& menu, const CMenuCreation& creation, CMen
         if (!made->Hold())
             result = TableError(*made);
         else {
-            static_cast<void>(made->Release());
+            made->Release();
             made->SetPurgeDisabled(true);
             if (!made->Unsubscribe() || !made->MoveToSystem(app, true))
                 result = TableError(*made);
@@ -225,7 +225,7 @@ int32_t CMenu::LoadMenuFromRes(CMenu*& menu, const CMenuCreation& creation, CMen
                 if (!made->Subscribe(copy) || !made->Hold())
                     result = TableError(*made);
                 else
-                    static_cast<void>(made->Release(true));
+                    made->Release(true);
             }
             made->SetPurgeDisabled(false);
         }
@@ -264,8 +264,7 @@ int32_t CMenu::AttachToMenuBar(intptr_t window)
         CIntlSupport::CharMacToWin(text, m_title);
         const px::Menu bar = px::GetMenu(window);
         if (bar != px::kNoMenu)
-            static_cast<void>(
-                px::InsertMenu(bar, kAtEnd, px::kMfByPosition | px::kMfPopup, uintptr_t(m_hMenu), text));
+            px::InsertMenu(bar, kAtEnd, px::kMfByPosition | px::kMfPopup, uintptr_t(m_hMenu), text);
     }
     m_attached = true;
     return kErrNone;
@@ -315,8 +314,7 @@ void CMenu::DisplayText(const CMenuItem& item, char* out, size_t size)
 int32_t CMenu::AddItemToMenu(const CMenuItem& item, uint32_t position0)
 {
     if ((item.m_flags & CMenuItem::kItemSeparator) && !ScrollingOnly_()) {
-        static_cast<void>(
-            px::InsertMenu(m_hMenu, kAtEnd, px::kMfSeparator | px::kMfByPosition, position0 + 1, ""));
+        px::InsertMenu(m_hMenu, kAtEnd, px::kMfSeparator | px::kMfByPosition, position0 + 1, "");
         return kErrNone;
     }
     uint32_t flags = px::kMfByPosition;
@@ -325,17 +323,17 @@ int32_t CMenu::AddItemToMenu(const CMenuItem& item, uint32_t position0)
     char text[128];
     DisplayText(item, text, sizeof text);
     CIntlSupport::CharMacToWin(text, text);
-    static_cast<void>(InsertItem(item, flags, position0, text));
+    InsertItem(item, flags, position0, text);
     return kErrNone;
 }
 
 bool CMenu::InsertItem(const CMenuItem& item, uint32_t nativeFlags, uint32_t position0, const char* text)
 {
-    static_cast<void>(px::InsertMenu(m_hMenu, kAtEnd, nativeFlags, position0 + 1, text));
+    px::InsertMenu(m_hMenu, kAtEnd, nativeFlags, position0 + 1, text);
     if (ScrollingOnly_()) {
         const bool separator = (item.m_flags & CMenuItem::kItemSeparator) != 0;
-        static_cast<void>(m_scrollingMenu.AddEntry(int32_t(position0 + 1), separator ? nullptr : text, false,
-            (item.m_flags & CMenuItem::kItemDisabled) != 0, nullptr, nullptr));
+        m_scrollingMenu.AddEntry(int32_t(position0 + 1), separator ? nullptr : text, false,
+            (item.m_flags & CMenuItem::kItemDisabled) != 0, nullptr, nullptr);
     }
     return true;
 }
@@ -361,7 +359,7 @@ bool CMenu::TrackAt(
         return true;
     }
     uint32_t code = 0;
-    static_cast<void>(CheckItem(key, true, EMarks::kNative, &code));
+    CheckItem(key, true, EMarks::kNative, &code);
     command = code;
     return true;
 }
@@ -385,10 +383,9 @@ bool CMenu::CheckItem(int32_t position1, bool check, EMarks marks, uint32_t* com
         } else if (!check || multi) {
             continue;
         }
-        static_cast<void>(
-            px::CheckMenuItem(m_hMenu, uint32_t(position), mark ? px::kMfChecked : px::kMfUnchecked));
+        px::CheckMenuItem(m_hMenu, uint32_t(position), mark ? px::kMfChecked : px::kMfUnchecked);
         if (marks == EMarks::kNativeAndScrolling)
-            static_cast<void>(m_scrollingMenu.AccessChecked(1, position, mark));
+            m_scrollingMenu.AccessChecked(1, position, mark);
     }
     return true;
 }
@@ -421,10 +418,9 @@ bool CMenu::EnableItem(uint32_t command, bool enable)
         item.m_flags ^= CMenuItem::kItemDisabled;
         uint8_t greyed = enable ? 0 : 1;
         if (ScrollingOnly_())
-            static_cast<void>(m_scrollingMenu.AccessDisabled(1, int32_t(i) + 1, greyed));
+            m_scrollingMenu.AccessDisabled(1, int32_t(i) + 1, greyed);
         else
-            static_cast<void>(
-                px::EnableMenuItem(m_hMenu, i, px::kMfByPosition | (enable ? 0u : uint32_t(px::kMfGrayed))));
+            px::EnableMenuItem(m_hMenu, i, px::kMfByPosition | (enable ? 0u : uint32_t(px::kMfGrayed)));
     }
     return false;
 }
@@ -441,8 +437,7 @@ bool CMenu::EnableAllItems(bool enable)
             item.m_flags &= uint16_t(~CMenuItem::kItemDisabled);
         else
             item.m_flags |= CMenuItem::kItemDisabled;
-        static_cast<void>(
-            px::EnableMenuItem(m_hMenu, i, px::kMfByPosition | (enable ? 0u : uint32_t(px::kMfGrayed))));
+        px::EnableMenuItem(m_hMenu, i, px::kMfByPosition | (enable ? 0u : uint32_t(px::kMfGrayed)));
     }
     return false;
 }
@@ -459,7 +454,7 @@ bool CMenu::SetItemText(uint32_t command, const char* text)
             continue;
         item.SetText(text);
         item.m_flags &= uint16_t(~CMenuItem::kItemDisabled);
-        static_cast<void>(px::ModifyMenu(m_hMenu, i, px::kMfByPosition, i + 1, item.Text()));
+        px::ModifyMenu(m_hMenu, i, px::kMfByPosition, i + 1, item.Text());
     }
     return false;
 }
@@ -533,7 +528,7 @@ bool CMenu::AppendItem(const CMenuItem& item)
 
 bool CMenu::RemoveItems(uint32_t position0, uint32_t n)
 {
-    static_cast<void>(px::RemoveMenu(m_hMenu, position0, px::kMfByPosition));
+    px::RemoveMenu(m_hMenu, position0, px::kMfByPosition);
     const CHolder hold(this);
     if (!hold.IsHeld())
         return false;
@@ -543,9 +538,9 @@ bool CMenu::RemoveItems(uint32_t position0, uint32_t n)
 bool CMenu::RemoveAllItems()
 {
     for (int32_t i = px::GetMenuItemCount(m_hMenu) - 1; i >= 0; --i)
-        static_cast<void>(px::RemoveMenu(m_hMenu, uint32_t(i), px::kMfByPosition));
+        px::RemoveMenu(m_hMenu, uint32_t(i), px::kMfByPosition);
     if (m_scrollingMenu.IsReady())
         m_scrollingMenu.ClearEntries();
-    static_cast<void>(DeleteAll());
+    DeleteAll();
     return true;
 }

@@ -42,7 +42,7 @@ public:
 
     // A new native pop-up with every item.
     [[nodiscard]] int32_t Build();
-    int32_t AttachToMenuBar(intptr_t window);
+    [[nodiscard]] int32_t AttachToMenuBar(intptr_t window);
     [[nodiscard]] int32_t AddItemToMenu(const CMenuItem& item, uint32_t position0);
     // Puts one display text into the views.
     virtual bool InsertItem(

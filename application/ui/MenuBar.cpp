@@ -70,7 +70,7 @@ bool CMenuBar::EnableItem(uint32_t command, bool enable)
 {
     // Every menu is reached whatever it answers.
     Walk_([&](CMenu& menu) {
-        static_cast<void>(menu.EnableItem(command, enable));
+        menu.EnableItem(command, enable);
         return false;
     });
     return false;
@@ -79,7 +79,7 @@ bool CMenuBar::EnableItem(uint32_t command, bool enable)
 bool CMenuBar::EnableAllItems(bool enable)
 {
     Walk_([&](CMenu& menu) {
-        static_cast<void>(menu.EnableAllItems(enable));
+        menu.EnableAllItems(enable);
         return false;
     });
     return false;

@@ -67,5 +67,5 @@ void CMessageForm::Show(const std::string& caption, const std::string& text)
     const int32_t left = (width - kButtonWidth) / 2;
     form.Add(CDrawnForm::kCancelId, CDrawnForm::kDefaultButton,
         tagRECT {left, buttonTop, left + kButtonWidth, buttonTop + kButtonHeight}, "OK");
-    static_cast<void>(form.Run([](CDrawnForm& shown, int32_t) { shown.End(); }));
+    form.Run([](CDrawnForm& shown, int32_t) { shown.End(); });
 }

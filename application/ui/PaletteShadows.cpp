@@ -95,5 +95,5 @@ void BlendPaletteShadow(CImage* strip, CImage* mask, int32_t x, int32_t y, int32
         source = scaled.get();
     }
     const CImStSaver keepOrigin(source, C2iVector(x, y), true);
-    static_cast<void>(strip->BlendIVs(source));
+    strip->BlendIVs(source);
 }

@@ -10,7 +10,7 @@ class CImage;
 // Loads "left shadow", "top shadow", "corner shadow", "right shadow" and "bottom shadow" in that
 // order and turns each into its mask; the first failure ends it with its error (9 when a picture
 // cannot be held), the pictures loaded before staying.
-int32_t CreatePaletteShadows();
+[[nodiscard]] int32_t CreatePaletteShadows();
 // Deletes the pictures; 0.
 int32_t DeletePaletteShadows();
 

@@ -258,7 +258,7 @@ CScrollingMenu* CScrollingMenu::Track(intptr_t owner, int32_t x, int32_t y, int3
     px::ClientToScreen(owner, m_opening);
 
     if (hiddenOwner_ == px::kNoWindow) {
-        static_cast<void>(px::RegisterWindowClass(kOwnerClass, &DefProc));
+        px::RegisterWindowClass(kOwnerClass, &DefProc);
         hiddenOwner_ = px::CreateWin(kOwnerClass, "", 0, 0, 0, 0, false, false, px::kNoWindow);
         if (hiddenOwner_ == px::kNoWindow)
             return nullptr;
@@ -354,7 +354,7 @@ int32_t CScrollingMenu::Slot_() const
 
 bool CScrollingMenu::RunWindow_()
 {
-    static_cast<void>(px::RegisterWindowClass(kMenuClass, &WindowProc_));
+    px::RegisterWindowClass(kMenuClass, &WindowProc_);
     m_window = px::CreateWin(kMenuClass, "", m_opening.x, m_opening.y, 1, 1, false, true, hiddenOwner_);
     if (m_window == px::kNoWindow)
         return false;

@@ -125,7 +125,7 @@ private:
     void Present_();
     // Visible row under a client point: 0 for none; clamp counts above and below as the first or
     // last row, outside as row 1 when asked.
-    int32_t RowAt_(tagPOINT client, bool clamp, bool outsideIsFirst) const;
+    [[nodiscard]] int32_t RowAt_(tagPOINT client, bool clamp, bool outsideIsFirst) const;
     bool IsUpRow_(int32_t row) const { return row == 1 && m_firstVisible > 0; }
     bool IsDownRow_(int32_t row) const
     {

@@ -85,8 +85,8 @@ bool CSplashscreen::Show(bool)
     CiRect area(px::WorkArea());
     if (CAppl* appl = CAppl::Appl(); appl && !appl->MenuBarHidden())
         area.top += int32_t(appl->MenuBarHeight());
-    static_cast<void>(MoveTo(area.TopLeft()));
-    static_cast<void>(Resize(C2iVector(area.Width(), area.Height()), false));
+    MoveTo(area.TopLeft());
+    Resize(C2iVector(area.Width(), area.Height()), false);
     return CHoCanvas::Show(true);
 }
 

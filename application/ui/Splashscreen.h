@@ -37,14 +37,14 @@ public:
     // Repaints at once while visible.
     void UpdateNow();
     // Runs the fade sequence from its first step to its end; 0.
-    int32_t Fade();
+    [[nodiscard]] int32_t Fade();
     // The next step of the sequence: 0 while steps remain, 25 after the last, 15 without the start-up
     // picture.
     [[nodiscard]] int32_t FadeStep();
     // Hides everything but the about picture's frame, once; 0.
-    int32_t PrepareAbout();
+    [[nodiscard]] int32_t PrepareAbout();
     // Shows the about picture until it is interrupted; the key or click that ends it is dropped. 0.
-    int32_t ShowAbout();
+    [[nodiscard]] int32_t ShowAbout();
 
     // The screen pixels behind the element, copied once (user datum 0 marks it done).
     static int32_t ScreenBackdropRenderProc(CElement* self, uint32_t layer, CImage* image);
@@ -61,7 +61,7 @@ public:
 protected:
     // One element fade on the element's location: in shows the element, else hides it. Its result
     // is not looked at.
-    virtual int32_t FadeElement(CElement* element, float seconds, bool in);
+    [[nodiscard]] virtual int32_t FadeElement(CElement* element, float seconds, bool in);
 
 private:
     // Sleeps on input until the about picture's end condition holds.

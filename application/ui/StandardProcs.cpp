@@ -278,6 +278,6 @@ void SetupPillButton(CCoElement* pill, const CImVector* glow, const CImVector* f
     if (fill)
         static_cast<void>(pill->SetFillColor(*fill, 0));
     static_cast<void>(pill->SetScaling(C2Vector(radius, pill->Scaling().y), 0));
-    static_cast<void>(pill->SetUserData(CExObject::kUser0, insideTop));
-    static_cast<void>(pill->SetUserData(CExObject::kUser1, rim));
+    pill->SetUserData(CExObject::kUser0, insideTop);
+    pill->SetUserData(CExObject::kUser1, rim);
 }

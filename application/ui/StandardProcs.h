@@ -38,7 +38,7 @@ int32_t PressImageButton(CElement* self, CElement*& hit);
 // The pill of a coloured element: corner radius its horizontal scaling, user datum 0 the row above
 // which the inside takes the glow colour, user datum 1 the rim width. On the shadow layer a soft
 // shadow outside the part the pill covers, on the fill layer the pill; written pixels get alpha 0.
-int32_t PillButtonRenderProc(CElement* self, uint32_t layer, CImage* image);
+[[nodiscard]] int32_t PillButtonRenderProc(CElement* self, uint32_t layer, CImage* image);
 // Sets the glow and fill colours (each when given), the radius and user data 0 and 1.
 void SetupPillButton(CCoElement* pill, const CImVector* glow, const CImVector* fill, float radius,
     int32_t insideTop, int32_t rim);

@@ -150,7 +150,7 @@ void CTextEdit::Deactivate()
 {
     if (HasFocus())
         px::SetFocusWin(m_parent);
-    static_cast<void>(Activate(false));
+    Activate(false);
     if (m_field)
         m_field->Paint();
 }
@@ -209,7 +209,7 @@ void CTextEdit::SetFloatText(float value)
 bool CTextEdit::HandleClick(const C2iVector& point, bool shift)
 {
     if (m_field && m_enabled) {
-        static_cast<void>(m_field->Focus());
+        m_field->Focus();
         m_field->Click(point, shift);
     }
     return true;

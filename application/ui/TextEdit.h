@@ -33,7 +33,8 @@ public:
     // The field that has the focus in the window, or null.
     static CTextEdit* FocusedIn(intptr_t parent);
     // The field's window procedure.
-    static int32_t TextEditWndProc(CTextField* field, uint32_t message, uint32_t wParam, int32_t lParam);
+    [[nodiscard]] static int32_t TextEditWndProc(
+        CTextField* field, uint32_t message, uint32_t wParam, int32_t lParam);
 
     int32_t TextLength() const;
     void Enable(bool enable);
@@ -65,7 +66,7 @@ public:
     // Repaints when shown and selects everything (or puts the caret at the end). True.
     bool Redraw(bool selectAll);
     // Calls the notification function with a key record of the message.
-    int32_t Notify(uint32_t message, uint32_t key, int32_t lParam);
+    [[nodiscard]] int32_t Notify(uint32_t message, uint32_t key, int32_t lParam);
 
     bool HasFocus() const;
     CTextField* Field() const { return m_field.get(); }

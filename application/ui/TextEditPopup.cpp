@@ -103,7 +103,7 @@ int32_t CTextEditPopup::CreateFieldEdit_()
     const CTextEditCreation creation(DestWindow(), field->Location(), 32000, 0, 8, 1, 0);
     if (const int32_t r = m_edits.CreateEdit(creation, edit); r != kErrNone)
         return r;
-    static_cast<void>(field->SetUserData(CExObject::kUser3, intptr_t(edit)));
+    field->SetUserData(CExObject::kUser3, intptr_t(edit));
     edit->m_notify = TextFieldKeyProc;
     edit->m_notifyDatum = field;
     edit->m_flags |= CTextEdit::kNumeric;
@@ -120,11 +120,11 @@ int32_t CTextEditPopup::HandleKeyDown(CPlatformData* data)
         const uint32_t key = uint32_t(data->Message0());
         CPlatform* platform = CPlatform::Appl();
         if (key == kReturn) {
-            static_cast<void>(Close(true));
+            Close(true);
             return kUITaken;
         }
         if (key == kEscape || (key == kCancelKey && platform && platform->ControlDown())) {
-            static_cast<void>(Close(false));
+            Close(false);
             return kUITaken;
         }
         if (key == kTab) {
@@ -140,7 +140,7 @@ bool CTextEditPopup::Repaint(const CiRect* rect)
     if (!Visible())
         return true;
     const bool painted = CUIHostCanvas::Repaint(rect);
-    static_cast<void>(m_edits.Redraw(rect));
+    m_edits.Redraw(rect);
     return painted;
 }
 
@@ -186,7 +186,7 @@ int32_t CTextEditPopup::Close(bool commit)
 int32_t CTextEditPopup::CloseAndNext(bool shift)
 {
     CElement* target = gShared.target;
-    static_cast<void>(Close(true));
+    Close(true);
     if (!target || !target->IsValid())
         return kErrNone;
     // The receiver rebuilds the element's address from the low half in x and the high half in y.
@@ -201,7 +201,7 @@ int32_t CTextEditPopup::CloseAndNext(bool shift)
 void CommitTextEditPopup()
 {
     if (CTextEditPopup* popup = gShared.popup; popup != nullptr && popup->Visible())
-        static_cast<void>(popup->Close(true));
+        popup->Close(true);
 }
 
 int32_t OpenTextEditPopup(CElement* target, double value, const char* name, CUIHostCanvas* window)
@@ -300,8 +300,7 @@ CElement* TextEditPopupFieldElement()
 int32_t TextFieldButtonProc(CElement* self, CElement*& hit, const C2iVector&, CPlatformData& data)
 {
     if (CTextEdit* edit = EditOf(self); edit && gShared.popup)
-        static_cast<void>(
-            edit->HandleClick(gShared.popup->PelixDesktopToLocal(data.PointerLoc()), data.ShiftWasDown()));
+        edit->HandleClick(gShared.popup->PelixDesktopToLocal(data.PointerLoc()), data.ShiftWasDown());
     hit = self;
     return kErrNone;
 }
@@ -323,9 +322,9 @@ int32_t TextFieldKeyProc(CElement* self, CElement*& hit, CPlatformData& data)
     }
     if (data.IsKeyMsg() && (key == kUpKey || key == kDownKey)) {
         const float step = ShiftDown() ? 10.0f : platform && platform->OptionDown() ? 0.1f : 1.0f;
-        static_cast<void>(edit->StepValue(key == kUpKey, step));
+        edit->StepValue(key == kUpKey, step);
     } else if (!edit->HandleCommandKey(key, 0) && !edit->RefusesChar(key)) {
-        static_cast<void>(edit->ClampToRange(key));
+        edit->ClampToRange(key);
         hit = self;
     }
     CUIMessage message(CUIMessage::kCommand, self, CUIMessage::kBroadcast);

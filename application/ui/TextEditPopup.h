@@ -25,17 +25,17 @@ public:
 
     // While visible at its level: Return commits, Escape (or Control with 0x6E) cancels, Tab goes to
     // the next field; 26. Other keys go to the window.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // Hidden: true at once. Otherwise the window and the fields that meet the rectangle.
     bool Repaint(const CiRect* rect) override;
-    int32_t HandleUIMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The tree "text edit popup" with its field element "text edit field" and the field over it.
-    int32_t SetupElements(CResourceEnv* resEnv) override;
+    [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
 
     // Leaves modality and hides; with commit the target hears the value. 0.
     int32_t Close(bool commit);
     // Closes with commit and sends the target "activate next te" with the Shift state.
-    int32_t CloseAndNext(bool shift);
+    [[nodiscard]] int32_t CloseAndNext(bool shift);
 
     CTextEdit* Edit() const;
     float Value() const { return m_value; }
@@ -43,7 +43,7 @@ public:
     int32_t OpenLevel() const { return m_openLevel; }
 
 private:
-    int32_t CreateFieldEdit_();
+    [[nodiscard]] int32_t CreateFieldEdit_();
 
     CTextEditTable m_edits {32};
     int32_t m_openLevel = 0;
@@ -52,7 +52,8 @@ private:
 
 // Opens the popup centred over the target (kept on the desktop), commits a previous edit first and
 // sends the target a kind-1 message; the set-up's error opens nothing.
-int32_t OpenTextEditPopup(CElement* target, double value, const char* name, CUIHostCanvas* window);
+[[nodiscard]] int32_t OpenTextEditPopup(
+    CElement* target, double value, const char* name, CUIHostCanvas* window);
 // The popup, when it is shown, closed with its value committed (a press elsewhere in its window).
 void CommitTextEditPopup();
 // Two decimals when the value has a fraction above 0.001, else the whole number.

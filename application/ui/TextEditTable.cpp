@@ -61,7 +61,7 @@ int32_t CTextEditTable::ShowEdit(uint32_t index)
     edit->m_shown = 1;
     if (CTextField* field = edit->Field())
         field->Show(true);
-    static_cast<void>(edit->Redraw(true));
+    edit->Redraw(true);
     return kErrNone;
 }
 
@@ -85,7 +85,7 @@ int32_t CTextEditTable::DeleteAll()
         delete (*this)[i];
         (*this)[i] = nullptr;
     }
-    static_cast<void>(RemoveAt(0, Count()));
+    RemoveAt(0, Count());
     return kErrNone;
 }
 
@@ -100,7 +100,7 @@ bool CTextEditTable::Redraw(const CiRect* rect)
         const CiRect meet = rect ? CiRect::Intersection(edit->m_rect, *rect) : edit->m_rect;
         if (meet.right <= meet.left || meet.bottom <= meet.top)
             continue;
-        static_cast<void>(edit->Redraw(true));
+        edit->Redraw(true);
     }
     return true;
 }

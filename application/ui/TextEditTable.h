@@ -17,13 +17,13 @@ public:
     ~CTextEditTable() override;
 
     // 0 with the new field, or 9 with none (no field made or no room in the table).
-    int32_t CreateEdit(const CTextEditCreation& creation, CTextEdit*& edit);
+    [[nodiscard]] int32_t CreateEdit(const CTextEditCreation& creation, CTextEdit*& edit);
     // 16 for an index at or past the count, else 0.
-    int32_t HideEdit(uint32_t index);
-    int32_t ShowEdit(uint32_t index);
-    int32_t HideAll();
-    int32_t ShowAll();
-    int32_t DeleteAll();
+    [[nodiscard]] int32_t HideEdit(uint32_t index);
+    [[nodiscard]] int32_t ShowEdit(uint32_t index);
+    [[nodiscard]] int32_t HideAll();
+    [[nodiscard]] int32_t ShowAll();
+    [[nodiscard]] int32_t DeleteAll();
     // Every shown field that meets the rectangle (all for null) is repainted with its text
     // selected; false for an empty table.
     bool Redraw(const CiRect* rect);

@@ -42,7 +42,7 @@ public:
     void* UserData() const { return m_userData; }
 
     // Through the installed procedure (DefaultProc without one).
-    int32_t Send(uint32_t message, uint32_t wParam, int32_t lParam);
+    [[nodiscard]] int32_t Send(uint32_t message, uint32_t wParam, int32_t lParam);
     // The field's own editing. Key-downs: the caret keys, Home, End and Delete edit and answer 1,
     // the up and down keys answer 1, others 0 (Backspace arrives as its character). Characters: 8 deletes,
     // 0x20 to 0xFF but 0x7F replace the selection; 1 when taken.

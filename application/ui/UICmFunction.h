@@ -37,18 +37,18 @@ public:
 
     // Asks every handler in table order, the count read afresh before each call, until one answers
     // other than 0 (26: taken; anything else is an error). 0 when every handler answered 0.
-    virtual int32_t Broadcast(const CUIMessage& message);
+    [[nodiscard]] virtual int32_t Broadcast(const CUIMessage& message);
     // False when the table cannot grow.
     bool AddTarget(intptr_t data, CFProcedure handler);
     // Removes the first entry of that data pointer; false when there is none.
     bool RemoveTarget(intptr_t data);
 
     // Queues a copy of the message; 9 when the queue cannot grow (it is then unchanged).
-    int32_t Post(const CUIMessage& message);
+    [[nodiscard]] int32_t Post(const CUIMessage& message);
     // Broadcasts the queued messages in order, with those posted meanwhile, while each answers 0 or
     // 26; another answer stops and is returned, leaving the rest queued. A nested call continues
     // behind the message its caller is handling. With nothing queued it pauses 1 ms and answers 0.
-    int32_t DispatchPosted();
+    [[nodiscard]] int32_t DispatchPosted();
     uint32_t PostedCount() const { return m_posted.Count(); }
     // The queued entry at index, for a caller that inspects what waits.
     const CUIMessagePosted& Posted(uint32_t index) const { return m_posted[index]; }

@@ -29,14 +29,14 @@ public:
     // Beeps, brings the window at the current level to the front and answers 26 below the current
     // level; 0 while a menu is open. With the drag key the
     // press moves the window, or with Option broadcasts "reset palettes" and goes on.
-    int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
     // Only while visible and at the current level; 0 otherwise. Alt+F4 is the window's close.
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     // The window's close from outside (a window manager's close box or key, Alt+F4): a window open
     // at the current modality level takes it as its Escape, which is its Cancel (1). Any other
     // window leaves it to the application (0).
-    int32_t HandleClose(CPlatformData* data) override;
-    int32_t HandleSize(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleClose(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleSize(CPlatformData* data) override;
     // Raises the window and the menu bar, then activates the window.
     bool ToFront() override;
     // Below the current level the window is shown without activation.
@@ -45,7 +45,7 @@ public:
 
     // A message of the window's elements, or a broadcast or posted one: in the base the root's custom
     // message at the message's first point while visible and wanted, else 0.
-    virtual int32_t HandleUIMessage(const CUIMessage& message);
+    [[nodiscard]] virtual int32_t HandleUIMessage(const CUIMessage& message);
     virtual bool IsActiveWindow();
     virtual void UpdateNow();
     // m_spaceDrags and the space bar down.
@@ -53,23 +53,23 @@ public:
     // Moves the window with the pointer while the button is held; sets m_moved; 26.
     virtual int32_t StartWindowDrag(CPlatformData* data);
     // Builds and binds the window's elements; 0 or an error.
-    virtual int32_t SetupElements(CResourceEnv* resEnv) = 0;
+    [[nodiscard]] virtual int32_t SetupElements(CResourceEnv* resEnv) = 0;
 
     // SetupElements once it has succeeded; a failure is tried again by the next call.
-    int32_t EnsureSetUp();
+    [[nodiscard]] int32_t EnsureSetUp();
     void EnterModality(uint8_t erase);
     // Lowers the level and posts "ModalityChanged"; the post's result.
-    int32_t LeaveModality();
+    [[nodiscard]] int32_t LeaveModality();
     // The gate of the windows' heartbeat handlers: true to ignore the beat.
     bool IsInputBlocked(const CCFEntryParms& parms);
     // The element of that name in the window's tree, bound to the procedures; 6 when there is none,
     // the element then null.
-    int32_t FindAndBindElement(const char* name, CElement*& element, const SElementProcs& procs = {});
+    [[nodiscard]] int32_t FindAndBindElement(const char* name, CElement*& element, const SElementProcs& procs = {});
     // Moves the window so that its main element's centre lies on the point; 13 when it cannot move,
     // 16 without main element, or the set-up's error.
-    int32_t CentreAt(const C2iVector& point);
+    [[nodiscard]] int32_t CentreAt(const C2iVector& point);
     // The same on the centre of the document window's view; 16 without a document window.
-    int32_t CentreAt();
+    [[nodiscard]] int32_t CentreAt();
 
     // Copies the desktop under the window, enlarged by the extra width and height, unless a copy is
     // held already.

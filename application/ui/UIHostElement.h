@@ -15,5 +15,5 @@ public:
     ~CUIHostElement() override = default;
 
     // parms is a CUIMessage.
-    int32_t Notification(const CCFEntryParms& parms, CElement* element) override;
+    [[nodiscard]] int32_t Notification(const CCFEntryParms& parms, CElement* element) override;
 };

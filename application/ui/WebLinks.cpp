@@ -79,7 +79,7 @@ int32_t CWebLinks::AppendLink(const char* title, const char* address)
 
 int32_t CWebLinks::RemoveAt(uint32_t index)
 {
-    static_cast<void>(m_links.RemoveAt(index));
+    m_links.RemoveAt(index);
     return kErrNone;
 }
 
@@ -87,7 +87,7 @@ int32_t CWebLinks::RemoveByTitle(const char* title)
 {
     for (uint32_t i = 0; title && i < m_links.Count(); ++i)
         if (std::strcmp(m_links[i].title, title) == 0) {
-            static_cast<void>(m_links.RemoveAt(i));
+            m_links.RemoveAt(i);
             return kErrNone;
         }
     return kErrNotFound;
@@ -191,7 +191,7 @@ int32_t CWebLinks::FillMenu(CMenu& menu)
     if (!hold.IsHeld())
         return kErrMemory;
     for (uint32_t i = menu.Count(); i > kFixedItems; --i)
-        static_cast<void>(menu.RemoveItems(i - 1, 1));
+        menu.RemoveItems(i - 1, 1);
     for (uint32_t i = 0; i < m_links.Count(); ++i) {
         const LinkInfo& link = m_links[i];
         const CMenuItem item = IsSeparator(link) ? CMenuItem("", 0, CMenuItem::kItemSeparator, 0)

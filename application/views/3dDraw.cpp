@@ -85,7 +85,7 @@ C3dDraw::C3dDraw(C3dDocument* document)
     : m_pDocument(document)
 {
     const C34Matrix identity;
-    static_cast<void>(m_stack.Push(identity));
+    m_stack.Push(identity);
     ResetColors();
 }
 
@@ -490,7 +490,7 @@ int32_t C3dDraw::DrawObject(C3dObject& o)
         m_colorLine = o.FamilyColor();
         C3dObject* parent = o.Parent();
         m_stack.Top() = parent != nullptr ? parent->Placement().WorldMatrix() : C34Matrix();
-        static_cast<void>(o.DrawTrajectory(*this, s));
+        o.DrawTrajectory(*this, s);
     }
     const uint32_t bg = m_colorBackground;
     int32_t segments = m_nSegments;
@@ -577,7 +577,7 @@ void C3dDraw::SetBackground(CImage& image)
         return;
     }
     m_pBackground = picture;
-    static_cast<void>(picture->ResetActiveArea());
+    picture->ResetActiveArea();
     const CiRect from = image.TotalArea();
     const CiRect to = picture->TotalArea();
     CImNavigator source(&image, &from);
@@ -594,7 +594,7 @@ void C3dDraw::ClearBackground()
         if (!m_bPlainBackground && m_pBackground != nullptr)
             CopyBackground(*m_pBackground);
         else
-            static_cast<void>(m_pNavigator->Image()->SetIVs(m_colorBackground));
+            m_pNavigator->Image()->SetIVs(m_colorBackground);
     }
     OnBackgroundCleared();
 }

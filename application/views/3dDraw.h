@@ -48,7 +48,7 @@ public:
     void ResetColors();
     // Binds a valid navigator whose image is held; otherwise nothing changes.
     void SetTarget(CImNavigator* navigator);
-    int32_t SetupView();
+    [[nodiscard]] int32_t SetupView();
     bool IsOrthographic() const;
     // Pixel of a world point, truncated toward zero without clipping; values beyond the 32-bit range
     // saturate (NaN gives 0), so a point near the eye plane gives a far-off pixel.
@@ -67,8 +67,8 @@ public:
         CDynTable<C3dObject*>& objects, bool includeLocked);
 
     // Drawing.
-    int32_t DrawScene(bool interactive);
-    int32_t DrawObjects(C3dBaseSpoolTable& objects, bool skipMarked);
+    [[nodiscard]] int32_t DrawScene(bool interactive);
+    [[nodiscard]] int32_t DrawObjects(C3dBaseSpoolTable& objects, bool skipMarked);
     int32_t DrawObject(C3dObject& object);
     // One segment; with world false the points are first mapped by the stack's top matrix.
     void DrawLine3d(const C3dVector& a, const C3dVector& b, bool world);

@@ -106,7 +106,7 @@ C3dObject* C3dDraw::PickObjects(C3dRaytraceParm& parm, const C2iVector& pixel, C
             ++at;
         const SPickDistance entry {d};
         if (objects.InsertAt(at, &object) && !distances.InsertAt(at, &entry))
-            static_cast<void>(objects.RemoveAt(at));
+            objects.RemoveAt(at);
         if (d < bestDistance) {
             bestDistance = d;
             best = object;

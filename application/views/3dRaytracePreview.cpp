@@ -71,7 +71,7 @@ int32_t C3dRaytracePreview::Prepare(const C2iVector& size)
         return kErrMemory;
     C3dRaytraceParm& parm = *m_pParm;
     parm.ComputeScreenPlane(m_planeCorner, m_eye);
-    static_cast<void>(parm.NoObjectAccepts(m_eye));
+    parm.NoObjectAccepts(m_eye);
     m_ePixelWidth = size.x > 0 ? m_viewgrid.m_fScaleX / double(size.x) : 0.0;
     m_ePixelHeight = size.y > 0 ? m_viewgrid.m_fScaleY / double(size.y) : 0.0;
     const uint32_t lights = parm.m_pLights != nullptr ? parm.m_pLights->Count() : 0;
@@ -252,8 +252,8 @@ void C3dRaytracePreview::ShowRows_(const CiRect& dest, int32_t top, int32_t bott
     const CiRect from(top, 0, bottom, right);
     CiRect to = from;
     to.Offset(dest.left, dest.top);
-    static_cast<void>(image->Blit(dc, from, to));
-    static_cast<void>(canvas->ReleaseDrawingDest(dc));
+    image->Blit(dc, from, to);
+    canvas->ReleaseDrawingDest(dc);
 }
 
 int32_t C3dRaytracePreview::BlockStage_(CImNavigator& nav, const CiRect& dest)

@@ -105,13 +105,13 @@ public:
 
 private:
     // Stage results: 0 done, 24 interrupted or out of budget.
-    int32_t BlockStage_(CImNavigator& nav, const CiRect& dest);
-    int32_t ProgressivePasses_(CImNavigator& nav, const CiRect& dest);
-    int32_t AntiAliasStage_(CImNavigator& nav, const CiRect& dest);
+    [[nodiscard]] int32_t BlockStage_(CImNavigator& nav, const CiRect& dest);
+    [[nodiscard]] int32_t ProgressivePasses_(CImNavigator& nav, const CiRect& dest);
+    [[nodiscard]] int32_t AntiAliasStage_(CImNavigator& nav, const CiRect& dest);
     // Due interruption test of an interruptible call; true stops.
     bool InterruptDue_();
     // RenderPass (budget 0) and RenderSlice.
-    int32_t Render_(const CiRect& dest, bool interruptible, uint32_t budget);
+    [[nodiscard]] int32_t Render_(const CiRect& dest, bool interruptible, uint32_t budget);
     // Shows the block stage's rows from m_nShownRow to end (clipped to height).
     void ShowBand_(const CiRect& dest, int32_t end, int32_t height);
     // The colour (0..1) of one sample ray, the render gamma applied when the environment asks.

@@ -38,10 +38,10 @@ public:
     void SetPointKind(uint32_t index, uint32_t kind) { m_points[index].kind = kind; }
 
     // The identity curve: (0, 0) and (1, 1), both curved. 9 when the table cannot grow.
-    int32_t Reset();
+    [[nodiscard]] int32_t Reset();
     // A new engine with copies of every point into a null target; a target that holds an engine
     // receives the points after its own. 9 on failure, with a new engine deleted and target null.
-    int32_t DuplicateInto(z3dCAccelEngine*& target) const;
+    [[nodiscard]] int32_t DuplicateInto(z3dCAccelEngine*& target) const;
     // The first point within 1e-10 of time (exact 1); else the one before the first later point
     // (exact 0, and -1 when the first point is later); the last point when every point is earlier
     // (exact left as it was); -1 for no points.
@@ -50,9 +50,9 @@ public:
     int32_t PointIndexAtOrAfter(double time, bool& exact) const;
     // A point at time with value (kind curved), or only a new value for a point within 1e-10 of time.
     // 1 when the table is not valid, 9 when it cannot grow.
-    int32_t InsertPoint(double time, double value);
+    [[nodiscard]] int32_t InsertPoint(double time, double value);
     // The same with a whole point; a point at the same time is overwritten whole.
-    int32_t InsertPointRecord(const STimeMap& point);
+    [[nodiscard]] int32_t InsertPointRecord(const STimeMap& point);
     // Adds point after the last one, whatever its time, so that a stored curve reads back point for
     // point, two points at one time (a vertical step) included. 9 when the table cannot grow.
     int32_t AppendPoint(const STimeMap& point);

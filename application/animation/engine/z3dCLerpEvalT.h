@@ -52,7 +52,7 @@ public:
         return instance;
     }
 
-    int32_t InterpolateValue(V& out, const z3dCEvalDataT<K>& data) override
+    [[nodiscard]] int32_t InterpolateValue(V& out, const z3dCEvalDataT<K>& data) override
     {
         const K& key0 = *data.key0;
         if (data.key1 == nullptr) {

@@ -26,7 +26,7 @@ public:
 
     // Interpolated values change x, y, z and w only; copied values also the spins. The upside-down
     // flag of out is never written.
-    int32_t InterpolateValue(z3dCQuatL& out, const z3dCEvalDataT<Keyframe>& data) override;
+    [[nodiscard]] int32_t InterpolateValue(z3dCQuatL& out, const z3dCEvalDataT<Keyframe>& data) override;
 };
 
 using z3dCQuatSlerpEval = z3dCSlerpEvalT<z3dCKeyframeT<z3dCQuatL>, z3dCQuatL>;

@@ -33,7 +33,7 @@ public:
     virtual int32_t Share(z3dCTimeEvalBase*& out);
     // Writes the value at data's time into out, a value of the evaluator's type; data is a record for
     // the evaluator's key type. 0, or 14 for a record of another key type (out untouched).
-    virtual int32_t Interpolate(void* out, const z3dCBase& data) = 0;
+    [[nodiscard]] virtual int32_t Interpolate(void* out, const z3dCBase& data) = 0;
 
 private:
     int32_t m_kind;

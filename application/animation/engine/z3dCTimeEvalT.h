@@ -10,7 +10,7 @@ template<typename K, typename V> class z3dCTimeEvalT : public z3dCTimeEvalBase {
 public:
     using z3dCTimeEvalBase::z3dCTimeEvalBase;
 
-    int32_t Interpolate(void* out, const z3dCBase& data) final
+    [[nodiscard]] int32_t Interpolate(void* out, const z3dCBase& data) final
     {
         const auto* record = dynamic_cast<const z3dCEvalDataT<K>*>(&data);
         if (out == nullptr || record == nullptr || record->key0 == nullptr)
@@ -19,5 +19,5 @@ public:
     }
 
     // data.key0 is never null.
-    virtual int32_t InterpolateValue(V& out, const z3dCEvalDataT<K>& data) = 0;
+    [[nodiscard]] virtual int32_t InterpolateValue(V& out, const z3dCEvalDataT<K>& data) = 0;
 };

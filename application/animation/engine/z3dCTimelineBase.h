@@ -48,7 +48,7 @@ public:
     // The index of the key at or before time (following: at or after it), starting the walk at the
     // search index, which then holds the result. No keys: -1, or 0 when following. A time before the
     // first key gives 0; with following, a time past the last key gives the key count.
-    int32_t KeyIndexAt(double time, bool following);
+    [[nodiscard]] int32_t KeyIndexAt(double time, bool following);
     // before and after as KeyIndexAt gives them; true when both name keys. The search index is kept.
     bool BracketingKeys(double time, int32_t& before, int32_t& after);
     // The time mapped by the cycle mode; times before the end pass unchanged.
@@ -60,10 +60,10 @@ public:
     // True when the key at or before time (the first key for earlier times) lies within kKeyTolerance.
     bool HasKeyAt(double time);
     // Removes every selected key, last first; the first failure's code, else 0.
-    int32_t RemoveSelectedKeys();
+    [[nodiscard]] int32_t RemoveSelectedKeys();
 
     virtual bool IsValid() const = 0;
-    virtual int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) = 0;
+    [[nodiscard]] virtual int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) = 0;
     // Last key time minus the first's, the last's and the first's; 0 without keys.
     virtual double Duration();
     virtual double EndTime();
@@ -72,9 +72,9 @@ public:
     virtual int32_t KeysEqual(uint32_t i, uint32_t j) = 0;
     // True when the time range grew. Times never go below 0; with a step the moved times snap to it.
     virtual bool OffsetSelectedKeys(double offset, std::optional<double> step = std::nullopt);
-    virtual int32_t DuplicateSelectedKeys() = 0;
-    virtual int32_t Evaluate(double time, int32_t& changed) = 0;
-    virtual int32_t AddKeyAt(double time, bool& added) = 0;
+    [[nodiscard]] virtual int32_t DuplicateSelectedKeys() = 0;
+    [[nodiscard]] virtual int32_t Evaluate(double time, int32_t& changed) = 0;
+    [[nodiscard]] virtual int32_t AddKeyAt(double time, bool& added) = 0;
     virtual int32_t AddKeyAtLocalTime(double time, bool& added) = 0;
     virtual int32_t HoldKeyData() = 0;
     virtual int32_t ReleaseKeyData() = 0;
@@ -86,8 +86,8 @@ public:
     virtual z3dCKeyframeBase* SelectedKey(uint32_t n) = 0;
     virtual int32_t SortKeys() = 0;
     // The key arguments below are keys of this timeline's own key type.
-    virtual int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) = 0;
-    virtual int32_t RemoveKey(uint32_t index) = 0;
+    [[nodiscard]] virtual int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) = 0;
+    [[nodiscard]] virtual int32_t RemoveKey(uint32_t index) = 0;
     virtual int32_t RemoveAllKeys() = 0;
     // A separately allocated copy of key index, freed with DeleteKeyframe; null when out of memory.
     virtual z3dCKeyframeBase* NewKeyframe(uint32_t index) = 0;
@@ -95,11 +95,11 @@ public:
     virtual uint32_t KeyCount() const = 0;
     virtual int32_t SelectAllKeys(bool select) = 0;
     virtual int32_t SelectKey(uint32_t index, bool select) = 0;
-    virtual int32_t SetKey(uint32_t index, const z3dCKeyframeBase& key) = 0;
-    virtual int32_t InsertKey(const z3dCKeyframeBase& key) = 0;
-    virtual int32_t PutKey(const z3dCKeyframeBase& key, bool& created) = 0;
-    virtual int32_t NewEmpty(z3dCTimelineBase*& out) = 0;
-    virtual int32_t CloneInto(z3dCTimelineBase*& target) = 0;
+    [[nodiscard]] virtual int32_t SetKey(uint32_t index, const z3dCKeyframeBase& key) = 0;
+    [[nodiscard]] virtual int32_t InsertKey(const z3dCKeyframeBase& key) = 0;
+    [[nodiscard]] virtual int32_t PutKey(const z3dCKeyframeBase& key, bool& created) = 0;
+    [[nodiscard]] virtual int32_t NewEmpty(z3dCTimelineBase*& out) = 0;
+    [[nodiscard]] virtual int32_t CloneInto(z3dCTimelineBase*& target) = 0;
 
     int32_t Track() const { return m_track; }
     void SetTrack(int32_t track) { m_track = track; }
@@ -132,7 +132,7 @@ protected:
     // SetCycleMode with the closing key made by addClosing (closing), which returns false when it
     // cannot make it.
     template<typename AddClosing>
-    int32_t ChangeCycleMode_(int32_t mode, double loopEnd, double gap, AddClosing addClosing)
+    [[nodiscard]] int32_t ChangeCycleMode_(int32_t mode, double loopEnd, double gap, AddClosing addClosing)
     {
         if (mode == m_cycleMode || KeyCount() < 2)
             return 0;

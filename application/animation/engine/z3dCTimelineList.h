@@ -38,12 +38,12 @@ public:
     // Stores a timeline built elsewhere at its track, growing the list with empty entries as needed.
     // 9 when the list cannot grow, 16 for a negative track, 15 when the entry is taken; the caller
     // keeps the timeline then.
-    int32_t AddTimeline(z3dCTimelineBase* timeline);
+    [[nodiscard]] int32_t AddTimeline(z3dCTimelineBase* timeline);
     // Appends empty entries until the list has count of them (a longer list stays). 9 when it cannot
     // grow; nothing changes then.
     int32_t GrowTo(uint32_t count);
     // Sets entry index to (timeline, 0) when it exists; answers index + 1, or index when it does not.
-    int32_t SetEntry(int32_t index, z3dCTimelineBase* timeline);
+    [[nodiscard]] int32_t SetEntry(int32_t index, z3dCTimelineBase* timeline);
 
     // A new timeline of the value type for the track, driving target through the (shared) evaluator.
     // 9 when it cannot be made or stored; the errors of AddTimeline otherwise.
@@ -60,7 +60,7 @@ public:
     // Null for an empty entry or an index outside the list.
     z3dCTimelineBase* TimelineAt(int32_t index) const;
     // -1 when absent.
-    int32_t IndexOf(const z3dCTimelineBase* timeline) const;
+    [[nodiscard]] int32_t IndexOf(const z3dCTimelineBase* timeline) const;
     int32_t WasChanged(int32_t index) const;
     // The timeline's start, end or duration; 0 for an empty entry or an index outside the list.
     double TimelineStart(int32_t index) const;
@@ -81,31 +81,31 @@ public:
 
     // Evaluates every timeline into its target; stops at the first failure, whose code it answers,
     // with the changed flags of that entry and all later ones 0. any becomes 1 when some entry changed.
-    int32_t EvaluateAll(double time, bool& any);
+    [[nodiscard]] int32_t EvaluateAll(double time, bool& any);
     // One entry; 16 for an index outside the list.
-    int32_t EvaluateOne(double time, int32_t index, bool& any);
+    [[nodiscard]] int32_t EvaluateOne(double time, int32_t index, bool& any);
     // Keys every timeline at time (skipping redundant keys); 9 when any failed, all visited anyway.
-    int32_t AddKeysAt(double time, bool& any);
+    [[nodiscard]] int32_t AddKeysAt(double time, bool& any);
     // One entry: the timeline's result, 1 for an empty entry, 16 outside the list.
-    int32_t AddKeyAt(double time, int32_t index, bool& added);
+    [[nodiscard]] int32_t AddKeyAt(double time, int32_t index, bool& added);
     int32_t SelectAllKeys(bool select);
     // Removes each timeline's key within kKeyTolerance of time and deletes timelines left empty. 0.
     int32_t RemoveKeysAt(double time);
     int32_t RemoveKeysAtInRange(double time, int32_t first, int32_t last);
     // The timeline's RemoveKey, then DeleteIfEmpty; 16 for an empty entry or an index outside.
-    int32_t RemoveKey(int32_t index, uint32_t keyIndex);
-    int32_t RemoveMatchingKey(int32_t index, const z3dCKeyframeBase& key, bool deleteIfEmpty);
-    int32_t InsertKey(int32_t index, const z3dCKeyframeBase& key);
+    [[nodiscard]] int32_t RemoveKey(int32_t index, uint32_t keyIndex);
+    [[nodiscard]] int32_t RemoveMatchingKey(int32_t index, const z3dCKeyframeBase& key, bool deleteIfEmpty);
+    [[nodiscard]] int32_t InsertKey(int32_t index, const z3dCKeyframeBase& key);
     // Deletes the timeline at index when it has no keys (its changed flag stays). 0.
     int32_t DeleteIfEmpty(int32_t index);
     int32_t DeleteTimeline(int32_t index);
     // Entries first to last inclusive (clamped to the list); the length stays. 0.
     int32_t DeleteTimelines(int32_t first, int32_t last);
-    int32_t DeleteAllTimelines();
+    [[nodiscard]] int32_t DeleteAllTimelines();
     // Replaces other's timelines by copies of these; 22 when the lengths differ (nothing changes).
     // A failing copy answers its code at once, entries before it already replaced.
-    int32_t DuplicateInto(z3dCTimelineList& other) const;
-    int32_t DuplicateEntryInto(int32_t index, z3dCTimelineList& other) const;
+    [[nodiscard]] int32_t DuplicateInto(z3dCTimelineList& other) const;
+    [[nodiscard]] int32_t DuplicateEntryInto(int32_t index, z3dCTimelineList& other) const;
 
 private:
     bool InList_(int32_t index) const { return index >= 0 && uint32_t(index) < m_entries.Count(); }

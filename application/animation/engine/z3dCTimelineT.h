@@ -53,7 +53,7 @@ public:
     // gap after the last key; it needs three keys. Leaving mode 1 removes the closing key. Fewer than
     // two keys, or the current mode: nothing. 9 when the closing key cannot be made, 16 when it would
     // not lie after the last key (gap not positive).
-    int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override
+    [[nodiscard]] int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override
     {
         return ChangeCycleMode_(mode, loopEnd, gap, [this](double closing) {
             V first {};
@@ -74,7 +74,7 @@ public:
         return Traits::Equal(m_keys[i].value, m_keys[j].value) ? 1 : 0;
     }
 
-    int32_t DuplicateSelectedKeys() override
+    [[nodiscard]] int32_t DuplicateSelectedKeys() override
     {
         if (m_selectedCount == 0)
             return 0;
@@ -95,7 +95,7 @@ public:
     // Writes the value at a scene time into the target: clamped to the keys, cycled, remapped by the
     // curve, then the key at or before it and its evaluator (none: the key's value, a step).
     // changed is 1 when there are keys. 9 without key storage, 16 without a target.
-    int32_t Evaluate(double time, int32_t& changed) override
+    [[nodiscard]] int32_t Evaluate(double time, int32_t& changed) override
     {
         changed = 0;
         const uint32_t n = m_keys.Count();
@@ -117,7 +117,7 @@ public:
 
     // Keys the target's value at the local time of a scene time (cycled, and through the curve inside
     // the key range), unless the key there already holds it. added is 1 when a key was made.
-    int32_t AddKeyAt(double time, bool& added) override { return AddKey_(time, true, added); }
+    [[nodiscard]] int32_t AddKeyAt(double time, bool& added) override { return AddKey_(time, true, added); }
     // The same without the curve.
     int32_t AddKeyAtLocalTime(double time, bool& added) override { return AddKey_(time, false, added); }
 
@@ -168,7 +168,7 @@ public:
     }
 
     // Removes the keys within kSameTime of key's time that hold its value; 6 when there is none.
-    int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override
+    [[nodiscard]] int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override
     {
         const K& match = static_cast<const K&>(key);
         if (m_keys.Count() == 0)
@@ -188,7 +188,7 @@ public:
         return removed ? 0 : kErrNotFound;
     }
 
-    int32_t RemoveKey(uint32_t index) override
+    [[nodiscard]] int32_t RemoveKey(uint32_t index) override
     {
         if (index >= m_keys.Count())
             return kErrMemory;
@@ -242,7 +242,7 @@ public:
     }
 
     // Stores time, flags and value at index without restoring the order; 9 for an index past the keys.
-    int32_t SetKey(uint32_t index, const z3dCKeyframeBase& key) override
+    [[nodiscard]] int32_t SetKey(uint32_t index, const z3dCKeyframeBase& key) override
     {
         if (index >= m_keys.Count())
             return kErrMemory;
@@ -252,7 +252,7 @@ public:
 
     // A copy of key before the first later key, or before a key at the same time; 9 when the table
     // cannot grow.
-    int32_t InsertKey(const z3dCKeyframeBase& key) override
+    [[nodiscard]] int32_t InsertKey(const z3dCKeyframeBase& key) override
     {
         K copy = CopyOf_(static_cast<const K&>(key));
         const int32_t at = KeyIndexAt(copy.time, true);
@@ -266,7 +266,7 @@ public:
     }
 
     // Stores key (time, flags, value) over the key at its time, or as a new key; 9 when none can be made.
-    int32_t PutKey(const z3dCKeyframeBase& key, bool& created) override
+    [[nodiscard]] int32_t PutKey(const z3dCKeyframeBase& key, bool& created) override
     {
         const K& source = static_cast<const K&>(key);
         K* slot = KeyAtOrNew_(source.time, created);
@@ -276,7 +276,7 @@ public:
         return 0;
     }
 
-    int32_t NewEmpty(z3dCTimelineBase*& out) override
+    [[nodiscard]] int32_t NewEmpty(z3dCTimelineBase*& out) override
     {
         z3dCTimelineT* timeline = nullptr;
         if (PoolCreate(timeline) != kErrNone)
@@ -291,7 +291,7 @@ public:
 
     // Copies cycle mode, evaluator (shared), curve (an owned copy) and every key into target, a new
     // timeline when null. On failure the target is deleted and null. 14 for a target of another type.
-    int32_t CloneInto(z3dCTimelineBase*& target) override
+    [[nodiscard]] int32_t CloneInto(z3dCTimelineBase*& target) override
     {
         if (target == nullptr) {
             z3dCTimelineBase* made = nullptr;
@@ -318,7 +318,7 @@ public:
     }
 
 protected:
-    static int32_t Discard_(z3dCTimelineBase*& target, int32_t code)
+    [[nodiscard]] static int32_t Discard_(z3dCTimelineBase*& target, int32_t code)
     {
         delete target;
         target = nullptr;
@@ -401,7 +401,7 @@ protected:
         return &m_keys[at];
     }
 
-    int32_t AddKey_(double time, bool throughCurve, bool& added)
+    [[nodiscard]] int32_t AddKey_(double time, bool throughCurve, bool& added)
     {
         added = false;
         if (m_target == nullptr)

@@ -24,7 +24,7 @@ public:
     int32_t Share(z3dCTimeEvalBase*& out) override;
     // At a key (or with no second key, or two keys at one time) out takes the key's whole value with
     // twist and last word 0 and no segment is left built; between keys only out's position changes.
-    int32_t InterpolateValue(C3dLocation& out, const z3dCLocationEvalData& data) override;
+    [[nodiscard]] int32_t InterpolateValue(C3dLocation& out, const z3dCLocationEvalData& data) override;
 
     CTrajectorySegment& Segment() { return m_segment; }
     const CTrajectorySegment& Segment() const { return m_segment; }

@@ -18,7 +18,7 @@ public:
     // Into a new location timeline when target is null (9 when it cannot be made); cycle mode, curve
     // and keys as the template copies them, the target's evaluator left as it is. On failure target
     // is deleted and null; 14 for a target that holds no location keys.
-    int32_t CloneInto(z3dCTimelineBase*& target) override;
+    [[nodiscard]] int32_t CloneInto(z3dCTimelineBase*& target) override;
 
     z3dCLocationEval& LocationEval() { return m_eval; }
     CTrajectorySegment& Segment() { return m_eval.Segment(); }

@@ -53,10 +53,10 @@ public:
     int32_t SegmentPoint(float u, C3dVector& out) const;
     C3dVector TangentAt(float u) const;
     // The path point at a parameter mapped through matrix. 9 when the table cannot be held.
-    int32_t PositionAt(float& parameter, C3dVector& out, const C34Matrix& matrix);
+    [[nodiscard]] int32_t PositionAt(float& parameter, C3dVector& out, const C34Matrix& matrix);
     // The frame at a parameter: its z axis follows the path and its y axis is perpendicular to the
     // world x axis; bank turns it about z by the segment's interpolated twist. 9 as PositionAt.
-    int32_t OrientationAt(float parameter, C3dQuaternion& out, bool bank);
+    [[nodiscard]] int32_t OrientationAt(float parameter, C3dQuaternion& out, bool bank);
     // Running frame := the rotation by angle about the first segment's start direction; no segment
     // is current afterwards. False when that direction is shorter than 1e-10.
     bool SetTwistFromFirstSegment(float angle);
@@ -65,7 +65,7 @@ public:
     bool AdvanceFrame(float u, C3dVector& xAxis, C3dQuaternion& frame);
     // Stores the automatic tangents asked for by flags 0x10 and 0x20 as explicit ones. 6 without a
     // table, 9 when it cannot be held.
-    int32_t RecomputeTangents();
+    [[nodiscard]] int32_t RecomputeTangents();
     // The cached object-space box from every segment (a closed path's closing one included); empty
     // (min +inf, max -inf) below two vertices, zero without a table.
     void RefreshBounds();

@@ -17,5 +17,6 @@ public:
     static z3dCPathVtxEval& Shared();
 
     // 0; 1 and the target unchanged when key0's table has fewer than 2 vertices; 9 on a spool failure.
-    int32_t InterpolateValue(CPathVertexTableRef& target, const z3dCEvalDataT<CPathVertexKey>& data) override;
+    [[nodiscard]] int32_t InterpolateValue(
+        CPathVertexTableRef& target, const z3dCEvalDataT<CPathVertexKey>& data) override;
 };

@@ -35,17 +35,17 @@ public:
     z3dCPathVtxTimeline() = default;
     ~z3dCPathVtxTimeline() override;
 
-    int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
-    int32_t RemoveKey(uint32_t index) override;
+    [[nodiscard]] int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
+    [[nodiscard]] int32_t RemoveKey(uint32_t index) override;
     int32_t RemoveAllKeys() override;
-    int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;
+    [[nodiscard]] int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;
     void DeleteKeyframe(z3dCKeyframeBase* key) override;
     // Count + 1 and - 1 on every key's table; neither deletes a table.
     int32_t HoldKeyData() override;
     int32_t ReleaseKeyData() override;
     CPathVertexKey* KeyAtOrNew(double time, bool& created) override;
     CPathVertexKey* MakeKeyAt(double time) override;
-    int32_t NewEmpty(z3dCTimelineBase*& out) override;
+    [[nodiscard]] int32_t NewEmpty(z3dCTimelineBase*& out) override;
 
 protected:
     void DropCopy_(CPathVertexKey& copy) override;

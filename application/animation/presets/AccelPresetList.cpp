@@ -37,7 +37,7 @@ int32_t PresetIds(CResourceEnv& env, std::vector<int32_t>& ids)
         return PelixError_(table->SmResult());
     for (uint32_t i = 0; i < table->Count(); ++i)
         ids.push_back(table->Entries()[i].Identity());
-    static_cast<void>(table->Release());
+    table->Release();
     std::sort(ids.begin(), ids.end());
     return kErrNone;
 }

@@ -122,6 +122,6 @@ int32_t WriteVelocityPreset(
     if (size > UINT32_MAX || !block.Resize(uint32_t(size), false, false) || !block.Hold())
         return kErrMemory;
     CAccelRecord::Put(reinterpret_cast<uint8_t*>(block.Get()), entry.curve, {entry.flags, index});
-    static_cast<void>(block.Release(true));
+    block.Release(true);
     return WriteResourceBlock(env, &block, reference);
 }

@@ -24,7 +24,8 @@ public:
 
     // 16 for a key without a block, 9 when a block cannot be made or held or a key's block is too
     // short for its grid; out is unchanged on every failure found before it is written.
-    int32_t InterpolateValue(z3dCKeySpoolMemInfo& out, const z3dCEvalDataT<z3dCSpoolKey>& data) override;
+    [[nodiscard]] int32_t InterpolateValue(
+        z3dCKeySpoolMemInfo& out, const z3dCEvalDataT<z3dCSpoolKey>& data) override;
 
     bool CopyAtKey() const { return m_copyAtKey; }
     void SetCopyAtKey(bool copy) { m_copyAtKey = copy; }

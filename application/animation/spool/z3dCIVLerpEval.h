@@ -21,5 +21,6 @@ public:
 
     // Nothing when key0 holds no image; a copy of key0's image without a second one. 16, out
     // unchanged, for two images of different sizes; 9 when a block cannot be made or held.
-    int32_t InterpolateValue(z3dCKeySpoolMemInfo& out, const z3dCEvalDataT<z3dCSpoolKey>& data) override;
+    [[nodiscard]] int32_t InterpolateValue(
+        z3dCKeySpoolMemInfo& out, const z3dCEvalDataT<z3dCSpoolKey>& data) override;
 };

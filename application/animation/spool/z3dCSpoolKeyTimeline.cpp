@@ -131,7 +131,8 @@ int32_t z3dCSpoolKeyTimeline::RemoveMatchingKey(const z3dCKeyframeBase& key)
     bool removed = false;
     while (i < m_keys.size() && std::fabs(m_keys[i].time - match.time) < kSameTime) {
         if (m_keys[i].value.SameData(match.value)) {
-            RemoveKey(i);
+            if (const int32_t code = RemoveKey(i); code != 0)
+                return code;
             removed = true;
         } else {
             ++i;

@@ -29,12 +29,12 @@ public:
 
     bool IsValid() const override { return true; }
     // Mode 1 adds a closing key sharing the first key's block (as the plain timelines do).
-    int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
+    [[nodiscard]] int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
     int32_t KeysEqual(uint32_t i, uint32_t j) override;
-    int32_t DuplicateSelectedKeys() override;
+    [[nodiscard]] int32_t DuplicateSelectedKeys() override;
     // 16 without a target; the evaluator's failure leaves the target as it was.
-    int32_t Evaluate(double time, int32_t& changed) override;
-    int32_t AddKeyAt(double time, bool& added) override { return AddKey_(time, true, added); }
+    [[nodiscard]] int32_t Evaluate(double time, int32_t& changed) override;
+    [[nodiscard]] int32_t AddKeyAt(double time, bool& added) override { return AddKey_(time, true, added); }
     int32_t AddKeyAtLocalTime(double time, bool& added) override { return AddKey_(time, false, added); }
     // True when the key at or before time lies within kKeyTolerance and holds the target's bytes.
     bool IsRedundantAt(double time);
@@ -46,24 +46,24 @@ public:
     z3dCSpoolKey& Key(uint32_t index) override;
     z3dCSpoolKey* SelectedKey(uint32_t n) override;
     int32_t SortKeys() override;
-    int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;
-    int32_t RemoveKey(uint32_t index) override;
+    [[nodiscard]] int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;
+    [[nodiscard]] int32_t RemoveKey(uint32_t index) override;
     int32_t RemoveAllKeys() override;
     z3dCSpoolKey* NewKeyframe(uint32_t index) override;
     void DeleteKeyframe(z3dCKeyframeBase* key) override;
     uint32_t KeyCount() const override { return uint32_t(m_keys.size()); }
     int32_t SelectAllKeys(bool select) override;
     int32_t SelectKey(uint32_t index, bool select) override;
-    int32_t SetKey(uint32_t index, const z3dCKeyframeBase& key) override;
-    int32_t InsertKey(const z3dCKeyframeBase& key) override;
-    int32_t PutKey(const z3dCKeyframeBase& key, bool& created) override;
-    int32_t NewEmpty(z3dCTimelineBase*& out) override;
+    [[nodiscard]] int32_t SetKey(uint32_t index, const z3dCKeyframeBase& key) override;
+    [[nodiscard]] int32_t InsertKey(const z3dCKeyframeBase& key) override;
+    [[nodiscard]] int32_t PutKey(const z3dCKeyframeBase& key, bool& created) override;
+    [[nodiscard]] int32_t NewEmpty(z3dCTimelineBase*& out) override;
     // Keys share their blocks with the copy; the evaluator is shared, never owned by the copy.
-    int32_t CloneInto(z3dCTimelineBase*& target) override;
+    [[nodiscard]] int32_t CloneInto(z3dCTimelineBase*& target) override;
 
 private:
     z3dCSpoolKey* KeyAtOrNew_(double time, bool& created);
-    int32_t AddKey_(double time, bool throughCurve, bool& added);
+    [[nodiscard]] int32_t AddKey_(double time, bool throughCurve, bool& added);
     void Store_(z3dCSpoolKey& slot, const z3dCSpoolKey& source);
 
     std::vector<z3dCSpoolKey> m_keys;

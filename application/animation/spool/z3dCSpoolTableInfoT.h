@@ -80,7 +80,7 @@ template<typename T> struct z3dCSpoolTableInfoT {
 
     // An empty table of this reference's own: a new one when there is none or it is shared (the
     // shared one is let go without being deleted), else the own one emptied. 0 or 9.
-    int32_t MakeWritable()
+    [[nodiscard]] int32_t MakeWritable()
     {
         if (table != nullptr && RefCount() == 1) {
             if (!table->Hold())
@@ -93,7 +93,7 @@ template<typename T> struct z3dCSpoolTableInfoT {
     }
 
     // Empties the own table: 9 without a table or when it cannot be held.
-    int32_t ClearVertices()
+    [[nodiscard]] int32_t ClearVertices()
     {
         if (table == nullptr || !table->Hold())
             return kErrMemory;
@@ -104,7 +104,7 @@ template<typename T> struct z3dCSpoolTableInfoT {
 
     // A private copy of source's entries and user-data words 1 and 3. source may be this reference's
     // own shared table: the copy is taken before the table is left to its other holders. 0 or 9.
-    int32_t CopyFrom(Table* source)
+    [[nodiscard]] int32_t CopyFrom(Table* source)
     {
         if (source == nullptr)
             return kErrMemory;
@@ -148,7 +148,7 @@ template<typename T> struct z3dCSpoolTableInfoT {
     // n Assign copies of vertex (unset entries when null) at the end or before index. False when a
     // table cannot be made or held or cannot grow.
     bool AppendVertices(const T* vertex, uint32_t n) { return InsertVertices(UINT32_MAX, vertex, n); }
-    bool InsertVertices(uint32_t index, const T* vertex, uint32_t n)
+    [[nodiscard]] bool InsertVertices(uint32_t index, const T* vertex, uint32_t n)
     {
         if (table == nullptr) {
             table = NewTable();
@@ -171,7 +171,7 @@ template<typename T> struct z3dCSpoolTableInfoT {
     }
 
 private:
-    int32_t Replace_()
+    [[nodiscard]] int32_t Replace_()
     {
         Table* made = NewTable();
         if (made == nullptr)

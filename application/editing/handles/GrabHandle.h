@@ -32,11 +32,11 @@ public:
     virtual CGrabHandle* CopyTo(CGrabHandle* handle);
     // The square in the raster's current colour, filled, or its outline for a point below the
     // ground; nothing when inactive. 0.
-    virtual int32_t Draw(C3dDraw& view);
+    [[nodiscard]] virtual int32_t Draw(C3dDraw& view);
     // 0 takes the press (the handle becomes the manager's active handle).
-    virtual int32_t ButtonDown(C3dDraw& view, const C2iVector& point) = 0;
-    virtual int32_t Drag(C3dDraw& view, const C2iVector& point) = 0;
-    virtual int32_t ButtonUp(intptr_t word1, intptr_t word2) = 0;
+    [[nodiscard]] virtual int32_t ButtonDown(C3dDraw& view, const C2iVector& point) = 0;
+    [[nodiscard]] virtual int32_t Drag(C3dDraw& view, const C2iVector& point) = 0;
+    [[nodiscard]] virtual int32_t ButtonUp(intptr_t word1, intptr_t word2) = 0;
     virtual int32_t OnEnter(C3dDraw& view, const C2iVector& point) = 0;
     virtual int32_t OnExit(C3dDraw& view, const C2iVector& point) = 0;
     // Told by the table it is inserted into; a handle that needs its table records it. Nothing here.

@@ -28,22 +28,22 @@ public:
     ~CGrabHandleManager() override;
 
     // Appends the table and records the manager in it; 9 when the list cannot grow.
-    int32_t AddTable(CGrabHandleTable* table);
+    [[nodiscard]] int32_t AddTable(CGrabHandleTable* table);
     // The first occurrence; the table's manager is cleared in any case. 1 when it was not registered.
     int32_t RemoveTable(CGrabHandleTable* table);
     // Every handle of the tables neither owner-drawn nor inactive that is neither hidden nor
     // inactive; the first nonzero result of a handle ends the walk.
-    int32_t DrawHandles(C3dDraw& view);
+    [[nodiscard]] int32_t DrawHandles(C3dDraw& view);
     // The first handle hit in the tables last registered first (inactive tables and handles
     // skipped), or null.
     CGrabHandle* HandleAt(const C2iVector& point);
     // The handle under the point gets the press; it becomes active when it answers 0, otherwise its
     // answer is returned. 1 when no handle is there.
-    int32_t ButtonDown(C3dDraw& view, const C2iVector& point);
+    [[nodiscard]] int32_t ButtonDown(C3dDraw& view, const C2iVector& point);
     // 1 without an active handle, else the active handle's drag and 0.
-    int32_t Drag(C3dDraw& view, const C2iVector& point);
+    [[nodiscard]] int32_t Drag(C3dDraw& view, const C2iVector& point);
     // The active handle's release; no handle is active afterwards. 0.
-    int32_t ButtonUp(intptr_t word1, intptr_t word2);
+    [[nodiscard]] int32_t ButtonUp(intptr_t word1, intptr_t word2);
     bool IsValid() const { return m_own.IsValid() && m_tables.IsValid(); }
 
     CGrabHandle* ActiveHandle() const { return m_activeHandle; }

@@ -24,7 +24,7 @@ public:
     // or the index lies past the end.
     bool InsertAt(uint32_t index, CGrabHandle* handle);
     // Removes the table from its manager; 0 without one.
-    int32_t Withdraw();
+    [[nodiscard]] int32_t Withdraw();
     bool IsRegistered() const { return m_pManager != nullptr; }
 
     CGrabHandleManager* m_pManager = nullptr;

@@ -43,7 +43,7 @@ public:
     // The former parent of a held object: false when it has no entry.
     bool HeldLink(const C3dObject* object, SHeldLink& link) const;
     // Replaces the former parent of a held object; false when it has no entry.
-    bool SetHeldLink(const SHeldLink& link);
+    [[nodiscard]] bool SetHeldLink(const SHeldLink& link);
 
 private:
     C3dBaseSys* m_pHolding = nullptr;

@@ -71,5 +71,5 @@ int32_t MoveInto(C3dBase* element, C3dBaseSys* target)
 void RebuildDocumentTables()
 {
     if (CUndoDocument* document = CUndoDocument::Current(); document != nullptr)
-        document->RebuildObjectTables(true);
+        static_cast<void>(document->RebuildObjectTables(true));
 }

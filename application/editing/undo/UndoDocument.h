@@ -27,7 +27,7 @@ public:
     // Evaluates the whole scene at the clock's current time; changed is set when anything moved.
     [[nodiscard]] virtual int32_t EvaluateAt(bool& changed) = 0;
     // Refills the camera, object and light tables from the object system.
-    virtual int32_t RebuildObjectTables(bool all) = 0;
+    [[nodiscard]] virtual int32_t RebuildObjectTables(bool all) = 0;
     // A new empty object system growing by growth entries; null when it cannot be made. The caller
     // owns it.
     virtual C3dBaseSys* CreateObjectSystem(uint32_t growth) = 0;

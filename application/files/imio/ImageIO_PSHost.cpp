@@ -27,8 +27,8 @@ int32_t CImageIO_PSHost::RunFilter(const char* name, CImage* source, CImage* res
         int32_t depth = 24;
         ran = PSHost_Filter_Name(name, 255, in, out, resolution, depth, nullptr);
     }
-    static_cast<void>(CImageQ_External::HandOverMainImage_CImageQ(in));
-    static_cast<void>(CImageQ_External::HandOverMainImage_CImageQ(out));
+    CImageQ_External::HandOverMainImage_CImageQ(in);
+    CImageQ_External::HandOverMainImage_CImageQ(out);
     CImageQ_External::Destruct_CImageQ(in);
     CImageQ_External::Destruct_CImageQ(out);
     return ran;

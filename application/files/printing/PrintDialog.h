@@ -30,6 +30,6 @@ using PrintDialogAnswerer = std::function<int32_t(SPrintChoice& choice)>;
 void SetPrintDialogAnswerer(PrintDialogAnswerer answerer);
 // The print dialog's hook: on its opening message it centres the dialog window on the screen; 0 for
 // every message.
-int32_t PrinterSetupHook(px::Window window, uint32_t message, uint32_t wParam, int32_t lParam);
+[[nodiscard]] int32_t PrinterSetupHook(px::Window window, uint32_t message, uint32_t wParam, int32_t lParam);
 // The message the hook takes as the dialog's opening.
 inline constexpr uint32_t kPrintDialogOpening = 0x0110;

@@ -22,9 +22,9 @@ public:
     CPrintImage& operator=(const CPrintImage&) = delete;
 
     // Each also leaves its result in err_.
-    virtual int32_t PageSetup();
-    virtual int32_t SetUp(const char* name);
-    virtual int32_t Print(CImage* image, const char* name);
+    [[nodiscard]] virtual int32_t PageSetup();
+    [[nodiscard]] virtual int32_t SetUp(const char* name);
+    [[nodiscard]] virtual int32_t Print(CImage* image, const char* name);
 
     CPrinter* Printer() const { return m_printer.get(); }
 

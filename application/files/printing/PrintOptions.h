@@ -56,7 +56,7 @@ enum : uint32_t { kPrintDialogInit = 0x0110, kPrintDialogCommand = 0x0111 };
 
 // kPrintDialogInit shows the settings; kPrintDialogCommand with kIdOk checks and stores them (or
 // shows why not and stays), with kIdCancel ends storing nothing. 1 when handled.
-int32_t PrintDialogProc(CPrintOptions& dialog, uint32_t message, int32_t id);
+[[nodiscard]] int32_t PrintDialogProc(CPrintOptions& dialog, uint32_t message, int32_t id);
 // 0 (also when cancelled), or 26 when the dialog cannot be shown.
 [[nodiscard]] int32_t ShowPrintOptions();
 // Called with the controls on every turn of a loop that stands in for the drawn dialog; the loop

@@ -73,7 +73,7 @@ int32_t CPrinter::SetUpDevice_(const SPrintChoice& choice)
     // The previous device goes with its document.
     m_started = false;
     m_dc.reset(dc);
-    static_cast<void>(m_dc->SetStretchBltMode(px::kColorOnColor));
+    m_dc->SetStretchBltMode(px::kColorOnColor);
     m_docInfo.documentName = m_name;
     m_docInfo.output = nullptr;
     if (choice.port == SPrintChoice::kFilePort) {
@@ -195,6 +195,6 @@ int32_t CPrinter::FinishDocument()
 void CPrinter::AbortDocument()
 {
     if (m_dc && m_dc->DocumentOpen())
-        static_cast<void>(m_dc->AbortDoc());
+        m_dc->AbortDoc();
     m_started = false;
 }

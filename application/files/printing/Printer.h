@@ -50,12 +50,12 @@ public:
     virtual float HorzDpi() const { return m_horzDpi; }
     virtual float VertDpi() const { return m_vertDpi; }
     // The print dialog and the device context: 0, 24 when cancelled, 9 without a device.
-    virtual int32_t SetUp();
+    [[nodiscard]] virtual int32_t SetUp();
     // 0, or 9 when the document cannot start (its output file not chosen or made).
-    virtual int32_t BeginDocument(int32_t width, int32_t height);
-    virtual int32_t BeginPage();
+    [[nodiscard]] virtual int32_t BeginDocument(int32_t width, int32_t height);
+    [[nodiscard]] virtual int32_t BeginPage();
     // Rows top first, stride bytes apart, 0xAARRGGBB words; 15 before a document, 9 on failure.
-    virtual int32_t PrintRows(const uint32_t* pixels, int32_t stride, int32_t count);
+    [[nodiscard]] virtual int32_t PrintRows(const uint32_t* pixels, int32_t stride, int32_t count);
     virtual int32_t FinishPage();
     virtual int32_t FinishDocument();
     // Ends a started document without writing it.
@@ -75,7 +75,7 @@ public:
     CPrintDC* Device() const { return m_dc.get(); }
 
 private:
-    int32_t SetUpDevice_(const SPrintChoice& choice);
+    [[nodiscard]] int32_t SetUpDevice_(const SPrintChoice& choice);
 
     bool m_valid = false;
     bool m_setUp = false;

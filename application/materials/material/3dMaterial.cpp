@@ -132,7 +132,7 @@ C3dMaterial::~C3dMaterial()
     m_cache = nullptr;
     DeleteOptTexture();
     EmptySlots_();
-    static_cast<void>(Timelines().Reset(true));
+    Timelines().Reset(true);
 }
 
 C3dMaterial* C3dMaterial::CreateDefault()

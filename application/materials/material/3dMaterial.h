@@ -277,7 +277,7 @@ public:
     uint32_t TextureKind() const;
     // texture into slot of every component and component key whose mode uses that slot (mode 2: slot
     // 1; mode 4: slots 1 and 2); the cache is not rebuilt. 0.
-    int32_t SetTextureForAllChannels(CBaseTexture* texture, int32_t slot);
+    [[nodiscard]] int32_t SetTextureForAllChannels(CBaseTexture* texture, int32_t slot);
     // Removes every picture texture showing picture from the components and their keys. 0.
     int32_t DropPictureTexture(const C3dCImage* picture);
     // Prepares the cached procedural textures again; those of the bump with gradients.
@@ -336,15 +336,18 @@ private:
     void CacheComponentTextures(int32_t index, const SComponentSlots& slots);
     void DeleteKeyLayer_();
     // Storage helpers (MaterialStorage.cpp).
-    int32_t ReadComponentTexture(
+    [[nodiscard]] int32_t ReadComponentTexture(
         CResourceEnv* env, uint32_t classCode, uint32_t identity, int32_t slot, SComponentSlots& slots);
-    int32_t RegisterComponentTextures(SComponentSlots& slots, bool setIdentity, CResourceEnv* env);
-    int32_t RegisterKeyTextures(bool setIdentity, CResourceEnv* env);
+    [[nodiscard]] int32_t RegisterComponentTextures(
+        SComponentSlots& slots, bool setIdentity, CResourceEnv* env);
+    [[nodiscard]] int32_t RegisterKeyTextures(bool setIdentity, CResourceEnv* env);
     // Creates the timeline of track and reads its stored key block into block, parms set for it.
-    int32_t ReadTrackBlock(int32_t track, CSpoolSys* system, CSubscriber& block, CTimelineResParms& parms);
-    int32_t ReadComponentKeys(int32_t index, CSpoolSys* system, CResourceEnv* env, CSubscriber& block);
-    int32_t WriteComponentKeys(int32_t index, CResourceEnv* env, CSubscriber& block);
-    int32_t WriteResource_(CResourceEnv* env, CSubscriber& block);
+    [[nodiscard]] int32_t ReadTrackBlock(
+        int32_t track, CSpoolSys* system, CSubscriber& block, CTimelineResParms& parms);
+    [[nodiscard]] int32_t ReadComponentKeys(
+        int32_t index, CSpoolSys* system, CResourceEnv* env, CSubscriber& block);
+    [[nodiscard]] int32_t WriteComponentKeys(int32_t index, CResourceEnv* env, CSubscriber& block);
+    [[nodiscard]] int32_t WriteResource_(CResourceEnv* env, CSubscriber& block);
     // Every slot of every component emptied (modes untouched).
     void EmptySlots_();
     // Steps 2 and 3 of a copy: flags, model and volume settings, then modes, slots and constants.

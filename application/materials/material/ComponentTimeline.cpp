@@ -225,7 +225,7 @@ template<typename K, typename V> int32_t CComponentTimelineT<K, V>::NewEmpty(z3d
 }
 
 template<typename K, typename V>
-int32_t CComponentTimelineT<K, V>::SetCycleMode(int32_t mode, double loopEnd, double gap)
+[[nodiscard]] int32_t CComponentTimelineT<K, V>::SetCycleMode(int32_t mode, double loopEnd, double gap)
 {
     // The closing key takes the first key's component straight from it, counting its textures once.
     return this->ChangeCycleMode_(mode, loopEnd, gap, [this](double closing) {

@@ -39,16 +39,16 @@ public:
 
     // 0 without keys; 1 with the target written; kComponentTexturesDiffer when the time lies strictly
     // between two keys whose textures or mode differ (the target keeps the earlier key's).
-    int32_t Evaluate(double time, int32_t& changed) override;
+    [[nodiscard]] int32_t Evaluate(double time, int32_t& changed) override;
     // The time at which Evaluate looks up the keys for time: its cycle mode, then its curve.
     double LocalTime(double time);
     double StartTime() override;
     double EndTime() override;
     double Duration() override;
-    int32_t NewEmpty(z3dCTimelineBase*& out) override;
-    int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
-    int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;
-    int32_t RemoveKey(uint32_t index) override;
+    [[nodiscard]] int32_t NewEmpty(z3dCTimelineBase*& out) override;
+    [[nodiscard]] int32_t SetCycleMode(int32_t mode, double loopEnd, double gap) override;
+    [[nodiscard]] int32_t RemoveMatchingKey(const z3dCKeyframeBase& key) override;
+    [[nodiscard]] int32_t RemoveKey(uint32_t index) override;
     int32_t RemoveAllKeys() override;
     void DeleteKeyframe(z3dCKeyframeBase* key) override;
 
@@ -61,7 +61,8 @@ using CValueComponentTimeline = CComponentTimelineT<CValueComponentKF, C3dMateri
 
 // Calls fn with every key's component of the component timeline of index (a colour timeline below
 // kColorComponents, a value timeline from there on), in key order; the first error.
-template<typename Fn> int32_t ForEachComponentKey(z3dCTimelineBase* timeline, int32_t index, Fn fn)
+template<typename Fn>
+[[nodiscard]] int32_t ForEachComponentKey(z3dCTimelineBase* timeline, int32_t index, Fn fn)
 {
     if (index < C3dMaterial::kColorComponents) {
         if (auto* colors = dynamic_cast<CColorComponentTimeline*>(timeline))
@@ -84,8 +85,8 @@ public:
         : z3dCTimeEvalT(kMaterialChannel)
     {
     }
-    static CColorComponentEval& Shared();
-    int32_t InterpolateValue(
+    [[nodiscard]] static CColorComponentEval& Shared();
+    [[nodiscard]] int32_t InterpolateValue(
         C3dMaterial::CColorComponent& out, const z3dCEvalDataT<CColorComponentKF>& data) override;
 };
 
@@ -95,8 +96,8 @@ public:
         : z3dCTimeEvalT(kMaterialChannel)
     {
     }
-    static CValueComponentEval& Shared();
-    int32_t InterpolateValue(
+    [[nodiscard]] static CValueComponentEval& Shared();
+    [[nodiscard]] int32_t InterpolateValue(
         C3dMaterial::CValueComponent& out, const z3dCEvalDataT<CValueComponentKF>& data) override;
 };
 

@@ -72,7 +72,7 @@ private:
 
 // Every pixel's alpha becomes 255 minus itself. True for an empty picture and after inverting; false
 // when the picture cannot be held.
-bool InvertImageAlpha(CImage& picture);
+[[nodiscard]] bool InvertImageAlpha(CImage& picture);
 // A picture of a single row becomes two rows, the second a copy of the first. False for a picture
 // without rows or when it cannot be resized or held; true for two rows or more.
 bool EnsureTwoImageRows(CImage& picture);

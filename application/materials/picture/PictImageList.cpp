@@ -298,7 +298,7 @@ int32_t CPictTexture::CImageList::WriteImage(CResourceEnv* env, C3dCImage* pictu
         static_cast<void>(picture->SetPictureName(reference.Name()));
     }
     for (uint32_t i = 0; i < holds; ++i)
-        static_cast<void>(picture->Hold());
+        picture->Hold();
     return code;
 }
 
@@ -331,7 +331,7 @@ int32_t CPictTexture::CImageList::AssignFreshNumbers(CResourceEnv* env)
         code = kErrMemory;
     }
     if (table != nullptr)
-        static_cast<void>(table->Release());
+        table->Release();
     return code;
 }
 

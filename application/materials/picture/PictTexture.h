@@ -66,7 +66,7 @@ public:
         // Every entry dropped as Remove does; the table empties.
         void DropAll();
         // The pictures of other are appended (their uses move along); other empties.
-        bool TakeEntries(CImageList& other);
+        [[nodiscard]] bool TakeEntries(CImageList& other);
 
         // Reads the picture stored under the reference's type and number into a new picture of the
         // application's spool memory, independent of the file, and appends it with one use. 9 when it

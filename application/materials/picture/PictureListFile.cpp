@@ -84,7 +84,7 @@ int32_t ReadList(CResourceEnv& env)
         return PelixError_(table->SmResult());
     // The entries are copied out, so that reading pictures may move the table.
     std::vector<CResEntry> entries(table->Entries(), table->Entries() + table->Count());
-    static_cast<void>(table->Release());
+    table->Release();
     CCmFile* file = env.Storage();
     if (file == nullptr)
         return kErrStatus;

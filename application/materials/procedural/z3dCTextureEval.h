@@ -20,6 +20,6 @@ public:
     // The instance every settings timeline points to; never deleted.
     static z3dCTextureEval& Shared();
 
-    int32_t InterpolateValue(
+    [[nodiscard]] int32_t InterpolateValue(
         C3dTexture::SData& out, const z3dCEvalDataT<C3dTexture::SettingsKey>& data) override;
 };

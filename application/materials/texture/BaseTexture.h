@@ -164,8 +164,8 @@ protected:
     float m_reserved = 0;
 
 private:
-    int32_t WriteMappingTrack_(CResourceEnv* env, CSubscriber& block);
-    int32_t ReadMappingTrack_(CSpoolSys* system, CSubscriber& block, uint32_t number);
+    [[nodiscard]] int32_t WriteMappingTrack_(CResourceEnv* env, CSubscriber& block);
+    [[nodiscard]] int32_t ReadMappingTrack_(CSpoolSys* system, CSubscriber& block, uint32_t number);
 
     CBaseTxtLink* m_link = nullptr;
     // Numbers of the tracks in the last WriteResource, which WriteRecord stores.

@@ -49,7 +49,7 @@ int32_t RandomEntry(CResourceEnv* env, const char* type, int32_t& number)
         number = table->Entries()[uint32_t((draw * count) >> 32)].Identity();
         code = kErrNone;
     }
-    static_cast<void>(table->Release());
+    table->Release();
     return code;
 }
 

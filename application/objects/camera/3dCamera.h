@@ -116,7 +116,7 @@ public:
     // moves to the point first (the camera then orbits it). The change notice's result.
     int32_t AimAt(const C3dVector& point, bool movePivot);
     // Stores the target and aims at it.
-    int32_t SetTarget(const C3dVector& point);
+    [[nodiscard]] int32_t SetTarget(const C3dVector& point);
     // The world point two units ahead of the camera.
     void PointAhead(C3dVector& out);
     // Whether a view pixel lies within reach of the sight line last drawn. Never for a camera whose
@@ -155,11 +155,11 @@ public:
     // Not while the camera is one of the current document's two current cameras.
     bool IsSelectable() override;
     // Keeps the camera's world position and aims it at the target's link-frame origin.
-    int32_t SetTrackObject(C3dObject* target) override;
-    int32_t UpdateTracking() override;
+    [[nodiscard]] int32_t SetTrackObject(C3dObject* target) override;
+    [[nodiscard]] int32_t UpdateTracking() override;
     // Keys the changed channels, then the placement tracks; only while keys are recorded
     // automatically, or when forced.
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
 
     bool PointToUV(const C3dVector&, int32_t, double& u, double& v) override;
     bool UVToPoint(double, double, C3dVector& point, int32_t&) override;

@@ -77,7 +77,7 @@ int32_t C3dCamera::BuildSharedWireframe(int32_t, int32_t, int32_t)
     if (!vertices.Hold())
         return PelixError_(vertices.SmResult());
     if (!edges.Hold()) {
-        static_cast<void>(vertices.Release());
+        vertices.Release();
         return PelixError_(edges.SmResult());
     }
     vertices.DeleteAll();
@@ -91,8 +91,8 @@ int32_t C3dCamera::BuildSharedWireframe(int32_t, int32_t, int32_t)
         vertices.DeleteAll();
         edges.DeleteAll();
     }
-    static_cast<void>(vertices.Release(true));
-    static_cast<void>(edges.Release(true));
+    vertices.Release(true);
+    edges.Release(true);
     return grown ? kErrNone : kErrMemory;
 }
 
@@ -340,7 +340,7 @@ bool C3dCamera::BuildDisplayWire(CContextBase* context, C3dDraw* draw, int32_t, 
         context->SetWorldMatrix(placement);
     }
     ApplyDisplayWireColour(*this, context, draw);
-    static_cast<void>(DrawWireLines(*this, SharedWireframe(), context));
+    DrawWireLines(*this, SharedWireframe(), context);
     context->FinishObject();
     return true;
 }

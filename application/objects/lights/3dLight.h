@@ -88,7 +88,7 @@ public:
     // The light defaults the creators set: the radius bit of the third flag word, white, intensity 5,
     // range 1, no gradient, gradient range 5, grey shadow colour. The attribute bits and the
     // subclass fields stay. 0.
-    int32_t SetLightDefaults();
+    [[nodiscard]] int32_t SetLightDefaults();
     // Colour to range, a copy of the gradient (9 when it cannot be made: the target then has none),
     // gradient range and offset, shadow colour. Not the stored gel, the flags or subclass fields.
     [[nodiscard]] int32_t CopyLightParms(C3dLight& target) const;
@@ -104,7 +104,7 @@ public:
 
     // Fills the placement's matrix caches before rays are traced, so that render workers calling
     // at once only read the light. 0.
-    int32_t PrepareRayTests() override;
+    [[nodiscard]] int32_t PrepareRayTests() override;
 
     // The colour and intensity this light sends to a world point before fall-off and shadows. An
     // intensity of 0 means the light does not reach the point; the colour is then left as it was.
@@ -141,7 +141,7 @@ public:
     [[nodiscard]] int32_t AddKey(double time, bool& changed, int32_t track) override;
     [[nodiscard]] int32_t AddKeysInRange(double time, bool& changed, int32_t first, int32_t last) override;
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
     uint32_t RecordSize() const override { return C3dObject::RecordSize() + kLightPartSize; }
     // 3 for a light part of another version, 2 for one that does not fit its block, 9 when the link
     // cannot be made.

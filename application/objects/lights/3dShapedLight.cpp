@@ -163,12 +163,12 @@ int32_t C3dShapedLight::BuildFigure_(CGeometryTables* tables, const SVertex* ver
     if (!vertexTable.Hold())
         return kErrMemory;
     if (!edgeTable.Hold()) {
-        static_cast<void>(vertexTable.Release());
+        vertexTable.Release();
         return kErrMemory;
     }
     if (!faceTable.Hold()) {
-        static_cast<void>(vertexTable.Release());
-        static_cast<void>(edgeTable.Release());
+        vertexTable.Release();
+        edgeTable.Release();
         return kErrMemory;
     }
     vertexTable.DeleteAll();
@@ -179,9 +179,9 @@ int32_t C3dShapedLight::BuildFigure_(CGeometryTables* tables, const SVertex* ver
         grown = vertexTable.Append(&vertices[i]);
     for (uint32_t i = 0; i < edgeCount && grown; ++i)
         grown = edgeTable.Append(&edges[i]);
-    static_cast<void>(vertexTable.Release(true));
-    static_cast<void>(edgeTable.Release(true));
-    static_cast<void>(faceTable.Release(true));
+    vertexTable.Release(true);
+    edgeTable.Release(true);
+    faceTable.Release(true);
     return grown ? kErrNone : kErrMemory;
 }
 

@@ -152,7 +152,7 @@ void C3dPrimitive::FillCrossing_(const C3dRay& ray, const SHit& hit, bool visibl
 void C3dPrimitive::PutCrossing_(CHitTable& hits, uint32_t index, const CHitRecord& record)
 {
     // A crossing the table has no room for is dropped; the others stand.
-    static_cast<void>(hits.Insert(index, &record));
+    hits.Insert(index, &record);
 }
 
 void C3dPrimitive::PutNearestAndFarthest_(const C3dRay& ray, CHitTable& hits, const SHit* found, uint32_t n)
@@ -258,9 +258,9 @@ C3dPrimitive::CWireframeBuild::CWireframeBuild(CGeometryTables* table)
 C3dPrimitive::CWireframeBuild::~CWireframeBuild()
 {
     if (m_edgesHeld)
-        static_cast<void>(m_table->Edges().Release(true));
+        m_table->Edges().Release(true);
     if (m_verticesHeld)
-        static_cast<void>(m_table->Vertices().Release(true));
+        m_table->Vertices().Release(true);
 }
 
 void C3dPrimitive::CWireframeBuild::Vertex(double x, double y, double z)

@@ -38,7 +38,7 @@ public:
     bool DisplayStale() const { return m_bTorusStale != 0; }
     void SetTorusStale(bool on) { m_bTorusStale = on ? 1 : 0; }
     // Releasing built lists also marks the proxy vertices stale.
-    int32_t ReleaseDisplayGeometry() override;
+    [[nodiscard]] int32_t ReleaseDisplayGeometry() override;
     // The key entries of the radii last written or read, 0 for none.
     int32_t MinorKeyId() const { return m_keyIds[0]; }
     int32_t MajorKeyId() const { return m_keyIds[1]; }
@@ -56,7 +56,7 @@ public:
     bool HasEditor() override { return true; }
     // Keys the changed radii, then the placement tracks; only while keys are recorded automatically,
     // or when forced.
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
     uint32_t RecordSize() const override { return C3dObject::RecordSize() + kTorusPartSize; }
     // The torus part (28 bytes) after the object part; 2 for a part that does not fit its block.
     [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;

@@ -94,7 +94,7 @@ public:
 
     // The entries in key order rebuilt as a balanced tree: the middle entry first, then the middles
     // of either half. 0, or 9 without memory, the tree then emptied.
-    int32_t Rebalance()
+    [[nodiscard]] int32_t Rebalance()
     {
         CDynTable<SPair> sorted {CDynParms(0, 32), CMemPool::Data()};
         if (!sorted.IsValid() || !Reserve_(sorted, m_count)) {
@@ -158,7 +158,7 @@ private:
         for (; node != nullptr; node = node->right) {
             Collect_(node->left, out);
             const SPair pair {node->key, node->value};
-            static_cast<void>(out.Append(&pair));
+            out.Append(&pair);
         }
     }
 

@@ -114,5 +114,5 @@ void VkAppInTelmo::Reset()
 void VkAppInTelmo::Minimise(bool minimise)
 {
     if (auto* platform = dynamic_cast<CPlatform*>(CApplCore::appl_); platform != nullptr)
-        static_cast<void>(px::MinimizeWin(platform->AppWindow(), minimise));
+        px::MinimizeWin(platform->AppWindow(), minimise);
 }

@@ -31,12 +31,12 @@ public:
     // The library started (and the window's ".vok" companion loaded when it asks), the program
     // minimised, the library's loop run when it started, the program restored. 0, or 1 when the
     // library could not start (nothing ran).
-    int32_t RunSceneLibrary(CDocWindow& window);
+    [[nodiscard]] int32_t RunSceneLibrary(CDocWindow& window);
     // The library's application made and started on first use, loading file into its scene; later
     // calls load file only with load. 0, or 1 when it cannot be made or started (it is then
     // dropped, so the next call tries again).
     int32_t EnsureApplication(const char* file, bool load);
-    int32_t ConvertScene(CDocWindow& window);
+    [[nodiscard]] int32_t ConvertScene(CDocWindow& window);
     // Forgets the last conversion, whose objects went with their document.
     void Reset();
 
@@ -47,7 +47,7 @@ public:
 
 private:
     // With a scene and load: the scene cleared and file loaded into it, the library's result; else 0.
-    int32_t LoadVokScene(const char* file, bool load);
+    [[nodiscard]] int32_t LoadVokScene(const char* file, bool load);
     static void Minimise(bool minimise);
 
     scenelib::LibraryFactory m_factory;

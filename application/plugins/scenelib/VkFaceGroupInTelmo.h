@@ -24,7 +24,7 @@ public:
     // The group's triangles, quads (two triangles each) and polygons (fans) into mesh, one progress
     // step a face; nothing when the node lacks any of the data a face needs. 0, or 9 when the
     // converted positions cannot be held.
-    int32_t AddToMesh(C3dTriangleMesh& mesh, CProgress* progress) const;
+    [[nodiscard]] int32_t AddToMesh(C3dTriangleMesh& mesh, CProgress* progress) const;
 
 private:
     struct SSources {

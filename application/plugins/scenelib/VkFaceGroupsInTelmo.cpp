@@ -64,7 +64,7 @@ int32_t VkFaceGroupsInTelmo::FinishMesh(
 
     static_cast<void>(mesh.ComputeFaceNormals());
     static_cast<void>(mesh.PrepareFaceAxes());
-    static_cast<void>(mesh.SetSmooth(1));
+    mesh.SetSmooth(1);
 
     mesh.SetFlags2(C3dTriangleMesh::kClosed, true);
     mesh.SetFlags(C3dObject::kFrameBoxStale, true);

@@ -130,22 +130,22 @@ void VkMaterialInTelmo::ConvertMaterial(const IMaterial& library, C3dMaterial& m
         diffuse = library.SecondDiffuseMap();
     if (HasData(diffuse)) {
         static_cast<void>(LoadPicture(*diffuse, false, picture));
-        static_cast<void>(PlaceTexture(material, 0, picture, t));
+        PlaceTexture(material, 0, picture, t);
     }
     if (const IImage* ambient = library.AmbientColorMap(); HasData(ambient)) {
         static_cast<void>(LoadPicture(*ambient, false, picture));
-        static_cast<void>(PlaceTexture(material, 1, picture, t));
+        PlaceTexture(material, 1, picture, t);
     }
     if (const IImage* opacity = library.OpacityMap(); HasData(opacity)) {
         material.SetFlags(kFlagTransparent, true);
         static_cast<void>(LoadPicture(*opacity, true, picture));
-        static_cast<void>(PlaceTexture(material, ValueChannel(3), picture, t));
+        PlaceTexture(material, ValueChannel(3), picture, t);
         material.SetFlags(kFlagRefracts, false);
     }
     if (const IImage* bump = library.BumpMap(); HasData(bump)) {
         SetValue(material, 5, (library.BumpMax() - library.BumpMin()) * library.BumpStrength() * 0.04);
         if (LoadPicture(*bump, true, picture))
-            static_cast<void>(PlaceTexture(material, ValueChannel(5), picture, t));
+            PlaceTexture(material, ValueChannel(5), picture, t);
     }
 }
 

@@ -42,14 +42,14 @@ public:
     // A new mesh with a converted material, the faces of every group added, finished as a document
     // object; nothing when the groups hold no faces or the mesh or material cannot be made. 0 or the
     // first error of the finishing steps.
-    int32_t BuildMesh(CDocWindow& window, CProgress* progress);
+    [[nodiscard]] int32_t BuildMesh(CDocWindow& window, CProgress* progress);
     // The library's default-kind material's values, refraction and up to four picture maps into
     // material; any other kind leaves material as it is.
     static void ConvertMaterial(const scenelib::IMaterial& library, C3dMaterial& material);
     // The picture of the program's picture list named as the image, else the image's file loaded
     // (regular files only) into a new picture of the list: as a mask, white with the alpha of the
     // file's red; otherwise opaque. Whether the picture was loaded now; picture null when neither.
-    static bool LoadPicture(const scenelib::IImage& image, bool mask, C3dCImage*& picture);
+    [[nodiscard]] static bool LoadPicture(const scenelib::IImage& image, bool mask, C3dCImage*& picture);
 
 private:
     // A picture texture of picture, mapping kind 2, alone in slot 0 of channel with the mode of the

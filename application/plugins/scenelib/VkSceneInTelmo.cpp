@@ -66,7 +66,7 @@ void VkSceneInTelmo::PrepareRun(CDocWindow& window, IScene* scene)
         if (entry == nullptr)
             continue;
         for (uint32_t i = 0; i < entry->Groups().Count(); ++i)
-            static_cast<void>(AppendOnce(kept, entry->Groups().At(i).Node()));
+            AppendOnce(kept, entry->Groups().At(i).Node());
     }
     if (scene != nullptr) {
         CDynTable<const INode*> figures {CDynParms(0, kListGrowth)};
@@ -76,7 +76,7 @@ void VkSceneInTelmo::PrepareRun(CDocWindow& window, IScene* scene)
                 continue;
             const INode* skeleton = node->Skeleton();
             if (skeleton != nullptr && !Holds(figures, skeleton) && skeleton->Parent() == nullptr)
-                static_cast<void>(figures.Append(&skeleton));
+                figures.Append(&skeleton);
             scene->RemoveNode(node);
         }
         for (uint32_t i = 0; i < figures.Count(); ++i)
@@ -93,9 +93,9 @@ void VkSceneInTelmo::Reset()
         VkMaterialInTelmo* entry = EntryFor(m_materials[i]);
         if (entry == nullptr)
             continue;
-        static_cast<void>(m_materialMap.Erase(m_materials[i]));
+        m_materialMap.Erase(m_materials[i]);
         if (entry->Mesh() != nullptr)
-            static_cast<void>(m_meshMap.Erase(entry->Mesh()));
+            m_meshMap.Erase(entry->Mesh());
         delete entry;
     }
     m_materialMap.Clear();
@@ -176,13 +176,13 @@ int64_t VkSceneInTelmo::CollectNodeGeometry(const INode& node, const INode* owne
                 continue;
             }
             if (!m_materialMap.Insert(material, entry)) {
-                static_cast<void>(m_materials.RemoveAt(m_materials.Count() - 1));
+                m_materials.RemoveAt(m_materials.Count() - 1);
                 delete entry;
                 continue;
             }
         }
         if (entry->Groups().Append(&node, group))
-            static_cast<void>(AppendOnce(m_contributing, &node));
+            AppendOnce(m_contributing, &node);
     }
     return faces;
 }
@@ -194,7 +194,7 @@ void VkSceneInTelmo::Descendants(const INode& node, CDynTable<const INode*>& out
         if (child == nullptr)
             continue;
         Descendants(*child, out);
-        static_cast<void>(out.Append(&child));
+        out.Append(&child);
     }
 }
 

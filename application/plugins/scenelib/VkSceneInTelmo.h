@@ -29,7 +29,7 @@ public:
     // The objects of the last import leave the document as one undoable deletion; then every
     // visible node's geometry, gathered per library material, becomes one mesh each, grouped by
     // owner. Nothing happens without a scene. 0 or the first error.
-    int32_t ConvertScene(CDocWindow& window, scenelib::IScene* scene);
+    [[nodiscard]] int32_t ConvertScene(CDocWindow& window, scenelib::IScene* scene);
     // Forgets the last conversion; the meshes and materials stay with the document.
     void Reset();
 
@@ -43,7 +43,7 @@ public:
     int64_t CollectFigureGeometry(const scenelib::INode& root);
     // The meshes of each owner grouped, in first-seen order: the group marked imported with mark
     // number i and named after the owner, every mesh of the owner given mark i.
-    int32_t GroupByOwner(CDocWindow& window);
+    [[nodiscard]] int32_t GroupByOwner(CDocWindow& window);
 
     uint32_t MaterialCount() const { return m_materials.Count(); }
     const scenelib::IMaterial* MaterialAt(uint32_t i) const { return m_materials[i]; }

@@ -33,7 +33,7 @@ public:
     bool Reset();
     // Appends (object, member, distance 0), growing by 10 zeroed entries when full; false when the
     // buffer cannot grow.
-    bool Push(C3dObject* object, C3dObject* member);
+    [[nodiscard]] bool Push(C3dObject* object, C3dObject* member);
     // Removes the topmost entry equal to (object, member), moving the entries above it down; false
     // when the stack is empty or holds no such entry.
     bool Remove(C3dObject* object, C3dObject* member);
@@ -48,7 +48,7 @@ public:
 
 private:
     // A zeroed buffer of capacity entries; false (nothing changed) when it cannot be made.
-    bool Allocate_(int32_t capacity);
+    [[nodiscard]] bool Allocate_(int32_t capacity);
 
     std::unique_ptr<SEntry[]> m_pEntries;
     int32_t m_nCapacity = 0;

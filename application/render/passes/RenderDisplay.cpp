@@ -35,9 +35,9 @@ void CRenderDisplay::Show(const CiRect& rows) const
     if (m_bands) {
         CiRect to = rows;
         to.Offset(m_destination.left, m_destination.top);
-        static_cast<void>(image->Blit(dc, rows, to));
+        image->Blit(dc, rows, to);
     } else {
-        static_cast<void>(image->Blit(dc, m_source, m_destination));
+        image->Blit(dc, m_source, m_destination);
     }
-    static_cast<void>(canvas->ReleaseDrawingDest(dc));
+    canvas->ReleaseDrawingDest(dc);
 }

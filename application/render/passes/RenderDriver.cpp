@@ -80,8 +80,8 @@ uint32_t Corner(CImNavigator& nav, int32_t x, int32_t y, C3dRaytraceParm& parm, 
     const uint32_t flags = EnvFlags(parm);
     C3dColor colour;
     C3dObject* object = nullptr;
-    static_cast<void>(RenderPixelSamples(colour, &object, parm, worker, parm.m_stats, eye,
-        int32_t(nav.TotalX()), int32_t(nav.TotalY()), x, y, parm.SamplesPerPixel()));
+    RenderPixelSamples(colour, &object, parm, worker, parm.m_stats, eye, int32_t(nav.TotalX()),
+        int32_t(nav.TotalY()), x, y, parm.SamplesPerPixel());
     if ((flags & C3dEnvParm::kRenderGamma) != 0)
         colour.ApplyRenderGamma();
     const uint32_t word = PixelWord(colour, false, x, y) | PixelObjectBits(parm, object);
@@ -255,7 +255,7 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
             if (RefineBlock(nav, x, y, kBlock, parm, *worker, eye, area, poll) != 0)
                 return interrupted();
             x += kBlock;
-            static_cast<void>(RenderPausePoint());
+            RenderPausePoint();
             if (PollAbort(poll, kWalkPollTicks))
                 return interrupted();
         }

@@ -234,7 +234,7 @@ int32_t RunPasses(SPassState& s, int32_t size, int32_t mask, int32_t c0, int32_t
                 }
                 if (inlineTest)
                     InlineAntiAlias(s, x, y);
-                static_cast<void>(RenderPausePoint());
+                RenderPausePoint();
             }
             if (s.progressive && ShowBand(s, y, size, passTop))
                 return Interrupt(s, size, mask, width, y - r.top);

@@ -176,8 +176,7 @@ int32_t RenderStrips(C3dRaytraceParm& parm, int32_t width, int32_t height, bool 
                 else
                     out = own | kPixelTested;
             };
-            static_cast<void>(
-                crew.Run(0, uint32_t(rows - top) * tested, test, [](uint32_t) { return true; }));
+            crew.Run(0, uint32_t(rows - top) * tested, test, [](uint32_t) { return true; });
         }
 
         // Without anti-aliasing every row is final as traced.

@@ -20,7 +20,7 @@ CShapeHold::CShapeHold(C3dObjectSpoolTable* table)
     } catch (const std::bad_alloc&) {
         // Objects not held here are held by their own queries.
     }
-    static_cast<void>(table->Release());
+    table->Release();
 }
 
 CShapeHold::~CShapeHold()

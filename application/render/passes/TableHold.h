@@ -15,7 +15,7 @@ public:
     ~CTableHold()
     {
         if (m_held)
-            static_cast<void>(m_table->Release());
+            m_table->Release();
     }
     CTableHold(const CTableHold&) = delete;
     CTableHold& operator=(const CTableHold&) = delete;

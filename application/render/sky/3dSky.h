@@ -478,7 +478,7 @@ private:
     // The field replaces the sky's.
     void TakeStarField_(std::unique_ptr<C3dStarField>& field);
     // A copy of the source's field, or none when it has none; 9 (this sky's field kept) without memory.
-    int32_t CopyStarField_(const C3dSky& source);
+    [[nodiscard]] int32_t CopyStarField_(const C3dSky& source);
     // Every living sky that shows picture old shows image instead.
     static void RepointMoonImage_(const CImage* old, CImage* image);
     static void DropSharedMoonImage_();

@@ -117,7 +117,7 @@ int32_t C3dSky::Update(C3dLightSpoolTable* lights, const C34Matrix* camera)
     int32_t sunIndex = 0;
     C3dSunLight* sun = FindSun(*lights, sunIndex);
     if (!sun) {
-        static_cast<void>(lights->Release());
+        lights->Release();
         return kErrNone;
     }
     const SSettings& s = m_Settings;
@@ -319,6 +319,6 @@ int32_t C3dSky::Update(C3dLightSpoolTable* lights, const C34Matrix* camera)
     int32_t code = kErrNone;
     if ((m_Flags2 & (kStars | kComets)) && !m_StarField)
         code = s.StarSeed < 0 ? LoadStarCatalogue() : RebuildStarField();
-    static_cast<void>(lights->Release());
+    lights->Release();
     return code;
 }

@@ -81,7 +81,7 @@ double Sexagesimal(const std::string& text)
     if (!NextInt(text, pos, whole))
         return 0;
     if (NextInt(text, pos, minutes))
-        static_cast<void>(NextFloat(text, pos, seconds));
+        NextFloat(text, pos, seconds);
     const size_t sign = text.find_first_not_of(' ');
     const bool negative = whole < 0 || (sign != std::string::npos && text[sign] == '-');
     const double value = std::fabs(double(whole)) + minutes / 60.0 + seconds / 3600.0;

@@ -537,7 +537,7 @@ bool RunPhase(CCrew& crew, SShared& s, SMain& m, bool abortable, SPos& stoppedAt
             s.pausing.store(true, std::memory_order_release);
             {
                 const std::lock_guard<std::mutex> hold(s.lock);
-                static_cast<void>(RenderPausePoint());
+                RenderPausePoint();
             }
             s.pausing.store(false, std::memory_order_release);
         }

@@ -217,7 +217,7 @@ int32_t C3dDocument::EvaluateAt(bool& changed)
         for (uint32_t i = 0; i < m_objectTable.Count(); ++i) {
             auto* object = static_cast<C3dObject*>(m_objectTable.Entries()[i]);
             if (object->Parent() == nullptr)
-                static_cast<void>(object->RefreshTrackingInTree());
+                object->RefreshTrackingInTree();
         }
     return 0;
 }

@@ -95,12 +95,12 @@ public:
     [[nodiscard]] virtual C3dBaseSys* CreateObjectSystem(const C3dBaseSysCreation& creation);
     // Hooks after elements left or joined the scene: the tables are rebuilt with the accelerator.
     virtual void ObjectsRemoved();
-    virtual int32_t ObjectsAdded();
+    [[nodiscard]] virtual int32_t ObjectsAdded();
     C3dRaytraceParm* RaytraceParms() { return &m_raytrace; }
     // Empties and refills the camera, object and light tables from the object system (the
     // perspective camera last in the object table); with updateRender the accelerator is rebuilt.
     // 9 when a table cannot be held or grow or the accelerator fails; else the selector's reset.
-    int32_t RebuildObjectTables(bool updateRender) override;
+    [[nodiscard]] int32_t RebuildObjectTables(bool updateRender) override;
     // The clock goes to *time (scaled, without snapping); with evaluate the scene is evaluated there.
     [[nodiscard]] int32_t SetTime(const double* time, bool evaluate) override;
     // After a key was recorded; nothing here.
@@ -267,12 +267,12 @@ protected:
 private:
     // What a read changes in the document before it is known to succeed.
     struct SReadState;
-    int32_t RebuildTables_(bool updateRender);
+    [[nodiscard]] int32_t RebuildTables_(bool updateRender);
     void SaveReadState_(SReadState& state) const;
     void RestoreReadState_(const SReadState& state);
     void Replace_(C3dBaseSys* read, const CFileSp& spec);
-    int32_t MergeInto_(C3dBaseSys* read, int32_t mode);
-    int32_t ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool merge);
+    [[nodiscard]] int32_t MergeInto_(C3dBaseSys* read, int32_t mode);
+    [[nodiscard]] int32_t ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool merge);
 
     // The settings, the selection and the set-up around a render follow.
 
@@ -297,7 +297,7 @@ public:
     // nothing (changed untouched). 9 when the table cannot be held, else the first error.
     [[nodiscard]] virtual int32_t AutoKeyScene(bool& changed);
     // The sky's defaults and name, keyed at time 0 with auto-key on. 0.
-    virtual int32_t SetupSky();
+    [[nodiscard]] virtual int32_t SetupSky();
     // A new sun light registered in the object system becomes the document's sun with the sun's
     // defaults, keyed at time 0 with auto-key on; CreateSunLight's error.
     [[nodiscard]] virtual int32_t CreateSun();
@@ -326,7 +326,7 @@ public:
     // parameters' accelerator is saved first and put back on failure. 0, the view's 1, or 9.
     [[nodiscard]] virtual int32_t PrepareRender();
     // Puts back the accelerator PrepareRender saved. 0.
-    virtual int32_t EndRender();
+    [[nodiscard]] virtual int32_t EndRender();
 
 protected:
     CDocSettings m_docSettings {SettingsCreation_()};

@@ -149,7 +149,7 @@ int32_t TurnAlongPath(C3dPath& path, float sourceParameter, bool first, float t,
     if (table == nullptr || !table->Hold())
         return kErrMemory;
     const float twist = table->Count() > 0 ? table->Entries()[0].twist : 0.0f;
-    static_cast<void>(path.Curve().SetTwistFromFirstSegment(twist));
+    path.Curve().SetTwistFromFirstSegment(twist);
     const float h = ox > 0 ? kDirectionStep : -kDirectionStep;
     C3dDocument::SPathTurn& record = C3dDocument::PathTurn();
     bool usable = true;
@@ -264,7 +264,7 @@ int32_t C3dDocument::Paste()
         delete action;
         return kErrMemory;
     }
-    static_cast<void>(m_selection.Clear());
+    m_selection.Clear();
     C3dObjectTable copies(CDynParms(m_pClipboard->Count(), kWorkListGrowth));
     if (!copies.IsValid()) {
         delete action;
@@ -361,7 +361,7 @@ int32_t C3dDocument::DuplicateSelection(bool fold)
         if (!copies.Append(&copy))
             return kErrMemory;
     }
-    static_cast<void>(m_selection.Clear());
+    m_selection.Clear();
     static_cast<void>(m_selection.Selector().Reset());
     const double time = m_clock.CurrentScaledTime();
     bool keyed = false;
@@ -440,7 +440,7 @@ int32_t C3dDocument::ReplicateSelection(uint32_t count, const CTransformation::S
         delete action;
         return code;
     }
-    static_cast<void>(m_selection.Clear());
+    m_selection.Clear();
     CProgress progress(m_workList.Count() * count);
     const double time = m_clock.CurrentScaledTime();
     C3dObject* made = nullptr;

@@ -414,8 +414,8 @@ int32_t C3dDocument::ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool m
         if (m_pRenderImage != nullptr && data.renderSize[0] > 0 && data.renderSize[1] > 0
             && m_pRenderImage->Resize(
                 uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0, false, false)) {
-            static_cast<void>(m_pRenderImage->ResetActiveArea());
-            static_cast<void>(m_pRenderImage->SetIVs(kWhite));
+            m_pRenderImage->ResetActiveArea();
+            m_pRenderImage->SetIVs(kWhite);
         }
     }
     return kErrNone;
@@ -440,8 +440,8 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
             delete image;
             return kErrCreation;
         }
-        static_cast<void>(image->ResetActiveArea());
-        static_cast<void>(image->SetIVs(kWhite));
+        image->ResetActiveArea();
+        image->SetIVs(kWhite);
         SetRenderImage(image);
     }
 

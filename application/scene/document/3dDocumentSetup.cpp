@@ -410,7 +410,7 @@ int32_t C3dDocument::PrepareRender()
     }
     // Materials may have changed since the accelerator was built; a table that cannot be held
     // leaves light rays searching for the nearest hit.
-    static_cast<void>(m_raytrace.UpdateLightRayStops());
+    m_raytrace.UpdateLightRayStops();
     // The passes light the scene from the prepared list of lights.
     if (!m_raytrace.PrepareLights()) {
         static_cast<void>(EndRender());

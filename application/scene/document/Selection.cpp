@@ -97,10 +97,8 @@ int32_t CSelection::Toggle(C3dObject* object, bool clearFirst)
 {
     if (!object)
         return kErrNone;
-    if (object->IsSelected()) {
-        Remove(object);
-        return kErrNone;
-    }
+    if (object->IsSelected())
+        return Remove(object);
     static_cast<void>(Add(object, clearFirst));
     return kErrNone;
 }

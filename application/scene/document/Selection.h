@@ -48,7 +48,7 @@ public:
     // the list is not appended again); then the selector follows it. 0 or the selector's result.
     [[nodiscard]] int32_t Add(C3dObject* object, bool clearFirst);
     // 0, or 1 when the object was not selected.
-    int32_t Remove(C3dObject* object);
+    [[nodiscard]] int32_t Remove(C3dObject* object);
     [[nodiscard]] int32_t Toggle(C3dObject* object, bool clearFirst);
     int32_t Clear();
     // Every visible object that is not a camera and not a group member; 0 or 9.

@@ -72,7 +72,7 @@ bool Storage(
 
 // Reads the record at reference into target; target is left as it was on failure.
 template<typename Record, typename Parms>
-int32_t Read(CSpoolSys* env, const CResRef& reference, Record& target)
+[[nodiscard]] int32_t Read(CSpoolSys* env, const CResRef& reference, Record& target)
 {
     std::unique_ptr<Record> record;
     if (const int32_t code = MakeTemporary(env, record); code != kErrNone)
@@ -82,13 +82,13 @@ int32_t Read(CSpoolSys* env, const CResRef& reference, Record& target)
         const int32_t code = res->ResResult() != kErrNone ? res->ResResult() : record->SmResult();
         return PelixError_(code);
     }
-    static_cast<void>(record->Unsubscribe());
+    record->Unsubscribe();
     target.CopyData(*record);
     return kErrNone;
 }
 
 template<typename Record, typename Parms>
-int32_t Write(CResourceEnv* env, const CResRef& reference, const Record& source)
+[[nodiscard]] int32_t Write(CResourceEnv* env, const CResRef& reference, const Record& source)
 {
     std::unique_ptr<Record> record;
     if (const int32_t code = MakeTemporary(env, record); code != kErrNone)
@@ -108,7 +108,7 @@ int32_t Write(CResourceEnv* env, const CResRef& reference, const Record& source)
     if (record->DoesSubscribe() && !record->Unsubscribe() && code == kErrNone)
         code = PelixError_(env->ResResult() != kErrNone ? env->ResResult() : record->SmResult());
     if (code != kErrNone && made)
-        static_cast<void>(env->RemoveResEntry(reference));
+        env->RemoveResEntry(reference);
     return code;
 }
 

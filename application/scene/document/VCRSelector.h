@@ -61,11 +61,11 @@ public:
 
 private:
     int32_t RebuildList_();
-    int32_t StepCategory_(int32_t step);
-    int32_t StepFamily_(int32_t step);
+    [[nodiscard]] int32_t StepCategory_(int32_t step);
+    [[nodiscard]] int32_t StepFamily_(int32_t step);
     int32_t StepObject_(int32_t step);
     // Makes the family's visible objects the selection; count receives how many there are.
-    int32_t SelectFamilyObjects_(int32_t family, uint32_t& count);
+    [[nodiscard]] int32_t SelectFamilyObjects_(int32_t family, uint32_t& count);
 
     C3dBaseSpoolTable* m_table = nullptr;
     CDynTable<C3dObject*> m_list;

@@ -110,7 +110,7 @@ int32_t C3dAnimBase::CopyTimelineRangeTo(C3dAnimBase& target, int32_t first, int
         if (z3dCTimelineBase* source = m_timelines.TimelineAt(track))
             if (const int32_t code = source->CloneInto(clone); code != kErrNone)
                 return code;
-        static_cast<void>(target.m_timelines.DeleteTimeline(track));
+        target.m_timelines.DeleteTimeline(track);
         static_cast<void>(target.m_timelines.SetEntry(track, clone));
     }
     target.BindTimelines();
@@ -119,7 +119,7 @@ int32_t C3dAnimBase::CopyTimelineRangeTo(C3dAnimBase& target, int32_t first, int
 
 int32_t C3dAnimBase::TimelineName(int32_t /*track*/, CMemBlock& text)
 {
-    static_cast<void>(text.Resize(0, false));
+    text.Resize(0, false);
     return kErrNotFound;
 }
 
@@ -319,7 +319,7 @@ void C3dAnimBase::SetAnimFlags(uint32_t bits, bool on)
     }
     m_animFlags &= ~bits;
     if ((bits & kAnimFlagsKeySelection) != 0 && m_timelines.Length() != 0)
-        static_cast<void>(m_timelines.SelectAllKeys(false));
+        m_timelines.SelectAllKeys(false);
 }
 
 double C3dAnimBase::AnimationStart(int32_t track) const

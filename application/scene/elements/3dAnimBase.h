@@ -76,7 +76,7 @@ public:
 
     // Names the element uniquely within its object system from stem (null: "Untitled"), counting on
     // from a number the stem ends in. 0, or the error of a failed look-up (the name stays then).
-    int32_t MakeUniqueName(const char* stem);
+    [[nodiscard]] int32_t MakeUniqueName(const char* stem);
 
     // Clearing 0x2 or 0x8 also deselects every key.
     void SetAnimFlags(uint32_t bits, bool on);
@@ -97,7 +97,7 @@ private:
     // An empty list of an element with n = TimelineCount() > 0 gets n empty entries; 9 when it
     // cannot grow.
     int32_t GrowList_();
-    int32_t AddOneKey_(double time, bool& changed, int32_t track);
+    [[nodiscard]] int32_t AddOneKey_(double time, bool& changed, int32_t track);
     template<typename Fn> int32_t ForEachSubAnim_(Fn fn) const;
 
     z3dCTimelineList m_timelines;

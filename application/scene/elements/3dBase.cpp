@@ -138,7 +138,7 @@ int32_t C3dBase::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t ide
         block.Release();
     }
     // The block stays in the environment, free of the entry, in every case.
-    static_cast<void>(block.Unsubscribe());
+    block.Unsubscribe();
     return code;
 }
 
@@ -178,7 +178,7 @@ int32_t C3dBase::WriteResource(CResourceEnv* env, CSubscriber& block)
     }
     if (code != kErrNone) {
         const int32_t kept = env->ResResult();
-        static_cast<void>(env->RemoveResEntry(ref));
+        env->RemoveResEntry(ref);
         env->SetResResult(kept);
     }
     return code;

@@ -100,7 +100,7 @@ public:
     // Registration by an object system: the reference count rises, the system is stored, and an
     // element without identifier draws one from the process-wide counter (never 0, never one that a
     // living element drew before). 0.
-    int32_t Attach(C3dBaseSys* system);
+    [[nodiscard]] int32_t Attach(C3dBaseSys* system);
     // Clears the system and lowers the reference count. 0.
     int32_t Detach();
 

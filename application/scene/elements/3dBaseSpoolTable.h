@@ -61,7 +61,7 @@ public:
     [[nodiscard]] int32_t CountObjects(uint32_t& count);
 
 private:
-    int32_t AddHeld_(C3dBase* element, bool withMembers);
+    [[nodiscard]] int32_t AddHeld_(C3dBase* element, bool withMembers);
 };
 
 class C3dObjectSpoolTable : public C3dBaseSpoolTable {

@@ -108,7 +108,7 @@ bool C3dBaseSys::RemoveEntry_(uint32_t index, bool del, int32_t& code)
 void C3dBaseSys::Shrink_(bool shrink)
 {
     if (shrink)
-        static_cast<void>(Compact());
+        Compact();
 }
 
 int32_t C3dBaseSys::RemoveEntries(const CDynTable<uint32_t>& indexes, bool del, bool shrink)

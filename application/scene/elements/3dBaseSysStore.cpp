@@ -98,7 +98,7 @@ int32_t WriteListRecord(CResourceEnv* env, CSubscriber& buffer, const CResRef& r
     Put32(bytes + 8, n);
     for (uint32_t i = 0; i < n; ++i)
         fill(bytes + C3dBaseSys::CObjRefList::kHeaderSize + size_t(i) * entryBytes, i);
-    static_cast<void>(buffer.Release(true));
+    buffer.Release(true);
     return WriteResourceBlock(env, &buffer, ref, stored);
 }
 
@@ -113,7 +113,7 @@ int32_t IdentitiesOfType(CResourceEnv* env, const char* type, std::vector<int32_
         return PelixError_(table->SmResult());
     for (uint32_t i = 0; i < table->Count(); ++i)
         ids.push_back(table->Entries()[i].Identity());
-    static_cast<void>(table->Release());
+    table->Release();
     return kErrNone;
 }
 
@@ -395,7 +395,7 @@ int32_t C3dBaseSys::WriteTrackList(CResourceEnv* env, CSubscriber& buffer, CTrac
         if (!list.Append(&entry))
             code = kErrMemory;
     }
-    static_cast<void>(Release());
+    Release();
     if (code != kErrNone || list.Count() == 0)
         return code;
     return WriteListRecord(
@@ -473,7 +473,7 @@ int32_t C3dBaseSys::Save(CResourceEnv* env)
         return kErrMemory;
     for (uint32_t i = 0; i < Count(); ++i)
         elements.push_back(Entries()[i].object);
-    static_cast<void>(Release());
+    Release();
     CProgress inner(uint32_t(elements.size()));
     for (C3dBase* element : elements) {
         element->RenewResourceId();

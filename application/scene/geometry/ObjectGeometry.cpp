@@ -67,7 +67,7 @@ int32_t CreateObjectGeometry()
 int32_t FreeObjectGeometry()
 {
     for (const SClassGeometry& geometry : kClasses)
-        static_cast<void>(geometry.free());
+        geometry.free();
     return kErrNone;
 }
 

@@ -10,6 +10,6 @@
 // Creates every class's shapes, stopping at the first class that fails with its code.
 [[nodiscard]] int32_t CreateObjectGeometry();
 // Frees every class's shapes; freeing twice is harmless. Always 0.
-int32_t FreeObjectGeometry();
+[[nodiscard]] int32_t FreeObjectGeometry();
 // Rebuilds every class's shapes for the three wireframe resolutions; the first error stops.
 [[nodiscard]] int32_t BuildObjectGeometry(int32_t resolution1, int32_t resolution2, int32_t resolution3);

@@ -11,7 +11,7 @@ CTraversal::CTraversal(CDynTable<C34Matrix>& stack)
 {
     m_stack.RemoveAll();
     const C34Matrix identity;
-    static_cast<void>(m_stack.Append(&identity));
+    m_stack.Append(&identity);
 }
 
 int32_t CTraversal::Run(CSpoolDynTable<C3dBase*>& objects)
@@ -29,7 +29,7 @@ int32_t CTraversal::Run(CSpoolDynTable<C3dBase*>& objects)
         if (object != nullptr && object->Parent() == nullptr)
             roots.push_back(object);
     }
-    static_cast<void>(objects.Release());
+    objects.Release();
     for (C3dObject* root : roots)
         if (const int32_t code = VisitTree(*root); code != 0)
             return code;

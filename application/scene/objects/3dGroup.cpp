@@ -26,7 +26,7 @@ bool ObjectsOf(CSpoolDynTable<C3dBase*>& table, std::vector<C3dObject*>& out)
     for (uint32_t i = 0; i < table.Count(); ++i)
         if (auto* object = dynamic_cast<C3dObject*>(table.Entries()[i]))
             out.push_back(object);
-    static_cast<void>(table.Release());
+    table.Release();
     return true;
 }
 
@@ -367,7 +367,7 @@ bool MarkBooleanGroups(CSpoolDynTable<C3dBase*>& objects)
         if (group != nullptr) {
             group->SetFlags2(C3dGroup::kTracedAsBoolean, false);
             group->SetFlags2(C3dGroup::kNotTracedAlone, true);
-            static_cast<void>(group->CachedBounds());
+            group->CachedBounds();
         }
         if (object->Flags2() & C3dGroup::kBooleanMember) {
             object->SetFlags2(C3dGroup::kNotTracedAlone, true);

@@ -97,7 +97,8 @@ public:
     // Every member that is not a group is of the family and kind (0 matches any).
     bool AllMembersOfKind(uint32_t family, uint32_t kind) const;
     // Appends the matching members (groups that do not match are searched); 9 when list cannot grow.
-    int32_t CollectMembers(uint32_t family, uint32_t kind, CDynTable<C3dObject*>& list, bool repeats) const;
+    [[nodiscard]] int32_t CollectMembers(
+        uint32_t family, uint32_t kind, CDynTable<C3dObject*>& list, bool repeats) const;
     int32_t GroupNumber() const { return m_nGroupNumber; }
     void SetGroupNumber(int32_t number) { m_nGroupNumber = number; }
     void DropBoxes();

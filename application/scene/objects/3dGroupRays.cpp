@@ -41,7 +41,7 @@ bool C3dGroup::AllCrossings(C3dRay& ray, CHitTable& hits)
         const int32_t role = RoleOf(*member);
         resolver->m_flags[role] = 1;
         memberHits.RemoveAll();
-        static_cast<void>(member->SolidCrossings(ray, memberHits));
+        member->SolidCrossings(ray, memberHits);
         // A member crossed once (a ray that starts inside it) bounds nothing.
         if (memberHits.Count() < 2)
             continue;
@@ -88,7 +88,7 @@ bool C3dGroup::Intersect(C3dRay& ray)
     if (cache != nullptr && cache->HoldsMiss(serial))
         return miss();
     CHitTable hits(CDynParms(0, 8));
-    static_cast<void>(AllCrossings(ray, hits));
+    AllCrossings(ray, hits);
     const CHitRecord* nearest = nullptr;
     for (uint32_t i = 0; i < hits.Count(); ++i)
         if (hits[i].m_eDistance > ray.m_eNear) {

@@ -324,7 +324,7 @@ int32_t C3dObject::AddKey(double time, bool& changed, int32_t track)
     RefreshForKeys_(track >= -1 && track <= kTrackOrigin);
     const int32_t code = C3dAnimBase::AddKey(time, changed, track);
     if (code == 0 && (track == -1 || track == kTrackLocation))
-        UpdateHandles();
+        static_cast<void>(UpdateHandles());
     return code;
 }
 
@@ -333,7 +333,7 @@ int32_t C3dObject::AddKeysInRange(double time, bool& changed, int32_t first, int
     RefreshForKeys_(first <= kTrackOrigin && last >= 0);
     const int32_t code = C3dAnimBase::AddKeysInRange(time, changed, first, last);
     if (code == 0 && first <= kTrackLocation && last >= kTrackLocation)
-        UpdateHandles();
+        static_cast<void>(UpdateHandles());
     return code;
 }
 
@@ -457,7 +457,7 @@ void C3dObject::BoundsChanged()
 
 void C3dObject::PrepareForRemoval()
 {
-    ReleaseDisplayData();
+    static_cast<void>(ReleaseDisplayData());
     if (m_ui != nullptr)
         m_ui->Unhook();
 }

@@ -253,19 +253,19 @@ public:
     virtual bool IsSelectable();
     virtual bool IsVisible();
     virtual bool IsLocked(bool groupsOnly);
-    virtual int32_t LockTrackData(const STrackRequest& request, STrackData& out);
+    [[nodiscard]] virtual int32_t LockTrackData(const STrackRequest& request, STrackData& out);
     // Ends the access LockTrackData granted; mode not 0 writes the record back.
-    virtual int32_t UnlockTrackData(const STrackRequest& request, int32_t mode);
+    [[nodiscard]] virtual int32_t UnlockTrackData(const STrackRequest& request, int32_t mode);
     // Aims at target (null: at nothing). Mutual aiming is refused: when target aims at this object,
     // this object ends without a target. 9 when target's tracker list cannot grow; this object then
     // has no target.
-    virtual int32_t SetTrackObject(C3dObject* target);
-    virtual int32_t UpdateTracking();
-    virtual int32_t AddChild(C3dObject* child);
+    [[nodiscard]] virtual int32_t SetTrackObject(C3dObject* target);
+    [[nodiscard]] virtual int32_t UpdateTracking();
+    [[nodiscard]] virtual int32_t AddChild(C3dObject* child);
     virtual int32_t RemoveChild(C3dObject* child, bool dropEmpty);
     virtual void ForgetChildren(bool deleteTable);
-    virtual int32_t RemoveAllChildren(bool deleteTable);
-    virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
+    [[nodiscard]] virtual int32_t RemoveAllChildren(bool deleteTable);
+    [[nodiscard]] virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
     virtual int32_t Family() const { return m_family; }
     virtual void SetFamily(int32_t family) { m_family = family; }
     virtual uint32_t FamilyColor();
@@ -277,18 +277,19 @@ public:
     virtual bool PickTrajectory(
         const C3dVector& origin, const C3dVector& direction, bool surfacesOnly, CHitRecord& hit);
     virtual int32_t EvaluateTracks(double time, bool& changed, int32_t track);
-    virtual int32_t EvaluatePlacement(double time, bool& changed, int32_t track);
-    virtual int32_t UpdateHandles();
-    virtual int32_t HoldShapeData() { return 0; }
-    virtual int32_t ReleaseShapeData() { return 0; }
+    [[nodiscard]] virtual int32_t EvaluatePlacement(double time, bool& changed, int32_t track);
+    [[nodiscard]] virtual int32_t UpdateHandles();
+    [[nodiscard]] virtual int32_t HoldShapeData() { return 0; }
+    [[nodiscard]] virtual int32_t ReleaseShapeData() { return 0; }
     virtual bool IsShapeDataHeld() { return false; }
     // A registered copy (null on failure; nothing of it is left then).
     virtual C3dObject* Duplicate(
         C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming);
     virtual int32_t PassTrackObject(C3dObject& other);
-    virtual int32_t MapChannels(SChannelMap* channels);
-    virtual int32_t RenderChannelMap(const void* request);
-    virtual int32_t MapChannelNames(SChannelMap* channels, const char* stem, SChannelMap* heightMap);
+    [[nodiscard]] virtual int32_t MapChannels(SChannelMap* channels);
+    [[nodiscard]] virtual int32_t RenderChannelMap(const void* request);
+    [[nodiscard]] virtual int32_t MapChannelNames(
+        SChannelMap* channels, const char* stem, SChannelMap* heightMap);
     virtual int32_t PrepareRayTests() { return 0; }
 
     // Geometry, implemented by every object class.
@@ -344,7 +345,7 @@ public:
     // 1 when a pick ray passes near the wireframe (the hit distance then set); the base never.
     virtual int32_t PickWireframe(C3dRay&) { return 0; }
     virtual bool DrawTrajectory(C3dDraw& view, bool placeHandles);
-    virtual int32_t DrawOrigin(C3dDraw& view);
+    [[nodiscard]] virtual int32_t DrawOrigin(C3dDraw& view);
     virtual double CachedHitDistance() { return 0; }
     virtual void ReservedHookC() { }
     virtual void ReservedHookD() { }
@@ -356,7 +357,7 @@ public:
     // Hands the context to the companion, which stores it and marks the object displayed. 0.
     virtual int32_t SetDisplayContext(CContextBase* context);
     // The display geometry released, the material's display texture cleared, the context forgotten.
-    virtual int32_t ReleaseDisplayData();
+    [[nodiscard]] virtual int32_t ReleaseDisplayData();
     // As ReleaseDisplayData, the display texture deleted and the companion unhooked.
     virtual int32_t DestroyDisplayData();
     virtual bool DrawHandles(C3dDraw& view, bool placeHandles);
@@ -367,7 +368,7 @@ public:
     virtual int32_t BuildDisplayGeometry(CContextBase* context, COptGeometry* const* builders, bool quick);
     // Deletes the lists (when they exist and there is a context) and marks them stale; the list id
     // ends 0 in any case.
-    virtual int32_t ReleaseDisplayGeometry();
+    [[nodiscard]] virtual int32_t ReleaseDisplayGeometry();
     // The companion places the object's origin handle at the pixel.
     CGrabHandle* PlaceVertexHandle(int32_t x, int32_t y);
 
@@ -419,9 +420,9 @@ public:
     bool HasTrackers() const;
     uint32_t TrackerCount() const;
     C3dObject* TrackerAt(uint32_t index) const;
-    int32_t AddTracker(C3dObject* other);
+    [[nodiscard]] int32_t AddTracker(C3dObject* other);
     int32_t RemoveTracker(C3dObject* other);
-    int32_t DeleteAnimationInTree(bool descend);
+    [[nodiscard]] int32_t DeleteAnimationInTree(bool descend);
     int32_t RefreshTrackingInTree();
 
     // Location keys of the motion path.
@@ -438,11 +439,11 @@ public:
     bool CanAdopt(const C3dObject* object) const;
     // Moves the object under parent (null: to the top) keeping its world frame, its keys as linking
     // says. A refused link (23) changes nothing.
-    int32_t LinkTo(C3dObject* parent, const SLinking& linking = {});
+    [[nodiscard]] int32_t LinkTo(C3dObject* parent, const SLinking& linking = {});
     int32_t ChooseLinkSwitches(C3dObject* parent);
-    int32_t KeyTransforms(CDynTable<Transform4D>& table);
-    int32_t RestoreKeyTransforms(const CDynTable<Transform4D>& table);
-    int32_t TakeChildren(C3dObject& other);
+    [[nodiscard]] int32_t KeyTransforms(CDynTable<Transform4D>& table);
+    [[nodiscard]] int32_t RestoreKeyTransforms(const CDynTable<Transform4D>& table);
+    [[nodiscard]] int32_t TakeChildren(C3dObject& other);
     int32_t CopyHierarchy(C3dObject& source);
 
     // Placement.
@@ -558,10 +559,10 @@ protected:
     CTransformation m_placement {this};
 
 private:
-    int32_t SetTrackTarget_(C3dObject* target);
+    [[nodiscard]] int32_t SetTrackTarget_(C3dObject* target);
     // Disposes object and, first, every object below it.
     static void DisposeTree_(C3dObject* object);
-    int32_t CreateLocationTimeline_(int32_t track, C3dLocation* target);
+    [[nodiscard]] int32_t CreateLocationTimeline_(int32_t track, C3dLocation* target);
     void ApplyFlagsInTree_(int which, uint32_t bits, bool on, bool descend);
     bool HasFlagsInTree_(int which, uint32_t bits, bool descend) const;
     void RefreshForKeys_(bool touchesPlacement);

@@ -208,7 +208,7 @@ int32_t C3dObject::RemoveAllChildren(bool deleteTable)
 
 int32_t C3dObject::TakeChildren(C3dObject& other)
 {
-    RemoveAllChildren(false);
+    static_cast<void>(RemoveAllChildren(false));
     if (other.ChildCount() == 0) {
         delete m_children;
         m_children = nullptr;
@@ -229,7 +229,7 @@ int32_t C3dObject::TakeChildren(C3dObject& other)
 
 int32_t C3dObject::CopyHierarchy(C3dObject& source)
 {
-    RemoveAllChildren(false);
+    static_cast<void>(RemoveAllChildren(false));
     if (m_parent != source.m_parent) {
         if (const int32_t code = LinkTo(source.m_parent, {.followPath = (source.m_flags & kFollowPath) != 0});
             code != 0)

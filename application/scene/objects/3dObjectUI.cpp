@@ -55,7 +55,7 @@ int32_t C3dObjectUI::NotifyChange(uint32_t stamp, int32_t flags)
     o.SetFlags(C3dObject::kWorldBoxStale, true);
     o.SetFlags2(C3dObject::kNotified, true);
     if ((flags & C3dObject::kNoticeReaim) != 0 && o.TrackObject() != nullptr)
-        o.UpdateTracking();
+        static_cast<void>(o.UpdateTracking());
     if (o.Parent() != nullptr)
         o.Parent()->BoundsChanged();
     for (uint32_t i = 0; i < o.ChildCount(); ++i)
@@ -85,7 +85,7 @@ void C3dObjectUI::Unhook()
     // Each tracker leaves the list when it stops aiming; a list that does not shrink ends the walk.
     while (m_object->HasTrackers()) {
         const uint32_t before = m_object->TrackerCount();
-        m_object->TrackerAt(0)->SetTrackObject(nullptr);
+        static_cast<void>(m_object->TrackerAt(0)->SetTrackObject(nullptr));
         if (m_object->TrackerCount() >= before)
             break;
     }

@@ -53,15 +53,15 @@ public:
     virtual bool IsVisible();
     // Keys the pending changed tracks at time; nothing while the clock records no keys automatically,
     // unless forced (the bits then stay pending).
-    virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
-    virtual int32_t UpdateHandles() { return 0; }
+    [[nodiscard]] virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
+    [[nodiscard]] virtual int32_t UpdateHandles() { return 0; }
     // The motion path in a wireframe view; false when a sample of a loop's closing span cannot be
     // evaluated.
     virtual bool DrawTrajectory(C3dDraw& view, bool placeHandles);
     // The line from the pivot to the object's own translation, in the view's current frame. 0.
-    virtual int32_t DrawOrigin(C3dDraw& view);
+    [[nodiscard]] virtual int32_t DrawOrigin(C3dDraw& view);
     // Evaluates the object's tracks at time, notifies a placement change, then every child.
-    virtual int32_t EvaluateAt(double time, bool& changed, int32_t track);
+    [[nodiscard]] virtual int32_t EvaluateAt(double time, bool& changed, int32_t track);
     virtual int32_t OnTrackObjectChanged(C3dObject* target);
     virtual uint32_t FamilyColor() { return 0; }
     virtual bool IsValid() { return true; }

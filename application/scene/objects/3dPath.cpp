@@ -51,7 +51,7 @@ C3dPath::~C3dPath()
 {
     static_cast<void>(ReleaseDisplayData());
     // The track's keys let their tables go before the path's own reference does.
-    Timelines().DeleteAllTimelines();
+    static_cast<void>(Timelines().DeleteAllTimelines());
 }
 
 C3dBase* C3dPath::Create()
@@ -123,7 +123,7 @@ int32_t C3dPath::ReadRecord(CMemBlock& block, uint32_t& offset)
     const char* at = part + header;
     for (uint32_t i = 0; i < n; ++i, at += CPathVertex::kStoredSize)
         vertices.table->Entries()[i].Load(reinterpret_cast<const uint8_t*>(at), swap);
-    static_cast<void>(vertices.table->Release(true));
+    vertices.table->Release(true);
     m_curve.SetFlags(Get32(part + 4, swap));
     m_curve.InvalidateSegment();
     m_nTrackIdentity = version == 1 ? 0 : int32_t(Get32(part + 60, swap));
@@ -155,7 +155,7 @@ int32_t C3dPath::WriteRecord(CMemBlock& block, uint32_t& offset) const
         char* at = part + kHeaderSize;
         for (uint32_t i = 0; i < n; ++i, at += CPathVertex::kStoredSize)
             vertices.table->Entries()[i].Store(reinterpret_cast<uint8_t*>(at), false);
-        static_cast<void>(vertices.table->Release(false));
+        vertices.table->Release(false);
     }
     offset += uint32_t(length);
     return 0;
@@ -423,7 +423,7 @@ int32_t C3dPath::GetVertex(int32_t index, CPathVertex& out)
     if (!table->Hold())
         return kErrMemory;
     out.Assign(table->Entries()[index]);
-    static_cast<void>(table->Release());
+    table->Release();
     return 0;
 }
 
@@ -445,7 +445,7 @@ int32_t C3dPath::InsertVertexAtPick()
     m_curve.SelectSegment(i);
     CPathVertex vertex;
     m_curve.SegmentPoint(float(x - i), vertex.position);
-    static_cast<void>(vertices.table->Release());
+    vertices.table->Release();
     static_cast<void>(vertices.InsertVertices(uint32_t(i + 1), &vertex, 1));
     m_curve.InvalidateSegment();
     m_curve.RefreshBounds();
@@ -477,7 +477,7 @@ int32_t C3dPath::CreateDefault(uint32_t count, bool buttonDown)
         v.flags = CPathVertex::kCurved;
         v.position = VectorDifference(v.position, centre);
     }
-    static_cast<void>(table->Release(true));
+    table->Release(true);
     m_curve.InvalidateSegment();
     m_placement.OffsetMatrix().SetTranslation(-centre.x, -centre.y, -centre.z);
     m_placement.Invalidate();
@@ -510,7 +510,7 @@ int32_t C3dPath::CreateFromTimeline(z3dLocationTimeline& timeline, const C34Matr
         v.bias = location.bias;
         const bool smooth = (key.flags & z3dCKeyframeBase::kMode2) && !(key.flags & z3dCKeyframeBase::kMode1);
         v.flags = smooth ? CPathVertex::kCurved : 0;
-        static_cast<void>(table->Release(true));
+        table->Release(true);
     }
     m_curve.RefreshBounds();
     const C3dVector centre = m_curve.Box().IsEmpty() ? C3dVector() : m_curve.Box().Centre();
@@ -519,7 +519,7 @@ int32_t C3dPath::CreateFromTimeline(z3dLocationTimeline& timeline, const C34Matr
         return kErrMemory;
     for (uint32_t i = 0; i < table->Count(); ++i)
         table->Entries()[i].position = VectorDifference(table->Entries()[i].position, centre);
-    static_cast<void>(table->Release(true));
+    table->Release(true);
     m_curve.InvalidateSegment();
     m_placement.OffsetMatrix().SetTranslation(centre.x, centre.y, centre.z);
     m_placement.Invalidate();
@@ -550,7 +550,7 @@ int32_t C3dPath::BakeTransform()
     const C3dVector centre = box.IsEmpty() ? C3dVector() : box.Centre();
     for (uint32_t i = 0; i < count; ++i)
         vertices[i].position = VectorDifference(vertices[i].position, centre);
-    static_cast<void>(table->Release(true));
+    table->Release(true);
     m_curve.InvalidateSegment();
     m_curve.RefreshBounds();
 

@@ -56,13 +56,13 @@ public:
     int32_t NotifyChange(uint32_t stamp, int32_t kind) override;
     // Kind 2 opens vertex index of a private table (the shared one is copied first); 9 without a
     // table, 16 for an index outside the vertices.
-    int32_t LockTrackData(const STrackRequest& request, STrackData& out) override;
-    int32_t UnlockTrackData(const STrackRequest& request, int32_t mode) override;
-    int32_t AddChild(C3dObject* child) override;
+    [[nodiscard]] int32_t LockTrackData(const STrackRequest& request, STrackData& out) override;
+    [[nodiscard]] int32_t UnlockTrackData(const STrackRequest& request, int32_t mode) override;
+    [[nodiscard]] int32_t AddChild(C3dObject* child) override;
     int32_t RemoveChild(C3dObject* child, bool dropEmpty) override;
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
-    int32_t HoldShapeData() override;
-    int32_t ReleaseShapeData() override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t HoldShapeData() override;
+    [[nodiscard]] int32_t ReleaseShapeData() override;
     bool IsShapeDataHeld() override;
 
     bool PointToUV(const C3dVector&, int32_t, double& u, double& v) override;
@@ -92,32 +92,32 @@ public:
     int32_t TrackIdentity() const { return m_nTrackIdentity; }
 
     // A curved vertex at the location's position; 9 when the table cannot be made or grow.
-    int32_t AppendVertex(const C3dLocation& location);
+    [[nodiscard]] int32_t AppendVertex(const C3dLocation& location);
     // Index -1 or the count appends, 0 .. count - 1 inserts before; 16 for other indices.
-    int32_t InsertVertex(int32_t index, const CPathVertex& vertex);
+    [[nodiscard]] int32_t InsertVertex(int32_t index, const CPathVertex& vertex);
     // Twist and roll read as 0; 9 without a table, 16 for an index outside the vertices.
     int32_t GetVertex(int32_t index, CPathVertex& out);
     // Inserts a vertex at the last pick; nothing when there is none or a follower has keys on its
     // path parameter.
-    int32_t InsertVertexAtPick();
+    [[nodiscard]] int32_t InsertVertexAtPick();
     // The vertices of a new path: three in a row when buttonDown, else a zigzag of count / 2 + 1
     // pairs; centred on the origin with the offset translation taking the centre.
-    int32_t CreateDefault(uint32_t count, bool buttonDown);
+    [[nodiscard]] int32_t CreateDefault(uint32_t count, bool buttonDown);
     // A path through the keys of a location track (closed for a looping track of more than three
     // keys, the closing key left out), through matrix when given.
-    int32_t CreateFromTimeline(z3dLocationTimeline& timeline, const C34Matrix* matrix);
+    [[nodiscard]] int32_t CreateFromTimeline(z3dLocationTimeline& timeline, const C34Matrix* matrix);
     // Moves and turns every following child to its path parameter (the parameters stay).
-    int32_t UpdateFollowers();
+    [[nodiscard]] int32_t UpdateFollowers();
     // Moves the own and offset placement into the vertices, centred on their box, drops every
     // timeline, keeps the size and stands the path on its box's lower side (offset translation half
     // its height up); with auto-key, keys every track at time 0 and answers that. 9 without a
     // table; 26 when done without auto-key.
-    int32_t BakeTransform();
+    [[nodiscard]] int32_t BakeTransform();
     // The point at a parameter through matrix (null: the path's own matrix) and the frame there.
-    int32_t PositionAt(float& parameter, C3dLocation& out, const C34Matrix* matrix);
-    int32_t OrientationAt(float parameter, C3dQuaternion& out, bool bank);
+    [[nodiscard]] int32_t PositionAt(float& parameter, C3dLocation& out, const C34Matrix* matrix);
+    [[nodiscard]] int32_t OrientationAt(float parameter, C3dQuaternion& out, bool bank);
     // Places a following child: position and, when it turns with the path, orientation.
-    int32_t PlaceFollower(C3dObject& child, float& parameter);
+    [[nodiscard]] int32_t PlaceFollower(C3dObject& child, float& parameter);
 
 private:
     z3dCPathVtxTimeline* VertexTrack_() const;

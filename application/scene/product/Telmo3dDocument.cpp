@@ -128,7 +128,7 @@ int32_t CTelmo3dDocument::SetTime(const double* time, bool evaluate)
 void CTelmo3dDocument::KeyAdded()
 {
     if (CDocWindow* window = Window_())
-        static_cast<void>(window->PostAddedKey());
+        window->PostAddedKey();
 }
 
 std::unique_ptr<CWin2File> CTelmo3dDocument::NewWin2Reader(

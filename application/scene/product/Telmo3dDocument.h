@@ -34,7 +34,7 @@ public:
     // The sky's defaults, its name and, with auto-key, keys of its channels 0-55 at the current time,
     // after the cloud textures of the current document window's "cloud texture names" (whose error
     // is the result; the sky keeps its textures then). The base for a document of no current window.
-    int32_t SetupSky() override;
+    [[nodiscard]] int32_t SetupSky() override;
     // After the base: once objects changed (the window's render word 0x8), the render parameters
     // forget the objects they numbered and the object table is checked for empty entries (15); the
     // pointer is reset.
@@ -48,7 +48,7 @@ public:
     // (whose answer is the result), and an added key tells the time palette too.
     void ObjectsRemoved() override;
     [[nodiscard]] int32_t Paste() override;
-    int32_t ObjectsAdded() override;
+    [[nodiscard]] int32_t ObjectsAdded() override;
     [[nodiscard]] int32_t SetTime(const double* time, bool evaluate) override;
     void KeyAdded() override;
     // A standard camera takes family 16 and its colour before the base reset; 1 for no camera of

@@ -41,7 +41,7 @@ int32_t CTelmo3dObjectUI::Register_(CGrabHandleTable& table)
 
 bool CTelmo3dObjectUI::SetObject(C3dObject* object)
 {
-    static_cast<void>(C3dObjectUI::SetObject(object));
+    C3dObjectUI::SetObject(object);
     m_originHandle.m_pObject = object;
     if (m_originHandles.Count() == 0 && !m_originHandles.InsertAt(0, &m_originHandle))
         return false;
@@ -196,7 +196,7 @@ bool CTelmo3dObjectUI::IsValid()
 
 CGrabHandle* CTelmo3dObjectUI::PlaceVertexHandle(int32_t x, int32_t y)
 {
-    static_cast<void>(C3dObjectUI::PlaceVertexHandle(x, y));
+    C3dObjectUI::PlaceVertexHandle(x, y);
     m_originHandle.Place(x, y);
     return &m_originHandle;
 }

@@ -34,13 +34,13 @@ public:
     void RegisterHandles() override;
     void UnregisterHandles() override;
     void Unhook() override;
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
     // Rebuilds and registers the key handles while the path is shown, else clears them.
-    int32_t UpdateHandles() override;
+    [[nodiscard]] int32_t UpdateHandles() override;
     // Places and draws the key handles, then the path.
     bool DrawTrajectory(C3dDraw& view, bool placeHandles) override;
     // The origin line, then the origin handle placed at the pivot.
-    int32_t DrawOrigin(C3dDraw& view) override;
+    [[nodiscard]] int32_t DrawOrigin(C3dDraw& view) override;
     // The family's colour; families of 25 or more draw in family 0's.
     uint32_t FamilyColor() override;
     bool IsValid() override;
@@ -53,9 +53,9 @@ public:
     virtual COriginHandle* VertexHandle() { return &m_originHandle; }
     // One trajectory handle per key of the motion path (none below two keys); 9 when one cannot be
     // made, the handles made so far kept.
-    virtual int32_t BuildTrajectoryHandles();
+    [[nodiscard]] virtual int32_t BuildTrajectoryHandles();
     // The key handles withdrawn, deleted and removed.
-    virtual int32_t ClearHandles();
+    [[nodiscard]] virtual int32_t ClearHandles();
 
     CVertexHandleTable& KeyHandles() { return m_keyHandles; }
     CVertexHandleTable& OriginHandles() { return m_originHandles; }
@@ -82,11 +82,11 @@ protected:
     static void FillShownHandles_(const CGrabHandleTable& table, CArgbSurface& surface);
     // count trajectory handles of the vertex kind, indices 0 to count - 1, at the table's end; 9
     // when one cannot be made.
-    int32_t AppendHandles_(CGrabHandleTable& table, int32_t kind, uint32_t count);
+    [[nodiscard]] int32_t AppendHandles_(CGrabHandleTable& table, int32_t kind, uint32_t count);
     // Deletes and removes every handle of the table.
     static void DeleteHandles_(CGrabHandleTable& table);
     // Registers the table with the current document's manager unless it is registered.
-    static int32_t Register_(CGrabHandleTable& table);
+    [[nodiscard]] static int32_t Register_(CGrabHandleTable& table);
 
     CVertexHandleTable m_keyHandles;
     CVertexHandleTable m_originHandles;

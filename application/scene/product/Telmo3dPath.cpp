@@ -75,14 +75,14 @@ void CTelmo3dPath::WalkRibbon(const FMap& map, const FLine& line, const FVertex&
         if (lastOpen)
             vertex(i + 1, curve.ControlPoint(3), map(curve.ControlPoint(3)));
         C3dVector side;
-        static_cast<void>(curve.AdvanceFrame(0, side, frame));
+        curve.AdvanceFrame(0, side, frame);
         C3dVector previousSide = mappedSide(start, mappedPrevious, side);
         for (double t = kSampleStep;; t += kSampleStep) {
             const bool last = t > 1;
             const float u = last ? 1.0f : float(t);
             C3dVector point;
-            static_cast<void>(curve.SegmentPoint(u, point));
-            static_cast<void>(curve.AdvanceFrame(u, side, frame));
+            curve.SegmentPoint(u, point);
+            curve.AdvanceFrame(u, side, frame);
             const C3dVector mapped = map(point);
             const C3dVector next = mappedSide(point, mapped, side);
             line(RibbonPlus(mappedPrevious, previousSide), RibbonPlus(mapped, next));
@@ -128,6 +128,6 @@ bool CTelmo3dPath::Draw(C3dDraw& view, int32_t, bool, bool)
     WalkRibbon(map, line, vertex);
     if (ui != nullptr && !view.m_bShadowPass && !view.m_bInteractive)
         static_cast<void>(ui->VertexHandle()->Draw(view));
-    static_cast<void>(table->Release(false));
+    table->Release(false);
     return true;
 }

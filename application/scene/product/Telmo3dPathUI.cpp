@@ -63,7 +63,7 @@ bool CTelmo3dPathUI::DrawPreview(C3dDraw& view)
     };
     path->WalkRibbon(same, line, vertex);
     painter.End();
-    static_cast<void>(table->Release(false));
+    table->Release(false);
     return true;
 }
 

@@ -15,9 +15,9 @@ public:
     CTelmo3dPathUI();
 
     // The key handles, then one handle per vertex; 9 when one cannot be made.
-    int32_t BuildTrajectoryHandles() override;
+    [[nodiscard]] int32_t BuildTrajectoryHandles() override;
     // The vertex handles deleted, then the key handles.
-    int32_t ClearHandles() override;
+    [[nodiscard]] int32_t ClearHandles() override;
     // The path in the preview: its vertex handles placed at the vertices in front of the camera,
     // a blue point at each vertex, the ribbon in the path's space; false for a hidden path or one
     // without vertices (or whose vertices cannot be held).

@@ -46,14 +46,14 @@ int32_t FillBlock(CSubscriber* block, z3dCPathVtxTimeline& timeline, uint32_t cu
         Put32(at + 52, uint32_t(table->UserData(CSpoolMem::kUser3)));
         at += kPathKeyRecordSize;
         if (!table->Hold()) {
-            static_cast<void>(block->Release(false));
+            block->Release(false);
             return PelixError_(table->SmResult());
         }
         for (uint32_t j = 0; j < v; ++j, at += CPathVertex::kStoredSize)
             table->Entries()[j].Store(at, kSwapVertices);
-        static_cast<void>(table->Release(false));
+        table->Release(false);
     }
-    static_cast<void>(block->Release(true));
+    block->Release(true);
     return kErrNone;
 }
 
@@ -89,7 +89,7 @@ int32_t AddStoredKeys(
         const uint8_t* vertex = at + kPathKeyRecordSize;
         for (uint32_t j = 0; j < v; ++j, vertex += CPathVertex::kStoredSize)
             table->Entries()[j].Load(vertex, kSwapVertices);
-        static_cast<void>(table->Release(true));
+        table->Release(true);
         const int32_t code = timeline.InsertKey(key);
         key.value.ReleaseTable();
         if (code != kErrNone)

@@ -58,7 +58,7 @@ int32_t WriteResourceBlock(CResourceEnv* env, CSubscriber* block, const CResRef&
     if (block->DoesSubscribe() && !block->Unsubscribe() && code == kErrNone)
         code = PelixError_(env->ResResult() != kErrNone ? env->ResResult() : block->SmResult());
     if (code != kErrNone) {
-        static_cast<void>(env->RemoveResEntry(ref));
+        env->RemoveResEntry(ref);
         return code;
     }
     if (stored)
@@ -82,12 +82,12 @@ int32_t ReadResourceBlock(
     if (!block->Hold())
         code = PelixError_(block->SmResult());
     else
-        static_cast<void>(block->Release(false));
-    static_cast<void>(block->Unsubscribe());
+        block->Release(false);
+    block->Unsubscribe();
     return code;
 }
 
 SHeldBlock::~SHeldBlock()
 {
-    static_cast<void>(block->Release(false));
+    block->Release(false);
 }

@@ -66,7 +66,7 @@ int32_t StopSceneSystem()
     StopPictureTextures();
     static_cast<void>(FreeObjectGeometry());
     if (s_hooks.stop != nullptr)
-        static_cast<void>(s_hooks.stop());
+        s_hooks.stop();
     CSable::Terminate();
     return kErrNone;
 }

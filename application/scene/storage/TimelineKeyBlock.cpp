@@ -251,7 +251,7 @@ int32_t ReadKeys80(CTimelineResParms& parms)
             spins = kKeyBlockHeaderSize + uint64_t(header.count) * Value::kShortRecord + header.tableSize
                 != size;
         }
-        static_cast<void>(parms.block->Release(false));
+        parms.block->Release(false);
     }
     return ReadKeyRecords(parms, *timeline, spins ? Value::kRecord : Value::kShortRecord,
         [spins](const uint8_t* a, bool swap, z3dCQuatL& v) { Value::Get(a, swap, v, spins); });
@@ -296,7 +296,7 @@ int32_t WriteAccelData(CTimelineResParms& parms)
     if (length > UINT32_MAX || !block->Resize(uint32_t(length), true, false) || !block->Hold())
         return kErrMemory;
     CAccelRecord::Put(reinterpret_cast<uint8_t*>(block->Get()) + at, curve, CAccelRecord::SHead());
-    static_cast<void>(block->Release(true));
+    block->Release(true);
     return kErrNone;
 }
 

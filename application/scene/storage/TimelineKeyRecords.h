@@ -33,7 +33,7 @@ inline uint32_t KeyModeWord(uint32_t flags)
 // Stores the timeline's keys as records of record bytes, and its curve, in the entry parms names;
 // the entry's number goes to parms.reference. 0, or 9 when no block can be made.
 template<typename K, typename V, typename PutValue>
-int32_t WriteKeyRecords(
+[[nodiscard]] int32_t WriteKeyRecords(
     CTimelineResParms& parms, z3dCTimelineT<K, V>& timeline, uint32_t record, PutValue putValue)
 {
     CSubscriber* block = parms.block;
@@ -54,7 +54,7 @@ int32_t WriteKeyRecords(
         Put32(at + 8, KeyModeWord(key.flags));
         putValue(at + kKeyRecordHeadSize, key.value);
     }
-    static_cast<void>(block->Release(true));
+    block->Release(true);
     if (t != 0)
         if (const int32_t code = WriteAccelData(parms); code != kErrNone)
             return code;
@@ -68,7 +68,7 @@ int32_t WriteKeyRecords(
 
 // The key records of a held block that passed the header checks.
 template<typename V, typename GetValue>
-int32_t AddKeyRecords(
+[[nodiscard]] int32_t AddKeyRecords(
     TimelineOf<V>& timeline, const uint8_t* bytes, uint32_t n, uint32_t record, bool swap, GetValue getValue)
 {
     for (uint32_t i = 0; i < n; ++i) {
@@ -93,7 +93,8 @@ int32_t AddKeyRecords(
 // Reads the records of record bytes from parms.block, which already holds the entry, into the new,
 // empty timeline: the header checks, the keys, the curve. 0, 2 for a block of another shape, or 9.
 template<typename V, typename GetValue>
-int32_t ReadKeyRecords(CTimelineResParms& parms, TimelineOf<V>& timeline, uint32_t record, GetValue getValue)
+[[nodiscard]] int32_t ReadKeyRecords(
+    CTimelineResParms& parms, TimelineOf<V>& timeline, uint32_t record, GetValue getValue)
 {
     CSubscriber* block = parms.block;
     if (!block->Hold())

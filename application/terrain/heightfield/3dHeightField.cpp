@@ -74,7 +74,7 @@ C3dHeightField::~C3dHeightField()
     }
     DropTexture();
     if (m_shapeHeld)
-        C3dHeightField::ReleaseShapeData();
+        static_cast<void>(C3dHeightField::ReleaseShapeData());
     m_Tracer.DestroyLevels();
 }
 
@@ -183,7 +183,7 @@ int32_t C3dHeightField::HoldShapeData()
     if (CSpoolMem* colours = m_GradientMem.Block(); colours != nullptr) {
         if (!colours->Hold()) {
             const int32_t code = PelixError_(colours->SmResult());
-            static_cast<void>(block->Release());
+            block->Release();
             return code;
         }
         m_heldColors = colours->Size() >= kColorCount * 4 ? reinterpret_cast<const uint32_t*>(colours->Get())
@@ -204,7 +204,7 @@ int32_t C3dHeightField::ReleaseShapeData()
         m_colorsHeld = false;
         m_heldColors = nullptr;
         if (CSpoolMem* colours = m_GradientMem.Block(); colours != nullptr)
-            static_cast<void>(colours->Release());
+            colours->Release();
     }
     CSpoolMem* block = m_ElevationMem.Block();
     if (block == nullptr)

@@ -149,8 +149,8 @@ public:
     bool HasEditor() override { return true; }
     int32_t NotifyChange(uint32_t stamp, int32_t kind) override;
     int32_t PrepareRayTests() override;
-    int32_t HoldShapeData() override;
-    int32_t ReleaseShapeData() override;
+    [[nodiscard]] int32_t HoldShapeData() override;
+    [[nodiscard]] int32_t ReleaseShapeData() override;
     bool IsShapeDataHeld() override { return m_shapeHeld; }
     bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) override;
     bool UVToPoint(double u, double v, C3dVector& point, int32_t& side) override;
@@ -189,16 +189,16 @@ public:
     // limits, with side walls and lids when the top is closed (kSideTop) and the mirrored lower half
     // of the symmetric kind, one display list per detail level of the draw parameters (selected,
     // quick, other). False for kHideWireframe.
-    bool BuildDisplayStrips(
+    [[nodiscard]] bool BuildDisplayStrips(
         C3dDraw* draw, CHeightStripBuffer* buffer, int32_t detail, bool colour, bool clip, bool texture);
     // The strips of one detail level into the open list: 1; 0 without display context or with
     // kHideWireframe, 9 without a valid buffer for the grid, or the elevations' hold error.
-    int32_t EmitStrips(C3dDraw* draw, CHeightStripBuffer* buffer, int32_t detail, bool clip);
+    [[nodiscard]] int32_t EmitStrips(C3dDraw* draw, CHeightStripBuffer* buffer, int32_t detail, bool clip);
     // One vertex of the grid point (column, row) clamped into the grid, placed at the unclamped point:
     // height e - 32767.5 (the symmetric kind: e; mirrored: mirror - e), or the given height. 0, 16 for
     // an entry outside the array.
-    int32_t SetStripVertex(CVertexArray* array, int32_t column, int32_t row, int32_t index, double mirror,
-        bool mirrored, bool given, double height);
+    [[nodiscard]] int32_t SetStripVertex(CVertexArray* array, int32_t column, int32_t row, int32_t index,
+        double mirror, bool mirrored, bool given, double height);
     // The samples along a grid line of n points at detail r: 0, s, 2s, ... (s = n div r, at least 1),
     // a sample that reaches n taken at n - 1 and the sequence ending at n - 1. Fills samples (n + 2
     // entries are enough) and answers their count.
@@ -211,7 +211,7 @@ public:
     [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
     // Keys the changed terrain tracks in track order, then the placement tracks; only while keys are
     // recorded automatically, or when forced. A failure leaves the later tracks' change bits set.
-    int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
     // Evaluates with lone elevation keys copied (not shared) while a procedural texture is attached,
     // blends the texture in when it changed, and rebuilds the cell grid after a morph, keeping the
     // world size when the grid size changed.
@@ -247,7 +247,7 @@ public:
     // first made n x n unless keepSize.
     [[nodiscard]] int32_t CopyToImage(CImage* image, bool keepSize);
     // The high bytes of the elevations into an 8-bit grey grid of any size, rows mirrored.
-    bool CopyToGreyImage(CSpoolGrid* grid);
+    [[nodiscard]] bool CopyToGreyImage(CSpoolGrid* grid);
     // This terrain's elevations, or the square of them, into target's map (both held by the caller).
     bool CopyElevationsTo(C3dHeightField& target, const CiRect* square);
     // A new grid size keeping the world size; the cell grid is left to the caller.
@@ -257,7 +257,7 @@ public:
     [[nodiscard]] int32_t LoadPictFile(const char* path);
 
     // Channel maps: the material channels with textures are offered at n x n (16 without a table).
-    int32_t MapChannels(SChannelMap* channels) override;
+    [[nodiscard]] int32_t MapChannels(SChannelMap* channels) override;
     // Bakes the requested channels (and the height map) by sampling the surface on the first
     // request's pixel grid and shading the material there: 0, 16 without a table, 9 when an image,
     // the elevations or the cell grid cannot be made, 24 when cancelled; on failure no image is left.
@@ -376,7 +376,7 @@ public:
 private:
     struct SStripPass;
     // One side wall (4, 8, 16, 32) of the upper half or of the mirrored lower half.
-    int32_t EmitSides(SStripPass& pass, int32_t side, bool upper);
+    [[nodiscard]] int32_t EmitSides(SStripPass& pass, int32_t side, bool upper);
     // The ring strip between two filled rows, with its lid.
     void DrawStrip_(SStripPass& pass, size_t primitive, bool upper);
     SRayMemo* Memo_(const C3dRay& ray);

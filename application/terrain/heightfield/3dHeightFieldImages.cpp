@@ -249,7 +249,7 @@ int32_t C3dHeightField::Resample(int32_t n)
     }
     m_Elevations = nullptr;
     m_Tracer.SetElevations(nullptr);
-    static_cast<void>(m_ElevationMem.ShareData(temporary->m_ElevationMem.Block()));
+    m_ElevationMem.ShareData(temporary->m_ElevationMem.Block());
     temporary.reset();
     UpdateBounds();
     RescaleForGridSize(g);

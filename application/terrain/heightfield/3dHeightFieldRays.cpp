@@ -496,7 +496,7 @@ bool C3dHeightField::AllCrossings(C3dRay& ray, CHitTable& hits, bool pairs)
         partner.m_eDistance = hits[0].m_eDistance + kPairGap;
         partner.m_pObject = this;
         partner.m_pSurfaceObject = this;
-        static_cast<void>(hits.Append(&partner));
+        hits.Append(&partner);
     }
     return true;
 }

@@ -236,7 +236,7 @@ int32_t C3dHeightField::ReadRecord(CMemBlock& block, uint32_t& offset)
 
     m_Elevations = nullptr;
     m_Tracer.SetElevations(nullptr);
-    static_cast<void>(m_ElevationMem.ShareData(map.Block()));
+    m_ElevationMem.ShareData(map.Block());
     map.Release();
     delete m_Link;
     m_Link = link;

@@ -174,7 +174,7 @@ const Table* FindOrBuild(std::atomic<const Table*> (&slots)[kSlots], std::unique
         if (!tables[i])
             return nullptr;
         // A key without a table still takes its place, so that its rays do not ask again.
-        static_cast<void>(build(*tables[i]));
+        build(*tables[i]);
         slots[i].store(tables[i].get(), std::memory_order_release);
         return tables[i].get();
     }
@@ -197,7 +197,7 @@ void MakeAhead(std::atomic<const Table*> (&slots)[kSlots], std::unique_ptr<Table
     std::unique_ptr<Table> made(new (std::nothrow) Table);
     if (!made)
         return;
-    static_cast<void>(build(*made));
+    build(*made);
     const std::lock_guard<std::mutex> held(lock);
     for (size_t i = 0; i < kSlots; ++i) {
         const Table* h = slots[i].load(std::memory_order_relaxed);

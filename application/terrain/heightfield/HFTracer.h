@@ -184,7 +184,8 @@ private:
     // it does not cross before t (at a tie the walk steps in z first); kStep is the ray's step along
     // that axis, o, d and inv the ray's origin, direction and its inverse along it.
     template<int32_t kStep>
-    static int32_t RowAt_(double o, double d, double inv, int32_t row, int32_t lastRow, double t);
+    [[nodiscard]] static int32_t RowAt_(
+        double o, double d, double inv, int32_t row, int32_t lastRow, double t);
     template<int32_t kStep>
     static int32_t ColumnAt_(double o, double d, double inv, int32_t column, int32_t lastColumn, double t);
     // The plain planes of a quad that the walk did not reject by its corners.

@@ -89,7 +89,7 @@ int32_t WriteHeightFieldData(CTimelineResParms& parms, EHeightFieldData kind)
         CopySwapped(at, reinterpret_cast<const uint8_t*>(data->Get()), size, kind);
         at += size;
     }
-    static_cast<void>(block->Release(true));
+    block->Release(true);
     if (code != kErrNone)
         return code;
     if (table != 0)

@@ -50,7 +50,7 @@ public:
     bool UpdatePlatformColors();
     // 0; 1 when update was asked for and the colour table could not be refreshed; 16 (nothing
     // changed) for an index outside 0..255.
-    int32_t SetPaletteEntry(int32_t index, const CImVector& colour, bool update);
+    [[nodiscard]] int32_t SetPaletteEntry(int32_t index, const CImVector& colour, bool update);
 
     // A new shape of one-byte pixels (bytesPerRow 0: packed), flags as the grid's; the active area
     // becomes the whole grid. False with the grid's result.

@@ -198,7 +198,7 @@ int32_t CLeafShapeList::ReadShapes(const CMemBlock& block, uint32_t& offset, boo
             code = mesh->PrepareFaceAxes();
         }
         if (code == kErrNone) {
-            static_cast<void>(mesh->SetSmooth(1));
+            mesh->SetSmooth(1);
             mesh->SetFlags2(C3dTriangleMesh::kClosed, true);
             mesh->C3dBase::SetDefaults();
             mesh->SetToUnity();

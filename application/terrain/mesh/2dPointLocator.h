@@ -24,7 +24,7 @@ public:
     ~C2dPointLocator() override;
 
     static int32_t CellOf(float u, float v);
-    int32_t Add(int32_t index);
+    [[nodiscard]] int32_t Add(int32_t index);
     int32_t Find(float u, float v, double tolerance) const;
 
     void SetPoints(const STexCoord* points) { m_points = points; }

@@ -35,7 +35,7 @@ public:
 
     static int32_t CellOf(double x, double y, double z);
     // The bucket entry index was filed into, or -1 when its list could not be made or grown.
-    int32_t Add(int32_t index);
+    [[nodiscard]] int32_t Add(int32_t index);
     // The first filed index whose entry lies strictly within tolerance of the point on every axis,
     // or -1.
     int32_t Find(double x, double y, double z, double tolerance) const;

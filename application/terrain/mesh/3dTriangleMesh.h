@@ -134,19 +134,19 @@ public:
     bool Draw(C3dDraw& view, int32_t segments, bool firstSwitch, bool secondSwitch) override;
 
     // Own slots.
-    virtual int32_t ComputeFaceNormals();
+    [[nodiscard]] virtual int32_t ComputeFaceNormals();
     // Rebuilds the normal table by averaging, at each corner, the normals of the faces sharing the
     // vertex within the smoothing angle, in this mesh and in the other meshes of objects (may be null).
-    virtual int32_t SmoothNormals(const CDynTable<C3dObject*>* objects);
-    virtual int32_t PrepareFaceAxes();
+    [[nodiscard]] virtual int32_t SmoothNormals(const CDynTable<C3dObject*>* objects);
+    [[nodiscard]] virtual int32_t PrepareFaceAxes();
     virtual int32_t SetSmooth(uint8_t on);
     virtual int32_t ClearNormals();
-    virtual int32_t ClearTexCoords();
+    [[nodiscard]] virtual int32_t ClearTexCoords();
     // A build step over size items (phase 1 the face grid and face normals, 2 the smoothed
     // normals) on the framework's progress display; 0.
-    virtual int32_t ProgressBegin(uint32_t size, int32_t phase);
+    [[nodiscard]] virtual int32_t ProgressBegin(uint32_t size, int32_t phase);
     // Item index of count done; the last item ends the step. 0.
-    virtual int32_t ProgressStep(uint32_t index, uint32_t count);
+    [[nodiscard]] virtual int32_t ProgressStep(uint32_t index, uint32_t count);
 
     // Appending and inserting: false when memory runs out. A null entry still appends one, left for
     // the caller to fill.
@@ -166,22 +166,23 @@ public:
 
     // Faces: 0, or 9 when memory runs out.
     int32_t AddFaceByIndices(int32_t i0, int32_t i1, int32_t i2);
-    int32_t AddFaceWithNormalIndices(int32_t i0, int32_t i1, int32_t i2, int32_t n0, int32_t n1, int32_t n2);
-    int32_t AddTriangle(const C3dVector& p0, const C3dVector& p1, const C3dVector& p2);
-    int32_t AddTriangleWithNormals(const C3dVector& p0, const C3dVector& p1, const C3dVector& p2,
-        const C3dVector& m0, const C3dVector& m1, const C3dVector& m2);
+    [[nodiscard]] int32_t AddFaceWithNormalIndices(
+        int32_t i0, int32_t i1, int32_t i2, int32_t n0, int32_t n1, int32_t n2);
+    [[nodiscard]] int32_t AddTriangle(const C3dVector& p0, const C3dVector& p1, const C3dVector& p2);
+    [[nodiscard]] int32_t AddTriangleWithNormals(const C3dVector& p0, const C3dVector& p1,
+        const C3dVector& p2, const C3dVector& m0, const C3dVector& m1, const C3dVector& m2);
 
     // Table management.
-    int32_t CreatePointLocators();
-    int32_t DeletePointLocators();
+    [[nodiscard]] int32_t CreatePointLocators();
+    [[nodiscard]] int32_t DeletePointLocators();
     bool HasPointLocators() const { return m_hasLocators != 0; }
     // Four tables of exactly these sizes, zero-filled; 9 leaves the mesh empty.
-    int32_t Allocate(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces);
-    int32_t GrowTables();
+    [[nodiscard]] int32_t Allocate(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces);
+    [[nodiscard]] int32_t GrowTables();
     // Room for at least this many entries in each table, the entries kept: capacity only. False
     // when memory runs out, the tables then as they were or with more room.
     bool Reserve(uint32_t vertices, uint32_t normals, uint32_t texCoords, uint32_t faces);
-    int32_t TrimTables();
+    [[nodiscard]] int32_t TrimTables();
     void ComputeBounds();
     void ResetOffset();
 
@@ -195,14 +196,14 @@ public:
     double CachedHitDistance(uint32_t worker) const;
     // Whether worker's last missed ray had this serial.
     bool MissedRay(uint32_t worker, uint64_t serial) const;
-    int32_t BuildFaceGrid();
+    [[nodiscard]] int32_t BuildFaceGrid();
     void FreeFaceGrid();
 
     // Random shapes.
-    int32_t GenerateRandomShape();
-    int32_t BuildSphereShape(int32_t level);
-    int32_t BuildCubeShape(int32_t level);
-    int32_t AddQuad(int32_t c0, int32_t c1, int32_t c2, int32_t c3);
+    [[nodiscard]] int32_t GenerateRandomShape();
+    [[nodiscard]] int32_t BuildSphereShape(int32_t level);
+    [[nodiscard]] int32_t BuildCubeShape(int32_t level);
+    [[nodiscard]] int32_t AddQuad(int32_t c0, int32_t c1, int32_t c2, int32_t c3);
     int32_t DisplaceVertices(int32_t offset, double frequency, int32_t amplitude, double blend);
     static int32_t LumpValue(const C3dVector& direction, int32_t offset, double frequency, int32_t amplitude);
 
@@ -220,7 +221,7 @@ public:
     void EmitDisplayFaces(CContextBase* context);
     // The texture coordinates of the material's mapping kind over the mesh's box.
     void UpdateDisplayTexCoords();
-    int32_t ReleaseDisplayGeometry() override;
+    [[nodiscard]] int32_t ReleaseDisplayGeometry() override;
     int32_t TexMapping() const { return m_nTexMapping; }
 
     // Tables and state.

@@ -37,7 +37,7 @@ int32_t C3dTriangleMesh::ProgressBegin(uint32_t size, int32_t phase)
 int32_t C3dTriangleMesh::ProgressStep(uint32_t index, uint32_t count)
 {
     if (m_progress == nullptr) {
-        static_cast<void>(MeshProgressStep());
+        MeshProgressStep();
     } else {
         static_cast<void>(m_progress->Advance(nullptr, 1));
         if (index + 1 >= count)

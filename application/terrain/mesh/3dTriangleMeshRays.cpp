@@ -565,7 +565,7 @@ bool C3dTriangleMesh::AllCrossings(C3dRay& ray, CHitTable& hits, bool exitRecord
         crossing.m_bVisible = 1;
         crossing.m_pSurfaceObject = this;
         crossing.m_pResolvedObject = this;
-        static_cast<void>(hits.Insert(hits.Count(), &crossing));
+        hits.Insert(hits.Count(), &crossing);
         if (exits) {
             CHitRecord exit;
             exit.m_eDistance = hit.distance + kExitOffset;
@@ -573,7 +573,7 @@ bool C3dTriangleMesh::AllCrossings(C3dRay& ray, CHitTable& hits, bool exitRecord
             exit.m_bVisible = 0;
             exit.m_pSurfaceObject = this;
             exit.m_pResolvedObject = this;
-            static_cast<void>(hits.Insert(hits.Count(), &exit));
+            hits.Insert(hits.Count(), &exit);
         }
     };
     SWorkerSlot* slot = SlotFor_(ray);

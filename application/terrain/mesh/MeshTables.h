@@ -27,7 +27,7 @@ template<typename T> void FreeEntries(T* entries)
 
 // Moves the table to storage for capacity entries, keeping the entries below the count; the
 // places from the count on start as a default entry.
-template<typename T> bool Reallocate(C3dTriangleMesh::STable<T>& table, uint32_t capacity)
+template<typename T> [[nodiscard]] bool Reallocate(C3dTriangleMesh::STable<T>& table, uint32_t capacity)
 {
     T* entries = NewEntries<T>(capacity);
     if (capacity != 0 && !entries)

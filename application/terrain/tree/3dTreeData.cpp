@@ -104,7 +104,7 @@ int32_t C3dTreeData::AddLine(const C3dVector& a, const C3dVector& b)
     if (!vertices.Hold())
         return kErrMemory;
     if (!edges.Hold()) {
-        static_cast<void>(vertices.Release(false));
+        vertices.Release(false);
         return kErrMemory;
     }
     const uint32_t first = vertices.Count();
@@ -113,8 +113,8 @@ int32_t C3dTreeData::AddLine(const C3dVector& a, const C3dVector& b)
     const bool added = vertices.Append(&ends[0]) && vertices.Append(&ends[1]) && edges.Append(&edge);
     if (!added)
         vertices.RemoveAt(first, 2);
-    static_cast<void>(edges.Release(added));
-    static_cast<void>(vertices.Release(true));
+    edges.Release(added);
+    vertices.Release(true);
     return added ? kErrNone : kErrMemory;
 }
 

@@ -96,7 +96,8 @@ public:
     int32_t m_PartsAdded = 0;
 
 private:
-    int32_t ReadParts_(CMemBlock& block, uint32_t& at, bool swap, const STreeDataHeader& header);
+    [[nodiscard]] int32_t ReadParts_(
+        CMemBlock& block, uint32_t& at, bool swap, const STreeDataHeader& header);
 
     int32_t m_RefCount = 0;
     CDynTable<SOptimizerTinyObject> m_Parts;

@@ -334,7 +334,7 @@ int32_t C3dTree::GrowBranches(const C3dTreeParms& parms, int32_t level, const C3
                 if (reach > 0.0001) {
                     const C3dVector childVector = direction.MulScalar(reach * len);
                     // A draw that shapes nothing; kept so that stored seeds grow as they always did.
-                    static_cast<void>(SignedDraw());
+                    SignedDraw();
                     const C3dVector childBase = EvalCubicBezier(curve, at);
                     int32_t childN = 0;
                     for (int32_t i = n - 1; i >= 0; --i)

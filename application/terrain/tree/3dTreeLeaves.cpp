@@ -224,7 +224,7 @@ int32_t C3dTree::PlaceTwig_(const C3dTwigPosition& twig, double& phi)
                 return 0;
         }
         if (odd) {
-            static_cast<void>(place.Segment(p, q, false));
+            place.Segment(p, q, false);
             if (!place.TipLeaf(p, q))
                 return 0;
         }

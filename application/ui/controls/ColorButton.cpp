@@ -33,8 +33,8 @@ void CColorButton::SetColor(CImVector colour)
         static_cast<void>(m_element->SetFillColor(colour, 0));
         auto* image = dynamic_cast<CImElement*>(m_element);
         if (CImage* picture = image ? image->Image() : nullptr) {
-            static_cast<void>(picture->SetActiveArea(picture->TotalArea()));
-            static_cast<void>(picture->SetIVsRGB(colour.Get()));
+            picture->SetActiveArea(picture->TotalArea());
+            picture->SetIVsRGB(colour.Get());
             static_cast<void>(image->ImChanged(0, 0, 0));
             static_cast<void>(image->InvalidatedIm(0, 0));
         }

@@ -15,9 +15,9 @@ public:
     ~CColorButton() override = default;
 
     // 0 for every message of its name, 1 for others.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     // Binds ColourPickProc, then shows black; 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
 
     void Color(CImVector& colour) const { colour = m_colour; }

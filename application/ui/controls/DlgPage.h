@@ -14,7 +14,7 @@ public:
 
     // The container of that name in the system (none when missing), the canvas recorded, then
     // InitPage's answer.
-    virtual int32_t Attach(CUIHostCanvas* canvas, CElSystem* system, const char* name);
+    [[nodiscard]] virtual int32_t Attach(CUIHostCanvas* canvas, CElSystem* system, const char* name);
     // 0 here.
     virtual int32_t InitPage() { return 0; }
 

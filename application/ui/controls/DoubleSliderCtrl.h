@@ -22,8 +22,8 @@ public:
     ~CDoubleSliderCtrl() override = default;
 
     // The popup's answer for the value being typed; 26 when taken, else 0.
-    int32_t OnMessage(const CUIMessage& message) override;
-    int32_t Attach(
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function) override;
     void SetMaximum(const float& maximum) override;
     void SetMinimum(const float& minimum) override;
@@ -34,7 +34,7 @@ public:
     void PlaceThumb(CImElement* bar, float value, float span, bool redraw) override;
     int32_t ApplyValue() override;
     // A press on a thumb drags it; one on a text (with style 0x1003) opens the popup for its value.
-    int32_t HandleClick(
+    [[nodiscard]] int32_t HandleClick(
         CElement* element, CElement*& hit, const C2iVector& point, CPlatformData& data) override;
 
     virtual void SetSecondMaximum(const float& maximum);

@@ -11,10 +11,10 @@ public:
     ~CPushButton() override = default;
 
     // A message of its element's name fires 0x1002; 0. Others 1.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     // Binds OpacityButtonProc to the element of that name below the parent (none without one); the
     // element is not kept. 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
 
     const char* Name() const { return m_name.Get(); }

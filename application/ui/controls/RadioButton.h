@@ -14,10 +14,10 @@ public:
     ~CRadioButton() override = default;
 
     // A message of its element's name toggles it and fires 0x1004; 0. Others 1.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     void Refresh() override;
     // Binds ClickProc to the element of that name; 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
 
     void SetName(const char* name) { m_name.Set(name); }

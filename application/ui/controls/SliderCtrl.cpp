@@ -28,7 +28,7 @@ int32_t CSliderCtrl::Attach(
         SetBackName(nullptr, true);
     m_element = BindElement(canvas, parent, name, SliderProc);
     if (m_element)
-        static_cast<void>(m_element->SetUserData(CExObject::kUser0, intptr_t(this)));
+        m_element->SetUserData(CExObject::kUser0, intptr_t(this));
     DrawValue(m_value, false);
     Record(canvas, parent, function);
     SetElementName(name);

@@ -22,10 +22,10 @@ public:
     ~CSliderCtrl() override = default;
 
     // With style 0x1003 the popup's answer (26 when taken, else 0); without it 1.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     void Refresh() override;
     // Binds SliderProc to the element of that name; 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
     virtual float Maximum() const { return m_maximum; }
     // Clamps the value into the new range and redraws it, firing nothing.
@@ -51,10 +51,10 @@ public:
     virtual void ShowEnabled(bool invalidate);
     // The point in the slider element's coordinates: a press on the track drags, one on the text
     // (with style 0x1003) opens the popup.
-    virtual int32_t HandleClick(
+    [[nodiscard]] virtual int32_t HandleClick(
         CElement* element, CElement*& hit, const C2iVector& point, CPlatformData& data);
     // 0 at once without style 0x0001.
-    virtual int32_t DragThumb(
+    [[nodiscard]] virtual int32_t DragThumb(
         CImElement* bar, CElement* element, CElement*& hit, const C2iVector& point, CPlatformData& data);
 
     float Value() const { return m_value; }
@@ -87,7 +87,7 @@ protected:
     // Whether the message is the popup's answer for this slider.
     bool IsOwnEdit(const CUIMessage& message) const;
     // Opens the popup over the named text.
-    int32_t OpenPopup(const char* textName, double value);
+    [[nodiscard]] int32_t OpenPopup(const char* textName, double value);
     // Shows or hides the part by the style.
     static void ShowPart(CElement* part, bool show, uint8_t update);
     // Unit size of the bar's span; the value range, never below a hair.

@@ -22,12 +22,12 @@ constexpr int32_t kFlat = 0;
 
 CTexturePreview::CTexturePreview()
 {
-    static_cast<void>(m_texture.AddReference());
+    m_texture.AddReference();
 }
 
 CTexturePreview::~CTexturePreview()
 {
-    static_cast<void>(m_texture.DropReference());
+    m_texture.DropReference();
 }
 
 int32_t CTexturePreview::OnMessage(const CUIMessage&)
@@ -79,13 +79,13 @@ int32_t CTexturePreview::PaintRows(CImElement* element, C3dTexture& texture)
     const CiRect band(first, 0, std::min(y, rows), image->TotalArea().Width());
     static_cast<void>(element->Invalidated(band, 1));
     if (y < rows) {
-        static_cast<void>(element->SetUserData(CExObject::kUser1, y));
+        element->SetUserData(CExObject::kUser1, y);
         return kErrNone;
     }
     // The pass is done: a full pass after the coarse one, then finished.
-    static_cast<void>(element->SetUserData(CExObject::kUser1, 0));
+    element->SetUserData(CExObject::kUser1, 0);
     step = step == kCoarseStep ? kFinePass : 0;
-    static_cast<void>(element->SetUserData(CExObject::kUser0, step));
+    element->SetUserData(CExObject::kUser0, step);
     return kPassDone;
 }
 

@@ -24,20 +24,20 @@ public:
     ~CTexturePreview() override;
 
     // 1 for every message.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     // Binds ClickProc to the element of that name below the parent, adds the cover and draws one
     // slice; 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
     // A hidden, inactive child "cover" over the whole element, drawn last.
     [[nodiscard]] int32_t AddCover();
     // One slice of the pass: 1 without an element; 26 when the pass is done or the element hidden,
     // and when a pass ends (4 to 1, 1 to 0); else 0. 9 when the image cannot be held.
-    int32_t RenderSlice();
+    [[nodiscard]] int32_t RenderSlice();
     // The same for any texture's preview element that keeps its pass in its user data 0 and 1.
-    static int32_t PaintRows(CImElement* element, C3dTexture& texture);
+    [[nodiscard]] static int32_t PaintRows(CImElement* element, C3dTexture& texture);
     // The cover's drawing: while it is inactive, every channel halved and raised by 127.
-    static int32_t CoverRenderProc(CElement* cover, uint32_t layer, CImage* image);
+    [[nodiscard]] static int32_t CoverRenderProc(CElement* cover, uint32_t layer, CImage* image);
 
     C3dTexture& Texture() { return m_texture; }
     CImElement* PreviewElement() const { return m_element; }

@@ -80,7 +80,7 @@ int32_t CUIComboBox::PopUp(const CUIMessage& message)
     if (!menu)
         return kUITaken;
     if (m_selection >= 0)
-        static_cast<void>(menu->CheckItem(m_selection + 1, true, CMenu::EMarks::kNativeAndScrolling));
+        menu->CheckItem(m_selection + 1, true, CMenu::EMarks::kNativeAndScrolling);
     uintptr_t command = 0;
     int32_t position = 0;
     bool fromSubmenu = false;

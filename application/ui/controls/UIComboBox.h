@@ -26,9 +26,9 @@ public:
 
     // 0 for other names; its own: with Option and another choice allowed fires 0x1008 and answers
     // 0, otherwise PopUp.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     // Binds ClickProc to the element of that name; 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
 
     void SetMenuRes(CResourceEnv* env, int32_t id);

@@ -63,7 +63,7 @@ public:
     // The change function's answer, 0 without one.
     virtual int32_t FireCallback(int32_t code, int32_t a, int32_t b, CUIControl* control);
     // 0 taken, 26 taken and stop offering it, 1 not taken.
-    virtual int32_t OnMessage(const CUIMessage& message);
+    [[nodiscard]] virtual int32_t OnMessage(const CUIMessage& message);
     // Pointer-sized: an owner often keeps itself here for the change function.
     virtual void SetUserData(intptr_t datum) { m_userData = datum; }
     // Redraws the control from its state.
@@ -78,7 +78,7 @@ protected:
         CUIHostCanvas* canvas, CElement* parent, const char* name, CElement::FButton button);
     // The steps every Attach shares after binding.
     void Record(CUIHostCanvas* canvas, CElement* parent, ChangeFunction function);
-    int32_t Fire(int32_t code) { return FireCallback(code, 0, 0, this); }
+    [[nodiscard]] int32_t Fire(int32_t code) { return FireCallback(code, 0, 0, this); }
 
 private:
     int32_t m_id = 0;

@@ -12,7 +12,7 @@ public:
     ~CUIGroup() override = default;
 
     // 1 when empty; otherwise every member in order until one answers 26, and the last answer.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     // Every member's Refresh in order.
     void Refresh() override;
 

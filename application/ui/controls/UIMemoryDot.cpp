@@ -9,7 +9,7 @@ int32_t CUIMemoryDot::Attach(
 {
     m_element = BindElement(canvas, parent, name, MemoryDotProc);
     if (m_element)
-        static_cast<void>(m_element->SetUserData(CExObject::kUser3, intptr_t(this)));
+        m_element->SetUserData(CExObject::kUser3, intptr_t(this));
     SetLitImageName(kLitImageName);
     Record(canvas, parent, function);
     SetName(name);
@@ -89,7 +89,7 @@ int32_t MemoryDotProc(CElement* self, CElement*& hit, const C2iVector&, CPlatfor
         return 0;
     CAppl* appl = CAppl::Appl();
     if (appl && appl->OptionDown())
-        static_cast<void>(dot->Clear());
+        dot->Clear();
     else
         static_cast<void>(dot->Press());
     return 0;

@@ -18,15 +18,15 @@ public:
     ~CUIMemoryDot() override = default;
 
     // 0 for every message: the dot acts through its own procedure.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     void Refresh() override;
     // Binds MemoryDotProc and empties the dot; 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
     // Empties a clearable dot and fires; nothing otherwise. 0.
     virtual int32_t Clear();
     // Lights the dot and fires; 0.
-    virtual int32_t Press();
+    [[nodiscard]] virtual int32_t Press();
 
     // These fire nothing.
     void Dim();

@@ -10,7 +10,7 @@ public:
     ~CUIRadioGroup() override = default;
 
     // 1 when empty or when no member has the message's name; otherwise 0.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     // Every member unselected, without redrawing.
     virtual void ClearSelection();
 };

@@ -55,7 +55,7 @@ int32_t CUIScrollBar::Attach(
     CElement* within = parent ? parent : (canvas ? canvas->HoElement() : nullptr);
     m_element = FindChildElement(within, name);
     if (m_element)
-        static_cast<void>(m_element->SetUserData(CExObject::kUser0, intptr_t(this)));
+        m_element->SetUserData(CExObject::kUser0, intptr_t(this));
     UpdateState(0.0f, false);
     Record(canvas, parent, function);
     SetElementName(name);
@@ -110,7 +110,7 @@ void CUIScrollBar::BindParts()
         p.part = Find_(p.name);
         if (p.part) {
             p.part->CElement::SetButton(p.procedure);
-            static_cast<void>(p.part->SetUserData(CExObject::kUser0, intptr_t(this)));
+            p.part->SetUserData(CExObject::kUser0, intptr_t(this));
         }
     }
 }

@@ -28,18 +28,18 @@ public:
     ~CUIScrollBar() override = default;
 
     // 1: the bar acts through its parts' procedures.
-    int32_t OnMessage(const CUIMessage& message) override;
+    [[nodiscard]] int32_t OnMessage(const CUIMessage& message) override;
     void Refresh() override;
     // Finds the element of that name among the parent's descendants (the canvas's tree without a
     // parent), binds its parts and lays them out; the bar stays hidden. 0.
-    virtual int32_t Attach(
+    [[nodiscard]] virtual int32_t Attach(
         CUIHostCanvas* canvas, CElement* parent, const char* name, ChangeFunction function);
     virtual void BindParts();
     virtual void UpdateState(float unused, bool invalidate);
     virtual void ShowEnabled(bool invalidate);
     // The thumb follows the pointer while the button is held; press is the desktop point of the
     // press. 0.
-    virtual int32_t DragThumb(CImElement* piece, const C2iVector& press);
+    [[nodiscard]] virtual int32_t DragThumb(CImElement* piece, const C2iVector& press);
     // The track pages towards the pointer, the arrow steps by direction (-1 the increment arrow,
     // towards line 1), at once and then every 21 ticks while the button is held; 26.
     int32_t PageTrack();

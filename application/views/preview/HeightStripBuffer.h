@@ -27,7 +27,7 @@ public:
     // array) with its two strips: 0, or 9 with nothing left made.
     [[nodiscard]] int32_t Create(CContextBase* context);
     // Frees everything and clears m_bValid. 0.
-    int32_t Destroy();
+    [[nodiscard]] int32_t Destroy();
     bool IsValid() const { return m_bValid; }
     COptGeometry* Geometry() const { return m_pGeometry; }
 

@@ -393,8 +393,7 @@ void CPreviewScreen::RebuildTorusProxies(C3dObject& object)
         return;
     for (auto& set : m_proxies)
         if (COptNode* node = set[kSlotTorus]) {
-            static_cast<void>(constructTorusVertices(
-                node->OptGeo(), float(torus.MajorRadius()), float(torus.MinorRadius())));
+            constructTorusVertices(node->OptGeo(), float(torus.MajorRadius()), float(torus.MinorRadius()));
             node->OptGeo()->Finish();
             node->Finish();
         }
@@ -555,10 +554,10 @@ int32_t CPreviewScreen::DrawObject(C3dObject& object, C3dDraw* draw, int32_t pas
     // 10. The motion path with its key points, and a path object's own ribbon.
     if (draw != nullptr && selected && !Playback()
         && (object.Flags() & (C3dObject::kShowPathSelected | C3dObject::kShowPathAlways)) != 0)
-        static_cast<void>(object.DrawHandles(*draw, true));
+        object.DrawHandles(*draw, true);
     if (draw != nullptr && pass == 0)
         if (auto* path = dynamic_cast<CTelmo3dPathUI*>(object.ObjectUI()))
-            static_cast<void>(path->DrawPreview(*draw));
+            path->DrawPreview(*draw);
     // 11.
     if (style != 0 || m_record.flat)
         m_pContext->SetStipple(1, 0xFFFF);

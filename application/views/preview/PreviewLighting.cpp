@@ -373,7 +373,7 @@ void CPreviewScreen::BakeMaterialTexture(C3dObject& object, COptNode* node)
                         keepAlpha ? uint8_t(p >> 24) : uint8_t(255));
                 }
             }
-            static_cast<void>(texture->GenTexture());
+            texture->GenTexture();
         } else {
             // 5. Procedural: each texel of each side shaded at its surface point.
             const int32_t sides = std::max(1, object.SideCount());
@@ -434,7 +434,7 @@ void CPreviewScreen::BakeMaterialTexture(C3dObject& object, COptNode* node)
                         texture->SetPixel(
                             b + kBakeSize * side, a, r, g, bl, uint8_t(std::clamp(alpha, 0.0, 255.0)));
                     }
-            static_cast<void>(texture->GenTexture());
+            texture->GenTexture();
         }
         material->SetPreviewStale(0);
     }

@@ -63,7 +63,7 @@ public:
     ~CTableScope()
     {
         if (m_held)
-            static_cast<void>(m_table.Release(true));
+            m_table.Release(true);
     }
     CTableScope(const CTableScope&) = delete;
     CTableScope& operator=(const CTableScope&) = delete;
@@ -95,7 +95,7 @@ void MarkFrameStale(C3dObject& object)
 
 void Notify(C3dObject& object)
 {
-    static_cast<void>(object.NotifyChange(C3dObject::NewChangeStamp(), kChangeKind));
+    object.NotifyChange(C3dObject::NewChangeStamp(), kChangeKind);
 }
 
 // The position in the camera's own matrix: its heading and pitch then turn it about the link origin.
@@ -125,11 +125,11 @@ CPreviewObject::CPreviewObject()
     bool ok = m_objects.Hold();
     if (ok) {
         ok = m_objects.Append(&none) && m_objects.Append(&none);
-        static_cast<void>(m_objects.Release(true));
+        m_objects.Release(true);
     }
     if (ok && (ok = m_lights.Hold())) {
         ok = m_lights.Append(&none);
-        static_cast<void>(m_lights.Release(true));
+        m_lights.Release(true);
     }
     m_fValid = ok && m_preview.IsValid() ? 1 : 0;
 }
@@ -692,7 +692,7 @@ bool CPreviewObject::SetObject(C3dObject* object, bool withMembers)
         const CTableScope hold(m_objects);
         if (!hold.IsValid())
             return false;
-        static_cast<void>(m_objects.DeleteAll());
+        m_objects.DeleteAll();
         C3dBase* ground = m_pGround;
         if (!m_objects.Append(&ground))
             return false;
@@ -722,7 +722,7 @@ void CPreviewObject::DropShownLight_()
 {
     const CTableScope hold(m_lights);
     if (hold.IsValid() && m_lights.Count() > 1)
-        static_cast<void>(m_lights.RemoveAt(1));
+        m_lights.RemoveAt(1);
 }
 
 bool CPreviewObject::SetLights_(C3dObject* second)
@@ -730,7 +730,7 @@ bool CPreviewObject::SetLights_(C3dObject* second)
     const CTableScope hold(m_lights);
     if (!hold.IsValid())
         return false;
-    static_cast<void>(m_lights.DeleteAll());
+    m_lights.DeleteAll();
     C3dBase* sun = m_pSun;
     C3dBase* entry = second;
     return m_lights.Append(&sun) && (second == nullptr || m_lights.Append(&entry));
@@ -984,7 +984,7 @@ int32_t CPreviewObject::RunPreviewMenu(
     const auto check = [menu](uint32_t command, bool on) {
         const int32_t position = menu->ItemPosition(command);
         if (position > 0)
-            static_cast<void>(menu->CheckItem(position, on, CMenu::EMarks::kNative));
+            menu->CheckItem(position, on, CMenu::EMarks::kNative);
     };
     check(kCloseUp, m_fCloseUp != 0);
     check(kNormalView, m_fCloseUp == 0);
@@ -994,7 +994,7 @@ int32_t CPreviewObject::RunPreviewMenu(
     check(kWireframe, m_fRayTraced == 0);
     check(kRayTraced, m_fRayTraced != 0);
     if (m_fLabObjectAvailable == 0)
-        static_cast<void>(menu->EnableItem(kLabObject, false));
+        menu->EnableItem(kLabObject, false);
     uintptr_t chosen = 0;
     int32_t position = 0;
     bool fromSubmenu = false;
@@ -1083,7 +1083,7 @@ int32_t CPreviewObject::UseDocumentScene(bool withSky)
         const CTableScope theirs(document->LightTable());
         if (!own.IsValid() || !theirs.IsValid())
             return kErrMemory;
-        static_cast<void>(m_lights.DeleteAll());
+        m_lights.DeleteAll();
         C3dBase* sun = m_pSun;
         if (!m_lights.Append(&sun))
             return kErrMemory;
@@ -1239,8 +1239,8 @@ int32_t CPreviewObject::DrawWireframe(CCanvas* target, const CiRect& dest)
                 0, 0, std::min(all.Height(), dest.Height()), std::min(all.Width(), dest.Width()));
             CiRect to = from;
             to.Offset(dest.left, dest.top);
-            static_cast<void>(m_pImage->Blit(dc, from, to));
-            static_cast<void>(target->ReleaseDrawingDest(dc));
+            m_pImage->Blit(dc, from, to);
+            target->ReleaseDrawingDest(dc);
         }
     }
     return drawn;

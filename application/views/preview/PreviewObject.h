@@ -113,7 +113,7 @@ public:
     [[nodiscard]] int32_t UseObjectCopy(C3dObject* object, bool reframe);
     [[nodiscard]] int32_t UseLabObject(uint32_t command);
     // 1 with nothing shown.
-    int32_t PlaceForSkyPreview();
+    [[nodiscard]] int32_t PlaceForSkyPreview();
     void FrameObject(bool sceneCamera);
     void SetupObjectCamera(bool fromBounds);
     void SetGroundHidden(bool hidden);
@@ -189,7 +189,7 @@ private:
     // The slot of a shape command, null for another code.
     C3dObject** ShapeSlot_(uint32_t code);
     // Makes the shape of code into its slot and shows it; 13 when it does not validate, 9.
-    int32_t MakeShape_(uint32_t code);
+    [[nodiscard]] int32_t MakeShape_(uint32_t code);
     // Entry 1 of the object table (the ground first when the table is empty).
     bool SetSecondObject_(C3dObject* object);
     // Entry 1 of the light table removed when there is one.

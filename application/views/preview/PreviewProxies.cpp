@@ -109,8 +109,8 @@ int32_t MeshGeometryCallback(void* datum, CContextBase* context, COptGeometry*)
     if (record == nullptr || record->object == nullptr
         || record->object->ClassTag() != C3dTriangleMesh::kClassTag)
         return 0;
-    static_cast<void>(static_cast<C3dTriangleMesh*>(record->object)
-                          ->BuildDisplayMesh(context, record->draw, record->detail, record->quick, true));
+    static_cast<C3dTriangleMesh*>(record->object)
+        ->BuildDisplayMesh(context, record->draw, record->detail, record->quick, true);
     return 0;
 }
 
@@ -119,8 +119,8 @@ int32_t GroupGeometryCallback(void* datum, CContextBase* context, COptGeometry*)
     const auto* record = static_cast<const Record*>(datum);
     if (record == nullptr || record->object == nullptr || !record->object->IsGroup())
         return 0;
-    static_cast<void>(static_cast<C3dGroup*>(record->object)
-                          ->BuildDisplayBox(context, record->draw, record->detail, record->quick));
+    static_cast<C3dGroup*>(record->object)
+        ->BuildDisplayBox(context, record->draw, record->detail, record->quick);
     return 0;
 }
 
@@ -129,8 +129,8 @@ int32_t CameraGeometryCallback(void* datum, CContextBase* context, COptGeometry*
     const auto* record = static_cast<const Record*>(datum);
     if (record == nullptr || record->object == nullptr || !record->object->IsCamera())
         return 0;
-    static_cast<void>(static_cast<C3dCamera*>(record->object)
-                          ->BuildDisplayWire(context, record->draw, record->detail, record->quick));
+    static_cast<C3dCamera*>(record->object)
+        ->BuildDisplayWire(context, record->draw, record->detail, record->quick);
     return 0;
 }
 
@@ -139,7 +139,7 @@ int32_t TreeGeometryCallback(void* datum, CContextBase* context, COptGeometry*)
     const auto* record = static_cast<const Record*>(datum);
     if (record == nullptr || record->object == nullptr || record->object->ClassTag() != C3dObject::kClassTree)
         return 0;
-    static_cast<void>(static_cast<C3dTree*>(record->object)->DrawWireframe(context, record->detail));
+    static_cast<C3dTree*>(record->object)->DrawWireframe(context, record->detail);
     return 0;
 }
 

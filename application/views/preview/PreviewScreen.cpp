@@ -59,7 +59,7 @@ CPreviewScreen::~CPreviewScreen()
 {
     DeleteRenderer();
     if (m_bSubscribed && CAppl::Appl() != nullptr)
-        static_cast<void>(CAppl::Appl()->RemoveFromHCF(intptr_t(this)));
+        CAppl::Appl()->RemoveFromHCF(intptr_t(this));
 }
 
 void CPreviewScreen::DeleteRenderer()
@@ -170,7 +170,7 @@ void CPreviewScreen::TearDownContext()
         m_pContext = nullptr;
     }
     if (m_kind != kNoKind) {
-        static_cast<void>(CSable::sableenv.DeleteAll(5));
+        CSable::sableenv.DeleteAll(5);
         CSable::UnloadDLL(m_kind);
     }
     m_kind = kNoKind;
@@ -183,7 +183,7 @@ int32_t CPreviewScreen::SelectRenderer(int32_t kind)
         return kErrNone;
     if (!CSable::IsContextAvailable(kind))
         return kErrNotFound;
-    static_cast<void>(CSable::LoadDLL(kind));
+    CSable::LoadDLL(kind);
     if (!CSable::IsContextLoaded(kind))
         return kErrNotFound;
     delete m_pCamera;
@@ -350,7 +350,7 @@ void InstallPreviewScreenHooks()
         return CreatePreviewScreen();
     };
     hooks.stop = &DeletePreviewScreen;
-    static_cast<void>(InstallSceneSystemHooks(hooks));
+    InstallSceneSystemHooks(hooks);
 }
 
 int32_t CreatePreviewScreen()

@@ -78,8 +78,8 @@ public:
     ~CPreviewScreen() override;
 
     // Canvas slots.
-    int32_t HandleButtonDown(CPlatformData* data) override;
-    int32_t HandleKeyDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;
+    [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     bool Repaint(const CiRect* rect) override;
     bool Show(bool raise) override;
 
@@ -88,37 +88,37 @@ public:
     CPreviewHost* Host() const { return m_pHost; }
 
     // Renderer and scene.
-    int32_t SelectRenderer(int32_t kind);
-    int32_t CreateContext(int32_t kind);
+    [[nodiscard]] int32_t SelectRenderer(int32_t kind);
+    [[nodiscard]] int32_t CreateContext(int32_t kind);
     // The camera, the scene and the context go while the window stays (a context that a maker other
     // than the screen's own gave is only forgotten: its maker deletes it, before the window goes).
     void DeleteRenderer();
     // Materials, proxies, sky light, bounds array and callbacks: 0, or 9.
-    int32_t BuildScene();
+    [[nodiscard]] int32_t BuildScene();
     // The scene's nodes, display data, bounds array and strip buffer go; the context and camera stay.
     void DeleteScene();
     // A strip buffer for a grid of count points, made anew when there is none or it is smaller: 0, or
     // 9 with no buffer left.
-    int32_t EnsureStrips(int32_t count);
+    [[nodiscard]] int32_t EnsureStrips(int32_t count);
     void DeleteStrips();
     CHeightStripBuffer* Strips() const { return m_record.strips; }
     // Stores the view rectangle as both rectangles and lays the window over it.
     void SetLayout(const CiRect& view);
     // The frustum of the view camera: 0, or 6 without one.
-    int32_t UpdateFrustum();
-    int32_t UpdateFrustumFor(C3dCamera* camera);
-    int32_t SetDrawMode(int32_t mode);
+    [[nodiscard]] int32_t UpdateFrustum();
+    [[nodiscard]] int32_t UpdateFrustumFor(C3dCamera* camera);
+    [[nodiscard]] int32_t SetDrawMode(int32_t mode);
 
     // Proxy shapes.
-    int32_t BuildProxies(int32_t d0, int32_t d1, int32_t d2);
-    int32_t BuildProxySet(int32_t set, int32_t detail, bool alternativePlane);
-    int32_t BuildLightShapes();
+    [[nodiscard]] int32_t BuildProxies(int32_t d0, int32_t d1, int32_t d2);
+    [[nodiscard]] int32_t BuildProxySet(int32_t set, int32_t detail, bool alternativePlane);
+    [[nodiscard]] int32_t BuildLightShapes();
     COptNode* ProxyNode(uint32_t kind, bool selected, bool quick) const;
     void InstallGeometryCallbacks();
     void DeleteNodes();
     // Proxies pending, then BuildProxies with the draw parameters' segment counts; on failure the
     // counts go back to the levels last built.
-    int32_t RebuildProxies();
+    [[nodiscard]] int32_t RebuildProxies();
     // The slot of a kind code; kSlotNone for kinds without a proxy.
     static int32_t SlotOf(uint32_t kind);
     // What carries a slot's kernel shape into the object space of its kinds: the kernel's cube and
@@ -127,19 +127,19 @@ public:
     static CMatrix ProxyFrame(int32_t slot);
 
     // Frame.
-    int32_t Render(bool quick);
-    int32_t DrawScene(C3dDraw* draw, bool quick);
+    [[nodiscard]] int32_t Render(bool quick);
+    [[nodiscard]] int32_t DrawScene(C3dDraw* draw, bool quick);
     int32_t DrawObject(C3dObject& object, C3dDraw* draw, int32_t pass, CProgress* progress);
 
     // Selection marks. The box of the selected objects drawn in the frame of the editing space with
     // its markers (none on kind 2), handed to the bounds manipulator, which places its handles and
     // the overlays; a quick frame leaves the selection as it is. 0, or 9 when the object table
     // cannot be held.
-    int32_t DrawSelectionBounds(C3dDraw* draw, bool quick);
+    [[nodiscard]] int32_t DrawSelectionBounds(C3dDraw* draw, bool quick);
     // The overlays the flags ask for, in their column from the overlay origin (kept above the view's
     // bottom), the family swatch painted first: 0; 9 when the object table cannot be held, 1 when
     // the swatch's image cannot be. Kinds 0 and 7 draw the pixels through the context, others blend.
-    int32_t DrawOverlays();
+    [[nodiscard]] int32_t DrawOverlays();
     // The image blended over the window's pixels with its top-left at the point; nothing when the
     // scratch image cannot be made.
     void BlendImageOver(CImage* image, const C2iVector& point);
@@ -153,9 +153,9 @@ public:
     CVertexArray* BoundsLines() const { return m_pBoundsLines; }
 
     // Lights, materials and textures.
-    int32_t SetupLights();
-    int32_t SetupSkyLight();
-    int32_t ApplyObjectMaterial(C3dObject& object, bool& transparent, bool selected);
+    [[nodiscard]] int32_t SetupLights();
+    [[nodiscard]] int32_t SetupSkyLight();
+    [[nodiscard]] int32_t ApplyObjectMaterial(C3dObject& object, bool& transparent, bool selected);
     void ApplyWireColour(C3dObject& object, bool selected);
     static void SpecularColour(const C3dMaterial& material, float (&colour)[3]);
     void SetBackgroundColours(const C3dDraw* draw, CContextBase* context);
@@ -204,7 +204,7 @@ private:
     // Releases the display data of every object of the document.
     void ReleaseAllDisplayData();
     // The object's children that set their display context; 9 on failure.
-    int32_t EnsureDisplayContext(C3dObject& object);
+    [[nodiscard]] int32_t EnsureDisplayContext(C3dObject& object);
     void CountProgress(C3dObject& object, uint32_t& count);
     int32_t DrawTopLevel(C3dObject& object, int32_t pass, CProgress* progress);
     void DrawNode(COptNode* node, int32_t& code);
@@ -212,9 +212,9 @@ private:
     void DrawOriginMarker(C3dObject& object, C3dDraw* draw);
     void RebuildTorusProxies(C3dObject& torus);
     bool HiddenInPlayback(const C3dObject& object) const;
-    int32_t DrawOverlayElements(bool pixels);
+    [[nodiscard]] int32_t DrawOverlayElements(bool pixels);
     // The selection's family colour (256 for several) into the swatch's datum 0 and square.
-    int32_t FamilySwatch(CElement& element);
+    [[nodiscard]] int32_t FamilySwatch(CElement& element);
     bool Highlighted(const C3dObject& object) const;
 
     CPreviewHost* m_pHost = nullptr;
@@ -271,24 +271,24 @@ void PreviewDiffuseColour(const C3dMaterial& material, float (&colour)[3]);
 // (a start forgets a screen left from an earlier run, then makes one).
 void InstallPreviewScreenHooks();
 // The services on the one screen; 0 is success.
-int32_t CreatePreviewScreen();
-int32_t ForgetPreviewScreen();
-int32_t DeletePreviewScreen();
+[[nodiscard]] int32_t CreatePreviewScreen();
+[[nodiscard]] int32_t ForgetPreviewScreen();
+[[nodiscard]] int32_t DeletePreviewScreen();
 // The one screen, or null.
 CPreviewScreen* ThePreviewScreen();
 // The document window the screen lies over (null: none).
 void SetPreviewScreenHost(CPreviewHost* host);
-int32_t LayoutPreviewScreen();
-int32_t ShowPreviewScreen();
-int32_t HidePreviewScreen();
+[[nodiscard]] int32_t LayoutPreviewScreen();
+[[nodiscard]] int32_t ShowPreviewScreen();
+[[nodiscard]] int32_t HidePreviewScreen();
 int32_t SelectPreviewRenderer(int32_t kind);
-int32_t UpdatePreviewScreenFrustum();
-int32_t RenderPreviewScreen(bool quick);
-int32_t SetPreviewScreenPlayback(bool on);
+[[nodiscard]] int32_t UpdatePreviewScreenFrustum();
+[[nodiscard]] int32_t RenderPreviewScreen(bool quick);
+[[nodiscard]] int32_t SetPreviewScreenPlayback(bool on);
 bool IsPreviewScreenVisible();
 bool IsPreviewScreenActive();
 CPreviewScreen* SetPreviewScreenActive(bool on);
-int32_t SetPreviewDrawMode(int32_t mode);
+[[nodiscard]] int32_t SetPreviewDrawMode(int32_t mode);
 int32_t PreviewRendererKind();
 int32_t RebuildPreviewProxies();
 // The heartbeat subscriber: lets the document window track the pointer over the screen.

@@ -87,7 +87,7 @@ void DrawBoundsBox(C3dObject*, CContextBase* context, const C3dVector& min, cons
             CPosition(f(mid.x), f(mid.y), f(min.z)), CPosition(f(mid.x), f(mid.y), f(max.z))};
     const CVector up(0.0f, 1.0f, 0.0f);
     for (int32_t i = 0; i < 6; ++i)
-        static_cast<void>(array->SetVertex(i, faces[i], up));
+        array->SetVertex(i, faces[i], up);
     if (markers) {
         context->SetDepthFunction(0x207);
         context->SetEmission(CRGBAColor(0.3f, 0.3f, 0.3f, 1.0f));
@@ -98,9 +98,9 @@ void DrawBoundsBox(C3dObject*, CContextBase* context, const C3dVector& min, cons
         context->ApplyMaterial();
     }
     for (int32_t i = 0; i < 8; ++i)
-        static_cast<void>(array->SetVertex(i,
+        array->SetVertex(i,
             CPosition(f((i & 1) ? max.x : min.x), f((i & 2) ? max.y : min.y), f((i & 4) ? max.z : min.z)),
-            up));
+            up);
     context->SetEmission(redC);
     context->ApplyMaterial();
     static constexpr int32_t kEdges[12][2]
@@ -255,7 +255,7 @@ int32_t CPreviewScreen::FamilySwatch(CElement& element)
         }
     }
     table.Release(false);
-    static_cast<void>(element.SetUserData0(intptr_t(colour)));
+    element.SetUserData0(intptr_t(colour));
     CImage* image = OverlayImage(&element);
     CHolder hold(image, true);
     if (image == nullptr || !hold.IsHeld())
@@ -275,7 +275,7 @@ int32_t CPreviewScreen::DrawOverlayElements(bool pixels)
     for (uint32_t k = 0; k < kOverlays; ++k)
         if (CElement* element = m_pHost->PreviewOverlay(k)) {
             static_cast<void>(element->Hide(0));
-            static_cast<void>(element->SetUserData1(0));
+            element->SetUserData1(0);
         }
     const CElement* first = m_pHost->PreviewOverlay(1);
     const int32_t h = first != nullptr ? first->Location().Height() : 0;
@@ -313,7 +313,7 @@ int32_t CPreviewScreen::DrawOverlayElements(bool pixels)
             }
         }
         m_overlayOrigin.y += element->Location().Height() - kOverlayOverlap;
-        static_cast<void>(element->SetUserData1(1));
+        element->SetUserData1(1);
     }
     return kErrNone;
 }
@@ -343,11 +343,10 @@ void CPreviewScreen::BlendImageOver(CImage* image, const C2iVector& point)
             *under->At(uint32_t(x), uint32_t(y)) = CImVector(inside ? surface->Pixel(sx, sy) : 0xFF000000u);
         }
     const CiRect area = image->ActiveArea();
-    static_cast<void>(image->SetActiveArea(total));
-    static_cast<void>(under->BlendIVs(image));
-    static_cast<void>(image->SetActiveArea(area));
-    static_cast<void>(under->Blit(
-        surface, total, CiRect(point.y, point.x, point.y + total.Height(), point.x + total.Width())));
+    image->SetActiveArea(total);
+    under->BlendIVs(image);
+    image->SetActiveArea(area);
+    under->Blit(surface, total, CiRect(point.y, point.x, point.y + total.Height(), point.x + total.Width()));
 }
 
 void CPreviewScreen::PaintHandles(bool quick)
@@ -361,25 +360,25 @@ void CPreviewScreen::PaintHandles(bool quick)
             for (uint32_t i = 0; i < CBoundsManipObj::kHandles; ++i) {
                 CArgbSurface* dest = DrawingDest();
                 FillWidened(dest, manip->Handle(i).m_rect, 0xFF000000u);
-                static_cast<void>(ReleaseDrawingDest(dest));
+                ReleaseDrawingDest(dest);
             }
         if (auto* path = dynamic_cast<CTelmo3dPathUI*>(last->ObjectUI())) {
             if (CArgbSurface* dest = DrawingDest()) {
-                static_cast<void>(path->DrawVertexMarks(*dest));
-                static_cast<void>(ReleaseDrawingDest(dest));
+                path->DrawVertexMarks(*dest);
+                ReleaseDrawingDest(dest);
             }
         }
     }
     if (last != nullptr) {
         if (CArgbSurface* dest = DrawingDest()) {
-            static_cast<void>(last->DrawKeyMarks(*dest));
-            static_cast<void>(ReleaseDrawingDest(dest));
+            last->DrawKeyMarks(*dest);
+            ReleaseDrawingDest(dest);
         }
         if (!quick && (last->Flags() & kOriginShown) != 0 && m_pOriginHandle != nullptr
             && m_pOriginObject == last) {
             CArgbSurface* dest = DrawingDest();
             FillWidened(dest, m_pOriginHandle->m_rect, 0xFF00FF00u);
-            static_cast<void>(ReleaseDrawingDest(dest));
+            ReleaseDrawingDest(dest);
         }
     }
 }

@@ -30,7 +30,7 @@ struct FloatTrack {
     float At(double time)
     {
         int32_t changed = 0;
-        timeline.Evaluate(time, changed);
+        static_cast<void>(timeline.Evaluate(time, changed));
         return target;
     }
 };

@@ -265,7 +265,7 @@ TEST_F(DocSetupTest, ResolutionsAreMultiplesWithinTheLimits)
     OpenFor(C2iVector(640, 480));
     EXPECT_EQ(Send("render res 4"), kUITaken);
     EXPECT_EQ(Send("ok"), kUITaken);
-    cf.DispatchPosted();
+    static_cast<void>(cf.DispatchPosted());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, "size document");
     EXPECT_EQ(posted[0].documentSize, C2iVector(640, 480));
@@ -316,7 +316,7 @@ TEST_F(DocSetupTest, OkSendsTheQualityAndTheReportAndPostsTheSizes)
     EXPECT_EQ(window->RenderOption(0), FourCharCode("defq"));
     EXPECT_EQ(window->RenderOption(3), report ? 0u : 1u);
     EXPECT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
-    cf.DispatchPosted();
+    static_cast<void>(cf.DispatchPosted());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, "size document");
     EXPECT_EQ(uint32_t(posted[0].par0), FourCharCode("defq"));
@@ -332,7 +332,7 @@ TEST_F(DocSetupTest, OkSendsTheQualityAndTheReportAndPostsTheSizes)
     EXPECT_EQ(Send("ok"), kUITaken);
     EXPECT_EQ(window->RenderOption(0), FourCharCode("supq"));
     posted.clear();
-    cf.DispatchPosted();
+    static_cast<void>(cf.DispatchPosted());
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].name, "new document");
     EXPECT_EQ(uint32_t(posted[0].par0), FourCharCode("supq"));
@@ -373,7 +373,7 @@ TEST_F(DocSetupTest, APendingRenderKeepsItClosedAndCancelChangesNothing)
     EXPECT_EQ(Send("cancel"), kUITaken);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(cf.ModalityLevel(), 0);
-    cf.DispatchPosted();
+    static_cast<void>(cf.DispatchPosted());
     for (const SPosted& p : posted)
         EXPECT_NE(p.name, "size document");
     EXPECT_EQ(PrefsBlock().documentSetup[0], before.documentSetup[0]);

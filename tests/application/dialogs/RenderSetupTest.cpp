@@ -219,7 +219,7 @@ TEST_F(RenderSetupTest, OkWithoutChangesSendsNoOption)
     EXPECT_EQ(Parms().m_nGoodSamples, 5);
     EXPECT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
     heard.clear();
-    cf.DispatchPosted();
+    static_cast<void>(cf.DispatchPosted());
     EXPECT_NE(std::find(heard.begin(), heard.end(), "update from document"), heard.end());
 }
 

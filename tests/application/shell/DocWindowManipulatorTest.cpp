@@ -239,7 +239,7 @@ TEST_F(BoundsManipulatorTest, CommandShiftTurnsWaitForAStepAndTurnInSteps)
         ASSERT_EQ(handle.ButtonDown(View(), {50, 50}), 0);
         ASSERT_EQ(handle.Drag(View(), {50 + row.dx, 50 + row.dy}), 0);
         EXPECT_EQ(std::fabs(LinkYAxisY(ball) - 1) > 1e-9, row.turns) << row.dx << ", " << row.dy;
-        handle.ButtonUp(0, 0);
+        static_cast<void>(handle.ButtonUp(0, 0));
         ASSERT_EQ(manip->EndChange(), 0);
         if (row.turns) {
             ASSERT_EQ(Doc().UndoRing().Undo(), 0);
@@ -259,7 +259,7 @@ TEST_F(BoundsManipulatorTest, CommandShiftTurnsWaitForAStepAndTurnInSteps)
     EXPECT_NEAR(LinkYAxisY(ball), std::cos(double(float(0.7853975))), 1e-6);
     ASSERT_EQ(face.Drag(View(), {114, 50}), 0);
     EXPECT_NEAR(LinkYAxisY(ball), std::cos(double(float(3 * 0.7853975))), 1e-5);
-    face.ButtonUp(0, 0);
+    static_cast<void>(face.ButtonUp(0, 0));
     ASSERT_EQ(manip->EndChange(), 0);
 }
 

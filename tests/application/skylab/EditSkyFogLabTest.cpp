@@ -182,7 +182,7 @@ TEST_F(EditSkyFogLabTest, ClosingGivesThePalettesDotsTheLabsPictures)
         ASSERT_EQ(Send(way, "time controls"), kUITaken);
         EXPECT_EQ(palette->DotImage(2), 1) << way;
         EXPECT_EQ(palette->DotImage(3), 0) << way;
-        palette->SetDotImage(2, 0);
+        static_cast<void>(palette->SetDotImage(2, 0));
     }
 }
 

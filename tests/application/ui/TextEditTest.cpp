@@ -230,7 +230,7 @@ TEST_F(TextEditTest, TypingGoesThroughTheFocusedFieldAndReturnToTheWindow)
     // With Control held a numeric field takes a letter.
     gHeard.clear();
     px::HeadlessSetKeyDown(px::kKeyControl, true);
-    edit->Notify(0, 0, 0);
+    static_cast<void>(edit->Notify(0, 0, 0));
     static_cast<void>(edit->Field()->Send(px::kWmChar, 'x', 0));
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     EXPECT_STREQ(edit->Text(), "17x.");

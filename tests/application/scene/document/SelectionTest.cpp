@@ -2,6 +2,7 @@
 
 #include "application/objects/camera/3dCamera.h"
 #include "application/scene/objects/3dGroup.h"
+#include "framework/foundation/ResultCodes.h"
 #include "tests/application/scene/document/SelectionFixtures.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,11 @@ TEST_F(SelectionTest, AddRemoveAndToggleKeepListAndFlagsInStep)
     selection.Clear();
     EXPECT_EQ(selection.Count(), 0u);
     EXPECT_FALSE(a.IsSelected());
+    // A flag without its entry in the list is an error Toggle reports, not a deselection it claims.
+    b.Select();
+    EXPECT_EQ(selection.Toggle(&b, false), kErrGeneric);
+    EXPECT_EQ(selection.Count(), 0u);
+    b.Deselect();
 }
 
 TEST_F(SelectionTest, SelectMarkedTakesAllMarksOrOneNumber)
