@@ -201,9 +201,9 @@ TEST_F(C3dGroupTest, GroupNumbersAndOlderGroupDescriptions)
     const C3dBox world = a.WorldBounds();
     EXPECT_NEAR(world.min.x, 0, 1e-12);
     EXPECT_NEAR(world.max.x, 1, 1e-12);
-    b.LinkTo(nullptr);
-    a.LinkTo(nullptr);
-    inner.LinkTo(nullptr);
+    static_cast<void>(b.LinkTo(nullptr));
+    static_cast<void>(a.LinkTo(nullptr));
+    static_cast<void>(inner.LinkTo(nullptr));
 }
 
 TEST_F(C3dGroupTest, GroupsThatWaitForEachOtherEndTheWalk)
