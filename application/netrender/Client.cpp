@@ -75,9 +75,12 @@ void CClient::SendCommand(uint32_t code)
 {
     if (!m_notification.IsAlive() || !m_command.IsAlive())
         throw netsocket_runtime_error("CClient::SendCommand failed");
+    // The command's time is when it went: the peer may answer it, and the clock move on, before this
+    // thread looks at the clock again.
+    const uint32_t sent = CTimer::MilliSeconds();
     m_command.WriteU32(code);
     m_command.WriteU32(net::kProtocol);
-    m_commandSent = CTimer::MilliSeconds();
+    m_commandSent = sent;
 }
 
 bool CClient::SendCommandNow(uint32_t code)
@@ -87,9 +90,10 @@ bool CClient::SendCommandNow(uint32_t code)
     uint8_t header[8];
     net::PutBigEndian32(header, code);
     net::PutBigEndian32(header + 4, net::kProtocol);
+    const uint32_t sent = CTimer::MilliSeconds();
     if (!m_command.WriteNow(header, sizeof header))
         return false;
-    m_commandSent = CTimer::MilliSeconds();
+    m_commandSent = sent;
     return true;
 }
 

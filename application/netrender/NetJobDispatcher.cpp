@@ -568,8 +568,9 @@ bool CNetJobDispatcher::SendStep(uint32_t stepId, CClient& client)
         step = it->second;
     }
     // The step's time starts as it is sent: a client may finish it, and its result be read, before
-    // this thread looks at the clock again.
-    client.SetStepSince(CTimer::MilliSeconds());
+    // this thread looks at the clock again. Its silence is counted from then too.
+    const uint32_t sent = CTimer::MilliSeconds();
+    client.SetStepSince(sent);
     try {
         const void* data = nullptr;
         uint32_t size = 0;
@@ -582,7 +583,7 @@ bool CNetJobDispatcher::SendStep(uint32_t stepId, CClient& client)
         return false;
     }
     LogClient("Client got assigned step ", client);
-    client.SetHeard(CTimer::MilliSeconds());
+    client.SetHeard(sent);
     client.SetState(CClient::kWorking);
     return true;
 }

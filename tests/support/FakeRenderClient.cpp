@@ -461,8 +461,10 @@ void CFakeRenderClient::Serve_(int notificationFd, int commandFd)
             if (stepHeld && m_script.ignoreSplits)
                 continue;
             if (stepHeld && m_script.silentInSplit) {
-                notify(Code("SSPL"));
-                notification.WriteU32(uint32_t(m_script.splitKept.size()));
+                // In one piece: a reader that has any of it has all of it.
+                const uint32_t words[3] = {htonl(Code("SSPL")), htonl(m_script.notificationProtocol),
+                    htonl(uint32_t(m_script.splitKept.size()))};
+                notification.Write(words, sizeof words);
                 SilentUntilClosed(commandFd, m_stop);
                 return;
             }

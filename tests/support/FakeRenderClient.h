@@ -44,7 +44,7 @@ public:
         // open: no progress, no result, no answer to any command. 0: never.
         int silentFromStep = 0;
         // A 'RESS' for a step it keeps is answered with the 'SSPL' header and the first block's
-        // size, and then it says nothing more.
+        // size, sent at once, and then it says nothing more.
         bool silentInSplit = false;
         // A 'RESS' for a step it keeps is never answered; it goes on keeping the step.
         bool ignoreSplits = false;

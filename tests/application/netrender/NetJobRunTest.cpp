@@ -414,6 +414,7 @@ TEST_F(NetJobRun, ASilentClientLosesItsStepAtTheLimitAndTheOtherFinishesTheJob)
         for (uint32_t silence = 10; silence <= c.kept; silence += 10) {
             const int reports = job->progressReports;
             gTestNow += 10000;
+            const uint32_t moved = gTestNow;
             // The waiting client is sent a request to keep its session open in the first pass after
             // the clock moved; that pass looked at the silent client before it (address order).
             ASSERT_TRUE(Eventually([&] { return Count(good.Commands(), net::kRess) > marks; })) << silence;
@@ -422,6 +423,12 @@ TEST_F(NetJobRun, ASilentClientLosesItsStepAtTheLimitAndTheOtherFinishesTheJob)
             // The progress it reports keeps it heard: only its unanswered request can drop it.
             if (script.progressWhileHeld) {
                 ASSERT_TRUE(Eventually([&] { return job->progressReports > reports; })) << silence;
+            }
+            // Its answer, which comes in one piece, is being read by now: the reader's pace is
+            // counted from this time at the latest, not from after the next move.
+            if (script.silentInSplit) {
+                ASSERT_TRUE(Eventually([&] { return job->Client(silentAddress).Heard() >= moved; }))
+                    << silence;
             }
         }
         gTestNow += (c.lost - c.kept) * 1000;
@@ -454,9 +461,12 @@ TEST_F(NetJobRun, TheSilenceLimitFollowsTheMedianStepTime)
     CFakeRenderClient::SScript slow;
     slow.beforeDone = [] { gTestNow += 40000; };
     slow.silentFromStep = 3;
-    Fake(job, slow);
+    const CFakeRenderClient& silent = Fake(job, slow);
     const SBackgroundRun run(job);
-    ASSERT_TRUE(Eventually([&] { return job->DoneSteps() == 2 && job->Client(Loopback(2)).StepId() == 3; }));
+    // Its silence counts from the sending of its third step, which it has received.
+    ASSERT_TRUE(Eventually([&] {
+        return job->DoneSteps() == 2 && job->Client(Loopback(2)).StepId() == 3 && silent.Steps().size() == 3;
+    }));
     EXPECT_EQ(job->SilenceLimitMilliSeconds(), 4u * 40000u);
     // A client joining now has nothing to do; it is kept waiting while the first is asked to split.
     CFakeRenderClient& waiting = Fake(job, {});
