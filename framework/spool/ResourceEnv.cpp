@@ -158,6 +158,11 @@ void CResourceEnv::Open_(CCmFile* file, CFile::EPermission perm, const char* for
             CSdtCreation<CSharedEntry>(appEnv, CDynParms(kSharedCapacity, kSharedCapacity)),
             CSdtParms<CSharedEntry>());
         ok = m_known && m_known->IsValid() && m_shared && m_shared->IsValid();
+        // Ending a subscription finds its type here and drops its identity from the type's link
+        // table: the two stay in memory, so that an ending never needs memory and never leaves an
+        // identity behind that would refuse the next subscription with kErrInUse.
+        if (ok)
+            m_known->SetPurgeDisabled(true);
     }
     if (ok) {
         m_valid = true;
@@ -571,6 +576,8 @@ bool CResourceEnv::AddToKTt(
             code = kErrMemory;
         else if (!ids->IsValid())
             code = kErrCreation;
+        else
+            ids->SetPurgeDisabled(true);
     }
     if (code == kErrNone) {
         CHolder holder(m_known, true);

@@ -18,7 +18,6 @@
 #include "framework/spool/ResEntry.h"
 #include "tests/application/scene/ElementKeys.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
-#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -573,9 +572,6 @@ struct SRefusedReads : ResourceEnvTest {
 
 TEST_F(LightStorage, EveryShapedLightReadsWithItsRequestsRefusedToAClearError)
 {
-    if (!pool_failures::CountsOnlyTheCallersRequests())
-        GTEST_SKIP()
-            << "each request refused in turn counts only the reader's requests without a pool limit of 0";
     auto env = Open("refused.res");
     {
         SCOPED_TRACE("cone");
