@@ -188,6 +188,8 @@ char* CMemPool::Allocate(size_t n)
         ++m_requests;
         if (m_requests == m_failAt || (m_failEvery != 0 && m_requests % m_failEvery == 0)) {
             ++m_refused;
+            if (m_recovering)
+                ++m_refusedInRecovery;
             return nullptr;
         }
     }
@@ -219,6 +221,7 @@ void CMemPool::FailRequests(uint32_t at, uint32_t every)
     m_failEvery = every;
     m_requests = 0;
     m_refused = 0;
+    m_refusedInRecovery = 0;
 }
 
 void CMemPool::Dispose(char* p)

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
 
 namespace pool_failures {
 
@@ -34,14 +33,14 @@ inline void Arm()
         pool->FailRequests(FromEnvironment("T55_POOL_FAIL_AT"), FromEnvironment("T55_POOL_FAIL_EVERY"));
 }
 
-// False in a run with a pool limit of 0 (T55_POOL_LIMIT_ZERO=1, see TestMain.cpp): there each request
-// first runs memory recovery, which purges unheld spool blocks and loads them again through requests
-// of its own, so the n-th request is no longer the n-th of the reader under test. The tests that
-// refuse each request of a read in turn run in the other runs.
-inline bool CountsOnlyTheCallersRequests()
+// The requests refused since the count began, less those refused to memory recovery while it ran
+// for another request. With a pool limit of 0 (T55_POOL_LIMIT_ZERO=1, see TestMain.cpp) recovery runs
+// before each request and purges unheld spool blocks, and its own requests share the count: a
+// refusal there leaves a block unpurged, which the caller need not notice, so a read may succeed.
+inline uint64_t RefusedToTheCaller()
 {
-    const char* zero = std::getenv("T55_POOL_LIMIT_ZERO");
-    return zero == nullptr || std::string_view(zero) != "1";
+    const CMemPool* pool = CMemPool::Data();
+    return pool ? pool->RefusedRequests() - pool->RefusedInRecovery() : 0;
 }
 
 // Stops refusing requests.

@@ -18,6 +18,7 @@
 #include "framework/spool/ResEntry.h"
 #include "tests/application/scene/ElementKeys.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -548,9 +549,10 @@ struct SRefusedReads : ResourceEnvTest {
             CMemPool::Data()->FailRequests(n, 0);
             const int32_t code = back.ReadResource(env, *readBlock, id);
             const uint64_t refused = CMemPool::Data()->RefusedRequests();
+            const uint64_t refusedToTheReader = pool_failures::RefusedToTheCaller();
             CMemPool::Data()->FailRequests(0, 0);
-            if (refused == 0) {
-                ASSERT_EQ(code, kErrNone) << "request " << n;
+            if (code == kErrNone) {
+                EXPECT_EQ(refusedToTheReader, 0u) << "request " << n << " was refused and the read succeeded";
                 EXPECT_STREQ(back.Name(), "shaped");
                 bool changed = false;
                 ASSERT_EQ(back.EvaluateAt(1, changed, -1), 0);
@@ -558,11 +560,11 @@ struct SRefusedReads : ResourceEnvTest {
                     EXPECT_EQ(back.m_EdgeFalloff, 3.0);
                 else
                     EXPECT_EQ(back.m_FalloffX, 3.0f);
-                read = true;
+                read = refused == 0;
             } else {
-                EXPECT_NE(code, kErrNone) << "request " << n << " was refused and the read succeeded";
-                EXPECT_EQ(Load(env, CResRef(light.ResTypeName(), id)), stored) << "request " << n;
+                ASSERT_NE(refused, 0u) << "request " << n << ": nothing was refused and the read failed";
             }
+            EXPECT_EQ(Load(env, CResRef(light.ResTypeName(), id)), stored) << "request " << n;
         }
         EXPECT_TRUE(read);
     }
