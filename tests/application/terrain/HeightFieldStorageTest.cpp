@@ -491,16 +491,17 @@ TEST_F(HeightFieldStorage, OldestFormatMapsElevationsAndLimits)
 } // namespace
 
 // Each request of a read refused in turn, from the record alone and through the document: every
-// refusal ends in a result code and leaves the terrain and the stored entry as they were; the read
-// after them all gives back the stored grid.
+// refusal to the reader ends in a result code and leaves the terrain and the stored entry as they
+// were (one to memory recovery may instead leave the read whole); the read after them all gives
+// back the stored grid and texture.
 TEST_F(HeightFieldStorage, ReadsWithTheirRequestsRefusedEndInAClearErrorAndChangeNothing)
 {
-    if (!pool_failures::CountsOnlyTheCallersRequests())
-        GTEST_SKIP()
-            << "each request refused in turn counts only the reader's requests without a pool limit of 0";
     auto env = Open("refused.res");
     auto terrain = MakeTerrain(16, [](int32_t c, int32_t r) { return uint16_t(c * 7 + r * 131); });
     terrain->SetResourceId(47);
+    // With a texture: a terrain without one makes it as it reads.
+    ASSERT_EQ(terrain->SetTexture(nullptr), kErrNone);
+    ASSERT_NE(terrain->Texture(), nullptr);
     ASSERT_EQ(terrain->WriteResource(env.get(), *EmptyBlock(env.get())), 0);
     const std::string stored = Load(env.get(), CResRef(terrain->ResTypeName(), 47));
     SRecord record = WriteRecord(*terrain);
@@ -517,20 +518,24 @@ TEST_F(HeightFieldStorage, ReadsWithTheirRequestsRefusedEndInAClearErrorAndChang
             const int32_t code = throughDocument ? back->ReadResource(env.get(), *block, 47)
                                                  : back->ReadRecord(*record.block, offset);
             const uint64_t refused = CMemPool::Data()->RefusedRequests();
+            const uint64_t refusedToTheReader = pool_failures::RefusedToTheCaller();
             CMemPool::Data()->FailRequests(0, 0);
             back->DeleteLink();
-            if (refused == 0) {
-                ASSERT_EQ(code, kErrNone) << "request " << n;
-                EXPECT_EQ(ElevationsOf(*back), ElevationsOf(*terrain));
-                read = true;
-                continue;
-            }
-            EXPECT_NE(code, kErrNone) << "request " << n << " was refused and the read succeeded";
-            if (!throughDocument) {
-                // The record's reader changes the terrain only once nothing can fail.
-                EXPECT_EQ(back->GridSize(), 4) << "request " << n;
-                EXPECT_EQ(ElevationsOf(*back), before) << "request " << n;
-                EXPECT_EQ(back->m_ClipMin, 0.5) << "request " << n;
+            if (code == kErrNone) {
+                EXPECT_EQ(refusedToTheReader, 0u) << "request " << n << " was refused and the read succeeded";
+                EXPECT_EQ(ElevationsOf(*back), ElevationsOf(*terrain)) << "request " << n;
+                ASSERT_NE(back->Texture(), nullptr) << "request " << n;
+                EXPECT_EQ(back->Texture()->ResourceId(), terrain->Texture()->ResourceId());
+                read = refused == 0;
+            } else {
+                ASSERT_NE(refused, 0u) << "request " << n << ": nothing was refused and the read failed";
+                if (!throughDocument) {
+                    // The record's reader changes the terrain only once nothing can fail.
+                    EXPECT_EQ(back->GridSize(), 4) << "request " << n;
+                    EXPECT_EQ(ElevationsOf(*back), before) << "request " << n;
+                    EXPECT_EQ(back->m_ClipMin, 0.5) << "request " << n;
+                    EXPECT_EQ(back->Texture(), nullptr) << "request " << n;
+                }
             }
             EXPECT_EQ(Load(env.get(), CResRef(terrain->ResTypeName(), 47)), stored) << "request " << n;
         }
