@@ -159,10 +159,13 @@ void CResourceEnv::Open_(CCmFile* file, CFile::EPermission perm, const char* for
             CSdtParms<CSharedEntry>());
         ok = m_known && m_known->IsValid() && m_shared && m_shared->IsValid();
         // Ending a subscription finds its type here and drops its identity from the type's link
-        // table: the two stay in memory, so that an ending never needs memory and never leaves an
-        // identity behind that would refuse the next subscription with kErrInUse.
-        if (ok)
+        // table, and giving back a shared resource finds its entry in the shared table: these stay
+        // in memory, so that an ending never needs memory and never leaves an identity behind that
+        // would refuse the next subscription with kErrInUse, nor a shared object nobody deletes.
+        if (ok) {
             m_known->SetPurgeDisabled(true);
+            m_shared->SetPurgeDisabled(true);
+        }
     }
     if (ok) {
         m_valid = true;

@@ -20,7 +20,6 @@
 #include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/framework/imaging/ImageFixture.h"
 #include "tests/support/LargestAllocation.h"
-#include "tests/support/PoolFailures.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -718,9 +717,6 @@ TEST_F(ImIO, TheLibraryStartsWithItsFileOrWithoutIt)
 // gives the file's types.
 TEST_F(ImIO, TheLibraryFileOpenedWithItsRequestsRefusedStaysClosedWithTheBuiltInTypes)
 {
-    if (!pool_failures::CountsOnlyTheCallersRequests())
-        GTEST_SKIP()
-            << "each request refused in turn counts only the reader's requests without a pool limit of 0";
     const std::string built = std::string(T55_BINARY_DIR) + "/bin/data/imageio.dat";
     bool opened = false;
     for (uint32_t n = 1; n < 400 && !opened; ++n) {
