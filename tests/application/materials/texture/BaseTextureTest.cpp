@@ -3,6 +3,7 @@
 #include "application/scene/storage/TimelineKeyBlock.h"
 #include "framework/foundation/ByteFlip.h"
 #include "tests/application/materials/texture/TextureFixtures.h"
+#include "tests/application/scene/TimelineDescriptionsScope.h"
 #include "tests/support/ByteFlips.h"
 
 #include <bit>
@@ -171,7 +172,8 @@ TEST(BaseTexture, EqualityComparesClassMappingAndRotationButNotTheReservedFloat)
 
 TEST_F(TextureStoreTest, TracksAreTypedBoundAndNamed)
 {
-    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    const CTimelineDescriptionsScope descriptions;
+    ASSERT_EQ(descriptions.Result(), 0);
     CTestTexture texture;
     texture.SetDefaults();
     ASSERT_EQ(texture.CreateTimelines(), 0);
@@ -208,7 +210,6 @@ TEST_F(TextureStoreTest, TracksAreTypedBoundAndNamed)
         EXPECT_EQ(texture.TimelineName(t, text), kErrNotFound) << t;
         EXPECT_EQ(text.Size(), 0u) << t;
     }
-    FreeTimelineDescriptions();
 }
 
 TEST(BaseTexture, RecordPartReadsTheSameInEitherByteOrder)
