@@ -184,7 +184,7 @@ char* CMemPool::Allocate(size_t n)
 {
     if (n == 0)
         return kAllOnes;
-    if ((m_failAt != 0 || m_failEvery != 0) && OnOwnerThread_()) {
+    if ((m_failAt != 0 || m_failEvery != 0) && m_refusalsPaused == 0 && OnOwnerThread_()) {
         ++m_requests;
         if (m_requests == m_failAt || (m_failEvery != 0 && m_requests % m_failEvery == 0)) {
             ++m_refused;

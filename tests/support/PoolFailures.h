@@ -43,6 +43,31 @@ inline uint64_t RefusedToTheCaller()
     return pool ? pool->RefusedRequests() - pool->RefusedInRecovery() : 0;
 }
 
+// A test's own set-up (its fixture, the files and blocks it reads from) is not what a run with refused
+// requests examines: for the life of this scope the data pool neither counts nor refuses requests.
+class CSetUpScope {
+public:
+    CSetUpScope()
+    {
+        if (CMemPool* pool = CMemPool::Data())
+            pool->PauseRefusals();
+    }
+    ~CSetUpScope() { End(); }
+    CSetUpScope(const CSetUpScope&) = delete;
+    CSetUpScope& operator=(const CSetUpScope&) = delete;
+
+    // The set-up ends before the scope does: requests are counted and refused again.
+    void End()
+    {
+        if (CMemPool* pool = CMemPool::Data(); pool && !m_ended)
+            pool->ResumeRefusals();
+        m_ended = true;
+    }
+
+private:
+    bool m_ended = false;
+};
+
 // Stops refusing requests.
 inline void Disarm()
 {

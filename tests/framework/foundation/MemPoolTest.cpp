@@ -302,6 +302,29 @@ TEST(MemPool, FailRequestsRefusesTheAtThAndEveryEveryThRequestFromItsCall)
     }
 }
 
+// Paused, requests are neither counted nor refused; pauses nest, and a resume without a pause is none.
+TEST(MemPool, FailRequestsSkipsWhatIsAskedWhilePaused)
+{
+    CMemPool pool(1 << 20);
+    pool.FailRequests(0, 1);
+    pool.ResumeRefusals();
+    EXPECT_EQ(pool.Allocate(8), nullptr);
+    pool.PauseRefusals();
+    pool.PauseRefusals();
+    char* p = pool.Allocate(8);
+    EXPECT_NE(p, nullptr);
+    pool.Dispose(p);
+    pool.ResumeRefusals();
+    p = pool.Allocate(8);
+    EXPECT_NE(p, nullptr);
+    pool.Dispose(p);
+    pool.ResumeRefusals();
+    EXPECT_EQ(pool.Allocate(8), nullptr);
+    EXPECT_EQ(pool.CountedRequests(), 2u);
+    EXPECT_EQ(pool.RefusedRequests(), 2u);
+    pool.FailRequests(0, 0);
+}
+
 // Requests the recovery procedure makes while it runs for another count in turn with the caller's,
 // and a refusal among them is told apart from one of the caller's own.
 TEST(MemPool, FailRequestsTellsTheRecoveryProceduresRefusalsApart)
