@@ -8,6 +8,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/framework/imaging/RowPixels.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -25,8 +26,10 @@ inline CSpoolEnv*& EnvSlot()
 // One spool environment for a whole test program: images subscribe to it, so they can be purged.
 inline CSpoolEnv& Env()
 {
-    if (!EnvSlot())
+    if (!EnvSlot()) {
+        const pool_failures::CSetUpScope setUp;
         EnvSlot() = new CSpoolEnv();
+    }
     return *EnvSlot();
 }
 
