@@ -27,6 +27,7 @@ using Height = std::function<uint16_t(int32_t column, int32_t row)>;
 
 std::unique_ptr<C3dHeightField> MakeTerrain(int32_t n, const Height& height)
 {
+    const pool_failures::CSetUpScope setUp;
     C3dHeightField* made = nullptr;
     EXPECT_EQ(C3dHeightField::CreateWithSize(made, n), 0);
     std::unique_ptr<C3dHeightField> terrain(made);
@@ -57,6 +58,7 @@ struct SRecord {
 
 SRecord WriteRecord(const C3dHeightField& terrain)
 {
+    const pool_failures::CSetUpScope setUp;
     SRecord record;
     record.block = std::make_unique<CMemBlock>(terrain.RecordSize(), CMemPool::Data());
     uint32_t offset = 0;
@@ -84,6 +86,7 @@ int32_t ReadInto(C3dHeightField& terrain, CMemBlock& block)
 // A copy of the record's first size bytes with the terrain part changed by edit.
 std::unique_ptr<CMemBlock> Edited(SRecord& record, size_t size, const std::function<void(char*)>& edit)
 {
+    const pool_failures::CSetUpScope setUp;
     auto copy = std::make_unique<CMemBlock>(size, CMemPool::Data());
     std::memcpy(copy->Get(), record.block->Get(), std::min(size, record.block->Size()));
     edit(copy->Get() + record.part);
@@ -520,7 +523,6 @@ TEST_F(HeightFieldStorage, ReadsWithTheirRequestsRefusedEndInAClearErrorAndChang
             const uint64_t refused = CMemPool::Data()->RefusedRequests();
             const uint64_t refusedToTheReader = pool_failures::RefusedToTheCaller();
             CMemPool::Data()->FailRequests(0, 0);
-            back->DeleteLink();
             if (code == kErrNone) {
                 EXPECT_EQ(refusedToTheReader, 0u) << "request " << n << " was refused and the read succeeded";
                 EXPECT_EQ(ElevationsOf(*back), ElevationsOf(*terrain)) << "request " << n;
