@@ -5,6 +5,7 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/terrain/mesh/MeshFixtures.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,7 @@ uint32_t PartStart()
 
 std::vector<char> RecordOf(const C3dTriangleMesh& mesh)
 {
+    const pool_failures::CSetUpScope setUp;
     CMemBlock block(mesh.RecordSize(), CMemPool::Objects());
     std::memset(block.Get(), 0xAB, block.Size());
     uint32_t offset = 0;
@@ -38,8 +40,10 @@ std::vector<char> RecordOf(const C3dTriangleMesh& mesh)
 
 int32_t ReadInto(C3dTriangleMesh& mesh, const std::vector<char>& bytes)
 {
+    pool_failures::CSetUpScope setUp;
     CMemBlock block(bytes.size(), CMemPool::Objects());
     std::memcpy(block.Get(), bytes.data(), bytes.size());
+    setUp.End();
     uint32_t offset = 0;
     const int32_t code = mesh.ReadRecord(block, offset);
     if (code == 0) {
