@@ -68,6 +68,7 @@ void SetWord(std::vector<char>& bytes, uint32_t at, uint32_t v)
 // Two faces: a smooth one with corner normals and texture coordinates, and a flat one.
 void MakeSample(C3dTriangleMesh& mesh)
 {
+    const pool_failures::CSetUpScope setUp;
     ASSERT_EQ(
         mesh.AddTriangleWithNormals({0, 0, 0}, {2, 0, 0}, {0, 0, 2}, {0, 1, 0}, {1, 1, 0}, {0, 1, 1}), 0);
     ASSERT_EQ(mesh.AddTriangle({2, 0, 0}, {2, 1, 2}, {0, 0, 2}), 0);
