@@ -47,6 +47,7 @@ inline testing::Environment* const kEnvCleanup = testing::AddGlobalTestEnvironme
 
 inline std::unique_ptr<CImage> MakeImage(uint32_t width, uint32_t height)
 {
+    const pool_failures::CSetUpScope setUp;
     return std::make_unique<CImage>(CImCreation(&Env(), width, height), CImParms());
 }
 
@@ -61,6 +62,7 @@ inline std::vector<uint32_t> Pixels(CImage& image)
 
 inline void Fill(CImage& image, const std::vector<uint32_t>& pixels)
 {
+    const pool_failures::CSetUpScope setUp;
     const CiRect all = image.TotalArea();
     CImNavigator nav(&image, &all, true);
     ASSERT_TRUE(nav.IsValid());

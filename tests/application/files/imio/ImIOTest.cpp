@@ -20,6 +20,7 @@
 #include "tests/framework/foundation/ScratchFolder.h"
 #include "tests/framework/imaging/ImageFixture.h"
 #include "tests/support/LargestAllocation.h"
+#include "tests/support/PoolFailures.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,6 +41,7 @@ using Pixels = std::vector<uint32_t>;
 
 std::unique_ptr<CImage> MakeImage(uint32_t w, uint32_t h, const Pixels& pixels)
 {
+    const pool_failures::CSetUpScope setUp;
     auto image = std::make_unique<CImage>(CImCreation(CApplCore::appl_->SpoolEnv(), w, h), CImParms());
     EXPECT_TRUE(image->IsValid());
     CImNavigator nav(image.get(), nullptr, true);

@@ -7,6 +7,7 @@
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ constexpr const char* kType = "Obj_eUnused";
 // A table of n vertices with every field set, twist and roll included.
 CPathVertexTableRef Table(uint32_t n, double seed, int32_t tag)
 {
+    const pool_failures::CSetUpScope setUp;
     CPathVertexTableRef ref;
     EXPECT_TRUE(ref.AppendVertices(nullptr, n));
     EXPECT_TRUE(ref.table->Hold());
