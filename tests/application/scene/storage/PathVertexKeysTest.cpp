@@ -47,6 +47,7 @@ CPathVertexTableRef Table(uint32_t n, double seed, int32_t tag)
 
 void AddKey(z3dCPathVtxTimeline& timeline, double time, CPathVertexTableRef table, uint32_t flags)
 {
+    const pool_failures::CSetUpScope setUp;
     CPathVertexKey key;
     key.time = time;
     key.flags = flags;
@@ -118,6 +119,7 @@ protected:
 TEST_F(PathVertexKeys, RoundTripKeepsEveryVertexFieldAndWritesTheSameBytes)
 {
     z3dCPathVtxTimeline track;
+    pool_failures::CSetUpScope setUp;
     AddKey(track, 0.5, Table(3, 1.5, 77), z3dCKeyframeBase::kMode2);
     AddKey(track, 2, Table(2, -4, -3), z3dCKeyframeBase::kMode1);
     auto* curve = new z3dCAccelEngine;
@@ -125,6 +127,7 @@ TEST_F(PathVertexKeys, RoundTripKeepsEveryVertexFieldAndWritesTheSameBytes)
     ASSERT_EQ(curve->InsertPoint(1, 1), 0);
     track.SetCurve(curve, true);
     track.SetStoredCycleMode(z3dCTimelineBase::kCyclePingPong);
+    setUp.End();
 
     CTimelineResParms out = Parms(track, 12);
     ASSERT_EQ(WritePathVertexKeys(out), 0);

@@ -4,6 +4,7 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "tests/application/scene/StoreTestObjects.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -41,6 +42,8 @@ TEST_F(StoredGroupsAndPaths, AGroupOfTwoAndAPathWithTwoFollowersReload)
     C3dVector placed[2];
     C3dQuaternion turned;
     {
+        // The scene saved is set-up; its load below is what meets refused requests.
+        const pool_failures::CSetUpScope setUp;
         CGroupPathSys system;
         auto* group = MakeNamed<C3dGroup>(system, "pair");
         ASSERT_EQ(group->AddChild(MakeNamed<CStoreTestObject>(system, "left")), 0);

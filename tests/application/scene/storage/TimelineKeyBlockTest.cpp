@@ -380,7 +380,7 @@ TEST_F(TimelineKeyBlock, MalformedBlocksAreRefusedAndAddNothing)
         EXPECT_EQ(ReadKeys48(parms), c.code) << c.name;
         EXPECT_EQ(back.KeyCount(), c.keysLeft) << c.name;
         EXPECT_EQ(back.Curve(), nullptr) << c.name;
-        if (c.keysLeft) {
+        if (c.keysLeft && back.KeyCount() != 0) {
             EXPECT_EQ(back.Key(0).time, 0.0) << c.name;
         }
     }
