@@ -5,6 +5,7 @@
 #include "tests/application/materials/texture/TextureFixtures.h"
 #include "tests/application/scene/TimelineDescriptionsScope.h"
 #include "tests/support/ByteFlips.h"
+#include "tests/support/PoolFailures.h"
 
 #include <bit>
 #include <cstring>
@@ -302,6 +303,8 @@ TEST_F(TextureStoreTest, ATextureWithoutAnimationStoresNoTracks)
 
 TEST_F(TextureStoreTest, AnimatedTracksRoundTrip)
 {
+    // The texture written is set-up; its read below is what meets refused requests.
+    pool_failures::CSetUpScope setUp;
     CTestTexture texture;
     texture.SetDefaults();
     ASSERT_EQ(texture.CreateTimelines(), 0);
@@ -323,6 +326,7 @@ TEST_F(TextureStoreTest, AnimatedTracksRoundTrip)
     texture.SetResourceId(8);
     ASSERT_EQ(texture.WriteResource(env.get(), *block), 0);
     EXPECT_NE(texture.MappingTrackNumber(), 0u);
+    setUp.End();
 
     CTestTexture read;
     read.SetDefaults();
