@@ -565,8 +565,8 @@ bool CResourceEnv::AddToKTt(
         code = kErrCreation;
     else if (!Subscribe(
                  made, TableParms(true, kTypeTableType, CSmRef(masterIndex, 0), CResTypeTable::StorageP))) {
-        // A table whose entries or header cannot be restored is damaged.
-        code = m_result != kErrNone ? m_result : kErrCreation;
+        // A table whose entries or header cannot be restored is damaged, unless memory ran out.
+        code = m_result != kErrNone ? m_result : made->SmResult() == kErrMemory ? kErrMemory : kErrCreation;
         delete made;
         return Fail_(code);
     }

@@ -10,6 +10,7 @@
 #include "application/scene/storage/StoredNumbers.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResRef.h"
@@ -55,7 +56,9 @@ C3dPath::~C3dPath()
 
 C3dBase* C3dPath::Create()
 {
-    auto* path = new C3dPath;
+    C3dPath* path = nullptr;
+    if (PoolCreate(path) != kErrNone)
+        return nullptr;
     if (!path->IsValid()) {
         delete path;
         return nullptr;
@@ -220,7 +223,9 @@ int32_t C3dPath::CreateTimeline(int32_t track)
         return code;
     if (track != kTrackVertices || VertexTrack_() != nullptr)
         return 0;
-    auto* timeline = new z3dCPathVtxTimeline;
+    z3dCPathVtxTimeline* timeline = nullptr;
+    if (const int32_t code = PoolCreate(timeline); code != kErrNone)
+        return code;
     if (!timeline->IsValid()) {
         delete timeline;
         return kErrMemory;
