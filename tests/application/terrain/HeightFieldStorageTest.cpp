@@ -1,6 +1,7 @@
 #include "application/animation/engine/z3dCKeyframeT.h"
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
+#include "application/materials/texture/3dTexture.h"
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/heightfield/HeightFieldCoding.h"
