@@ -14,6 +14,7 @@
 #include "application/scene/storage/SceneFactories.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
@@ -432,7 +433,11 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
     const uint32_t height = uint32_t(std::max(data.renderSize[1], 0));
     if (m_pRenderImage == nullptr || m_pRenderImage->UnitsPerRow() != width
         || m_pRenderImage->TotalRows() != height) {
-        auto* image = new CImage(CImCreation(ApplicationSpool(), width, height), CImParms());
+        CImage* image = nullptr;
+        if (const int32_t code
+            = PoolCreate(image, CImCreation(ApplicationSpool(), width, height), CImParms());
+            code != kErrNone)
+            return code;
         if (!image->IsValid()) {
             delete image;
             return kErrCreation;
@@ -474,7 +479,9 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
     }
     m_pSky = static_cast<C3dSky*>(FindElement(kSkyName, C3dBase::kFamSky, kClassBase));
     if (m_pSky == nullptr) {
-        auto* sky = new C3dSky;
+        C3dSky* sky = nullptr;
+        if (const int32_t code = PoolCreate(sky); code != kErrNone)
+            return code;
         if (!sky->IsValid()) {
             delete sky;
             return kErrCreation;

@@ -9,6 +9,7 @@
 #include "application/scene/product/Telmo3dCamera.h"
 #include "application/scene/product/Telmo3dDocument.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/IxText.h"
@@ -351,6 +352,38 @@ TEST_F(DocumentRead, TheProgramsDocumentTakesTheFilesFamiliesOrTheBuiltInOnes)
     testing::internal::GetCapturedStderr();
     product.reset();
     doc->MakeCurrent();
+}
+
+// A scene opened with each of its requests refused in turn: every refusal to the reader ends in a
+// result code and leaves the document's own scene, sky and undo ring as they were; the open after
+// them all reads the scene.
+TEST_F(DocumentRead, AnOpenWithItsRequestsRefusedEndsInAClearErrorAndKeepsTheScene)
+{
+    {
+        auto source = NewDocument<TestDocument>();
+        AddSphere(*source, "ball");
+        Save(*source, "refused.qv5");
+    }
+    C3dObject* old = FindObject(*doc, "old");
+    bool opened = false;
+    for (uint32_t n = 1; n < 3000 && !opened; ++n) {
+        PushAnAction(*doc);
+        const CUndoableAction* top = doc->UndoRing().TopAction();
+        CMemPool::Data()->FailRequests(n, 0);
+        const int32_t code = OpenFile(*doc, "refused.qv5");
+        const uint64_t refused = CMemPool::Data()->RefusedRequests();
+        const uint64_t refusedToTheReader = pool_failures::RefusedToTheCaller();
+        CMemPool::Data()->FailRequests(0, 0);
+        if (code == kErrNone) {
+            EXPECT_EQ(refusedToTheReader, 0u) << "request " << n << " was refused and the open succeeded";
+            EXPECT_NE(FindObject(*doc, "ball"), nullptr) << "request " << n;
+            opened = true;
+        } else {
+            ASSERT_NE(refused, 0u) << "request " << n << ": nothing was refused and the open failed";
+            ASSERT_NO_FATAL_FAILURE(ExpectSceneKept(*doc, old, top)) << "request " << n;
+        }
+    }
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(DocumentRead, AChangeToTheActiveCameraIsMarkedForTheView)
