@@ -52,6 +52,8 @@ if low cmake --preset asan -DCMAKE_UNITY_BUILD=ON >/dev/null && low cmake --buil
     # The fuzz corpora once more with the pool refusing a request at a spread of points (and every
     # 7th and 13th): a reader must end in a result code, never in a crash (tools/poolfail).
     low tools/poolfail --quick --fuzz --jobs "$jobs" || status=1
+    # And the reading suites of the readers' test programs: a case may fail there, never crash or leak.
+    low tools/poolfail --quick --programs --jobs "$jobs" || status=1
     phase "refused-request run"
     # Tests labelled "screenshot" once more on a virtual X display (they skip without one); their
     # captures land in build/asan/screenshots/.

@@ -185,10 +185,12 @@ char* CMemPool::Allocate(size_t n)
 {
     if (n == 0)
         return kAllOnes;
-    if ((m_failAt != 0 || m_failEvery != 0) && OnOwnerThread_()) {
+    if ((m_failAt != 0 || m_failEvery != 0) && m_refusalsPaused == 0 && OnOwnerThread_()) {
         ++m_requests;
         if (m_requests == m_failAt || (m_failEvery != 0 && m_requests % m_failEvery == 0)) {
             ++m_refused;
+            if (m_recovering)
+                ++m_refusedInRecovery;
             return nullptr;
         }
     }
@@ -220,6 +222,7 @@ void CMemPool::FailRequests(uint32_t at, uint32_t every)
     m_failEvery = every;
     m_requests = 0;
     m_refused = 0;
+    m_refusedInRecovery = 0;
 }
 
 void CMemPool::Dispose(char* p)

@@ -65,9 +65,16 @@ public:
     // call, Allocate returns null for the at-th request (0: none) and for every every-th (0: none).
     // Only requests on the pool's own thread and of at least one byte count, so a run repeats.
     void FailRequests(uint32_t at, uint32_t every);
-    // The requests counted since FailRequests, and those it refused.
+    // Requests made between a pause and its resume are neither counted nor refused (a test's own
+    // set-up around the code it refuses requests to); pauses nest.
+    void PauseRefusals() { ++m_refusalsPaused; }
+    void ResumeRefusals() { m_refusalsPaused -= m_refusalsPaused != 0; }
+    // The requests counted since FailRequests, and those it refused: all of them, and those the
+    // recovery procedure made itself while it ran for another request (a refusal there leaves some
+    // memory unrecovered, not the other request unanswered).
     uint64_t CountedRequests() const { return m_requests; }
     uint64_t RefusedRequests() const { return m_refused; }
+    uint64_t RefusedInRecovery() const { return m_refusedInRecovery; }
 
     size_t Size() const { return m_size; }
     size_t Used() const { return m_used.load(std::memory_order_relaxed); }
@@ -128,7 +135,9 @@ private:
     bool m_valid = false;
     uint32_t m_failAt = 0;
     uint32_t m_failEvery = 0;
+    uint32_t m_refusalsPaused = 0;
     uint64_t m_requests = 0;
     uint64_t m_refused = 0;
+    uint64_t m_refusedInRecovery = 0;
     std::thread::id m_owner = std::this_thread::get_id();
 };

@@ -159,6 +159,14 @@ void CResourceEnv::Open_(CCmFile* file, CFile::EPermission perm, const char* for
             CSdtCreation<CSharedEntry>(appEnv, CDynParms(kSharedCapacity, kSharedCapacity)),
             CSdtParms<CSharedEntry>());
         ok = m_known && m_known->IsValid() && m_shared && m_shared->IsValid();
+        // Ending a subscription finds its type here and drops its identity from the type's link
+        // table, and giving back a shared resource finds its entry in the shared table: these stay
+        // in memory, so that an ending never needs memory and never leaves an identity behind that
+        // would refuse the next subscription with kErrInUse, nor a shared object nobody deletes.
+        if (ok) {
+            m_known->SetPurgeDisabled(true);
+            m_shared->SetPurgeDisabled(true);
+        }
     }
     if (ok) {
         m_valid = true;
@@ -558,8 +566,8 @@ bool CResourceEnv::AddToKTt(
         code = kErrCreation;
     else if (!Subscribe(
                  made, TableParms(true, kTypeTableType, CSmRef(masterIndex, 0), CResTypeTable::StorageP))) {
-        // A table whose entries or header cannot be restored is damaged.
-        code = m_result != kErrNone ? m_result : kErrCreation;
+        // A table whose entries or header cannot be restored is damaged, unless memory ran out.
+        code = m_result != kErrNone ? m_result : made->SmResult() == kErrMemory ? kErrMemory : kErrCreation;
         delete made;
         return Fail_(code);
     }
@@ -572,6 +580,8 @@ bool CResourceEnv::AddToKTt(
             code = kErrMemory;
         else if (!ids->IsValid())
             code = kErrCreation;
+        else
+            ids->SetPurgeDisabled(true);
     }
     if (code == kErrNone) {
         CHolder holder(m_known, true);

@@ -302,6 +302,8 @@ public:
     // unties the sun light the aerial perspective is attached to when it names this sky. The last
     // sky alive deletes the shared moon picture.
     ~C3dSky() override;
+    // False when its aerial perspective could not be made.
+    bool IsValid() const override { return m_AerialPerspective != nullptr && C3dAnimBase::IsValid(); }
 
     // A new sky with its defaults; null when it cannot be made or is not valid.
     static C3dSky* CreateDefault();

@@ -435,8 +435,11 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
     if (m_pRenderImage == nullptr || m_pRenderImage->UnitsPerRow() != width
         || m_pRenderImage->TotalRows() != height) {
         CImage* image = nullptr;
-        if (PoolCreate(image, CImCreation(ApplicationSpool(), width, height), CImParms()) != kErrNone
-            || !image->IsValid()) {
+        if (const int32_t code
+            = PoolCreate(image, CImCreation(ApplicationSpool(), width, height), CImParms());
+            code != kErrNone)
+            return code;
+        if (!image->IsValid()) {
             delete image;
             return kErrCreation;
         }
@@ -478,7 +481,9 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
     m_pSky = static_cast<C3dSky*>(FindElement(kSkyName, C3dBase::kFamSky, kClassBase));
     if (m_pSky == nullptr) {
         C3dSky* sky = nullptr;
-        if (PoolCreate(sky) != kErrNone || !sky->IsValid()) {
+        if (const int32_t code = PoolCreate(sky); code != kErrNone)
+            return code;
+        if (!sky->IsValid()) {
             delete sky;
             return kErrCreation;
         }

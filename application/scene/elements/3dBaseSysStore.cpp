@@ -191,7 +191,10 @@ int32_t C3dBaseSys::ReadNewObject(
     auto buffer = NewBuffer(env);
     if (!buffer)
         return kErrMemory;
-    C3dBase* made = creation ? creation() : nullptr;
+    // A class the program does not make is no lack of memory.
+    if (!creation)
+        return kErrType;
+    C3dBase* made = creation();
     if (!made)
         return kErrMemory;
     if (!made->IsValid()) {
@@ -324,6 +327,11 @@ int32_t C3dBaseSys::ReadObjects(CResourceEnv* env, CSubscriber& buffer, CObjRefL
             return kErrInvalidFormat;
         C3dBase* element = nullptr;
         const int32_t loaded = LoadObject(stored.family, stored.classTag, stored.identifier, element, env);
+        // Memory that ran out is no missing object: the scene cannot be read whole.
+        if (loaded == kErrMemory) {
+            list[i].element = nullptr;
+            return loaded;
+        }
         auto* object = dynamic_cast<C3dObject*>(element);
         if (loaded != kErrNone || !object) {
             delete element;

@@ -57,7 +57,9 @@ C3dPath::~C3dPath()
 C3dBase* C3dPath::Create()
 {
     C3dPath* path = nullptr;
-    if (PoolCreate(path) != kErrNone || !path->IsValid()) {
+    if (PoolCreate(path) != kErrNone)
+        return nullptr;
+    if (!path->IsValid()) {
         delete path;
         return nullptr;
     }
@@ -222,7 +224,9 @@ int32_t C3dPath::CreateTimeline(int32_t track)
     if (track != kTrackVertices || VertexTrack_() != nullptr)
         return 0;
     z3dCPathVtxTimeline* timeline = nullptr;
-    if (PoolCreate(timeline) != kErrNone || !timeline->IsValid()) {
+    if (const int32_t code = PoolCreate(timeline); code != kErrNone)
+        return code;
+    if (!timeline->IsValid()) {
         delete timeline;
         return kErrMemory;
     }

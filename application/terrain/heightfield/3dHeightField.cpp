@@ -73,6 +73,9 @@ C3dHeightField::~C3dHeightField()
         memo = nullptr;
     }
     DropTexture();
+    // The numbers of a read that ended before its keys were read.
+    delete m_Link;
+    m_Link = nullptr;
     if (m_shapeHeld)
         static_cast<void>(C3dHeightField::ReleaseShapeData());
     m_Tracer.DestroyLevels();

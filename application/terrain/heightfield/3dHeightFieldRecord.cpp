@@ -9,6 +9,7 @@
 #include "application/terrain/heightfield/HeightFieldCoding.h"
 #include "application/terrain/heightfield/HeightFieldKeyData.h"
 #include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PoolCreate.h"
@@ -173,7 +174,9 @@ int32_t C3dHeightField::ReadRecord(CMemBlock& block, uint32_t& offset)
         DeleteLink();
         return kErrInvalidFormat;
     }
-    // The new map is decoded aside; the terrain changes only once it is whole.
+    // The new map is decoded aside; the terrain changes only once it is whole. The map stays held
+    // until the terrain holds it as its own, so that no request between can purge it and the
+    // terrain's hold never has to read it back.
     z3dCKeySpoolMemInfo map;
     if (const int32_t code = map.Allocate(uint32_t(raw)); code != kErrNone) {
         DeleteLink();
@@ -182,33 +185,41 @@ int32_t C3dHeightField::ReadRecord(CMemBlock& block, uint32_t& offset)
     map.SetBlockTag(n);
     const auto* data = reinterpret_cast<const uint8_t*>(part + kPartSize);
     int32_t decoded = kErrNone;
-    {
-        CHolder hold(map.Block(), true);
-        if (!hold.IsHeld()) {
-            DeleteLink();
-            return kErrMemory;
-        }
-        char* target = map.Block()->Get();
-        if (coding == kCodingRaw) {
-            std::memcpy(target, data, size_t(raw));
-            if (swap)
-                for (uint64_t i = 0; i < raw; i += 2)
-                    std::swap(target[i], target[i + 1]);
-        } else if (coding == kCodingRuns) {
-            decoded = UnpackRuns16(data, count, reinterpret_cast<uint16_t*>(target), uint32_t(raw));
-        } else {
-            decoded = UnpackPlanes32(data, count, reinterpret_cast<uint32_t*>(target), uint32_t(raw));
-        }
+    CHolder hold(map.Block(), true);
+    if (!hold.IsHeld()) {
+        DeleteLink();
+        return kErrMemory;
+    }
+    char* target = map.Block()->Get();
+    if (coding == kCodingRaw) {
+        std::memcpy(target, data, size_t(raw));
+        if (swap)
+            for (uint64_t i = 0; i < raw; i += 2)
+                std::swap(target[i], target[i + 1]);
+    } else if (coding == kCodingRuns) {
+        decoded = UnpackRuns16(data, count, reinterpret_cast<uint16_t*>(target), uint32_t(raw));
+    } else {
+        decoded = UnpackPlanes32(data, count, reinterpret_cast<uint32_t*>(target), uint32_t(raw));
     }
     if (decoded != kErrNone) {
         DeleteLink();
         return decoded;
     }
-    // The last step that can fail: the terrain is changed only after it.
+    // The last steps that can fail: the terrain is changed only after them.
     C3dHeightFieldLink* link = nullptr;
     if (const int32_t code = PoolCreate(link); code != kErrNone) {
         DeleteLink();
         return code;
+    }
+    const uint32_t texture = Get32(part + kAtTexture, swap);
+    C3dTexture* madeTexture = nullptr;
+    if (texture != 0 && m_Texture == nullptr) {
+        madeTexture = C3dTexture::CreateDefault();
+        if (madeTexture == nullptr) {
+            delete link;
+            DeleteLink();
+            return kErrMemory;
+        }
     }
     for (int32_t i = 0; i < kTerrainChannels; ++i)
         link->channelRes[i] = int32_t(Get32(part + kAtChannelRes + 4 * i, swap));
@@ -242,19 +253,17 @@ int32_t C3dHeightField::ReadRecord(CMemBlock& block, uint32_t& offset)
     m_Link = link;
     std::copy(link->channelRes, link->channelRes + kTerrainChannels, m_ChannelRes);
 
-    if (const uint32_t texture = Get32(part + kAtTexture, swap); texture != 0) {
-        if (const int32_t code = SetTexture(nullptr); code != kErrNone)
-            return code;
-        if (m_Texture == nullptr)
-            return kErrMemory;
+    if (texture != 0) {
+        if (madeTexture != nullptr)
+            m_Texture = madeTexture;
         m_Texture->SetResourceId(int32_t(texture));
     } else {
         delete m_Texture;
         m_Texture = nullptr;
     }
-    CMemHolder hold(*this, true);
-    if (!hold.IsHeld())
-        return hold.Error();
+    // The map is still held: the terrain's own hold takes no memory.
+    CMemHolder held(*this, true);
+    T55_ASSERT(held.IsHeld());
     return RebuildCellGrid(true, kClipLow, kClipHigh);
 }
 

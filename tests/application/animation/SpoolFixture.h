@@ -4,6 +4,7 @@
 
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "tests/support/PoolFailures.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,6 +13,7 @@ class AppSpoolFixture : public testing::Test {
 protected:
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         m_previous = CAppl::appl_->SpoolEnv();
         m_spool = std::make_unique<CSpoolEnv>();
         ASSERT_TRUE(m_spool->IsValid());

@@ -96,6 +96,7 @@ TEST_F(ImageFileTest, ReadImageAsksForEveryBandOfTheHeight)
     CImage* target = image.get();
     EXPECT_EQ(imageFile.ReadImage(target), kErrStatus) << "no reader";
     auto* reader = new CBandRecorder(Write("any.bin", Counting(4)), 32, 3, 70);
+    ASSERT_NE(reader, nullptr);
     imageFile.SetFile(reader);
     EXPECT_EQ(imageFile.ReadImage(target), kErrStatus) << "reader not prepared";
     ASSERT_EQ(reader->BeginRead(false), kErrNone);

@@ -21,6 +21,7 @@
 #include "tests/application/files/OldTelmoBytes.h"
 #include "tests/application/files/PictBytes.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdint>
 #include <cstring>
@@ -56,13 +57,15 @@ protected:
     void SetUp() override
     {
         ImageFileTest::SetUp();
+        const pool_failures::CSetUpScope setUp;
         m_pictures.emplace();
         ASSERT_TRUE(PictureListGuard::Ready());
         table = std::make_unique<C3dBaseSys>(C3dBaseSysCreation(CAppl::appl_->SpoolEnv()));
     }
     void TearDown() override
     {
-        static_cast<void>(table->RemoveAll(true, false));
+        if (table)
+            static_cast<void>(table->RemoveAll(true, false));
         table.reset();
         m_pictures.reset();
         ImageFileTest::TearDown();

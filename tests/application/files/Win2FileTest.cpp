@@ -24,6 +24,7 @@
 #include "tests/application/files/Win2Bytes.h"
 #include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <bit>
 #include <cmath>
@@ -294,10 +295,12 @@ TEST_F(Win2File, GroupWithoutFoundMembersIsRemoved)
 
 TEST_F(Win2File, HeightFieldReferenceFindsASymmetricTerrainOfTheSameIdentifier)
 {
+    pool_failures::CSetUpScope setUp;
     C3dBase* terrain = SceneFactoryFor(C3dBase::kFamObject, kClassSymmetric)();
     ASSERT_NE(terrain, nullptr);
     terrain->SetResourceId(5);
     ASSERT_EQ(Scene().Register(terrain), 0);
+    setUp.End();
     Put("C3dGroupType", 1, win2test::GroupRecord(Named("land"), {{kObjectClass, kClassHeightField, 5}}));
     PutSky();
     ASSERT_EQ(ReadScene(), 0);

@@ -15,6 +15,7 @@
 #include "tests/application/presets/PresetFixture.h"
 #include "tests/application/terrain/tree/TreeFixture.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/support/PoolFailures.h"
 
 #include <climits>
 #include <cstdlib>
@@ -102,16 +103,19 @@ protected:
     // A small grown tree with a material of its own and a leaf material, both away from the defaults.
     void Grow(C3dTree& tree, bool materials = true, int32_t seed = 1234)
     {
+        const pool_failures::CSetUpScope setUp;
         C3dTreeParms parms = SmallParms();
         parms.m_Seed = seed;
         ASSERT_EQ(tree.Generate(&parms), 0);
         if (!materials)
             return;
         C3dMaterial* bark = C3dMaterial::CreateDefault();
+        ASSERT_NE(bark, nullptr);
         bark->ColorComponent(C3dMaterial::kDiffuseColor).a[0] = 0.25f;
         bark->SetName("bark");
         tree.SetMaterial(bark);
         C3dMaterial* leaves = C3dMaterial::CreateDefault();
+        ASSERT_NE(leaves, nullptr);
         leaves->ColorComponent(C3dMaterial::kDiffuseColor).a[1] = 0.875f;
         leaves->ValueComponent(C3dMaterial::kDiffuse).a = 0.5f;
         leaves->SetName("leaves");
@@ -143,6 +147,7 @@ protected:
     // Writes the blocks, handed over, as a preset file at path.
     static void WriteBlocks(const std::string& path, const std::vector<CPresetBlock*>& blocks)
     {
+        const pool_failures::CSetUpScope setUp;
         CStreamOver stream(path, true);
         CPresetFile file;
         file.SetDescription("Telmo Tree Preset");

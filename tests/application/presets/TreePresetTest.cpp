@@ -16,6 +16,7 @@
 #include "framework/spool/SuCreation.h"
 #include "framework/spool/Subscriber.h"
 #include "tests/application/presets/TreePresetFixture.h"
+#include "tests/support/PoolFailures.h"
 
 #include <array>
 #include <csignal>
@@ -141,7 +142,7 @@ TEST_F(TreePresetTest, BlocksFollowWhatTheTreeHas)
     };
     for (const Case& c : cases) {
         C3dTree tree;
-        Grow(tree, false);
+        ASSERT_NO_FATAL_FAILURE(Grow(tree, false));
         if (c.material)
             tree.SetMaterial(C3dMaterial::CreateDefault());
         if (c.leafMaterial)
@@ -160,7 +161,7 @@ TEST_F(TreePresetTest, BlocksFollowWhatTheTreeHas)
 
         // Reading it into another tree leaves that tree's leaf shapes when the preset has none.
         C3dTree other;
-        Grow(other, true, 99);
+        ASSERT_NO_FATAL_FAILURE(Grow(other, true, 99));
         CLeafShapeList* before = other.TreeParms()->LeafShapeList();
         ASSERT_EQ(ReadTreePreset(Spec(path), &other, false), 0) << c.what;
         if (c.emptyLeafList)
@@ -174,7 +175,7 @@ TEST_F(TreePresetTest, BlocksFollowWhatTheTreeHas)
 TEST_F(TreePresetTest, ARoundTripCarriesShapeCurveLeafAndBothMaterials)
 {
     C3dTree saved;
-    Grow(saved);
+    ASSERT_NO_FATAL_FAILURE(Grow(saved));
     // Materials unlike those every grown tree of the test starts with.
     saved.Material()->ColorComponent(C3dMaterial::kDiffuseColor).a[2] = 0.625f;
     saved.Material()->SetName("birch bark");
@@ -188,7 +189,7 @@ TEST_F(TreePresetTest, ARoundTripCarriesShapeCurveLeafAndBothMaterials)
 
     for (const bool restoreSeed : {false, true}) {
         C3dTree read;
-        Grow(read, true, 4321);
+        ASSERT_NO_FATAL_FAILURE(Grow(read, true, 4321));
         const double rotation = read.TreeParms()->m_Rotation;
         ASSERT_NE(StoredBytes(*read.Material()), StoredBytes(*saved.Material()));
         ASSERT_NE(StoredBytes(*read.LeafMaterial()), StoredBytes(*saved.LeafMaterial()));
@@ -235,7 +236,7 @@ TEST_F(TreePresetTest, ARoundTripCarriesShapeCurveLeafAndBothMaterials)
 
     // Writing the read tree again gives the same file: nothing was lost or changed on the way.
     C3dTree again;
-    Grow(again, true, 1234);
+    ASSERT_NO_FATAL_FAILURE(Grow(again, true, 1234));
     ASSERT_EQ(ReadTreePreset(Spec(path), &again, false), 0);
     again.TreeParms()->m_Rotation = saved.TreeParms()->m_Rotation;
     const std::string second = PathOf("again.qto");
@@ -253,6 +254,7 @@ TEST_F(TreePresetTest, BlocksApplyInFileOrderAndEachOnlyWhenItFits)
         std::vector<CPresetBlock*> blocks;
         std::vector<C3dVector> curve; // empty: the tree's own stays
     };
+    pool_failures::CSetUpScope setUp;
     auto* parms = new CTreeParmsBlock;
     parms->SetMinSegments(9);
     auto* data = new CDataBlock;
@@ -266,17 +268,20 @@ TEST_F(TreePresetTest, BlocksApplyInFileOrderAndEachOnlyWhenItFits)
             {}},
         {"later blocks win, a data block is skipped", {Curve(first), data, parms, Curve(second)}, second},
     };
+    setUp.End();
+    // Every case's blocks are handed to their file first, so that none is left when a case stops.
+    for (Case& c : cases)
+        WriteBlocks(PathOf(std::string(c.what) + ".qto"), c.blocks);
     for (Case& c : cases) {
         C3dTree tree;
-        Grow(tree, false);
+        ASSERT_NO_FATAL_FAILURE(Grow(tree, false));
         const std::vector<C3dVector> own = CurveOf(tree);
         const std::string path = PathOf(std::string(c.what) + ".qto");
-        WriteBlocks(path, c.blocks);
         ASSERT_EQ(ReadTreePreset(Spec(path), &tree, false), 0) << c.what;
         EXPECT_EQ(CurveOf(tree), c.curve.empty() ? own : c.curve) << c.what;
     }
     C3dTree tree;
-    Grow(tree, false);
+    ASSERT_NO_FATAL_FAILURE(Grow(tree, false));
     ASSERT_EQ(ReadTreePreset(Spec(PathOf("later blocks win, a data block is skipped.qto")), &tree, false), 0);
     EXPECT_EQ(tree.TreeParms()->m_MinSegments, 9);
 }
@@ -284,8 +289,9 @@ TEST_F(TreePresetTest, BlocksApplyInFileOrderAndEachOnlyWhenItFits)
 TEST_F(TreePresetTest, ALeafMeshReplacesEveryShapeForTheseParametersOnly)
 {
     C3dTree tree;
-    Grow(tree, false);
+    ASSERT_NO_FATAL_FAILURE(Grow(tree, false));
     // A list of three shapes, shared with another parameter set.
+    pool_failures::CSetUpScope setUp;
     auto* three = new CLeafShapeList;
     three->SetName("three");
     for (int i = 0; i < 3; ++i) {
@@ -298,6 +304,7 @@ TEST_F(TreePresetTest, ALeafMeshReplacesEveryShapeForTheseParametersOnly)
     tree.TreeParms()->SetLeafShapeList(three);
     C3dTreeParms sharing;
     sharing.SetLeafShapeList(three);
+    setUp.End();
 
     // A face whose corners coincide, a plain face, and a face beyond the vertex table fails it all.
     const std::vector<C3dVector> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -325,7 +332,7 @@ TEST_F(TreePresetTest, ALeafMeshReplacesEveryShapeForTheseParametersOnly)
 TEST_F(TreePresetTest, ABadBlockFailsAloneAndTheOthersApply)
 {
     C3dTree tree;
-    Grow(tree, false);
+    ASSERT_NO_FATAL_FAILURE(Grow(tree, false));
     CLeafShapeList* shapes = tree.TreeParms()->LeafShapeList();
     const std::vector<C3dVector> curve = {{0, 0.1, 0}, {0.4, 0.3, 0}, {0.4, 0.7, 0}, {0, 0.9, 0}};
     auto* parms = new CTreeParmsBlock;
@@ -343,7 +350,7 @@ TEST_F(TreePresetTest, ABadBlockFailsAloneAndTheOthersApply)
 TEST_F(TreePresetTest, AFileThatIsNoPresetIsToldAndChangesNothing)
 {
     C3dTree tree;
-    Grow(tree);
+    ASSERT_NO_FATAL_FAILURE(Grow(tree));
     const C3dTreeParms before(*tree.TreeParms());
     const std::string bark = StoredBytes(*tree.Material());
     struct Case {
@@ -352,7 +359,7 @@ TEST_F(TreePresetTest, AFileThatIsNoPresetIsToldAndChangesNothing)
     };
     // A good preset cut inside its blocks: the blocks read before the cut are not applied either.
     C3dTree other;
-    Grow(other, true, 5);
+    ASSERT_NO_FATAL_FAILURE(Grow(other, true, 5));
     *other.TreeParms() = OtherParms();
     ASSERT_EQ(WriteTreePreset(Spec(PathOf("whole.qto")), &other), 0);
     const std::string whole = Contents(PathOf("whole.qto"));
@@ -382,7 +389,7 @@ TEST_F(TreePresetTest, AFileThatIsNoPresetIsToldAndChangesNothing)
 TEST_F(TreePresetTest, AnOpenFileOrImageTakesAndGivesTheBytesOfAFileOnDisk)
 {
     C3dTree saved;
-    Grow(saved, true, 5);
+    ASSERT_NO_FATAL_FAILURE(Grow(saved, true, 5));
     saved.Material()->SetName("larch");
     *saved.TreeParms() = OtherParms();
     saved.TreeParms()->SetLeafShapeList(saved.TreeData()->LeafShapes());
@@ -413,7 +420,7 @@ TEST_F(TreePresetTest, AnOpenFileOrImageTakesAndGivesTheBytesOfAFileOnDisk)
     std::vector<std::string> written;
     for (int from = 0; from < 3; ++from) {
         C3dTree tree;
-        Grow(tree, true, 4321);
+        ASSERT_NO_FATAL_FAILURE(Grow(tree, true, 4321));
         CFile onImage(fresh);
         CFile onDisk(Spec(path));
         int32_t code = 1;
@@ -446,7 +453,7 @@ TEST_F(TreePresetTest, AnOpenFileOrImageTakesAndGivesTheBytesOfAFileOnDisk)
     // A damaged image is told and changes nothing; a closed file, a file open only for reading and a
     // null tree answer 1, the file as it was.
     C3dTree tree;
-    Grow(tree);
+    ASSERT_NO_FATAL_FAILURE(Grow(tree));
     const C3dTreeParms before(*tree.TreeParms());
     const std::string bark = StoredBytes(*tree.Material());
     const std::string cut = disk.substr(0, disk.size() - 40);
@@ -472,7 +479,7 @@ TEST_F(TreePresetTest, AnOpenFileOrImageTakesAndGivesTheBytesOfAFileOnDisk)
 TEST_F(TreePresetTest, AWriteThatFailsPartWayLeavesTheTargetAsItWas)
 {
     C3dTree tree;
-    Grow(tree, false);
+    ASSERT_NO_FATAL_FAILURE(Grow(tree, false));
     const std::string existing = PathOf("existing.qto");
     std::ofstream(existing, std::ios::binary) << "the preset saved last week";
     // A file size limit stands in for a full disk: the preset's writes fail past 600 bytes.
@@ -502,14 +509,14 @@ TEST_F(TreePresetTest, AWriteThatFailsPartWayLeavesTheTargetAsItWas)
 TEST_F(TreePresetTest, TheMaterialTransferLeavesIdentitiesAndRenumberingAlone)
 {
     C3dTree tree;
-    Grow(tree);
+    ASSERT_NO_FATAL_FAILURE(Grow(tree));
     tree.Material()->SetResourceId(4711);
     NewIdentityOnDuplicate = 0;
     ASSERT_EQ(WriteTreePreset(Spec(PathOf("ids.qto")), &tree), 0);
     EXPECT_EQ(tree.Material()->ResourceId(), 4711);
     EXPECT_EQ(NewIdentityOnDuplicate, 0);
     C3dTree other;
-    Grow(other, true, 3);
+    ASSERT_NO_FATAL_FAILURE(Grow(other, true, 3));
     other.Material()->SetResourceId(815);
     ASSERT_EQ(ReadTreePreset(Spec(PathOf("ids.qto")), &other, false), 0);
     EXPECT_EQ(other.Material()->ResourceId(), 815);
@@ -522,7 +529,7 @@ TEST_F(TreePresetTest, TheMaterialTransferLeavesIdentitiesAndRenumberingAlone)
 TEST_F(TreePresetTest, AMaterialBlockCarriesTheResourceFileOfItsMaterial)
 {
     C3dTree tree;
-    Grow(tree);
+    ASSERT_NO_FATAL_FAILURE(Grow(tree));
     const std::string path = PathOf("carried.qto");
     ASSERT_EQ(WriteTreePreset(Spec(path), &tree), 0);
     std::map<int32_t, std::string> carried;
@@ -549,6 +556,8 @@ TEST_F(TreePresetTest, AMaterialBlockCarriesTheResourceFileOfItsMaterial)
         const std::string disk = PathOf("material" + std::to_string(type) + ".res");
         {
             const std::unique_ptr<C3dMaterial> copy(C3dMaterial::CreateDefault());
+            ASSERT_NE(copy, nullptr);
+            ASSERT_NE(material, nullptr);
             ASSERT_EQ(copy->CopyFrom(*material), 0);
             copy->SetResourceId(1);
             CResourceEnv env(Spec(disk), CFile::kPermReadWrite);

@@ -9,6 +9,7 @@
 #include "framework/foundation/FourCharCode.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -61,9 +62,10 @@ public:
     }
 };
 
-// A new element of kind T in the system, named.
+// A new element of kind T in the system, named: part of a test's set-up.
 template<typename T> T* MakeNamed(C3dBaseSys& system, const char* name)
 {
+    const pool_failures::CSetUpScope setUp;
     C3dBase* element = nullptr;
     EXPECT_EQ(CreateSceneElement<T>(element, &system), 0);
     element->SetName(name);

@@ -1,6 +1,7 @@
 #include "application/animation/engine/z3dCKeyframeT.h"
 #include "application/animation/engine/z3dCTimelineT.h"
 #include "application/animation/spool/z3dCSpoolKeyTimeline.h"
+#include "application/materials/texture/3dTexture.h"
 #include "application/scene/storage/StoredNumbers.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "application/terrain/heightfield/HeightFieldCoding.h"
@@ -27,6 +28,7 @@ using Height = std::function<uint16_t(int32_t column, int32_t row)>;
 
 std::unique_ptr<C3dHeightField> MakeTerrain(int32_t n, const Height& height)
 {
+    const pool_failures::CSetUpScope setUp;
     C3dHeightField* made = nullptr;
     EXPECT_EQ(C3dHeightField::CreateWithSize(made, n), 0);
     std::unique_ptr<C3dHeightField> terrain(made);
@@ -57,6 +59,7 @@ struct SRecord {
 
 SRecord WriteRecord(const C3dHeightField& terrain)
 {
+    const pool_failures::CSetUpScope setUp;
     SRecord record;
     record.block = std::make_unique<CMemBlock>(terrain.RecordSize(), CMemPool::Data());
     uint32_t offset = 0;
@@ -84,6 +87,7 @@ int32_t ReadInto(C3dHeightField& terrain, CMemBlock& block)
 // A copy of the record's first size bytes with the terrain part changed by edit.
 std::unique_ptr<CMemBlock> Edited(SRecord& record, size_t size, const std::function<void(char*)>& edit)
 {
+    const pool_failures::CSetUpScope setUp;
     auto copy = std::make_unique<CMemBlock>(size, CMemPool::Data());
     std::memcpy(copy->Get(), record.block->Get(), std::min(size, record.block->Size()));
     edit(copy->Get() + record.part);
@@ -491,16 +495,17 @@ TEST_F(HeightFieldStorage, OldestFormatMapsElevationsAndLimits)
 } // namespace
 
 // Each request of a read refused in turn, from the record alone and through the document: every
-// refusal ends in a result code and leaves the terrain and the stored entry as they were; the read
-// after them all gives back the stored grid.
+// refusal to the reader ends in a result code and leaves the terrain and the stored entry as they
+// were (one to memory recovery may instead leave the read whole); the read after them all gives
+// back the stored grid and texture.
 TEST_F(HeightFieldStorage, ReadsWithTheirRequestsRefusedEndInAClearErrorAndChangeNothing)
 {
-    if (!pool_failures::CountsOnlyTheCallersRequests())
-        GTEST_SKIP()
-            << "each request refused in turn counts only the reader's requests without a pool limit of 0";
     auto env = Open("refused.res");
     auto terrain = MakeTerrain(16, [](int32_t c, int32_t r) { return uint16_t(c * 7 + r * 131); });
     terrain->SetResourceId(47);
+    // With a texture: a terrain without one makes it as it reads.
+    ASSERT_EQ(terrain->SetTexture(nullptr), kErrNone);
+    ASSERT_NE(terrain->Texture(), nullptr);
     ASSERT_EQ(terrain->WriteResource(env.get(), *EmptyBlock(env.get())), 0);
     const std::string stored = Load(env.get(), CResRef(terrain->ResTypeName(), 47));
     SRecord record = WriteRecord(*terrain);
@@ -517,20 +522,23 @@ TEST_F(HeightFieldStorage, ReadsWithTheirRequestsRefusedEndInAClearErrorAndChang
             const int32_t code = throughDocument ? back->ReadResource(env.get(), *block, 47)
                                                  : back->ReadRecord(*record.block, offset);
             const uint64_t refused = CMemPool::Data()->RefusedRequests();
+            const uint64_t refusedToTheReader = pool_failures::RefusedToTheCaller();
             CMemPool::Data()->FailRequests(0, 0);
-            back->DeleteLink();
-            if (refused == 0) {
-                ASSERT_EQ(code, kErrNone) << "request " << n;
-                EXPECT_EQ(ElevationsOf(*back), ElevationsOf(*terrain));
-                read = true;
-                continue;
-            }
-            EXPECT_NE(code, kErrNone) << "request " << n << " was refused and the read succeeded";
-            if (!throughDocument) {
-                // The record's reader changes the terrain only once nothing can fail.
-                EXPECT_EQ(back->GridSize(), 4) << "request " << n;
-                EXPECT_EQ(ElevationsOf(*back), before) << "request " << n;
-                EXPECT_EQ(back->m_ClipMin, 0.5) << "request " << n;
+            if (code == kErrNone) {
+                EXPECT_EQ(refusedToTheReader, 0u) << "request " << n << " was refused and the read succeeded";
+                EXPECT_EQ(ElevationsOf(*back), ElevationsOf(*terrain)) << "request " << n;
+                ASSERT_NE(back->Texture(), nullptr) << "request " << n;
+                EXPECT_EQ(back->Texture()->ResourceId(), terrain->Texture()->ResourceId());
+                read = refused == 0;
+            } else {
+                ASSERT_NE(refused, 0u) << "request " << n << ": nothing was refused and the read failed";
+                if (!throughDocument) {
+                    // The record's reader changes the terrain only once nothing can fail.
+                    EXPECT_EQ(back->GridSize(), 4) << "request " << n;
+                    EXPECT_EQ(ElevationsOf(*back), before) << "request " << n;
+                    EXPECT_EQ(back->m_ClipMin, 0.5) << "request " << n;
+                    EXPECT_EQ(back->Texture(), nullptr) << "request " << n;
+                }
             }
             EXPECT_EQ(Load(env.get(), CResRef(terrain->ResTypeName(), 47)), stored) << "request " << n;
         }

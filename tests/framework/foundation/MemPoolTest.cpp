@@ -302,6 +302,68 @@ TEST(MemPool, FailRequestsRefusesTheAtThAndEveryEveryThRequestFromItsCall)
     }
 }
 
+// Paused, requests are neither counted nor refused; pauses nest, and a resume without a pause is none.
+TEST(MemPool, FailRequestsSkipsWhatIsAskedWhilePaused)
+{
+    CMemPool pool(1 << 20);
+    pool.FailRequests(0, 1);
+    pool.ResumeRefusals();
+    EXPECT_EQ(pool.Allocate(8), nullptr);
+    pool.PauseRefusals();
+    pool.PauseRefusals();
+    char* p = pool.Allocate(8);
+    EXPECT_NE(p, nullptr);
+    pool.Dispose(p);
+    pool.ResumeRefusals();
+    p = pool.Allocate(8);
+    EXPECT_NE(p, nullptr);
+    pool.Dispose(p);
+    pool.ResumeRefusals();
+    EXPECT_EQ(pool.Allocate(8), nullptr);
+    EXPECT_EQ(pool.CountedRequests(), 2u);
+    EXPECT_EQ(pool.RefusedRequests(), 2u);
+    pool.FailRequests(0, 0);
+}
+
+// Requests the recovery procedure makes while it runs for another count in turn with the caller's,
+// and a refusal among them is told apart from one of the caller's own.
+TEST(MemPool, FailRequestsTellsTheRecoveryProceduresRefusalsApart)
+{
+    struct SRecovery {
+        CMemPool* pool = nullptr;
+        int refusedToIt = 0;
+        static void Run(size_t& need, char*, intptr_t data)
+        {
+            auto* self = reinterpret_cast<SRecovery*>(data);
+            char* p = self->pool->Allocate(16);
+            self->refusedToIt += p == nullptr;
+            self->pool->Dispose(p);
+            need = 0;
+        }
+    } recovery;
+    // A limit of 0: each request runs the procedure first, so they alternate caller, procedure.
+    CMemPool pool(0, SRecovery::Run);
+    recovery.pool = &pool;
+    pool.SetRecoveryProcUserData(reinterpret_cast<intptr_t>(&recovery));
+    pool.FailRequests(2, 5);
+    int refusedToCaller = 0;
+    for (int i = 0; i < 3; ++i) {
+        char* p = pool.Allocate(8);
+        refusedToCaller += p == nullptr;
+        pool.Dispose(p);
+    }
+    // The caller's 1 runs the procedure's 2 (refused, the at-th), the caller's 3 its 4; the caller's 5
+    // (the every-th) is refused before any recovery.
+    EXPECT_EQ(pool.CountedRequests(), 5u);
+    EXPECT_EQ(pool.RefusedRequests(), 2u);
+    EXPECT_EQ(pool.RefusedInRecovery(), 1u);
+    EXPECT_EQ(recovery.refusedToIt, 1);
+    EXPECT_EQ(refusedToCaller, 1);
+    pool.FailRequests(0, 0);
+    EXPECT_EQ(pool.RefusedInRecovery(), 0u);
+    EXPECT_EQ(pool.Used(), 0u);
+}
+
 TEST(MemPool, FailRequestsLeavesOtherThreadsAndRecordsOfTheProcessPoolAlone)
 {
     CMemPool* pool = CMemPool::Data();

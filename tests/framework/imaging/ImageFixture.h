@@ -8,6 +8,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/framework/imaging/RowPixels.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -25,8 +26,10 @@ inline CSpoolEnv*& EnvSlot()
 // One spool environment for a whole test program: images subscribe to it, so they can be purged.
 inline CSpoolEnv& Env()
 {
-    if (!EnvSlot())
+    if (!EnvSlot()) {
+        const pool_failures::CSetUpScope setUp;
         EnvSlot() = new CSpoolEnv();
+    }
     return *EnvSlot();
 }
 
@@ -44,6 +47,7 @@ inline testing::Environment* const kEnvCleanup = testing::AddGlobalTestEnvironme
 
 inline std::unique_ptr<CImage> MakeImage(uint32_t width, uint32_t height)
 {
+    const pool_failures::CSetUpScope setUp;
     return std::make_unique<CImage>(CImCreation(&Env(), width, height), CImParms());
 }
 
@@ -58,6 +62,7 @@ inline std::vector<uint32_t> Pixels(CImage& image)
 
 inline void Fill(CImage& image, const std::vector<uint32_t>& pixels)
 {
+    const pool_failures::CSetUpScope setUp;
     const CiRect all = image.TotalArea();
     CImNavigator nav(&image, &all, true);
     ASSERT_TRUE(nav.IsValid());

@@ -1,3 +1,4 @@
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResEntry.h"
 #include "framework/spool/ResourceEnv.h"
@@ -5,6 +6,8 @@
 #include "framework/spool/SpoolDynTable.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -42,6 +45,31 @@ TEST_F(ResourceEnvTest, ALinkedResourceIsBusyForASecondBlockAndForChanges)
     EXPECT_EQ(Bytes(*second), "Shared");
     ASSERT_TRUE(second->Unsubscribe());
     EXPECT_TRUE(env->RemoveResEntry(CResRef("Text", 1)));
+}
+
+// Ending a subscription needs no memory: with every unheld block purged and every request refused,
+// the resource is let go and can be loaded again, not left marked as in use.
+TEST_F(ResourceEnvTest, ASubscriptionEndsWithoutMemoryAndTheResourceLoadsAgain)
+{
+    auto env = Open("ending.res");
+    ASSERT_EQ(Store(env.get(), CResRef("Text", 1), "kept"), 0);
+    auto block = EmptyBlock(env.get());
+    CSuParms parms = ResParms(CResRef("Text", 1));
+    ASSERT_EQ(CResourceEnv::LoadResource(env.get(), *block, parms, false), 0);
+    size_t freed = 0;
+    ASSERT_TRUE(CApplCore::appl_->SpoolEnv()->RecoverAllMem(freed));
+    ASSERT_TRUE(env->RecoverAllMem(freed));
+    CMemPool::Data()->FailRequests(0, 1);
+    const bool ended = block->Unsubscribe();
+    const uint64_t refused = CMemPool::Data()->RefusedRequests();
+    CMemPool::Data()->FailRequests(0, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(refused, 0u) << "ending the subscription asked for memory";
+    EXPECT_FALSE(block->IsLinked());
+    bool linked = true;
+    ASSERT_TRUE(env->ResEntryIsLinked(CResRef("Text", 1), linked));
+    EXPECT_FALSE(linked);
+    EXPECT_EQ(Load(env.get(), CResRef("Text", 1)), "kept");
 }
 
 TEST_F(ResourceEnvTest, StoringByNameDrawsAnIdentityAndReplacesOnlyWhenAsked)

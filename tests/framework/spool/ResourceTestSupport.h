@@ -12,6 +12,7 @@
 #include "framework/spool/SuParms.h"
 #include "framework/spool/Subscriber.h"
 #include "tests/framework/foundation/ScratchFolder.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,7 @@ class ResourceEnvTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         ASSERT_FALSE(folder.Path().empty());
         m_previous = CApplCore::appl_->SpoolEnv();
         m_spool = std::make_unique<CSpoolEnv>();
@@ -54,6 +56,7 @@ protected:
         CFile::EPermission perm = CFile::kPermReadWrite, bool mustExist = false,
         const char* format = CResourceEnv::kDfFormat)
     {
+        const pool_failures::CSetUpScope setUp;
         return std::make_unique<CResourceEnv>(CFileSp(PathOf(name).c_str()), perm, format, nullptr, nullptr,
             nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
             CSpoolSys::kDefaultRecoveryPriority, mustExist);
@@ -62,6 +65,7 @@ protected:
     // A block of the application's spool environment holding bytes.
     std::unique_ptr<CSubscriber> Block(const std::string& bytes) const
     {
+        const pool_failures::CSetUpScope setUp;
         auto block
             = std::make_unique<CSubscriber>(CSuCreation(m_spool.get(), uint32_t(bytes.size())), CSuParms());
         EXPECT_TRUE(block->IsValid());
@@ -75,6 +79,7 @@ protected:
     // An unsubscribed block of env, to be loaded.
     static std::unique_ptr<CSubscriber> EmptyBlock(CResourceEnv* env)
     {
+        const pool_failures::CSetUpScope setUp;
         return std::make_unique<CSubscriber>(CSuCreation(env, 0));
     }
 
@@ -89,6 +94,7 @@ protected:
 
     int32_t Store(CResourceEnv* env, const CResRef& ref, const std::string& bytes, bool replace = false) const
     {
+        const pool_failures::CSetUpScope setUp;
         auto block = Block(bytes);
         return CResourceEnv::AddResource(env, block.get(), ResParms(ref, false), replace);
     }
@@ -96,6 +102,7 @@ protected:
     // The bytes of resource ref read back through a fresh block.
     static std::string Load(CResourceEnv* env, const CResRef& ref)
     {
+        const pool_failures::CSetUpScope setUp;
         auto block = EmptyBlock(env);
         CSuParms parms = ResParms(ref);
         if (const int32_t r = CResourceEnv::LoadResource(env, *block, parms, false); r != 0)

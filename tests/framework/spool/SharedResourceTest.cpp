@@ -1,7 +1,10 @@
 #include "framework/spool/SharedResource.h"
 
+#include "framework/foundation/MemPool.h"
 #include "tests/framework/spool/ResListSupport.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +55,30 @@ TEST_F(SharedResourceTest, TwoSetupsOfOneTypeAndNumberGiveOneObjectFreedAfterIts
     DropSharedResource(first);
     EXPECT_EQ(first, nullptr);
     EXPECT_EQ(SharedUsers(file.Env(), keep), 0u);
+    EXPECT_EQ(SharedCount(file.Env()), 0u);
+}
+
+// Giving a shared object back needs no memory: with every unheld block purged and every request
+// refused, its users go one by one and the last one deletes it.
+TEST_F(SharedResourceTest, TheLastUserGivesTheObjectBackWithoutMemory)
+{
+    CSubscriber* first = nullptr;
+    CSubscriber* second = nullptr;
+    const CSuCreation creation(&file.Env(), 0);
+    ASSERT_EQ(SetupSharedResource(first, creation, ParmsFor(CResRef("blob", 5))), 0);
+    ASSERT_EQ(SetupSharedResource(second, creation, ParmsFor(CResRef("blob", 5))), 0);
+    CSubscriber* const shared = first;
+    size_t freed = 0;
+    ASSERT_TRUE(CApplCore::appl_->SpoolEnv()->RecoverAllMem(freed));
+    ASSERT_TRUE(file.Env().RecoverAllMem(freed));
+    CMemPool::Data()->FailRequests(0, 1);
+    DropSharedResource(second);
+    const uint32_t users = SharedUsers(file.Env(), shared);
+    DropSharedResource(first);
+    const uint64_t refused = CMemPool::Data()->RefusedRequests();
+    CMemPool::Data()->FailRequests(0, 0);
+    EXPECT_EQ(refused, 0u) << "giving back asked for memory";
+    EXPECT_EQ(users, 1u);
     EXPECT_EQ(SharedCount(file.Env()), 0u);
 }
 

@@ -41,6 +41,7 @@ using Pixels = std::vector<uint32_t>;
 
 std::unique_ptr<CImage> MakeImage(uint32_t w, uint32_t h, const Pixels& pixels)
 {
+    const pool_failures::CSetUpScope setUp;
     auto image = std::make_unique<CImage>(CImCreation(CApplCore::appl_->SpoolEnv(), w, h), CImParms());
     EXPECT_TRUE(image->IsValid());
     CImNavigator nav(image.get(), nullptr, true);
@@ -708,9 +709,6 @@ TEST_F(ImIO, TheLibraryStartsWithItsFileOrWithoutIt)
 // gives the file's types.
 TEST_F(ImIO, TheLibraryFileOpenedWithItsRequestsRefusedStaysClosedWithTheBuiltInTypes)
 {
-    if (!pool_failures::CountsOnlyTheCallersRequests())
-        GTEST_SKIP()
-            << "each request refused in turn counts only the reader's requests without a pool limit of 0";
     const std::string built = std::string(T55_BINARY_DIR) + "/bin/data/imageio.dat";
     bool opened = false;
     for (uint32_t n = 1; n < 400 && !opened; ++n) {

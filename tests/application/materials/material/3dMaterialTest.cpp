@@ -12,6 +12,8 @@
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
+#include "tests/application/scene/SceneTestObject.h"
+#include "tests/application/scene/TimelineDescriptionsScope.h"
 
 #include <bit>
 #include <gtest/gtest.h>
@@ -255,10 +257,9 @@ TEST(Material, RandomizeChangesConstantsOnly)
 
 TEST(Material, TrackNamesComeFromListSevenOfTheShippedFile)
 {
-    CSpoolEnv spool;
-    CSpoolEnv* previous = CApplCore::appl_->SpoolEnv();
-    CApplCore::appl_->SetSpoolEnv(&spool);
-    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    const CSceneSpoolScope spool;
+    const CTimelineDescriptionsScope descriptions;
+    ASSERT_EQ(descriptions.Result(), 0);
     {
         MaterialPtr m = NewMaterial();
         CMemBlock text(4, CMemPool::Objects());
@@ -273,8 +274,6 @@ TEST(Material, TrackNamesComeFromListSevenOfTheShippedFile)
         EXPECT_EQ(m->TimelineName(19, text), kErrNotFound);
         EXPECT_EQ(m->TimelineName(-1, text), kErrNotFound);
     }
-    EXPECT_EQ(FreeTimelineDescriptions(), 0);
-    CApplCore::appl_->SetSpoolEnv(previous);
 }
 
 // Component 5 keyed at 0 and 10 with the given textures and modes.

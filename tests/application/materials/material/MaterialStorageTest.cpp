@@ -7,6 +7,7 @@
 #include "framework/spool/SpoolDynTable.h"
 #include "tests/application/materials/texture/TextureFixtures.h"
 #include "tests/support/ByteFlips.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -38,18 +39,21 @@ using MaterialPtr = std::unique_ptr<C3dMaterial, MaterialDeleter>;
 
 CColorComponentTimeline& ColorTimeline(C3dMaterial& m, int32_t index)
 {
+    const pool_failures::CSetUpScope setUp;
     EXPECT_EQ(m.CreateTimeline(index), 0);
     return *dynamic_cast<CColorComponentTimeline*>(m.Timelines().TimelineAt(index));
 }
 
 CValueComponentTimeline& ValueTimeline(C3dMaterial& m, int32_t index)
 {
+    const pool_failures::CSetUpScope setUp;
     EXPECT_EQ(m.CreateTimeline(index), 0);
     return *dynamic_cast<CValueComponentTimeline*>(m.Timelines().TimelineAt(index));
 }
 
 template<typename Timeline> void AddKey(Timeline& timeline, double time, float a)
 {
+    const pool_failures::CSetUpScope setUp;
     typename Timeline::Keyframe key;
     key.time = time;
     key.value.mode = C3dMaterial::kModeTexture;
@@ -66,6 +70,7 @@ protected:
     // component 0's timeline; written under kMaterialId.
     MaterialPtr Written()
     {
+        const pool_failures::CSetUpScope setUp;
         MaterialPtr m(C3dMaterial::CreateDefault());
         C3dTexture* t = C3dTexture::CreateDefault();
         t->SetMapping({CBaseTexture::kMapObjectCube, 0});
@@ -90,8 +95,10 @@ protected:
     }
     MaterialPtr Read(int32_t id, int32_t expected = 0)
     {
+        pool_failures::CSetUpScope setUp;
         MaterialPtr m(new C3dMaterial);
         m->SetDefaults();
+        setUp.End();
         EXPECT_EQ(m->ReadResource(env.get(), *block, id), expected);
         return m;
     }
@@ -161,6 +168,7 @@ TEST_F(MaterialStore, RecordOfTheOtherByteOrderReadsTheSame)
 TEST_F(MaterialStore, OlderRecordGetsValueBAndMixBelowTheDensity)
 {
     MaterialPtr m(C3dMaterial::CreateDefault());
+    ASSERT_NE(m, nullptr);
     for (int32_t i = C3dMaterial::kDiffuse; i <= C3dMaterial::kDensity; ++i) {
         m->ValueComponent(i).b = 0.3f;
         m->ValueComponent(i).mix = 0.4f;
@@ -196,6 +204,7 @@ TEST_F(MaterialStore, OlderRecordGetsValueBAndMixBelowTheDensity)
 TEST_F(MaterialStore, WithoutVolumeKindTheDensityAndVolumeSettingsReset)
 {
     MaterialPtr m(C3dMaterial::CreateDefault());
+    ASSERT_NE(m, nullptr);
     C3dTexture* t = C3dTexture::CreateDefault();
     m->Component(C3dMaterial::kDensity).mode = C3dMaterial::kModeTexture;
     m->SetChannelTexture(t, C3dMaterial::kDensity, 0);
@@ -234,6 +243,7 @@ TEST_F(MaterialStore, MalformedKeyBlocksAnswerTwo)
     }
     ASSERT_EQ(Store(env.get(), ref, good, true), 0);
     MaterialPtr read = Read(kMaterialId);
+    ASSERT_NE(read->ChannelTexture(0, 0), nullptr);
     EXPECT_EQ(read->ChannelTexture(0, 0)->RefCount(), 5);
 }
 
@@ -242,6 +252,7 @@ TEST_F(MaterialStore, KeyBlockOfTheOtherByteOrderReadsTheSame)
     MaterialPtr written = Written();
     const CResRef ref("Mat_eDiffuseC", int32_t(written->TrackNumber(0)));
     std::string bytes = Load(env.get(), ref);
+    ASSERT_GE(bytes.size(), 148u + 200);
     for (const uint32_t at : {0u, 4u, 8u, 12u, 16u, 20u})
         FlipWord(bytes.data() + at);
     for (uint32_t k = 0; k < 2; ++k) {
@@ -264,6 +275,7 @@ TEST_F(MaterialStore, KeyBlockOfTheOtherByteOrderReadsTheSame)
 TEST_F(MaterialStore, TakenStartingNumberStepsToTheNextFree)
 {
     MaterialPtr m(C3dMaterial::CreateDefault());
+    ASSERT_NE(m, nullptr);
     CColorComponentTimeline& keys = ColorTimeline(*m, 0);
     AddKey(keys, 1.0, 0.5f);
     m->SetResourceId(kMaterialId);
@@ -282,6 +294,7 @@ TEST_F(MaterialStore, TakenStartingNumberStepsToTheNextFree)
 TEST_F(MaterialStore, RecordOutsideAWriteAnswersFifteen)
 {
     MaterialPtr m(C3dMaterial::CreateDefault());
+    ASSERT_NE(m, nullptr);
     CMemBlock record(m->RecordSize(), CMemPool::Objects());
     uint32_t offset = 0;
     EXPECT_EQ(m->WriteRecord(record, offset), kErrStatus);

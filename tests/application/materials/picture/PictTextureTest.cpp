@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <vector>
@@ -336,10 +337,11 @@ TEST_F(PictureList, TexturesStoreTheirPictureAndFindItAgain)
 {
     C3dCImage* picture = Picture(1, 2, {0xFF0000FF, 0xFF00FF00});
     ASSERT_NE(picture, nullptr);
-    CPictTexture* first = nullptr;
-    CPictTexture* second = nullptr;
-    ASSERT_EQ(CPictTexture::CreateForImage(first, picture), 0);
-    ASSERT_EQ(CPictTexture::CreateForImage(second, picture), 0);
+    CPictTexture* made = nullptr;
+    ASSERT_EQ(CPictTexture::CreateForImage(made, picture), 0);
+    std::unique_ptr<CPictTexture> first(made);
+    ASSERT_EQ(CPictTexture::CreateForImage(made, picture), 0);
+    std::unique_ptr<CPictTexture> second(made);
     first->SetName("Leaves");
     const int32_t firstId = first->ResourceId();
     const int32_t secondId = second->ResourceId();
@@ -353,7 +355,7 @@ TEST_F(PictureList, TexturesStoreTheirPictureAndFindItAgain)
         EXPECT_STREQ(picture->PictureName(), "Leaves");
         EXPECT_EQ(first->PictureNumber(), uint32_t(picture->Number()));
         // Both textures' navigators still read the picture after it moved.
-        for (CPictTexture* t : {first, second}) {
+        for (CPictTexture* t : {first.get(), second.get()}) {
             CBaseTexture::STextureSample s;
             s.u = 0.5;
             s.v = 0.5;
@@ -363,47 +365,56 @@ TEST_F(PictureList, TexturesStoreTheirPictureAndFindItAgain)
         }
     }
     const int32_t number = picture->Number();
-    delete first;
-    delete second;
+    first.reset();
+    second.reset();
     List().DropAll();
 
     auto env = Open("scene.res", CFile::kPermRead, true);
     ASSERT_TRUE(env->IsValid());
     auto block = EmptyBlock(env.get());
-    CPictTexture* read = CPictTexture::CreateDefault();
+    std::unique_ptr<CPictTexture> read(CPictTexture::CreateDefault());
+    ASSERT_NE(read, nullptr);
     ASSERT_EQ(read->ReadResource(env.get(), *block, firstId), 0);
     ASSERT_NE(read->Picture(), nullptr);
     EXPECT_EQ(read->Picture()->Number(), number);
     EXPECT_EQ(read->Picture()->UseCount(), 2u);
-    CPictTexture* again = CPictTexture::CreateDefault();
+    std::unique_ptr<CPictTexture> again(CPictTexture::CreateDefault());
+    ASSERT_NE(again, nullptr);
     ASSERT_EQ(again->ReadResource(env.get(), *block, secondId), 0);
     EXPECT_EQ(again->Picture(), read->Picture());
     EXPECT_EQ(List().Count(), 1u);
-    delete read;
-    delete again;
+    read.reset();
+    again.reset();
 
     // A texture whose picture is in neither the list nor the file.
-    CImageList* kept = CImageList::ExchangeGlobal(nullptr);
+    // A list of its own for this part, the fixture's put back however the part ends.
+    struct SOwnList {
+        CImageList* kept = CImageList::ExchangeGlobal(nullptr);
+        ~SOwnList()
+        {
+            FreeGlobalPictureList();
+            CImageList::ExchangeGlobal(kept);
+        }
+    } ownList;
     ASSERT_EQ(CreateGlobalPictureList(), 0);
     {
         C3dCImage* lone = Picture(1, 1, {0});
-        CPictTexture* orphan = nullptr;
-        ASSERT_EQ(CPictTexture::CreateForImage(orphan, lone), 0);
+        ASSERT_NE(lone, nullptr);
+        ASSERT_EQ(CPictTexture::CreateForImage(made, lone), 0);
+        std::unique_ptr<CPictTexture> orphan(made);
         auto writable = Open("orphan.res");
         auto out = Block("");
         ASSERT_EQ(orphan->WriteResource(writable.get(), *out), 0);
         ASSERT_TRUE(writable->RemoveResEntry(C3dImResRef(lone->Number(), nullptr)));
         const int32_t id = orphan->ResourceId();
-        delete orphan;
+        orphan.reset();
         List().DropAll();
-        CPictTexture* lost = CPictTexture::CreateDefault();
+        std::unique_ptr<CPictTexture> lost(CPictTexture::CreateDefault());
+        ASSERT_NE(lost, nullptr);
         auto in = EmptyBlock(writable.get());
         EXPECT_NE(lost->ReadResource(writable.get(), *in, id), 0);
         EXPECT_EQ(lost->Picture(), nullptr);
-        delete lost;
     }
-    FreeGlobalPictureList();
-    CImageList::ExchangeGlobal(kept);
 }
 
 TEST_F(PictureList, FreshNumbersAreNonZeroDistinctAndFreeInTheTarget)

@@ -154,7 +154,7 @@ TEST_F(PictureListFile, ChildReadsTheListNamedByItsEnvironment)
     auto env = std::make_unique<CResourceEnv>(CFileSp(path), CFile::kPermRead, CResourceEnv::kDfFormat,
         nullptr, nullptr, nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
         CSpoolSys::kDefaultRecoveryPriority, true);
-    ASSERT_TRUE(env->IsValid());
+    ASSERT_TRUE(env && env->IsValid());
     ASSERT_EQ(ReadList(*env), kErrNone);
     ExpectSame(ListedPictures(), Samples());
 }

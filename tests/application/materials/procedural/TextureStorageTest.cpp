@@ -4,6 +4,7 @@
 #include "framework/spool/ResRef.h"
 #include "tests/application/materials/texture/TextureFixtures.h"
 #include "tests/support/ByteFlips.h"
+#include "tests/support/PoolFailures.h"
 
 #include <algorithm>
 #include <bit>
@@ -69,6 +70,7 @@ void FlipTextureRecord(CMemBlock& block)
 
 void FillSettings(C3dTexture& texture)
 {
+    const pool_failures::CSetUpScope setUp;
     C3dTexture::SData& d = texture.Data();
     d.count = 3;
     d.outputFlags = 7;
@@ -154,6 +156,7 @@ TEST(TextureStorage, VersionTwoPartRoundTripsInEitherByteOrder)
 
     for (const bool swap : {false, true}) {
         CMemBlock bytes(*record);
+        ASSERT_NE(bytes.Get(), nullptr);
         if (swap)
             FlipTextureRecord(bytes);
         C3dTexture read;
@@ -218,6 +221,7 @@ TEST(TextureStorage, UnknownVersionOrShortPartIsRefusedAndChangesNothing)
     EXPECT_EQ(read.TextureLink(), nullptr);
 
     CMemBlock shortRecord(kTexturePart + C3dTexture::kTexturePartSize - 1, CMemPool::Objects());
+    ASSERT_NE(shortRecord.Get(), nullptr);
     std::memcpy(shortRecord.Get(), RecordOf(texture)->Get(), shortRecord.Size());
     offset = 0;
     EXPECT_EQ(read.ReadRecord(shortRecord, offset), kErrInvalidFormat);
@@ -309,6 +313,7 @@ protected:
     // A texture with two settings keys stored under identity 7; answers the settings entry's id.
     int32_t StoreWithKeys()
     {
+        const pool_failures::CSetUpScope setUp;
         C3dTexture texture;
         texture.SetDefaults();
         FillSettings(texture);
@@ -375,6 +380,7 @@ TEST_F(TextureSettingsStore, MalformedKeyBlocksAnswerTwo)
     const int32_t id = StoreWithKeys();
     const CResRef ref("3dTxt_TxtData", id);
     const std::string good = Load(env.get(), ref);
+    ASSERT_GE(good.size(), 148u);
     struct Case {
         const char* what;
         std::string bytes;

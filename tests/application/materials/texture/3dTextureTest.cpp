@@ -2,6 +2,7 @@
 #include "application/materials/noise/TextureNoiseFunctions.h"
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "tests/application/materials/texture/TextureFixtures.h"
+#include "tests/application/scene/TimelineDescriptionsScope.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -255,7 +256,8 @@ TEST(C3dTexture, DuplicateCopiesSettingsAndTimelinesBoundToTheCopy)
 
 TEST_F(TextureStoreTest, SettingsTrackIsTrackFour)
 {
-    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    const CTimelineDescriptionsScope descriptions;
+    ASSERT_EQ(descriptions.Result(), 0);
     auto texture = NewTexture();
     ASSERT_EQ(texture->CreateTimelines(), 0);
     EXPECT_EQ(texture->Timelines().Length(), 5u);
@@ -284,5 +286,4 @@ TEST_F(TextureStoreTest, SettingsTrackIsTrackFour)
     EXPECT_STREQ(text.Get(), "Texture scale");
     EXPECT_EQ(texture->TimelineName(5, text), kErrNotFound);
     EXPECT_EQ(text.Size(), 0u);
-    FreeTimelineDescriptions();
 }

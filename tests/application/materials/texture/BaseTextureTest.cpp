@@ -3,7 +3,9 @@
 #include "application/scene/storage/TimelineKeyBlock.h"
 #include "framework/foundation/ByteFlip.h"
 #include "tests/application/materials/texture/TextureFixtures.h"
+#include "tests/application/scene/TimelineDescriptionsScope.h"
 #include "tests/support/ByteFlips.h"
+#include "tests/support/PoolFailures.h"
 
 #include <bit>
 #include <cstring>
@@ -171,7 +173,8 @@ TEST(BaseTexture, EqualityComparesClassMappingAndRotationButNotTheReservedFloat)
 
 TEST_F(TextureStoreTest, TracksAreTypedBoundAndNamed)
 {
-    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    const CTimelineDescriptionsScope descriptions;
+    ASSERT_EQ(descriptions.Result(), 0);
     CTestTexture texture;
     texture.SetDefaults();
     ASSERT_EQ(texture.CreateTimelines(), 0);
@@ -208,7 +211,6 @@ TEST_F(TextureStoreTest, TracksAreTypedBoundAndNamed)
         EXPECT_EQ(texture.TimelineName(t, text), kErrNotFound) << t;
         EXPECT_EQ(text.Size(), 0u) << t;
     }
-    FreeTimelineDescriptions();
 }
 
 TEST(BaseTexture, RecordPartReadsTheSameInEitherByteOrder)
@@ -301,6 +303,8 @@ TEST_F(TextureStoreTest, ATextureWithoutAnimationStoresNoTracks)
 
 TEST_F(TextureStoreTest, AnimatedTracksRoundTrip)
 {
+    // The texture written is set-up; its read below is what meets refused requests.
+    pool_failures::CSetUpScope setUp;
     CTestTexture texture;
     texture.SetDefaults();
     ASSERT_EQ(texture.CreateTimelines(), 0);
@@ -322,6 +326,7 @@ TEST_F(TextureStoreTest, AnimatedTracksRoundTrip)
     texture.SetResourceId(8);
     ASSERT_EQ(texture.WriteResource(env.get(), *block), 0);
     EXPECT_NE(texture.MappingTrackNumber(), 0u);
+    setUp.End();
 
     CTestTexture read;
     read.SetDefaults();

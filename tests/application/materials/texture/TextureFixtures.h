@@ -8,6 +8,7 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <memory>
 
@@ -49,6 +50,7 @@ protected:
 // The record WriteRecord gives.
 inline std::unique_ptr<CMemBlock> RecordOf(const C3dBase& element)
 {
+    const pool_failures::CSetUpScope setUp;
     auto block = std::make_unique<CMemBlock>(element.RecordSize(), CMemPool::Objects());
     uint32_t offset = 0;
     EXPECT_EQ(element.WriteRecord(*block, offset), 0);

@@ -13,6 +13,7 @@
 #include "framework/spool/ResRef.h"
 #include "tests/application/scene/ElementKeys.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/application/scene/TimelineDescriptionsScope.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
 
 #include <cmath>
@@ -430,7 +431,8 @@ TEST_F(Camera, EvaluationTurnsAndBanksAndKeyingFollowsTheSwitch)
 
 TEST_F(Camera, ChannelsAreNamedFromTheDescriptionList)
 {
-    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    const CTimelineDescriptionsScope descriptions;
+    ASSERT_EQ(descriptions.Result(), 0);
     C3dCamera camera;
     const struct {
         int32_t track;
@@ -443,7 +445,6 @@ TEST_F(Camera, ChannelsAreNamedFromTheDescriptionList)
             = code == 0 ? std::string(text.Get(), text.Size() - 1) : "[" + std::to_string(code) + "]";
         EXPECT_EQ(got, row.text) << row.track;
     }
-    FreeTimelineDescriptions();
 }
 
 TEST_F(Camera, ACameraThatTurnsWithItsPathLooksAlongIt)

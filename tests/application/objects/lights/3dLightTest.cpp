@@ -15,6 +15,7 @@
 #include "framework/foundation/MemPool.h"
 #include "tests/application/objects/lights/LightFixtures.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/application/scene/TimelineDescriptionsScope.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -417,7 +418,8 @@ TEST(C3dLight, TheStoredGelIsSharedByReferenceCount)
 TEST(C3dLight, TheShippedDescriptionsNameEveryLightChannel)
 {
     CSceneSpoolScope scope;
-    ASSERT_EQ(LoadTimelineDescriptions("data/"), 0);
+    const CTimelineDescriptionsScope descriptions;
+    ASSERT_EQ(descriptions.Result(), 0);
     C3dConeLight spot;
     C3dCubeLight parallel;
     C3dPyramidLight square;
@@ -443,7 +445,6 @@ TEST(C3dLight, TheShippedDescriptionsNameEveryLightChannel)
         ASSERT_EQ(c.light->TimelineName(c.channel, text), 0) << c.name;
         EXPECT_STREQ(text.Get(), c.name);
     }
-    FreeTimelineDescriptions();
 }
 
 TEST(C3dLight, GelCoordinatesAreDefinedOnTheAxisToo)

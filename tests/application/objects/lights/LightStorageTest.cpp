@@ -116,6 +116,7 @@ TEST_F(LightStorage, AConeLightRecordReadsBackInEitherByteOrder)
     MadeCone(light);
     EXPECT_EQ(light.RecordSize(), 264u + 1024 + 204 + 16);
     CMemBlock block(light.RecordSize(), CMemPool::Data());
+    ASSERT_NE(block.Get(), nullptr);
     std::memset(block.Get(), 0xAB, block.Size());
     uint32_t offset = 0;
     ASSERT_EQ(light.WriteRecord(block, offset), 0);
@@ -129,6 +130,7 @@ TEST_F(LightStorage, AConeLightRecordReadsBackInEitherByteOrder)
     for (bool swapped : {false, true}) {
         SCOPED_TRACE(swapped);
         CMemBlock copy(block.Size(), CMemPool::Data());
+        ASSERT_NE(copy.Get(), nullptr);
         std::memcpy(copy.Get(), block.Get(), block.Size());
         if (swapped)
             SwapConeRecord(copy);
@@ -167,6 +169,7 @@ template<typename Light> void ExpectEdgePartRoundTrips(uint32_t partSize)
     }
     ASSERT_EQ(light.RecordSize(), kSubAt + partSize);
     CMemBlock block(light.RecordSize(), CMemPool::Data());
+    ASSERT_NE(block.Get(), nullptr);
     std::memset(block.Get(), 0xAB, block.Size());
     uint32_t offset = 0;
     ASSERT_EQ(light.WriteRecord(block, offset), 0);
@@ -198,8 +201,10 @@ template<typename Light> void ExpectEdgePartRoundTrips(uint32_t partSize)
     }
     // A block one byte short of the part is refused.
     CMemBlock shortBlock(light.RecordSize() - 1, CMemPool::Data());
+    ASSERT_NE(shortBlock.Get(), nullptr);
     offset = 0;
     EXPECT_EQ(light.WriteRecord(shortBlock, offset), kErrBufferSize);
+    ASSERT_NE(shortBlock.Get(), nullptr);
     std::memcpy(shortBlock.Get(), block.Get(), shortBlock.Size());
     Light damaged;
     offset = 0;
@@ -236,6 +241,7 @@ TEST_F(LightStorage, OlderAndDamagedLightParts)
     C3dConeLight light;
     MadeCone(light);
     CMemBlock block(light.RecordSize(), CMemPool::Data());
+    ASSERT_NE(block.Get(), nullptr);
     uint32_t offset = 0;
     ASSERT_EQ(light.WriteRecord(block, offset), 0);
     const auto setWord = [](CMemBlock& b, uint32_t at, uint32_t v) { std::memcpy(b.Get() + at, &v, 4); };
@@ -248,6 +254,7 @@ TEST_F(LightStorage, OlderAndDamagedLightParts)
     for (uint32_t version : {1u, 2u}) {
         SCOPED_TRACE(version);
         CMemBlock old(block.Size(), CMemPool::Data());
+        ASSERT_NE(old.Get(), nullptr);
         std::memcpy(old.Get(), block.Get(), block.Size());
         setWord(old, kLightAt, version);
         setWord(old, kObjectAt + 12, FourCharCode("matr"));
@@ -270,6 +277,7 @@ TEST_F(LightStorage, OlderAndDamagedLightParts)
     // Version 3 keeps its stored bits whatever the object part names.
     {
         CMemBlock v3(block.Size(), CMemPool::Data());
+        ASSERT_NE(v3.Get(), nullptr);
         std::memcpy(v3.Get(), block.Get(), block.Size());
         setWord(v3, kObjectAt + 12, FourCharCode("matr"));
         C3dConeLight back;
@@ -283,6 +291,7 @@ TEST_F(LightStorage, OlderAndDamagedLightParts)
     // Without the radius bit of the third word the radius reads as 0 and the bit is set.
     {
         CMemBlock noRadius(block.Size(), CMemPool::Data());
+        ASSERT_NE(noRadius.Get(), nullptr);
         std::memcpy(noRadius.Get(), block.Get(), block.Size());
         setWord(noRadius, kObjectAt + 252, light.Flags3() & ~C3dLight::kRadiusValid);
         C3dConeLight back;
@@ -296,6 +305,7 @@ TEST_F(LightStorage, OlderAndDamagedLightParts)
     // Another version, or a part cut short, is refused.
     {
         CMemBlock bad(block.Size(), CMemPool::Data());
+        ASSERT_NE(bad.Get(), nullptr);
         std::memcpy(bad.Get(), block.Get(), block.Size());
         setWord(bad, kLightAt, 4);
         C3dConeLight back;
@@ -305,11 +315,13 @@ TEST_F(LightStorage, OlderAndDamagedLightParts)
         EXPECT_EQ(back.m_Intensity, 5.0) << "nothing of a refused part is taken";
         back.DeleteLink();
         CMemBlock cut(kLightAt + 100, CMemPool::Data());
+        ASSERT_NE(cut.Get(), nullptr);
         std::memcpy(cut.Get(), block.Get(), cut.Size());
         offset = 0;
         EXPECT_EQ(back.ReadRecord(cut, offset), kErrInvalidFormat);
         back.DeleteLink();
         CMemBlock noSub(kSubAt + 8, CMemPool::Data());
+        ASSERT_NE(noSub.Get(), nullptr);
         std::memcpy(noSub.Get(), block.Get(), noSub.Size());
         offset = 0;
         EXPECT_EQ(back.ReadRecord(noSub, offset), kErrInvalidFormat);
@@ -331,6 +343,7 @@ TEST_F(LightStorage, KeysGradientAndRecordRoundTripThroughTheDocument)
     // A channel with a timeline but no keys stores 0.
     ASSERT_EQ(light.CreateTimeline(C3dLight::kChannelRange), 0);
     light.m_Gradient = new C3dGradient;
+    ASSERT_NE(light.m_Gradient, nullptr);
     ASSERT_EQ(light.m_Gradient->AddColorStop({0, 1, 0, 0, 0.5f}), 0);
     light.SetFlags2(C3dLight::kLightGradient, true);
 
@@ -350,6 +363,7 @@ TEST_F(LightStorage, KeysGradientAndRecordRoundTripThroughTheDocument)
     EXPECT_EQ(light.m_FalloffXRes, 0);
     EXPECT_NE(light.m_FalloffYRes, 0);
     EXPECT_NE(other.m_ChannelRes[0], light.m_ChannelRes[0]);
+    ASSERT_NE(other.m_Gradient, nullptr);
     EXPECT_NE(other.m_Gradient->ResourceId(), light.m_Gradient->ResourceId());
     EXPECT_EQ(Load(env.get(), CResRef("Light_C", light.m_ChannelRes[0])).size(), 148u + 2 * 56);
     EXPECT_EQ(Load(env.get(), CResRef("Light_Int", light.m_ChannelRes[1])).size(), 148u + 52);
@@ -417,6 +431,7 @@ TEST_F(LightStorage, ASunLightKeepsItsPartAndKeys)
 TEST_F(LightStorage, AGelIsStoredOnceTakenNumbersAreAvoidedAndASharedGelStays)
 {
     auto env = Open("gels.res");
+    pool_failures::CSetUpScope setUp;
     C3dMaterial* gel = C3dMaterial::CreateDefault();
     ASSERT_NE(gel, nullptr);
     gel->SetName("slide");
@@ -432,6 +447,7 @@ TEST_F(LightStorage, AGelIsStoredOnceTakenNumbersAreAvoidedAndASharedGelStays)
     ASSERT_EQ(light.SetLightDefaults(), 0);
     light.SetResourceId(51);
     light.SetGel(gel);
+    setUp.End();
     auto block = EmptyBlock(env.get());
     // A number another entry already has is not overwritten: the gel gets a free one.
     C3dMaterial squatter;
@@ -528,6 +544,7 @@ struct SRefusedReads : ResourceEnvTest {
         ASSERT_EQ(light.WriteResource(env, *block), 0);
 
         CMemBlock record(light.RecordSize(), CMemPool::Data());
+        ASSERT_NE(record.Get(), nullptr);
         uint32_t offset = 0;
         ASSERT_EQ(light.WriteRecord(record, offset), 0);
         Light fresh;
@@ -549,9 +566,10 @@ struct SRefusedReads : ResourceEnvTest {
             CMemPool::Data()->FailRequests(n, 0);
             const int32_t code = back.ReadResource(env, *readBlock, id);
             const uint64_t refused = CMemPool::Data()->RefusedRequests();
+            const uint64_t refusedToTheReader = pool_failures::RefusedToTheCaller();
             CMemPool::Data()->FailRequests(0, 0);
-            if (refused == 0) {
-                ASSERT_EQ(code, kErrNone) << "request " << n;
+            if (code == kErrNone) {
+                EXPECT_EQ(refusedToTheReader, 0u) << "request " << n << " was refused and the read succeeded";
                 EXPECT_STREQ(back.Name(), "shaped");
                 bool changed = false;
                 ASSERT_EQ(back.EvaluateAt(1, changed, -1), 0);
@@ -559,11 +577,11 @@ struct SRefusedReads : ResourceEnvTest {
                     EXPECT_EQ(back.m_EdgeFalloff, 3.0);
                 else
                     EXPECT_EQ(back.m_FalloffX, 3.0f);
-                read = true;
+                read = refused == 0;
             } else {
-                EXPECT_NE(code, kErrNone) << "request " << n << " was refused and the read succeeded";
-                EXPECT_EQ(Load(env, CResRef(light.ResTypeName(), id)), stored) << "request " << n;
+                ASSERT_NE(refused, 0u) << "request " << n << ": nothing was refused and the read failed";
             }
+            EXPECT_EQ(Load(env, CResRef(light.ResTypeName(), id)), stored) << "request " << n;
         }
         EXPECT_TRUE(read);
     }
@@ -573,9 +591,6 @@ struct SRefusedReads : ResourceEnvTest {
 
 TEST_F(LightStorage, EveryShapedLightReadsWithItsRequestsRefusedToAClearError)
 {
-    if (!pool_failures::CountsOnlyTheCallersRequests())
-        GTEST_SKIP()
-            << "each request refused in turn counts only the reader's requests without a pool limit of 0";
     auto env = Open("refused.res");
     {
         SCOPED_TRACE("cone");

@@ -10,6 +10,7 @@
 #include "framework/spool/ResRef.h"
 #include "tests/application/objects/primitives/PrimitiveTestSupport.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ constexpr double r = 1;
 
 std::unique_ptr<C3dTorus> MakeTorus(double minor = r, double major = R)
 {
+    const pool_failures::CSetUpScope setUp;
     auto torus = MakePrimitive<C3dTorus>();
     torus->SetRadii(minor, major);
     return torus;
@@ -247,6 +249,7 @@ TEST_F(StoredTorus, RadiiAndTheirKeysRoundTrip)
     ASSERT_EQ(plain->WriteRecord(record, offset), 0);
     EXPECT_EQ(offset, plain->RecordSize());
     CMemBlock cut(record.Size() - 4, CMemPool::Data());
+    ASSERT_NE(cut.Get(), nullptr);
     std::memcpy(cut.Get(), record.Get(), cut.Size());
     auto damaged = MakeTorus(7, 7);
     offset = 0;

@@ -9,6 +9,7 @@
 #include "application/scene/product/Telmo3dCamera.h"
 #include "application/scene/product/Telmo3dDocument.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/spool/IxText.h"
@@ -17,6 +18,7 @@
 #include "tests/application/materials/picture/PictureListGuard.h"
 #include "tests/application/scene/document/DocumentFixture.h"
 #include "tests/framework/spool/ResListSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <algorithm>
 #include <array>
@@ -32,6 +34,7 @@ namespace {
 // A document set up as a new one: its standard cameras, memory dots, sky and sun.
 template<typename Document> std::unique_ptr<Document> NewDocument()
 {
+    const pool_failures::CSetUpScope setUp;
     auto doc = std::make_unique<Document>();
     doc->Initialize();
     EXPECT_EQ(doc->PrepareLoadedScene(false, false), 0);
@@ -40,6 +43,7 @@ template<typename Document> std::unique_ptr<Document> NewDocument()
 
 C3dObject* AddSphere(C3dDocument& doc, const char* name, C3dObject* parent = nullptr)
 {
+    const pool_failures::CSetUpScope setUp;
     auto* sphere = static_cast<C3dObject*>(C3dSphere::New());
     sphere->SetName(name);
     EXPECT_EQ(doc.ObjectSystem()->Register(sphere), 0);
@@ -73,6 +77,7 @@ protected:
     void SetUp() override
     {
         ResourceEnvTest::SetUp();
+        const pool_failures::CSetUpScope setUp;
         m_pictures.emplace();
         ASSERT_TRUE(PictureListGuard::Ready());
         CFamilyTable::ResetDefaults();
@@ -90,6 +95,7 @@ protected:
     // Writes source's scene as name; doc stays the current document.
     void Save(C3dDocument& source, const std::string& name)
     {
+        const pool_failures::CSetUpScope setUp;
         source.MakeCurrent();
         {
             auto env = Open(name);
@@ -120,6 +126,7 @@ protected:
     }
     void PushAnAction(C3dDocument& target)
     {
+        const pool_failures::CSetUpScope setUp;
         auto* action = new CDeleteAction(target.ObjectSystem());
         ASSERT_TRUE(action->IsValid());
         ASSERT_EQ(target.UndoRing().Push(action), 0);
@@ -347,6 +354,38 @@ TEST_F(DocumentRead, TheProgramsDocumentTakesTheFilesFamiliesOrTheBuiltInOnes)
     doc->MakeCurrent();
 }
 
+// A scene opened with each of its requests refused in turn: every refusal to the reader ends in a
+// result code and leaves the document's own scene, sky and undo ring as they were; the open after
+// them all reads the scene.
+TEST_F(DocumentRead, AnOpenWithItsRequestsRefusedEndsInAClearErrorAndKeepsTheScene)
+{
+    {
+        auto source = NewDocument<TestDocument>();
+        AddSphere(*source, "ball");
+        Save(*source, "refused.qv5");
+    }
+    C3dObject* old = FindObject(*doc, "old");
+    bool opened = false;
+    for (uint32_t n = 1; n < 3000 && !opened; ++n) {
+        PushAnAction(*doc);
+        const CUndoableAction* top = doc->UndoRing().TopAction();
+        CMemPool::Data()->FailRequests(n, 0);
+        const int32_t code = OpenFile(*doc, "refused.qv5");
+        const uint64_t refused = CMemPool::Data()->RefusedRequests();
+        const uint64_t refusedToTheReader = pool_failures::RefusedToTheCaller();
+        CMemPool::Data()->FailRequests(0, 0);
+        if (code == kErrNone) {
+            EXPECT_EQ(refusedToTheReader, 0u) << "request " << n << " was refused and the open succeeded";
+            EXPECT_NE(FindObject(*doc, "ball"), nullptr) << "request " << n;
+            opened = true;
+        } else {
+            ASSERT_NE(refused, 0u) << "request " << n << ": nothing was refused and the open failed";
+            ASSERT_NO_FATAL_FAILURE(ExpectSceneKept(*doc, old, top)) << "request " << n;
+        }
+    }
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(DocumentRead, AChangeToTheActiveCameraIsMarkedForTheView)
 {
     auto product = NewDocument<CTelmo3dDocument>();
@@ -413,12 +452,14 @@ TEST_F(DocumentRead, APerspectiveCameraInAMergedHierarchyComesAlongWithOneWarnin
     }
     CResourceEnv* system = nullptr;
     ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
+    const std::unique_ptr<CResourceEnv> ownedSystem(system);
     {
         const CApplResEnv scope(system);
         const uint32_t cameras = doc->CameraTable().Count();
         testing::internal::CaptureStderr();
-        ASSERT_EQ(OpenFile(*doc, "hierarchy.qv5", true), 0);
+        const int32_t opened = OpenFile(*doc, "hierarchy.qv5", true);
         const std::string shown = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(opened, 0);
         EXPECT_EQ(shown.find(C3dDocument::kCameraInHierarchyWarning),
             shown.rfind(C3dDocument::kCameraInHierarchyWarning));
         EXPECT_NE(shown.find(C3dDocument::kCameraInHierarchyWarning), std::string::npos);
@@ -430,7 +471,6 @@ TEST_F(DocumentRead, APerspectiveCameraInAMergedHierarchyComesAlongWithOneWarnin
         // The document's own perspective camera stays its standard camera.
         EXPECT_EQ(doc->StandardCamera(C3dDocument::kPerspective)->Parent(), nullptr);
     }
-    delete system;
 }
 
 // The warning's stored text (its Macintosh bytes are read as Windows-1252) reaches the error box in
@@ -451,8 +491,9 @@ TEST_F(DocumentRead, TheHierarchyWarningIsShownInTheSystemCharacterSet)
     ASSERT_EQ(Store(textsEnv.get(), list, IxTextList(texts)), 0);
     const CApplResEnv scope(textsEnv.get());
     testing::internal::CaptureStderr();
-    ASSERT_EQ(OpenFile(*doc, "hierarchy.qv5", true), 0);
+    const int32_t opened = OpenFile(*doc, "hierarchy.qv5", true);
     const std::string shown = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(opened, 0);
     EXPECT_NE(shown.find("Cam\xC3\xA9ra"), std::string::npos) << shown;
 }
 
@@ -460,6 +501,7 @@ TEST_F(DocumentRead, TheSystemFileHoldsTheDocumentsTexts)
 {
     CResourceEnv* system = nullptr;
     ASSERT_EQ(CResourceEnv::CreateData(system, "system.dat", CFile::kPermRead), 0);
+    const std::unique_ptr<CResourceEnv> ownedSystem(system);
     {
         CIxText special(*system, "special text", CIxText::kNoIndex);
         ASSERT_EQ(special.Result(), 0);
@@ -469,13 +511,14 @@ TEST_F(DocumentRead, TheSystemFileHoldsTheDocumentsTexts)
         ASSERT_EQ(progress.Result(), 0);
         EXPECT_STREQ(progress.Text(0), C3dDocument::kPrepareProgressFallback);
     }
-    delete system;
 }
 
 TEST_F(DocumentRead, CollectingPicturesEntersEachPictureOfTheScenesMaterialsOnce)
 {
+    pool_failures::CSetUpScope setUp;
     CPictTexture::CImageList* other = nullptr;
     ASSERT_EQ(CPictTexture::CImageList::CreateFor(other), 0);
+    const std::unique_ptr<CPictTexture::CImageList> owned(other);
     C3dCImage* picture = nullptr;
     ASSERT_EQ(other->AddImage(picture, 2, 1), 0);
     ASSERT_EQ(picture->SetPictureName("rock"), 0);
@@ -488,6 +531,7 @@ TEST_F(DocumentRead, CollectingPicturesEntersEachPictureOfTheScenesMaterialsOnce
         ASSERT_EQ(CPictTexture::CreateForImage(texture, picture), 0);
         material->SetChannelTexture(texture, 2, 1);
     }
+    setUp.End();
     CPictTexture::CImageList& global = *CPictTexture::CImageList::Global();
     const uint32_t before = global.Count();
     ASSERT_EQ(doc->CollectPictures(), 0);
@@ -495,5 +539,4 @@ TEST_F(DocumentRead, CollectingPicturesEntersEachPictureOfTheScenesMaterialsOnce
     EXPECT_EQ(global[before].picture, picture);
     ASSERT_EQ(doc->CollectPictures(), 0);
     EXPECT_EQ(global.Count(), before + 1);
-    delete other;
 }

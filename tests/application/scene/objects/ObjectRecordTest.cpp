@@ -76,6 +76,7 @@ TEST_F(ObjectRecord, VersionTwoIsWrittenAndBothVersionsAdvanceByTheirLength)
 
     // The older part: 376 bytes, no texts and no render object number.
     CMemBlock v1(264 + 376, CMemPool::Data());
+    ASSERT_NE(v1.Get(), nullptr);
     std::memcpy(v1.Get(), block.Get(), 264 + 376);
     const uint32_t one = 1;
     std::memcpy(v1.Get() + 264, &one, 4);

@@ -7,6 +7,7 @@
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ constexpr const char* kType = "Obj_eUnused";
 // A table of n vertices with every field set, twist and roll included.
 CPathVertexTableRef Table(uint32_t n, double seed, int32_t tag)
 {
+    const pool_failures::CSetUpScope setUp;
     CPathVertexTableRef ref;
     EXPECT_TRUE(ref.AppendVertices(nullptr, n));
     EXPECT_TRUE(ref.table->Hold());
@@ -45,6 +47,7 @@ CPathVertexTableRef Table(uint32_t n, double seed, int32_t tag)
 
 void AddKey(z3dCPathVtxTimeline& timeline, double time, CPathVertexTableRef table, uint32_t flags)
 {
+    const pool_failures::CSetUpScope setUp;
     CPathVertexKey key;
     key.time = time;
     key.flags = flags;
@@ -116,6 +119,7 @@ protected:
 TEST_F(PathVertexKeys, RoundTripKeepsEveryVertexFieldAndWritesTheSameBytes)
 {
     z3dCPathVtxTimeline track;
+    pool_failures::CSetUpScope setUp;
     AddKey(track, 0.5, Table(3, 1.5, 77), z3dCKeyframeBase::kMode2);
     AddKey(track, 2, Table(2, -4, -3), z3dCKeyframeBase::kMode1);
     auto* curve = new z3dCAccelEngine;
@@ -123,6 +127,7 @@ TEST_F(PathVertexKeys, RoundTripKeepsEveryVertexFieldAndWritesTheSameBytes)
     ASSERT_EQ(curve->InsertPoint(1, 1), 0);
     track.SetCurve(curve, true);
     track.SetStoredCycleMode(z3dCTimelineBase::kCyclePingPong);
+    setUp.End();
 
     CTimelineResParms out = Parms(track, 12);
     ASSERT_EQ(WritePathVertexKeys(out), 0);

@@ -2,8 +2,10 @@
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dPath.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "framework/foundation/MemPool.h"
 #include "tests/application/scene/StoreTestObjects.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -41,6 +43,8 @@ TEST_F(StoredGroupsAndPaths, AGroupOfTwoAndAPathWithTwoFollowersReload)
     C3dVector placed[2];
     C3dQuaternion turned;
     {
+        // The scene saved is set-up; its load below is what meets refused requests.
+        const pool_failures::CSetUpScope setUp;
         CGroupPathSys system;
         auto* group = MakeNamed<C3dGroup>(system, "pair");
         ASSERT_EQ(group->AddChild(MakeNamed<CStoreTestObject>(system, "left")), 0);
@@ -95,4 +99,53 @@ TEST_F(StoredGroupsAndPaths, AGroupOfTwoAndAPathWithTwoFollowersReload)
     EXPECT_NEAR(rotation.x, turned.x, 1e-9);
     EXPECT_NEAR(rotation.y, turned.y, 1e-9);
     EXPECT_NEAR(rotation.w, turned.w, 1e-9);
+}
+
+// A path read with each of its requests refused in turn: every refusal to the reader ends in a result
+// code and leaves the file as it was; the read after them all gives the path, its vertices and its
+// key back.
+TEST_F(StoredGroupsAndPaths, APathReadWithItsRequestsRefusedEndsInAClearError)
+{
+    {
+        const pool_failures::CSetUpScope setUp;
+        CGroupPathSys system;
+        auto* path = MakeNamed<C3dPath>(system, "route");
+        for (const C3dVector& p : {C3dVector(0, 0, 0), C3dVector(10, 0, 0), C3dVector(10, 10, 0)})
+            ASSERT_EQ(path->AppendVertex(C3dLocation(p)), 0);
+        ASSERT_EQ(path->CreateTimeline(C3dPath::kTrackVertices), 0);
+        bool changed = false;
+        ASSERT_EQ(path->AddKey(0, changed, C3dPath::kTrackVertices), 0);
+        auto env = Open("refused-path.res");
+        ASSERT_EQ(system.Save(env.get()), 0);
+    }
+    const std::string stored = ScratchFolder::Read(folder / "refused-path.res");
+    bool read = false;
+    for (uint32_t n = 1; n < 2000 && !read; ++n) {
+        {
+            auto env = Open("refused-path.res", CFile::kPermRead, true);
+            ASSERT_TRUE(env->IsValid());
+            CGroupPathSys loaded;
+            CMemPool::Data()->FailRequests(n, 0);
+            const int32_t code = loaded.Load(env.get(), 0);
+            const uint64_t refused = CMemPool::Data()->RefusedRequests();
+            const uint64_t refusedToTheReader = pool_failures::RefusedToTheCaller();
+            CMemPool::Data()->FailRequests(0, 0);
+            if (code == kErrNone) {
+                EXPECT_EQ(refusedToTheReader, 0u) << "request " << n << " was refused and the read succeeded";
+                const auto objects = ObjectsByName(loaded);
+                ASSERT_EQ(objects.count("route"), 1u) << "request " << n;
+                auto* path = dynamic_cast<C3dPath*>(objects.at("route"));
+                ASSERT_NE(path, nullptr);
+                EXPECT_EQ(path->VertexCount(), 3u) << "request " << n;
+                z3dCTimelineBase* track = path->Timelines().TimelineAt(C3dPath::kTrackVertices);
+                ASSERT_NE(track, nullptr) << "request " << n;
+                EXPECT_EQ(track->KeyCount(), 1u) << "request " << n;
+                read = refused == 0;
+            } else {
+                ASSERT_NE(refused, 0u) << "request " << n << ": nothing was refused and the read failed";
+            }
+        }
+        EXPECT_EQ(ScratchFolder::Read(folder / "refused-path.res"), stored) << "request " << n;
+    }
+    EXPECT_TRUE(read);
 }

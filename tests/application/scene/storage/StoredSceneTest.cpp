@@ -10,6 +10,7 @@
 #include "framework/spool/ResEntry.h"
 #include "tests/application/scene/StoreTestObjects.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <cstring>
@@ -219,6 +220,8 @@ TEST_F(StoredScene, ACurveThatIsNoNumberOrFarOutsideIsToldAndTheObjectKeepsItsKe
     for (const SCase& c : cases) {
         const std::string name = std::string("curve ") + std::to_string(&c - cases) + ".res";
         {
+            // The scene written is set-up; the read below is what meets refused requests.
+            const pool_failures::CSetUpScope setUp;
             CStoreTestSys source;
             auto* ball = MakeNamed<CStoreTestObject>(source, "ball");
             bool changed = false;

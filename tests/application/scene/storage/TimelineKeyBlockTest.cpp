@@ -10,6 +10,7 @@
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <bit>
 #include <cstring>
@@ -23,6 +24,7 @@ template<typename V> using Timeline = z3dCTimelineT<z3dCKeyframeT<V>, V>;
 
 template<typename V> void AddKey(Timeline<V>& timeline, double time, const V& value, uint32_t flags = 0)
 {
+    const pool_failures::CSetUpScope setUp;
     z3dCKeyframeT<V> key;
     key.time = time;
     key.flags = flags;
@@ -33,6 +35,7 @@ template<typename V> void AddKey(Timeline<V>& timeline, double time, const V& va
 // Three points of a time-remapping curve.
 void AddCurve(z3dCTimelineBase& timeline)
 {
+    const pool_failures::CSetUpScope setUp;
     auto* curve = new z3dCAccelEngine;
     ASSERT_EQ(curve->InsertPoint(0, 0), 0);
     ASSERT_EQ(curve->InsertPoint(0.5, 0.25), 0);
@@ -206,19 +209,19 @@ TEST_F(TimelineKeyBlock, ObjectTracksWithACurveRoundTripExactly)
         EXPECT_EQ(Load(env.get(), CResRef("Obj_ePathT", id + 1000)), bytes);
     };
     z3dLocationTimeline positionBack;
-    check(position, positionBack, WriteKeys92, ReadKeys92, 92, 4);
+    ASSERT_NO_FATAL_FAILURE(check(position, positionBack, WriteKeys92, ReadKeys92, 92, 4));
     for (uint32_t i = 0; i < 2; ++i) {
         // Every field of the location survives, also those the timelines' value copy leaves out.
         EXPECT_EQ(static_cast<z3dCKeyframeT<C3dLocation>&>(positionBack.Key(i)).value,
             static_cast<z3dCKeyframeT<C3dLocation>&>(position.Key(i)).value);
     }
     Timeline<float> pathBack;
-    check(path, pathBack, WriteKeys48, ReadKeys48, 48, 1);
+    ASSERT_NO_FATAL_FAILURE(check(path, pathBack, WriteKeys48, ReadKeys48, 48, 1));
     Timeline<z3dCQuatL> rotationBack;
-    check(rotation, rotationBack, WriteKeys80, ReadKeys80, 80, 2);
+    ASSERT_NO_FATAL_FAILURE(check(rotation, rotationBack, WriteKeys80, ReadKeys80, 80, 2));
     EXPECT_EQ(static_cast<z3dCKeyframeT<z3dCQuatL>&>(rotationBack.Key(1)).value.spins, -2.0f);
     Timeline<z3dC3VctL> scaleBack;
-    check(scale, scaleBack, WriteKeys68, ReadKeys68, 68, 3);
+    ASSERT_NO_FATAL_FAILURE(check(scale, scaleBack, WriteKeys68, ReadKeys68, 68, 3));
     EXPECT_EQ(static_cast<z3dCKeyframeT<z3dC3VctL>&>(scaleBack.Key(0)).value.x, 1e-300);
 }
 
@@ -377,7 +380,7 @@ TEST_F(TimelineKeyBlock, MalformedBlocksAreRefusedAndAddNothing)
         EXPECT_EQ(ReadKeys48(parms), c.code) << c.name;
         EXPECT_EQ(back.KeyCount(), c.keysLeft) << c.name;
         EXPECT_EQ(back.Curve(), nullptr) << c.name;
-        if (c.keysLeft) {
+        if (c.keysLeft && back.KeyCount() != 0) {
             EXPECT_EQ(back.Key(0).time, 0.0) << c.name;
         }
     }

@@ -3,6 +3,7 @@
 #include "application/terrain/leaf/PresetPath.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/ResultCodes.h"
+#include "tests/support/PoolFailures.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +52,7 @@ protected:
 TEST_F(TreeShapeListFile, EntriesRoundTripInBothByteOrders)
 {
     CTreeShapeList list;
+    pool_failures::CSetUpScope setUp;
     for (int i = 0; i < 2; ++i) {
         auto* entry = new STreeShapeEntry;
         std::snprintf(entry->m_Name, sizeof entry->m_Name, "Shape %d", i);
@@ -61,6 +63,7 @@ TEST_F(TreeShapeListFile, EntriesRoundTripInBothByteOrders)
         ASSERT_TRUE(list.Append(entry));
     }
     ASSERT_EQ(list.WriteFile(name.c_str()), 0);
+    setUp.End();
     std::vector<char> bytes = Bytes();
     ASSERT_EQ(bytes.size(), 8u + 88 * 2);
 

@@ -5,6 +5,7 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/terrain/mesh/MeshFixtures.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <fstream>
@@ -28,6 +29,7 @@ uint32_t PartStart()
 
 std::vector<char> RecordOf(const C3dTriangleMesh& mesh)
 {
+    const pool_failures::CSetUpScope setUp;
     CMemBlock block(mesh.RecordSize(), CMemPool::Objects());
     std::memset(block.Get(), 0xAB, block.Size());
     uint32_t offset = 0;
@@ -38,8 +40,10 @@ std::vector<char> RecordOf(const C3dTriangleMesh& mesh)
 
 int32_t ReadInto(C3dTriangleMesh& mesh, const std::vector<char>& bytes)
 {
+    pool_failures::CSetUpScope setUp;
     CMemBlock block(bytes.size(), CMemPool::Objects());
     std::memcpy(block.Get(), bytes.data(), bytes.size());
+    setUp.End();
     uint32_t offset = 0;
     const int32_t code = mesh.ReadRecord(block, offset);
     if (code == 0) {
@@ -64,6 +68,7 @@ void SetWord(std::vector<char>& bytes, uint32_t at, uint32_t v)
 // Two faces: a smooth one with corner normals and texture coordinates, and a flat one.
 void MakeSample(C3dTriangleMesh& mesh)
 {
+    const pool_failures::CSetUpScope setUp;
     ASSERT_EQ(
         mesh.AddTriangleWithNormals({0, 0, 0}, {2, 0, 0}, {0, 0, 2}, {0, 1, 0}, {1, 1, 0}, {0, 1, 1}), 0);
     ASSERT_EQ(mesh.AddTriangle({2, 0, 0}, {2, 1, 2}, {0, 0, 2}), 0);

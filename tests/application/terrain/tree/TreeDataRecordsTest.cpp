@@ -46,6 +46,7 @@ TEST(TreeDataRecords, HeaderPartAndTwigRoundTripInBothByteOrders)
 
     for (const bool swap : {false, true}) {
         CMemBlock copy(block);
+        ASSERT_NE(copy.Get(), nullptr);
         if (swap) {
             char* h = copy.Get();
             for (int i = 0; i < 4; ++i)
