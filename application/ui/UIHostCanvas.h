@@ -64,7 +64,8 @@ public:
     bool IsInputBlocked(const CCFEntryParms& parms);
     // The element of that name in the window's tree, bound to the procedures; 6 when there is none,
     // the element then null.
-    [[nodiscard]] int32_t FindAndBindElement(const char* name, CElement*& element, const SElementProcs& procs = {});
+    [[nodiscard]] int32_t FindAndBindElement(
+        const char* name, CElement*& element, const SElementProcs& procs = {});
     // Moves the window so that its main element's centre lies on the point; 13 when it cannot move,
     // 16 without main element, or the set-up's error.
     [[nodiscard]] int32_t CentreAt(const C2iVector& point);
