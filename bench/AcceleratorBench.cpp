@@ -44,7 +44,7 @@ struct Scene {
             C34Matrix m;
             m.SetTranslation(place(random), place(random), place(random));
             sphere->SetLinkMatrix(m);
-            static_cast<void>(sphere->WorldBounds());
+            sphere->WorldBounds();
             spheres.emplace_back(sphere);
         }
         for (int i = 0; i < kRays; ++i) {

@@ -144,7 +144,7 @@ struct SAnchorScene : BenchDocument {
     double Render(uint32_t workers, double& cpuSeconds)
     {
         C3dRaytraceParm& parm = *doc->RaytraceParms();
-        static_cast<void>(doc->RenderImage()->SetIVs(uint32_t(0)));
+        doc->RenderImage()->SetIVs(uint32_t(0));
         parm.MarkChanged();
         parm.m_stats.Clear();
         parm.m_counters.Clear();

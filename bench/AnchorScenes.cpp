@@ -439,7 +439,7 @@ int32_t BuildScene(
     placement.SetOffsetTranslation(C3dVector(0, 16, -62));
     placement.UpdateOffsetComps();
     camera->Notify(C3dObject::kNoticePlacement);
-    static_cast<void>(camera->AimAt(C3dVector(0, 7, 20), false));
+    camera->AimAt(C3dVector(0, 7, 20), false);
     camera->SetFieldOfView(60 * kPi / 180);
     doc.SetActiveCamera(camera);
 

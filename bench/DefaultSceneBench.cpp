@@ -46,7 +46,7 @@ void DefaultScene(benchmark::State& state)
     const CiRect whole(0, 0, kHeight, kWidth);
     for (auto _ : state) {
         state.PauseTiming();
-        static_cast<void>(image.SetIVs(uint32_t(0)));
+        image.SetIVs(uint32_t(0));
         parm.MarkChanged();
         parm.m_stats.Clear();
         state.ResumeTiming();

@@ -172,7 +172,7 @@ void Landscape(benchmark::State& state)
     uint64_t antiAliasRays = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        static_cast<void>(scene.image->SetIVs(uint32_t(0)));
+        scene.image->SetIVs(uint32_t(0));
         scene.parm.MarkChanged();
         scene.parm.m_stats.Clear();
         state.ResumeTiming();

@@ -63,7 +63,7 @@ void TorusAllCrossings(benchmark::State& state)
     CHitTable hits(CDynParms(8, 8));
     int i = 0;
     for (auto _ : state) {
-        static_cast<void>(hits.RemoveRange(0, hits.Count()));
+        hits.RemoveRange(0, hits.Count());
         benchmark::DoNotOptimize(scene.torus->AllCrossings(*scene.rays[i], hits));
         i = (i + 1) % kRays;
     }

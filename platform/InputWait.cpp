@@ -36,10 +36,10 @@ void Wait(uint32_t milliseconds)
     const int fd = WakeFd();
     if (X11Wait(any, fd, int(milliseconds))) {
         uint64_t count = 0;
-        static_cast<void>(read(fd, &count, sizeof count));
+        read(fd, &count, sizeof count);
         return;
     }
-    static_cast<void>(SDL_WaitEventTimeout(nullptr, int(milliseconds)));
+    SDL_WaitEventTimeout(nullptr, int(milliseconds));
 }
 
 } // namespace
@@ -74,7 +74,7 @@ void WakeMainLoop()
 {
     const uint64_t one = 1;
     if (const int fd = WakeFd(); fd >= 0)
-        static_cast<void>(write(fd, &one, sizeof one));
+        write(fd, &one, sizeof one);
 }
 
 } // namespace px

@@ -334,7 +334,7 @@ void TakeWindowEvent(const SDL_WindowEvent& e, int& focus)
         // place added twice): the server is asked where the window really is.
         int x = e.data1;
         int y = e.data2;
-        static_cast<void>(X11Origin(w->sdl, x, y));
+        X11Origin(w->sdl, x, y);
         const int32_t dx = x - w->rect.left;
         const int32_t dy = y - w->rect.top;
         if (dx == 0 && dy == 0)
@@ -448,7 +448,7 @@ void TakeMouse(const SDL_Event& e)
         unsigned long focus = kX11NoFocus;
         if (RealDisplay() && !WindowManagerRunning() && X11InputFocus(w->sdl, focus)
             && focus != X11Id(w->sdl))
-            static_cast<void>(X11Focus(w->sdl));
+            X11Focus(w->sdl);
     }
     uint32_t message = 0;
     switch (e.button.button) {
@@ -536,7 +536,7 @@ void MakeTransient(WinRec& w)
     if (w.transient || !w.sdl || w.layer == Layer::kDocument || w.layer == Layer::kMenu)
         return;
     if (WinRec* owner = DocumentOwner()) {
-        static_cast<void>(SDL_SetWindowModalFor(w.sdl, owner->sdl));
+        SDL_SetWindowModalFor(w.sdl, owner->sdl);
         w.transient = true;
     }
 }
@@ -604,7 +604,7 @@ void RefocusAfter(unsigned long gone)
     if (!RealDisplay() || WindowManagerRunning())
         return;
     if (WinRec* next = FrontWindow(nullptr); next && FocusAstray(next->sdl, gone))
-        static_cast<void>(X11Focus(next->sdl));
+        X11Focus(next->sdl);
 }
 
 // Whether a Wayland display could answer: its socket is an absolute path or lies in the runtime
@@ -864,17 +864,17 @@ bool ShowWin(Window window, bool show)
             const bool unmanaged = RealDisplay() && !WindowManagerRunning();
             unsigned long before = kX11NoFocus;
             if (unmanaged)
-                static_cast<void>(X11InputFocus(w->sdl, before));
+                X11InputFocus(w->sdl, before);
             SDL_ShowWindow(w->sdl);
             // Without a window manager SDL gives every window it shows the keyboard focus. A dialog
             // keeps it (nobody else would give it to it, and its Escape and Return would go to the
             // window under the pointer); any other window hands it back to the one that had it.
             if (unmanaged && w->layer == Layer::kDialog)
-                static_cast<void>(X11Focus(w->sdl));
+                X11Focus(w->sdl);
             else if (unmanaged && before != kX11NoFocus)
                 for (auto& [handle, other] : S().windows)
                     if (&other != w && other.sdl && other.visible && X11Id(other.sdl) == before)
-                        static_cast<void>(X11Focus(other.sdl));
+                        X11Focus(other.sdl);
             // Windows above the document layer shown before any document window (the menu bar)
             // become transient for it now: a manager keeps them with it in whatever layer it
             // gives the document window (a screen-sized one may go above every other window).
@@ -1002,7 +1002,7 @@ void FocusWinInput(Window window)
 {
     WinRec* w = Find(window);
     if (w && w->sdl && w->visible && RealDisplay() && !X11Focus(w->sdl))
-        static_cast<void>(SDL_SetWindowInputFocus(w->sdl));
+        SDL_SetWindowInputFocus(w->sdl);
 }
 
 bool MinimizeWin(Window window, bool minimize)

@@ -57,7 +57,7 @@ bool X11Wait(SDL_Window* window, int wakeFd, int milliseconds)
     if (XEventsQueued(display, QueuedAlready) > 0)
         return true;
     pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-    static_cast<void>(poll(fds, wakeFd >= 0 ? 2 : 1, milliseconds));
+    poll(fds, wakeFd >= 0 ? 2 : 1, milliseconds);
     return true;
 }
 

@@ -34,10 +34,10 @@ void ReadAndWriteBack(const uint8_t* bytes, size_t size, bool exact)
     CAccelRecord::SHead head;
     if (CAccelRecord::Get(bytes, size, exact, curve, head) != 0)
         return;
-    static_cast<void>(CAccelRecord::IsUsableCurve(curve));
+    CAccelRecord::IsUsableCurve(curve);
     const uint64_t length = CAccelRecord::Size(curve.PointCount());
     if (length > size) {
-        static_cast<void>(fuzz::Broken());
+        fuzz::Broken();
         return;
     }
     std::vector<uint8_t> written(length);
@@ -46,13 +46,13 @@ void ReadAndWriteBack(const uint8_t* bytes, size_t size, bool exact)
     CAccelRecord::SHead headAgain;
     if (CAccelRecord::Get(written.data(), written.size(), true, again, headAgain) != 0
         || !SamePoints(curve, again) || headAgain.flags != head.flags || headAgain.index != head.index) {
-        static_cast<void>(fuzz::Broken());
+        fuzz::Broken();
         return;
     }
     std::vector<uint8_t> rewritten(length);
     CAccelRecord::Put(rewritten.data(), &again, headAgain);
     if (rewritten != written) {
-        static_cast<void>(fuzz::Broken());
+        fuzz::Broken();
         return;
     }
 }

@@ -27,11 +27,11 @@ void ReadAt(CMemBlock& block, uint32_t start)
     uint32_t offset = start;
     if (element.ReadRecord(block, offset) != 0) {
         if (offset != start)
-            static_cast<void>(fuzz::Broken());
+            fuzz::Broken();
         return;
     }
     if (offset != start + C3dBase::kRecordSize || std::strlen(element.Name()) > C3dBase::kMaxNameLength) {
-        static_cast<void>(fuzz::Broken());
+        fuzz::Broken();
         return;
     }
     CMemBlock copy(C3dBase::kRecordSize, CMemPool::Objects());
@@ -40,7 +40,7 @@ void ReadAt(CMemBlock& block, uint32_t start)
     uint32_t read = 0;
     if (element.WriteRecord(copy, written) != 0 || again.ReadRecord(copy, read) != 0
         || std::strcmp(element.Name(), again.Name()) != 0) {
-        static_cast<void>(fuzz::Broken());
+        fuzz::Broken();
         return;
     }
 }

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     z3dCAnimManager clock;
     settings.ApplyToClock(clock, (data[0] & 2) != 0);
-    static_cast<void>(clock.CurrentTimeText());
+    clock.CurrentTimeText();
     C3dRaytraceParm parms(1, 1, 6, 0);
     C3dEnvParm env(C3dEnvParm::kDefaultFlags);
     uint32_t optimiser = 0;

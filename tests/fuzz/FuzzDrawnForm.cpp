@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::pair<const char*, const std::string*> records[]
         = {{CElementRecord::kType, &element}, {CTxElRecord::kType, &text}, {CElSetRecord::kType, &set}};
     for (const auto& [type, bytes] : records) {
-        static_cast<void>(env.RemoveResEntry(CResRef(type, 1)));
+        env.RemoveResEntry(CResRef(type, 1));
         if (file.Add(type, 1, *bytes, "form") != 0)
             return fuzz::Broken();
     }

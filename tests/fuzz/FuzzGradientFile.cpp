@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
     if (code != kErrNone && code != kErrInvalidFormat && code != kErrDamagedMedia && code != kErrMemory)
         std::abort();
-    static_cast<void>(DeleteGradientTable(table));
+    DeleteGradientTable(table);
     return 0;
 }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (ReadHeightFieldData(parms, kind) != 0)
             continue;
         fuzz::EvaluateAcross(track);
-        static_cast<void>(env->RemoveResEntry(output));
+        env->RemoveResEntry(output);
         fuzz::WriteTimelineBack(
             env, parms, output, [kind](CTimelineResParms& out) { return WriteHeightFieldData(out, kind); });
     }

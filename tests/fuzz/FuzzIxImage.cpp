@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CResFile* file = ImageFile();
     if (file == nullptr)
         return 0;
-    static_cast<void>(file->Env().RemoveResEntry(CResRef("ixim", 1)));
+    file->Env().RemoveResEntry(CResRef("ixim", 1));
     if (file->Add("ixim", 1, list) != 0)
         return 0;
     CIxImage first(file->Env(), 1, 0);

@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CResFile* file = &kept;
     if (!file->IsValid())
         return 0;
-    static_cast<void>(file->Env().RemoveResEntry(CResRef("ixtx", 1)));
-    static_cast<void>(file->Env().RemoveResEntry(CResRef("ixco", 1)));
+    file->Env().RemoveResEntry(CResRef("ixtx", 1));
+    file->Env().RemoveResEntry(CResRef("ixco", 1));
     if (file->Add("ixtx", 1, text) != 0 || file->Add("ixco", 1, colours) != 0)
         return 0;
     Exercise(file->Env());

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!kept.IsValid())
         return 0;
     const CResRef ref(CMenu::kResType, 1);
-    static_cast<void>(kept.Env().RemoveResEntry(ref));
+    kept.Env().RemoveResEntry(ref);
     if (menures::StoreMenu(kept.Env(), *CApplCore::appl_->SpoolEnv(), header, items, ref) != 0)
         return 0;
     CMenu* menu = nullptr;
@@ -43,20 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     uint32_t command = 0;
     for (const uint8_t key : {uint8_t('A'), uint8_t('z'), uint8_t(0xE9)})
-        static_cast<void>(menu->FindKeyEquivalent(key, command, 0, false, true, true));
+        menu->FindKeyEquivalent(key, command, 0, false, true, true);
     const int32_t count = int32_t(std::min<uint32_t>(menu->Count(), 64));
     for (int32_t p = 0; p <= count + 1; ++p) {
-        static_cast<void>(menu->CheckItem(p, true, CMenu::EMarks::kNativeAndScrolling, &command));
-        static_cast<void>(menu->CommandAt(command, p));
-        static_cast<void>(menu->ItemCommand(uint32_t(p)));
+        menu->CheckItem(p, true, CMenu::EMarks::kNativeAndScrolling, &command);
+        menu->CommandAt(command, p);
+        menu->ItemCommand(uint32_t(p));
     }
     {
         CHolder hold(menu, true);
         if (hold.IsHeld())
-            static_cast<void>(menu->Sort(&CompareItemTexts));
+            menu->Sort(&CompareItemTexts);
     }
-    static_cast<void>(menu->AppendItem(CMenuItem("fuzz", 0x66757A7Au, CMenuItem::kItemHasKey, 'f')));
-    static_cast<void>(menu->RemoveItems(0, 1));
+    menu->AppendItem(CMenuItem("fuzz", 0x66757A7Au, CMenuItem::kItemHasKey, 'f'));
+    menu->RemoveItems(0, 1);
     delete menu;
     return 0;
 }

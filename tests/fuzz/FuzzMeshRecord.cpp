@@ -41,17 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {C3dVector {0, -1, 0}, C3dVector {0.6, 0.0, 0.8}, C3dVector {-0.48, 0.6, 0.64}}) {
         const C3dVector origin = C3dVector::Add(centre, d.MulScalar(-10));
         C3dRay ray(worker, origin, d, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);
-        static_cast<void>(mesh.Intersect(ray));
+        mesh.Intersect(ray);
         CHitTable hits(CDynParms(0, 16));
-        static_cast<void>(mesh.AllCrossings(ray, hits, true));
+        mesh.AllCrossings(ray, hits, true);
     }
     C3dVector normal;
     C3dVector point = centre;
     mesh.SurfaceNormal(normal, point);
     static_cast<void>(mesh.SmoothNormals(nullptr));
-    static_cast<void>(mesh.SetSmooth(1));
+    mesh.SetSmooth(1);
     C3dRay again(worker, {centre.x, centre.y + 10, centre.z}, {0, -1, 0}, {1, 1, 1}, {1, 1, 1}, 0, 100,
         nullptr, nullptr, -1);
-    static_cast<void>(mesh.Intersect(again));
+    mesh.Intersect(again);
     return 0;
 }

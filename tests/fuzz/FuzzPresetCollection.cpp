@@ -64,12 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (material)
             static_cast<void>(presets->ReadMaterialPreset(*material, i, identity));
         else if (texture)
-            static_cast<void>(presets->ReadTexturePreset(*texture, i, identity));
+            presets->ReadTexturePreset(*texture, i, identity);
         int32_t mark = 0;
         if (!presets->PresetAt(i, identity, mark))
             std::abort();
         static_cast<void>(presets->ShowDescription(identity));
-        static_cast<void>(presets->SetMark(i, i % 2));
+        presets->SetMark(i, i % 2);
     }
     int32_t last = 0;
     int32_t mark = 0;
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (presets->MoveEntry(last, count) != (presets->PresetTable() ? kErrParam : kErrNotFound))
         std::abort();
-    static_cast<void>(presets->DeleteSelectedPresets());
+    presets->DeleteSelectedPresets();
     if (presets->PresetCount() > count)
         std::abort();
     static_cast<void>(presets->CloseCollection());

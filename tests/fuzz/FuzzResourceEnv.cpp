@@ -52,14 +52,14 @@ void Walk(CResourceEnv& env, size_t inputSize, bool writable)
         for (const CResEntry& record : Records(env, type)) {
             const CResRef ref(type.c_str(), record.Identity());
             CResEntry entry;
-            static_cast<void>(env.GetResEntry(ref, entry));
+            env.GetResEntry(ref, entry);
             uint32_t size = 0;
-            static_cast<void>(env.ResEntryPersSize(ref, size));
-            static_cast<void>(env.ResEntryDataSize(ref, size));
+            env.ResEntryPersSize(ref, size);
+            env.ResEntryDataSize(ref, size);
             int32_t value = 0;
-            static_cast<void>(env.GetResEntryUser3(ref, value));
+            env.GetResEntryUser3(ref, value);
             CResRef named = ref;
-            static_cast<void>(env.GetResEntryName(named));
+            env.GetResEntryName(named);
             if (size <= inputSize) {
                 CSubscriber block {CSuCreation(&env, 0)};
                 CSuParms parms(true, ref, CSmRef(), CSpoolMem::StorageP, CSpoolSys::SSCFProc,
@@ -67,19 +67,19 @@ void Walk(CResourceEnv& env, size_t inputSize, bool writable)
                 if (CResourceEnv::LoadResource(&env, block, parms, false) == 0) {
                     if (block.Hold())
                         block.Release(writable);
-                    static_cast<void>(block.Unsubscribe());
+                    block.Unsubscribe();
                 }
             }
             if (writable) {
-                static_cast<void>(env.SetResEntryUser0(ref, 1));
-                static_cast<void>(env.SetResEntryName(ref));
+                env.SetResEntryUser0(ref, 1);
+                env.SetResEntryName(ref);
             }
         }
         if (writable) {
-            static_cast<void>(env.RemoveResEntry(CResRef(type.c_str(), 0)));
+            env.RemoveResEntry(CResRef(type.c_str(), 0));
             CResRef fresh(type.c_str(), 0);
             if (env.UniqueIdentity(fresh))
-                static_cast<void>(env.AddResEntry(fresh));
+                env.AddResEntry(fresh);
         }
     }
 }

@@ -142,7 +142,7 @@ void WriteTimelineBack(CResourceEnv* env, const CTimelineResParms& parms, const 
     CTimelineResParms out = parms;
     out.block = &writeBlock;
     out.reference = output;
-    static_cast<void>(write(out));
+    write(out);
 }
 
 // The entries ReadElementWithTracks writes: the element record of type as entry 1, and entry 7 of
@@ -191,7 +191,7 @@ inline void WriteElementBack(CResourceEnv* env, C3dBase& element, const char* ty
     element.SetResourceId(2);
     CSubscriber writeBlock(CSuCreation(env, 0));
     static_cast<void>(element.WriteResource(env, writeBlock));
-    static_cast<void>(env->RemoveResEntry(CResRef(type, 2)));
+    env->RemoveResEntry(CResRef(type, 2));
 }
 
 } // namespace fuzz

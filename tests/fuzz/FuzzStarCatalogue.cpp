@@ -30,17 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          at += CStarCatalogRecord::kSize) {
         CStarCatalogRecord record;
         record.Read(data + at);
-        static_cast<void>(record.SpectralColor());
-        static_cast<void>(record.Direction());
+        record.SpectralColor();
+        record.Direction();
         char text[200];
-        static_cast<void>(record.ToDelimited(text, sizeof text));
+        record.ToDelimited(text, sizeof text);
         CStarCatalogRecord back;
-        static_cast<void>(back.FromDelimited(text));
+        back.FromDelimited(text);
     }
     const std::string line(reinterpret_cast<const char*>(data), size);
     CStarCatalogRecord record;
-    static_cast<void>(record.FromTextT(line.c_str(), line.size()));
-    static_cast<void>(record.FromTextH(line.c_str(), line.size()));
-    static_cast<void>(record.FromDelimited(line.c_str()));
+    record.FromTextT(line.c_str(), line.size());
+    record.FromTextH(line.c_str(), line.size());
+    record.FromDelimited(line.c_str());
     return 0;
 }

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     texture.DrawChannelPreviewRow(image, image, image, 2, 1);
     CMemBlock cells(4 * 4 * 2, CMemPool::Objects());
     CNavigator grid(&cells, 2, 4);
-    static_cast<void>(texture.BlendTextureIntoGrid(grid));
+    texture.BlendTextureIntoGrid(grid);
 
     CMemBlock copy(texture.RecordSize(), CMemPool::Objects());
     uint32_t written = 0;

@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 C3dRay ray(worker, origin, d, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);
                 ray.m_eNearest = 100;
                 STreeWalkHit hit;
-                static_cast<void>(WalkTreeCells(body->Grid(), body->Parts().Entries(), body->m_BoundsMin,
-                    body->m_BoundsMax, ray, probe, hit));
+                WalkTreeCells(body->Grid(), body->Parts().Entries(), body->m_BoundsMin, body->m_BoundsMax,
+                    ray, probe, hit);
             }
         }
         body->AddRef();

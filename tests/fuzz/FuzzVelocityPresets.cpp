@@ -35,14 +35,14 @@ const CiRect kWindow(10, 6, 30, 34);
 void CheckCurve(const z3dCAccelEngine& curve)
 {
     if (!CAccelRecord::IsUsableCurve(curve)) {
-        static_cast<void>(fuzz::Broken());
+        fuzz::Broken();
         return;
     }
     float before = 0.0f;
     for (uint32_t i = 0; i < curve.PointCount(); ++i) {
         const z3dCAccelEngine::STimeMap& p = curve.Point(i);
         if (!(p.time >= before && p.time <= 1.0f && p.value >= 0.0f && p.value <= 1.0f)) {
-            static_cast<void>(fuzz::Broken());
+            fuzz::Broken();
             return;
         }
         before = p.time;
@@ -56,7 +56,7 @@ void Draw(z3dCAccelEngine& curve, CImage& picture)
 {
     CImNavigator nav(&picture, &kWindow, true, true);
     if (!nav.IsValid()) {
-        static_cast<void>(fuzz::Broken());
+        fuzz::Broken();
         return;
     }
     CLineRaster raster;
@@ -66,12 +66,12 @@ void Draw(z3dCAccelEngine& curve, CImage& picture)
     curve.ClearCurrentSegment();
     C2Vector last(curve.Point(0).time * w, (1 - curve.Point(0).value) * h);
     for (uint32_t i = 0; i + 1 < curve.PointCount(); ++i) {
-        static_cast<void>(curve.PrepareSegment(int32_t(i)));
+        curve.PrepareSegment(int32_t(i));
         for (int32_t s = 1; s <= 10; ++s) {
             C2Vector at;
             curve.CurvePoint(float(s) / 10.0f, at);
             if (!std::isfinite(at.x) || !std::isfinite(at.y)) {
-                static_cast<void>(fuzz::Broken());
+                fuzz::Broken();
                 return;
             }
             C2Vector p(at.x * w, (1 - at.y) * h);

@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             || a.address[sizeof a.address - 1] != 0 || a.title[0] == 0 || a.address[0] == 0)
             return fuzz::Broken();
     }
-    static_cast<void>(fromFile.Clear());
+    fromFile.Clear();
     return 0;
 }

@@ -69,7 +69,7 @@ protected:
         ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
         ::shutdown(fd, SHUT_WR);
         char reply = 0;
-        static_cast<void>(::recv(fd, &reply, 1, 0));
+        ::recv(fd, &reply, 1, 0);
         ::close(fd);
     }
 

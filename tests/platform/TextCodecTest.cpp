@@ -124,7 +124,7 @@ TEST(TextCodec, ConvertersKeptAcrossCallsGiveEachCodecItsOwnResult)
     std::thread([&atExit] {
         thread_local SConvertsAtExit converts;
         converts.result = &atExit;
-        static_cast<void>(ConvertAll());
+        ConvertAll();
     }).join();
     EXPECT_TRUE(atExit);
 }

@@ -12,7 +12,7 @@ namespace shottest {
 
 inline void Settle(CUIHostCanvas& canvas)
 {
-    static_cast<void>(canvas.CUIHostCanvas::Invalidate(nullptr));
+    canvas.CUIHostCanvas::Invalidate(nullptr);
     for (int i = 0; i < 5; ++i) {
         SDL_PumpEvents();
         CPlatform::Appl()->Dispatch();

@@ -52,7 +52,7 @@ void PlaceCamera(CTelmo3dDocument& doc, const SIconCamera& at, const SIconLook& 
     placement.SetOffsetTranslation(at.eye);
     placement.UpdateOffsetComps();
     camera.Notify(C3dObject::kNoticePlacement);
-    static_cast<void>(camera.AimAt(at.target, false));
+    camera.AimAt(at.target, false);
     doc.SetActiveCamera(&camera);
 }
 

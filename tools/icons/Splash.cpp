@@ -89,7 +89,7 @@ bool TracePicture(const std::string& scene, const SSplashPicture& picture, SIcon
         why = "no memory for the picture";
         return false;
     }
-    static_cast<void>(image->ResetActiveArea());
+    image->ResetActiveArea();
     doc.SetRenderImage(image);
     if (doc.Sun()->ClassTag() == C3dSunLight::kClassTag) {
         auto* sun = static_cast<C3dSunLight*>(doc.Sun());
@@ -102,7 +102,7 @@ bool TracePicture(const std::string& scene, const SSplashPicture& picture, SIcon
         placement.SetOffsetTranslation(picture.from);
         placement.UpdateOffsetComps();
         camera.Notify(C3dObject::kNoticePlacement);
-        static_cast<void>(camera.AimAt(picture.to, false));
+        camera.AimAt(picture.to, false);
     }
     // Without the adaptive anti-aliasing the island reads as well at the pictures' size, and the
     // build traces them in half the time.

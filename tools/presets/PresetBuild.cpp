@@ -219,7 +219,7 @@ public:
                 return false;
             }
             // Kept by this reference while the skies borrow it.
-            static_cast<void>(m_clouds[slot]->AddReference());
+            m_clouds[slot]->AddReference();
         }
         return true;
     }
@@ -289,7 +289,7 @@ public:
             }
         }
         for (uint32_t i = 0; i < palette.PresetCount(); ++i)
-            static_cast<void>(palette.SetMark(i, 0));
+            palette.SetMark(i, 0);
         static_cast<void>(palette.CloseCollection());
         // Read back as the palette opens it.
         if (const int32_t code = palette.OpenCollection(); code != kErrNone) {
@@ -404,7 +404,7 @@ private:
             code = kErrParam;
         if (code == kErrNone)
             code = palette.AddPreset() == kUITaken ? kErrNone : kErrParam;
-        static_cast<void>(preview.SetObject(nullptr, false));
+        preview.SetObject(nullptr, false);
         palette.SetTarget(nullptr, false);
         return code;
     }

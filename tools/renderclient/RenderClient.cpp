@@ -56,11 +56,11 @@ void CRenderClient::Announce_()
     if (fd < 0)
         return;
     const int on = 1;
-    static_cast<void>(setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on));
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     sockaddr_in local {};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = m_options.address;
-    static_cast<void>(bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local));
+    bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local);
     net::SDatagram datagram;
     datagram.code = net::kIjst;
     datagram.value = kFree;
@@ -71,7 +71,7 @@ void CRenderClient::Announce_()
     to.sin_family = AF_INET;
     to.sin_port = htons(CNetConfig::Current().announcementPort);
     to.sin_addr.s_addr = CNetConfig::Current().broadcastAddress;
-    static_cast<void>(sendto(fd, bytes, sizeof bytes, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to));
+    sendto(fd, bytes, sizeof bytes, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     close(fd);
 }
 
@@ -92,7 +92,7 @@ void CRenderClient::AnswerDatagrams_()
         here.code = net::kImhr;
         here.value = m_session ? kServing : kFree;
         here.SetText(m_hostName.c_str());
-        static_cast<void>(m_datagrams.SendDatagram(here, from));
+        m_datagrams.SendDatagram(here, from);
     }
 }
 

@@ -171,7 +171,7 @@ protected:
         z3dCAnimManager& clock = Doc().Clock();
         ASSERT_EQ(clock.SetFrameRate(rate), 0);
         clock.SetDuration(&duration);
-        static_cast<void>(clock.SetCurrentTime(&now, false));
+        clock.SetCurrentTime(&now, false);
     }
     int32_t Send(const char* name, const char* group = CMakeMovie::kTree)
     {
@@ -673,7 +673,7 @@ TEST_F(MakeMovieTest, TheMovieCommandsNetworkMovieReachesThePluginWithEveryFrame
         (std::vector<int32_t> {QV_SEL_START, QV_SEL_WRITE, QV_SEL_WRITE, QV_SEL_WRITE, QV_SEL_FINISH}));
     EXPECT_EQ(gMovieFrames, (std::vector<std::pair<int32_t, bool>> {{0, true}, {1, true}, {2, true}}));
     job->ReleaseRef();
-    static_cast<void>(loopback.queue.Deliver());
+    loopback.queue.Deliver();
 }
 
 // Up and Down step a time field's value (10 with Shift); the decimal point moves on as Tab does.

@@ -220,10 +220,10 @@ TEST_F(ExportImportTest, ImportedObjectsAreSelectedByTheirMarkWhenTheyHaveNoPare
         ASSERT_EQ(Doc().Selection().Add(other, false), 0);
         ASSERT_EQ(window->GroupSelection(&group, "pair", false, false), 0);
         ASSERT_NE(group, nullptr);
-        static_cast<void>(marked->SetFlags3(0x80 | 0x200, true));
-        static_cast<void>(member->SetFlags3(0x80 | 0x200, true));
-        static_cast<void>(group->SetFlags3(0x80 | 0x200, true));
-        static_cast<void>(plain->SetFlags3(0x200, true));
+        marked->SetFlags3(0x80 | 0x200, true);
+        member->SetFlags3(0x80 | 0x200, true);
+        group->SetFlags3(0x80 | 0x200, true);
+        plain->SetFlags3(0x200, true);
     };
     s_answer = out + "scene.rdo";
     ASSERT_EQ(window->ImportObjects(), kErrNone);

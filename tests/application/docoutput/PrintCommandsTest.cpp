@@ -80,7 +80,7 @@ TEST_F(PrintCommandsTest, ThePageSetUpsOptionsHoldForThePrintAndTheFloatingPoint
 {
     SetPrintOptionsTurn([](CPrintOptions& dialog) {
         // A printer set-up that leaves a trap switched on.
-        static_cast<void>(feenableexcept(FE_DIVBYZERO));
+        feenableexcept(FE_DIVBYZERO);
         dialog.CheckRadio(CPrintOptions::kIdCustom);
         dialog.SetText(CPrintOptions::kIdDpi, "150");
         dialog.SetText(CPrintOptions::kIdCopies, "2");

@@ -271,7 +271,7 @@ TEST_F(EditLightMemoryTest, TheDefaultsDotResetsEveryLightAndKeepsTheSelection)
     for (C3dLight* light : {spot, cube}) {
         light->m_Intensity = 60;
         light->m_Range = 7;
-        static_cast<void>(light->SetFlags2(C3dLight::kLightInfinite | C3dLight::kLightGel, true));
+        light->SetFlags2(C3dLight::kLightInfinite | C3dLight::kLightGel, true);
     }
     static_cast<C3dConeLight*>(spot)->m_EdgeFalloff = 0.8;
     static_cast<C3dCubeLight*>(cube)->m_FalloffY = 0.6f;

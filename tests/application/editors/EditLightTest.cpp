@@ -67,7 +67,7 @@ TEST_F(EditLightTest, ValuesMapToTheLightAndBackByTheTable)
     C3dLight* light = NewLight(&CDocWindow::CreateSpotlight);
     ASSERT_NE(light, nullptr);
     light->m_Intensity = 7.3;
-    static_cast<void>(light->SetFlags2(C3dLight::kFalloffRanged | C3dLight::kFalloffSquared, true));
+    light->SetFlags2(C3dLight::kFalloffRanged | C3dLight::kFalloffSquared, true);
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(editor->Values().intensity, 36);
     EXPECT_EQ(SliderText("light intensity slider"), "36");
@@ -301,7 +301,7 @@ TEST_F(EditLightTest, AutoKeyKeysOnlyTheChangedChannelOfEachLight)
     z3dCAnimManager& clock = Doc().Clock();
     clock.SetAutoKey(true);
     const double later = 1;
-    static_cast<void>(clock.SetCurrentTime(&later, false));
+    clock.SetCurrentTime(&later, false);
     ASSERT_NO_FATAL_FAILURE(Open());
     // The opening keys every channel at the clock's time; those keys are the baseline.
     std::vector<uint32_t> keys[2];
@@ -309,7 +309,7 @@ TEST_F(EditLightTest, AutoKeyKeysOnlyTheChangedChannelOfEachLight)
         for (int32_t track = 0; track < (n == 0 ? a : b)->TimelineCount(); ++track)
             keys[n].push_back((n == 0 ? a : b)->TimelineKeyCount(track));
     const double earlier = 0.5;
-    static_cast<void>(clock.SetCurrentTime(&earlier, false));
+    clock.SetCurrentTime(&earlier, false);
     EXPECT_EQ(Type("falloff slider", 55), kUITaken);
     for (int32_t n = 0; n < 2; ++n) {
         C3dLight* light = n == 0 ? a : b;

@@ -305,10 +305,10 @@ TEST_F(EditObjAttrsTest, SharedValuesShowAndMixedOnesShowAsMixed)
     C3dObject* b = AddSphere(C3dVector(1, 5, 3), 1.0);
     a->SetName("A");
     b->SetName("B");
-    static_cast<void>(a->SetFlags2(T::kHiddenBit, true));
-    static_cast<void>(a->SetFlags2(T::kPositiveBit, true));
-    static_cast<void>(a->SetFlags(C3dObject::kLocked, true));
-    static_cast<void>(b->SetFlags(C3dObject::kLocked, true));
+    a->SetFlags2(T::kHiddenBit, true);
+    a->SetFlags2(T::kPositiveBit, true);
+    a->SetFlags(C3dObject::kLocked, true);
+    b->SetFlags(C3dObject::kLocked, true);
     ASSERT_NO_FATAL_FAILURE(Select({a}));
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(Text(T::kObjectName), "A");
@@ -345,7 +345,7 @@ TEST_F(EditObjAttrsTest, SharedValuesShowAndMixedOnesShowAsMixed)
 
     // A hidden state that cannot be changed shows dim in place of its check, once every object has it.
     for (C3dObject* fixed : {a, b}) {
-        static_cast<void>(fixed->SetFlags2(T::kHiddenFixedBit, true));
+        fixed->SetFlags2(T::kHiddenFixedBit, true);
         ASSERT_NO_FATAL_FAILURE(Open());
         EXPECT_EQ(dialog->HiddenGrayed()->Visible(), fixed == b);
         EXPECT_EQ(dialog->Check(T::kHiddenCheck)->Visible(), fixed == a);
@@ -362,8 +362,8 @@ TEST_F(EditObjAttrsTest, OkKeepsEachMixedValueAndWritesWhatWasSet)
     a->SetName("A");
     b->SetName("B");
     c->SetName("A");
-    static_cast<void>(a->SetFlags2(T::kHiddenBit, true));
-    static_cast<void>(b->SetFlags2(T::kNegativeBit, true));
+    a->SetFlags2(T::kHiddenBit, true);
+    b->SetFlags2(T::kNegativeBit, true);
     ASSERT_NO_FATAL_FAILURE(Select({a, b, c}));
     ASSERT_NO_FATAL_FAILURE(Open());
     EXPECT_EQ(Text(T::kObjectName), "");
@@ -390,7 +390,7 @@ TEST_F(EditObjAttrsTest, ARoleChosenIsWrittenToAllAndNegativeWithoutTransferSets
 {
     C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
     C3dObject* b = AddSphere(C3dVector(3, 0, 0), 1.0);
-    static_cast<void>(a->SetFlags2(T::kIntersectBit, true));
+    a->SetFlags2(T::kIntersectBit, true);
     ASSERT_NO_FATAL_FAILURE(Select({a, b}));
     ASSERT_NO_FATAL_FAILURE(Open());
     Press("positive check");
@@ -665,9 +665,9 @@ TEST_F(EditObjAttrsTest, TheChecksShowTheirLooksOnTheSurface)
 {
     C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
     C3dObject* b = AddSphere(C3dVector(1, 0, 0), 1.0);
-    static_cast<void>(a->SetFlags2(T::kHiddenBit, true));
-    static_cast<void>(a->SetFlags(C3dObject::kLocked, true));
-    static_cast<void>(b->SetFlags(C3dObject::kLocked, true));
+    a->SetFlags2(T::kHiddenBit, true);
+    a->SetFlags(C3dObject::kLocked, true);
+    b->SetFlags(C3dObject::kLocked, true);
     ASSERT_NO_FATAL_FAILURE(Select({a, b}));
     ASSERT_NO_FATAL_FAILURE(Open());
     ASSERT_TRUE(dialog->Repaint(nullptr));
@@ -923,8 +923,8 @@ TEST_F(EditObjAttrsTest, TheLinkingAndAnimationValuesAreGatheredMergedAndKept)
     C3dObject* a = AddSphere(C3dVector(0, 0, 0), 1.0);
     C3dObject* b = AddSphere(C3dVector(2, 0, 0), 1.0);
     // Both aim along z, b away from it; a shows its path always and its tangents.
-    static_cast<void>(b->SetFlags(C3dObject::kAimAway, true));
-    static_cast<void>(a->SetFlags(C3dObject::kShowPathAlways | 0x200, true));
+    b->SetFlags(C3dObject::kAimAway, true);
+    a->SetFlags(C3dObject::kShowPathAlways | 0x200, true);
     const uint32_t flagsA = a->Flags();
     const uint32_t flagsB = b->Flags();
     T::SAttributes one;
@@ -1147,8 +1147,8 @@ TEST_F(EditObjAttrsTest, TheCycleNeedsItsKeysAndMixedChoicesOfTheAnimationPageAr
     C3dObject* two = AddSphere(C3dVector(2, 0, 0), 1.0);
     ASSERT_NO_FATAL_FAILURE(KeyAt(one, {0.0}));
     ASSERT_NO_FATAL_FAILURE(KeyAt(two, {0.0}));
-    static_cast<void>(one->SetFlags(C3dObject::kShowPathAlways, true));
-    static_cast<void>(one->SetFlags(C3dObject::kTurnWithPath, true));
+    one->SetFlags(C3dObject::kShowPathAlways, true);
+    one->SetFlags(C3dObject::kTurnWithPath, true);
     ASSERT_NO_FATAL_FAILURE(Select({one, two}));
     ASSERT_NO_FATAL_FAILURE(Open());
     ShowTab("tab 3");
@@ -1226,7 +1226,7 @@ TEST_F(EditObjAttrsTest, AnObjectTurnedWithItsMotionPathFacesAlongItWhenWritten)
         C3dObject* ball = AddSphere(C3dVector(0, 0, 0), 1.0);
         // A motion path along +x.
         KeyAt(ball, {0.0, 1.0});
-        static_cast<void>(ball->SetFlags(C3dObject::kTurnWithPath, aligned));
+        ball->SetFlags(C3dObject::kTurnWithPath, aligned);
         ASSERT_NO_FATAL_FAILURE(Select({ball}));
         ASSERT_NO_FATAL_FAILURE(Open());
         ASSERT_NO_FATAL_FAILURE(TypeInto(T::kRotateX, "30"));

@@ -92,7 +92,7 @@ protected:
         ASSERT_EQ(window.LayoutImageElement(false), 0);
         window.Show(true);
         window.SetViewState(CDocWindow::kViewShown);
-        static_cast<void>(window.Invalidate(nullptr));
+        window.Invalidate(nullptr);
         if constexpr (requires { this->dialog->SetDocWindow(&window); })
             this->dialog->SetDocWindow(&window);
     }
@@ -238,7 +238,7 @@ TEST_F(AttributesScreenshot, TwoSpheresShowTheirMixedNameAndOriginAndNoRole)
     C3dObject* b = AddSphere(C3dVector(2, 0, 0), 1);
     a->SetName("first");
     b->SetName("second");
-    static_cast<void>(a->SetFlags2(CEditObjAttrs::kPositiveBit, true));
+    a->SetFlags2(CEditObjAttrs::kPositiveBit, true);
     Select({a, b});
     ASSERT_EQ(dialog->EnsureSetUp(), 0);
     ASSERT_EQ(dialog->Open(), 0);

@@ -372,7 +372,7 @@ TEST_F(ImageFileTest, WriteBmpKilledInTheMiddleLeavesAWholePictureOrNone)
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            static_cast<void>(::write(ready[1], "go", 2));
+            ::write(ready[1], "go", 2);
             CImageIO io(SpecOf("killed.bmp"));
             static_cast<void>(io.WriteBmp(image.get(), false));
             ::_exit(0);
@@ -396,7 +396,7 @@ TEST_F(ImageFileTest, WriteBmpKilledInTheMiddleLeavesAWholePictureOrNone)
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     ++now.tv_sec;
-    static_cast<void>(px::RemoveTemporaryFilesLeft(folder.Path(), now));
+    px::RemoveTemporaryFilesLeft(folder.Path(), now);
     std::vector<std::string> names = folder.Names();
     std::erase(names, "killed.bmp");
     EXPECT_EQ(names, std::vector<std::string> {"reference.bmp"});

@@ -236,7 +236,7 @@ protected:
     z3dCAnimManager& Clock() { return Doc().Clock(); }
     CDocWindow* Window() { return manager->DocWindow(); }
     CTimeControls& Strip() { return lab->strip; }
-    void SetTime(double seconds) { static_cast<void>(Clock().SetCurrentTime(&seconds, false)); }
+    void SetTime(double seconds) { Clock().SetCurrentTime(&seconds, false); }
     void SetDuration(double seconds) { Clock().SetDuration(&seconds); }
     // A message of one of the strip's elements, with the drag's dx in the second point.
     int32_t Send(int32_t kind, const char* name, int32_t dx = 0, const char* group = "time controls")

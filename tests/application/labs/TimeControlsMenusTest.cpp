@@ -345,7 +345,7 @@ TEST_F(KeyMenusTest, AKeyNoLongerAtTheCurrentTimeIsLeftAlone)
                                       intptr_t window, CMenu*& chosen, int32_t& position) {
         const double later = 2.01;
         CDocWindow* doc = CurrentDocWindow();
-        static_cast<void>(doc->Document().Clock().SetCurrentTime(&later, false));
+        doc->Document().Clock().SetCurrentTime(&later, false);
         return Tracker(menu, submenus, count, at, window, chosen, position);
     });
     EXPECT_EQ(Send(CUIMessage::kCommand, "del key"), kErrCancelled);

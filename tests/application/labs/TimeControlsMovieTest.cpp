@@ -51,7 +51,7 @@ protected:
         Strip().SetMovieValid(false);
         // The lab renders its preview in the colour of the clock's frame.
         lab->actions[CTimeControls::kQueryMovieFrame] = [this] {
-            static_cast<void>(preview->SetIVs(FrameColour(Clock().CurrentFrame())));
+            preview->SetIVs(FrameColour(Clock().CurrentFrame()));
             return 0;
         };
         SetRange(1, 2);
@@ -165,7 +165,7 @@ TEST_F(MovieTest, TheFirstPlayRecordsTheRangeAndTheNextOnlyReplaysItAtTheFrameRa
 TEST_F(MovieTest, InputDuringTheRecordingEndsItWithFrameZeroShownAndNothingPlayed)
 {
     lab->actions[CTimeControls::kQueryMovieFrame] = [this] {
-        static_cast<void>(preview->SetIVs(FrameColour(Clock().CurrentFrame())));
+        preview->SetIVs(FrameColour(Clock().CurrentFrame()));
         if (lab->Count(CTimeControls::kQueryMovieFrame) == 4)
             sdltest::PushKey(lab->DestWindow(), SDLK_a, true);
         return 0;

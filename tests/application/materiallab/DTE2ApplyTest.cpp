@@ -170,7 +170,7 @@ TEST_F(DTE2ApplyTest, WithAutomaticKeysEveryMaterialAndItsTextureAreKeyedAndTheT
     z3dCAnimManager& clock = Doc().Clock();
     clock.SetAutoKey(true);
     const double at = 1.5;
-    static_cast<void>(clock.SetCurrentTime(&at, false));
+    clock.SetCurrentTime(&at, false);
     Select({a, group});
     ASSERT_EQ(editor->ApplyToSelection(), 0);
     clock.SetAutoKey(false);

@@ -207,7 +207,7 @@ TEST_F(DTE2PreviewsTest, SpaceHeldShowsTheWholeWindowUntilAKeyPressWhichIsSwallo
         for (const int32_t x : {0, width / 3, width - 1})
             EXPECT_EQ(dc->Pixel(x, y) & 0x00FFFFFFu, row[x].Get() & 0x00FFFFFFu) << x << "," << y;
     }
-    static_cast<void>(editor->ReleaseDrawingDest(dc));
+    editor->ReleaseDrawingDest(dc);
 }
 
 TEST_F(DTE2PreviewsTest, ControlPressPlaysTheTargetsAnimationAndPutsTimeAndSettingsBack)
@@ -244,9 +244,9 @@ TEST_F(DTE2PreviewsTest, ControlPressPlaysTheTargetsAnimationAndPutsTimeAndSetti
     z3dCAnimManager& clock = window->Document().Clock();
     const double one = 1.0;
     clock.ChangeDuration(&one, false);
-    static_cast<void>(clock.FitRangeToDuration());
+    clock.FitRangeToDuration();
     const double half = 0.5;
-    static_cast<void>(clock.SetCurrentTime(&half, false));
+    clock.SetCurrentTime(&half, false);
     ASSERT_EQ(editor->Open(&target, 0), 0);
     const C3dTexture::SData opened = editor->WorkingTexture().Data();
 

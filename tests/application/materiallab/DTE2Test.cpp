@@ -161,7 +161,7 @@ TEST_F(DTE2Test, OkWithAutomaticKeysKeysTheTargetsSettingsTrack)
     z3dCAnimManager& clock = Doc().Clock();
     clock.SetAutoKey(true);
     const double at = 2.0;
-    static_cast<void>(clock.SetCurrentTime(&at, false));
+    clock.SetCurrentTime(&at, false);
     editor->m_openerName = "terrain editor";
     ASSERT_EQ(editor->Open(&target, 0), 0);
     editor->SetComponentCount(3);
@@ -180,7 +180,7 @@ TEST_F(DTE2Test, OkOnAPicturePaintsTheTextureIntoItAfterRecordUndo)
     auto owned = std::make_unique<CImage>(CImCreation(CAppl::Appl()->SpoolEnv(), 16u, 12u), CImParms());
     CImage* picture = owned.get();
     ASSERT_TRUE(picture->IsValid());
-    static_cast<void>(picture->SetIVs(0xFF00FF00u));
+    picture->SetIVs(0xFF00FF00u);
     editor->m_openerName = "terrain editor";
     ASSERT_EQ(editor->OpenOnPicture(picture, 0), 0);
     EXPECT_EQ(editor->TargetPicture(), picture);
@@ -219,17 +219,17 @@ TEST_F(DTE2Test, CommandKeysSwapUndoFlipTheStepAndTheSynchronousPreviewsAndClear
 
     // Command+P and Command+A flip and flip back.
     EXPECT_EQ(editor->PreviewStartStep(), CDTE2::kCoarseStep);
-    static_cast<void>(KeyDown('P', true));
+    KeyDown('P', true);
     EXPECT_EQ(editor->PreviewStartStep(), CDTE2::kFineStep);
-    static_cast<void>(KeyDown('P', true));
+    KeyDown('P', true);
     EXPECT_EQ(editor->PreviewStartStep(), CDTE2::kCoarseStep);
     EXPECT_FALSE(editor->SynchronousPreviews());
-    static_cast<void>(KeyDown('A', true));
+    KeyDown('A', true);
     EXPECT_TRUE(editor->SynchronousPreviews());
-    static_cast<void>(KeyDown('A', true));
+    KeyDown('A', true);
     EXPECT_FALSE(editor->SynchronousPreviews());
     // A restart uses the start step.
-    static_cast<void>(KeyDown('P', true));
+    KeyDown('P', true);
     editor->RestartAllPreviews();
     EXPECT_EQ(editor->Preview(0)->UserData(CExObject::kUser0), uint32_t(CDTE2::kFineStep));
 
@@ -362,7 +362,7 @@ TEST_F(DTE2Test, OptionControlOkFromTheMenuPaintsTheTextureIntoTheRenderedImage)
     ASSERT_EQ(texture.CopyTo(editor->WorkingTexture()), 0);
     CImage* image = Doc().RenderImage();
     ASSERT_NE(image, nullptr);
-    static_cast<void>(image->SetIVs(0xFF00FF00u));
+    image->SetIVs(0xFF00FF00u);
     const auto green = [&] {
         const CiRect total = image->TotalArea();
         CImNavigator pixels(image, &total);

@@ -69,7 +69,7 @@ TEST_F(MaterialComposerCommandsTest, AGroupTakesTheMaterialInEveryMemberButItsLi
     C3dObject* linked = Sphere("linked");
     ASSERT_EQ(group->AddChild(member), kErrNone);
     ASSERT_EQ(group->AddChild(linked), kErrNone);
-    static_cast<void>(linked->SetFlags2(C3dObject::kLinkedChild, true));
+    linked->SetFlags2(C3dObject::kLinkedChild, true);
     Select({group});
     const float red = Red(linked->Material());
     ASSERT_EQ(lab->Open(), 0);
@@ -326,7 +326,7 @@ TEST_F(MaterialComposerCommandsTest, QueryOneWithShiftRemovesAllAnimation)
     lab->EnterModality(0);
     for (const double at : {2.0, 4.0}) {
         double time = at;
-        static_cast<void>(Doc().Clock().SetCurrentTime(&time, false));
+        Doc().Clock().SetCurrentTime(&time, false);
         ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
     }
     CLabScript input;
@@ -335,7 +335,7 @@ TEST_F(MaterialComposerCommandsTest, QueryOneWithShiftRemovesAllAnimation)
     input->Key(px::kKeyShift, false);
     for (const double at : {2.0, 4.0}) {
         double time = at;
-        static_cast<void>(Doc().Clock().SetCurrentTime(&time, false));
+        Doc().Clock().SetCurrentTime(&time, false);
         EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone) << at;
     }
 }

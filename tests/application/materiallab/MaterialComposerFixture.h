@@ -43,7 +43,7 @@ public:
     }
     ~COwnPictureList()
     {
-        static_cast<void>(CPictTexture::CImageList::ExchangeGlobal(m_saved));
+        CPictTexture::CImageList::ExchangeGlobal(m_saved);
         delete m_list;
     }
     COwnPictureList(const COwnPictureList&) = delete;
@@ -165,7 +165,7 @@ protected:
     {
         const uint32_t start = CTimer::Ticks();
         while (CTimer::Ticks() - start < CMaterialComposer::kHoverTicks)
-            static_cast<void>(CTimer::Ticks());
+            CTimer::Ticks();
     }
 
     // A preset library of the test's own on the built "objmatpresets.dat", its folders below

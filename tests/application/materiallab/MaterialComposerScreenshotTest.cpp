@@ -84,12 +84,12 @@ TEST_F(MaterialComposerScreenshot, TraysAAndBOpenWithTheTransformPanelOnTrayA)
     ASSERT_EQ(lab->FillPictureMenu(), kErrNone);
     ASSERT_EQ(lab->SetTrayPicture(1, picture->Identity(), CRandom::gs), kErrNone);
     for (int32_t slice = 0; slice < 3 && lab->TrayPreviewPending(1); ++slice)
-        static_cast<void>(lab->RenderTrayPreviews());
+        lab->RenderTrayPreviews();
     ASSERT_FALSE(lab->TrayPreviewPending(1));
     // Row 0 draws tray A, left after its coarse pass with every row still to come.
     lab->ShowRowCells(0, CMaterialComposer::kModeTrayA, true);
     lab->SetChannelMode(0, CMaterialComposer::kModeTrayA);
-    static_cast<void>(lab->RenderTrayPreviews());
+    lab->RenderTrayPreviews();
     ASSERT_FALSE(lab->TrayPreviewPending(1));
     ASSERT_EQ(lab->TrayPreviewStep(0), 1);
     // The panel opens where tray A's edit button is pressed.

@@ -319,7 +319,7 @@ TEST_F(MaterialComposerTest, CancelDropsTheChangeAndPutsTheClockBack)
     lab->SetChannelColor(0, 0x00FF00, true);
     // The strip lengthens the duration: a key beyond the end.
     double later = 15;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&later, false));
+    Doc().Clock().SetCurrentTime(&later, false);
     ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
     EXPECT_GT(Doc().Clock().Duration(), 10.0);
     ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
@@ -335,21 +335,21 @@ TEST_F(MaterialComposerTest, TimeQueriesFindKeysAndMoveBetweenThem)
     ASSERT_EQ(lab->Open(), 0);
     lab->EnterModality(0);
     double two = 2;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
+    Doc().Clock().SetCurrentTime(&two, false);
     ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
     EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kUITaken);
     double five = 5;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&five, false));
+    Doc().Clock().SetCurrentTime(&five, false);
     EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone);
     EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryNextKey), 0);
     EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), 10.0);
     double one = 1;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&one, false));
+    Doc().Clock().SetCurrentTime(&one, false);
     EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryPreviousKey), 0);
     EXPECT_DOUBLE_EQ(Doc().Clock().CurrentTime(), 0.0);
     // The time palette's delete-all empties the lab's materials' timelines.
     ASSERT_EQ(lab->DeleteAllAnimation(), 0);
-    static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
+    Doc().Clock().SetCurrentTime(&two, false);
     EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), kErrNone);
 }
 
@@ -530,7 +530,7 @@ TEST_F(MaterialComposerTest, TheTimePalettesDeleteAllEmptiesTheOpenLabsMaterials
 {
     OpenOn({Sphere("ball")});
     double two = 2;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&two, false));
+    Doc().Clock().SetCurrentTime(&two, false);
     ASSERT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryAddKeys), 0);
     ASSERT_EQ(lab->CopyOrPaste(true), kUITaken);
     ASSERT_EQ(lab->UndoMaterial().CopyFrom(lab->Material()), 0);

@@ -288,7 +288,7 @@ TEST_F(MaterialComposerTraysTest, TheMappingMenuMarksAndChangesTheTraysTexture)
     Doc().Clock().SetAutoKey(true);
     texture->SetMapping({2, CBaseTexture::kWrapRepeat});
     const double later = 2.5;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&later, false));
+    Doc().Clock().SetCurrentTime(&later, false);
     ASSERT_FALSE(texture->Timelines().HasKeyAt(2.5));
     // Escape held closes the menu at its first turn.
     px::HeadlessSetKeyDown(px::kKeyEscape, true);
@@ -347,7 +347,7 @@ TEST_F(MaterialComposerTraysTest, DraggingATraysAreaDownLowersItsScaleAndTheArea
     // An area still sliding open starts no drag.
     static_cast<void>(area->SetImOpacity(0.5f, 0));
     texture->SetScale({0.5, 0.5, 0.5});
-    static_cast<void>(drag(10, false));
+    drag(10, false);
     EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
     ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }
@@ -586,7 +586,7 @@ TEST_F(MaterialComposerTransformTest, TheStripsCallbacksListEvaluateAndRestartTh
     ASSERT_NE(texture, nullptr);
     // Keys at 0 and 2 of the diffuse value and of tray A's scale.
     Doc().Clock().SetAutoKey(true);
-    const auto at = [&](double t) { static_cast<void>(Doc().Clock().SetCurrentTime(&t, false)); };
+    const auto at = [&](double t) { Doc().Clock().SetCurrentTime(&t, false); };
     for (const auto& [time, typed] : {std::pair {0.0, 20.0}, std::pair {2.0, 80.0}}) {
         at(time);
         ASSERT_EQ(lab->TypedSliderValue("slider 0", typed), kUITaken);
@@ -810,7 +810,7 @@ TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnder
     CImElement* scale = lab->TransformControl(0);
     const C2iVector border = ZonePoint(scale, 0xFF);
     ASSERT_GE(border.x, 0);
-    static_cast<void>(drag(0, border, 5, false));
+    drag(0, border, 5, false);
     EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
     CImNavigator pixels(scale->IxImage()->Image(0), nullptr, true, false);
     ASSERT_TRUE(pixels.IsValid());
@@ -818,7 +818,7 @@ TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnder
     CImVector& pixel = pixels.Row(uint32_t(inZone.y))[inZone.x];
     const CImVector kept = pixel;
     pixel = CImVector(uint32_t(kept) & 0x00FFFFFFu);
-    static_cast<void>(drag(0, inZone, 5, false));
+    drag(0, inZone, 5, false);
     pixel = kept;
     EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
     // In automatic key mode a drag keys the control's track.
@@ -931,7 +931,7 @@ TEST_F(MaterialComposerTraysTest, AKeyOnlyInATraysTextureIsAKeyAtTheCurrentTime)
     OpenOnNothing();
     SetRow(0, CMaterialComposer::kModeTrayA);
     double three = 3;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&three, false));
+    Doc().Clock().SetCurrentTime(&three, false);
     Doc().Clock().SetAutoKey(true);
     ASSERT_EQ(lab->KeyNewTexture(lab->TrayTexture(0)), kErrNone);
     Doc().Clock().SetAutoKey(false);
@@ -939,7 +939,7 @@ TEST_F(MaterialComposerTraysTest, AKeyOnlyInATraysTextureIsAKeyAtTheCurrentTime)
     for (const auto& [at, found] :
         {std::pair {3.0, true}, std::pair {3.00005, true}, std::pair {3.01, false}}) {
         double now = at;
-        static_cast<void>(Doc().Clock().SetCurrentTime(&now, false));
+        Doc().Clock().SetCurrentTime(&now, false);
         EXPECT_EQ(lab->AnswerTimeQuery(CTimeControls::kQueryKeyAtTime), found ? kUITaken : kErrNone) << at;
     }
     ASSERT_EQ(Click("cancel", "time controls"), kUITaken);

@@ -63,11 +63,11 @@ TEST_F(PictTextDlgTest, TypedSizesAreKeptWithinOneTo1024)
     };
     for (const SCase& c : {SCase {"0", 1}, SCase {"5000", 1024}, SCase {"", 1}, SCase {"300", 300}}) {
         SCOPED_TRACE(c.typed);
-        static_cast<void>(Type(CPictTextDlg::kWidthField, c.typed));
+        Type(CPictTextDlg::kWidthField, c.typed);
         EXPECT_EQ(dialog->Width(), c.kept);
         EXPECT_EQ(dialog->Field(CPictTextDlg::kWidthField)->Value(), double(c.kept));
     }
-    static_cast<void>(Type(CPictTextDlg::kHeightField, "2000"));
+    Type(CPictTextDlg::kHeightField, "2000");
     EXPECT_EQ(dialog->Height(), 1024);
 }
 
@@ -93,9 +93,9 @@ TEST_F(PictTextDlgTest, OkMakesThePictureAndAdvancesTheProposedName)
     EXPECT_EQ(List().Count(), 0u);
     ASSERT_EQ(dialog->Open(library.get()), 0);
     EXPECT_STREQ(dialog->Field(CPictTextDlg::kNameField)->Text(), "Image0");
-    static_cast<void>(Type(CPictTextDlg::kNameField, "Sky"));
-    static_cast<void>(Type(CPictTextDlg::kWidthField, "40"));
-    static_cast<void>(Type(CPictTextDlg::kHeightField, "20"));
+    Type(CPictTextDlg::kNameField, "Sky");
+    Type(CPictTextDlg::kWidthField, "40");
+    Type(CPictTextDlg::kHeightField, "20");
     CUIMessage colour(CUIMessage::kDragEnd, "color", "", CPictTextDlg::kTree, 0);
     colour.m_data[0] = 0x00336699;
     EXPECT_EQ(dialog->HandleUIMessage(colour), kUITaken);

@@ -181,7 +181,7 @@ TEST_F(ListContainer, TheClientListsFirstColumnAlwaysTogglesTheClient)
     ASSERT_NE(job, nullptr);
     AddClients(job, 3);
     settings->Open();
-    static_cast<void>(queue.Deliver());
+    queue.Deliver();
     CNetListContainer& list = settings->List();
     ASSERT_EQ(list.RowCount(), 3);
     EXPECT_EQ(list.CellState(0, 1), CListContainer::kSelected);

@@ -257,7 +257,7 @@ TEST_F(NarServer, TheServerGoesOnlyAfterItsJobThreadHasEnded)
         EXPECT_TRUE(Eventually(
             [&] { return !job->IsRunning() && job->JobState() != CNetJobDispatcher::kJobRunning; }));
         gTestStep = 0;
-        static_cast<void>(queue.Deliver());
+        queue.Deliver();
         job->ReleaseRef();
     }
 }

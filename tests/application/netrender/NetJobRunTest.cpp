@@ -132,7 +132,7 @@ TEST_F(NetJobRun, AStopAskedWhileTheRunIsBeingStartedKeepsItFromBeginning)
         SCOPED_TRACE(requested ? "asked for" : "called directly");
         CRunJob* next = requested ? job : CRunJob::Make(2);
         if (!requested)
-            static_cast<void>(Fake(next, Script({}, false)));
+            Fake(next, Script({}, false));
         next->Stop();
         if (requested)
             next->MarkStarting(true);

@@ -80,12 +80,12 @@ protected:
     }
     void TearDown() override
     {
-        static_cast<void>(queue.Deliver());
+        queue.Deliver();
         purge.reset();
         manager.reset();
         settings.reset();
         server.reset();
-        static_cast<void>(queue.Deliver());
+        queue.Deliver();
         delete managerFile;
         delete settingsFile;
         managerFile = settingsFile = nullptr;

@@ -41,7 +41,7 @@ TEST_F(NetPalettesScreenshot, TheJobManagerAndTheSettingsOfItsSelectedJob)
         SDL_PumpEvents();
         CPlatform::Appl()->Dispatch();
     }
-    static_cast<void>(queue.Deliver());
+    queue.Deliver();
     manager->Repaint(nullptr);
     settings->Repaint(nullptr);
     SDL_PumpEvents();

@@ -199,7 +199,7 @@ TEST_F(JobManager, AJobStartedWhileOpenIsAddedSelectedAndCurrentFromTheMainThrea
     EXPECT_EQ(cf.ModalityLevel(), level);
     // The job runs on its own threads, which ask for updates; they reach the palettes here only.
     ASSERT_TRUE(Eventually([&] { return queue.Waiting() > 0; }));
-    static_cast<void>(queue.Deliver());
+    queue.Deliver();
     EXPECT_EQ(manager->List().RowCount(), 2);
     EXPECT_EQ(SelectedRows(), std::vector<int32_t> {1});
     EXPECT_EQ(server->CurrentJob(), job);

@@ -478,7 +478,7 @@ TEST_F(NetSocket, AWaitEndsOnTheStopFlagWhateverTheClock)
     server.SetStopFlag(&stop);
     accepted.WriteU32(7);
     EXPECT_EQ(server.ReadU32(), 7u);
-    EXPECT_EQ(FailureOf([&] { static_cast<void>(server.ReadU32()); }), "CNetSocket::read_data : stopped");
+    EXPECT_EQ(FailureOf([&] { server.ReadU32(); }), "CNetSocket::read_data : stopped");
     CTimer::SetClock(nullptr);
 }
 
@@ -494,7 +494,6 @@ TEST_F(NetSocket, AReadFromAPeerThatClosedFailsAtOnce)
     const uint8_t half[2] = {1, 2};
     accepted.write_data(half, 2);
     accepted.Close();
-    EXPECT_EQ(
-        FailureOf([&] { static_cast<void>(server.ReadU32()); }), "CNetSocket::read_data : connection closed");
+    EXPECT_EQ(FailureOf([&] { server.ReadU32(); }), "CNetSocket::read_data : connection closed");
     CTimer::SetClock(nullptr);
 }

@@ -234,7 +234,7 @@ TEST_F(ControlPaletteTest, APressReleasedWithinTheHoldOffSendsNothing)
     const C2iVector at = Desktop(xy, C2iVector(20, 20));
     sdltest::CScriptedInput input;
     input.Press(at.x, at.y).Hold(6).Release().Begin();
-    static_cast<void>(PressAt(xy, C2iVector(20, 20)));
+    PressAt(xy, C2iVector(20, 20));
     EXPECT_TRUE(Heard("camera XY control").empty());
 }
 
@@ -246,7 +246,7 @@ TEST_F(ControlPaletteTest, ADragOverBeforeTheFirstLookAtTheButtonStillMovesOnce)
     const C2iVector at = Desktop(xy, C2iVector(20, 20));
     sdltest::CScriptedInput input;
     input.Press(at.x, at.y).Move(at.x + 9, at.y + 4).Release().Begin();
-    static_cast<void>(PressAt(xy, C2iVector(20, 20)));
+    PressAt(xy, C2iVector(20, 20));
     const std::vector<SHeard> got = Heard("camera XY control");
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].kind, CUIMessage::kDragBegin);
@@ -272,7 +272,7 @@ TEST_F(ControlPaletteTest, AltOnTheFieldOfViewButtonDragsAtOnceVerticallyWithOne
         .Release()
         .Begin();
     const uint32_t started = input.Now();
-    static_cast<void>(PressAt(fov, C2iVector(12, 20)));
+    PressAt(fov, C2iVector(12, 20));
     const std::vector<SHeard> got = Heard("field of view button");
     ASSERT_GE(got.size(), 4u);
     EXPECT_EQ(got.front().kind, CUIMessage::kDragBegin);
@@ -299,7 +299,7 @@ TEST_F(ControlPaletteTest, ZoneTwoOfTheYZControlTurnsAnUpwardDragSideways)
     const C2iVector at = Desktop(yz, local);
     sdltest::CScriptedInput input;
     input.Press(at.x, at.y).Move(at.x, at.y - 5).Hold(2).Release().Begin();
-    static_cast<void>(PressAt(yz, local));
+    PressAt(yz, local);
     const std::vector<SHeard> got = Heard("camera YZ control");
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[1].kind, CUIMessage::kDragStep);
@@ -340,7 +340,7 @@ TEST_F(ControlPaletteTest, TheViewControlStepsByDragsAndWrapsOnClicks)
         for (int32_t dx = 10; dx <= c.move; dx += 10)
             input.Move(at.x + dx, at.y).Hold(1);
         input.Release().Begin();
-        static_cast<void>(PressAt(view, C2iVector(c.x, 20)));
+        PressAt(view, C2iVector(c.x, 20));
         EXPECT_EQ(palette->Settings().viewImage, c.to);
         EXPECT_EQ(CControlPalette::ImageIndex(view), c.to);
         ASSERT_EQ(Heard("view control").size(), 1u);
@@ -360,7 +360,7 @@ TEST_F(ControlPaletteTest, ALockedViewDotRefusesToClearWithABeep)
     {
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Release().Begin();
-        static_cast<void>(PressAt(dot, C2iVector(6, 6)));
+        PressAt(dot, C2iVector(6, 6));
     }
     EXPECT_EQ(px::BeepCount(), beeps + 1);
     EXPECT_TRUE(Heard("view dot").empty());
@@ -369,7 +369,7 @@ TEST_F(ControlPaletteTest, ALockedViewDotRefusesToClearWithABeep)
     dot->SetUserData(CExObject::kUser2, 0);
     sdltest::CScriptedInput input;
     input.Press(at.x, at.y).Release().Begin();
-    static_cast<void>(PressAt(dot, C2iVector(6, 6)));
+    PressAt(dot, C2iVector(6, 6));
     ASSERT_EQ(Heard("view dot").size(), 1u);
     EXPECT_EQ(Heard("view dot")[0].data[0], 2);
     EXPECT_EQ(Heard("view dot")[0].data[1], 1);
@@ -1021,7 +1021,7 @@ TEST_F(ControlPaletteTest, ACameraDragRedrawsTheWindowsViewAfterEveryStepWhileTh
         .Run(look)
         .Release()
         .Begin();
-    static_cast<void>(PressAt(xy, C2iVector(20, 20)));
+    PressAt(xy, C2iVector(20, 20));
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_NE(seen[1], seen[0]);
     EXPECT_NE(seen[2], seen[1]);
@@ -1091,7 +1091,7 @@ TEST_F(ControlPaletteTest, ACameraDragInTheNanoEditModeShowsTheViewInTheNanoEdit
         .Hold(3)
         .Release()
         .Begin();
-    static_cast<void>(PressAt(xy, C2iVector(20, 20)));
+    PressAt(xy, C2iVector(20, 20));
     EXPECT_TRUE(visible);
     EXPECT_TRUE(popped);
     EXPECT_EQ(raised, 1);

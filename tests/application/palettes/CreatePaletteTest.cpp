@@ -55,7 +55,7 @@ protected:
         const C2iVector at = Desktop(element, point);
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(3).Release().Begin();
-        static_cast<void>(PressAt(element, point));
+        PressAt(element, point);
     }
     // The palette sent one command for the icon of that name.
     void ExpectOneCommand(const char* name) const
@@ -281,7 +281,7 @@ TEST_F(CreatePaletteTest, TheIconUnderThePressActsWhereverThePointerIsWhenItIsHa
         px::PostMsg(palette->DestWindow(), px::kWmLButtonDown, 1, px::PackPoint(client.x, client.y));
         px::Msg msg;
         while (px::PeekMsg(msg, palette->DestWindow(), px::kWmLButtonDown, px::kWmLButtonDown, true))
-            static_cast<void>(px::DispatchMsg(msg));
+            px::DispatchMsg(msg);
     }
     EXPECT_EQ(Heard("sphere").size(), 1u);
     EXPECT_TRUE(Heard("torus").empty());
@@ -401,7 +401,7 @@ TEST_F(CreatePaletteTest, AQuickPlaneClickSendsAPlaneOrWithAltASlab)
         {
             sdltest::CScriptedInput input;
             input.Press(at.x, at.y).Hold(20).Release().Begin();
-            static_cast<void>(PressAt(water, kCentre));
+            PressAt(water, kCentre);
         }
         const auto got = Heard("water plane");
         ASSERT_EQ(got.size(), 1u);

@@ -33,8 +33,8 @@ protected:
     }
     void Settle()
     {
-        static_cast<void>(Window().Invalidate(nullptr));
-        static_cast<void>(palette->Invalidate(nullptr));
+        Window().Invalidate(nullptr);
+        palette->Invalidate(nullptr);
         for (int i = 0; i < 5; ++i) {
             SDL_PumpEvents();
             CPlatform::Appl()->Dispatch();

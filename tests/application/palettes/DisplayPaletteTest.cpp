@@ -110,7 +110,7 @@ TEST_F(DisplayPaletteTest, DepthCueDragsAddOnePerTwoPixelsWithinItsRange)
         {
             sdltest::CScriptedInput input;
             input.Press(at.x, at.y).Move(at.x, at.y + c.dy).Hold(2).Release().Begin();
-            static_cast<void>(PressAt(cue, kMiddle));
+            PressAt(cue, kMiddle);
         }
         EXPECT_NEAR(Draw().m_fDepthCueStrength, float(c.amount) * 0.01f, 1e-6) << c.dy;
         const auto sent = Heard("depth cue control");
@@ -123,7 +123,7 @@ TEST_F(DisplayPaletteTest, DepthCueDragsAddOnePerTwoPixelsWithinItsRange)
     {
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Move(at.x, at.y + 1).Hold(2).Move(at.x, at.y + 2).Hold(2).Release().Begin();
-        static_cast<void>(PressAt(cue, kMiddle));
+        PressAt(cue, kMiddle);
     }
     EXPECT_NEAR(Draw().m_fDepthCueStrength, 0.51f, 1e-6);
     // Control-click only switches depth cueing.
@@ -133,7 +133,7 @@ TEST_F(DisplayPaletteTest, DepthCueDragsAddOnePerTwoPixelsWithinItsRange)
     {
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Move(at.x, at.y + 40).Hold(2).Release().Begin();
-        static_cast<void>(PressAt(cue, kMiddle));
+        PressAt(cue, kMiddle);
     }
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     EXPECT_EQ(Draw().m_bDepthCue, !on);
@@ -162,7 +162,7 @@ TEST_F(DisplayPaletteTest, ThePlopQuestionAnswersOneOrZeroAndTheSwitchesFollowTh
     {
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(3).Release().Begin();
-        static_cast<void>(PressAt(shadows, kMiddle));
+        PressAt(shadows, kMiddle);
     }
     EXPECT_EQ(shadows->UserData2(), before != 0 ? 0 : 1);
     EXPECT_EQ(Draw().m_bGroundShadows, before == 0);
@@ -178,7 +178,7 @@ TEST_F(DisplayPaletteTest, ZoomButtonsSendTwoTicksAfterThePressWhileStillHeld)
     sdltest::CScriptedInput input;
     input.Press(at.x, at.y).Hold(500).Release().Begin();
     const uint32_t start = CTimer::Ticks();
-    static_cast<void>(PressAt(zoom, C2iVector(12, 10)));
+    PressAt(zoom, C2iVector(12, 10));
     const auto sent = Heard("zoom in");
     ASSERT_EQ(sent.size(), 1u);
     // Sent after the two ticks of the pressed look, long before the 500 readings of the hold end.
@@ -254,7 +254,7 @@ TEST_F(DisplayPaletteTest, AClickIsAReleaseWithinTheDoubleClickTimeAndAHoldOpens
         Window().SetViewState(CDocWindow::kViewShown);
         sdltest::CScriptedInput input;
         input.Press(at.x, at.y).Hold(holdMs).Release().Begin();
-        static_cast<void>(PressAt(icon, kMiddle));
+        PressAt(icon, kMiddle);
     };
     // The double-click time is 500 ms: a release just before it is a click, which here (no kernel
     // display) switches the display.

@@ -271,7 +271,7 @@ TEST_F(EditPaletteTest, AlignActsWhateverTheGroupTheOptionMenusOnlyForTheEditPal
     EXPECT_EQ(Message("align x left", "somewhere else"), kUITaken);
     EXPECT_NEAR(At(a).x, At(b).x, 1e-9);
     gChoice = FourCharCode("rnd3");
-    static_cast<void>(Message("randomize options", "somewhere else"));
+    Message("randomize options", "somewhere else");
     EXPECT_EQ(gMenus, 0);
     EXPECT_EQ(Message("randomize options", "edit palette"), kUITaken);
     EXPECT_EQ(gMenus, 1);

@@ -13,7 +13,7 @@
 
 inline void SettleOnScreen(CUIHostCanvas& palette)
 {
-    static_cast<void>(palette.Invalidate(nullptr));
+    palette.Invalidate(nullptr);
     for (int i = 0; i < 5; ++i) {
         SDL_PumpEvents();
         CPlatform::Appl()->Dispatch();

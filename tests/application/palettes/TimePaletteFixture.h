@@ -117,7 +117,7 @@ protected:
         message.m_point2 = C2iVector(dx, 0);
         return palette->HandleUIMessage(message);
     }
-    void SetTime(double seconds) { static_cast<void>(Clock().SetCurrentTime(&seconds, false)); }
+    void SetTime(double seconds) { Clock().SetCurrentTime(&seconds, false); }
     void SetDuration(double seconds) { Clock().SetDuration(&seconds); }
     // The desktop point of a guide time, on the guide line's middle row.
     C2iVector GuidePoint(double seconds) const

@@ -83,7 +83,7 @@ TEST_F(TimePaletteScreenshot, TheTimePageWithTheGuideTicksRangeScrubberAndMemory
     Clock().SetRangeStartTime(0.5);
     Clock().SetRangeEndTime(1.5);
     double now = 1.0;
-    static_cast<void>(Clock().SetCurrentTime(&now, false));
+    Clock().SetCurrentTime(&now, false);
     Clock().SetMark(0, 0.0);
     Clock().SetMark(3, 2.0);
     ASSERT_EQ(palette->TogglePage(), 0);

@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         C3dCurrentDocument::SetClock(nullptr);
-        static_cast<void>(cf.RemoveAllMembers());
+        cf.RemoveAllMembers();
         ObjMatPresetsTest::TearDown();
     }
     static int32_t Listen(intptr_t self, const CCFEntryParms* parms, CCFEntryData*)
@@ -275,7 +275,7 @@ TEST_F(ObjMatPresetsFields, OkInAutomaticKeyModeExtendsTheAnimationAndRefreshesT
     z3dCAnimManager clock;
     clock.SetAutoKey(true);
     const double late = 40.0;
-    static_cast<void>(clock.SetCurrentTime(&late, false));
+    clock.SetCurrentTime(&late, false);
     C3dCurrentDocument::SetClock(&clock);
     Library(3);
     ASSERT_EQ(ClickCell(0), 0);
@@ -302,7 +302,7 @@ TEST_F(ObjMatPresetsFields, APathTargetStaysAWireframeAndGetsItsFlagBackAtTheClo
         SCOPED_TRACE(path);
         C3dObject* target = path ? static_cast<C3dObject*>(document.Make<C3dPath>("route"))
                                  : static_cast<C3dObject*>(document.Make<TestBox>("crate"));
-        static_cast<void>(target->SetFlags(CObjMatPresets::kTargetFlag, true));
+        target->SetFlags(CObjMatPresets::kTargetFlag, true);
         ASSERT_EQ(document.RebuildObjectTables(false), 0);
         ASSERT_EQ(document.SelectionAdd(target, true), 0);
         palette->SetKind(kObjectPresets);

@@ -52,7 +52,7 @@ protected:
         m_addFile = nullptr;
         delete m_paletteFile;
         m_paletteFile = nullptr;
-        static_cast<void>(cf.RemoveAllMembers());
+        cf.RemoveAllMembers();
         sdltest::ResetLayer();
         InterfaceFilesTest::TearDown();
     }

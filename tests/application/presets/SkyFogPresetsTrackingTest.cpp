@@ -449,7 +449,7 @@ TEST_F(SkyFogPresetsTracking, TheDocumentsRequestWaitsTracksAndAppliesWithOneUnd
     // keyed at the current time.
     document.Clock().SetAutoKey(true);
     const double now = 1.5;
-    static_cast<void>(document.Clock().SetCurrentTime(&now, false));
+    document.Clock().SetCurrentTime(&now, false);
     {
         sdltest::CScriptedInput input;
         input.Press(pointer.x, pointer.y).Release().Begin();

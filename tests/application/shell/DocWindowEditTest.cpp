@@ -380,7 +380,7 @@ TEST_F(DocWindowEditTest, TheSceneInformationSkipsHiddenObjectsAndTheSun)
 // A view image of 8 x 8 pixels is never drawn into; its scene mark waits.
 TEST_F(DocWindowEditTest, ASmallViewIsNeverDrawnInto)
 {
-    static_cast<void>(Ball({0, 1, 0}, 1));
+    Ball({0, 1, 0}, 1);
     const C2iVector small(8, 8);
     ASSERT_EQ(window->SetImageSizes(&small, nullptr), 0);
     CImage* view = window->ViewImage();

@@ -76,7 +76,7 @@ std::string ReadAll(const std::string& path)
 std::string RecordOf(C3dBase& element)
 {
     if (auto* object = dynamic_cast<C3dObject*>(&element))
-        static_cast<void>(object->WorldBounds());
+        object->WorldBounds();
     CMemBlock block(element.RecordSize(), CMemPool::Data());
     uint32_t offset = 0;
     EXPECT_EQ(element.WriteRecord(block, offset), 0) << element.Name();

@@ -104,7 +104,7 @@ TEST_F(MoviePreviewTest, TheGridShowsEveryFrameOnceAndASecondStartDoesNothing)
 {
     window->SetMoviePreviewFlags(kStory);
     const double at = 2 / kRate;
-    static_cast<void>(Clock().SetCurrentTime(&at, false));
+    Clock().SetCurrentTime(&at, false);
     ASSERT_EQ(window->StartMoviePreview(), kErrNone);
     EXPECT_TRUE(window->MoviePreviewShown());
     EXPECT_TRUE(window->MoviePreview());
@@ -164,7 +164,7 @@ TEST_F(MoviePreviewTest, WithoutTheGridThePreviewPlaysInTheNanoAreaEndsAndTheTim
         window->SetMoviePreview(false);
         window->SetMoviePreviewFlags(options);
         const double at = 3 / kRate;
-        static_cast<void>(Clock().SetCurrentTime(&at, false));
+        Clock().SetCurrentTime(&at, false);
         // A looping play ends on input: a key comes once the frames are built.
         gWindow = window;
         gKeyPushed = false;

@@ -334,7 +334,7 @@ TEST_F(MovieTest, PlayOverARenderedImageOpensTheMakeMovieDialog)
 {
     SetFrames(10);
     const double third = 3.0 / kRate;
-    static_cast<void>(Clock().SetCurrentTime(&third, false));
+    Clock().SetCurrentTime(&third, false);
     window->SetViewState(CDocWindow::kViewImage);
     EXPECT_EQ(time->Play(), kErrNone);
     EXPECT_TRUE(dialog->Visible());
@@ -420,7 +420,7 @@ protected:
     static int32_t Replace(
         CResourceEnv& env, int32_t identity, const char* name, const std::vector<std::string>& texts)
     {
-        static_cast<void>(env.RemoveResEntry(CResRef(kCIxTextResType, identity)));
+        env.RemoveResEntry(CResRef(kCIxTextResType, identity));
         return AddResourceBytes(env, kCIxTextResType, identity, IxTextList(texts), name);
     }
 };

@@ -738,7 +738,7 @@ TEST_F(DocWindowPaintTest, TheRenderDrawsIntoThePictureArea)
     ASSERT_NE(surface, nullptr);
     CArgbSurface* dc = window->DrawingDest();
     dc->Fill(tagRECT(at), 0xFF000000u);
-    static_cast<void>(window->ReleaseDrawingDest(dc));
+    window->ReleaseDrawingDest(dc);
     Paint();
     EXPECT_TRUE(matches());
 }

@@ -62,14 +62,14 @@ protected:
     {
         if (window)
             window->Hide();
-        static_cast<void>(DeletePaletteShadows());
+        DeletePaletteShadows();
         NewDocumentTest::TearDown();
     }
 
     void Settle()
     {
         // A paint of the whole window, margins erased first.
-        static_cast<void>(window->Invalidate(nullptr));
+        window->Invalidate(nullptr);
         for (int i = 0; i < 5; ++i) {
             SDL_PumpEvents();
             CPlatform::Appl()->Dispatch();

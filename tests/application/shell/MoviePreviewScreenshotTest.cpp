@@ -65,7 +65,7 @@ TEST_F(MoviePreviewScreenshot, TheGridOfFramesOverTheViewWithTheCurrentFrameFram
     // The current frame is the fifth; the grid goes to the screen.
     Clock().SetCurrentFrame(4);
     ASSERT_EQ(time->ShowCurrentTime(), kErrNone);
-    static_cast<void>(window->ReleaseDrawingDest(window->DrawingDest()));
+    window->ReleaseDrawingDest(window->DrawingDest());
     SDL_PumpEvents();
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     const shottest::CCapture shot(std::string(T55_BINARY_DIR) + "/screenshots", name);

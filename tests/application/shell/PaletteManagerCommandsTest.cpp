@@ -259,7 +259,7 @@ TEST_F(PaletteCommandsTest, CommandCodes)
         opened = target;
         return int32_t(kErrNone);
     });
-    static_cast<void>(manager->WebLinks().Clear());
+    manager->WebLinks().Clear();
     for (int32_t i = 0; i < 8; ++i)
         ASSERT_EQ(manager->WebLinks().AppendLink(
                       std::to_string(i).c_str(), ("https://example.org/" + std::to_string(i)).c_str()),
@@ -268,7 +268,7 @@ TEST_F(PaletteCommandsTest, CommandCodes)
     EXPECT_EQ(manager->HandleMenuCommand(code), kUITaken);
     EXPECT_EQ(code, Code("link"));
     EXPECT_EQ(opened, "https://example.org/7");
-    static_cast<void>(manager->WebLinks().Clear());
+    manager->WebLinks().Clear();
     for (const char* title : {"A", "B", "C"})
         ASSERT_EQ(manager->WebLinks().AppendLink(title, "https://example.org/"), 0);
     opened.clear();
@@ -339,7 +339,7 @@ TEST_F(PaletteCommandsTest, ANewDocumentReplacesTheWindowAndEveryPaletteFollowsI
     old->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, true);
     old->Document().Clock().SetAutoKey(true);
     time->SetSecondsPerPixel(0.02f);
-    static_cast<void>(manager->TerrainEditor()->TimeControls().DragTimeScale(1));
+    manager->TerrainEditor()->TimeControls().DragTimeScale(1);
     ASSERT_NE(manager->TerrainEditor()->SecondsPerPixel(), 0.0045f);
     manager->MaterialComposer()->SetSecondsPerPixel(0.02f);
     manager->TimeRoom()->SetSecondsPerPixel(0.02f);
@@ -592,7 +592,7 @@ TEST_F(PaletteCommandsTest, TheLibraryMarkLeavesTheSelectionAndWhatCameWithIt)
     ASSERT_EQ(Window().GroupSelection(&group, nullptr, true, true), 0);
     ASSERT_NE(group, nullptr);
     for (C3dObject* object : {group, a, b, other})
-        static_cast<void>(object->SetFlags3(C3dObject::kDuplicateMark, true));
+        object->SetFlags3(C3dObject::kDuplicateMark, true);
     group->SetMarkNumber(3);
     other->SetMarkNumber(4);
     Select({group});

@@ -48,7 +48,7 @@ protected:
         if (!shottest::Available())
             return;
         Destroy();
-        static_cast<void>(DeletePaletteShadows());
+        DeletePaletteShadows();
         PaletteInterfaceTest::TearDown();
     }
     static void Settle()
@@ -224,13 +224,13 @@ TEST_F(PaletteScreenshot, TheEditMenuAfterAMoveOffersUndoButNotRedo)
         {
             destroy();
             if (own != px::kNoMenu) {
-                static_cast<void>(px::SetMenu(bar, px::kNoMenu));
-                static_cast<void>(px::DestroyMenu(own));
+                px::SetMenu(bar, px::kNoMenu);
+                px::DestroyMenu(own);
             }
         }
     } guard {bar, own, [this, appl, height] {
                  Destroy();
-                 static_cast<void>(appl->HideMenuBar());
+                 appl->HideMenuBar();
                  appl->SetMenuBarHeight(height);
              }};
     ASSERT_EQ(Create(), 0);
@@ -271,7 +271,7 @@ TEST_F(PaletteScreenshot, TheEditMenuAfterAMoveOffersUndoButNotRedo)
         }
     }
     ASSERT_NE(edit, nullptr);
-    static_cast<void>(appl->HideMenuBar());
+    appl->HideMenuBar();
     ASSERT_TRUE(appl->ShowMenuBar());
     Settle();
     const px::Menu barMenu = px::GetMenu(bar);

@@ -428,7 +428,7 @@ TEST_F(ProductDocumentFiles, TheSkyResetNamesTheSkyAndItsCloudsAndKeysItNow)
         SCOPED_TRACE(autoKey);
         Doc().Clock().SetAutoKey(autoKey);
         const double now = autoKey ? 2.5 : 1.5;
-        static_cast<void>(Doc().Clock().SetCurrentTime(&now, false));
+        Doc().Clock().SetCurrentTime(&now, false);
         sky->SetName("renamed");
         ASSERT_EQ(Doc().SetupSky(), 0);
         EXPECT_STREQ(sky->Name(), C3dDocument::kSkyName);

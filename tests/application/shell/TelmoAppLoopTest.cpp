@@ -201,7 +201,7 @@ TEST_F(TelmoAppWithPalettes, TheMenusOfAFreshDocumentOpenWithOnlyWhatCanActEnabl
 {
     CMenuBar& bar = Manager().MenuBar();
     ASSERT_GT(bar.Count(), 0u);
-    static_cast<void>(bar.EnableAllItems(true));
+    bar.EnableAllItems(true);
     const auto enabled = [&](const char* code) {
         const uint32_t wanted = uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16
             | uint32_t(uint8_t(code[2])) << 8 | uint8_t(code[3]);

@@ -245,7 +245,7 @@ TEST_F(EditSkyFogLabTest, MemoryDotsStoreRecallAndClear)
     lab->StratusTexture().Data().blendMode2 = 7;
     S().m_stratusTexture = lab->StratusTexture().Data();
     // Storing into an empty dot, through the dot itself.
-    static_cast<void>(PressAt(Find("sky 2 dot"), C2iVector(2, 2)));
+    PressAt(Find("sky 2 dot"), C2iVector(2, 2));
     ASSERT_EQ(Dot(1).m_Filled, 1);
     EXPECT_TRUE(Dot(1).m_Settings == S());
     const CSkySettings stored = S();

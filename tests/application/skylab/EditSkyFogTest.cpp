@@ -126,11 +126,11 @@ TEST_F(EditSkyFogTest, TypedValuesAreKeptToHundredthsAndRefusedWhereTheSwitchIsO
     EXPECT_EQ(S().m_starIntensity, 20.0f);
     // An index the page lacks: nothing.
     const intptr_t index = stars->UserData0();
-    static_cast<void>(stars->SetUserData0(15));
+    stars->SetUserData0(15);
     const CSkySettings before = S();
     EXPECT_EQ(lab->SetFieldValue(stars, 50, false, true), 0);
     EXPECT_TRUE(S() == before);
-    static_cast<void>(stars->SetUserData0(index));
+    stars->SetUserData0(index);
     // Integer fields are truncated and held in their range.
     S().m_starsOn = 1;
     for (const auto& [typed, stored] : {std::pair {0.0, 1}, {-4.0, 1}, {20000.0, 15000}, {123.9, 123}}) {
@@ -417,7 +417,7 @@ TEST_F(EditSkyFogTest, TheTabKeyOpensTheValueFieldOnThePagesCurrentField)
     // A press in the lab commits the value field.
     SetTextEditPopupLastValue(0);
     CTextEditPopup::Instance()->SetValue(42);
-    static_cast<void>(PressAt(Find("sky preview"), C2iVector(2, 2)));
+    PressAt(Find("sky preview"), C2iVector(2, 2));
     EXPECT_FALSE(CTextEditPopup::Instance()->Visible());
 }
 

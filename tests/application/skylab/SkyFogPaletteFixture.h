@@ -19,7 +19,7 @@ protected:
         SetUpPalette("skyfogpalette.dat");
         manager->CreateSkySession();
         ShowPalette();
-        static_cast<void>(palette->ToFront());
+        palette->ToFront();
         static_cast<void>(palette->Update(true));
     }
     void TearDown() override
@@ -59,8 +59,8 @@ protected:
         m_clock += 1000;
         sdltest::CScriptedInput input(m_clock);
         input.Press(at.x, at.y).Hold(2).Release().Press(at.x, at.y).Hold(2).Release().Begin();
-        static_cast<void>(PressAt(element, local));
-        static_cast<void>(PressAt(element, local));
+        PressAt(element, local);
+        PressAt(element, local);
     }
     CUndoableAction* TopUndo() { return Doc().UndoRing().TopAction(); }
 

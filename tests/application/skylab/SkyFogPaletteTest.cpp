@@ -141,7 +141,7 @@ TEST_F(SkyFogPaletteTest, SunBallTakesNoPressOutsideTheBall)
         // The drag reads the pointer, then the button, each poll.
         sdltest::CScriptedInput input(9000);
         input.Press(at.x, at.y).Hold(1).Move(at.x + 20, at.y).Hold(1).Hold(4).Release().Begin();
-        static_cast<void>(PressAt(control, C2iVector(38, 38)));
+        PressAt(control, C2iVector(38, 38));
     }
     // The ball is drawn again for the new sun.
     EXPECT_NE(PixelAt(ball, 50, 37), lit);
@@ -216,7 +216,7 @@ TEST_F(SkyFogPaletteTest, EachScrubbersHelpStaysOverTheDocumentWindow)
     CDocWindow* window = manager->DocWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->Show(false));
-    static_cast<void>(palette->ToFront());
+    palette->ToFront();
     const CiRect view = window->LocalToPelixDesktop(window->Local());
     const CiRect over = palette->HoElement()->LocalToPelixDesktop(palette->HoElement()->LocalLocation());
     ASSERT_TRUE(view.left <= over.left && over.right <= view.right && view.top <= over.top
@@ -598,7 +598,7 @@ TEST_F(SkyFogPaletteTest, ResetSkyUnderAutoKeyKeysEveryValueThatDiffers)
     for (const auto& row : kChannels)
         before.push_back(keys(row.channel));
     const double later = 2;
-    static_cast<void>(clock.SetCurrentTime(&later, false));
+    clock.SetCurrentTime(&later, false);
     clock.SetAutoKey(true);
     palette->ResetSky();
     for (size_t i = 0; i < std::size(kChannels); ++i)

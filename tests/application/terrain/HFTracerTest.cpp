@@ -1145,7 +1145,7 @@ TEST_F(HFTracerTest, LightRaysTheSurfaceStopsFindTheCameraRaysHit)
                 C3dVector o;
                 C3dVector d;
                 double height = 0;
-                static_cast<void>(RandomRayOver(uniform, tracer, limits, n, i % 2 == 0, o, d, height));
+                RandomRayOver(uniform, tracer, limits, n, i % 2 == 0, o, d, height);
                 const C3dVector object(o.x - n / 2, o.y - (symmetric ? 0 : 32767.5), o.z - n / 2);
                 auto camera = MakeRay(object, d);
                 const bool found = terrain->Intersect(*camera);

@@ -87,10 +87,10 @@ TEST_F(TerrainEditorKeys, UndoWithKeysRecordedMovesTheClock)
     Clock().SetDuration(&duration);
     Clock().SetAutoKey(true);
     double at = 2;
-    static_cast<void>(Clock().SetCurrentTime(&at, false));
+    Clock().SetCurrentTime(&at, false);
     ASSERT_EQ(Key('I'), kUITaken);
     double later = 5;
-    static_cast<void>(Clock().SetCurrentTime(&later, false));
+    Clock().SetCurrentTime(&later, false);
     ASSERT_EQ(Key('Z'), kUITaken);
     EXPECT_DOUBLE_EQ(Clock().CurrentTime(), 2);
     ASSERT_EQ(Key('Z'), kUITaken);

@@ -182,7 +182,7 @@ TEST_F(TerrainEditorPictures, ApplyIsOneUndoableStepKeyedOnTheElevationsAlone)
     Clock().SetDuration(&duration);
     Clock().SetAutoKey(true);
     double at = 3;
-    static_cast<void>(Clock().SetCurrentTime(&at, false));
+    Clock().SetCurrentTime(&at, false);
     C3dHeightField& work = *editor->WorkTerrain();
     const Grid before = ElevationsOf(work);
     ASSERT_EQ(editor->SetPictureSource(0, 192), 0);
@@ -327,7 +327,7 @@ TEST_F(TerrainEditorPictures, ControlOUndoesLikeAnyStepAndThePictureLibraryEndsB
         px::HeadlessSetKeyDown(px::kKeyControl, true);
         const uint8_t loaded = editor->LoadPictureElevations(work, true);
         px::HeadlessSetKeyDown(px::kKeyControl, false);
-        static_cast<void>(CAppl::Appl()->RemoveFromHCF(kOkPresser));
+        CAppl::Appl()->RemoveFromHCF(kOkPresser);
         EXPECT_TRUE(g_okSent);
         EXPECT_FALSE(library->Visible()) << button;
         const bool taken = std::string(button) == "ok" && CPictTextures::CurrentPicture() != nullptr;

@@ -57,7 +57,7 @@ protected:
     }
     void KeyElevationsAt(double time)
     {
-        static_cast<void>(Clock().SetCurrentTime(&time, false));
+        Clock().SetCurrentTime(&time, false);
         bool changed = false;
         ASSERT_EQ(editor->WorkTerrain()->AddKey(time, changed, C3dHeightField::kTrackElevations), 0);
     }
@@ -171,7 +171,7 @@ TEST_F(TerrainEditorPresentation, AnimatedOnlyWithTwoKeysAndTheClockComesBack)
     Clock().SetRangeStartTime(1);
     Clock().SetRangeEndTime(8);
     double outside = 9;
-    static_cast<void>(Clock().SetCurrentTime(&outside, false));
+    Clock().SetCurrentTime(&outside, false);
     Clock().SetPlayMode(z3dCAnimManager::kPlayStop);
     QueueClick();
     editor->PresentationPreview();

@@ -220,7 +220,7 @@ TEST_F(TerrainEditorTest, AColourTableGivenInTheEditorIsKeyedInAutoKeyMode)
     Clock().SetDuration(&duration);
     ASSERT_EQ(Clock().SetTimeScale(2.0), 0);
     double at = 3;
-    static_cast<void>(Clock().SetCurrentTime(&at, false));
+    Clock().SetCurrentTime(&at, false);
     ASSERT_NE(Clock().CurrentScaledTime(), Clock().CurrentTime());
     Clock().SetAutoKey(true);
     ASSERT_EQ(editor->Open(terrain), 0);
@@ -342,7 +342,7 @@ TEST_F(TerrainEditorTest, CancelAfterTheStripMovedTheClockShowsTheSceneAtTheNewT
     Edit();
     // The strip moves the clock; the scene outside the editor is left at the old time meanwhile.
     double later = 4;
-    static_cast<void>(Clock().SetCurrentTime(&later, false));
+    Clock().SetCurrentTime(&later, false);
     C3dVector at;
     cube->LinkPosition(at);
     ASSERT_NEAR(at.x, 0.0, 1e-6);
@@ -556,7 +556,7 @@ TEST_F(TerrainEditorTest, ThePanelsAreDraggedWholeOrByTheirFrames)
         ASSERT_NE(panel, nullptr) << c.panel;
         const C2iVector before = panel->Location().TopLeft();
         const CiRect preview3d = CTerrainEditor::Preview3dRect();
-        static_cast<void>(PressAndDrag(*editor, panel->LocalToPelixDesktop(c.press), c.delta));
+        PressAndDrag(*editor, panel->LocalToPelixDesktop(c.press), c.delta);
         const C2iVector expected = c.moves ? before + c.delta : before;
         EXPECT_EQ(panel->Location().TopLeft(), expected) << c.panel << " " << c.press.x;
         // The 3D preview's window rectangle goes with its panel.
@@ -568,14 +568,14 @@ TEST_F(TerrainEditorTest, ThePanelsAreDraggedWholeOrByTheirFrames)
     }
     // Dragged down past the window's edge, the time strip's panel stays inside it.
     CElement* timeline = Find("Pnel Timeline");
-    static_cast<void>(
-        PressAndDrag(*editor, timeline->LocalToPelixDesktop(C2iVector(500, 1)), C2iVector(0, 300)));
+
+    PressAndDrag(*editor, timeline->LocalToPelixDesktop(C2iVector(500, 1)), C2iVector(0, 300));
     EXPECT_EQ(timeline->Location().bottom, editor->HoElement()->LocalLocation().bottom);
     // A click on another panel brings that one forward, yet the 2D preview stays in front.
     auto* preview2d = dynamic_cast<CPnElement*>(Find("Pnel 2d preview"));
     ASSERT_NE(preview2d, nullptr);
-    static_cast<void>(
-        PressAndDrag(*editor, Find("Pnel 3d preview")->LocalToPelixDesktop(C2iVector(2, 100)), {}));
+
+    PressAndDrag(*editor, Find("Pnel 3d preview")->LocalToPelixDesktop(C2iVector(2, 100)), {});
     EXPECT_TRUE(preview2d->IsFront());
     ASSERT_EQ(Send("cancel"), kUITaken);
 }
@@ -610,8 +610,8 @@ TEST_F(TerrainEditorTest, TheTabButtonsAnswerPresses)
         CElement* button = Find(name);
         ASSERT_NE(button, nullptr) << name;
         const CiRect r = button->LocalLocation();
-        static_cast<void>(PressAndDrag(
-            *editor, button->LocalToPelixDesktop(C2iVector(r.Width() / 2, r.Height() / 2)), C2iVector()));
+        PressAndDrag(
+            *editor, button->LocalToPelixDesktop(C2iVector(r.Width() / 2, r.Height() / 2)), C2iVector());
         EXPECT_EQ(editor->Tab(), tab) << name;
     }
     ASSERT_EQ(Send("cancel"), kUITaken);
@@ -700,7 +700,7 @@ TEST_F(TerrainEditorTest, APaintedPictureBecomesTheElevationsAsOneStep)
     double duration = 10;
     Clock().SetDuration(&duration);
     double now = 12;
-    static_cast<void>(Clock().SetCurrentTime(&now, false));
+    Clock().SetCurrentTime(&now, false);
     Clock().SetAutoKey(true);
     Edit();
     for (const bool accepted : {false, true}) {
@@ -933,7 +933,7 @@ TEST_F(TerrainEditorTest, WithoutItsPictureTheBackgroundDrawsNothing)
 
 TEST_F(TerrainEditorTest, ResetTimeScaleChangesOnlyTheScale)
 {
-    static_cast<void>(editor->TimeControls().DragTimeScale(1));
+    editor->TimeControls().DragTimeScale(1);
     ASSERT_NE(editor->SecondsPerPixel(), CTimeControls::kStartSecondsPerPixel);
     EXPECT_EQ(editor->ResetTimeScale(), 0);
     EXPECT_EQ(editor->SecondsPerPixel(), CTimeControls::kStartSecondsPerPixel);

@@ -39,7 +39,7 @@ int32_t AnswerRoomMenu(CMenu& menu, const C2iVector&, intptr_t)
         gMenuSeen.enabled.push_back((items[i].m_flags & CMenuItem::kItemDisabled) == 0);
         gMenuSeen.texts.emplace_back(items[i].Text());
         uint8_t mark = 0;
-        static_cast<void>(menu.ScrollingMenu().AccessChecked(0, int32_t(i + 1), mark));
+        menu.ScrollingMenu().AccessChecked(0, int32_t(i + 1), mark);
         gMenuSeen.checked.push_back(mark != 0);
     }
     return gMenuChoice;
@@ -61,7 +61,7 @@ protected:
         TimeRoomHearingTest::TearDown();
     }
     z3dCAnimManager& Clock() { return Doc().Clock(); }
-    void SetTime(double t) { static_cast<void>(Clock().SetCurrentTime(&t, false)); }
+    void SetTime(double t) { Clock().SetCurrentTime(&t, false); }
     void SetDuration(double seconds)
     {
         Clock().SetDuration(&seconds);
@@ -162,8 +162,8 @@ TEST_F(TimeRoomCommandTest, TheKeysOfTheRoom)
     line->Key(0).SetMode(2);
     line->Key(1).SetMode(0);
     line->Key(2).SetMode(2);
-    static_cast<void>(line->SelectKey(0, true));
-    static_cast<void>(line->SelectKey(1, true));
+    line->SelectKey(0, true);
+    line->SelectKey(1, true);
     ASSERT_EQ(dialog->AddSelectedTimeline(ball, line), 0);
     Key(SDLK_i);
     EXPECT_EQ(line->Key(0).flags & z3dCKeyframeBase::kModeBits, z3dCKeyframeBase::kMode1);
@@ -237,7 +237,7 @@ TEST_F(TimeRoomCommandTest, KeyJumpsAndPlay)
         Clock().SetPlayMode(c.mode);
         SetTime(3);
         z3dCAnimManager stepped(Clock());
-        static_cast<void>(stepped.StepFrame());
+        stepped.StepFrame();
         EXPECT_EQ(dialog->TogglePlay(false), kUITaken);
         EXPECT_EQ(dialog->m_bPlaying, 1);
         EXPECT_DOUBLE_EQ(Clock().CurrentTime(), c.rewinds ? 1.0 : stepped.CurrentTime()) << c.mode;
@@ -326,7 +326,7 @@ TEST_F(TimeRoomCommandTest, ADraggedRulerArrowLandsOnTheFrameUnderThePointer)
         // The range the user set is kept when the duration is fitted again, as after the room.
         const double kept = Clock().RangeEndTime();
         EXPECT_TRUE(Clock().RangeSet());
-        static_cast<void>(Clock().FitRangeToDuration());
+        Clock().FitRangeToDuration();
         EXPECT_DOUBLE_EQ(Clock().RangeEndTime(), kept);
     }
     // The current time's arrow the same way.

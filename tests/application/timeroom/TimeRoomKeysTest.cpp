@@ -162,7 +162,7 @@ TEST_F(TimeRoomKeysTest, TheRubberBandLeavesNoPixelBehindAndSelectsTheCentresStr
     const auto pixels = [this] {
         CArgbSurface* dc = dialog->DrawingDest();
         std::vector<uint32_t> copy(dc->Row(0), dc->Row(0) + size_t(dc->Width()) * size_t(dc->Height()));
-        static_cast<void>(dialog->ReleaseDrawingDest(dc));
+        dialog->ReleaseDrawingDest(dc);
         return copy;
     };
     const std::vector<uint32_t> before = pixels();
@@ -323,7 +323,7 @@ TEST_F(TimeRoomKeysTest, ADraggedMarksOldPlaceIsRepaintedAtOnce)
             std::vector<uint32_t> out;
             for (int32_t y = 0; y < old.Height(); ++y)
                 out.insert(out.end(), dc->Row(at.y + y) + at.x, dc->Row(at.y + y) + at.x + old.Width());
-            static_cast<void>(dialog->ReleaseDrawingDest(dc));
+            dialog->ReleaseDrawingDest(dc);
             return out;
         };
         const std::vector<uint32_t> marked = pixels();

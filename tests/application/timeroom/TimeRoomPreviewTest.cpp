@@ -152,7 +152,7 @@ TEST_F(TimeRoomPreviewTest, TheRayTracedPreviewPreparesOnlyPlainTerrainsAndKeeps
         ASSERT_EQ(Doc().ObjectSystem()->Register(terrain), 0);
         terrain->SetDefaults();
         ASSERT_EQ(terrain->SetGridSize(16), kErrNone);
-        static_cast<void>(terrain->SetFlags2(skipped, true));
+        terrain->SetFlags2(skipped, true);
         terrains.push_back(terrain);
     }
     ASSERT_EQ(window->RebuildDocumentTables(true), 0);
@@ -202,7 +202,7 @@ TEST_F(TimeRoomPreviewTest, TheRoomKeepsItsOwnHiddenStatesAndPutsTheScenesBack)
 {
     Animate();
     C3dObject* hidden = AddSphere();
-    static_cast<void>(hidden->SetFlags(C3dObject::kHidden, true));
+    hidden->SetFlags(C3dObject::kHidden, true);
     // The room's own state of the visible ball: hidden.
     ball->SetAnimFlags(0x20, true);
     C3dCamera* camera = Doc().StandardCamera(0);
@@ -263,7 +263,7 @@ TEST_F(TimeRoomPreviewTest, TimeDotsStoreRecallAndClear)
 {
     z3dCAnimManager& clock = Doc().Clock();
     Open();
-    const auto at = [&](double t) { static_cast<void>(clock.SetCurrentTime(&t, false)); };
+    const auto at = [&](double t) { clock.SetCurrentTime(&t, false); };
     // Option on an empty dot keeps nothing.
     at(2);
     EXPECT_EQ(PressDot("time dot 1", true), 0);

@@ -153,7 +153,7 @@ TEST_F(TimeRoomRulerTest, PanningStopsAtTheStartAndAFollowedArrowEndsAtTheRightE
     EXPECT_NE(dialog->m_pScaleSelArrow->Visible(), 0);
     // Scrolled away from the current time: the arrow and the scrubber line hide.
     const double start = 0;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&start, false));
+    Doc().Clock().SetCurrentTime(&start, false);
     dialog->UpdateTimeMarkers(true, 0, false);
     EXPECT_EQ(dialog->m_pScaleSelArrow->Visible(), 0);
     EXPECT_EQ(dialog->m_pScrubberLine->Visible(), 0);
@@ -188,7 +188,7 @@ TEST_F(TimeRoomRulerTest, ADragOverBeforeItsPressIsHandledStillCountsFromThePres
     EXPECT_EQ(dialog->PanDrag(over(dialog->m_pScaleImage, C2iVector(100, 10))), 0);
     EXPECT_EQ(dialog->m_scrollX, 20);
     const double start = 0;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&start, false));
+    Doc().Clock().SetCurrentTime(&start, false);
     dialog->m_bSnapToFrames = 0;
     dialog->UpdateTimeMarkers(true, 0, false);
     CImElement* arrow = dialog->m_pScaleSelArrow;

@@ -98,7 +98,7 @@ TEST_F(TimeRoomScreenshot, TheRulerInFramesWithTheRangeAndTheCurrentTimeThenZoom
     clock.SetDuration(&duration);
     clock.SetRangeStartTime(1);
     clock.SetRangeEndTime(3);
-    static_cast<void>(clock.SetCurrentTime(&now, false));
+    clock.SetCurrentTime(&now, false);
     Open();
     OpenAllGroups();
     ASSERT_DOUBLE_EQ(clock.FrameRate(), 30);
@@ -142,7 +142,7 @@ TEST_F(TimeRoomScreenshot, TheRulerAtItsZoomSteps)
     ASSERT_EQ(clock.SetFrameRate(30), 0);
     clock.SetDuration(&duration);
     clock.SetRangeEndTime(duration);
-    static_cast<void>(clock.SetCurrentTime(&now, false));
+    clock.SetCurrentTime(&now, false);
     Open();
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     CElement* ruler = dialog->m_pScaleImage;
@@ -283,7 +283,7 @@ TEST_F(TimeRoomScreenshot, TheEaseInCurveWithHandlesAndThePresetStripWithAUserPr
     removeUserFile();
     ASSERT_EQ(dialog->ScrollPresets(1), 0);
     const double now = 2;
-    static_cast<void>(Doc().Clock().SetCurrentTime(&now, false));
+    Doc().Clock().SetCurrentTime(&now, false);
     C3dObject* ball = OpenOnSelectedTimeline("sphere", {0, 1, 2, 5});
     ASSERT_NE(dialog->m_pSelInfo, nullptr);
     z3dCTimelineBase* timeline = ball->Timelines().TimelineAt(kTrack);

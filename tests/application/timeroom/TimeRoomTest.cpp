@@ -323,7 +323,7 @@ TEST_F(TimeRoomTest, PlaybackStopsAtTheRangeEndOnceAndGoesOnInRepeat)
     for (const auto& c : cases) {
         clock.SetPlayMode(c.mode);
         double end = clock.RangeEndTime();
-        static_cast<void>(clock.SetCurrentTime(&end, true));
+        clock.SetCurrentTime(&end, true);
         dialog->m_bPlaying = 1;
         EXPECT_EQ(dialog->PlaybackStep(), 0) << c.mode;
         EXPECT_EQ(dialog->m_bPlaying != 0, c.playing) << c.mode;
@@ -341,7 +341,7 @@ TEST_F(TimeRoomTest, TheHeartbeatPlaysOnlyWhileNoWindowAboveTakesTheInput)
     Open();
     clock.SetPlayMode(1);
     double start = 0;
-    static_cast<void>(clock.SetCurrentTime(&start, true));
+    clock.SetCurrentTime(&start, true);
     dialog->m_bPlaying = 1;
     const auto beat = [&](const CCFEntryParms* parms) {
         EXPECT_EQ(TimeRoomHeartbeat(intptr_t(dialog.get()), parms, nullptr), 0);
@@ -365,7 +365,7 @@ TEST_F(TimeRoomTest, OpeningThroughTheCameraListsItAndClosingMakesItTheViewAgain
     ASSERT_NE(camera, nullptr);
     Doc().SetActiveCamera(camera);
     ASSERT_EQ(Doc().SelectionAdd(Animated("ball", {0, 1}), true), 0);
-    static_cast<void>(camera->SetFlags(0x4, true));
+    camera->SetFlags(0x4, true);
     EvaluationMode = 0x1;
     Open();
     EXPECT_EQ(Doc().ActiveCamera(), Doc().StandardCamera(7));
@@ -464,7 +464,7 @@ TEST_F(TimeRoomRoomTest, OkReleasedOutsideSendsNothingAndInsideClosesTheRoom)
     EXPECT_EQ(sdltest::PressElement(ok, true), 0);
     EXPECT_TRUE(dialog->Visible());
     EXPECT_TRUE(told.empty());
-    static_cast<void>(sdltest::PressElement(ok, false));
+    sdltest::PressElement(ok, false);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_TRUE(Told("time palette", "time room"));
     EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
@@ -644,7 +644,7 @@ TEST_F(TimeRoomRoomTest, OnALargerDesktopTheRoomLiesCentredAndItsButtonsAnswer)
         dialog->m_curveRect, dialog->m_pCurveArea->Translate(dialog->m_pCurveArea->LocalLocation(), nullptr));
     EXPECT_GE(dialog->m_curveRect.left, root.left);
     // A click on "ok" where it is drawn closes the room.
-    static_cast<void>(sdltest::PressElement(Find("ok"), false));
+    sdltest::PressElement(Find("ok"), false);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_TRUE(Told("time palette", "time room"));
     px::SetWorkArea(nullptr);
@@ -663,7 +663,7 @@ TEST_F(TimeRoomRoomTest, ControlNOnOkClosesTheRoomAsAClickDoes)
     EXPECT_EQ(CTimeRoom::OkKeyProc(ok, hit, key), 0);
     EXPECT_TRUE(dialog->Visible());
     px::HeadlessSetKeyDown(px::kKeyControl, true);
-    static_cast<void>(CTimeRoom::OkKeyProc(ok, hit, key));
+    CTimeRoom::OkKeyProc(ok, hit, key);
     px::HeadlessSetKeyDown(px::kKeyControl, false);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
@@ -672,7 +672,7 @@ TEST_F(TimeRoomRoomTest, ControlNOnOkClosesTheRoomAsAClickDoes)
     told.clear();
     CPlatformData escape(CPlatformData::kNoWindow, CPlatformData::kKeyDown, 27, 0);
     escape.SetMessage0(27);
-    static_cast<void>(CTimeRoom::OkKeyProc(ok, hit, escape));
+    CTimeRoom::OkKeyProc(ok, hit, escape);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_TRUE(Told("update palettes", "CTimeRoom"));
 }

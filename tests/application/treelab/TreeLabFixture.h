@@ -47,7 +47,7 @@ protected:
     {
         CApplCore::appl_->Notification().RemoveFrom(intptr_t(this));
         if (lab->Visible())
-            static_cast<void>(lab->Cancel());
+            lab->Cancel();
         lab.reset();
         CTimer::SetClock(nullptr);
         px::HeadlessResetInput();

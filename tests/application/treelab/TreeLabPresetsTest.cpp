@@ -237,7 +237,7 @@ TEST(InstalledTreePresets, EveryGeneratedPresetReadsAndItsCurvePassesTheUnitSqua
             std::vector<int32_t> types;
             CPresetBlock* block = nullptr;
             while (preset.GetFirstBlock(block)) {
-                static_cast<void>(preset.RemoveFirstBlock());
+                preset.RemoveFirstBlock();
                 const std::unique_ptr<CPresetBlock> owned(block);
                 types.push_back(block->GetType());
                 if (auto* curve = dynamic_cast<CVectorListBlock*>(block)) {

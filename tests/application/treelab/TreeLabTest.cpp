@@ -253,7 +253,7 @@ TEST_F(TreeLabTest, OkKeepsTheResultAndCancelPutsTreeMaterialsAndPlacementBack)
     ASSERT_NE(tree, nullptr);
     ASSERT_NE(tree->Material(), nullptr);
     ASSERT_NE(tree->LeafMaterial(), nullptr);
-    static_cast<void>(tree->SetFlags(CTreeLab::kHiddenBit1, true));
+    tree->SetFlags(CTreeLab::kHiddenBit1, true);
     const std::vector<double> placement = PlacementWords(*tree);
     const float trunkRed = tree->Material()->ColorComponent(0).a[0];
     const float leafRed = tree->LeafMaterial()->ColorComponent(0).a[0];

@@ -89,7 +89,7 @@ protected:
     }
     void TearDown() override
     {
-        static_cast<void>(px::ClipboardPutText(""));
+        px::ClipboardPutText("");
         CAppl::appl_->SetSpoolEnv(m_previous);
     }
 

@@ -166,7 +166,7 @@ TEST_F(DrawnForm, ItOpensInFrontAndTheWindowsCloseAndAltF4PressCancel)
 TEST_F(DrawnForm, ControlCCopiesTheCaptionAndTheWordsOfAMessage)
 {
     sdltest::ResetLayer();
-    static_cast<void>(px::ClipboardPutText("before"));
+    px::ClipboardPutText("before");
     int turn = 0;
     CDrawnForm::SetTurnHook([&turn](CDrawnForm& form) {
         switch (turn++) {

@@ -126,7 +126,7 @@ TEST_F(WebLinksTest, DamagedFilesStopWithTheirCodeAndKeepThePairsBefore)
         {"no quotes at all", "just text\n", kErrNone, 0},
     };
     for (const SCase& c : cases) {
-        static_cast<void>(links.Clear());
+        links.Clear();
         EXPECT_EQ(Read(c.text), c.result) << c.what;
         EXPECT_EQ(links.Count(), c.kept) << c.what;
     }
@@ -175,7 +175,7 @@ TEST_F(WebLinksTest, AppendingStopsAt100AndRemovingFindsByIndexOrTitle)
     EXPECT_EQ(links.RemoveByTitle("L5"), kErrNone);
     EXPECT_EQ(links.RemoveByTitle("L5"), kErrNotFound);
     EXPECT_EQ(links.Count(), 98u);
-    static_cast<void>(links.Clear());
+    links.Clear();
     EXPECT_EQ(links.RemoveByTitle("L1"), kErrNotFound);
 }
 
@@ -244,7 +244,7 @@ TEST_F(WebLinksTest, TheMenuKeepsItsFirstFourItemsAndGetsOneItemALink)
         }
         EXPECT_EQ(CWebLinks::LinkCommand(0), uint32_t('l') << 24 | uint32_t('k') << 16 | '0' << 8 | '0');
         EXPECT_EQ(CWebLinks::LinkCommand(99), uint32_t('l') << 24 | uint32_t('k') << 16 | '9' << 8 | '9');
-        static_cast<void>(links.Clear());
+        links.Clear();
         ASSERT_EQ(links.FillMenu(*menu), kErrNone);
         EXPECT_EQ(menu->Count(), 4u);
     }

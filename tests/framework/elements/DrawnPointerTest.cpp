@@ -94,7 +94,7 @@ protected:
         CApplCore::appl_->Notification().RemoveFrom(intptr_t(this));
         CTimer::SetClock(nullptr);
         if (barShown)
-            static_cast<void>(CAppl::Appl()->ShowMenuBar());
+            CAppl::Appl()->ShowMenuBar();
         sdltest::LayerTest::TearDown();
     }
 

@@ -115,7 +115,7 @@ TEST_F(ResourceEnvTest, AStoreThatFailsPartWayLeavesNoEmptyRecord)
     EXPECT_FALSE(env->GetResEntry(CResRef("Text", 5), entry));
     EXPECT_EQ(env->ResResult(), kErrNotFound);
     EXPECT_TRUE(env->GetResEntry(CResRef("Keep", 1), entry));
-    static_cast<void>(block->Purge());
+    block->Purge();
     EXPECT_EQ(Bytes(*block), "Held");
     EXPECT_TRUE(block->Unsubscribe());
     EXPECT_FALSE(block->IsLinked());
@@ -244,7 +244,7 @@ TEST_F(ResourceEnvTest, ADetachedLoadKeepsItsContentsAfterTheFileCloses)
     EXPECT_EQ(block->SystemPhy(), CApplCore::appl_->SpoolEnv());
     env.reset();
     // Under a pool limit of 0 the block is purged already.
-    static_cast<void>(block->Purge());
+    block->Purge();
     EXPECT_FALSE(block->IsAllocated());
     EXPECT_EQ(Bytes(*block), "lasting");
 }
@@ -260,7 +260,7 @@ TEST_F(ResourceEnvTest, DestroyingTheEnvironmentCutsItsBlocksLoose)
     ASSERT_TRUE(plain->Hold());
     plain->Get()[0] = 'O';
     plain->Release(true);
-    static_cast<void>(plain->Purge());
+    plain->Purge();
     ASSERT_FALSE(plain->IsAllocated());
 
     auto shared = EmptyBlock(env.get());

@@ -135,7 +135,7 @@ TEST_F(ClientSession, StepsOutsideThePictureAreGivenUpBeforeAnythingIsComputed)
         Step(c.step);
         uint32_t code = NextNotification();
         while (code == net::kStpg) {
-            static_cast<void>(notification.ReadU32());
+            notification.ReadU32();
             std::vector<uint8_t> progress;
             notification.ReadBlock(progress, notification.ReadU32());
             code = NextNotification();
@@ -199,7 +199,7 @@ TEST_F(ClientSession, TheSessionEndsAfterTheIdleTimeWithoutACommandWhileNoStepRu
     }
     uint32_t code = NextNotification();
     while (code == net::kStpg) {
-        static_cast<void>(progress());
+        progress();
         code = NextNotification();
     }
     EXPECT_EQ(code, net::kStdn);

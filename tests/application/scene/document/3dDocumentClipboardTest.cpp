@@ -131,7 +131,7 @@ protected:
     }
     void Select(std::initializer_list<C3dObject*> objects)
     {
-        static_cast<void>(doc->Selection().Clear());
+        doc->Selection().Clear();
         for (C3dObject* object : objects)
             ASSERT_EQ(doc->Selection().Add(object, false), 0);
     }
@@ -624,7 +624,7 @@ TEST_F(DocumentClipboardTest, TheReplicateListHoldsTopLevelObjectsOrTheirSelecte
     EXPECT_EQ(list(), (std::vector<C3dObject*> {parent, other}));
     ASSERT_EQ(doc->BuildReplicateList(false), 0);
     EXPECT_EQ(list(), (std::vector<C3dObject*> {parent, child, grandchild, other}));
-    static_cast<void>(doc->Selection().Clear());
+    doc->Selection().Clear();
     ASSERT_EQ(doc->BuildReplicateList(false), 0);
     EXPECT_TRUE(list().empty());
 }

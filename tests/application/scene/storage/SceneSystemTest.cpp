@@ -19,7 +19,7 @@ class SceneSystem : public ResourceEnvTest {
 protected:
     void TearDown() override
     {
-        static_cast<void>(StopSceneSystem());
+        StopSceneSystem();
         ResourceEnvTest::TearDown();
     }
 };

@@ -119,7 +119,7 @@ TEST(DefaultLeafShape, TheIdentityKeepsTheTranslationOnlyWhenAsked)
     EXPECT_EQ(kept, expected);
 
     C3dTriangleMesh mesh;
-    static_cast<void>(mesh.Placement().WorldMatrix());
+    mesh.Placement().WorldMatrix();
     ASSERT_NE(mesh.Placement().CacheFlags(), 0u);
     mesh.Placement().WritableOwnMatrix().SetTranslation(1, 2, 3);
     EXPECT_EQ(mesh.Placement().CacheFlags(), 0u);

@@ -159,7 +159,7 @@ TEST_F(SliderTest, ADragMovesOneUnitPerPixelWithThePointerPinned)
             .Hold(3)
             .Release()
             .Begin();
-        static_cast<void>(PressThrough(element, press));
+        PressThrough(element, press);
         // The pointer was hidden during the drag and shown again.
         EXPECT_TRUE(hiddenWhileDragged);
         EXPECT_FALSE(CAppl::Appl()->PointerHidden());
@@ -195,7 +195,7 @@ TEST_F(SliderTest, ADragStepsByTheMovementFromThePressValue)
             .Hold(3)
             .Release()
             .Begin();
-        static_cast<void>(PressThrough(element, C2iVector(11, 10)));
+        PressThrough(element, C2iVector(11, 10));
     }
     // 100 * 11.5 / 120, then +7 and -2.
     ASSERT_EQ(values.size(), 3u);
@@ -277,7 +277,7 @@ TEST_F(SliderTest, TheDoubleSlidersValuesNeverCross)
         const C2iVector at = Desktop(element, press);
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Move(at.x - 50, at.y).Hold(2).Release().Begin();
-        static_cast<void>(PressThrough(element, press));
+        PressThrough(element, press);
     }
     EXPECT_EQ(range().Value(), 40.0f);
     EXPECT_EQ(range().SecondValue(), 40.0f);
@@ -291,7 +291,7 @@ TEST_F(SliderTest, TheDoubleSlidersValuesNeverCross)
         const C2iVector at = Desktop(element, press);
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Hold(3).Move(at.x + 100, at.y).Hold(2).Release().Begin();
-        static_cast<void>(PressThrough(element, press));
+        PressThrough(element, press);
     }
     EXPECT_EQ(range().SecondValue(), 70.0f);
     EXPECT_EQ(range().Value(), 70.0f);
@@ -337,7 +337,7 @@ TEST_F(SliderTest, APressOnAValueTextOpensThePopupWhoseCommitReachesTheSlider)
         const C2iVector at = Desktop(text, C2iVector(10, 10));
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Release().Begin();
-        static_cast<void>(PressThrough(Find("test slider"), C2iVector(134, 10)));
+        PressThrough(Find("test slider"), C2iVector(134, 10));
     }
     ASSERT_TRUE(popup->Visible());
     EXPECT_EQ(TextEditPopupTarget(), text);
@@ -364,7 +364,7 @@ TEST_F(SliderTest, APressOnAValueTextOpensThePopupWhoseCommitReachesTheSlider)
         const C2iVector desktop = Desktop(Find("test double slider"), press);
         sdltest::CScriptedInput script;
         script.Press(desktop.x, desktop.y).Release().Begin();
-        static_cast<void>(PressThrough(Find("test double slider"), press));
+        PressThrough(Find("test double slider"), press);
     }
     ASSERT_TRUE(popup->Visible());
     EXPECT_EQ(range().EditTarget(), CDoubleSliderCtrl::kEditSecond);

@@ -179,7 +179,7 @@ TEST_F(ControlsTest, AClickOnARadioButtonReachesTheGroupThroughTheWindow)
     {
         sdltest::CScriptedInput script;
         script.Press(Desktop(radio, C2iVector(6, 6)).x, Desktop(radio, C2iVector(6, 6)).y).Release().Begin();
-        static_cast<void>(PressThrough(radio, C2iVector(6, 6)));
+        PressThrough(radio, C2iVector(6, 6));
     }
     EXPECT_TRUE(palette->radios[0].HasStyle(CUIControl::kStyleSelected));
     EXPECT_EQ(palette->fired, (std::vector<SFired> {{CControlsPalette::kRadio1, CUIControl::kToggled}}));

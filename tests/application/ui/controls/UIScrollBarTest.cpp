@@ -112,7 +112,7 @@ TEST_F(ScrollBarTest, AnArrowStepsOnceForAClickAndFiresAtTheFirstLine)
     {
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Release().Begin();
-        static_cast<void>(PressBar(C2iVector(8, 8)));
+        PressBar(C2iVector(8, 8));
     }
     EXPECT_EQ(bar().Position(), 1.0f);
     EXPECT_EQ(palette->fired, (std::vector<SFired> {{CControlsPalette::kScroll, CUIControl::kScrolled}}));
@@ -123,7 +123,7 @@ TEST_F(ScrollBarTest, AnArrowStepsOnceForAClickAndFiresAtTheFirstLine)
     {
         sdltest::CScriptedInput script;
         script.Press(dec.x, dec.y).Release().Begin();
-        static_cast<void>(PressBar(C2iVector(8, 150)));
+        PressBar(C2iVector(8, 150));
     }
     EXPECT_EQ(bar().Position(), 2.0f);
 }
@@ -139,7 +139,7 @@ TEST_F(ScrollBarTest, AHeldTrackPagesAtOnceAndEveryTwentyOneTicks)
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Hold(4000).Release().Begin();
         start = CTimer::Ticks();
-        static_cast<void>(PressBar(C2iVector(8, 30)));
+        PressBar(C2iVector(8, 30));
     }
     // 16, 11, 6, 1: then the thumb lies under the pointer and paging stops.
     EXPECT_EQ(bar().Position(), 1.0f);
@@ -155,7 +155,7 @@ TEST_F(ScrollBarTest, AHeldTrackPagesAtOnceAndEveryTwentyOneTicks)
     {
         sdltest::CScriptedInput script;
         script.Press(below.x, below.y).Release().Begin();
-        static_cast<void>(PressBar(C2iVector(8, 120)));
+        PressBar(C2iVector(8, 120));
     }
     EXPECT_EQ(bar().Position(), 6.0f);
     EXPECT_EQ(palette->fired.size(), 4u);
@@ -170,7 +170,7 @@ TEST_F(ScrollBarTest, TheThumbFollowsOnlyVerticalMovementAndEndsAtTheLastLine)
     {
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Hold(2).Move(at.x + 3, at.y).Hold(2).Release().Begin();
-        static_cast<void>(PressBar(C2iVector(8, grabY)));
+        PressBar(C2iVector(8, grabY));
     }
     EXPECT_EQ(bar().Position(), 6.0f);
     EXPECT_TRUE(palette->fired.empty());
@@ -188,7 +188,7 @@ TEST_F(ScrollBarTest, TheThumbFollowsOnlyVerticalMovementAndEndsAtTheLastLine)
     {
         sdltest::CScriptedInput script;
         script.Press(at.x, at.y).Move(at.x, at.y + 5).Hold(2).Move(end.x, end.y).Hold(2).Release().Begin();
-        static_cast<void>(PressBar(C2iVector(8, grabY)));
+        PressBar(C2iVector(8, grabY));
     }
     EXPECT_EQ(bar().Position(), 16.0f);
     ASSERT_FALSE(tops.empty());
@@ -203,7 +203,7 @@ TEST_F(ScrollBarTest, TheThumbFollowsOnlyVerticalMovementAndEndsAtTheLastLine)
         sdltest::CScriptedInput script;
         script.Press(grab.x, grab.y).Move(grab.x, grab.y - 1).Hold(2).Move(first.x, first.y - 20).Hold(2);
         script.Move(first.x, first.y).Hold(2).Release().Begin();
-        static_cast<void>(PressBar(C2iVector(8, ThumbTop() + 2)));
+        PressBar(C2iVector(8, ThumbTop() + 2));
     }
     EXPECT_EQ(bar().Position(), 1.0f);
     EXPECT_EQ(ThumbTop(), 16);

@@ -51,7 +51,7 @@ public:
     ~CFolderChecksApply()
     {
         if (m_lowered)
-            static_cast<void>(syscall(SYS_capset, &m_header, m_saved));
+            syscall(SYS_capset, &m_header, m_saved);
     }
     CFolderChecksApply(const CFolderChecksApply&) = delete;
     CFolderChecksApply& operator=(const CFolderChecksApply&) = delete;

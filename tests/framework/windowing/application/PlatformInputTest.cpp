@@ -226,7 +226,7 @@ TEST_F(PlatformInput, AKeyOrButtonReleasedAfterItsWindowIsGoneIsUp)
 {
     // A pop-up menu closed by the key going down (Escape) or while the button is held: the release
     // names a window that no longer exists.
-    static_cast<void>(px::RegisterWindowClass("gone window", &px::DefWindowProc));
+    px::RegisterWindowClass("gone window", &px::DefWindowProc);
     const struct {
         const char* name;
         uint32_t key;
@@ -264,7 +264,7 @@ TEST_F(PlatformInput, AKeyOrButtonReleasedAfterItsWindowIsGoneIsUp)
         EXPECT_FALSE(appl->IsKeyDown(row.key)) << row.name;
         appl->Dispatch();
     }
-    static_cast<void>(px::UnregisterWindowClass("gone window"));
+    px::UnregisterWindowClass("gone window");
 }
 
 // A key-down that closed something spends its stroke: the character made of it, its repeats (with
