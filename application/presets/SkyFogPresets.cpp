@@ -110,6 +110,8 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
 {
     if (!resEnv)
         return kErrParam;
+    if (!m_preview)
+        return kErrMemory;
     if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
         return r;
     m_mainElement = HoElement();

@@ -744,8 +744,9 @@ public:
     // The document's file specification into out; out.
     CFileSp& DocumentFile(CFileSp& out);
     // The open of the open and merge commands that waits for the save-changes answer, with its
-    // file (null: the window asks for one). The bits say open, merge and merge option.
-    void SetPendingOpen(const CFileSp* file, bool merge, bool option);
+    // file (null: the window asks for one). The bits say open, merge and merge option. kErrNone, or
+    // kErrMemory with the pending open as it was when the file's copy could not be had.
+    [[nodiscard]] int32_t SetPendingOpen(const CFileSp* file, bool merge, bool option);
     const CFileSp* PendingFile() const { return m_pPendingFile; }
     // The menu bar's commands disabled while a modal window is open, else the menu states applied.
     void UpdateMenuCommands();

@@ -458,7 +458,9 @@ int32_t CPaletteManager::OpenSkyLab_()
     if (const int32_t r = m_pEditSkyFog->EnsureSetUp(); r != kErrNone)
         return r;
     // The lab works on a copy: nothing reaches the current settings before its "ok".
-    m_pEditSkyFog->Open(CSkySettings(m_pSkySession->CurrentSkySettings()));
+    if (const int32_t r = m_pEditSkyFog->Open(CSkySettings(m_pSkySession->CurrentSkySettings()));
+        r != kErrNone)
+        return r;
     static_cast<void>(m_pEditSkyFog->CentreAt());
     m_pEditSkyFog->EnterModality(0);
     return kUITaken;

@@ -27,6 +27,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/IxImage.h"
@@ -163,7 +164,9 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
             return kErrNotFound;
     BindFields_();
     delete m_MoonImage;
-    m_MoonImage = new CIxImage(*resEnv, "moon image", CIxImage::kNoIndex);
+    m_MoonImage = nullptr;
+    if (PoolCreate(m_MoonImage, *resEnv, "moon image", CIxImage::kNoIndex) != kErrNone)
+        return kErrMemory;
     for (const char* name : {"moon phase control", "celestial control"}) {
         if (const int32_t r
             = FindAndBindElement(name, element, {.button = ClickProc, .heartbeat = &PointerShapeProc});
@@ -229,8 +232,12 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     return kErrNone;
 }
 
-void CEditSkyFog::Open(CSkySettings settings)
+int32_t CEditSkyFog::Open(CSkySettings settings)
 {
+    // The undo record of the whole session: without it the lab does not open.
+    CSkyAction* action = nullptr;
+    if (PoolCreate(action, SkyFogPalettePointer()) != kErrNone)
+        return kErrMemory;
     CDocWindow* window = Window();
     CTelmo3dDocument* document = Document();
     if (document != nullptr) {
@@ -250,7 +257,7 @@ void CEditSkyFog::Open(CSkySettings settings)
     SSphereShading::BuildPhaseAlpha(m_Settings.m_phaseS, m_PhaseAlpha);
     SSphereShading::BuildSunRamps(m_Settings.m_sunColor.Get(), m_SunLit, m_SunShade);
     delete m_SkyAction;
-    m_SkyAction = new CSkyAction(SkyFogPalettePointer());
+    m_SkyAction = action;
     C3dSky* sky = document != nullptr ? document->Sky() : nullptr;
     // A document without cloud textures gets the default ones before they are copied.
     if (sky != nullptr && window != nullptr
@@ -307,6 +314,7 @@ void CEditSkyFog::Open(CSkySettings settings)
     RefreshAll();
     static_cast<void>(m_PreviewScene == 1 ? m_Preview.UseDocumentScene(false) : m_Preview.BuildScene(false));
     RestartPreview_();
+    return kErrNone;
 }
 
 void CEditSkyFog::CopyDotsFromPalette()
