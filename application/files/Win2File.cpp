@@ -1042,7 +1042,7 @@ int32_t CWin2File::ReadObjectPreset(CResourceEnv& target)
                 return result;
             CopyPresetExtras(target, *it, number, TypeName(27));
         }
-        if (const int32_t result = m_system->RemoveAll(true, false))
+        if (const int32_t result = m_system->RemoveAll({.destroy = true}))
             return result;
     }
     return kErrNone;
@@ -1146,7 +1146,7 @@ int32_t CWin2File::ResolveGroups()
             C3dGroup* group = m_pending[i].group;
             m_pending.erase(m_pending.begin() + ptrdiff_t(i));
             if (group->ChildCount() == 0) {
-                if (const int32_t result = m_system->Remove(group, true, false))
+                if (const int32_t result = m_system->Remove(group, {.destroy = true}))
                     return result;
                 continue;
             }

@@ -413,7 +413,7 @@ int32_t CDocWindow::CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& new
                 && namesake != nullptr) {
                 if (namesake == to.Sky())
                     to.SetSky(nullptr);
-                static_cast<void>(toSystem->Remove(namesake, true, false));
+                static_cast<void>(toSystem->Remove(namesake, {.destroy = true}));
             }
             if (fromSystem->MoveObject(sky, toSystem) == kErrNone) {
                 if (sky == from.Sky())
@@ -432,7 +432,7 @@ int32_t CDocWindow::CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& new
                 && namesake != nullptr) {
                 if (namesake == to.Sun())
                     to.SetSun(nullptr);
-                replaced = toSystem->Remove(namesake, true, false) == kErrNone;
+                replaced = toSystem->Remove(namesake, {.destroy = true}) == kErrNone;
             }
             if (fromSystem->MoveObject(sun, toSystem) == kErrNone) {
                 if (sun == from.Sun())

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         C3dBaseSys table(C3dBaseSysCreation(CApplCore::appl_->SpoolEnv()));
         COldTelmoFile reader(spec);
         static_cast<void>(reader.Import(&table, true));
-        static_cast<void>(table.RemoveAll(true, false));
+        static_cast<void>(table.RemoveAll({.destroy = true}));
     }
     {
         COldTelmoFile reader(spec);

@@ -211,7 +211,7 @@ int32_t C3dDocument::CopySelection(bool cut)
 {
     if (m_pClipboard == nullptr)
         return kErrMemory;
-    if (const int32_t code = m_pClipboard->RemoveAll(true, false); code != 0)
+    if (const int32_t code = m_pClipboard->RemoveAll({.destroy = true}); code != 0)
         return code;
     {
         CHolder clipboard(m_pClipboard);

@@ -61,7 +61,7 @@ void DeleteSystem(C3dBaseSys*& system)
 {
     if (system == nullptr)
         return;
-    static_cast<void>(system->RemoveAll(true, false));
+    static_cast<void>(system->RemoveAll({.destroy = true}));
     delete system;
     system = nullptr;
 }
@@ -260,7 +260,7 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
         for (C3dBase* element : {Find(read, kSkyName, C3dBase::kFamSky, kClassBase),
                  Find(read, kSunName, C3dBase::kFamLight, kClassSunLight)})
             if (element != nullptr)
-                static_cast<void>(read->Remove(element, true, false));
+                static_cast<void>(read->Remove(element, {.destroy = true}));
     }
     // The document keeps its own cameras; a perspective camera inside a hierarchy cannot be told
     // apart from its objects, so it comes along with a warning.
@@ -277,7 +277,7 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
                 WarnCameraInHierarchy();
             warned = true;
             ++position;
-        } else if (read->Remove(camera, true, false) != kErrNone) {
+        } else if (read->Remove(camera, {.destroy = true}) != kErrNone) {
             ++position;
         }
     }
@@ -311,7 +311,7 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
                 m_pSky = nullptr;
             if (element == m_pSun)
                 m_pSun = nullptr;
-            static_cast<void>(m_pSystem->Remove(element, true, false));
+            static_cast<void>(m_pSystem->Remove(element, {.destroy = true}));
         }
     return kErrNone;
 }
