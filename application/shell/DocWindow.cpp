@@ -646,7 +646,8 @@ int32_t CDocWindow::AddKeysToSelection()
     const double time = clock.CurrentScaledTime();
     for (uint32_t i = 0; i < selected.Count(); ++i) {
         bool added = false;
-        if (const int32_t code = selected[i]->KeyChanges(time, added, true, false); code != kErrNone)
+        if (const int32_t code = selected[i]->KeyChanges(time, added, {.updateHandles = true});
+            code != kErrNone)
             return code;
     }
     clock.ExtendDurationToCurrentTime();
@@ -663,7 +664,7 @@ int32_t CDocWindow::AddCameraKey(bool changedOnly)
     const double time = clock.CurrentScaledTime();
     bool added = false;
     if (changedOnly) {
-        if (const int32_t code = camera->KeyChanges(time, added, true, false); code != kErrNone)
+        if (const int32_t code = camera->KeyChanges(time, added, {.updateHandles = true}); code != kErrNone)
             return code;
     } else {
         if (const int32_t code = camera->AddKey(time, added, -1); code != kErrNone)

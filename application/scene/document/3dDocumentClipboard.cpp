@@ -532,7 +532,7 @@ int32_t C3dDocument::ReplicateSelection(uint32_t count, const CTransformation::S
                 break;
             if (m_clock.AutoKey()) {
                 bool changed = false;
-                result = copy->KeyChanges(time, changed, false, false);
+                result = copy->KeyChanges(time, changed, {});
             } else {
                 copy->SetPendingChanges(0);
             }

@@ -477,9 +477,9 @@ bool C3dObject::IsVisible()
     return m_ui != nullptr && m_ui->IsVisible();
 }
 
-int32_t C3dObject::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dObject::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
-    return m_ui != nullptr ? m_ui->KeyChanges(time, changed, updateHandles, force) : 0;
+    return m_ui != nullptr ? m_ui->KeyChanges(time, changed, keying) : 0;
 }
 
 uint32_t C3dObject::FamilyColor()

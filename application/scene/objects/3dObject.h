@@ -265,7 +265,7 @@ public:
     virtual int32_t RemoveChild(C3dObject* child, bool dropEmpty);
     virtual void ForgetChildren(bool deleteTable);
     [[nodiscard]] virtual int32_t RemoveAllChildren(bool deleteTable);
-    [[nodiscard]] virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
+    [[nodiscard]] virtual int32_t KeyChanges(double time, bool& changed, const SKeying& keying);
     virtual int32_t Family() const { return m_family; }
     virtual void SetFamily(int32_t family) { m_family = family; }
     virtual uint32_t FamilyColor();

@@ -211,7 +211,7 @@ public:
     [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
     // Keys the changed terrain tracks in track order, then the placement tracks; only while keys are
     // recorded automatically, or when forced. A failure leaves the later tracks' change bits set.
-    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, const SKeying& keying) override;
     // Evaluates with lone elevation keys copied (not shared) while a procedural texture is attached,
     // blends the texture in when it changed, and rebuilds the cell grid after a morph, keeping the
     // world size when the grid size changed.
