@@ -9,7 +9,8 @@ namespace {
 // A registered copy of the terrain in its own scene, under its own name.
 C3dHeightField* CopyInScene(C3dHeightField& terrain)
 {
-    C3dObject* made = terrain.Duplicate(terrain.System(), true, true, true, true);
+    C3dObject* made = terrain.Duplicate(
+        terrain.System(), {.hierarchy = true, .tracking = true, .animation = true, .naming = true});
     auto* copy = dynamic_cast<C3dHeightField*>(made);
     if (copy == nullptr) {
         if (made != nullptr)

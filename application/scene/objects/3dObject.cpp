@@ -881,8 +881,7 @@ bool C3dObject::IsTrajectoryShown()
 
 // ---- Duplicates
 
-C3dObject* C3dObject::Duplicate(
-    C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming)
+C3dObject* C3dObject::Duplicate(C3dBaseSys* system, const SDuplication& parts)
 {
     const C3dNewProc make = FactoryProc();
     C3dBase* made = make != nullptr ? make() : nullptr;
@@ -911,18 +910,18 @@ C3dObject* C3dObject::Duplicate(
         return fail();
     if (CopyTo(*copy) != 0)
         return fail();
-    if (naming && copy->MakeUniqueName(Name()) != 0)
+    if (parts.naming && copy->MakeUniqueName(Name()) != 0)
         return fail();
-    if (animation && CopyTimelinesTo(*copy) != 0)
+    if (parts.animation && CopyTimelinesTo(*copy) != 0)
         return fail();
     copy->BindTimelines();
-    if (hierarchy) {
+    if (parts.hierarchy) {
         if (m_parent != nullptr && m_parent->AddChild(copy) != 0)
             return fail();
         if (copy->CopyHierarchy(*this) != 0)
             return fail();
     }
-    if (tracking)
+    if (parts.tracking)
         PassTrackObject(*copy);
     copy->m_flags3 &= ~kDuplicateMark;
     return copy;

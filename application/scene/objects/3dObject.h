@@ -80,6 +80,15 @@ struct SLinking {
     bool followPath = false;
 };
 
+// What C3dObject::Duplicate copies beside the object: its place in the hierarchy (and its children),
+// its tracking links, its animation, and a unique name made from its own.
+struct SDuplication {
+    bool hierarchy = false;
+    bool tracking = false;
+    bool animation = false;
+    bool naming = false;
+};
+
 class C3dObject : public C3dAnimBase {
 public:
     // First flag word.
@@ -283,8 +292,7 @@ public:
     [[nodiscard]] virtual int32_t ReleaseShapeData() { return 0; }
     virtual bool IsShapeDataHeld() { return false; }
     // A registered copy (null on failure; nothing of it is left then).
-    virtual C3dObject* Duplicate(
-        C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming);
+    virtual C3dObject* Duplicate(C3dBaseSys* system, const SDuplication& parts);
     virtual int32_t PassTrackObject(C3dObject& other);
     [[nodiscard]] virtual int32_t MapChannels(SChannelMap* channels);
     [[nodiscard]] virtual int32_t RenderChannelMap(const void* request);

@@ -851,7 +851,7 @@ int32_t CPreviewObject::UseObjectCopy(C3dObject* object, bool reframe)
             || m_pObjectCopy->FamilyTag() != object->FamilyTag()))
         DeleteOwned_(m_pObjectCopy);
     if (m_pObjectCopy == nullptr) {
-        C3dObject* copy = object->Duplicate(nullptr, object->IsGroup(), false, false, false);
+        C3dObject* copy = object->Duplicate(nullptr, {.hierarchy = object->IsGroup()});
         if (copy == nullptr)
             return 1;
         if (!copy->IsValid()) {

@@ -331,7 +331,8 @@ TEST(C3dObject, DuplicateCopiesSettingsHierarchyAndTrackingIntoTheSystem)
     KeyLocation(*source, 1, {4, 0, 0});
     ASSERT_EQ(source->SetTrackObject(&target), 0);
 
-    C3dObject* copy = source->Duplicate(system.get(), true, true, true, true);
+    C3dObject* copy = source->Duplicate(
+        system.get(), {.hierarchy = true, .tracking = true, .animation = true, .naming = true});
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->System(), system.get());
     EXPECT_STREQ(copy->Name(), "Sphere 8");
@@ -357,7 +358,9 @@ TEST(C3dObject, DuplicateCopiesSettingsHierarchyAndTrackingIntoTheSystem)
 
     // A class whose factory fails gives no copy and leaves the system as it was.
     CSceneTestObject::s_factory = [] { return static_cast<C3dBase*>(nullptr); };
-    EXPECT_EQ(source->Duplicate(system.get(), true, true, true, true), nullptr);
+    EXPECT_EQ(source->Duplicate(
+                  system.get(), {.hierarchy = true, .tracking = true, .animation = true, .naming = true}),
+        nullptr);
     CSceneTestObject::s_factory = &CSceneTestObject::New;
     EXPECT_EQ(system->CountOfKind(C3dBase::kFamObject, CSceneTestObject::kPlain, count), 0);
     EXPECT_EQ(count, 5u);
@@ -471,7 +474,7 @@ TEST(C3dObject, MaterialsAreSharedByCountAndDuplicatesGetTheirOwnCopy)
     }
     EXPECT_EQ(material->RefCount(), 1);
 
-    C3dObject* copy = source->Duplicate(system.get(), false, false, false, false);
+    C3dObject* copy = source->Duplicate(system.get(), {});
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy->Material(), nullptr);
     EXPECT_NE(copy->Material(), material);
