@@ -486,8 +486,9 @@ bool NumberLinkedGroups(CSpoolDynTable<C3dBase*>& objects)
         auto* group = dynamic_cast<C3dGroup*>(object);
         if (group == nullptr || !described(*group) || group->Parent() != nullptr)
             continue;
-        if (!group->HasFlags2InTree(C3dGroup::kModeSubtract | C3dGroup::kModeIntersect, true))
-            group->SetFlags2InTree(C3dGroup::kModeBits, false, true);
+        if (!group->HasFlags2InTree(
+                C3dGroup::kModeSubtract | C3dGroup::kModeIntersect, ETreeWalk::kDescendants))
+            group->SetFlags2InTree(C3dGroup::kModeBits, false, ETreeWalk::kDescendants);
     }
     return true;
 }

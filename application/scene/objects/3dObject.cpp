@@ -743,34 +743,34 @@ bool C3dObject::HasFlagsInTree_(int which, uint32_t bits, bool descend) const
     return false;
 }
 
-void C3dObject::SetFlagsInTree(uint32_t bits, bool on, bool descend)
+void C3dObject::SetFlagsInTree(uint32_t bits, bool on, ETreeWalk walk)
 {
-    ApplyFlagsInTree_(0, bits, on, descend);
+    ApplyFlagsInTree_(0, bits, on, walk == ETreeWalk::kDescendants);
 }
 
-void C3dObject::SetFlags2InTree(uint32_t bits, bool on, bool descend)
+void C3dObject::SetFlags2InTree(uint32_t bits, bool on, ETreeWalk walk)
 {
-    ApplyFlagsInTree_(1, bits, on, descend);
+    ApplyFlagsInTree_(1, bits, on, walk == ETreeWalk::kDescendants);
 }
 
-void C3dObject::SetFlags3InTree(uint32_t bits, bool on, bool descend)
+void C3dObject::SetFlags3InTree(uint32_t bits, bool on, ETreeWalk walk)
 {
-    ApplyFlagsInTree_(2, bits, on, descend);
+    ApplyFlagsInTree_(2, bits, on, walk == ETreeWalk::kDescendants);
 }
 
-bool C3dObject::HasFlagsInTree(uint32_t bits, bool descend) const
+bool C3dObject::HasFlagsInTree(uint32_t bits, ETreeWalk walk) const
 {
-    return HasFlagsInTree_(0, bits, descend);
+    return HasFlagsInTree_(0, bits, walk == ETreeWalk::kDescendants);
 }
 
-bool C3dObject::HasFlags2InTree(uint32_t bits, bool descend) const
+bool C3dObject::HasFlags2InTree(uint32_t bits, ETreeWalk walk) const
 {
-    return HasFlagsInTree_(1, bits, descend);
+    return HasFlagsInTree_(1, bits, walk == ETreeWalk::kDescendants);
 }
 
-bool C3dObject::HasFlags3InTree(uint32_t bits, bool descend) const
+bool C3dObject::HasFlags3InTree(uint32_t bits, ETreeWalk walk) const
 {
-    return HasFlagsInTree_(2, bits, descend);
+    return HasFlagsInTree_(2, bits, walk == ETreeWalk::kDescendants);
 }
 
 void C3dObject::Select()

@@ -89,6 +89,10 @@ struct SDuplication {
     bool naming = false;
 };
 
+// Which way a flag walk goes from an object: up through its ancestors, or down through its
+// descendants.
+enum class ETreeWalk { kAncestors, kDescendants };
+
 class C3dObject : public C3dAnimBase {
 public:
     // First flag word.
@@ -399,13 +403,13 @@ public:
     void ClearFlags() { m_flags = 0; }
     void ClearFlags2() { m_flags2 = 0; }
     void ClearFlags3() { m_flags3 = 0; }
-    // The object, then every ancestor (descend off) or every descendant, last child first (descend on).
-    void SetFlagsInTree(uint32_t bits, bool on, bool descend);
-    void SetFlags2InTree(uint32_t bits, bool on, bool descend);
-    void SetFlags3InTree(uint32_t bits, bool on, bool descend);
-    bool HasFlagsInTree(uint32_t bits, bool descend) const;
-    bool HasFlags2InTree(uint32_t bits, bool descend) const;
-    bool HasFlags3InTree(uint32_t bits, bool descend) const;
+    // The object, then every ancestor or every descendant, last child first.
+    void SetFlagsInTree(uint32_t bits, bool on, ETreeWalk walk);
+    void SetFlags2InTree(uint32_t bits, bool on, ETreeWalk walk);
+    void SetFlags3InTree(uint32_t bits, bool on, ETreeWalk walk);
+    bool HasFlagsInTree(uint32_t bits, ETreeWalk walk) const;
+    bool HasFlags2InTree(uint32_t bits, ETreeWalk walk) const;
+    bool HasFlags3InTree(uint32_t bits, ETreeWalk walk) const;
 
     void Select();
     void Deselect();
