@@ -74,8 +74,8 @@ void Dusk(C3dSky& sky)
     d.HazeVisibility = 390.625 - 76.171875 * s.HazeAmount;
     d.HazeColorNow = {1, 1, 1};
     d.HazeCoefficients[0] = d.HazeCoefficients[1] = d.HazeCoefficients[2] = 0.9f;
-    sky.SetTexture(CloudTexture(7), 0, true);
-    sky.SetTexture(CloudTexture(5), 1, true);
+    sky.SetTexture(CloudTexture(7), 0);
+    sky.SetTexture(CloudTexture(5), 1);
 }
 
 void SkyRays(benchmark::State& state)

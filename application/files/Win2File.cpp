@@ -631,7 +631,7 @@ int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
             return result;
         // The sky's cloud slots take procedural textures only.
         if (auto* procedural = dynamic_cast<C3dTexture*>(texture))
-            sky->SetTexture(procedural, slot, true);
+            sky->SetTexture(procedural, slot);
         else
             delete texture;
     }

@@ -786,7 +786,7 @@ int32_t CDocWindow::LoadCloudTextures(C3dSky* sky)
                 if (code != kErrNone)
                     break;
             } else {
-                sky->SetTexture(texture, i, true);
+                sky->SetTexture(texture, i);
                 read[i] = nullptr;
             }
         }

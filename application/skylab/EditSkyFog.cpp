@@ -211,8 +211,8 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     if (m_LabSky != nullptr) {
         m_LabSky->SetFlags(0);
         m_LabSky->m_Settings.DefaultC = C3dColor {0, 0, 0};
-        m_LabSky->SetTexture(&m_CumulusTexture, 1, true);
-        m_LabSky->SetTexture(&m_StratusTexture, 0, true);
+        m_LabSky->SetTexture(&m_CumulusTexture, 1);
+        m_LabSky->SetTexture(&m_StratusTexture, 0);
     }
     m_Preview.m_pSky = m_LabSky;
     if (const int32_t r = m_Preview.PlaceForSkyPreview(); r != kErrNone)
@@ -275,8 +275,8 @@ void CEditSkyFog::Open(CSkySettings settings)
     m_Preview.SetQuality(m_PreviewQuality);
     if (m_LabSky != nullptr && sky != nullptr) {
         static_cast<void>(m_LabSky->CopyFrom(*sky));
-        m_LabSky->SetTexture(&m_StratusTexture, 0, true);
-        m_LabSky->SetTexture(&m_CumulusTexture, 1, true);
+        m_LabSky->SetTexture(&m_StratusTexture, 0);
+        m_LabSky->SetTexture(&m_CumulusTexture, 1);
         static_cast<void>(sky->CopyTimelinesTo(*m_LabSky));
     }
     C3dSunLight* sun = DocumentSun(document);

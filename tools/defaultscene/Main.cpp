@@ -123,7 +123,7 @@ int32_t LoadClouds(C3dSky& sky, const std::string& file, std::string& why)
             return code != kErrNone ? code : kErrType;
         }
         texture->SetName(kSkyTextureNames[slot]);
-        sky.SetTexture(texture, slot, true);
+        sky.SetTexture(texture, slot);
     }
     return kErrNone;
 }

@@ -1117,8 +1117,8 @@ int32_t CPreviewObject::MakeSky()
         DisposeSceneObject(sky);
         return kErrMemory;
     }
-    sky->SetTexture(first, 0, true);
-    sky->SetTexture(second, 1, true);
+    sky->SetTexture(first, 0);
+    sky->SetTexture(second, 1);
     m_pOwnSky = sky;
     m_pSkyTexture0 = first;
     m_pSkyTexture1 = second;

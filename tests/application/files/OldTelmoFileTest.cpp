@@ -490,7 +490,7 @@ TEST_F(OldTelmoFile, SkyPresetsReadOneRecordACallUntil25)
         ASSERT_TRUE(reader.IsOpen());
         std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
         ASSERT_NE(sky, nullptr);
-        sky->SetTexture(C3dTexture::CreateDefault(), 0, true);
+        sky->SetTexture(C3dTexture::CreateDefault(), 0);
         for (int32_t level : {3, 5}) {
             ASSERT_EQ(reader.ReadSkyPreset(sky.get(), nullptr), 0);
             EXPECT_DOUBLE_EQ(sky->m_Settings.SkyLevel, level);

@@ -106,8 +106,8 @@ protected:
     // Both cloud layers with textures of the given values.
     void SetClouds(double upper, double lower)
     {
-        sky.SetTexture(ConstantTexture(upper), 0, true);
-        sky.SetTexture(ConstantTexture(lower), 1, true);
+        sky.SetTexture(ConstantTexture(upper), 0);
+        sky.SetTexture(ConstantTexture(lower), 1);
     }
 
     CRenderWorker worker {0};
