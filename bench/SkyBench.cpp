@@ -101,7 +101,7 @@ void SkyRays(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         C3dRay ray(worker, {0, 1, 0}, directions[size_t(i)], C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0.001,
-            1e30, nullptr, nullptr, -1);
+            1e30, -1);
         sky.SkyColorForRay(ray);
         benchmark::DoNotOptimize(ray.m_color);
         i = (i + 1) % kRays;

@@ -348,7 +348,7 @@ SCameraSample TraceCameraSample(C3dRaytraceParm& parm, CRenderWorker& worker, CR
     direction.Normalize();
     uint32_t budget = 0;
     C3dRay ray(worker, origin, direction, {1, 1, 1}, {1, 1, 1}, near, std::numeric_limits<double>::infinity(),
-        nullptr, nullptr, sample);
+        sample);
     ray.m_pStats = &stats;
     ray.m_pParm = &parm;
     ray.m_pShadowNode = &worker.m_shadowCache;
