@@ -518,7 +518,7 @@ int32_t CDocWindow::AddDefaultGround(bool rebuild)
         if (const int32_t code = plane->AddKey(0, changed, -1); code != kErrNone)
             return code;
     }
-    if (const int32_t code = m_document.PrepareLoadedScene(false, false); code != kErrNone)
+    if (const int32_t code = m_document.PrepareLoadedScene({}); code != kErrNone)
         return code;
     if (rebuild) {
         m_flags |= kFlagChanged;

@@ -98,7 +98,7 @@ int32_t NewDocument(CTelmo3dDocument& doc, int32_t width, int32_t height)
     SDocSettingsData& settings = doc.DocSettings()->Data();
     settings.renderSize[0] = width;
     settings.renderSize[1] = height;
-    return doc.PrepareLoadedScene(false, false);
+    return doc.PrepareLoadedScene({});
 }
 
 uint32_t Byte(double value)
