@@ -54,8 +54,8 @@ bool CTerrainAction::Accept(C3dDocument& document)
 void CTerrainAction::Drop(C3dDocument& document)
 {
     for (const auto& pair : m_copies)
-        document.RemoveObject(nullptr, pair.second, true, 0);
+        document.RemoveObject(pair.second, true, 0);
     m_copies.clear();
-    document.RemoveObject(nullptr, m_pDuplicate, true, 0);
+    document.RemoveObject(m_pDuplicate, true, 0);
     m_pDuplicate = nullptr;
 }

@@ -541,7 +541,7 @@ int32_t DeleteDocumentObject(CDocWindow& window, C3dObject* object)
         ForgetImportedMesh(object);
         if (object->IsSelected())
             static_cast<void>(window.Document().Selection().Remove(object));
-        window.Document().RemoveObject(nullptr, object, true, 0);
+        window.Document().RemoveObject(object, true, 0);
         return QV_RESULT_OK;
     }
     return QV_RESULT_NOT_FOUND;

@@ -385,7 +385,7 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
                 plane = scene.plane;
             } else
                 for (C3dObject* object : scene.shown)
-                    doc.RemoveObject(nullptr, object, true, 1);
+                    doc.RemoveObject(object, true, 1);
             if (doc.RebuildObjectTables(false) != kErrNone) {
                 why = "the scene of \"" + element + "\" cannot be set up";
                 return false;

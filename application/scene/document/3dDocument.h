@@ -164,6 +164,11 @@ public:
     // first (dissolving a group left with one member); cameras below are kept in the scene. depth 0 rebuilds
     // the tables at the end.
     void RemoveObject(CDeleteAction* action, C3dObject* object, bool detach, uint32_t depth);
+    // The same without an action: the objects are deleted.
+    void RemoveObject(C3dObject* object, bool detach, uint32_t depth)
+    {
+        RemoveObject(nullptr, object, detach, depth);
+    }
     // The next (previous) object of the object table at or after (before) *index that is not
     // hidden, *index moved past it; null at the end.
     C3dObject* NextObject(uint32_t* index);

@@ -311,7 +311,7 @@ TEST_F(DocumentRead, AFailedOpenLeavesTheSceneClockAndSettingsAsTheyWere)
             OpenFile(*doc, c.file, true), c.expected == C3dDocument::kNoFamilySettings ? 0 : c.expected);
         if (c.expected == C3dDocument::kNoFamilySettings) {
             ASSERT_NE(FindObject(*doc, "ball"), nullptr);
-            doc->RemoveObject(nullptr, FindObject(*doc, "ball"), true, 0);
+            doc->RemoveObject(FindObject(*doc, "ball"), true, 0);
         }
         EXPECT_EQ(doc->ObjectCount(), 3u);
     }
