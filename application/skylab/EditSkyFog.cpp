@@ -199,7 +199,7 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     const C2iVector origin = HoElement()->LocalToPelixDesktop(C2iVector(0, 0));
     m_PreviewRect = CiRect(at.top - origin.y, at.left - origin.x, at.bottom - origin.y, at.right - origin.x);
     if (const int32_t r
-        = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), true, false);
+        = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), {.ownScene = true});
         r != kErrNone)
         return r;
     if (const int32_t r = m_Preview.SetupForObject(CPreviewObject::kSphere); r != kErrNone)

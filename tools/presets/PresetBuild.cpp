@@ -404,7 +404,7 @@ private:
             code = kErrParam;
         if (code == kErrNone)
             code = palette.AddPreset() == kUITaken ? kErrNone : kErrParam;
-        preview.SetObject(nullptr, false);
+        preview.ClearObject();
         palette.SetTarget(nullptr, false);
         return code;
     }
