@@ -35,6 +35,12 @@ class CImage;
 class CSpoolGrid;
 class CiRect;
 
+// Which terrains C3dHeightField::SwapMaps rebuilds the cell grid of once the maps are exchanged.
+struct SSwapRebuild {
+    bool rebuildThis = false;
+    bool rebuildOther = false;
+};
+
 class C3dHeightField : public C3dObject {
 public:
     static constexpr uint32_t kClassPlain = FourCharCode("hfld");
@@ -308,7 +314,7 @@ public:
 
     // Copying and swapping.
     [[nodiscard]] int32_t CopyFrom(const C3dHeightField& source, bool rebuild);
-    [[nodiscard]] int32_t SwapMaps(C3dHeightField& other, bool rebuildThis, bool rebuildOther);
+    [[nodiscard]] int32_t SwapMaps(C3dHeightField& other, const SSwapRebuild& rebuild);
     // Refreshes the walker's pointer, marks the world box stale and with build rebuilds the levels
     // with the limits low and high (fractions of the elevation range).
     [[nodiscard]] int32_t RebuildCellGrid(bool build, double low, double high);
