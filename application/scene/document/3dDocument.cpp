@@ -78,7 +78,7 @@ C3dDocument::~C3dDocument()
         C3dCurrentDocument::SetClock(nullptr);
         C3dCurrentDocument::SetTreeDataTable(nullptr);
         C3dCurrentDocument::SetLightTable(nullptr);
-        C3dCurrentDocument::SetCurrentCameras(nullptr, nullptr);
+        C3dCurrentDocument::ClearCurrentCameras();
         C3dCurrentDocument::SetRenderImageSize(C2iVector(0, 0));
         C3dCurrentDocument::SetReady(false);
     }

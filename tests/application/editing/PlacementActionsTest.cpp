@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        C3dCurrentDocument::SetCurrentCameras(nullptr, nullptr);
+        C3dCurrentDocument::ClearCurrentCameras();
         UndoTest::TearDown();
     }
     static void KeyAt(C3dObject& object, double time, const C3dVector& point)

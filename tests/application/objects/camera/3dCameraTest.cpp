@@ -30,7 +30,7 @@ class Camera : public ResourceEnvTest {
 protected:
     void TearDown() override
     {
-        C3dCurrentDocument::SetCurrentCameras(nullptr, nullptr);
+        C3dCurrentDocument::ClearCurrentCameras();
         ResourceEnvTest::TearDown();
     }
 };
