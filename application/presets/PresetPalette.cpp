@@ -130,8 +130,8 @@ int32_t CPresetPalette::BindPreviewImage_(const char* name)
     if (!m_preview)
         return kErrMemory;
     if (!m_preview->m_pImage) {
-        if (const int32_t r
-            = m_preview->Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()), true, true);
+        if (const int32_t r = m_preview->Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()),
+                {.ownScene = true, .groundVisible = true});
             r != kErrNone)
             return r;
     }

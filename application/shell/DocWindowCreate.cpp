@@ -305,7 +305,7 @@ int32_t CDocWindow::MakeObject(C3dObject** out, C3dNewProc factory, int32_t mode
 void CDocWindow::DropNewObject_(C3dObject* object)
 {
     // A failed attach leaves the entry in the table.
-    if (m_document.ObjectSystem()->Remove(object, true, false) == kErrNotFound)
+    if (m_document.ObjectSystem()->Remove(object, {.destroy = true}) == kErrNotFound)
         delete object;
 }
 

@@ -207,7 +207,7 @@ void DeleteDocumentWindow(CDocWindow* window)
     document.UndoRing().Clear();
     document.SelectedList().RemoveAll();
     if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
-        static_cast<void>(objects->RemoveAll(true, false));
+        static_cast<void>(objects->RemoveAll({.destroy = true}));
     window->SetMenuBar(nullptr);
     delete window;
 }
@@ -736,7 +736,7 @@ void CPaletteManager::DestroyAll_()
         document.UndoRing().Clear();
         document.SelectedList().RemoveAll();
         if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
-            static_cast<void>(objects->RemoveAll(true, false));
+            static_cast<void>(objects->RemoveAll({.destroy = true}));
     }
     static_cast<void>(DeleteIOProgress());
     if (s_docWindow == m_pDocWindow) {

@@ -202,7 +202,7 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     const C2iVector origin = HoElement()->LocalToPelixDesktop(C2iVector(0, 0));
     m_PreviewRect = CiRect(at.top - origin.y, at.left - origin.x, at.bottom - origin.y, at.right - origin.x);
     if (const int32_t r
-        = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), true, false);
+        = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), {.ownScene = true});
         r != kErrNone)
         return r;
     if (const int32_t r = m_Preview.SetupForObject(CPreviewObject::kSphere); r != kErrNone)
@@ -214,8 +214,8 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     if (m_LabSky != nullptr) {
         m_LabSky->SetFlags(0);
         m_LabSky->m_Settings.DefaultC = C3dColor {0, 0, 0};
-        m_LabSky->SetTexture(&m_CumulusTexture, 1, true);
-        m_LabSky->SetTexture(&m_StratusTexture, 0, true);
+        m_LabSky->SetTexture(&m_CumulusTexture, 1);
+        m_LabSky->SetTexture(&m_StratusTexture, 0);
     }
     m_Preview.m_pSky = m_LabSky;
     if (const int32_t r = m_Preview.PlaceForSkyPreview(); r != kErrNone)
@@ -282,8 +282,8 @@ int32_t CEditSkyFog::Open(CSkySettings settings)
     m_Preview.SetQuality(m_PreviewQuality);
     if (m_LabSky != nullptr && sky != nullptr) {
         static_cast<void>(m_LabSky->CopyFrom(*sky));
-        m_LabSky->SetTexture(&m_StratusTexture, 0, true);
-        m_LabSky->SetTexture(&m_CumulusTexture, 1, true);
+        m_LabSky->SetTexture(&m_StratusTexture, 0);
+        m_LabSky->SetTexture(&m_CumulusTexture, 1);
         static_cast<void>(sky->CopyTimelinesTo(*m_LabSky));
     }
     C3dSunLight* sun = DocumentSun(document);

@@ -261,7 +261,7 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     s_start3dZoom = m_3dPreview.m_zoom;
     s_start3dHeightScale = m_3dPreview.m_heightScale;
     const CiRect r3d = m_p3dPreview->Location();
-    if (const int32_t code = m_preview.Setup(C2iVector(r3d.Width(), r3d.Height()), true, false);
+    if (const int32_t code = m_preview.Setup(C2iVector(r3d.Width(), r3d.Height()), {.ownScene = true});
         code != kErrNone)
         return code;
     // The sizes the user chose in an earlier run; the panels grow with them before the layout places
@@ -886,7 +886,7 @@ void CTerrainEditor::ResetPictureSources()
 
 void CTerrainEditor::EmptyLabPreview_()
 {
-    m_preview.SetObject(nullptr, false);
+    m_preview.ClearObject();
     m_p3dTargetImage = nullptr;
 }
 

@@ -114,7 +114,7 @@ C3dSky::~C3dSky()
 {
     delete m_Link;
     for (int32_t i = 0; i < kTextureSlots; ++i)
-        SetTexture(nullptr, i, true);
+        SetTexture(nullptr, i);
     if (m_AerialPerspective && m_AerialPerspective->Sun)
         m_AerialPerspective->Sun->ForgetSky(this);
     delete m_AerialPerspective;
@@ -201,7 +201,7 @@ int32_t C3dSky::CopyFrom(const C3dSky& source)
     return CopyStarField_(source);
 }
 
-void C3dSky::SetTexture(C3dTexture* texture, int32_t index, bool)
+void C3dSky::SetTexture(C3dTexture* texture, int32_t index)
 {
     if (index < 0 || index >= kTextureSlots)
         return;

@@ -329,9 +329,8 @@ public:
     // perspective and texture pointers stay. 0, or 9 when the star field cannot be copied.
     [[nodiscard]] int32_t CopyFrom(const C3dSky& source);
     // Slot index (0 upper, 1 lower cloud layer) takes texture (counted up); the texture it held is
-    // counted down and deleted at zero whenever the slot changes. releaseOld is accepted for the
-    // callers that pass it; the old texture is released either way.
-    void SetTexture(C3dTexture* texture, int32_t index, bool releaseOld);
+    // counted down and deleted at zero whenever the slot changes.
+    void SetTexture(C3dTexture* texture, int32_t index);
     C3dTexture* CloudTexture(int32_t index) const;
     // For the readers of the two older formats: a HazeAmount strictly between 0 and 0.5 becomes
     // 0.4 x HazeAmount + 0.3.

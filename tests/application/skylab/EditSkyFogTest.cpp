@@ -476,8 +476,8 @@ TEST_F(EditSkyFogTest, ADocumentSkyWithoutCloudTexturesGetsTheDefaultOnesBeforeT
 {
     C3dSky* sky = Doc().Sky();
     ASSERT_NE(sky, nullptr);
-    sky->SetTexture(nullptr, 0, true);
-    sky->SetTexture(nullptr, 1, true);
+    sky->SetTexture(nullptr, 0);
+    sky->SetTexture(nullptr, 1);
     ASSERT_EQ(OpenLab(), kUITaken);
     EXPECT_NE(sky->CloudTexture(0), nullptr);
     EXPECT_NE(sky->CloudTexture(1), nullptr);

@@ -52,8 +52,8 @@ protected:
     std::unique_ptr<C3dRay> MakeRay(
         const C3dVector& origin, const C3dVector& direction, double nearLimit = 0, double farLimit = 1e30)
     {
-        return std::make_unique<C3dRay>(m_worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1},
-            nearLimit, farLimit, nullptr, nullptr, -1);
+        return std::make_unique<C3dRay>(
+            m_worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, nearLimit, farLimit, -1);
     }
 
     CSceneSpoolScope m_spool;

@@ -256,25 +256,25 @@ TEST(C3dSky, CloudTexturesAreCountedAndReleased)
     {
         C3dSky sky;
         sky.SetDefaults();
-        sky.SetTexture(first, 0, true);
+        sky.SetTexture(first, 0);
         EXPECT_EQ(first->RefCount(), 1);
         // Null on a slot whose texture has count 1 deletes it.
-        sky.SetTexture(nullptr, 0, true);
+        sky.SetTexture(nullptr, 0);
         EXPECT_TRUE(firstDeleted);
         EXPECT_EQ(sky.CloudTexture(0), nullptr);
 
-        // Without the release flag the old texture is released all the same.
+        // A texture that is replaced is released, not deleted while it is held elsewhere.
         second->AddReference();
-        sky.SetTexture(second, 1, true);
+        sky.SetTexture(second, 1);
         EXPECT_EQ(second->RefCount(), 2);
         C3dTexture* third = C3dTexture::CreateDefault();
         ASSERT_NE(third, nullptr);
-        sky.SetTexture(third, 1, false);
+        sky.SetTexture(third, 1);
         EXPECT_EQ(second->RefCount(), 1);
         EXPECT_FALSE(secondDeleted);
         EXPECT_EQ(sky.CloudTexture(1), third);
         // Slots outside 0 and 1 change nothing.
-        sky.SetTexture(second, 2, true);
+        sky.SetTexture(second, 2);
         EXPECT_EQ(second->RefCount(), 1);
     }
     EXPECT_FALSE(secondDeleted) << "still held outside";
@@ -298,7 +298,7 @@ TEST(C3dSky, CopyFromCopiesSettingsAndTheTexturesBothSkiesHold)
     ASSERT_NE(sourceTexture, nullptr);
     sourceTexture->Data().count = 2;
     sourceTexture->Data().blendMode2 = 3;
-    source.SetTexture(sourceTexture, 1, true);
+    source.SetTexture(sourceTexture, 1);
 
     // The copy holds only the other slot's texture: nothing to copy into and nothing to crash on.
     C3dSky copy;
@@ -306,7 +306,7 @@ TEST(C3dSky, CopyFromCopiesSettingsAndTheTexturesBothSkiesHold)
     copy.m_Derived.ShadowIntensityNow = 0.75;
     C3dTexture* own = C3dTexture::CreateDefault();
     ASSERT_NE(own, nullptr);
-    copy.SetTexture(own, 0, true);
+    copy.SetTexture(own, 0);
     ASSERT_EQ(copy.CopyFrom(source), 0);
     EXPECT_TRUE(copy.m_Settings == source.m_Settings);
     EXPECT_EQ(copy.Flags(), 0x12345u);
@@ -321,7 +321,7 @@ TEST(C3dSky, CopyFromCopiesSettingsAndTheTexturesBothSkiesHold)
     // With both skies holding slot 1 its settings are copied; the pointer stays.
     C3dTexture* lower = C3dTexture::CreateDefault();
     ASSERT_NE(lower, nullptr);
-    copy.SetTexture(lower, 1, true);
+    copy.SetTexture(lower, 1);
     ASSERT_EQ(copy.CopyFrom(source), 0);
     EXPECT_EQ(copy.CloudTexture(1), lower);
     EXPECT_TRUE(C3dTexture::SameSettings(lower->Data(), sourceTexture->Data()));
