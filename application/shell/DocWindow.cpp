@@ -355,7 +355,7 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
 
     // 11. The sky.
     C3dSky* sky = nullptr;
-    if (PoolCreate(sky) != kErrNone || !sky->IsValid()) {
+    if (C3dSky::Make(sky) != kErrNone || !sky->IsValid()) {
         delete sky;
         return kErrCreation;
     }

@@ -318,9 +318,8 @@ int32_t CTerrainEditor::ComputeEffect(const CUIMessage& message)
         }
         if (FractalKindOf(m_newKind).kind == EFractalKind::kEngine) {
             if (m_pEngine == nullptr)
-                m_pEngine.reset(new (std::nothrow) CTextureEngine);
-            if (m_pEngine == nullptr)
-                return kErrMemory;
+                if (const int32_t code = CTextureEngine::Make(m_pEngine); code != kErrNone)
+                    return code;
             request.engine = m_pEngine.get();
         }
         return GenerateFractal(request);

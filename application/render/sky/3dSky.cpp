@@ -93,7 +93,6 @@ C3dSky::EChannelKind C3dSky::ChannelKind(int32_t channel)
 C3dSky::C3dSky()
 {
     m_Settings.StarSeed = int32_t(uint32_t(std::time(nullptr)));
-    m_AerialPerspective = new C3dAerialPerspective;
     m_nextSky = gNewestSky;
     if (gNewestSky)
         gNewestSky->m_previousSky = this;
@@ -136,10 +135,30 @@ void C3dSky::RepointMoonImage_(const CImage* old, CImage* image)
             sky->m_MoonImage = image;
 }
 
-C3dSky* C3dSky::CreateDefault()
+int32_t C3dSky::Init()
+{
+    if (m_AerialPerspective != nullptr)
+        return kErrNone;
+    return PoolCreate(m_AerialPerspective);
+}
+
+int32_t C3dSky::Make(C3dSky*& made)
 {
     C3dSky* sky = nullptr;
     if (PoolCreate(sky) != kErrNone)
+        return kErrMemory;
+    if (sky->Init() != kErrNone) {
+        delete sky;
+        return kErrMemory;
+    }
+    made = sky;
+    return kErrNone;
+}
+
+C3dSky* C3dSky::CreateDefault()
+{
+    C3dSky* sky = nullptr;
+    if (Make(sky) != kErrNone)
         return nullptr;
     if (!sky->IsValid()) {
         delete sky;

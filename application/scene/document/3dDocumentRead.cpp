@@ -481,7 +481,7 @@ int32_t C3dDocument::PrepareLoadedScene(const SLoadedScene& scene)
     m_pSky = static_cast<C3dSky*>(FindElement(kSkyName, C3dBase::kFamSky, kClassBase));
     if (m_pSky == nullptr) {
         C3dSky* sky = nullptr;
-        if (const int32_t code = PoolCreate(sky); code != kErrNone)
+        if (const int32_t code = C3dSky::Make(sky); code != kErrNone)
             return code;
         if (!sky->IsValid()) {
             delete sky;

@@ -6,6 +6,8 @@
 #include "application/scene/objects/MotionPathPainter.h"
 #include "application/scene/objects/PreviewPathPainter.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
 #include "platform/sable/ContextBase.h"
 
 namespace {
@@ -23,7 +25,8 @@ constexpr SPendingTrack kPendingOrder[] = {{0x4, 2}, {0x8, 3}, {0x10, 4}, {0x20,
 
 C3dObjectUI* C3dObjectUI::Create()
 {
-    return new C3dObjectUI;
+    C3dObjectUI* made = nullptr;
+    return PoolCreate(made) == kErrNone ? made : nullptr;
 }
 
 C3dObjectUICreator C3dObjectUI::DefaultCreator()

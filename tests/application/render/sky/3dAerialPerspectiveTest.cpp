@@ -179,6 +179,7 @@ TEST_F(AerialPerspective, SunlightIsDimmedByTheAirAndBlackWhenBlocked)
 TEST_F(AerialPerspective, TheSunLightTakesItsColourFromTheSky)
 {
     C3dSky sky;
+    ASSERT_EQ(sky.Init(), kErrNone);
     sky.SetDefaults();
     sky.SetFlags(sky.Flags() | C3dSky::kSunlightFromAtmosphere);
     sky.AerialPerspective()->Attach(&sun, 0);

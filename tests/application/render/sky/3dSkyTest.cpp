@@ -155,6 +155,38 @@ TEST_F(SkyChannels, ChannelsHaveTheirTimelineKindsAndNames)
     EXPECT_EQ(FreeTimelineDescriptions(), 0);
 }
 
+TEST(C3dSky, ASkyMadeWithEachRequestRefusedInTurnComesWholeOrNotAtAll)
+{
+    // The sky and then its aerial perspective: a refusal of either gives the memory error, leaves
+    // the pointer as it was and no sky alive (the first sky's moon picture is built on the way and
+    // may be refused too, which the sky does without).
+    const int32_t alive = C3dSky::InstanceCount();
+    bool madeUnrefused = false;
+    for (uint32_t n = 1; n < 200 && !madeUnrefused; ++n) {
+        SCOPED_TRACE(n);
+        C3dSky* made = nullptr;
+        CMemPool::Data()->FailRequests(n, 0);
+        const int32_t code = C3dSky::Make(made);
+        madeUnrefused = CMemPool::Data()->RefusedRequests() == 0;
+        CMemPool::Data()->FailRequests(0, 0);
+        if (code != kErrNone) {
+            EXPECT_EQ(code, kErrMemory);
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(C3dSky::InstanceCount(), alive);
+            continue;
+        }
+        const std::unique_ptr<C3dSky> sky(made);
+        ASSERT_NE(sky, nullptr);
+        EXPECT_NE(sky->AerialPerspective(), nullptr);
+        EXPECT_TRUE(sky->IsValid());
+    }
+    EXPECT_TRUE(madeUnrefused);
+    C3dSky constructed;
+    EXPECT_FALSE(constructed.IsValid()) << "a sky without its aerial perspective is not valid";
+    ASSERT_EQ(constructed.Init(), kErrNone);
+    EXPECT_TRUE(constructed.IsValid());
+}
+
 TEST(C3dSky, EvaluationMovesColoursVectorsAndDoublesAndKeysTheirValues)
 {
     C3dSky sky;
@@ -332,12 +364,14 @@ TEST(C3dSky, ADestroyedSkyUntiesItsSunLight)
     C3dSunLight sun;
     sun.SetDefaults();
     C3dSky sky;
+    ASSERT_EQ(sky.Init(), kErrNone);
     sky.SetDefaults();
     sun.SetSky(&sky);
     sky.AerialPerspective()->Attach(&sun, 3);
     {
         // Another sky attached to the same light, which names the first, leaves the tie alone.
         C3dSky second;
+        ASSERT_EQ(second.Init(), kErrNone);
         second.SetDefaults();
         second.AerialPerspective()->Attach(&sun, 0);
         EXPECT_EQ(C3dSky::InstanceCount(), 2);
@@ -346,6 +380,7 @@ TEST(C3dSky, ADestroyedSkyUntiesItsSunLight)
     EXPECT_EQ(C3dSky::InstanceCount(), 1);
     {
         C3dSky third;
+        ASSERT_EQ(third.Init(), kErrNone);
         third.SetDefaults();
         sun.SetSky(&third);
         third.AerialPerspective()->Attach(&sun, 0);
@@ -356,6 +391,7 @@ TEST(C3dSky, ADestroyedSkyUntiesItsSunLight)
 TEST(C3dSky, ASunLightGoingFirstUntiesItselfFromTheAtmosphere)
 {
     C3dSky sky;
+    ASSERT_EQ(sky.Init(), kErrNone);
     sky.SetDefaults();
     {
         C3dSunLight sun;

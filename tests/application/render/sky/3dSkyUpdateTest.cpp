@@ -17,6 +17,7 @@ class SkyUpdate : public testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(sky.Init(), kErrNone);
         sky.SetDefaults();
         ASSERT_TRUE(lights.IsValid());
     }

@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         InitNoiseTables();
+        ASSERT_EQ(sky.Init(), kErrNone);
         sky.SetDefaults();
         // Automatic colours and nothing else: no haze, fog, clouds, halos or rainbows.
         sky.m_Flags = C3dSky::kAutoColors;
