@@ -132,7 +132,7 @@ int32_t CTimePalette::ShowCurrentTime(const STimeShown& shown)
         frame = std::min(std::max(frame, 0), int32_t(movie.Count()) - 1);
         if (frame >= 0) {
             static_cast<void>(movie.BlitFrame(uint32_t(frame)));
-            static_cast<void>(movie.MarkFrame(uint32_t(frame), true, false));
+            static_cast<void>(movie.MarkFrame(uint32_t(frame), {.cursor = true}));
             static_cast<void>(movie.ShowFrame(uint32_t(frame)));
         }
         if (!window->TimeChanging())
