@@ -51,6 +51,22 @@ struct SRowsRefresh {
     bool recount = false;
 };
 
+// What follows a change of the time shown: update has the preview and the curve follow even
+// without live preview, which names the ruler arrow kept in view (1 the current time, 2 the range
+// start, 3 its end, 0 none), and time is the time shown (the clock's current time when null).
+struct SRoomTimeShown {
+    bool update = false;
+    int32_t which = 0;
+    const double* time = nullptr;
+};
+
+// How CTimeRoom::UpdateTimeMarkers moves the ruler arrows: place puts them at their times, redraw
+// draws them there at once.
+struct SMarkerUpdate {
+    bool place = false;
+    bool redraw = false;
+};
+
 class CTimeRoom : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "time room";
@@ -284,8 +300,8 @@ public:
     [[nodiscard]] int32_t UpdateTimeRange(bool redraw);
     void ForgetEntryRow(CTLInfo* entry);
     void RepositionRows();
-    // The time (or the clock's current time when null) shown; markers, preview and curve follow.
-    void UpdateAfterTimeChange(bool update, int32_t which, const double* time);
+    // The time shown; markers, preview and curve follow.
+    void UpdateAfterTimeChange(const SRoomTimeShown& shown);
     // One frame of the room's own playback; the first error of refreshing the rows.
     [[nodiscard]] int32_t PlaybackStep();
     // The entry a row shows, or null.
@@ -298,7 +314,7 @@ public:
 
     // The ruler's arrows at their times (which: 1 the current time, 2 the range start, 3 its end,
     // kept in view) and the scrubber line under the current-time arrow.
-    void UpdateTimeMarkers(bool place, int32_t which, bool redraw);
+    void UpdateTimeMarkers(int32_t which, const SMarkerUpdate& update);
     void PlaceScrollKnob();
 
     // ---- The preview ----

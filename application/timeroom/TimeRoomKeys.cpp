@@ -304,7 +304,7 @@ int32_t CTimeRoom::FollowMovedMarks_()
     const bool scrolled = scroll != m_scrollX;
     if (scrolled) {
         m_scrollX = scroll;
-        UpdateTimeMarkers(true, 0, true);
+        UpdateTimeMarkers(0, {.place = true, .redraw = true});
         if (m_pScaleImage != nullptr)
             static_cast<void>(m_pScaleImage->Invalidated(0));
     }

@@ -264,7 +264,7 @@ void CTimeRoom::KeySpan_(const CTLInfo& entry, int32_t& start, int32_t& end) con
 void CTimeRoom::FollowTimeMarkers_(int32_t which)
 {
     const int32_t scroll = m_scrollX;
-    UpdateTimeMarkers(true, which, true);
+    UpdateTimeMarkers(which, {.place = true, .redraw = true});
     if (scroll == m_scrollX)
         return;
     if (m_pScaleImage != nullptr)
@@ -644,7 +644,7 @@ int32_t CTimeRoom::UpdateTimeRange(bool redraw)
         }
         if (const int32_t r = SetTrackExtent(track, pixelStart, pixelEnd, true, redraw); r != kErrNone)
             return r;
-        UpdateTimeMarkers(true, 0, true);
+        UpdateTimeMarkers(0, {.place = true, .redraw = true});
     }
     bool changed = false;
     if (const int32_t r = RefreshTextureLinks(nullptr, changed); r != kErrNone)
@@ -676,15 +676,15 @@ void CTimeRoom::RepositionRows()
     }
 }
 
-void CTimeRoom::UpdateAfterTimeChange(bool update, int32_t which, const double* time)
+void CTimeRoom::UpdateAfterTimeChange(const SRoomTimeShown& shown)
 {
     if (m_pAnim == nullptr)
         return;
-    const char* shown = time != nullptr ? m_pAnim->TimeText(time) : m_pAnim->CurrentTimeText();
-    static_cast<void>(SetElementLocalText(m_pSmpte, shown, 1, -1));
-    if (which > 0)
-        FollowTimeMarkers_(which);
-    if (m_bLivePreview != 0 || update) {
+    const char* text = shown.time != nullptr ? m_pAnim->TimeText(shown.time) : m_pAnim->CurrentTimeText();
+    static_cast<void>(SetElementLocalText(m_pSmpte, text, 1, -1));
+    if (shown.which > 0)
+        FollowTimeMarkers_(shown.which);
+    if (m_bLivePreview != 0 || shown.update) {
         UpdatePreview({.setTime = true, .drawNow = false});
         RedrawCurve(m_pSelCurve);
     }

@@ -104,7 +104,7 @@ int32_t CTimeRoom::SetZoomPosition(int32_t x, bool relayout)
     m_secondsPerPixel = t * t * t * t * kZoomRange + kZoomLeast;
     m_framesPerPixel = m_pAnim != nullptr ? float(m_secondsPerPixel * m_pAnim->FrameRate()) : 0;
     if (relayout) {
-        UpdateTimeMarkers(true, 1, true);
+        UpdateTimeMarkers(1, {.place = true, .redraw = true});
         Redraw(m_pScaleImage);
         for (uint32_t k = 0; k < RowCount(); ++k) {
             CElement* row = Row(k);
@@ -171,7 +171,7 @@ int32_t CTimeRoom::PanDrag(const C2iVector& pressed)
             continue;
         m_scrollX = scroll;
         Redraw(m_pScaleImage);
-        UpdateTimeMarkers(true, 0, true);
+        UpdateTimeMarkers(0, {.place = true, .redraw = true});
         RepositionRows();
     }
     return kErrNone;
@@ -207,11 +207,12 @@ void CTimeRoom::PlaceRulerArrow(CImElement* arrow, double time, bool follow, dou
         static_cast<void>(arrow->Hide(redraw ? 1 : 0));
 }
 
-void CTimeRoom::UpdateTimeMarkers(bool place, int32_t which, bool redraw)
+void CTimeRoom::UpdateTimeMarkers(int32_t which, const SMarkerUpdate& update)
 {
+    const bool redraw = update.redraw;
     if (m_pAnim == nullptr || m_pScaleSelArrow == nullptr)
         return;
-    if (place) {
+    if (update.place) {
         PlaceRulerArrow(m_pScaleSelArrow, m_pAnim->CurrentTime(), which == 1, 0.5, redraw);
         PlaceRulerArrow(m_pScaleArrowLeft, m_pAnim->RangeStartTime(), which == 2, 0.5, redraw);
         PlaceRulerArrow(m_pScaleArrowRight, m_pAnim->RangeEndTime(), which == 3, 0.5, redraw);
