@@ -403,8 +403,8 @@ int32_t CTerrainEditor::SetupPanels_()
 
 void CTerrainEditor::BindTabPanels_()
 {
-    const auto bind = [](CElement* parent, const char* name, CElement::FButton press,
-                          CElement::FHeartbeat hover, intptr_t pointer) {
+    const auto bind = [](CElement* parent, const char* name, CElement::FButton press = nullptr,
+                          CElement::FHeartbeat hover = nullptr, intptr_t pointer = 0) {
         CElement* element = FindChildElement(parent, name);
         if (element == nullptr)
             return;
@@ -423,10 +423,10 @@ void CTerrainEditor::BindTabPanels_()
             child->SetUserData(CExObject::kUser2, kind == 1 ? kPointerDrag : kPointerPreview);
         }
     });
-    bind(m_pElevationPanel, "elev background", nullptr, nullptr, 0);
-    bind(m_pElevationPanel, "elev filtering tab", &OpacityButtonProc, nullptr, 0);
-    bind(m_pElevationPanel, "elev pictures tab", &OpacityButtonProc, nullptr, 0);
-    bind(m_pElevationPanel, "elev new options", &PanelPressDesktopCallback, nullptr, 0);
+    bind(m_pElevationPanel, "elev background");
+    bind(m_pElevationPanel, "elev filtering tab", &OpacityButtonProc);
+    bind(m_pElevationPanel, "elev pictures tab", &OpacityButtonProc);
+    bind(m_pElevationPanel, "elev new options", &PanelPressDesktopCallback);
     m_pElevNewOptions->SetUserData(CExObject::kUser2, 0);
 
     ForEachChild(m_pFilteringPanel, [](CElement* child) {
@@ -435,19 +435,19 @@ void CTerrainEditor::BindTabPanels_()
     });
     bind(m_pFilteringPanel, "filter dest image", &PanelPressCallback, &HoverPointerCallback, kPointerPreview);
     bind(m_pFilteringPanel, "filter src image", &PanelPressCallback, &HoverPointerCallback, kPointerSource);
-    bind(m_pFilteringPanel, "filter smooth", &PanelPressCallback, nullptr, 0);
-    bind(m_pFilteringPanel, "filter plugins", &PanelPressCallback, nullptr, 0);
-    bind(m_pFilteringPanel, "filter options", &PanelPressDesktopCallback, nullptr, 0);
+    bind(m_pFilteringPanel, "filter smooth", &PanelPressCallback);
+    bind(m_pFilteringPanel, "filter plugins", &PanelPressCallback);
+    bind(m_pFilteringPanel, "filter options", &PanelPressDesktopCallback);
 
-    bind(m_pPicturesPanel, "pictures elevation tab", &OpacityButtonProc, nullptr, 0);
-    bind(m_pPicturesPanel, "pictures filtering tab", &OpacityButtonProc, nullptr, 0);
+    bind(m_pPicturesPanel, "pictures elevation tab", &OpacityButtonProc);
+    bind(m_pPicturesPanel, "pictures filtering tab", &OpacityButtonProc);
     for (const char* name : {"pictures load src0", "pictures load src1", "pictures options"})
-        bind(m_pPicturesPanel, name, &PanelPressDesktopCallback, nullptr, 0);
+        bind(m_pPicturesPanel, name, &PanelPressDesktopCallback);
     for (const char* name : {"pictures copy src0", "pictures copy src1", "pictures paste src0",
              "pictures paste src1", "pictures apply"})
-        bind(m_pPicturesPanel, name, &ImageButtonProc, nullptr, 0);
-    bind(m_pPicturesPanel, "image src0", &PanelPressCallback, nullptr, 0);
-    bind(m_pPicturesPanel, "image src1", &PanelPressCallback, nullptr, 0);
+        bind(m_pPicturesPanel, name, &ImageButtonProc);
+    bind(m_pPicturesPanel, "image src0", &PanelPressCallback);
+    bind(m_pPicturesPanel, "image src1", &PanelPressCallback);
     bind(m_pPicturesPanel, "image dest", &PanelPressCallback, &HoverPointerCallback, kPointerPreview);
     bind(m_pPicturesPanel, "pictures blend", &PanelPressCallback, &HoverPointerCallback, kPointerDrag);
 }
