@@ -530,9 +530,9 @@ int32_t CPaletteManager::NewDocumentWindow(
         SwitchRenderOption(*made, FourCharCode("gamc"), intptr_t(old->RenderOption(8)));
         SwitchRenderOption(*made, FourCharCode("dith"), intptr_t(old->RenderOption(9)));
         if (FullInterface()) {
-            LayoutPalettes(!CompactLayout(), true);
+            LayoutPalettes({.zoomed = !CompactLayout(), .remember = true});
             SyncPalettePositions(true);
-            ShowPalettes(true, true, false, false, false);
+            ShowPalettes({.refreshNano = true, .show = true});
         }
         DeleteDocumentWindow(old);
     }
@@ -710,7 +710,7 @@ void CPaletteManager::DestroyAll_()
     CloseFile_(kTerrainEditorFile);
     DeleteObject(m_pPrefs);
     CloseFile_(kPrefsFile);
-    ShowPalettes(true, false, false, false, false);
+    ShowPalettes({.refreshNano = true});
     if (m_pDocWindow)
         m_pDocWindow->Hide();
     DeleteObject(m_pControlPalette);

@@ -72,6 +72,24 @@ class CSkySession;
 class CTelmo3dDocument;
 class z3dCAnimManager;
 
+// How CPaletteManager::LayoutPalettes places the main palettes: zoomed over the whole desktop (else
+// compact around the document window's picture), with remember the choice kept in the preferences.
+struct SPaletteLayout {
+    bool zoomed = false;
+    bool remember = false;
+};
+
+// How CPaletteManager::ShowPalettes shows (show) or hides the main palettes: refreshNano asks the
+// control palette for a new nano preview unless quiet; sizeDocWindow lays the document window's
+// picture out again, over the area the palettes leave with restoreArea.
+struct SPaletteShowing {
+    bool refreshNano = false;
+    bool show = false;
+    bool sizeDocWindow = false;
+    bool restoreArea = false;
+    bool quiet = false;
+};
+
 class CPaletteManager : public CBaseObject {
 public:
     CPaletteManager();
@@ -203,10 +221,9 @@ public:
     uint32_t Creations() const { return m_creations; }
     // After a change of document window: each palette that depends on it follows it.
     void RefreshPaletteLinks();
-    // The main palettes around the document window: compact around its picture, or zoomed over the
-    // whole desktop; with remember the choice goes into the preferences block.
-    void LayoutPalettes(bool zoomed, bool remember);
-    void ShowPalettes(bool refreshNano, bool show, bool sizeDocWindow, bool restoreArea, bool quiet);
+    // The main palettes around the document window.
+    void LayoutPalettes(const SPaletteLayout& layout);
+    void ShowPalettes(const SPaletteShowing& showing);
     void RepaintPalettes();
     // With restore (and the block's restore switch 1) the stored positions back, else the present
     // ones into the block.

@@ -193,7 +193,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
     static constexpr SCommand kCommands[] = {
         {nullptr, "ui min max", 0,
             [](CPaletteManager& m, const CUIMessage&) {
-                m.LayoutPalettes(m.CompactLayout(), true);
+                m.LayoutPalettes({.zoomed = m.CompactLayout(), .remember = true});
                 return kUITaken;
             }},
         {nullptr, "process updates", 0,
@@ -205,7 +205,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         {"control palette", "fly through control", Code("flya"), nullptr},
         {nullptr, "reset palettes", 0,
             [](CPaletteManager& m, const CUIMessage&) {
-                m.LayoutPalettes(false, true);
+                m.LayoutPalettes({.remember = true});
                 return kUITaken;
             }},
         {nullptr, "update palettes", 0,
@@ -215,7 +215,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
             }},
         {nullptr, "zoom palettes", 0,
             [](CPaletteManager& m, const CUIMessage&) {
-                m.LayoutPalettes(true, true);
+                m.LayoutPalettes({.zoomed = true, .remember = true});
                 return kUITaken;
             }},
         {"time palette", "time room button", Code("time"), nullptr},
@@ -351,7 +351,7 @@ int32_t CPaletteManager::HandleKeyDown(CPlatformData& data)
                     m_bPalettesHidden = 0;
                     break;
                 }
-        ShowPalettes(false, PalettesHidden(), true, true, false);
+        ShowPalettes({.show = PalettesHidden(), .sizeDocWindow = true, .restoreArea = true});
         return kUITaken;
     }
     if (key == 'T' || key == 't') {
@@ -521,7 +521,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("rese"):
         return Done(ResetView());
     case Code("resp"):
-        LayoutPalettes(false, true);
+        LayoutPalettes({.remember = true});
         return kUITaken;
     case Code("mrge"):
     case Code("open"):

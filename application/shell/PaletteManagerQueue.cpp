@@ -217,7 +217,7 @@ int32_t CPaletteManager::HandleWindowsMessage(CPlatformData& data)
 int32_t CPaletteManager::FitDocumentWindowToDesktop()
 {
     if (FitDocumentWindow_())
-        LayoutPalettes(true, false);
+        LayoutPalettes({.zoomed = true});
     return kErrNone;
 }
 

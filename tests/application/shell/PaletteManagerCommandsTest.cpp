@@ -118,7 +118,7 @@ protected:
 
 TEST_F(PaletteCommandsTest, LayoutMessagesToggleAndComeBack)
 {
-    manager->LayoutPalettes(false, true);
+    manager->LayoutPalettes({.remember = true});
     ASSERT_TRUE(manager->CompactLayout());
     EXPECT_EQ(manager->HandleUIMessage(Command("ui min max", "control palette")), kUITaken);
     EXPECT_FALSE(manager->CompactLayout());
