@@ -58,6 +58,21 @@ class CUndoableAction;
 // An object factory of the object system: a new object or null.
 using C3dNewProc = C3dBase* (*)();
 
+// One zoom step of CDocWindow::Zoom: in (else out), reset back to the first step (the camera's own
+// zoom for a view), and keepCentre holding the rendered image's centre where it is.
+struct SZoom {
+    bool in = false;
+    bool reset = false;
+    bool keepCentre = false;
+};
+
+// The light CDocWindow::CreateLight_ makes: a spot (its cone set up) or not, and with gradient one
+// taking a gradient from a file when Shift is held.
+struct SLightKind {
+    bool spot = false;
+    bool gradient = false;
+};
+
 class CDocWindow : public CUIHostCanvas, public CPreviewHost, public CManipulatorHost, public CRenderView {
 public:
     // What ConfirmCancelRender answers when the user chose "cancel" (or no dialog could be made).
@@ -261,7 +276,7 @@ public:
     // The rendered image's zoom step, or the current view camera's zoom factors (a click or a drag
     // while the button is held). 26; 9 when the camera undo action cannot be made; the undo push's or
     // the key's error.
-    [[nodiscard]] int32_t Zoom(bool in, bool reset, bool keepCentre);
+    [[nodiscard]] int32_t Zoom(const SZoom& zoom);
     // The part of the window that shows view or image.
     void SetImageRect(const CiRect& viewRect);
     const CiRect& ViewArea() const { return m_viewRect; }
@@ -1388,7 +1403,7 @@ private:
     [[nodiscard]] int32_t FamilyAndName_(C3dObject& object, int32_t family, uint32_t name);
     // Picks the list's preset into object; a missing material leaves the object's own.
     void TakePresetMaterial_(C3dObject& object, uint32_t listIndex);
-    int32_t CreateLight_(C3dNewProc factory, uint32_t name, bool spot, bool gradient);
+    int32_t CreateLight_(C3dNewProc factory, uint32_t name, const SLightKind& kind);
     [[nodiscard]] int32_t CreateHeightField_(bool symmetric);
     // Size twice the shape box's extent and the placement folded; the box's lower y before.
     static double SizeByShapeBox_(C3dObject& object);

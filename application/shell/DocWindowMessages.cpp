@@ -512,7 +512,7 @@ int32_t CDocWindow::DisplayPaletteMessage_(const CUIMessage& message, bool& take
 {
     taken = true;
     if (NameIs(message.m_name, "zoom in") || NameIs(message.m_name, "zoom out")) {
-        static_cast<void>(Zoom(NameIs(message.m_name, "zoom in"), OptionHeld(), false));
+        static_cast<void>(Zoom({.in = NameIs(message.m_name, "zoom in"), .reset = OptionHeld()}));
         return kUITaken;
     }
     if (!NameIs(message.m_name, "plop render mode")) {

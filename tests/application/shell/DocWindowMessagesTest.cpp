@@ -541,7 +541,7 @@ TEST_F(DocWindowMessagesTest, ThePlopToolTurnsThePatchFrameIntoTheRenderArea)
     ASSERT_EQ(window->SetImageSizes(&view, &image), 0);
     window->SetViewState(CDocWindow::kViewImage);
     window->SetImageRect(CiRect(0, 0, 200, 300));
-    ASSERT_EQ(window->Zoom(false, false, false), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = false}), kUITaken);
     ASSERT_EQ(window->ImageShownSize(), C2iVector(100, 80));
     CElement* patch = window->PatchFrame();
     ASSERT_EQ(patch->Hide(0), 0);
