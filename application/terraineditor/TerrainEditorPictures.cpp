@@ -213,7 +213,7 @@ int32_t CTerrainEditor::PreviewComposition_(const C2iVector& pressed)
             return code;
     if (const int32_t code = ComposeTerrain(result); code != kErrNone)
         return code;
-    if (const int32_t code = Refresh3DPreview(&result, true, 0, 0); code != kErrNone)
+    if (const int32_t code = Refresh3DPreview({.terrain = &result, .detail = true}); code != kErrNone)
         return code;
     // The composition is turned about while the button is held; the view's scale and zoom come back.
     const double heightScale = m_3dPreview.m_heightScale;
@@ -221,7 +221,7 @@ int32_t CTerrainEditor::PreviewComposition_(const C2iVector& pressed)
     const int32_t dragged = Drag3DPreview(&result, pressed);
     m_3dPreview.m_heightScale = heightScale;
     m_3dPreview.m_zoom = zoom;
-    const int32_t code = Refresh3DPreview(nullptr, m_bAutoRotate == 0, 0, 0);
+    const int32_t code = Refresh3DPreview({.detail = m_bAutoRotate == 0});
     return dragged != kErrNone && dragged != kUITaken ? dragged : code;
 }
 

@@ -293,7 +293,7 @@ TEST_F(TerrainEditorPictures, APictureBecomesDesaturatedElevationsAtTheGridSize)
     EXPECT_EQ(editor->LoadPictureElevations(work, true), 1);
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_TRUE(editor->Draped());
-    ASSERT_EQ(editor->Refresh3DPreview(nullptr, false, 0, 0), 0);
+    ASSERT_EQ(editor->Refresh3DPreview({.detail = false}), 0);
     EXPECT_EQ(editor->Drawn3dCells(), 256);
     ASSERT_EQ(Send("cancel"), kUITaken);
 }
