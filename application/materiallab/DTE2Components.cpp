@@ -432,7 +432,7 @@ int32_t CDTE2::OpenPresetLibrary_()
     m_presetChosen = 0;
     if (const int32_t r = m_presets->OpenForTextures(kGroup, &m_texture, &m_presetChosen); r != kErrNone)
         return r;
-    m_presets->PlacePopup(true, false);
+    m_presets->PlacePopup({.show = true});
     m_presets->EnterModality(0);
     return kUITaken;
 }

@@ -205,7 +205,7 @@ void CMaterialComposer::SetTrayTextureRef(int32_t tray, CBaseTexture* texture)
     }
     m_trayPreviewStep[tray] = 0;
     m_trayPreviewRow[tray] = 0;
-    ShowElement_(m_trays[tray], false, true);
+    ShowElement_(m_trays[tray], {.show = false, .invalidate = true});
 }
 
 void CMaterialComposer::ShowTray(int32_t tray, bool redraw)
@@ -213,7 +213,7 @@ void CMaterialComposer::ShowTray(int32_t tray, bool redraw)
     CBaseTexture* texture = tray >= 0 && tray < kTrays ? m_trayTextures[tray] : nullptr;
     if (texture == nullptr || m_trays[tray] == nullptr)
         return;
-    ShowElement_(m_trays[tray], true, false);
+    ShowElement_(m_trays[tray], {.show = true});
     const char cls[2] = {char(tray), 0};
     for (const uint32_t index : kTrayButtons)
         if (CElement* child = TrayChild(tray, index)) {
@@ -489,7 +489,7 @@ int32_t CMaterialComposer::TrayNamePopup(const C2iVector& at, int32_t tray)
             = presets->OpenForTextures(kGroup, static_cast<C3dTexture*>(texture), &m_texturePresetPending);
             r != kErrNone)
             return r;
-        presets->PlacePopup(true, false);
+        presets->PlacePopup({.show = true});
         presets->EnterModality(0);
         return kUITaken;
     }

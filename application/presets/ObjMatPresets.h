@@ -127,8 +127,8 @@ public:
     static constexpr uint32_t kSelectedFrame = presets::kSelectedFrame;
 
     // Moves the palette at the pointer (clamped to the desktop, below the menu bar) or centred, and
-    // fills its categories; with selectCategory the current one is opened and the palette shown.
-    void PlacePopup(bool selectCategory, bool atPointer);
+    // fills its categories; with show the current one is opened and the palette shown.
+    void PlacePopup(const SPopupPlacing& placing);
     // Follows the held button over the grid and the categories; the release applies the preset under
     // the pointer. 0 or the grid's hold error.
     [[nodiscard]] int32_t TrackPopup();

@@ -105,7 +105,7 @@ public:
     int32_t Beat() override;
     // Moves the palette under the pointer or centred; with show the collection opened, the grid drawn
     // and the palette shown.
-    void PlacePopup(bool show, bool atPointer);
+    void PlacePopup(const SPopupPlacing& placing);
     // The palette's place: under the pointer, kept on the desktop and below the menu bar, or centred.
     static C2iVector PopupPlace(
         const C2iVector& pointer, bool atPointer, const C2iVector& desktop, int32_t menuBar);

@@ -351,7 +351,7 @@ int32_t CEditSkyFog::OpenPresets_()
         m_Preview.m_pSun->SetName(CPreviewObject::kSunName);
     m_PresetChanges = 0;
     static_cast<void>(presets->OpenFromSkyLab(kTree, m_LabSky, m_Preview.m_pSun, &m_PresetChanges));
-    presets->PlacePopup(true, false);
+    presets->PlacePopup({.show = true});
     presets->EnterModality(0);
     return kUITaken;
 }

@@ -46,16 +46,16 @@ TEST_F(SkyFogPresetsTest, ShiftSelectsTheRangeFromAPresetScrolledOutOfView)
     AddPresets(40);
     palette->m_firstVisible = 0;
     ASSERT_EQ(palette->ClickGrid(Inside(*palette, 2), false, false), 0);
-    ASSERT_EQ(palette->ScrollRows(true, false), 0);
+    ASSERT_EQ(palette->ScrollRows({.down = true}), 0);
     EXPECT_EQ(palette->m_firstVisible, 6u);
     ASSERT_EQ(palette->ClickGrid(Inside(*palette, 3), true, false), 0);
     std::vector<int32_t> marks(40, 0);
     for (uint32_t i = 2; i <= 9; ++i)
         marks[i] = 1;
     EXPECT_EQ(Marks(), marks);
-    ASSERT_EQ(palette->ScrollRows(false, false), 0);
+    ASSERT_EQ(palette->ScrollRows({.down = false}), 0);
     EXPECT_EQ(palette->m_firstVisible, 0u);
-    ASSERT_EQ(palette->ScrollRows(false, false), 0);
+    ASSERT_EQ(palette->ScrollRows({.down = false}), 0);
     EXPECT_EQ(palette->m_firstVisible, 0u);
 }
 

@@ -141,7 +141,7 @@ TEST_F(SkyFogPresetsTracking, AHeldButtonTakesTheHoveredPresetAndAReleaseElsewhe
     const std::vector<int32_t> numbers = Numbers();
     for (const bool releaseOnCell : {false, true}) {
         SCOPED_TRACE(releaseOnCell);
-        palette->PlacePopup(true, false);
+        palette->PlacePopup({.show = true});
         ASSERT_TRUE(palette->Visible());
         presettest::ExpectInsideTheBand(*palette);
         palette->m_popupTracking = true;
@@ -194,7 +194,7 @@ TEST_F(SkyFogPresetsTracking, ANameTypedInPlaceAndTabbedAwayReachesTheDescriptio
 {
     ASSERT_EQ(palette->OpenCollection(), 0);
     AddPresets(2);
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
     const CUIMessage name(CUIMessage::kCommand, "preset name", "", CSkyFogPresets::kTree, 0);
     EXPECT_EQ(palette->HandleUIMessage(name), 26);
@@ -227,7 +227,7 @@ TEST_F(SkyFogPresetsTracking, TheDescriptionIsShownAndEditedInItsOwnBuffer)
 {
     ASSERT_EQ(palette->OpenCollection(), 0);
     AddPresets(2);
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     const char* buffer = palette->TextFields().DescriptionBuffer();
     ASSERT_NE(buffer, nullptr);
     ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
@@ -351,7 +351,7 @@ TEST_F(SkyFogPresetsTracking, TheHeartbeatRendersThePreviewOnlyWhileShown)
         EXPECT_EQ(uint32_t(nav.Row(3)[3]), 0xFF00FF00u);
     }
     // Shown: beats render the pass until it is done.
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
     for (int beat = 0; beat < 2000 && preview->m_preview.m_fPending; ++beat)
         ASSERT_EQ(palette->Beat(), 0);

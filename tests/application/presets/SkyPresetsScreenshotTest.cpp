@@ -35,7 +35,7 @@ TEST_F(SkyPresetsScreenshot, EightSkiesTwoMarkedAndTheirPreview)
         ASSERT_TRUE(add->SetName(("Sky " + std::to_string(i)).c_str()));
         ASSERT_EQ(palette->AddPreset(), 0);
     }
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     ASSERT_TRUE(palette->Visible());
     const auto inside = [&](uint32_t cell) {
         const CiRect at = palette->Cell(cell)->Location();
