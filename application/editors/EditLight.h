@@ -34,6 +34,13 @@ class CMenu;
 class CImElement;
 class CTxElement;
 
+// How CEditLight::SetControlValue takes a value: relative adds it to the control's value, apply
+// applies the result to the light.
+struct SControlChange {
+    bool relative = false;
+    bool apply = false;
+};
+
 class CEditLight : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "edit light";
@@ -218,7 +225,7 @@ public:
     // --- Controls (EditLightControls.cpp) ---
     void RefreshControls();
     // Stores v (or the value plus v) in the control of that index, shows it and with apply applies.
-    void SetControlValue(int32_t control, float value, bool relative, bool apply);
+    void SetControlValue(int32_t control, float value, const SControlChange& change);
     // The control of that name and its current value; 6 when none has it.
     [[nodiscard]] int32_t ControlForName(const char* name, CElement*& control, float& value) const;
     float ControlValue(int32_t control) const;

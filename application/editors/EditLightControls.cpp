@@ -254,11 +254,12 @@ float CEditLight::RoundTyped(float value)
     return float(std::trunc(double(value) * 100 + (value < 0 ? -0.5 : 0.5)) * 0.01);
 }
 
-void CEditLight::SetControlValue(int32_t control, float value, bool relative, bool apply)
+void CEditLight::SetControlValue(int32_t control, float value, const SControlChange& change)
 {
+    const bool apply = change.apply;
     if (control < 0 || control >= kControls)
         return;
-    float v = relative ? ControlValue(control) + value : value;
+    float v = change.relative ? ControlValue(control) + value : value;
     v = ClampTo(v, kLightControls[control].low, kLightControls[control].high);
     SLightValues& s = m_Current;
     switch (control) {
@@ -432,12 +433,12 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
         {
             CPointerHider hider;
             float shown = std::trunc(follow.ValueAt(press.x, false));
-            editor->SetControlValue(control, shown, false, false);
+            editor->SetControlValue(control, shown, {.relative = false});
             C2iVector at = press;
             while (appl->TrackMouseDown(at) != 0) {
                 const float value = std::trunc(follow.ValueAt(at.x, appl->ShiftDown() != 0));
                 if (value != shown)
-                    editor->SetControlValue(control, value, false, false);
+                    editor->SetControlValue(control, value, {.relative = false});
                 shown = value;
             }
             const CiRect edge = bar != nullptr ? bar->LocalToPelixDesktop(bar->LocalLocation()) : CiRect();
@@ -515,9 +516,9 @@ void CEditLight::DragAdjust(const C2iVector& start, CElement* horizontal, CEleme
         C2iVector last = start;
         while (appl->TrackMouseDown(at) != 0) {
             if (h != nullptr && at.x != last.x)
-                SetControlValue(int32_t(h->UserData0()), float(at.x - last.x), true, false);
+                SetControlValue(int32_t(h->UserData0()), float(at.x - last.x), {.relative = true});
             if (w != nullptr && at.y != last.y)
-                SetControlValue(int32_t(w->UserData0()), float(last.y - at.y), true, false);
+                SetControlValue(int32_t(w->UserData0()), float(last.y - at.y), {.relative = true});
             last = at;
         }
         ApplyToLights(EDotHighlight::kClear);
@@ -560,7 +561,7 @@ int32_t CEditLight::HandleTyped_(const CUIMessage& message)
         static_cast<void>(OpenTypedValue(NeighbourControl(index, backwards), backwards));
         return kUITaken;
     }
-    SetControlValue(index, RoundTyped(float(TextEditPopupLastValue())), false, true);
+    SetControlValue(index, RoundTyped(float(TextEditPopupLastValue())), {.apply = true});
     return kUITaken;
 }
 
