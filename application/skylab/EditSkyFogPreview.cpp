@@ -344,7 +344,7 @@ int32_t CEditSkyFog::OpenPresets_()
     CSkyFogPresets* presets = CSkyFogPresets::Instance();
     if (presets == nullptr)
         return kUITaken;
-    ShowCheckMark(Find_("sky preview presets"), true, true);
+    ShowCheckMark(Find_("sky preview presets"), {.on = true, .redraw = true});
     if (const int32_t r = presets->EnsureSetUp(); r != kErrNone)
         return r;
     if (m_Preview.m_pSun != nullptr)
@@ -358,7 +358,7 @@ int32_t CEditSkyFog::OpenPresets_()
 
 void CEditSkyFog::PresetApplied_()
 {
-    ShowCheckMark(Find_("sky preview presets"), false, true);
+    ShowCheckMark(Find_("sky preview presets"), {.on = false, .redraw = true});
     if ((m_PresetChanges & CSkyFogPresets::kFirstCloudDiffers) != 0)
         RestartCloudPreview_(0);
     if ((m_PresetChanges & CSkyFogPresets::kSecondCloudDiffers) != 0)
