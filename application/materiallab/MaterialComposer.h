@@ -33,6 +33,13 @@ class CTxElement;
 class C3dObject;
 class CUIMessage;
 
+// How CMaterialComposer::ShowElement_ shows (show) or hides an element: with invalidate its area is
+// marked to be drawn again.
+struct SElementShowing {
+    bool show = false;
+    bool invalidate = false;
+};
+
 class CMaterialComposer : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "mat comp";
@@ -329,7 +336,7 @@ private:
     // The document window whose selection, clock and undo ring the lab uses; null without one.
     static CDocWindow* Window_();
     static z3dCAnimManager* Clock_();
-    static void ShowElement_(CElement* element, bool show, bool invalidate);
+    static void ShowElement_(CElement* element, const SElementShowing& showing);
     // The texture preset the library's menu or palette read, into the tray; 26 or an error.
     [[nodiscard]] int32_t TakeTexturePreset_(int32_t tray);
     // A texture just made into the tray and its channels, keyed; 0 or a key's error.

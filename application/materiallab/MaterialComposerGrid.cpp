@@ -88,8 +88,10 @@ bool CellShown(uint32_t mode, int32_t cell)
 
 } // namespace
 
-void CMaterialComposer::ShowElement_(CElement* element, bool show, bool invalidate)
+void CMaterialComposer::ShowElement_(CElement* element, const SElementShowing& showing)
 {
+    const bool show = showing.show;
+    const bool invalidate = showing.invalidate;
     if (element == nullptr || (element->Visible() != 0) == show)
         return;
     static_cast<void>(
@@ -298,7 +300,7 @@ void CMaterialComposer::ShowRowCells(int32_t row, uint32_t mode, bool invalidate
             continue;
         const bool shown = CellShown(mode, cell);
         if (row < kColorRows)
-            ShowElement_(element, shown, false);
+            ShowElement_(element, {.show = shown});
         else
             static_cast<void>(shown ? element->Show(0) : element->Hide(0));
     }
@@ -493,26 +495,26 @@ void CMaterialComposer::ShowStandardMode(bool standard)
     m_bStandardMode = standard ? 1 : 0;
     if (auto* image = CImElement::Cast(m_pStandardMat))
         static_cast<void>(image->SetImOpacity(standard ? 1.0f : 0.0f, 1));
-    ShowElement_(m_pVolumeText, standard, true);
+    ShowElement_(m_pVolumeText, {.show = standard, .invalidate = true});
     for (int32_t row = 8; row <= 11; ++row) {
-        ShowElement_(m_rows[row], !standard, true);
-        ShowElement_(m_labels[row], !standard, true);
+        ShowElement_(m_rows[row], {.show = !standard, .invalidate = true});
+        ShowElement_(m_labels[row], {.show = !standard, .invalidate = true});
     }
-    ShowElement_(m_rows[12], standard, true);
-    ShowElement_(m_labels[12], standard, true);
+    ShowElement_(m_rows[12], {.show = standard, .invalidate = true});
+    ShowElement_(m_labels[12], {.show = standard, .invalidate = true});
     if (standard) {
-        ShowElement_(m_pRefractionText, false, true);
+        ShowElement_(m_pRefractionText, {.show = false, .invalidate = true});
         UpdateQualityGauge();
     } else {
         UpdateRefractionText();
     }
-    ShowElement_(m_pQualityGauge, standard, true);
+    ShowElement_(m_pQualityGauge, {.show = standard, .invalidate = true});
     if (m_pGridBottomImage != nullptr)
         static_cast<void>(SetElementImageIndex(m_pGridBottomImage, standard ? 1 : 0, 1));
     for (int32_t slider = 3; slider <= 7; ++slider)
-        ShowElement_(m_sliders[slider], !standard, true);
+        ShowElement_(m_sliders[slider], {.show = !standard, .invalidate = true});
     for (int32_t slider = 8; slider <= 11; ++slider)
-        ShowElement_(m_sliders[slider], standard, true);
+        ShowElement_(m_sliders[slider], {.show = standard, .invalidate = true});
 }
 
 void CMaterialComposer::UpdateRefractionText()
@@ -524,11 +526,11 @@ void CMaterialComposer::UpdateRefractionText()
         if (kRefractionNames[index] != k)
             continue;
         static_cast<void>(SetElementTextIndex(m_pRefractionText, index, 0, -1));
-        ShowElement_(m_pRefractionText, true, true);
+        ShowElement_(m_pRefractionText, {.show = true, .invalidate = true});
         static_cast<void>(m_pRefractionText->Invalidated(1));
         return;
     }
-    ShowElement_(m_pRefractionText, false, true);
+    ShowElement_(m_pRefractionText, {.show = false, .invalidate = true});
 }
 
 void CMaterialComposer::UpdateQualityGauge()
