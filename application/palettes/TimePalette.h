@@ -54,6 +54,23 @@ struct STimeRefresh {
     bool redrawView = false;
 };
 
+// How CTimePalette::EndTimeChange shows the scene after the change: as STimeShown does (the window
+// marked changed, evaluated, the view redrawn) and with notify the other palettes told. The
+// defaults are the whole of it.
+struct STimeChangeEnd {
+    bool redrawWindow = true;
+    bool evaluate = true;
+    bool redrawView = true;
+    bool notify = true;
+};
+
+// How CTimePalette::ScrollToTime scrolls the guide: redraw draws it when it moved, force draws it
+// even when it did not.
+struct SGuideScroll {
+    bool redraw = false;
+    bool force = false;
+};
+
 class CTimePalette : public CUIHostCanvas {
 public:
     static constexpr uint32_t kMemoryDots = 7;
@@ -127,7 +144,7 @@ public:
     // the evaluation's error.
     [[nodiscard]] int32_t ShowCurrentTime(const STimeShown& shown = {});
     // The pending undo step pushed, the scene shown; the push's or the showing's error.
-    [[nodiscard]] int32_t EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify);
+    [[nodiscard]] int32_t EndTimeChange(const STimeChangeEnd& end = {});
     // The current time onto the nearest step multiple when no further than tolerance (below 0: any
     // distance), then scrolled to, the scrubber and the time text shown; 0.
     int32_t SnapToStep(double tolerance);
@@ -148,7 +165,7 @@ public:
     [[nodiscard]] int32_t ArrangeElements(bool redraw);
     void UpdateVisibleSpan();
     // Scrolls the guide so that the time is in view; draws only when it moved (or force).
-    [[nodiscard]] int32_t ScrollToTime(double time, bool redraw, bool force);
+    [[nodiscard]] int32_t ScrollToTime(double time, const SGuideScroll& scroll);
     // 9 when the tick image cannot be held (left cleared).
     [[nodiscard]] int32_t DrawTickMarks(bool invalidate);
     // "key" lit when something relevant has a key at the current time, as indicator says.

@@ -205,8 +205,10 @@ void CTimePalette::UpdateVisibleSpan()
     static_cast<void>(DrawTickMarks(true));
 }
 
-int32_t CTimePalette::ScrollToTime(double time, bool redraw, bool force)
+int32_t CTimePalette::ScrollToTime(double time, const SGuideScroll& scroll)
 {
+    const bool redraw = scroll.redraw;
+    const bool force = scroll.force;
     const double right = m_dScrollTime + m_dVisibleSpan;
     double delta = 0;
     if (time > right)
@@ -338,7 +340,7 @@ int32_t CTimePalette::Refresh(const STimeRefresh& refresh)
     if (clock == nullptr)
         return kErrNone;
     // 1 to 3.
-    static_cast<void>(ScrollToTime(clock->CurrentTime(), redraw, redraw));
+    static_cast<void>(ScrollToTime(clock->CurrentTime(), {.redraw = redraw, .force = redraw}));
     static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, false));
     SetTimecodeText(clock->CurrentTimeText(), redraw);
     // 4.
@@ -382,7 +384,7 @@ int32_t CTimePalette::GoToTime(int32_t frame, bool showKey)
     if (clock == nullptr)
         return kErrNone;
     clock->SetCurrentFrame(frame);
-    static_cast<void>(ScrollToTime(clock->CurrentTime(), true, false));
+    static_cast<void>(ScrollToTime(clock->CurrentTime(), {.redraw = true}));
     static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, true));
     SetTimecodeText(clock->CurrentTimeText(), true);
     if (showKey)
