@@ -559,7 +559,7 @@ void CRenderSetup::Apply_(CDocWindow& window)
         static_cast<void>(window.SetPreviewMode(renderMode));
     // 7. Textures.
     const bool textures = IsLit_(kTextures);
-    static_cast<void>(window.SetTextureFlags(!textures, false));
+    static_cast<void>(window.SetTextureFlags({.clear = !textures}));
     env.SetFlagBits(kFlagTextures, textures);
     // 8. Acceleration structure and optimisation level.
     const uint32_t optType = RadioLit_("opt type 0") ? FourCharCode("bspo") : FourCharCode("grio");

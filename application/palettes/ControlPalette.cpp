@@ -455,7 +455,7 @@ void CControlPalette::ApplyRenderSettings(bool sendQuality)
     if (s.autoUpdate == 0)
         RestartNanoProgress(false);
     static_cast<void>(window->SetPreviewMode(m_previewOn != 0));
-    static_cast<void>(window->SetTextureFlags(m_texturesOn != 0, false));
+    static_cast<void>(window->SetTextureFlags({.clear = m_texturesOn != 0}));
 }
 
 void CControlPalette::UpdateFromDocument(bool withDots)

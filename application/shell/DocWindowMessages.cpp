@@ -343,7 +343,7 @@ int32_t CDocWindow::CarryOutPendingOpen_(bool answerNotice)
 {
     const bool merge = (m_flags & kFlagMergePending) != 0;
     const bool option = (m_flags & kFlagMergeOption) != 0;
-    const int32_t opened = OpenOrMergeDocument(merge, m_pPendingFile, option);
+    const int32_t opened = OpenOrMergeDocument({.merge = merge, .spec = m_pPendingFile, .optionKey = option});
     if (opened == kErrNone) {
         if (!merge)
             m_flags |= kFlagOpenDone;
@@ -365,7 +365,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
     taken = true;
     constexpr uint32_t kOpenBits = kFlagOpenPending | kFlagMergePending | kFlagMergeOption;
     if (NameIs(message.m_name, "save")) {
-        const int32_t saved = SaveDocument((m_flags & kFlagUntitled) != 0, false);
+        const int32_t saved = SaveDocument({.saveAs = (m_flags & kFlagUntitled) != 0});
         if (saved != kErrNone) {
             // A quit that waited for the save is forgotten.
             m_flags &= ~kFlagQuitPending;
@@ -457,7 +457,7 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
             }},
         {"group chiclet", kGroupChiclet,
             [](CDocWindow& w, const CUIMessage&) {
-                const int32_t code = w.GroupSelection(nullptr, nullptr, true, true);
+                const int32_t code = w.GroupSelection({.centre = true, .recordUndo = true});
                 return code != kErrNone ? code : kUITaken;
             }},
         {"ungroup chiclet", kUngroupChiclet,

@@ -331,7 +331,7 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
         return kErrStatus;
     m_creations = 0;
     // A first run has no stored block: the defaults stay.
-    static_cast<void>(LoadPrefsBlock(*appl, true, false));
+    static_cast<void>(LoadPrefsBlock(*appl, {.load = true}));
     m_bPrefsLoaded = true;
     // Jobs made before the settings palette first opens follow the stored tile choice too.
     CNetRender::TakeTileDefault();

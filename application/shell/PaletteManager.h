@@ -90,6 +90,14 @@ struct SPaletteShowing {
     bool quiet = false;
 };
 
+// An open or merge command (CPaletteManager::OpenOrMergeCommand): the file (null: the document
+// window asks for one), merged with merge, and with alt a merge that leaves the document unchanged.
+struct SOpenCommand {
+    bool merge = false;
+    const CFileSp* file = nullptr;
+    bool alt = false;
+};
+
 class CPaletteManager : public CBaseObject {
 public:
     CPaletteManager();
@@ -326,10 +334,9 @@ public:
     // At start: the default document, unless files are queued. 0, 15 without a document window, or
     // the open's error.
     [[nodiscard]] int32_t OpenDefaultDocument();
-    // The open and merge commands (file null: the document window asks for one; alt: a merge that
-    // leaves the document unchanged). The open's result; with unsaved changes the open waits in the
+    // The open and merge commands. The open's result; with unsaved changes the open waits in the
     // document window for the save-changes answer (0).
-    [[nodiscard]] int32_t OpenOrMergeCommand(bool merge, const CFileSp* file, bool alt);
+    [[nodiscard]] int32_t OpenOrMergeCommand(const SOpenCommand& command);
     // Whether the session may end now: true while a modal state is open or without a document
     // window, else after the quit command once no save question is left open.
     [[nodiscard]] bool QueryEndSession();

@@ -416,7 +416,7 @@ int32_t CPaletteManager::Save_(bool saveAs)
     if (m_pDocWindow == nullptr)
         return kUITaken;
     const bool asNew = saveAs || (m_pDocWindow->Flags() & CDocWindow::kFlagUntitled) != 0;
-    const int32_t r = m_pDocWindow->SaveDocument(asNew, false);
+    const int32_t r = m_pDocWindow->SaveDocument({.saveAs = asNew});
     if (r == kErrNone) {
         m_pDocWindow->SetStateBits(CDocWindow::kFlagOpenDone, true);
         m_pDocWindow->SetStateBits(CDocWindow::kFlagUntitled, false);
@@ -526,7 +526,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("mrge"):
     case Code("open"):
         // A failure is told by the command itself, naming the file.
-        static_cast<void>(OpenOrMergeCommand(code == Code("mrge"), nullptr, alt));
+        static_cast<void>(OpenOrMergeCommand({.merge = code == Code("mrge"), .alt = alt}));
         return kUITaken;
     case Code("pref"):
         if (m_pPrefs == nullptr)
@@ -687,7 +687,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("pran"):
         return Done(window->StartMoviePreview());
     case Code("grup"):
-        return Done(window->GroupSelection(nullptr, nullptr, true, true));
+        return Done(window->GroupSelection({.centre = true, .recordUndo = true}));
     case Code("ugrp"):
         return Done(window->UngroupSelection(true));
     case Code("help"):

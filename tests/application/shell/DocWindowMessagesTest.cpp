@@ -426,7 +426,7 @@ TEST_F(DocWindowMessagesTest, AnOpenWaitsForTheAnswerAndDontSaveCarriesItOut)
     cube->SetName("kept cube");
     gChosen = CFileSp(PathOf("waiting.qv5").c_str());
     SetFileDialogAnswerer(AnswerWithChosen);
-    ASSERT_EQ(window->SaveDocument(true, false), 0);
+    ASSERT_EQ(window->SaveDocument({.saveAs = true}), 0);
     const CFileSp saved = Doc().FileSpec();
     const C2iVector size(64, 48);
     ASSERT_EQ(window->NewDocument(&size, &size, false), 0);
@@ -505,7 +505,7 @@ TEST_F(PaletteManagerTest, AnOpenOnAChangedDocumentWaitsForTheSaveChangesAnswer)
     const CFileSp file(PathOf("elsewhere.qv5").c_str());
     const CFileSp before = Doc().FileSpec();
     window->SetFlags(CDocWindow::kFlagChanged);
-    EXPECT_EQ(manager->OpenOrMergeCommand(true, &file, true), 0);
+    EXPECT_EQ(manager->OpenOrMergeCommand({.merge = true, .file = &file, .alt = true}), 0);
     EXPECT_EQ(window->Flags(),
         CDocWindow::kFlagChanged | CDocWindow::kFlagOpenPending | CDocWindow::kFlagMergePending
             | CDocWindow::kFlagMergeOption);

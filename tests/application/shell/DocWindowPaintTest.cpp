@@ -393,7 +393,7 @@ TEST_F(DocWindowPaintTest, AnOpenedScenesKeptPictureIsShownAtItsOwnSize)
         file = CFileSp(chosen.c_str());
         return kErrNone;
     });
-    ASSERT_EQ(window->SaveDocument(true, false), 0);
+    ASSERT_EQ(window->SaveDocument({.saveAs = true}), 0);
     SetFileDialogAnswerer(nullptr);
     window->SetViewState(CDocWindow::kViewShown);
     ASSERT_EQ(window->LayoutImageElement(false), 0);

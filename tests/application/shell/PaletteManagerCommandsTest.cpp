@@ -567,7 +567,7 @@ TEST_F(PaletteCommandsTest, BoxDrawingReachesAGroupsWholeSubtree)
     C3dObject* b = AddSphere();
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(Window().GroupSelection(&group, nullptr, true, true), 0);
+    ASSERT_EQ(Window().GroupSelection({.outGroup = &group, .centre = true, .recordUndo = true}), 0);
     ASSERT_NE(group, nullptr);
     Select({group});
     Window().SetRedrawFlags(0);
@@ -589,7 +589,7 @@ TEST_F(PaletteCommandsTest, TheLibraryMarkLeavesTheSelectionAndWhatCameWithIt)
     C3dObject* other = AddSphere();
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(Window().GroupSelection(&group, nullptr, true, true), 0);
+    ASSERT_EQ(Window().GroupSelection({.outGroup = &group, .centre = true, .recordUndo = true}), 0);
     ASSERT_NE(group, nullptr);
     for (C3dObject* object : {group, a, b, other})
         object->SetFlags3(C3dObject::kDuplicateMark, true);

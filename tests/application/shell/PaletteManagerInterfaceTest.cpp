@@ -398,7 +398,7 @@ TEST_F(PaletteInterfaceTest, AnOpenOverAChangedDocumentAsksOnceAndOpensOnlyWitho
                       answer == CSaveChanges::kCancel ? "save cancel" : "dont save", nullptr,
                       CSaveChanges::kTree, CUIMessage::kBroadcast)),
             0);
-        const int32_t opened = manager->OpenOrMergeCommand(false, &scene, false);
+        const int32_t opened = manager->OpenOrMergeCommand({.file = &scene});
         EXPECT_FALSE(dialog.Visible());
         EXPECT_EQ(manager->CmdFunction().ModalityLevel(), 0);
         EXPECT_EQ(dialog.Answer(), answer);
