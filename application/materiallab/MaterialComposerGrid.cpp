@@ -215,8 +215,9 @@ void CMaterialComposer::SetSliderDisplay(int32_t slider, double fraction, bool i
 }
 
 int32_t CMaterialComposer::SetSliderValue(
-    int32_t slider, double value, double step, bool record, bool extended)
+    int32_t slider, double value, double step, const SSliderChange& change)
 {
+    const bool extended = change.extended;
     if (slider < 0 || slider >= kSliders)
         return kErrParam;
     const double now = SliderQuantity(slider);
@@ -259,7 +260,7 @@ int32_t CMaterialComposer::SetSliderValue(
         UpdateRefractionText();
     if (slider == kQualitySlider)
         UpdateQualityGauge();
-    return record ? RecordKey(&m_material, code) : kErrNone;
+    return change.record ? RecordKey(&m_material, code) : kErrNone;
 }
 
 // ---- Colours ----
@@ -340,7 +341,7 @@ void CMaterialComposer::SetChannelMode(int32_t row, uint32_t mode)
                 C3dMaterial::SetTexture(slots, m_trayTextures[tray], i);
                 continue;
             }
-            SetTrayOpen(tray, true, true);
+            SetTrayOpen(tray, {.open = true, .redraw = true});
             if (NewChannelTexture(channel, i) == kErrNone)
                 SetTrayTextureRef(tray, slots.textures[i]);
         }
@@ -421,7 +422,7 @@ int32_t CMaterialComposer::TrackValueSliders(const C2iVector& point)
                     while (appl->TrackMouseDown(at) != 0) {
                         if (at.x != start.x)
                             static_cast<void>(
-                                SetSliderValue(slider, 0, at.x < start.x ? 0.001 : -0.001, true, false));
+                                SetSliderValue(slider, 0, at.x < start.x ? 0.001 : -0.001, {.record = true}));
                         MovePointerTo(start.x, start.y);
                         at = start;
                     }
@@ -439,7 +440,8 @@ int32_t CMaterialComposer::TrackValueSliders(const C2iVector& point)
         const double right = double(bar->Location().right);
         if (right <= 0)
             continue;
-        static_cast<void>(SetSliderValue(slider, (1.0 - double(local.x) / right) * sign, 0, true, false));
+        static_cast<void>(
+            SetSliderValue(slider, (1.0 - double(local.x) / right) * sign, 0, {.record = true}));
     } while (appl != nullptr && appl->TrackMouseDown(at) != 0);
     RestartPreview();
     return kUITaken;
@@ -465,7 +467,7 @@ int32_t CMaterialComposer::TypedSliderValue(const char* name, double typed)
         if (slider == kRefractionSlider || slider == kSharpnessSlider)
             value /= 3.0;
         RestartPreview();
-        const int32_t r = SetSliderValue(slider, value, 0, true, true);
+        const int32_t r = SetSliderValue(slider, value, 0, {.record = true, .extended = true});
         return r != kErrNone ? r : kUITaken;
     }
     return kErrNone;

@@ -162,8 +162,10 @@ bool CMaterialComposer::TrayOpen(int32_t tray) const
     return area != nullptr && area->ImOpacity() >= 1.0f;
 }
 
-void CMaterialComposer::SetTrayOpen(int32_t tray, bool open, bool redraw)
+void CMaterialComposer::SetTrayOpen(int32_t tray, const STrayMove& move)
 {
+    const bool open = move.open;
+    const bool redraw = move.redraw;
     CImElement* area = tray >= 0 && tray < kTrays ? m_trayAreas[tray] : nullptr;
     if (area == nullptr)
         return;
@@ -241,7 +243,7 @@ void CMaterialComposer::RefreshTrays()
     for (int32_t tray = 0; tray < kTrays; ++tray) {
         if (CBaseTexture* used = TrayTexture(tray))
             SetTrayTextureRef(tray, used);
-        SetTrayOpen(tray, m_trayTextures[tray] != nullptr, false);
+        SetTrayOpen(tray, {.open = m_trayTextures[tray] != nullptr});
     }
     if (m_trays[0] != nullptr && m_trays[0]->Parent() != nullptr)
         static_cast<void>(m_trays[0]->Parent()->Invalidated(1));
@@ -251,7 +253,7 @@ void CMaterialComposer::EmptyTrays()
 {
     for (int32_t tray = 0; tray < kTrays; ++tray) {
         SetTrayTextureRef(tray, nullptr);
-        SetTrayOpen(tray, false, false);
+        SetTrayOpen(tray, {.open = false});
     }
 }
 
