@@ -74,10 +74,16 @@ CEditLight* EditorOf(const CElement* element)
     return reinterpret_cast<CEditLight*>(element->UserData(CExObject::kUser2));
 }
 
-void SetLook(CElement* element, bool on, bool redraw)
+// A toggle's or radio button's lit look: on (else off), drawn at once with redraw.
+struct SButtonLook {
+    bool on = false;
+    bool redraw = false;
+};
+
+void SetLook(CElement* element, const SButtonLook& look)
 {
     if (CImElement* image = CImElement::Cast(element))
-        static_cast<void>(image->SetImOpacity(on ? 1.0f : 0.0f, redraw ? 1 : 0));
+        static_cast<void>(image->SetImOpacity(look.on ? 1.0f : 0.0f, look.redraw ? 1 : 0));
 }
 
 bool LookOn(const CElement* element)
@@ -322,7 +328,7 @@ void CEditLight::UpdateShadowsItem(bool redraw)
 
 void CEditLight::ShowButton_(const char* name, bool on, bool redraw)
 {
-    SetLook(Find(name), on, redraw);
+    SetLook(Find(name), {.on = on, .redraw = redraw});
 }
 
 void CEditLight::ChooseRadio_(int32_t group, const char* name)
@@ -331,7 +337,7 @@ void CEditLight::ChooseRadio_(int32_t group, const char* name)
         if (each != nullptr)
             ShowButton_(each, false, false);
     CElement* chosen = Find(name);
-    SetLook(chosen, true, false);
+    SetLook(chosen, {.on = true});
     s_pRadio[group] = chosen;
 }
 
@@ -457,7 +463,7 @@ int32_t CEditLight::ToggleButtonProc(CElement* self, CElement*& hit, const C2iVe
 {
     hit = self;
     const bool was = LookOn(self);
-    SetLook(self, !was, true);
+    SetLook(self, {.on = !was, .redraw = true});
     CTimer wait;
     wait.DelayTicks(2);
     CAppl* appl = CAppl::Appl();
@@ -469,7 +475,7 @@ int32_t CEditLight::ToggleButtonProc(CElement* self, CElement*& hit, const C2iVe
         const bool now
             = local.x > 0 && local.y > 0 && local.x < area.Width() - 1 && local.y < area.Height() - 1;
         if (now != inside)
-            SetLook(self, now ? !was : was, true);
+            SetLook(self, {.on = now ? !was : was, .redraw = true});
         inside = now;
     }
     if (!inside)
@@ -486,8 +492,8 @@ int32_t CEditLight::RadioButtonProc(CElement* self, CElement*& hit, const C2iVec
     const auto group = int32_t(self->UserData1());
     if (group < 0 || group > 2 || s_pRadio[group] == self)
         return kErrNone;
-    SetLook(s_pRadio[group], false, true);
-    SetLook(self, true, true);
+    SetLook(s_pRadio[group], {.on = false, .redraw = true});
+    SetLook(self, {.on = true, .redraw = true});
     s_pRadio[group] = self;
     CUIMessage message(CUIMessage::kCommand, self, 0);
     message.SetValue(1);
