@@ -17,6 +17,15 @@ class CImElement;
 class CTextEdit;
 class CTxElement;
 
+// What CDocSetup::ShowSettings shows: writeFields puts the values in the fields too;
+// resetSelection selects the resolution list's default item again as the sizes are recomputed, and
+// selectMatching selects the item of the render size (else the default one).
+struct SSettingsShow {
+    bool writeFields = false;
+    bool resetSelection = false;
+    bool selectMatching = false;
+};
+
 class CDocSetup : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "doc setup";
@@ -50,7 +59,7 @@ public:
     // elements' messages (26 for those it takes) and the base's answer.
     [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The fields (when asked), the toggles and the resolutions from the dialog's values.
-    void ShowSettings(bool writeFields, bool resetSelection, bool selectMatching);
+    void ShowSettings(const SSettingsShow& show);
     // Preset 0 to 21 as the dialog's size and aspect, the resolution back to factor 1.
     void ApplySizePreset(uint32_t preset);
     // The field of that name took the value: limits, the values that follow it, the display.
