@@ -313,7 +313,7 @@ int32_t CTimeRoom::FollowMovedMarks_()
         const CTLInfo* entry = RowEntry(row);
         if (row == nullptr || row->Visible() == 0 || entry == nullptr || entry->m_pTimeline == nullptr)
             continue;
-        if (const int32_t r = UpdateRowExtent(row, !scrolled, true); r != kErrNone)
+        if (const int32_t r = UpdateRowExtent(row, {.partial = !scrolled, .redraw = true}); r != kErrNone)
             return r;
     }
     return kErrNone;

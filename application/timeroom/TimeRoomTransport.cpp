@@ -228,7 +228,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         if (option) {
             m_pAnim->SetRangeStartTime(0);
             SettleRange(*m_pAnim, Window_(), wasStart, wasEnd);
-            PlaceRulerArrow(arrow, 0, false, 0.5, true);
+            PlaceRulerArrow(arrow, 0, 0.5, {.redraw = true});
             return kUITaken;
         }
         mode = 2;
@@ -239,7 +239,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         if (option) {
             m_pAnim->SetRangeEndTime(m_pAnim->Duration());
             SettleRange(*m_pAnim, Window_(), wasStart, wasEnd);
-            PlaceRulerArrow(arrow, m_pAnim->Duration(), false, 0.5, true);
+            PlaceRulerArrow(arrow, m_pAnim->Duration(), 0.5, {.redraw = true});
             return kUITaken;
         }
         mode = 3;

@@ -147,7 +147,7 @@ TEST_F(TimeRoomRulerTest, PanningStopsAtTheStartAndAFollowedArrowEndsAtTheRightE
     EXPECT_EQ(dialog->m_scrollX, 0);
     EXPECT_FALSE(CAppl::Appl()->PointerHidden());
     // The current time's arrow placed far right with follow: the view scrolls, the arrow ends there.
-    dialog->PlaceRulerArrow(dialog->m_pScaleSelArrow, 9, true, 0.5, false);
+    dialog->PlaceRulerArrow(dialog->m_pScaleSelArrow, 9, 0.5, {.follow = true});
     EXPECT_GT(dialog->m_scrollX, 0);
     EXPECT_EQ(dialog->m_pScaleSelArrow->Location().right, dialog->m_scaleRect.right);
     EXPECT_NE(dialog->m_pScaleSelArrow->Visible(), 0);
