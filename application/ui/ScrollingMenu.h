@@ -123,9 +123,9 @@ private:
     void PaintRow_(int32_t row, bool show);
     void DrawText_(const std::string& text, const tagRECT& area, uint32_t colour, uint32_t background);
     void Present_();
-    // Visible row under a client point: 0 for none; clamp counts above and below as the first or
-    // last row, outside as row 1 when asked.
-    [[nodiscard]] int32_t RowAt_(tagPOINT client, bool clamp, bool outsideIsFirst) const;
+    // Visible row under a client point: 0 for none (also beside the rows); clamp counts above and
+    // below as the first or last row.
+    [[nodiscard]] int32_t RowAt_(tagPOINT client, bool clamp) const;
     bool IsUpRow_(int32_t row) const { return row == 1 && m_firstVisible > 0; }
     bool IsDownRow_(int32_t row) const
     {
