@@ -674,8 +674,8 @@ void CTimePalette::BroadcastHelp_(const char* name)
     if (CmdFunction() == nullptr)
         return;
     if (name == nullptr) {
-        static_cast<void>(CmdFunction()->Broadcast(
-            CUIMessage(CUIMessage::kStatusText, nullptr, nullptr, nullptr, CUIMessage::kBroadcast)));
+        static_cast<void>(
+            CmdFunction()->Broadcast(CUIMessage(CUIMessage::kStatusText, CUIMessage::kBroadcast)));
         return;
     }
     // The four stepping buttons carry two meanings.

@@ -503,8 +503,7 @@ int32_t CTerrainEditor::UndoLastStep()
         return code;
     if (const int32_t code = RecordKey_(C3dHeightField::kTrackElevations); code != kErrNone)
         return code;
-    const int32_t code
-        = HandleUIMessage(CUIMessage(CUIMessage::kCommand, "update items", nullptr, nullptr, 1));
+    const int32_t code = HandleUIMessage(CUIMessage(CUIMessage::kCommand, "update items", 1));
     return code == kUITaken ? kErrNone : code;
 }
 
