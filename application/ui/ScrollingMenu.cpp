@@ -146,9 +146,12 @@ CScrollingMenu::~CScrollingMenu()
     }
 }
 
-bool CScrollingMenu::AddEntry(int32_t key, const char* text, bool checked, bool disabled,
-    CScrollingMenu* submenu, const uint32_t* colour)
+bool CScrollingMenu::AddEntry(int32_t key, const char* text, const SMenuEntry& look)
 {
+    const bool checked = look.checked;
+    const bool disabled = look.disabled;
+    CScrollingMenu* submenu = look.submenu;
+    const uint32_t* colour = look.colour;
     if (!m_ready || key <= 0)
         return false;
     try {
