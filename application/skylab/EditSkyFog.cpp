@@ -297,7 +297,7 @@ void CEditSkyFog::Open(CSkySettings settings)
     g_pStripHost = this;
     static_cast<void>(m_Controls.UpdateTimeDisplay(1, 0));
     m_Controls.SetCallbacks(&TimeQuery_, &TimeChanged_);
-    m_Controls.SetNanoPreview(1, m_PreviewRect, m_Preview.m_pImage, nullptr);
+    m_Controls.SetNanoPreview(1, m_PreviewRect, m_Preview.m_pImage);
     m_Controls.SetMovieValid(false);
     static_cast<void>(m_Controls.UpdateRange());
     CopyDotsFromPalette();
@@ -548,7 +548,7 @@ int32_t CEditSkyFog::Close(bool accepted)
     }
     static_cast<void>(m_Controls.ClearAnimated());
     static_cast<void>(UpdateTimePalette());
-    m_Controls.SetNanoPreview(0, m_PreviewRect, nullptr, nullptr);
+    m_Controls.SetNanoPreview(0, m_PreviewRect);
     static_cast<void>(m_Preview.BuildScene(false));
     if (window != nullptr && document != nullptr) {
         const bool moved = document->Clock().CurrentTime() != m_SavedTime;
