@@ -461,7 +461,7 @@ int32_t CDTE2::ChoosePreset(const C2iVector& at)
         return r;
     if (m_presets->m_textureMenuStale && m_presets->BuildTextureMenus() != kErrNone)
         return kErrMemory;
-    if (m_presets->PickTextureFromMenu(at, DestWindow(), nullptr, nullptr) == kUITaken)
+    if (m_presets->PickTextureFromMenu(at, DestWindow()) == kUITaken)
         TakeOverPreset_();
     return kUITaken;
 }

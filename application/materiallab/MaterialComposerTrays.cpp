@@ -497,7 +497,7 @@ int32_t CMaterialComposer::TrayNamePopup(const C2iVector& at, int32_t tray)
     }
     if (presets->m_textureMenuStale && presets->BuildTextureMenus() != kErrNone)
         return kErrMemory;
-    if (presets->PickTextureFromMenu(at, DestWindow(), nullptr, nullptr) == kUITaken)
+    if (presets->PickTextureFromMenu(at, DestWindow()) == kUITaken)
         return TakeTexturePreset_(tray);
     return kUITaken;
 }

@@ -86,6 +86,11 @@ public:
     // file null: the current category's. -54 falls back to read-only; 6 without any collection. A
     // failed open leaves no collection open.
     [[nodiscard]] int32_t OpenCollection(const FSSpec* file, bool resetSelection, int32_t permission);
+    // The current category's collection.
+    [[nodiscard]] int32_t OpenCollection(bool resetSelection, int32_t permission)
+    {
+        return OpenCollection(nullptr, resetSelection, permission);
+    }
     int32_t ReloadPresetTable();
     // Compacted when more than kCompactionThreshold bytes are free, or any with Command and Option.
     [[nodiscard]] int32_t CloseCollection();
@@ -239,7 +244,8 @@ public:
     [[nodiscard]] int32_t BuildTextureMenus();
     [[nodiscard]] int32_t ClearTextureMenus();
     // 26 when a preset was read into the work texture, 0 when nothing was chosen.
-    int32_t PickTextureFromMenu(const C2iVector& at, intptr_t window, CMenu** submenu, int32_t* position);
+    int32_t PickTextureFromMenu(
+        const C2iVector& at, intptr_t window, CMenu** submenu = nullptr, int32_t* position = nullptr);
     // A preset of the current texture collection, equally likely each, read into texture.
     [[nodiscard]] int32_t LoadRandomTexture(C3dTexture& texture);
     // Answers a waiting editor: "record undo", the copy, the result byte, the answer. False without one.

@@ -225,7 +225,8 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
         {kGridName,
             [](CSkyFogPresets& p, const CUIMessage& m) {
                 CAppl* appl = CAppl::Appl();
-                return p.ClickGrid(m.m_point2, appl && appl->ShiftDown(), appl && appl->CommandDown());
+                return p.ClickGrid(
+                    m.m_point2, {.shift = appl && appl->ShiftDown(), .command = appl && appl->CommandDown()});
             }},
         {"delete",
             [](CSkyFogPresets& p, const CUIMessage&) {
@@ -332,7 +333,7 @@ int32_t CSkyFogPresets::TrackPopup()
             if (cell >= 0) {
                 if (cell != hovered) {
                     hovered = cell;
-                    static_cast<void>(ClickGrid(m_grid->PelixDesktopToLocal(point), false, false));
+                    static_cast<void>(ClickGrid(m_grid->PelixDesktopToLocal(point), {.shift = false}));
                 }
                 continue;
             }
@@ -631,8 +632,10 @@ int32_t CSkyFogPresets::OpenAddDialog()
 
 // ---- Clicks, texts and scrolling ----
 
-int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool command)
+int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, const SClickKeys& keys)
 {
+    const bool shift = keys.shift;
+    const bool command = keys.command;
     static_cast<void>(EndTextEditing());
     if (!m_presetTable || !m_sky)
         return kUITaken;

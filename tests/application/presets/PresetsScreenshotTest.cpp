@@ -82,7 +82,7 @@ TEST_F(PresetsScreenshot, ThePaletteOnFortyMaterialsTwoMarked)
     if (!shottest::Available())
         GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
     UseFolder(Folder(User(), "Stones"));
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     CPreviewObject* preview = palette->Preview();
     preview->ForEachObject(palette->WorkMaterial());
     const CiRect area = palette->PreviewRect();

@@ -41,8 +41,8 @@ TEST_F(SkyPresetsScreenshot, EightSkiesTwoMarkedAndTheirPreview)
         const CiRect at = palette->Cell(cell)->Location();
         return C2iVector(at.left + 3, at.top + 3);
     };
-    ASSERT_EQ(palette->ClickGrid(inside(2), false, false), 0);
-    ASSERT_EQ(palette->ClickGrid(inside(5), false, true), 0);
+    ASSERT_EQ(palette->ClickGrid(inside(2), {.shift = false}), 0);
+    ASSERT_EQ(palette->ClickGrid(inside(5), {.command = true}), 0);
     ASSERT_EQ(preview->DrawPreview(nullptr, whole, 0), 0);
     presettest::Settle({palette.get()});
 
