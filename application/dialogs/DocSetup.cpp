@@ -167,8 +167,10 @@ int32_t CDocSetup::SetupElements(CResourceEnv* resEnv)
     return kErrNone;
 }
 
-int32_t CDocSetup::SetDocumentTitle(const char* title, bool newDocument)
+int32_t CDocSetup::SetDocumentTitle(const SDocumentTitle& document)
 {
+    const char* title = document.title;
+    const bool newDocument = document.newDocument;
     if (const int32_t r = EnsureSetUp(); r != kErrNone)
         return r;
     CDocWindow* window = Window_();

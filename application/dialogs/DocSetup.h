@@ -20,6 +20,13 @@ class CTxElement;
 // What CDocSetup::ShowSettings shows: writeFields puts the values in the fields too;
 // resetSelection selects the resolution list's default item again as the sizes are recomputed, and
 // selectMatching selects the item of the render size (else the default one).
+// The document CDocSetup::SetDocumentTitle prepares for: its title (none: "new doc title" entry 0,
+// or "Untitled"), a new one with newDocument.
+struct SDocumentTitle {
+    const char* title = nullptr;
+    bool newDocument = false;
+};
+
 struct SSettingsShow {
     bool writeFields = false;
     bool resetSelection = false;
@@ -48,10 +55,9 @@ public:
     void SetDocWindow(CDocWindow* window) { m_window = window; }
     // The tree's error, 6 when an element is missing, or an edit's error.
     [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
-    // Set up when needed, then prepared for the document window's document (a new one with
-    // newDocument): its title (none: "new doc title" entry 0, or "Untitled"), sizes, quality and
-    // report switch. The set-up's error, 16 without a document window, else 0.
-    [[nodiscard]] int32_t SetDocumentTitle(const char* title, bool newDocument);
+    // Set up when needed, then prepared for the document window's document: its title, sizes,
+    // quality and report switch. The set-up's error, 16 without a document window, else 0.
+    [[nodiscard]] int32_t SetDocumentTitle(const SDocumentTitle& document);
     // Set up when needed, then shown modally with "doc res x" focused, unless a render of the
     // document window is pending. The set-up's error or 0.
     [[nodiscard]] int32_t Open();

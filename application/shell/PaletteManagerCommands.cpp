@@ -544,7 +544,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             char title[256] = {};
             CFileSp file;
             std::snprintf(title, sizeof title, "%s", window->DocumentFile(file).Name());
-            static_cast<void>(m_pDocSetup->SetDocumentTitle(title, false));
+            static_cast<void>(m_pDocSetup->SetDocumentTitle({.title = title}));
         }
         static_cast<void>(m_pDocSetup->Open());
         return kUITaken;
@@ -553,7 +553,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             return kUITaken;
         if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
             return r;
-        static_cast<void>(m_pDocSetup->SetDocumentTitle(nullptr, true));
+        static_cast<void>(m_pDocSetup->SetDocumentTitle({.newDocument = true}));
         if ((window->Flags() & CDocWindow::kFlagChanged) != 0 && m_pSaveChanges != nullptr)
             return Done(m_pSaveChanges->Open());
         static_cast<void>(m_pDocSetup->Open());

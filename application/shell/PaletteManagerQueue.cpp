@@ -453,7 +453,8 @@ int32_t CPaletteManager::AskSaveChanges_(const CFileSp* file, bool merge, bool a
     if (m_pDocSetup != nullptr) {
         if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
             return r;
-        if (const int32_t r = m_pDocSetup->SetDocumentTitle(m_pDocWindow->Document().Title(), true);
+        if (const int32_t r
+            = m_pDocSetup->SetDocumentTitle({.title = m_pDocWindow->Document().Title(), .newDocument = true});
             r != kErrNone)
             return r;
     }
