@@ -41,6 +41,12 @@ struct SControlChange {
     bool apply = false;
 };
 
+// A toggle's or radio button's lit look: on (else off), drawn at once with redraw.
+struct SButtonLook {
+    bool on = false;
+    bool redraw = false;
+};
+
 class CEditLight : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "edit light";
@@ -271,7 +277,7 @@ private:
     void SetShadowsShown_(bool redraw);
     // The gradient colour kind on or the uniform one, its controls shown or hidden with it.
     void ShowGradientOn_(bool on);
-    void ShowButton_(const char* name, bool on, bool redraw);
+    void ShowButton_(const char* name, const SButtonLook& look);
     void ChooseRadio_(int32_t group, const char* name);
     void ShowPicture_(const char* name, float percent, bool redraw);
     void ShowValueText_(CElement* element, float value, bool redraw);

@@ -74,12 +74,6 @@ CEditLight* EditorOf(const CElement* element)
     return reinterpret_cast<CEditLight*>(element->UserData(CExObject::kUser2));
 }
 
-// A toggle's or radio button's lit look: on (else off), drawn at once with redraw.
-struct SButtonLook {
-    bool on = false;
-    bool redraw = false;
-};
-
 void SetLook(CElement* element, const SButtonLook& look)
 {
     if (CImElement* image = CImElement::Cast(element))
@@ -326,16 +320,16 @@ void CEditLight::UpdateShadowsItem(bool redraw)
     ShowPicture_("shadows item", float(m_Current.softShadow), redraw);
 }
 
-void CEditLight::ShowButton_(const char* name, bool on, bool redraw)
+void CEditLight::ShowButton_(const char* name, const SButtonLook& look)
 {
-    SetLook(Find(name), {.on = on, .redraw = redraw});
+    SetLook(Find(name), look);
 }
 
 void CEditLight::ChooseRadio_(int32_t group, const char* name)
 {
     for (const char* each : kRadioNames[group])
         if (each != nullptr)
-            ShowButton_(each, false, false);
+            ShowButton_(each, {.on = false});
     CElement* chosen = Find(name);
     SetLook(chosen, {.on = true});
     s_pRadio[group] = chosen;
@@ -387,13 +381,13 @@ void CEditLight::RefreshControls()
     VeilElement(Find("light softness"), kLightCover, m_AllRadial);
     SetSwatchColor(Find("light color"), v.lightColor, false);
     SetSwatchColor(Find("ambient color"), v.ambientColor, false);
-    ShowButton_("shadows button", v.shadowsOff == 0, false);
+    ShowButton_("shadows button", {.on = v.shadowsOff == 0});
     SetShadowsShown_(false);
     if (CElement* hider = Find("hider visibility"))
         static_cast<void>(v.visibleMode != 0 ? hider->Hide(0) : hider->Show(0));
-    ShowButton_("visible button", v.visibleMode != 0, false);
+    ShowButton_("visible button", {.on = v.visibleMode != 0});
     ChooseRadio_(0, v.visibleMode == kVisibleVolume ? "volume button" : "surface button");
-    ShowButton_("infinite button", v.infinite == 1, false);
+    ShowButton_("infinite button", {.on = v.infinite == 1});
     if (CElement* hider = Find("hider gradient"))
         static_cast<void>(v.gradientOn != 0 ? hider->Hide(0) : hider->Show(0));
     ShowValueText_(m_Controls[kGradientOffset], v.gradientOffset, false);
@@ -402,7 +396,7 @@ void CEditLight::RefreshControls()
     PaintGradientBar_(false);
     if (CElement* hider = Find("hider gel"))
         static_cast<void>(v.gelOn != 0 ? hider->Hide(0) : hider->Show(0));
-    ShowButton_("use gel button", v.gelOn == 1, false);
+    ShowButton_("use gel button", {.on = v.gelOn == 1});
     const char* falloff = v.falloff == kFalloffLinear ? "falloff linear"
         : v.falloff == kFalloffRanged                 ? "falloff ranged"
         : v.falloff == kFalloffSquared                ? "falloff squared"
