@@ -71,6 +71,26 @@ struct SGuideScroll {
     bool force = false;
 };
 
+// The solo switch of CTimePalette::SetSoloMode: on or off, the views redrawn with redraw.
+struct SSoloMode {
+    bool on = false;
+    bool redraw = false;
+};
+
+// How CTimePalette::FillKindMenu fills a kind menu: separator puts a line before the objects,
+// stones lists the stones (else they are left out).
+struct SKindMenuFill {
+    bool separator = false;
+    bool stones = false;
+};
+
+// The tracks a key popup's submenu lists (CTimePalette::AttachTracks_): with keyed only those
+// whose timeline has a key at the current time, with all every existing timeline.
+struct STrackSubmenu {
+    bool keyed = false;
+    bool all = false;
+};
+
 class CTimePalette : public CUIHostCanvas {
 public:
     static constexpr uint32_t kMemoryDots = 7;
@@ -179,7 +199,7 @@ public:
     // The text of the progress bar's line (null: empty), drawn at once.
     void SetProgressText(const char* text);
     CTxElement* ProgressText() const { return m_pProgress; }
-    [[nodiscard]] int32_t SetSoloMode(bool on, bool redraw);
+    [[nodiscard]] int32_t SetSoloMode(const SSoloMode& solo);
     // Restoring (and the block's restore switch 1): the remembered values taken; otherwise stored.
     [[nodiscard]] int32_t ExchangePreferences(bool restore);
 
@@ -215,7 +235,7 @@ public:
     // The visible objects of the kind appended in natural order, objects their side table (an
     // item's command is its index there + 1); 0, 1 when none matched, 9 on memory failure.
     [[nodiscard]] int32_t FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects, uint32_t family,
-        uint32_t kind, bool separator, bool stones);
+        uint32_t kind, const SKindMenuFill& fill);
     // 0 something selected, 1 a click, 24 nothing chosen, or an error.
     [[nodiscard]] int32_t TrackKindMenu(CMenu* menu, const std::vector<C3dObject*>& objects, uint32_t family,
         uint32_t kind, const C2iVector& point, bool stones);
@@ -344,10 +364,9 @@ private:
     // A key popup tracked: the item of the submenu chosen in (null for none), the position and
     // the command there.
     C3dAnimBase* TrackKeyPopup_(CMenu* popup, const C2iVector& point, int32_t& position, uint32_t& track);
-    // The track submenus of both popups: the named tracks first to last, or with keyed those whose
-    // timeline has a key at the current time (all: every existing timeline).
-    [[nodiscard]] int32_t AttachTracks_(
-        CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last, bool keyed, bool all);
+    // The track submenus of both popups: the named tracks first to last, or as tracks says.
+    [[nodiscard]] int32_t AttachTracks_(CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first,
+        int32_t last, const STrackSubmenu& tracks);
     // The element of that name in a container lit while its popup is open; its former opacity.
     float LightElement_(CElement* container, const char* name, CElement*& element);
 

@@ -170,7 +170,7 @@ int32_t CTimePalette::StepSelection(const char* name)
 
 int32_t CTimePalette::ToggleSolo()
 {
-    const int32_t code = SetSoloMode(m_bSolo == 0, true);
+    const int32_t code = SetSoloMode({.on = m_bSolo == 0, .redraw = true});
     return code != kErrNone ? 1 : kUITaken;
 }
 

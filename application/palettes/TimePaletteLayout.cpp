@@ -442,8 +442,10 @@ void CTimePalette::SetProgressText(const char* text)
         static_cast<void>(SetElementLocalText(m_pProgress, text != nullptr ? text : "", 1, -1));
 }
 
-int32_t CTimePalette::SetSoloMode(bool on, bool redraw)
+int32_t CTimePalette::SetSoloMode(const SSoloMode& solo)
 {
+    const bool on = solo.on;
+    const bool redraw = solo.redraw;
     SetOverlay(m_pSoloMode, on ? 1.0f : 0.0f, true);
     m_bSolo = on ? 1 : 0;
     if (m_pSoloMode != nullptr)

@@ -573,7 +573,7 @@ int32_t CPaletteManager::NewDocumentWindow(
     }
     // A new window shows nothing soloed.
     if (m_pTimePalette != nullptr)
-        static_cast<void>(m_pTimePalette->SetSoloMode(false, false));
+        static_cast<void>(m_pTimePalette->SetSoloMode({.on = false}));
     made->PostObjInfoChanged(0xFFFF, true);
     made->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, false);
     CUIMessage nano(3, "nano preview", "", "control palette", 0);

@@ -343,7 +343,7 @@ TEST_F(PaletteCommandsTest, ANewDocumentReplacesTheWindowAndEveryPaletteFollowsI
     ASSERT_NE(manager->TerrainEditor()->SecondsPerPixel(), 0.0045f);
     manager->MaterialComposer()->SetSecondsPerPixel(0.02f);
     manager->TimeRoom()->SetSecondsPerPixel(0.02f);
-    ASSERT_EQ(time->SetSoloMode(true, false), 0);
+    ASSERT_EQ(time->SetSoloMode({.on = true}), 0);
     CUIMessage message = Command("new document", "doc window");
     message.m_point1 = C2iVector(320, 240);
     message.m_point2 = C2iVector(640, 480);
