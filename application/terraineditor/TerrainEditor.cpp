@@ -380,7 +380,14 @@ int32_t CTerrainEditor::SetupPanels_()
     m_pCropItem->SetRender(&CropSquareDrawCallback);
     // The brush controls show their current values. The hardness and the flow go in whole steps and
     // show the nearest: kept in single precision, a flow of 0.9 comes back as 0.89999998.
-    const auto showValue = [](CElement* element, double steps, bool less, bool stepped) {
+    // less shows one step below (never below the first), stepped rounds to the nearest step.
+    struct SStepShown {
+        bool less = false;
+        bool stepped = false;
+    };
+    const auto showValue = [](CElement* element, double steps, const SStepShown& shownAs) {
+        const bool less = shownAs.less;
+        const bool stepped = shownAs.stepped;
         CImElement* shown = AsImage(element);
         if (shown == nullptr || shown->IxImage() == nullptr || shown->IxImage()->Entries() == 0)
             return;
@@ -391,9 +398,11 @@ int32_t CTerrainEditor::SetupPanels_()
         static_cast<void>(SetElementImageIndex(shown, uint32_t(k), 0));
         static_cast<void>(shown->IxImage()->SetIndex(uint32_t(k)));
     };
-    showValue(m_pBrushSize, double(m_brush.Size()) * kBrushSteps, true, false);
-    showValue(FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness(), false, true);
-    showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps, true, true);
+    showValue(m_pBrushSize, double(m_brush.Size()) * kBrushSteps, {.less = true});
+    showValue(
+        FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness(), {.stepped = true});
+    showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps,
+        {.less = true, .stepped = true});
     static_cast<void>(gradientsPanel->Hide(0));
     static_cast<void>(m_pFilterPlugins->Show(0));
     if (m_bBackPanel != 0)

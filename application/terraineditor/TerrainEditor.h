@@ -68,6 +68,13 @@ struct SColorsRebuild {
     bool refresh = false;
 };
 
+// How CTerrainEditor::LoadPictureElevations takes a picture: refresh redraws the previews after,
+// and without control the Control key is not read (it is held for the keyboard command itself).
+struct SPictureLoad {
+    bool refresh = false;
+    bool control = true;
+};
+
 class CTerrainEditor : public CUIHostCanvas, public CObjectEditor {
 public:
     // The colour-map choices: the terrain's own table, the default built-in map.
@@ -332,7 +339,7 @@ public:
     // refresh the previews follow and Alt drapes the picture over the 3D preview. 1 done or
     // cancelled, 0 no picture taken, 9 when the terrain cannot be held. Without control the Control
     // key is not read: it is held for the keyboard command itself.
-    uint8_t LoadPictureElevations(C3dHeightField& terrain, bool refresh, bool control = true);
+    uint8_t LoadPictureElevations(C3dHeightField& terrain, const SPictureLoad& load);
     bool Draped() const { return m_bDraped != 0; }
 
     // --- The presentation (TerrainEditorPresentation.cpp) ---

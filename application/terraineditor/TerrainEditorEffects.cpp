@@ -335,7 +335,7 @@ int32_t CTerrainEditor::ComputeEffect(const CUIMessage& message)
         m_fx.draggable = 0;
         if (const int32_t code = result.CopyFrom(*m_pWorkTerrain, true); code != kErrNone)
             return code;
-        const uint8_t loaded = LoadPictureElevations(result, true);
+        const uint8_t loaded = LoadPictureElevations(result, {.refresh = true});
         return loaded == 0 ? kErrGeneric : loaded == kErrMemory ? kErrMemory : kErrNone;
     }
     case EFill::kPosterize:

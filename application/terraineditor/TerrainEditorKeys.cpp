@@ -139,7 +139,8 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
     case 'O':
         return KeyStep_(true, [&] {
             // The Control of the command does not ask for the picture library.
-            const uint8_t loaded = LoadPictureElevations(*m_pWorkTerrain, true, false);
+            const uint8_t loaded
+                = LoadPictureElevations(*m_pWorkTerrain, {.refresh = true, .control = false});
             return loaded == 0 ? kErrGeneric : loaded == kErrMemory ? kErrMemory : kErrNone;
         });
     case 'S':

@@ -517,8 +517,10 @@ int32_t CTerrainEditor::SourceButtonPress(const C2iVector& at, int32_t source)
 
 // ---- A picture as elevations ----
 
-uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refresh, bool control)
+uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, const SPictureLoad& load)
 {
+    const bool refresh = load.refresh;
+    const bool control = load.control;
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return 0;

@@ -137,7 +137,7 @@ int32_t CTerrainEditor::Refresh3DPreview(const S3dPreviewDraw& draw)
         return kErrMemory;
     if (!m_3dPreview.Draw(reinterpret_cast<uint32_t*>(pixels.Row(0)),
             int32_t(m_p3dBuffer->BytesPerRow() / sizeof(CImVector)), &viewport, drawn->Elevations(),
-            drawn->GridSize(), BandLow16(), BandHigh16(), detail, false, false))
+            drawn->GridSize(), BandLow16(), BandHigh16(), {.shadows = detail}))
         return kErrMemory;
     m_drawn3dCells = drawn->GridSize();
     static_cast<void>(m_p3dPreview->Invalidated(0));
