@@ -268,7 +268,7 @@ public:
     // store of the application unless set (absolute folders, tests).
     void SetRoots(const std::string& installed, const std::string& user);
     // The target object of the object kind and its saved state flag 0x40.
-    void SetTarget(C3dObject* target, bool flag);
+    void SetTarget(C3dObject* target, bool flag = false);
     void SetCategory(uint32_t category);
     int32_t& FolderIndex(int32_t kind)
     {

@@ -145,7 +145,7 @@ TEST_F(ObjMatPresetsTest, AnObjectPresetTakesTheFirstMarkedPlaceAndWithoutTarget
         EXPECT_EQ(MarkAt(i) != 0, i == 0) << i;
     EXPECT_TRUE(Holds(palette->Collection(), "objprevcimage", after[0]));
     EXPECT_TRUE(Holds(palette->Collection(), "objpresetdesc", after[0]));
-    palette->SetTarget(nullptr, false);
+    palette->SetTarget(nullptr);
 }
 
 TEST_F(ObjMatPresetsTest, DeletingEveryPresetLeavesAnEmptyCollection)
