@@ -17,9 +17,6 @@ class CImElement;
 class CTextEdit;
 class CTxElement;
 
-// What CDocSetup::ShowSettings shows: writeFields puts the values in the fields too;
-// resetSelection selects the resolution list's default item again as the sizes are recomputed, and
-// selectMatching selects the item of the render size (else the default one).
 // The document CDocSetup::SetDocumentTitle prepares for: its title (none: "new doc title" entry 0,
 // or "Untitled"), a new one with newDocument.
 struct SDocumentTitle {
@@ -27,6 +24,9 @@ struct SDocumentTitle {
     bool newDocument = false;
 };
 
+// What CDocSetup::ShowSettings shows: writeFields puts the values in the fields too;
+// resetSelection selects the resolution list's default item again as the sizes are recomputed, and
+// selectMatching selects the item of the render size (else the default one).
 struct SSettingsShow {
     bool writeFields = false;
     bool resetSelection = false;

@@ -540,9 +540,9 @@ public:
 
     // The selected objects, in selection order, through GroupObjects; 9 when they cannot be listed.
     [[nodiscard]] int32_t GroupSelection(const SGrouping& grouping);
-    // A new group of the objects, made the selection alone, as grouping says. 0
-    // for fewer than two objects (nothing done), 9 when memory runs out, 13 for a group that is not
-    // valid, else the first failing step's result (the members linked so far stay in the group).
+    // A new group of the objects, made the selection alone, as grouping says. 0 for fewer than two
+    // objects (nothing done), 9 when memory runs out, 13 for a group that is not valid, else the
+    // first failing step's result (the members linked so far stay in the group).
     [[nodiscard]] int32_t GroupObjects(CDynTable<C3dObject*>& objects, const SGrouping& grouping);
     // The selected groups through UngroupObjects; other selected objects are left alone.
     [[nodiscard]] int32_t UngroupSelection(bool recordUndo);
@@ -963,10 +963,9 @@ public:
     static constexpr uint32_t kWriterVersion = 0x0005050C;
     static constexpr const char* kSavingProgress = "14Saving Doc Settings";
 
-    // Opens or merges the file into the window; a null spec asks for one (24 when the
-    // dialog is cancelled). After a successful
-    // open 'save' is disabled; a successful merge leaves the window changed. 0 or the error; a
-    // failure is described by OpenFailure.
+    // Opens or merges the file into the window; a null spec asks for one (24 when the dialog is
+    // cancelled). After a successful open 'save' is disabled; a successful merge leaves the window
+    // changed. 0 or the error; a failure is described by OpenFailure.
     [[nodiscard]] int32_t OpenOrMergeDocument(const SOpenOrMerge& open);
     // Reads the file into the window in place of the scene (also the revert). A file that cannot be
     // read (missing, no scene, damaged, of a newer version) leaves the window as it was: its scene,

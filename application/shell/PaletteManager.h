@@ -80,8 +80,8 @@ struct SPaletteLayout {
 };
 
 // How CPaletteManager::ShowPalettes shows (show) or hides the main palettes: refreshNano asks the
-// control palette for a new nano preview unless quiet; sizeDocWindow lays the document window's
-// picture out again, over the area the palettes leave with restoreArea.
+// control palette for a new nano preview (as one pending does), quiet for none; sizeDocWindow lays
+// the document window's picture out again, over the area the palettes leave with restoreArea.
 struct SPaletteShowing {
     bool refreshNano = false;
     bool show = false;

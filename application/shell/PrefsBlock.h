@@ -100,15 +100,15 @@ public:
 CPrefsBlock& PrefsBlock();
 // The program-wide block to its defaults.
 void ResetPrefsBlock();
-// How LoadPrefsBlock reads the block: only with load set and skip clear.
+// Whether LoadPrefsBlock reads the block: only with load set and skip clear.
 struct SPrefsLoad {
     bool load = false;
     bool skip = false;
 };
-// Loading: the defaults, then the stored atom over them. 0 when a stored block
-// was taken; otherwise the defaults stay and the code tells why (2 for a stored block of another
-// size, the framework's code for a missing atom or file). Nothing is written. Without loading the
-// block is left as it is (0).
+// Loading: the defaults, then the stored atom over them. 0 when a stored block was taken;
+// otherwise the defaults stay and the code tells why (2 for a stored block of another size, the
+// framework's code for a missing atom or file). Nothing is written. Without loading the block is
+// left as it is (0).
 [[nodiscard]] int32_t LoadPrefsBlock(CAppl& appl, const SPrefsLoad& how);
 // Whether the last load took a stored block.
 bool PrefsBlockTaken();
