@@ -1043,7 +1043,8 @@ public:
     // The window's heartbeat subscriber (canvas is the window): the redraw of the marks in
     // m_redrawFlags while the scene drawing is shown (else the hover feedback), the render the render
     // word asks for while the image is shown, then the render report once the program is in front again.
-    [[nodiscard]] static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t OnHeartbeat(
+        intptr_t canvas, const CCFEntryParms* parms = nullptr, CCFEntryData* data = nullptr);
     // Runs the render the render word asks for into the document image: 0 finished (or none asked
     // for), 24 interrupted (the resume state kept), 26 nothing left to render, BeginRender's error,
     // or the render's error. Then copies the image to the window when asked.

@@ -470,7 +470,7 @@ int32_t CDocWindow::DragCameraControl()
             step.m_point2 = at - start;
             static_cast<void>(HandleUIMessage(step));
         }
-        static_cast<void>(OnHeartbeat(intptr_t(this), nullptr, nullptr));
+        static_cast<void>(OnHeartbeat(intptr_t(this)));
     }
     static_cast<void>(HandleUIMessage(CUIMessage(CUIMessage::kDragEnd, "trackball control", "", "", 0)));
     Flush();
