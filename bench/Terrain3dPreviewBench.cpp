@@ -33,7 +33,7 @@ void Terrain3dPreviewDraw(benchmark::State& state)
     for (auto _ : state) {
         std::fill(pixels.begin(), pixels.end(), 0x305080u);
         const bool drawn
-            = preview.Draw(pixels.data(), W, &viewport, terrain.data(), n, 0, 65535, true, false, false);
+            = preview.Draw(pixels.data(), W, &viewport, terrain.data(), n, 0, 65535, {.shadows = true});
         benchmark::DoNotOptimize(drawn);
         benchmark::DoNotOptimize(pixels.data());
     }

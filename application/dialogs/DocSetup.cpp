@@ -167,8 +167,10 @@ int32_t CDocSetup::SetupElements(CResourceEnv* resEnv)
     return kErrNone;
 }
 
-int32_t CDocSetup::SetDocumentTitle(const char* title, bool newDocument)
+int32_t CDocSetup::SetDocumentTitle(const SDocumentTitle& document)
 {
+    const char* title = document.title;
+    const bool newDocument = document.newDocument;
     if (const int32_t r = EnsureSetUp(); r != kErrNone)
         return r;
     CDocWindow* window = Window_();
@@ -209,7 +211,7 @@ int32_t CDocSetup::SetDocumentTitle(const char* title, bool newDocument)
     }
     const SAspect aspect = ReduceAspect(m_documentSize.x, m_documentSize.y);
     SetAspect_(float(aspect.x), float(aspect.y));
-    ShowSettings(true, false, true);
+    ShowSettings({.writeFields = true, .selectMatching = true});
     return kErrNone;
 }
 
@@ -257,10 +259,12 @@ bool CDocSetup::ToggleOn_(uint32_t toggle) const
     return ToggleShowsOn(Toggle(toggle));
 }
 
-void CDocSetup::ShowSettings(bool writeFields, bool resetSelection, bool selectMatching)
+void CDocSetup::ShowSettings(const SSettingsShow& show)
 {
+    const bool resetSelection = show.resetSelection;
+    const bool selectMatching = show.selectMatching;
     // 1.
-    if (writeFields) {
+    if (show.writeFields) {
         const double values[kFieldCount]
             = {double(m_documentSize.x), double(m_documentSize.y), double(m_aspectX), double(m_aspectY)};
         for (uint32_t i = 0; i < kFieldCount; ++i)
@@ -320,7 +324,7 @@ void CDocSetup::ApplySizePreset(uint32_t preset)
             = p.width == kComputed ? ComputedSize_(p.aspectX, p.aspectY) : C2iVector(p.width, p.height);
         SetAspect_(p.aspectX, p.aspectY);
     }
-    ShowSettings(true, true, false);
+    ShowSettings({.writeFields = true, .resetSelection = true});
 }
 
 void CDocSetup::FieldChanged(const char* name, double value)
@@ -377,7 +381,7 @@ void CDocSetup::FieldChanged(const char* name, double value)
         ShowFieldNumber(m_fieldEdits[kAspectY], m_aspectY);
     }
     // 3.
-    ShowSettings(false, true, false);
+    ShowSettings({.resetSelection = true});
     if (replaced)
         PelixBeep_();
 }

@@ -17,6 +17,22 @@ class CImElement;
 class CTextEdit;
 class CTxElement;
 
+// The document CDocSetup::SetDocumentTitle prepares for: its title (none: "new doc title" entry 0,
+// or "Untitled"), a new one with newDocument.
+struct SDocumentTitle {
+    const char* title = nullptr;
+    bool newDocument = false;
+};
+
+// What CDocSetup::ShowSettings shows: writeFields puts the values in the fields too;
+// resetSelection selects the resolution list's default item again as the sizes are recomputed, and
+// selectMatching selects the item of the render size (else the default one).
+struct SSettingsShow {
+    bool writeFields = false;
+    bool resetSelection = false;
+    bool selectMatching = false;
+};
+
 class CDocSetup : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "doc setup";
@@ -39,10 +55,9 @@ public:
     void SetDocWindow(CDocWindow* window) { m_window = window; }
     // The tree's error, 6 when an element is missing, or an edit's error.
     [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
-    // Set up when needed, then prepared for the document window's document (a new one with
-    // newDocument): its title (none: "new doc title" entry 0, or "Untitled"), sizes, quality and
-    // report switch. The set-up's error, 16 without a document window, else 0.
-    [[nodiscard]] int32_t SetDocumentTitle(const char* title, bool newDocument);
+    // Set up when needed, then prepared for the document window's document: its title, sizes,
+    // quality and report switch. The set-up's error, 16 without a document window, else 0.
+    [[nodiscard]] int32_t SetDocumentTitle(const SDocumentTitle& document);
     // Set up when needed, then shown modally with "doc res x" focused, unless a render of the
     // document window is pending. The set-up's error or 0.
     [[nodiscard]] int32_t Open();
@@ -50,7 +65,7 @@ public:
     // elements' messages (26 for those it takes) and the base's answer.
     [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     // The fields (when asked), the toggles and the resolutions from the dialog's values.
-    void ShowSettings(bool writeFields, bool resetSelection, bool selectMatching);
+    void ShowSettings(const SSettingsShow& show);
     // Preset 0 to 21 as the dialog's size and aspect, the resolution back to factor 1.
     void ApplySizePreset(uint32_t preset);
     // The field of that name took the value: limits, the values that follow it, the display.

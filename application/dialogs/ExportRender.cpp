@@ -168,7 +168,7 @@ int32_t CExportRender::Prepare(CDocWindow* docWindow)
     m_outSize[0] = float(m_size.x) / float(m_dpi);
     m_outSize[1] = float(m_size.y) / float(m_dpi);
     ShowAutoRotate_();
-    ShowFields(nullptr, false);
+    ShowFields();
     ShowInfoText2_();
     return kErrNone;
 }

@@ -46,7 +46,7 @@ public:
     // fields rewritten (ShowFields). A name of no field changes nothing.
     void FieldChanged(const char* name, float value);
     // Every field but the one named, or all of them with a correction (then one beep).
-    void ShowFields(const char* name, bool corrected);
+    void ShowFields(const char* name = nullptr, bool corrected = false);
     bool Repaint(const CiRect* rect) override;
 
     // The element procedures of "ok", "auto rotate check" and the fields' keys.

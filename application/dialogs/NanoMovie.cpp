@@ -139,7 +139,7 @@ int32_t CNanoMovie::Play(const SPlayParms& parms)
             if (const int32_t r = BlitFrame(index); r != kErrNone)
                 return r;
             if (parms.markFrames)
-                if (const int32_t r = MarkFrame(index, true, false); r != kErrNone)
+                if (const int32_t r = MarkFrame(index, {.cursor = true}); r != kErrNone)
                     return r;
             if (i == parms.last)
                 break;
@@ -161,7 +161,7 @@ int32_t CNanoMovie::PlayStep(const SPlayParms& parms, uint32_t& index, uint32_t&
     if (const int32_t r = BlitFrame(index); r != kErrNone)
         return r;
     if (parms.markFrames)
-        if (const int32_t r = MarkFrame(index, true, false); r != kErrNone)
+        if (const int32_t r = MarkFrame(index, {.cursor = true}); r != kErrNone)
             return r;
     shown = index;
     const int64_t next = int64_t(index) + m_step;
@@ -435,8 +435,10 @@ int32_t CNanoMovie::ScrollByPages(uint32_t frame, uint32_t& cell, bool blit)
     return Scroll_(frame, cell, blit, m_cells);
 }
 
-int32_t CNanoMovie::ClearMarks(bool cursor, bool highlight, bool blit)
+int32_t CNanoMovie::ClearMarks(const SMarks& marks, bool blit)
 {
+    const bool cursor = marks.cursor;
+    const bool highlight = marks.highlight;
     bool changed = false;
     const auto plain = [this](int32_t frame, int32_t cell) {
         if (frame >= 0 && uint32_t(frame) < Count())
@@ -466,11 +468,13 @@ int32_t CNanoMovie::ClearMarks(bool cursor, bool highlight, bool blit)
     return kErrNone;
 }
 
-int32_t CNanoMovie::MarkFrame(uint32_t frame, bool cursor, bool highlight)
+int32_t CNanoMovie::MarkFrame(uint32_t frame, const SMarks& marks)
 {
+    const bool cursor = marks.cursor;
+    const bool highlight = marks.highlight;
     if (frame >= Count())
         return kErrParam;
-    static_cast<void>(ClearMarks(cursor, highlight, false));
+    static_cast<void>(ClearMarks(marks, false));
     if (m_cells == 0)
         return kErrNone;
     uint32_t cell = 0;

@@ -26,6 +26,11 @@ public:
         uint8_t pingPong = 0;
         uint8_t markFrames = 0;
     };
+    // The marks a frame's cell takes or loses: the cursor frame and the highlight.
+    struct SMarks {
+        bool cursor = false;
+        bool highlight = false;
+    };
     // The pixel words the sheet is drawn with (0xAARRGGBB; SetIVsRGB colours keep the alpha).
     static constexpr uint32_t kBlockFrame = 0x00404040u;
     static constexpr uint32_t kCursorFrame = 0x00E78B68u;
@@ -86,9 +91,9 @@ public:
     // The first frame moves by whole rows (pages) so that the frame has a cell; cell is that cell.
     [[nodiscard]] int32_t ScrollByRows(uint32_t frame, uint32_t& cell, bool blit);
     [[nodiscard]] int32_t ScrollByPages(uint32_t frame, uint32_t& cell, bool blit);
-    [[nodiscard]] int32_t ClearMarks(bool cursor, bool highlight, bool blit);
+    [[nodiscard]] int32_t ClearMarks(const SMarks& marks, bool blit);
     // 16 for a bad index.
-    [[nodiscard]] int32_t MarkFrame(uint32_t frame, bool cursor, bool highlight);
+    [[nodiscard]] int32_t MarkFrame(uint32_t frame, const SMarks& marks);
     // Points strictly inside the block: 0 with the cell (frame), else 6.
     [[nodiscard]] int32_t CellAtPoint(int32_t x, int32_t y, uint32_t& cell) const;
     [[nodiscard]] int32_t FrameAtPoint(int32_t x, int32_t y, uint32_t& frame) const;

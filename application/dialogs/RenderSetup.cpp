@@ -314,8 +314,8 @@ int32_t CRenderSetup::LoadFromDocument()
     };
     light(kQuality, l.quality);
     const bool superior = l.quality == FourCharCode("supq") || l.quality == FourCharCode("preq");
-    EnableGroup(kGroupRays, superior, true);
-    EnableGroup(kGroupPremium, l.quality == FourCharCode("preq"), true);
+    EnableGroup(kGroupRays, superior);
+    EnableGroup(kGroupPremium, l.quality == FourCharCode("preq"));
     // 5. Rays text.
     const int32_t rays = parms.m_nQuality == 2 ? int32_t(l.superiorRays)
         : parms.m_nQuality == 4                ? int32_t(l.premiumRays)
@@ -327,7 +327,7 @@ int32_t CRenderSetup::LoadFromDocument()
     ShowFieldValue_(kLensField, l.lensSize);
     ShowFieldValue_(kFocalField, l.focalDisplay);
     // 7.
-    EnableGroup(kGroupDof, l.quality == FourCharCode("preq") && l.premium[4] != 0, true);
+    EnableGroup(kGroupDof, l.quality == FourCharCode("preq") && l.premium[4] != 0);
     // 8. The other radio groups.
     light(kRenderMode, l.renderMode);
     light(kOptType, l.optType);
@@ -338,7 +338,7 @@ int32_t CRenderSetup::LoadFromDocument()
             : l.distance ? FourCharCode("dist")
             : l.altitude ? FourCharCode("alti")
                          : 0);
-    EnableGroup(kGroupMask, l.projection == FourCharCode("pers"), true);
+    EnableGroup(kGroupMask, l.projection == FourCharCode("pers"));
     // 9-10. The other boxes and the ray limits.
     ShowBox_(kTextures, l.textures != 0);
     ShowBox_(kGamma, l.gamma != 0);
@@ -348,8 +348,8 @@ int32_t CRenderSetup::LoadFromDocument()
     ShowBox_(kTir, l.tir != 0);
     ShowFieldValue_(kShadowField, l.shadowLimit);
     ShowFieldValue_(kTirField, l.tirLimit);
-    EnableGroup(kGroupShadows, l.optics[3] != 0, true);
-    EnableGroup(kGroupTirText, l.tir != 0, true);
+    EnableGroup(kGroupShadows, l.optics[3] != 0);
+    EnableGroup(kGroupTirText, l.tir != 0);
     return kErrNone;
 }
 
@@ -361,7 +361,7 @@ void CRenderSetup::Open()
     FocusField(m_fields, m_currentField);
 }
 
-void CRenderSetup::EnableGroup(int32_t index, bool enable, bool redraw)
+void CRenderSetup::EnableGroup(int32_t index, bool enable)
 {
     CElement* cover = Cover(index);
     if (!cover)
@@ -383,8 +383,7 @@ void CRenderSetup::EnableGroup(int32_t index, bool enable, bool redraw)
         edit->Enable(enable);
         edit->Redraw(false);
     }
-    const uint8_t update = redraw ? 1 : 0;
-    static_cast<void>(enable ? cover->Hide(update) : cover->Show(update));
+    static_cast<void>(enable ? cover->Hide(1) : cover->Show(1));
 }
 
 void CRenderSetup::SetRaysText(CTxElement* element, int32_t count, bool redraw)
@@ -446,23 +445,23 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
         return kUITaken;
     }
     if (NameIs(name, "quality 0") || NameIs(name, "quality 1")) {
-        EnableGroup(kGroupRays, false, true);
-        EnableGroup(kGroupPremium, false, true);
-        EnableGroup(kGroupDof, false, true);
+        EnableGroup(kGroupRays, false);
+        EnableGroup(kGroupPremium, false);
+        EnableGroup(kGroupDof, false);
         SetRaysText(m_raysText, 1, true);
         return kUITaken;
     }
     if (NameIs(name, "quality 2")) {
-        EnableGroup(kGroupRays, true, true);
-        EnableGroup(kGroupPremium, false, true);
-        EnableGroup(kGroupDof, false, true);
+        EnableGroup(kGroupRays, true);
+        EnableGroup(kGroupPremium, false);
+        EnableGroup(kGroupDof, false);
         SetRaysText(m_raysText, int32_t(m_loaded.superiorRays), true);
         return kUITaken;
     }
     if (NameIs(name, "quality 3")) {
-        EnableGroup(kGroupRays, true, true);
-        EnableGroup(kGroupPremium, true, true);
-        EnableGroup(kGroupDof, IsLit_(kPremiumDof), true);
+        EnableGroup(kGroupRays, true);
+        EnableGroup(kGroupPremium, true);
+        EnableGroup(kGroupDof, IsLit_(kPremiumDof));
         SetRaysText(m_raysText, int32_t(m_loaded.premiumRays), true);
         return kUITaken;
     }
@@ -480,7 +479,7 @@ int32_t CRenderSetup::HandleUIMessage(const CUIMessage& message)
     };
     for (const SFollower& follower : followers)
         if (NameIs(name, follower.name)) {
-            EnableGroup(follower.group, follower.enable, true);
+            EnableGroup(follower.group, follower.enable);
             return kUITaken;
         }
     if (NameIs(name, kCancel)) {
@@ -560,7 +559,7 @@ void CRenderSetup::Apply_(CDocWindow& window)
         static_cast<void>(window.SetPreviewMode(renderMode));
     // 7. Textures.
     const bool textures = IsLit_(kTextures);
-    static_cast<void>(window.SetTextureFlags(!textures, false));
+    static_cast<void>(window.SetTextureFlags({.clear = !textures}));
     env.SetFlagBits(kFlagTextures, textures);
     // 8. Acceleration structure and optimisation level.
     const uint32_t optType = RadioLit_("opt type 0") ? FourCharCode("bspo") : FourCharCode("grio");

@@ -92,8 +92,9 @@ public:
     // "render setup" of its own group opens it as it stands (26, or the set-up's error); hidden, 0;
     // then its elements' messages (26 for those it takes) and the base's answer.
     [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
-    // Groups 4 to 9: enabled, their cover hidden and their fields usable; disabled, the reverse.
-    void EnableGroup(int32_t index, bool enable, bool redraw);
+    // Groups 4 to 9: enabled, their cover hidden and their fields usable; disabled, the reverse. The
+    // cover is redrawn at once.
+    void EnableGroup(int32_t index, bool enable);
     // The count in user datum 0 and as its centred "%d" text.
     void SetRaysText(CTxElement* element, int32_t count, bool redraw);
     // Menu 221 with the current count checked at the desktop point; a chosen count into the rays text.

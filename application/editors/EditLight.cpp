@@ -208,7 +208,7 @@ int32_t CEditLight::Open_()
     g_pStripHost = this;
     static_cast<void>(m_Strip.UpdateTimeDisplay(1, 0));
     m_Strip.SetCallbacks(&StripCommandProc, &StripTimeChangedProc);
-    m_Strip.SetNanoPreview(1, m_PreviewRect, m_Preview.m_pImage, nullptr);
+    m_Strip.SetNanoPreview(1, m_PreviewRect, m_Preview.m_pImage);
     m_Strip.SetMovieValid(false);
     static_cast<void>(m_Strip.UpdateIndicator(0));
     static_cast<void>(m_Strip.UpdateRange());
@@ -628,7 +628,7 @@ int32_t CEditLight::Close_(bool accepted)
         RestoreLights();
     ClearRestore_(handed);
     static_cast<void>(m_Strip.ClearAnimated());
-    m_Strip.SetNanoPreview(0, m_PreviewRect, nullptr, nullptr);
+    m_Strip.SetNanoPreview(0, m_PreviewRect);
     ClosePreview_();
     static_cast<void>(UpdateTimePalette());
     CDocWindow* window = CurrentDocWindow();

@@ -34,6 +34,19 @@ class CMenu;
 class CImElement;
 class CTxElement;
 
+// How CEditLight::SetControlValue takes a value: relative adds it to the control's value, apply
+// applies the result to the light.
+struct SControlChange {
+    bool relative = false;
+    bool apply = false;
+};
+
+// A toggle's or radio button's lit look: on (else off), drawn at once with redraw.
+struct SButtonLook {
+    bool on = false;
+    bool redraw = false;
+};
+
 class CEditLight : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "edit light";
@@ -218,7 +231,7 @@ public:
     // --- Controls (EditLightControls.cpp) ---
     void RefreshControls();
     // Stores v (or the value plus v) in the control of that index, shows it and with apply applies.
-    void SetControlValue(int32_t control, float value, bool relative, bool apply);
+    void SetControlValue(int32_t control, float value, const SControlChange& change);
     // The control of that name and its current value; 6 when none has it.
     [[nodiscard]] int32_t ControlForName(const char* name, CElement*& control, float& value) const;
     float ControlValue(int32_t control) const;
@@ -264,7 +277,7 @@ private:
     void SetShadowsShown_(bool redraw);
     // The gradient colour kind on or the uniform one, its controls shown or hidden with it.
     void ShowGradientOn_(bool on);
-    void ShowButton_(const char* name, bool on, bool redraw);
+    void ShowButton_(const char* name, const SButtonLook& look);
     void ChooseRadio_(int32_t group, const char* name);
     void ShowPicture_(const char* name, float percent, bool redraw);
     void ShowValueText_(CElement* element, float value, bool redraw);

@@ -74,10 +74,10 @@ CEditLight* EditorOf(const CElement* element)
     return reinterpret_cast<CEditLight*>(element->UserData(CExObject::kUser2));
 }
 
-void SetLook(CElement* element, bool on, bool redraw)
+void SetLook(CElement* element, const SButtonLook& look)
 {
     if (CImElement* image = CImElement::Cast(element))
-        static_cast<void>(image->SetImOpacity(on ? 1.0f : 0.0f, redraw ? 1 : 0));
+        static_cast<void>(image->SetImOpacity(look.on ? 1.0f : 0.0f, look.redraw ? 1 : 0));
 }
 
 bool LookOn(const CElement* element)
@@ -254,11 +254,12 @@ float CEditLight::RoundTyped(float value)
     return float(std::trunc(double(value) * 100 + (value < 0 ? -0.5 : 0.5)) * 0.01);
 }
 
-void CEditLight::SetControlValue(int32_t control, float value, bool relative, bool apply)
+void CEditLight::SetControlValue(int32_t control, float value, const SControlChange& change)
 {
+    const bool apply = change.apply;
     if (control < 0 || control >= kControls)
         return;
-    float v = relative ? ControlValue(control) + value : value;
+    float v = change.relative ? ControlValue(control) + value : value;
     v = ClampTo(v, kLightControls[control].low, kLightControls[control].high);
     SLightValues& s = m_Current;
     switch (control) {
@@ -319,18 +320,18 @@ void CEditLight::UpdateShadowsItem(bool redraw)
     ShowPicture_("shadows item", float(m_Current.softShadow), redraw);
 }
 
-void CEditLight::ShowButton_(const char* name, bool on, bool redraw)
+void CEditLight::ShowButton_(const char* name, const SButtonLook& look)
 {
-    SetLook(Find(name), on, redraw);
+    SetLook(Find(name), look);
 }
 
 void CEditLight::ChooseRadio_(int32_t group, const char* name)
 {
     for (const char* each : kRadioNames[group])
         if (each != nullptr)
-            ShowButton_(each, false, false);
+            ShowButton_(each, {.on = false});
     CElement* chosen = Find(name);
-    SetLook(chosen, true, false);
+    SetLook(chosen, {.on = true});
     s_pRadio[group] = chosen;
 }
 
@@ -380,13 +381,13 @@ void CEditLight::RefreshControls()
     VeilElement(Find("light softness"), kLightCover, m_AllRadial);
     SetSwatchColor(Find("light color"), v.lightColor, false);
     SetSwatchColor(Find("ambient color"), v.ambientColor, false);
-    ShowButton_("shadows button", v.shadowsOff == 0, false);
+    ShowButton_("shadows button", {.on = v.shadowsOff == 0});
     SetShadowsShown_(false);
     if (CElement* hider = Find("hider visibility"))
         static_cast<void>(v.visibleMode != 0 ? hider->Hide(0) : hider->Show(0));
-    ShowButton_("visible button", v.visibleMode != 0, false);
+    ShowButton_("visible button", {.on = v.visibleMode != 0});
     ChooseRadio_(0, v.visibleMode == kVisibleVolume ? "volume button" : "surface button");
-    ShowButton_("infinite button", v.infinite == 1, false);
+    ShowButton_("infinite button", {.on = v.infinite == 1});
     if (CElement* hider = Find("hider gradient"))
         static_cast<void>(v.gradientOn != 0 ? hider->Hide(0) : hider->Show(0));
     ShowValueText_(m_Controls[kGradientOffset], v.gradientOffset, false);
@@ -395,7 +396,7 @@ void CEditLight::RefreshControls()
     PaintGradientBar_(false);
     if (CElement* hider = Find("hider gel"))
         static_cast<void>(v.gelOn != 0 ? hider->Hide(0) : hider->Show(0));
-    ShowButton_("use gel button", v.gelOn == 1, false);
+    ShowButton_("use gel button", {.on = v.gelOn == 1});
     const char* falloff = v.falloff == kFalloffLinear ? "falloff linear"
         : v.falloff == kFalloffRanged                 ? "falloff ranged"
         : v.falloff == kFalloffSquared                ? "falloff squared"
@@ -432,12 +433,12 @@ int32_t CEditLight::SliderProc(CElement* self, CElement*& hit, const C2iVector& 
         {
             CPointerHider hider;
             float shown = std::trunc(follow.ValueAt(press.x, false));
-            editor->SetControlValue(control, shown, false, false);
+            editor->SetControlValue(control, shown, {.relative = false});
             C2iVector at = press;
             while (appl->TrackMouseDown(at) != 0) {
                 const float value = std::trunc(follow.ValueAt(at.x, appl->ShiftDown() != 0));
                 if (value != shown)
-                    editor->SetControlValue(control, value, false, false);
+                    editor->SetControlValue(control, value, {.relative = false});
                 shown = value;
             }
             const CiRect edge = bar != nullptr ? bar->LocalToPelixDesktop(bar->LocalLocation()) : CiRect();
@@ -456,7 +457,7 @@ int32_t CEditLight::ToggleButtonProc(CElement* self, CElement*& hit, const C2iVe
 {
     hit = self;
     const bool was = LookOn(self);
-    SetLook(self, !was, true);
+    SetLook(self, {.on = !was, .redraw = true});
     CTimer wait;
     wait.DelayTicks(2);
     CAppl* appl = CAppl::Appl();
@@ -468,7 +469,7 @@ int32_t CEditLight::ToggleButtonProc(CElement* self, CElement*& hit, const C2iVe
         const bool now
             = local.x > 0 && local.y > 0 && local.x < area.Width() - 1 && local.y < area.Height() - 1;
         if (now != inside)
-            SetLook(self, now ? !was : was, true);
+            SetLook(self, {.on = now ? !was : was, .redraw = true});
         inside = now;
     }
     if (!inside)
@@ -485,8 +486,8 @@ int32_t CEditLight::RadioButtonProc(CElement* self, CElement*& hit, const C2iVec
     const auto group = int32_t(self->UserData1());
     if (group < 0 || group > 2 || s_pRadio[group] == self)
         return kErrNone;
-    SetLook(s_pRadio[group], false, true);
-    SetLook(self, true, true);
+    SetLook(s_pRadio[group], {.on = false, .redraw = true});
+    SetLook(self, {.on = true, .redraw = true});
     s_pRadio[group] = self;
     CUIMessage message(CUIMessage::kCommand, self, 0);
     message.SetValue(1);
@@ -515,9 +516,9 @@ void CEditLight::DragAdjust(const C2iVector& start, CElement* horizontal, CEleme
         C2iVector last = start;
         while (appl->TrackMouseDown(at) != 0) {
             if (h != nullptr && at.x != last.x)
-                SetControlValue(int32_t(h->UserData0()), float(at.x - last.x), true, false);
+                SetControlValue(int32_t(h->UserData0()), float(at.x - last.x), {.relative = true});
             if (w != nullptr && at.y != last.y)
-                SetControlValue(int32_t(w->UserData0()), float(last.y - at.y), true, false);
+                SetControlValue(int32_t(w->UserData0()), float(last.y - at.y), {.relative = true});
             last = at;
         }
         ApplyToLights(EDotHighlight::kClear);
@@ -560,7 +561,7 @@ int32_t CEditLight::HandleTyped_(const CUIMessage& message)
         static_cast<void>(OpenTypedValue(NeighbourControl(index, backwards), backwards));
         return kUITaken;
     }
-    SetControlValue(index, RoundTyped(float(TextEditPopupLastValue())), false, true);
+    SetControlValue(index, RoundTyped(float(TextEditPopupLastValue())), {.apply = true});
     return kUITaken;
 }
 

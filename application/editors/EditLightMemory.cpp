@@ -279,7 +279,7 @@ int32_t CEditLight::OpenGelEditor_(bool presets)
     if (const int32_t r = library->EnsureSetUp(); r != kErrNone)
         return r;
     static_cast<void>(library->OpenForMaterials(kTree, m_Current.material, nullptr));
-    library->PlacePopup(true, false);
+    library->PlacePopup({.show = true});
     library->EnterModality(0);
     return kTakenAnswer;
 }

@@ -174,8 +174,8 @@ int32_t CTimeControls::SetupFromResource(
     if (m_bSetUp != 0)
         return UpdateTimeDisplay(0, 0);
     // 3. The strip's elements and their procedures; a missing one stays none.
-    const auto bind = [group](const char* name, CElement::FButton press, CElement::FHeartbeat hover,
-                          CElement::FKey key = nullptr) {
+    const auto bind = [group](const char* name, CElement::FButton press = nullptr,
+                          CElement::FHeartbeat hover = nullptr, CElement::FKey key = nullptr) {
         CElement* element = nullptr;
         static_cast<void>(
             FindAndBindChildElement(group, name, element, {.button = press, .heartbeat = hover, .key = key}));
@@ -214,7 +214,7 @@ int32_t CTimeControls::SetupFromResource(
         widened.right += kTextWidening;
         static_cast<void>(text->SetLocation_(widened, 1));
     }
-    m_pKeyLight = AsImage_(bind("key", nullptr, nullptr));
+    m_pKeyLight = AsImage_(bind("key"));
     for (uint32_t n = 1; n <= kMemoryDots; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "memory dot %u", n);
@@ -225,8 +225,8 @@ int32_t CTimeControls::SetupFromResource(
     // 4, 5. The line and what lies on it.
     if (m_pGuideline != nullptr) {
         m_guideRect = m_pGuideline->Location();
-        const auto bindOnLine = [this](
-                                    const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
+        const auto bindOnLine = [this](const char* name, CElement::FButton press = nullptr,
+                                    CElement::FHeartbeat hover = nullptr) {
             CElement* element = nullptr;
             static_cast<void>(
                 FindAndBindChildElement(m_pGuideline, name, element, {.button = press, .heartbeat = hover}));
@@ -235,7 +235,7 @@ int32_t CTimeControls::SetupFromResource(
         m_pDurationCap = AsImage_(bindOnLine("guide working cap right", &ScrubXProc, &HoverTrackProc));
         m_pWorkingBar = bindOnLine("guide working", nullptr, &HoverTrackProc);
         m_pRecordedBar = bindOnLine("guide recorded", nullptr, &HoverTrackProc);
-        m_pTickerArea = AsImage_(bindOnLine("guide ticker area", nullptr, nullptr));
+        m_pTickerArea = AsImage_(bindOnLine("guide ticker area"));
     }
     // The tick marks are drawn into an image of the strip's own, the area's size.
     if (m_pTickerArea != nullptr && m_pTickerArea->Image() == nullptr) {

@@ -151,7 +151,8 @@ public:
     // A preview area for the movie: its rectangle in the lab's window, the lab's preview image and
     // the surface the frames are drawn on (null: the lab window's, shown after each frame).
     // Without enable only the image is forgotten.
-    void SetNanoPreview(uint8_t enable, const CiRect& frame, CImage* image, CArgbSurface* destination);
+    void SetNanoPreview(
+        uint8_t enable, const CiRect& frame, CImage* image = nullptr, CArgbSurface* destination = nullptr);
 
     // --- The time line ---
     // Scrolls the line minimally so that the time is in view; ticks and bars redrawn when it

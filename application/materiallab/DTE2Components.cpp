@@ -432,7 +432,7 @@ int32_t CDTE2::OpenPresetLibrary_()
     m_presetChosen = 0;
     if (const int32_t r = m_presets->OpenForTextures(kGroup, &m_texture, &m_presetChosen); r != kErrNone)
         return r;
-    m_presets->PlacePopup(true, false);
+    m_presets->PlacePopup({.show = true});
     m_presets->EnterModality(0);
     return kUITaken;
 }
@@ -461,7 +461,7 @@ int32_t CDTE2::ChoosePreset(const C2iVector& at)
         return r;
     if (m_presets->m_textureMenuStale && m_presets->BuildTextureMenus() != kErrNone)
         return kErrMemory;
-    if (m_presets->PickTextureFromMenu(at, DestWindow(), nullptr, nullptr) == kUITaken)
+    if (m_presets->PickTextureFromMenu(at, DestWindow()) == kUITaken)
         TakeOverPreset_();
     return kUITaken;
 }

@@ -376,7 +376,7 @@ int32_t CMaterialComposer::Open()
     static_cast<void>(m_timeControls.AddAnimated(&m_material, 0, m_material.TimelineCount() - 1, 1));
     g_pStripHost = this;
     static_cast<void>(m_timeControls.UpdateTimeDisplay(1, 0));
-    m_timeControls.SetNanoPreview(1, m_previewRect, m_preview.m_pImage, nullptr);
+    m_timeControls.SetNanoPreview(1, m_previewRect, m_preview.m_pImage);
     m_timeControls.SetMovieValid(false);
     static_cast<void>(m_timeControls.UpdateRange());
     if (clock != nullptr && clock->AutoKey() && m_material.Timelines().Length() == 0) {

@@ -33,6 +33,27 @@ class CTxElement;
 class C3dObject;
 class CUIMessage;
 
+// How CMaterialComposer::ShowElement_ shows (show) or hides an element: with invalidate its area is
+// marked to be drawn again.
+struct SElementShowing {
+    bool show = false;
+    bool invalidate = false;
+};
+
+// How CMaterialComposer::SetSliderValue takes a value: record keys the change on the clock, and
+// extended lets the bump slider go past 1 to the limit a typed value has.
+struct SSliderChange {
+    bool record = false;
+    bool extended = false;
+};
+
+// How CMaterialComposer::SetTrayOpen moves a tray's drag area: slid open (else closed), redrawn each
+// step with redraw.
+struct STrayMove {
+    bool open = false;
+    bool redraw = false;
+};
+
 class CMaterialComposer : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "mat comp";
@@ -119,7 +140,7 @@ public:
     int32_t TrackValueSliders(const C2iVector& point);
     // value is a slider fraction, step a relative change used instead when not 0.
     [[nodiscard]] int32_t SetSliderValue(
-        int32_t slider, double value, double step, bool record, bool extended);
+        int32_t slider, double value, double step, const SSliderChange& change);
     void SetSliderDisplay(int32_t slider, double fraction, bool invalidate);
     double SliderValue(int32_t slider) const;
     // The slider's current quantity as a signed number (its sign decides a drag's direction).
@@ -154,8 +175,8 @@ public:
     CBaseTexture* TrayTexture(int32_t tray) const;
     // The texture the tray holds (one reference), which may be used by no channel any longer.
     CBaseTexture* TrayOwnTexture(int32_t tray) const { return m_trayTextures[tray]; }
-    // The tray's drag area slid open (a pixel a step, redrawn each step when asked) or closed.
-    void SetTrayOpen(int32_t tray, bool open, bool redraw);
+    // The tray's drag area slid open (a pixel a step) or closed.
+    void SetTrayOpen(int32_t tray, const STrayMove& move);
     bool TrayOpen(int32_t tray) const;
     // A new procedural texture from a random texture preset in the channel's slot, keeping the
     // mapping of the procedural texture it replaces; keyed in automatic key mode. 0 or 9.
@@ -329,7 +350,7 @@ private:
     // The document window whose selection, clock and undo ring the lab uses; null without one.
     static CDocWindow* Window_();
     static z3dCAnimManager* Clock_();
-    static void ShowElement_(CElement* element, bool show, bool invalidate);
+    static void ShowElement_(CElement* element, const SElementShowing& showing);
     // The texture preset the library's menu or palette read, into the tray; 26 or an error.
     [[nodiscard]] int32_t TakeTexturePreset_(int32_t tray);
     // A texture just made into the tray and its channels, keyed; 0 or a key's error.

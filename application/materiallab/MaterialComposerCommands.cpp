@@ -238,7 +238,7 @@ int32_t CMaterialComposer::OpenMaterialPresets()
     // The library looks at its presets the way the lab looks at the material.
     if (const int32_t r = presets->TakePreviewView(m_preview); r != kErrNone)
         return r;
-    presets->PlacePopup(true, false);
+    presets->PlacePopup({.show = true});
     presets->EnterModality(0);
     return kUITaken;
 }

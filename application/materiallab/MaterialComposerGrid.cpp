@@ -88,8 +88,10 @@ bool CellShown(uint32_t mode, int32_t cell)
 
 } // namespace
 
-void CMaterialComposer::ShowElement_(CElement* element, bool show, bool invalidate)
+void CMaterialComposer::ShowElement_(CElement* element, const SElementShowing& showing)
 {
+    const bool show = showing.show;
+    const bool invalidate = showing.invalidate;
     if (element == nullptr || (element->Visible() != 0) == show)
         return;
     static_cast<void>(
@@ -213,8 +215,9 @@ void CMaterialComposer::SetSliderDisplay(int32_t slider, double fraction, bool i
 }
 
 int32_t CMaterialComposer::SetSliderValue(
-    int32_t slider, double value, double step, bool record, bool extended)
+    int32_t slider, double value, double step, const SSliderChange& change)
 {
+    const bool extended = change.extended;
     if (slider < 0 || slider >= kSliders)
         return kErrParam;
     const double now = SliderQuantity(slider);
@@ -257,7 +260,7 @@ int32_t CMaterialComposer::SetSliderValue(
         UpdateRefractionText();
     if (slider == kQualitySlider)
         UpdateQualityGauge();
-    return record ? RecordKey(&m_material, code) : kErrNone;
+    return change.record ? RecordKey(&m_material, code) : kErrNone;
 }
 
 // ---- Colours ----
@@ -298,7 +301,7 @@ void CMaterialComposer::ShowRowCells(int32_t row, uint32_t mode, bool invalidate
             continue;
         const bool shown = CellShown(mode, cell);
         if (row < kColorRows)
-            ShowElement_(element, shown, false);
+            ShowElement_(element, {.show = shown});
         else
             static_cast<void>(shown ? element->Show(0) : element->Hide(0));
     }
@@ -338,7 +341,7 @@ void CMaterialComposer::SetChannelMode(int32_t row, uint32_t mode)
                 C3dMaterial::SetTexture(slots, m_trayTextures[tray], i);
                 continue;
             }
-            SetTrayOpen(tray, true, true);
+            SetTrayOpen(tray, {.open = true, .redraw = true});
             if (NewChannelTexture(channel, i) == kErrNone)
                 SetTrayTextureRef(tray, slots.textures[i]);
         }
@@ -419,7 +422,7 @@ int32_t CMaterialComposer::TrackValueSliders(const C2iVector& point)
                     while (appl->TrackMouseDown(at) != 0) {
                         if (at.x != start.x)
                             static_cast<void>(
-                                SetSliderValue(slider, 0, at.x < start.x ? 0.001 : -0.001, true, false));
+                                SetSliderValue(slider, 0, at.x < start.x ? 0.001 : -0.001, {.record = true}));
                         MovePointerTo(start.x, start.y);
                         at = start;
                     }
@@ -437,7 +440,8 @@ int32_t CMaterialComposer::TrackValueSliders(const C2iVector& point)
         const double right = double(bar->Location().right);
         if (right <= 0)
             continue;
-        static_cast<void>(SetSliderValue(slider, (1.0 - double(local.x) / right) * sign, 0, true, false));
+        static_cast<void>(
+            SetSliderValue(slider, (1.0 - double(local.x) / right) * sign, 0, {.record = true}));
     } while (appl != nullptr && appl->TrackMouseDown(at) != 0);
     RestartPreview();
     return kUITaken;
@@ -463,7 +467,7 @@ int32_t CMaterialComposer::TypedSliderValue(const char* name, double typed)
         if (slider == kRefractionSlider || slider == kSharpnessSlider)
             value /= 3.0;
         RestartPreview();
-        const int32_t r = SetSliderValue(slider, value, 0, true, true);
+        const int32_t r = SetSliderValue(slider, value, 0, {.record = true, .extended = true});
         return r != kErrNone ? r : kUITaken;
     }
     return kErrNone;
@@ -493,26 +497,26 @@ void CMaterialComposer::ShowStandardMode(bool standard)
     m_bStandardMode = standard ? 1 : 0;
     if (auto* image = CImElement::Cast(m_pStandardMat))
         static_cast<void>(image->SetImOpacity(standard ? 1.0f : 0.0f, 1));
-    ShowElement_(m_pVolumeText, standard, true);
+    ShowElement_(m_pVolumeText, {.show = standard, .invalidate = true});
     for (int32_t row = 8; row <= 11; ++row) {
-        ShowElement_(m_rows[row], !standard, true);
-        ShowElement_(m_labels[row], !standard, true);
+        ShowElement_(m_rows[row], {.show = !standard, .invalidate = true});
+        ShowElement_(m_labels[row], {.show = !standard, .invalidate = true});
     }
-    ShowElement_(m_rows[12], standard, true);
-    ShowElement_(m_labels[12], standard, true);
+    ShowElement_(m_rows[12], {.show = standard, .invalidate = true});
+    ShowElement_(m_labels[12], {.show = standard, .invalidate = true});
     if (standard) {
-        ShowElement_(m_pRefractionText, false, true);
+        ShowElement_(m_pRefractionText, {.show = false, .invalidate = true});
         UpdateQualityGauge();
     } else {
         UpdateRefractionText();
     }
-    ShowElement_(m_pQualityGauge, standard, true);
+    ShowElement_(m_pQualityGauge, {.show = standard, .invalidate = true});
     if (m_pGridBottomImage != nullptr)
         static_cast<void>(SetElementImageIndex(m_pGridBottomImage, standard ? 1 : 0, 1));
     for (int32_t slider = 3; slider <= 7; ++slider)
-        ShowElement_(m_sliders[slider], !standard, true);
+        ShowElement_(m_sliders[slider], {.show = !standard, .invalidate = true});
     for (int32_t slider = 8; slider <= 11; ++slider)
-        ShowElement_(m_sliders[slider], standard, true);
+        ShowElement_(m_sliders[slider], {.show = standard, .invalidate = true});
 }
 
 void CMaterialComposer::UpdateRefractionText()
@@ -524,11 +528,11 @@ void CMaterialComposer::UpdateRefractionText()
         if (kRefractionNames[index] != k)
             continue;
         static_cast<void>(SetElementTextIndex(m_pRefractionText, index, 0, -1));
-        ShowElement_(m_pRefractionText, true, true);
+        ShowElement_(m_pRefractionText, {.show = true, .invalidate = true});
         static_cast<void>(m_pRefractionText->Invalidated(1));
         return;
     }
-    ShowElement_(m_pRefractionText, false, true);
+    ShowElement_(m_pRefractionText, {.show = false, .invalidate = true});
 }
 
 void CMaterialComposer::UpdateQualityGauge()

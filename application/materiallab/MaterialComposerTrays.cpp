@@ -162,8 +162,10 @@ bool CMaterialComposer::TrayOpen(int32_t tray) const
     return area != nullptr && area->ImOpacity() >= 1.0f;
 }
 
-void CMaterialComposer::SetTrayOpen(int32_t tray, bool open, bool redraw)
+void CMaterialComposer::SetTrayOpen(int32_t tray, const STrayMove& move)
 {
+    const bool open = move.open;
+    const bool redraw = move.redraw;
     CImElement* area = tray >= 0 && tray < kTrays ? m_trayAreas[tray] : nullptr;
     if (area == nullptr)
         return;
@@ -205,7 +207,7 @@ void CMaterialComposer::SetTrayTextureRef(int32_t tray, CBaseTexture* texture)
     }
     m_trayPreviewStep[tray] = 0;
     m_trayPreviewRow[tray] = 0;
-    ShowElement_(m_trays[tray], false, true);
+    ShowElement_(m_trays[tray], {.show = false, .invalidate = true});
 }
 
 void CMaterialComposer::ShowTray(int32_t tray, bool redraw)
@@ -213,7 +215,7 @@ void CMaterialComposer::ShowTray(int32_t tray, bool redraw)
     CBaseTexture* texture = tray >= 0 && tray < kTrays ? m_trayTextures[tray] : nullptr;
     if (texture == nullptr || m_trays[tray] == nullptr)
         return;
-    ShowElement_(m_trays[tray], true, false);
+    ShowElement_(m_trays[tray], {.show = true});
     const char cls[2] = {char(tray), 0};
     for (const uint32_t index : kTrayButtons)
         if (CElement* child = TrayChild(tray, index)) {
@@ -241,7 +243,7 @@ void CMaterialComposer::RefreshTrays()
     for (int32_t tray = 0; tray < kTrays; ++tray) {
         if (CBaseTexture* used = TrayTexture(tray))
             SetTrayTextureRef(tray, used);
-        SetTrayOpen(tray, m_trayTextures[tray] != nullptr, false);
+        SetTrayOpen(tray, {.open = m_trayTextures[tray] != nullptr});
     }
     if (m_trays[0] != nullptr && m_trays[0]->Parent() != nullptr)
         static_cast<void>(m_trays[0]->Parent()->Invalidated(1));
@@ -251,7 +253,7 @@ void CMaterialComposer::EmptyTrays()
 {
     for (int32_t tray = 0; tray < kTrays; ++tray) {
         SetTrayTextureRef(tray, nullptr);
-        SetTrayOpen(tray, false, false);
+        SetTrayOpen(tray, {.open = false});
     }
 }
 
@@ -489,13 +491,13 @@ int32_t CMaterialComposer::TrayNamePopup(const C2iVector& at, int32_t tray)
             = presets->OpenForTextures(kGroup, static_cast<C3dTexture*>(texture), &m_texturePresetPending);
             r != kErrNone)
             return r;
-        presets->PlacePopup(true, false);
+        presets->PlacePopup({.show = true});
         presets->EnterModality(0);
         return kUITaken;
     }
     if (presets->m_textureMenuStale && presets->BuildTextureMenus() != kErrNone)
         return kErrMemory;
-    if (presets->PickTextureFromMenu(at, DestWindow(), nullptr, nullptr) == kUITaken)
+    if (presets->PickTextureFromMenu(at, DestWindow()) == kUITaken)
         return TakeTexturePreset_(tray);
     return kUITaken;
 }

@@ -58,7 +58,7 @@ void ClampFor(CElement* field)
         return;
     const bool width = NameIs(field->Name(), "width");
     const bool height = NameIs(field->Name(), "height");
-    dialog->ClampSize(width || !height, height || !width);
+    dialog->ClampSize({.width = width || !height, .height = height || !width});
 }
 
 } // namespace
@@ -193,8 +193,10 @@ void CPictTextDlg::ShowValues_()
     m_edits.Redraw(nullptr);
 }
 
-void CPictTextDlg::ClampSize(bool width, bool height)
+void CPictTextDlg::ClampSize(const SSides& sides)
 {
+    const bool width = sides.width;
+    const bool height = sides.height;
     const auto clamp = [](int32_t& value, CTextEdit* edit) {
         const int32_t was = value;
         value = value < kMinSide ? kMinSide : value > kMaxSide ? kMaxSide : value;
@@ -259,7 +261,7 @@ int32_t CPictTextDlg::HandleUIMessage(const CUIMessage& message)
         } else if (NameIs(name, "height")) {
             m_height = Truncated(LastFieldValue());
         }
-        ClampSize(!NameIs(name, "height"), !NameIs(name, "width"));
+        ClampSize({.width = !NameIs(name, "height"), .height = !NameIs(name, "width")});
     }
     if (NameIs(name, "arrow")) {
         CAppl* appl = CAppl::Appl();
@@ -275,7 +277,7 @@ int32_t CPictTextDlg::HandleUIMessage(const CUIMessage& message)
         static_cast<void>(LeaveModality());
         Hide();
         ExchangeValues(false);
-        ClampSize(true, true);
+        ClampSize({.width = true, .height = true});
         m_rememberedWidth = m_width;
         m_rememberedHeight = m_height;
         if (m_target != nullptr) {

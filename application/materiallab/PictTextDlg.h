@@ -49,7 +49,11 @@ public:
     // Into the fields (toFields) or out of them into the values and the remembered size.
     void ExchangeValues(bool toFields);
     // Each dimension asked for into 1 .. 1024, a corrected one written back with a beep.
-    void ClampSize(bool width, bool height);
+    struct SSides {
+        bool width = false;
+        bool height = false;
+    };
+    void ClampSize(const SSides& sides);
     // The size menu at the desktop point: items 1 to 4 give 128, 256, 512 and 1024 square.
     void ChooseSize(const C2iVector& at);
     // A text or numeric edit over the element, kept as its user datum 3; 0 or 9.

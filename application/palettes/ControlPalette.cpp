@@ -189,19 +189,20 @@ int32_t CControlPalette::SetupElements(CResourceEnv* resEnv)
     // 2 and 3. Every element looks pressed while held and lit under the pointer unless its binding
     // says otherwise.
     CElement* found = nullptr;
-    const auto bind = [&](const char* name, CElement::FButton button, CElement::FHeartbeat hover) {
-        found = nullptr;
-        static_cast<void>(FindAndBindElement(name, found, {.button = button, .heartbeat = hover}));
-        if (found != nullptr && hover != nullptr)
-            m_tracked.push_back(found);
-        return found;
-    };
+    const auto bind
+        = [&](const char* name, CElement::FButton button = nullptr, CElement::FHeartbeat hover = nullptr) {
+              found = nullptr;
+              static_cast<void>(FindAndBindElement(name, found, {.button = button, .heartbeat = hover}));
+              if (found != nullptr && hover != nullptr)
+                  m_tracked.push_back(found);
+              return found;
+          };
     const auto image = [](CElement* element) {
         return element != nullptr && element->Identity() == CImElement::kImelCode
             ? static_cast<CImElement*>(element)
             : nullptr;
     };
-    bind("control palette background", nullptr, nullptr);
+    bind("control palette background");
     m_nanoElement = image(bind("nano preview", &OnNanoPreviewClick, &OnPointerOver));
     if (m_nanoElement != nullptr)
         m_nanoRect = CDocWindow::InWindow(*m_nanoElement);
@@ -458,7 +459,7 @@ void CControlPalette::ApplyRenderSettings(bool sendQuality)
     if (s.autoUpdate == 0)
         RestartNanoProgress(false);
     static_cast<void>(window->SetPreviewMode(m_previewOn != 0));
-    static_cast<void>(window->SetTextureFlags(m_texturesOn != 0, false));
+    static_cast<void>(window->SetTextureFlags({.clear = m_texturesOn != 0}));
 }
 
 void CControlPalette::UpdateFromDocument(bool withDots)

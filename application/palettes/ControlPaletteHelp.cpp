@@ -150,7 +150,7 @@ void CControlPalette::ClearHelp_()
 {
     if (CmdFunction() == nullptr)
         return;
-    const CUIMessage clear(CUIMessage::kStatusText, nullptr, nullptr, nullptr, CUIMessage::kBroadcast);
+    const CUIMessage clear(CUIMessage::kStatusText, CUIMessage::kBroadcast);
     static_cast<void>(CmdFunction()->Broadcast(clear));
 }
 

@@ -46,15 +46,16 @@ int32_t CCreatePalette::SetupElements(CResourceEnv* resEnv)
     m_pElements = HoElement();
     BindRootElements_(&IconPress, &IconHover);
     CElement* found = nullptr;
-    const auto bind = [&](const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
-        found = nullptr;
-        const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
-        return code;
-    };
+    const auto bind
+        = [&](const char* name, CElement::FButton press = nullptr, CElement::FHeartbeat hover = nullptr) {
+              found = nullptr;
+              const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
+              return code;
+          };
     for (const char* plane : {"water plane", "cloud plane", "ground plane"})
         if (const int32_t code = bind(plane, &PlaneIconPress, &IconHover); code != kErrNone)
             return code;
-    if (const int32_t code = bind("create text", nullptr, nullptr); code != kErrNone)
+    if (const int32_t code = bind("create text"); code != kErrNone)
         return code;
     for (const char* tab : {"create plopup", "edit plopup", "sky&fog plopup"})
         if (const int32_t code = bind(tab, &TabPress, &TabHover); code != kErrNone)

@@ -95,13 +95,14 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
     BindRootElements_(&IconPress, &EditIconHover);
     CElement* found = nullptr;
     int32_t error = kErrNone;
-    const auto bind = [&](const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
-        found = nullptr;
-        if (const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
-            code != kErrNone && error == kErrNone)
-            error = code;
-        return dynamic_cast<CImElement*>(found);
-    };
+    const auto bind
+        = [&](const char* name, CElement::FButton press = nullptr, CElement::FHeartbeat hover = nullptr) {
+              found = nullptr;
+              if (const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
+                  code != kErrNone && error == kErrNone)
+                  error = code;
+              return dynamic_cast<CImElement*>(found);
+          };
     const auto transparent = [](CImElement* element, bool hide) {
         if (element == nullptr)
             return;
@@ -112,7 +113,7 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
     // The tabs to the other two palettes stay visible and flash when the pointer comes onto them.
     bind("create text", &TextPress, &TabHover);
     bind("create plopup", &TabPress, &TabHover);
-    bind("edit text", nullptr, nullptr);
+    bind("edit text");
     bind("edit plopup", &TabPress, &TabHover);
     bind("sky&fog text", &TextPress, &TabHover);
     bind("sky&fog plopup", &TabPress, &TabHover);
@@ -120,7 +121,7 @@ int32_t CEditPalette::SetupElements(CResourceEnv* resEnv)
     m_pResize = bind("resize", &ResizeDrag, &ResizeHover);
     m_pRotate = bind("rotate", &RotateDrag, &RotateHover);
     m_pReposition = bind("reposition", &RepositionDrag, &RepositionHover);
-    if (bind("align", nullptr, nullptr) != nullptr || found != nullptr) {
+    if (bind("align") != nullptr || found != nullptr) {
         CElement* align = found;
         CElSystem* children = align->Descendency();
         for (uint32_t i = 0; children != nullptr && i < children->Count(); ++i) {

@@ -410,7 +410,8 @@ int32_t CTimePalette::HandleUIMessage(const CUIMessage& message)
                 if (!shift)
                     SnapToStep(-1);
                 const bool b = (message.m_flags & 1) != 0 || (message.m_data[0] & 1) != 0;
-                const int32_t code = EndTimeChange(b, b, b, b);
+                const int32_t code
+                    = EndTimeChange({.redrawWindow = b, .evaluate = b, .redrawView = b, .notify = b});
                 clock->SetAutoKey(m_bDragAutoKey);
                 return code != kErrNone ? code : kUITaken;
             }
@@ -673,8 +674,8 @@ void CTimePalette::BroadcastHelp_(const char* name)
     if (CmdFunction() == nullptr)
         return;
     if (name == nullptr) {
-        static_cast<void>(CmdFunction()->Broadcast(
-            CUIMessage(CUIMessage::kStatusText, nullptr, nullptr, nullptr, CUIMessage::kBroadcast)));
+        static_cast<void>(
+            CmdFunction()->Broadcast(CUIMessage(CUIMessage::kStatusText, CUIMessage::kBroadcast)));
         return;
     }
     // The four stepping buttons carry two meanings.

@@ -54,6 +54,43 @@ struct STimeRefresh {
     bool redrawView = false;
 };
 
+// How CTimePalette::EndTimeChange shows the scene after the change: as STimeShown does (the window
+// marked changed, evaluated, the view redrawn) and with notify the other palettes told. The
+// defaults are the whole of it.
+struct STimeChangeEnd {
+    bool redrawWindow = true;
+    bool evaluate = true;
+    bool redrawView = true;
+    bool notify = true;
+};
+
+// How CTimePalette::ScrollToTime scrolls the guide: redraw draws it when it moved, force draws it
+// even when it did not.
+struct SGuideScroll {
+    bool redraw = false;
+    bool force = false;
+};
+
+// The solo switch of CTimePalette::SetSoloMode: on or off, the views redrawn with redraw.
+struct SSoloMode {
+    bool on = false;
+    bool redraw = false;
+};
+
+// How CTimePalette::FillKindMenu fills a kind menu: separator puts a line before the objects,
+// stones lists the stones (else they are left out).
+struct SKindMenuFill {
+    bool separator = false;
+    bool stones = false;
+};
+
+// The tracks a key popup's submenu lists (CTimePalette::AttachTracks_): with keyed only those
+// whose timeline has a key at the current time, with all every existing timeline.
+struct STrackSubmenu {
+    bool keyed = false;
+    bool all = false;
+};
+
 class CTimePalette : public CUIHostCanvas {
 public:
     static constexpr uint32_t kMemoryDots = 7;
@@ -127,7 +164,7 @@ public:
     // the evaluation's error.
     [[nodiscard]] int32_t ShowCurrentTime(const STimeShown& shown = {});
     // The pending undo step pushed, the scene shown; the push's or the showing's error.
-    [[nodiscard]] int32_t EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify);
+    [[nodiscard]] int32_t EndTimeChange(const STimeChangeEnd& end = {});
     // The current time onto the nearest step multiple when no further than tolerance (below 0: any
     // distance), then scrolled to, the scrubber and the time text shown; 0.
     int32_t SnapToStep(double tolerance);
@@ -148,7 +185,7 @@ public:
     [[nodiscard]] int32_t ArrangeElements(bool redraw);
     void UpdateVisibleSpan();
     // Scrolls the guide so that the time is in view; draws only when it moved (or force).
-    [[nodiscard]] int32_t ScrollToTime(double time, bool redraw, bool force);
+    [[nodiscard]] int32_t ScrollToTime(double time, const SGuideScroll& scroll);
     // 9 when the tick image cannot be held (left cleared).
     [[nodiscard]] int32_t DrawTickMarks(bool invalidate);
     // "key" lit when something relevant has a key at the current time, as indicator says.
@@ -162,7 +199,7 @@ public:
     // The text of the progress bar's line (null: empty), drawn at once.
     void SetProgressText(const char* text);
     CTxElement* ProgressText() const { return m_pProgress; }
-    [[nodiscard]] int32_t SetSoloMode(bool on, bool redraw);
+    [[nodiscard]] int32_t SetSoloMode(const SSoloMode& solo);
     // Restoring (and the block's restore switch 1): the remembered values taken; otherwise stored.
     [[nodiscard]] int32_t ExchangePreferences(bool restore);
 
@@ -198,7 +235,7 @@ public:
     // The visible objects of the kind appended in natural order, objects their side table (an
     // item's command is its index there + 1); 0, 1 when none matched, 9 on memory failure.
     [[nodiscard]] int32_t FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects, uint32_t family,
-        uint32_t kind, bool separator, bool stones);
+        uint32_t kind, const SKindMenuFill& fill);
     // 0 something selected, 1 a click, 24 nothing chosen, or an error.
     [[nodiscard]] int32_t TrackKindMenu(CMenu* menu, const std::vector<C3dObject*>& objects, uint32_t family,
         uint32_t kind, const C2iVector& point, bool stones);
@@ -327,10 +364,9 @@ private:
     // A key popup tracked: the item of the submenu chosen in (null for none), the position and
     // the command there.
     C3dAnimBase* TrackKeyPopup_(CMenu* popup, const C2iVector& point, int32_t& position, uint32_t& track);
-    // The track submenus of both popups: the named tracks first to last, or with keyed those whose
-    // timeline has a key at the current time (all: every existing timeline).
-    [[nodiscard]] int32_t AttachTracks_(
-        CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last, bool keyed, bool all);
+    // The track submenus of both popups: the named tracks first to last, or as tracks says.
+    [[nodiscard]] int32_t AttachTracks_(CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first,
+        int32_t last, const STrackSubmenu& tracks);
     // The element of that name in a container lit while its popup is open; its former opacity.
     float LightElement_(CElement* container, const char* name, CElement*& element);
 

@@ -170,7 +170,7 @@ int32_t CTimePalette::StepSelection(const char* name)
 
 int32_t CTimePalette::ToggleSolo()
 {
-    const int32_t code = SetSoloMode(m_bSolo == 0, true);
+    const int32_t code = SetSoloMode({.on = m_bSolo == 0, .redraw = true});
     return code != kErrNone ? 1 : kUITaken;
 }
 
@@ -260,7 +260,7 @@ int32_t CTimePalette::StepWhileHeld_(bool back)
     SetOverlay(button, 0.5f, true);
     if (code != kErrNone)
         return code;
-    code = EndTimeChange(true, true, true, true);
+    code = EndTimeChange();
     FlushInput();
     return code != kErrNone ? code : kUITaken;
 }
@@ -307,7 +307,7 @@ int32_t CTimePalette::GoToKey_(bool before)
     if (before
         && (std::fabs(clock->ScaledDuration()) < kKeyTolerance
             || std::fabs(clock->CurrentScaledTime()) < kKeyTolerance)) {
-        return EndTimeChange(true, true, true, true);
+        return EndTimeChange();
     }
     PlaybackOn();
     uint32_t last = CTimer::Ticks();
@@ -333,13 +333,13 @@ int32_t CTimePalette::GoToKey_(bool before)
         if (code != kErrNone) {
             PlaybackOff();
             if (before)
-                static_cast<void>(EndTimeChange(true, true, true, true));
+                static_cast<void>(EndTimeChange());
             return code;
         }
     } while (ButtonHeld());
     PlaybackOff();
     FlushInput();
-    const int32_t code = EndTimeChange(true, true, true, true);
+    const int32_t code = EndTimeChange();
     return code != kErrNone ? code : kUITaken;
 }
 

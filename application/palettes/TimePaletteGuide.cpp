@@ -132,7 +132,7 @@ int32_t CTimePalette::ShowCurrentTime(const STimeShown& shown)
         frame = std::min(std::max(frame, 0), int32_t(movie.Count()) - 1);
         if (frame >= 0) {
             static_cast<void>(movie.BlitFrame(uint32_t(frame)));
-            static_cast<void>(movie.MarkFrame(uint32_t(frame), true, false));
+            static_cast<void>(movie.MarkFrame(uint32_t(frame), {.cursor = true}));
             static_cast<void>(movie.ShowFrame(uint32_t(frame)));
         }
         if (!window->TimeChanging())
@@ -162,7 +162,7 @@ int32_t CTimePalette::ShowCurrentTime(const STimeShown& shown)
     return kErrNone;
 }
 
-int32_t CTimePalette::EndTimeChange(bool redrawWindow, bool evaluate, bool redrawView, bool notify)
+int32_t CTimePalette::EndTimeChange(const STimeChangeEnd& end)
 {
     CDocWindow* window = Window_();
     SetSkipSky_(false);
@@ -176,13 +176,13 @@ int32_t CTimePalette::EndTimeChange(bool redrawWindow, bool evaluate, bool redra
         window->SetTimeChanging(false);
     if (IsPreviewScreenVisible())
         static_cast<void>(SetPreviewScreenPlayback(true));
-    const int32_t code
-        = ShowCurrentTime({.redrawWindow = redrawWindow, .evaluate = evaluate, .redrawView = redrawView});
+    const int32_t code = ShowCurrentTime(
+        {.redrawWindow = end.redrawWindow, .evaluate = end.evaluate, .redrawView = end.redrawView});
     static_cast<void>(SetPreviewScreenPlayback(false));
     if (code != kErrNone)
         return code;
     ShowImage(m_pScrubber, 0, true);
-    if (notify && window != nullptr && !window->MoviePreviewShown())
+    if (end.notify && window != nullptr && !window->MoviePreviewShown())
         window->PostObjInfoChanged(int32_t(kRefreshAll), true);
     return kErrNone;
 }
@@ -204,7 +204,7 @@ void CTimePalette::FollowCurrentTime_(bool redraw)
     z3dCAnimManager* clock = Clock_();
     if (clock == nullptr)
         return;
-    static_cast<void>(ScrollToTime(clock->CurrentTime(), true, false));
+    static_cast<void>(ScrollToTime(clock->CurrentTime(), {.redraw = true}));
     static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, redraw));
 }
 
@@ -334,7 +334,7 @@ int32_t CTimePalette::DurationMove_(int32_t dx)
             = keys.option || std::fabs(correction) - tolerance >= kTiny ? m_dDragTime : snapped;
         clock->ChangeDuration(&seconds, stretch);
     }
-    static_cast<void>(ScrollToTime(clock->Duration(), true, true));
+    static_cast<void>(ScrollToTime(clock->Duration(), {.redraw = true, .force = true}));
     ShowTimeText_(clock->Duration(), true);
     return kUITaken;
 }
@@ -526,7 +526,7 @@ int32_t CTimePalette::LayoutForWidth()
 {
     const int32_t result = LayoutGuide();
     if (const z3dCAnimManager* clock = Clock_()) {
-        static_cast<void>(ScrollToTime(clock->CurrentTime(), true, true));
+        static_cast<void>(ScrollToTime(clock->CurrentTime(), {.redraw = true, .force = true}));
         static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, true));
     }
     return result;

@@ -211,17 +211,20 @@ int32_t CTimePalette::BuildAddKeyMenu(CMenu* popup)
 int32_t CTimePalette::AttachTrackSubmenu(
     CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last)
 {
-    return AttachTracks_(popup, index, item, first, last, false, false);
+    return AttachTracks_(popup, index, item, first, last, {.keyed = false});
 }
 
 int32_t CTimePalette::AttachKeyedTrackSubmenu(CMenu* popup, int32_t index, C3dAnimBase* item, bool all)
 {
-    return AttachTracks_(popup, index, item, 0, item != nullptr ? item->TimelineCount() - 1 : -1, true, all);
+    return AttachTracks_(
+        popup, index, item, 0, item != nullptr ? item->TimelineCount() - 1 : -1, {.keyed = true, .all = all});
 }
 
 int32_t CTimePalette::AttachTracks_(
-    CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last, bool keyed, bool all)
+    CMenu* popup, int32_t index, C3dAnimBase* item, int32_t first, int32_t last, const STrackSubmenu& tracks)
 {
+    const bool keyed = tracks.keyed;
+    const bool all = tracks.all;
     z3dCAnimManager* clock = Clock_();
     if (popup == nullptr || item == nullptr || clock == nullptr || CApplCore::appl_ == nullptr)
         return kErrParam;

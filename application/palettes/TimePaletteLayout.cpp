@@ -205,8 +205,10 @@ void CTimePalette::UpdateVisibleSpan()
     static_cast<void>(DrawTickMarks(true));
 }
 
-int32_t CTimePalette::ScrollToTime(double time, bool redraw, bool force)
+int32_t CTimePalette::ScrollToTime(double time, const SGuideScroll& scroll)
 {
+    const bool redraw = scroll.redraw;
+    const bool force = scroll.force;
     const double right = m_dScrollTime + m_dVisibleSpan;
     double delta = 0;
     if (time > right)
@@ -338,7 +340,7 @@ int32_t CTimePalette::Refresh(const STimeRefresh& refresh)
     if (clock == nullptr)
         return kErrNone;
     // 1 to 3.
-    static_cast<void>(ScrollToTime(clock->CurrentTime(), redraw, redraw));
+    static_cast<void>(ScrollToTime(clock->CurrentTime(), {.redraw = redraw, .force = redraw}));
     static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, false));
     SetTimecodeText(clock->CurrentTimeText(), redraw);
     // 4.
@@ -382,7 +384,7 @@ int32_t CTimePalette::GoToTime(int32_t frame, bool showKey)
     if (clock == nullptr)
         return kErrNone;
     clock->SetCurrentFrame(frame);
-    static_cast<void>(ScrollToTime(clock->CurrentTime(), true, false));
+    static_cast<void>(ScrollToTime(clock->CurrentTime(), {.redraw = true}));
     static_cast<void>(PlaceAtTime(m_pScrubber, clock->CurrentTime(), 0.5, true));
     SetTimecodeText(clock->CurrentTimeText(), true);
     if (showKey)
@@ -440,8 +442,10 @@ void CTimePalette::SetProgressText(const char* text)
         static_cast<void>(SetElementLocalText(m_pProgress, text != nullptr ? text : "", 1, -1));
 }
 
-int32_t CTimePalette::SetSoloMode(bool on, bool redraw)
+int32_t CTimePalette::SetSoloMode(const SSoloMode& solo)
 {
+    const bool on = solo.on;
+    const bool redraw = solo.redraw;
     SetOverlay(m_pSoloMode, on ? 1.0f : 0.0f, true);
     m_bSolo = on ? 1 : 0;
     if (m_pSoloMode != nullptr)

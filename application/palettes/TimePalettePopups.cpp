@@ -220,7 +220,7 @@ int32_t CTimePalette::ShowKindMenu(
     if (!menu) {
         code = SelectKind(Window_(), family, kind, stones);
     } else {
-        code = FillKindMenu(menu.get(), objects, family, kind, true, stones);
+        code = FillKindMenu(menu.get(), objects, family, kind, {.separator = true, .stones = stones});
         if (code == kErrNone || code == 1) {
             code = TrackKindMenu(menu.get(), objects, family, kind, point, stones);
             if (code != kErrNone && code != kErrCancelled)
@@ -235,9 +235,11 @@ int32_t CTimePalette::ShowKindMenu(
     return code;
 }
 
-int32_t CTimePalette::FillKindMenu(CMenu* menu, std::vector<C3dObject*>& objects, uint32_t family,
-    uint32_t kind, bool separator, bool stones)
+int32_t CTimePalette::FillKindMenu(
+    CMenu* menu, std::vector<C3dObject*>& objects, uint32_t family, uint32_t kind, const SKindMenuFill& fill)
 {
+    const bool separator = fill.separator;
+    const bool stones = fill.stones;
     objects.clear();
     CDocWindow* window = Window_();
     if (menu == nullptr || window == nullptr)
@@ -356,7 +358,7 @@ int32_t CTimePalette::ShowSelectionOptionsMenu(const C2iVector& point)
         sub.menu.reset(LoadMenu_(sub.resource, code));
         if (!sub.menu)
             return finish(code);
-        if (FillKindMenu(sub.menu.get(), sub.objects, kObject, sub.kind, true, false) != kErrNone)
+        if (FillKindMenu(sub.menu.get(), sub.objects, kObject, sub.kind, {.separator = true}) != kErrNone)
             menu->EnableItem(sub.holder, false);
         else
             menu->ScrollingMenu().AttachSubmenu(menu->ItemPosition(sub.holder), &sub.menu->ScrollingMenu());

@@ -245,7 +245,7 @@ int32_t EndImport(void* document, const char* groupName, uint8_t fit, void** out
             FitMesh(*static_cast<C3dTriangleMesh*>(kept[i]), scale);
 
     C3dObject* group = nullptr;
-    if (window->GroupObjects(kept, &group, groupName, fit != 0, false) != kErrNone)
+    if (window->GroupObjects(kept, {.outGroup = &group, .name = groupName, .centre = fit != 0}) != kErrNone)
         return QV_RESULT_MEMORY;
     bool added = false;
     int32_t keyed = kErrNone;

@@ -200,7 +200,7 @@ int32_t GroupSelectedObjects(void* document, const char* name, void** out)
     if (const int32_t code = Window(document, window); code != QV_RESULT_OK)
         return code;
     C3dObject* group = nullptr;
-    const int32_t code = window->GroupSelection(&group, name, true, false);
+    const int32_t code = window->GroupSelection({.outGroup = &group, .name = name, .centre = true});
     return Grouped(code, group, out);
 }
 
@@ -213,7 +213,7 @@ int32_t GroupObjectList(void* document, void* const* objects, int32_t count, con
     if (ListOf(*window, objects, count, list) != QV_RESULT_OK)
         return QV_RESULT_FAILED;
     C3dObject* group = nullptr;
-    const int32_t code = window->GroupObjects(list, &group, name, true, false);
+    const int32_t code = window->GroupObjects(list, {.outGroup = &group, .name = name, .centre = true});
     return Grouped(code, group, out);
 }
 

@@ -226,8 +226,10 @@ int32_t EndPluginOutput(QVIOHeader* record, bool succeeded)
     return kErrNone;
 }
 
-int32_t PluginChooseFile(QVIOHeader* record, const char* title, bool ask, bool imageFolder)
+int32_t PluginChooseFile(QVIOHeader* record, const char* title, const SChooseFile& choose)
 {
+    const bool ask = choose.ask;
+    const bool imageFolder = choose.imageFolder;
     if (record == nullptr)
         return kErrParam;
     if (ask) {
@@ -333,10 +335,19 @@ int32_t LoadForOperation(const char* folder, const char* extension)
     return r;
 }
 
+// One part of an object export: the target asked for with ask, the operation closed after it with
+// close.
+struct SExportPart {
+    bool ask = false;
+    bool close = false;
+};
+
 // Choose, export and finish one object record; the first failure is the result.
-int32_t ExportObjectPart(QVObjectExportRecord& record, const char* title, bool ask, bool close)
+int32_t ExportObjectPart(QVObjectExportRecord& record, const char* title, const SExportPart& part)
 {
-    if (const int32_t r = PluginChooseFile(&record.header, title, ask, false); r != kErrNone) {
+    const bool ask = part.ask;
+    const bool close = part.close;
+    if (const int32_t r = PluginChooseFile(&record.header, title, {.ask = ask}); r != kErrNone) {
         static_cast<void>(EndPluginOutput(&record.header, false));
         CloseOperation();
         return r;
@@ -399,7 +410,7 @@ int32_t ExportTerrainWithPlugins(C3dHeightField* terrain, const char* folder, C3
     if (r == kErrNone) {
         char title[256];
         LoadPrintText(14, "Exporting object as ", title, sizeof title);
-        r = ExportObjectPart(*record, title, true, true);
+        r = ExportObjectPart(*record, title, {.ask = true, .close = true});
     }
     UnloadPlugins();
     return r;
@@ -435,7 +446,7 @@ int32_t ExportMeshesWithPlugins(uint32_t parts, const FPluginMeshPart& fill, con
         }
         record->partPosition = parts == 1 ? 3 : part == 0 ? 1 : part + 1 == parts ? 2 : 0;
         record->parts = int32_t(parts);
-        r = ExportObjectPart(*record, "Exporting mesh as ", part == 0, part + 1 == parts);
+        r = ExportObjectPart(*record, "Exporting mesh as ", {.ask = part == 0, .close = part + 1 == parts});
     }
     UnloadPlugins();
     return r;
@@ -460,7 +471,7 @@ int32_t ExportImageWithPlugins(
         record->header.text1, sizeof record->header.text1, "%s", name.substr(0, name.find('.')).c_str());
     char title[256];
     LoadPrintText(1, "Exporting image as ", title, sizeof title);
-    r = PluginChooseFile(&record->header, title, true, true);
+    r = PluginChooseFile(&record->header, title, {.ask = true, .imageFolder = true});
     if (r == kErrCancelled || r == kErrSilent27) {
         CloseOperation();
         UnloadPlugins();

@@ -20,13 +20,20 @@ class CDocWindow;
 inline constexpr int32_t kPluginKindTerrain = 0x68666C64; // 'hfld'
 inline constexpr int32_t kPluginKindMesh = 0x746D7368; // 'tmsh'
 
+// How PluginChooseFile picks the target: ask shows the save dialog, imageFolder starts it in the
+// folder remembered for image exports (else the one for exports).
+struct SChooseFile {
+    bool ask = false;
+    bool imageFolder = false;
+};
+
 // With ask: the save dialog with the format list (the remembered format preselected, text1 of the
 // record the default name) and the format's extension given to the chosen name; the record's
 // formatIndex := the chosen format, text1 and path := the temporary file beside the target; then the
 // plug-in is started (selector 15) with the progress title title and the format's name. Without ask
 // only the start. 0, 27 when the plug-in cancelled, 24 when the dialog was cancelled (the record
 // unchanged), else an error. The remembered format follows the dialog also when it was cancelled.
-[[nodiscard]] int32_t PluginChooseFile(QVIOHeader* record, const char* title, bool ask, bool imageFolder);
+[[nodiscard]] int32_t PluginChooseFile(QVIOHeader* record, const char* title, const SChooseFile& choose);
 // Selector 16 for the record's format; 10022 becomes 27.
 [[nodiscard]] int32_t PluginExport(QVIOHeader* record);
 // Selector 17 for the record's format. With close, or when the finish or the operation (succeeded

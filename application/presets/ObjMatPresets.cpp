@@ -451,7 +451,7 @@ int32_t CObjMatPresets::SelectCategory(const char* name)
             CategoryRef_() = i;
         SetCategoryText_(text, match ? kCurrentCategoryColour : kCategoryColour, true);
     }
-    const int32_t opened = OpenCollection(nullptr, true, CFile::kPermReadWrite);
+    const int32_t opened = OpenCollection(true, CFile::kPermReadWrite);
     HideTexts_();
     const int32_t drawn = DrawGrid();
     return opened != kErrNone && opened != kErrNotFound ? opened : drawn;

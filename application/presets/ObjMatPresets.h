@@ -86,6 +86,11 @@ public:
     // file null: the current category's. -54 falls back to read-only; 6 without any collection. A
     // failed open leaves no collection open.
     [[nodiscard]] int32_t OpenCollection(const FSSpec* file, bool resetSelection, int32_t permission);
+    // The current category's collection.
+    [[nodiscard]] int32_t OpenCollection(bool resetSelection, int32_t permission)
+    {
+        return OpenCollection(nullptr, resetSelection, permission);
+    }
     int32_t ReloadPresetTable();
     // Compacted when more than kCompactionThreshold bytes are free, or any with Command and Option.
     [[nodiscard]] int32_t CloseCollection();
@@ -127,8 +132,8 @@ public:
     static constexpr uint32_t kSelectedFrame = presets::kSelectedFrame;
 
     // Moves the palette at the pointer (clamped to the desktop, below the menu bar) or centred, and
-    // fills its categories; with selectCategory the current one is opened and the palette shown.
-    void PlacePopup(bool selectCategory, bool atPointer);
+    // fills its categories; with show the current one is opened and the palette shown.
+    void PlacePopup(const SPopupPlacing& placing);
     // Follows the held button over the grid and the categories; the release applies the preset under
     // the pointer. 0 or the grid's hold error.
     [[nodiscard]] int32_t TrackPopup();
@@ -239,7 +244,8 @@ public:
     [[nodiscard]] int32_t BuildTextureMenus();
     [[nodiscard]] int32_t ClearTextureMenus();
     // 26 when a preset was read into the work texture, 0 when nothing was chosen.
-    int32_t PickTextureFromMenu(const C2iVector& at, intptr_t window, CMenu** submenu, int32_t* position);
+    int32_t PickTextureFromMenu(
+        const C2iVector& at, intptr_t window, CMenu** submenu = nullptr, int32_t* position = nullptr);
     // A preset of the current texture collection, equally likely each, read into texture.
     [[nodiscard]] int32_t LoadRandomTexture(C3dTexture& texture);
     // Answers a waiting editor: "record undo", the copy, the result byte, the answer. False without one.
@@ -262,7 +268,7 @@ public:
     // store of the application unless set (absolute folders, tests).
     void SetRoots(const std::string& installed, const std::string& user);
     // The target object of the object kind and its saved state flag 0x40.
-    void SetTarget(C3dObject* target, bool flag);
+    void SetTarget(C3dObject* target, bool flag = false);
     void SetCategory(uint32_t category);
     int32_t& FolderIndex(int32_t kind)
     {

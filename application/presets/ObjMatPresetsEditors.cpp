@@ -243,7 +243,7 @@ int32_t CObjMatPresets::LoadRandomTexture(C3dTexture& texture)
     if (m_collections.Count() == 0 || !onTextures)
         if (const int32_t r = ScanPresetFolders(); r != kErrNone)
             return r;
-    if (const int32_t r = OpenCollection(nullptr, false, CFile::kPermRead); r != kErrNone)
+    if (const int32_t r = OpenCollection(false, CFile::kPermRead); r != kErrNone)
         return r;
     const uint32_t count = PresetCount();
     if (m_collection && count > 0) {

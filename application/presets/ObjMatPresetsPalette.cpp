@@ -90,7 +90,7 @@ void CObjMatPresets::RestartTexturePreview(int32_t step)
     m_texturePreviewRow = 0;
 }
 
-void CObjMatPresets::PlacePopup(bool selectCategory, bool atPointer)
+void CObjMatPresets::PlacePopup(const SPopupPlacing& placing)
 {
     CAppl* appl = CAppl::Appl();
     if (!appl)
@@ -99,7 +99,7 @@ void CObjMatPresets::PlacePopup(bool selectCategory, bool atPointer)
     const int32_t menuBar = appl->MenuBarRect().Height();
     int32_t x = desktop.Width() / 2 - kWidth / 2;
     int32_t y = desktop.Height() / 2 - kHeight / 2;
-    if (atPointer) {
+    if (placing.atPointer) {
         const C2iVector pointer = appl->PointerLoc();
         x = pointer.x + kWidth - 25 > desktop.Width() ? desktop.Width() - kWidth : pointer.x - 25;
         y = pointer.y + kHeight - 25 > desktop.Height() ? desktop.Height() - kHeight : pointer.y - 25;
@@ -108,7 +108,7 @@ void CObjMatPresets::PlacePopup(bool selectCategory, bool atPointer)
     }
     MoveTo(C2iVector(x, y));
     static_cast<void>(FillCategories(false));
-    if (!selectCategory)
+    if (!placing.show)
         return;
     if (CTxElement* text = CategoryText(CurrentCategory()))
         static_cast<void>(SelectCategory(text->Name()));
@@ -148,7 +148,7 @@ int32_t CObjMatPresets::OpenFromPalette_(const CUIMessage& message, int32_t kind
         CTimer wait;
         wait.DelayTicks(kHoldTicks);
         m_popupTracking = appl && appl->ButtonStillDown();
-        PlacePopup(true, m_popupTracking);
+        PlacePopup({.show = true, .atPointer = m_popupTracking});
         EnterModality(0);
     }
     if (!m_popupTracking)
@@ -237,10 +237,10 @@ int32_t CObjMatPresets::TrackPopup()
         const CUIMessage press(CUIMessage::kCommand, m_grid, point, C2iVector(0, 0), 0);
         if (OnDesktop(m_scrollUp).Encloses(point) || above) {
             if (scrolls)
-                static_cast<void>(ScrollRows(false, false));
+                static_cast<void>(ScrollRows({.down = false}));
         } else if (OnDesktop(m_scrollDown).Encloses(point) || below) {
             if (scrolls)
-                static_cast<void>(ScrollRows(true, false));
+                static_cast<void>(ScrollRows({.down = true}));
         } else if (m_grid && OnDesktop(m_grid).Encloses(point)) {
             const int32_t cell = CellUnder_(point);
             if (cell >= 0) {
@@ -513,9 +513,13 @@ int32_t CObjMatPresets::HandleOwnMessage_(const CUIMessage& message, bool& handl
                                                                    : kErrNone;
             }},
         {"scrollUp",
-            [](CObjMatPresets& p, const CUIMessage&) { return p.ScrollRows(false, !p.m_popupTracking); }},
+            [](CObjMatPresets& p, const CUIMessage&) {
+                return p.ScrollRows({.repeat = !p.m_popupTracking});
+            }},
         {"scrollDown",
-            [](CObjMatPresets& p, const CUIMessage&) { return p.ScrollRows(true, !p.m_popupTracking); }},
+            [](CObjMatPresets& p, const CUIMessage&) {
+                return p.ScrollRows({.down = true, .repeat = !p.m_popupTracking});
+            }},
         {"scrollerParent",
             [](CObjMatPresets& p, const CUIMessage&) {
                 return p.m_popupTracking ? kErrNone : p.DragScrollThumb();

@@ -269,12 +269,12 @@ int32_t CPresetPalette::PlaceScrollThumb()
     return kErrNone;
 }
 
-int32_t CPresetPalette::ScrollRows(bool down, bool repeat)
+int32_t CPresetPalette::ScrollRows(const SRowScroll& scroll)
 {
     if (!m_presetTable)
         return kErrNone;
-    return m_bar.ScrollRows(
-        PresetCount(), m_firstVisible, down, repeat, [this](bool row) { return ShiftGridRow(row); });
+    return m_bar.ScrollRows(PresetCount(), m_firstVisible, scroll.down, scroll.repeat,
+        [this](bool row) { return ShiftGridRow(row); });
 }
 
 int32_t CPresetPalette::DragScrollThumb()

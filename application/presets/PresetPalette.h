@@ -24,6 +24,20 @@ class CTxElement;
 class CUIMessage;
 struct SFileDialogRequest;
 
+// Where a preset palette pops up and what it shows there: at the pointer (else centred) and, with
+// show, its current collection opened and the palette shown.
+struct SPopupPlacing {
+    bool show = false;
+    bool atPointer = false;
+};
+
+// One row scroll of a preset palette's grid: down (else up), and with repeat again while the button
+// is held.
+struct SRowScroll {
+    bool down = false;
+    bool repeat = false;
+};
+
 class CPresetPalette : public CUIHostCanvas {
 public:
     static constexpr uint32_t kGridColumns = 6;
@@ -69,9 +83,9 @@ public:
     void DrawCellFrame(CElement* cell, bool invalidate);
     // One preset at a time (the message's first y, -1 or +1), repeated while held.
     int32_t ScrollByItems(const CUIMessage& message, bool repeat);
-    // One row (6 presets) down or up when the table reaches that far, the thumb placed; with repeat
-    // again every 20 ticks while the button is held.
-    [[nodiscard]] int32_t ScrollRows(bool down, bool repeat);
+    // One row (6 presets) when the table reaches that far, the thumb placed; a repeat comes every 20
+    // ticks.
+    [[nodiscard]] int32_t ScrollRows(const SRowScroll& scroll);
     // The grid moved by one row: the cells' pictures moved, only the new row drawn.
     int32_t ShiftGridRow(bool down);
     [[nodiscard]] int32_t PlaceScrollThumb();

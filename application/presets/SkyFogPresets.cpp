@@ -203,7 +203,7 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
         wait.DelayTicks(kHoldTicks);
         CAppl* appl = CAppl::Appl();
         m_popupTracking = appl && appl->ButtonStillDown();
-        PlacePopup(true, m_popupTracking);
+        PlacePopup({.show = true, .atPointer = m_popupTracking});
         EnterModality(0);
         const int32_t result = m_popupTracking ? TrackPopup() : kUITaken;
         m_popupTracking = false;
@@ -227,7 +227,8 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
         {kGridName,
             [](CSkyFogPresets& p, const CUIMessage& m) {
                 CAppl* appl = CAppl::Appl();
-                return p.ClickGrid(m.m_point2, appl && appl->ShiftDown(), appl && appl->CommandDown());
+                return p.ClickGrid(
+                    m.m_point2, {.shift = appl && appl->ShiftDown(), .command = appl && appl->CommandDown()});
             }},
         {"delete",
             [](CSkyFogPresets& p, const CUIMessage&) {
@@ -252,9 +253,13 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
         {kScrollItem,
             [](CSkyFogPresets& p, const CUIMessage& m) { return p.ScrollByItems(m, !p.m_popupTracking); }},
         {kScrollUp,
-            [](CSkyFogPresets& p, const CUIMessage&) { return p.ScrollRows(false, !p.m_popupTracking); }},
+            [](CSkyFogPresets& p, const CUIMessage&) {
+                return p.ScrollRows({.repeat = !p.m_popupTracking});
+            }},
         {kScrollDown,
-            [](CSkyFogPresets& p, const CUIMessage&) { return p.ScrollRows(true, !p.m_popupTracking); }},
+            [](CSkyFogPresets& p, const CUIMessage&) {
+                return p.ScrollRows({.down = true, .repeat = !p.m_popupTracking});
+            }},
         {kScroller, [](CSkyFogPresets& p, const CUIMessage&) { return p.DragScrollThumb(); }},
         {kScrollParent, [](CSkyFogPresets& p, const CUIMessage&) { return p.PageScroll(); }},
         {"import",
@@ -288,15 +293,15 @@ int32_t CSkyFogPresets::HandleUIMessage(const CUIMessage& message)
     return CUIHostCanvas::HandleUIMessage(message);
 }
 
-void CSkyFogPresets::PlacePopup(bool show, bool atPointer)
+void CSkyFogPresets::PlacePopup(const SPopupPlacing& placing)
 {
     CAppl* appl = CAppl::Appl();
     if (!appl)
         return;
     const CiRect desktop = appl->PelixDesktop();
-    MoveTo(PopupPlace(appl->PointerLoc(), atPointer, C2iVector(desktop.Width(), desktop.Height()),
+    MoveTo(PopupPlace(appl->PointerLoc(), placing.atPointer, C2iVector(desktop.Width(), desktop.Height()),
         appl->MenuBarRect().Height()));
-    if (!show)
+    if (!placing.show)
         return;
     if (OpenCollection() == kErrNone) {
         HideTexts_();
@@ -321,16 +326,16 @@ int32_t CSkyFogPresets::TrackPopup()
         const bool scrolls = m_bar.Shown();
         if (OnDesktop(m_scrollUp).Encloses(point) || point.y < frame.top + kBandTop) {
             if (scrolls)
-                static_cast<void>(ScrollRows(false, false));
+                static_cast<void>(ScrollRows({.down = false}));
         } else if (OnDesktop(m_scrollDown).Encloses(point) || point.y > frame.bottom - kBandBottom) {
             if (scrolls)
-                static_cast<void>(ScrollRows(true, false));
+                static_cast<void>(ScrollRows({.down = true}));
         } else if (OnDesktop(m_grid).Encloses(point)) {
             const int32_t cell = CellUnder_(point);
             if (cell >= 0) {
                 if (cell != hovered) {
                     hovered = cell;
-                    static_cast<void>(ClickGrid(m_grid->PelixDesktopToLocal(point), false, false));
+                    static_cast<void>(ClickGrid(m_grid->PelixDesktopToLocal(point), {.shift = false}));
                 }
                 continue;
             }
@@ -629,8 +634,10 @@ int32_t CSkyFogPresets::OpenAddDialog()
 
 // ---- Clicks, texts and scrolling ----
 
-int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, bool shift, bool command)
+int32_t CSkyFogPresets::ClickGrid(const C2iVector& local, const SClickKeys& keys)
 {
+    const bool shift = keys.shift;
+    const bool command = keys.command;
     static_cast<void>(EndTextEditing());
     if (!m_presetTable || !m_sky)
         return kUITaken;

@@ -30,6 +30,12 @@ class CSkyFogPalette;
 class CSpoolSys;
 class CTxElement;
 
+// The keys held with a press on the sky presets' grid.
+struct SClickKeys {
+    bool shift = false;
+    bool command = false;
+};
+
 class CSkyFogPresets : public CPresetPalette {
 public:
     static constexpr const char* kTree = "skyfogpresets";
@@ -95,7 +101,7 @@ public:
     // A press at local (the grid's coordinates): marks, the preset loaded and its texts shown; 0, or
     // 26 when nothing was loaded. Command and Shift outside popup tracking replace the preset's
     // thumbnail with the preview's picture.
-    [[nodiscard]] int32_t ClickGrid(const C2iVector& local, bool shift, bool command);
+    [[nodiscard]] int32_t ClickGrid(const C2iVector& local, const SClickKeys& keys);
     // The edits closed; the texts written into the shown preset's description when they were edited.
     [[nodiscard]] int32_t EndTextEditing();
     // Follows the held button over the grid; the release applies the preset under the pointer to the
@@ -105,7 +111,7 @@ public:
     int32_t Beat() override;
     // Moves the palette under the pointer or centred; with show the collection opened, the grid drawn
     // and the palette shown.
-    void PlacePopup(bool show, bool atPointer);
+    void PlacePopup(const SPopupPlacing& placing);
     // The palette's place: under the pointer, kept on the desktop and below the menu bar, or centred.
     static C2iVector PopupPlace(
         const C2iVector& pointer, bool atPointer, const C2iVector& desktop, int32_t menuBar);

@@ -59,6 +59,53 @@ class CUndoableAction;
 // An object factory of the object system: a new object or null.
 using C3dNewProc = C3dBase* (*)();
 
+// One zoom step of CDocWindow::Zoom: in (else out), reset back to the first step (the camera's own
+// zoom for a view), and keepCentre holding the rendered image's centre where it is.
+struct SZoom {
+    bool in = false;
+    bool reset = false;
+    bool keepCentre = false;
+};
+
+// A group CDocWindow::GroupObjects makes: handed back in outGroup when set, named name (else the
+// default name of groups), its origin the middle of the members' united world bounds with centre,
+// and recorded for undo with recordUndo.
+struct SGrouping {
+    C3dObject** outGroup = nullptr;
+    const char* name = nullptr;
+    bool centre = false;
+    bool recordUndo = false;
+};
+
+// How CDocWindow::SetTextureFlags switches textures: off with clear (with all the whole set of
+// texture bits), else on.
+struct STextureFlags {
+    bool clear = false;
+    bool all = false;
+};
+
+// What CDocWindow::OpenOrMergeDocument reads: the file spec (null: the user is asked for one),
+// opened or, with merge, merged; optionKey makes a merge take the file's sky and sun.
+struct SOpenOrMerge {
+    bool merge = false;
+    const CFileSp* spec = nullptr;
+    bool optionKey = false;
+};
+
+// How CDocWindow::SaveDocument saves: saveAs asks for a new name, copyOnly writes the file and
+// changes nothing of the document.
+struct SSaving {
+    bool saveAs = false;
+    bool copyOnly = false;
+};
+
+// The light CDocWindow::CreateLight_ makes: a spot (its cone set up) or not, and with gradient one
+// taking a gradient from a file when Shift is held.
+struct SLightKind {
+    bool spot = false;
+    bool gradient = false;
+};
+
 class CDocWindow : public CUIHostCanvas, public CPreviewHost, public CManipulatorHost, public CRenderView {
 public:
     // What ConfirmCancelRender answers when the user chose "cancel" (or no dialog could be made).
@@ -262,7 +309,7 @@ public:
     // The rendered image's zoom step, or the current view camera's zoom factors (a click or a drag
     // while the button is held). 26; 9 when the camera undo action cannot be made; the undo push's or
     // the key's error.
-    [[nodiscard]] int32_t Zoom(bool in, bool reset, bool keepCentre);
+    [[nodiscard]] int32_t Zoom(const SZoom& zoom);
     // The part of the window that shows view or image.
     void SetImageRect(const CiRect& viewRect);
     const CiRect& ViewArea() const { return m_viewRect; }
@@ -493,14 +540,11 @@ public:
     // --- Grouping and ungrouping (DocWindowGrouping.cpp) ---
 
     // The selected objects, in selection order, through GroupObjects; 9 when they cannot be listed.
-    [[nodiscard]] int32_t GroupSelection(
-        C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
-    // A new group of the objects, made the selection alone and named from name (or the default
-    // name of groups); with centre its origin is the middle of the members' united world bounds. 0
-    // for fewer than two objects (nothing done), 9 when memory runs out, 13 for a group that is not
-    // valid, else the first failing step's result (the members linked so far stay in the group).
-    [[nodiscard]] int32_t GroupObjects(
-        CDynTable<C3dObject*>& objects, C3dObject** outGroup, const char* name, bool centre, bool recordUndo);
+    [[nodiscard]] int32_t GroupSelection(const SGrouping& grouping);
+    // A new group of the objects, made the selection alone, as grouping says. 0 for fewer than two
+    // objects (nothing done), 9 when memory runs out, 13 for a group that is not valid, else the
+    // first failing step's result (the members linked so far stay in the group).
+    [[nodiscard]] int32_t GroupObjects(CDynTable<C3dObject*>& objects, const SGrouping& grouping);
     // The selected groups through UngroupObjects; other selected objects are left alone.
     [[nodiscard]] int32_t UngroupSelection(bool recordUndo);
     // Dissolves the groups; their former members are selected. 0 for an empty table, 9 when the
@@ -579,7 +623,7 @@ public:
     [[nodiscard]] int32_t ExcludeGroupMembers(C3dObject* group, bool restore);
     // Textures on (clear off: option bit 0x200, with all also 0x7; the sky's plain background off)
     // or off. 26.
-    [[nodiscard]] int32_t SetTextureFlags(bool clear, bool all);
+    [[nodiscard]] int32_t SetTextureFlags(const STextureFlags& flags);
     // The render driver (on) or the single-pass render. 26.
     [[nodiscard]] int32_t SetPreviewMode(bool on);
     // The pivot mode 'trak', 'cnts', 'trpd' or 'free' of the director when it is current, else of
@@ -923,11 +967,10 @@ public:
     static constexpr uint32_t kWriterVersion = 0x0005050C;
     static constexpr const char* kSavingProgress = "14Saving Doc Settings";
 
-    // Opens (merge off) or merges the file into the window; a null spec asks for one (24 when the
-    // dialog is cancelled). optionKey makes a merge take the file's sky and sun. After a successful
-    // open 'save' is disabled; a successful merge leaves the window changed. 0 or the error; a
-    // failure is described by OpenFailure.
-    [[nodiscard]] int32_t OpenOrMergeDocument(bool merge, const CFileSp* spec, bool optionKey);
+    // Opens or merges the file into the window; a null spec asks for one (24 when the dialog is
+    // cancelled). After a successful open 'save' is disabled; a successful merge leaves the window
+    // changed. 0 or the error; a failure is described by OpenFailure.
+    [[nodiscard]] int32_t OpenOrMergeDocument(const SOpenOrMerge& open);
     // Reads the file into the window in place of the scene (also the revert). A file that cannot be
     // read (missing, no scene, damaged, of a newer version) leaves the window as it was: its scene,
     // picture, name, change mark and undo ring; only a failure once the file's scene has replaced the
@@ -948,7 +991,7 @@ public:
     // puts it in place; a failure leaves an existing target as it was, the window changed and the
     // undo ring full. copyOnly writes the file and changes nothing of the document. After a save the
     // companion files follow; their failures are reported on their own and do not fail the save.
-    [[nodiscard]] int32_t SaveDocument(bool saveAs, bool copyOnly);
+    [[nodiscard]] int32_t SaveDocument(const SSaving& saving);
     // The document settings ("telmodocset") into env; without env the document's own file is
     // rewritten safely with them. 0 or the error.
     [[nodiscard]] int32_t SaveDocSettings(CResourceEnv* env);
@@ -1004,7 +1047,8 @@ public:
     // The window's heartbeat subscriber (canvas is the window): the redraw of the marks in
     // m_redrawFlags while the scene drawing is shown (else the hover feedback), the render the render
     // word asks for while the image is shown, then the render report once the program is in front again.
-    [[nodiscard]] static int32_t OnHeartbeat(intptr_t canvas, const CCFEntryParms* parms, CCFEntryData* data);
+    [[nodiscard]] static int32_t OnHeartbeat(
+        intptr_t canvas, const CCFEntryParms* parms = nullptr, CCFEntryData* data = nullptr);
     // Runs the render the render word asks for into the document image: 0 finished (or none asked
     // for), 24 interrupted (the resume state kept), 26 nothing left to render, BeginRender's error,
     // or the render's error. Then copies the image to the window when asked.
@@ -1397,7 +1441,7 @@ private:
     [[nodiscard]] int32_t FamilyAndName_(C3dObject& object, int32_t family, uint32_t name);
     // Picks the list's preset into object; a missing material leaves the object's own.
     void TakePresetMaterial_(C3dObject& object, uint32_t listIndex);
-    int32_t CreateLight_(C3dNewProc factory, uint32_t name, bool spot, bool gradient);
+    int32_t CreateLight_(C3dNewProc factory, uint32_t name, const SLightKind& kind);
     [[nodiscard]] int32_t CreateHeightField_(bool symmetric);
     // Size twice the shape box's extent and the placement folded; the box's lower y before.
     static double SizeByShapeBox_(C3dObject& object);

@@ -483,9 +483,10 @@ int32_t CDocWindow::LandSelection()
 // ---------------------------------------------------------------------------------------------
 // Texture, preview and camera modes.
 
-int32_t CDocWindow::SetTextureFlags(bool clear, bool all)
+int32_t CDocWindow::SetTextureFlags(const STextureFlags& flags)
 {
-    const uint32_t bits = all ? kOptionTexturesOff | kOptionTextureAll : kOptionTexturesOff;
+    const bool clear = flags.clear;
+    const uint32_t bits = flags.all ? kOptionTexturesOff | kOptionTextureAll : kOptionTexturesOff;
     m_document.EnvParms().SetFlagBits(bits, !clear);
     if (C3dSky* sky = m_document.Sky()) {
         const uint32_t flags = sky->Flags();

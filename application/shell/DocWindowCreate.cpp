@@ -650,8 +650,10 @@ int32_t CDocWindow::CreateVerticalSquare(double aspect, bool fromPicture)
 // ---------------------------------------------------------------------------------------------
 // Lights.
 
-int32_t CDocWindow::CreateLight_(C3dNewProc factory, uint32_t name, bool spot, bool gradient)
+int32_t CDocWindow::CreateLight_(C3dNewProc factory, uint32_t name, const SLightKind& kind)
 {
+    const bool spot = kind.spot;
+    const bool gradient = kind.gradient;
     SCreateSpec spec = Primitive(factory, C3dVector(2, 2, 2), 3, name);
     spec.mode = kTemplateNever;
     spec.family = kLightFamily;
@@ -666,27 +668,27 @@ int32_t CDocWindow::CreateLight_(C3dNewProc factory, uint32_t name, bool spot, b
 
 int32_t CDocWindow::CreateRadialLight()
 {
-    return CreateLight_(&C3dSphereLight::New, kNameSphereLight, false, true);
+    return CreateLight_(&C3dSphereLight::New, kNameSphereLight, {.gradient = true});
 }
 
 int32_t CDocWindow::CreateSpotlight()
 {
-    return CreateLight_(&C3dConeLight::New, kNameConeLight, true, false);
+    return CreateLight_(&C3dConeLight::New, kNameConeLight, {.spot = true});
 }
 
 int32_t CDocWindow::CreateSquareSpotlight()
 {
-    return CreateLight_(&C3dPyramidLight::New, kNamePyramidLight, true, true);
+    return CreateLight_(&C3dPyramidLight::New, kNamePyramidLight, {.spot = true, .gradient = true});
 }
 
 int32_t CDocWindow::CreateParallelLight()
 {
-    return CreateLight_(&C3dCubeLight::New, kNameCubeLight, true, true);
+    return CreateLight_(&C3dCubeLight::New, kNameCubeLight, {.spot = true, .gradient = true});
 }
 
 int32_t CDocWindow::CreateRoundParallelLight()
 {
-    return CreateLight_(&C3dCylinderLight::New, kNameCylinderLight, true, true);
+    return CreateLight_(&C3dCylinderLight::New, kNameCylinderLight, {.spot = true, .gradient = true});
 }
 
 int32_t CDocWindow::LoadLightGradient(C3dLight* light)

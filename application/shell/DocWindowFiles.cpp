@@ -220,8 +220,11 @@ int32_t EvaluateAtStoredTime(CTelmo3dDocument& document)
 
 // Opening ---------------------------------------------------------------------------------------
 
-int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool optionKey)
+int32_t CDocWindow::OpenOrMergeDocument(const SOpenOrMerge& open)
 {
+    const bool merge = open.merge;
+    const CFileSp* spec = open.spec;
+    const bool optionKey = open.optionKey;
     m_openFailure = COpenFailure();
     CFileSp chosen;
     if (spec == nullptr) {
@@ -511,8 +514,10 @@ int32_t CDocWindow::ReplaceFileExtension(CFileSp& spec, const char* extension)
     return kErrNone;
 }
 
-int32_t CDocWindow::SaveDocument(bool saveAs, bool copyOnly)
+int32_t CDocWindow::SaveDocument(const SSaving& saving)
 {
+    const bool saveAs = saving.saveAs;
+    const bool copyOnly = saving.copyOnly;
     CFileSp target = m_document.FileSpec();
     char filter[kFilterBytes];
     BuildFilter("put file filter", filter, sizeof filter);

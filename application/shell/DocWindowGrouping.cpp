@@ -18,7 +18,7 @@ constexpr int32_t kObjectsChanged = 2;
 
 } // namespace
 
-int32_t CDocWindow::GroupSelection(C3dObject** outGroup, const char* name, bool centre, bool recordUndo)
+int32_t CDocWindow::GroupSelection(const SGrouping& grouping)
 {
     CDynTable<C3dObject*> objects {CDynParms(0, kTableGrowth)};
     if (!objects.IsValid())
@@ -28,12 +28,15 @@ int32_t CDocWindow::GroupSelection(C3dObject** outGroup, const char* name, bool 
     while (C3dObject* object = selection.Next(index))
         if (!objects.Append(&object))
             return kErrMemory;
-    return GroupObjects(objects, outGroup, name, centre, recordUndo);
+    return GroupObjects(objects, grouping);
 }
 
-int32_t CDocWindow::GroupObjects(
-    CDynTable<C3dObject*>& objects, C3dObject** outGroup, const char* name, bool centre, bool recordUndo)
+int32_t CDocWindow::GroupObjects(CDynTable<C3dObject*>& objects, const SGrouping& grouping)
 {
+    C3dObject** outGroup = grouping.outGroup;
+    const char* name = grouping.name;
+    const bool centre = grouping.centre;
+    const bool recordUndo = grouping.recordUndo;
     if (objects.Count() < 2)
         return kErrNone;
     auto* group = static_cast<C3dGroup*>(C3dGroup::Create());

@@ -339,7 +339,7 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
 
     // 1. Control zooms.
     if (control && keyMessage && (key == kKeyPlusEquals || key == kKeyMinus))
-        return Zoom(key == kKeyPlusEquals, alt, true);
+        return Zoom({.in = key == kKeyPlusEquals, .reset = alt, .keepCentre = true});
     // 2. Control and Alt dolly and pan the view camera; with P they make a path, with O paths from
     // the selected objects' motion.
     if (control && alt && !shift && keyMessage && IsArrow(key))
@@ -398,11 +398,11 @@ int32_t CDocWindow::HandleKeyDown(CPlatformData* data)
     if (c == '*' || (keyMessage && shift && c == '8') || c == '/')
         return ScaleSelection_(c == '/' ? 0.5f : 2.0f);
     if (c == '+')
-        return Zoom(true, alt, true);
+        return Zoom({.in = true, .reset = alt, .keepCentre = true});
     if (c == '-' || c == '_')
-        return Zoom(false, alt, true);
+        return Zoom({.reset = alt, .keepCentre = true});
     if (c == '=')
-        return control ? Zoom(true, alt, true) : ResetSelection_(alt);
+        return control ? Zoom({.in = true, .reset = alt, .keepCentre = true}) : ResetSelection_(alt);
     const uint32_t letter = Upper(c);
     if (letter == 'H')
         return kErrNone;

@@ -347,7 +347,7 @@ int32_t CDocWindow::CarryOutPendingOpen_(bool answerNotice)
 {
     const bool merge = (m_flags & kFlagMergePending) != 0;
     const bool option = (m_flags & kFlagMergeOption) != 0;
-    const int32_t opened = OpenOrMergeDocument(merge, m_pPendingFile, option);
+    const int32_t opened = OpenOrMergeDocument({.merge = merge, .spec = m_pPendingFile, .optionKey = option});
     if (opened == kErrNone) {
         if (!merge)
             m_flags |= kFlagOpenDone;
@@ -369,7 +369,7 @@ int32_t CDocWindow::SaveChangesAnswer_(const CUIMessage& message, bool& taken)
     taken = true;
     constexpr uint32_t kOpenBits = kFlagOpenPending | kFlagMergePending | kFlagMergeOption;
     if (NameIs(message.m_name, "save")) {
-        const int32_t saved = SaveDocument((m_flags & kFlagUntitled) != 0, false);
+        const int32_t saved = SaveDocument({.saveAs = (m_flags & kFlagUntitled) != 0});
         if (saved != kErrNone) {
             // A quit that waited for the save is forgotten.
             m_flags &= ~kFlagQuitPending;
@@ -461,7 +461,7 @@ int32_t CDocWindow::DocWindowElement_(const CUIMessage& message, bool& taken)
             }},
         {"group chiclet", kGroupChiclet,
             [](CDocWindow& w, const CUIMessage&) {
-                const int32_t code = w.GroupSelection(nullptr, nullptr, true, true);
+                const int32_t code = w.GroupSelection({.centre = true, .recordUndo = true});
                 return code != kErrNone ? code : kUITaken;
             }},
         {"ungroup chiclet", kUngroupChiclet,
@@ -516,7 +516,7 @@ int32_t CDocWindow::DisplayPaletteMessage_(const CUIMessage& message, bool& take
 {
     taken = true;
     if (NameIs(message.m_name, "zoom in") || NameIs(message.m_name, "zoom out")) {
-        static_cast<void>(Zoom(NameIs(message.m_name, "zoom in"), OptionHeld(), false));
+        static_cast<void>(Zoom({.in = NameIs(message.m_name, "zoom in"), .reset = OptionHeld()}));
         return kUITaken;
     }
     if (!NameIs(message.m_name, "plop render mode")) {

@@ -299,7 +299,7 @@ int32_t CDocWindow::BuildMoviePreview(bool reuse)
             const uint32_t count = m_nanoMovie.Count();
             lastShown = count - 1;
             if (story)
-                static_cast<void>(m_nanoMovie.MarkFrame(lastShown, true, false));
+                static_cast<void>(m_nanoMovie.MarkFrame(lastShown, {.cursor = true}));
             CNanoMovie::SPlayParms flip;
             flip.first = count > kFlipFrames ? count - kFlipFrames : 0;
             flip.last = count - 1;
@@ -311,7 +311,7 @@ int32_t CDocWindow::BuildMoviePreview(bool reuse)
         } else {
             static_cast<void>(m_nanoMovie.BlitFrame(h));
             if (story)
-                static_cast<void>(m_nanoMovie.MarkFrame(h, true, false));
+                static_cast<void>(m_nanoMovie.MarkFrame(h, {.cursor = true}));
             lastShown = h;
         }
         if (result != kErrNone || !clock.StepFrame())
@@ -427,7 +427,7 @@ void CDocWindow::RedrawMoviePreview()
     // 5. (the scroll mode with the style)
     TakePreviewStyle_(framePicture.release(), true);
     if (m_nanoMovie.Redraw(false) == kErrNone && current && currentFrame >= 0)
-        static_cast<void>(m_nanoMovie.MarkFrame(uint32_t(currentFrame), true, false));
+        static_cast<void>(m_nanoMovie.MarkFrame(uint32_t(currentFrame), {.cursor = true}));
 }
 
 int32_t CDocWindow::EndMoviePreview()
@@ -468,7 +468,7 @@ int32_t CDocWindow::MoviePreviewPress(CPlatformData*, const C2iVector& point)
         if (hit == kErrNone && frame < count && int32_t(frame) != picked) {
             if (const int32_t code = m_nanoMovie.BlitFrame(frame); code != kErrNone)
                 return code;
-            if (const int32_t code = m_nanoMovie.MarkFrame(frame, true, false); code != kErrNone)
+            if (const int32_t code = m_nanoMovie.MarkFrame(frame, {.cursor = true}); code != kErrNone)
                 return code;
             ShowTime(start + frame);
             if (first)
@@ -539,11 +539,11 @@ int32_t CDocWindow::MoviePreviewHover(const C2iVector* point)
     bool changed = false;
     if (over) {
         if (m_nanoMovie.HighlightFrame() != int32_t(frame)) {
-            result = m_nanoMovie.MarkFrame(frame, false, true);
+            result = m_nanoMovie.MarkFrame(frame, {.highlight = true});
             changed = result == kErrNone;
         }
     } else if (m_nanoMovie.HighlightFrame() >= 0) {
-        result = m_nanoMovie.ClearMarks(false, true, true);
+        result = m_nanoMovie.ClearMarks({.highlight = true}, true);
         changed = result == kErrNone;
     }
     // 4.

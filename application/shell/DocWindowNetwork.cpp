@@ -11,7 +11,7 @@ int32_t CDocWindow::SaveNetworkSource(const CFileSp& file)
 {
     const CFileSp own = m_document.FileSpec();
     m_document.SetFileSpec(file);
-    const int32_t result = SaveDocument(false, true);
+    const int32_t result = SaveDocument({.copyOnly = true});
     m_document.SetFileSpec(own);
     return result;
 }

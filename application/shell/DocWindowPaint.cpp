@@ -387,8 +387,10 @@ void CDocWindow::RefitImage_()
     static_cast<void>(LayoutImageElement(false));
 }
 
-int32_t CDocWindow::Zoom(bool in, bool reset, bool keepCentre)
+int32_t CDocWindow::Zoom(const SZoom& zoom)
 {
+    const bool in = zoom.in;
+    const bool reset = zoom.reset;
     if ((m_viewState & kViewImage) == 0)
         return ZoomCamera_(in, reset);
     const int32_t step = reset ? 0 : std::clamp(m_imageZoom + (in ? -1 : 1), kImageZoomIn, kImageZoomOut);
@@ -396,7 +398,7 @@ int32_t CDocWindow::Zoom(bool in, bool reset, bool keepCentre)
     if (step == m_imageZoom || !ShownSizeAt(DocumentImageSize(), step, shown))
         return kUITaken;
     m_imageShownSize = shown;
-    FitSourceRect_(shown, keepCentre);
+    FitSourceRect_(shown, zoom.keepCentre);
     m_imageZoom = step;
     m_bImageFitted = 0;
     if (m_pPatchFrame != nullptr)

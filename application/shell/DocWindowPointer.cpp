@@ -135,7 +135,7 @@ int32_t CDocWindow::ImageButtonDown(CPlatformData* data, const C2iVector& point)
 {
     const bool space = SpaceHeld_();
     if (space && ControlHeld_()) {
-        static_cast<void>(Zoom(!OptionHeld_(), false, true));
+        static_cast<void>(Zoom({.in = !OptionHeld_(), .keepCentre = true}));
         return kUITaken;
     }
     if (space) {
@@ -286,7 +286,7 @@ int32_t CDocWindow::SpaceRoads_(const C2iVector& point, const C2iVector& viewPoi
     const bool control = ControlHeld_();
     const bool option = OptionHeld_();
     if (control && option) {
-        static_cast<void>(Zoom(false, false, true));
+        static_cast<void>(Zoom({.keepCentre = true}));
         return kUITaken;
     }
     if (control) {
@@ -470,7 +470,7 @@ int32_t CDocWindow::DragCameraControl()
             step.m_point2 = at - start;
             static_cast<void>(HandleUIMessage(step));
         }
-        static_cast<void>(OnHeartbeat(intptr_t(this), nullptr, nullptr));
+        static_cast<void>(OnHeartbeat(intptr_t(this)));
     }
     static_cast<void>(HandleUIMessage(CUIMessage(CUIMessage::kDragEnd, "trackball control", "", "", 0)));
     Flush();

@@ -202,7 +202,7 @@ int32_t CDocWindow::RenderToDisk(const C2iVector& size, bool rotate, int32_t res
     const std::string name = m_document.Title() != nullptr ? m_document.Title() : "";
     std::snprintf(
         record->header.text1, sizeof record->header.text1, "%s", name.substr(0, name.find('.')).c_str());
-    result = PluginChooseFile(&record->header, title, true, true);
+    result = PluginChooseFile(&record->header, title, {.ask = true, .imageFolder = true});
     if (CTelmoApp* app = CTelmoApp::TelmoAppl(); app != nullptr)
         static_cast<void>(app->PumpMessages(false));
     uint32_t seconds = 0;

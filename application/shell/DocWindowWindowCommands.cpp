@@ -85,10 +85,10 @@ int32_t CDocWindow::HandleWindowCommand(const CUIMessage& message)
                 C3dEnvParm& env = w.m_document.EnvParms();
                 if ((env.m_nFlags & kOptionTexturesOff) == 0) {
                     env.SetFlagBits(kOptionTexturesOff, true);
-                    return w.SetTextureFlags(false, false);
+                    return w.SetTextureFlags({.clear = false});
                 }
                 env.SetFlagBits(kOptionTexturesOff, false);
-                return w.SetTextureFlags(true, false);
+                return w.SetTextureFlags({.clear = true});
             }},
         {"reset camera",
             [](CDocWindow& w, const CUIMessage& m) {

@@ -332,7 +332,7 @@ int32_t CPaletteManager::CreatePalettes(const char* folder)
         return kErrStatus;
     m_creations = 0;
     // A first run has no stored block: the defaults stay.
-    static_cast<void>(LoadPrefsBlock(*appl, true, false));
+    static_cast<void>(LoadPrefsBlock(*appl, {.load = true}));
     m_bPrefsLoaded = true;
     // Jobs made before the settings palette first opens follow the stored tile choice too.
     CNetRender::TakeTileDefault();
@@ -531,9 +531,9 @@ int32_t CPaletteManager::NewDocumentWindow(
         SwitchRenderOption(*made, FourCharCode("gamc"), intptr_t(old->RenderOption(8)));
         SwitchRenderOption(*made, FourCharCode("dith"), intptr_t(old->RenderOption(9)));
         if (FullInterface()) {
-            LayoutPalettes(!CompactLayout(), true);
+            LayoutPalettes({.zoomed = !CompactLayout(), .remember = true});
             SyncPalettePositions(true);
-            ShowPalettes(true, true, false, false, false);
+            ShowPalettes({.refreshNano = true, .show = true});
         }
         DeleteDocumentWindow(old);
     }
@@ -574,7 +574,7 @@ int32_t CPaletteManager::NewDocumentWindow(
     }
     // A new window shows nothing soloed.
     if (m_pTimePalette != nullptr)
-        static_cast<void>(m_pTimePalette->SetSoloMode(false, false));
+        static_cast<void>(m_pTimePalette->SetSoloMode({.on = false}));
     made->PostObjInfoChanged(0xFFFF, true);
     made->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, false);
     CUIMessage nano(3, "nano preview", "", "control palette", 0);
@@ -711,7 +711,7 @@ void CPaletteManager::DestroyAll_()
     CloseFile_(kTerrainEditorFile);
     DeleteObject(m_pPrefs);
     CloseFile_(kPrefsFile);
-    ShowPalettes(true, false, false, false, false);
+    ShowPalettes({.refreshNano = true});
     if (m_pDocWindow)
         m_pDocWindow->Hide();
     DeleteObject(m_pControlPalette);

@@ -72,6 +72,32 @@ class CSkySession;
 class CTelmo3dDocument;
 class z3dCAnimManager;
 
+// How CPaletteManager::LayoutPalettes places the main palettes: zoomed over the whole desktop (else
+// compact around the document window's picture), with remember the choice kept in the preferences.
+struct SPaletteLayout {
+    bool zoomed = false;
+    bool remember = false;
+};
+
+// How CPaletteManager::ShowPalettes shows (show) or hides the main palettes: refreshNano asks the
+// control palette for a new nano preview (as one pending does), quiet for none; sizeDocWindow lays
+// the document window's picture out again, over the area the palettes leave with restoreArea.
+struct SPaletteShowing {
+    bool refreshNano = false;
+    bool show = false;
+    bool sizeDocWindow = false;
+    bool restoreArea = false;
+    bool quiet = false;
+};
+
+// An open or merge command (CPaletteManager::OpenOrMergeCommand): the file (null: the document
+// window asks for one), merged with merge, and with alt a merge that leaves the document unchanged.
+struct SOpenCommand {
+    bool merge = false;
+    const CFileSp* file = nullptr;
+    bool alt = false;
+};
+
 class CPaletteManager : public CBaseObject {
 public:
     CPaletteManager();
@@ -203,10 +229,9 @@ public:
     uint32_t Creations() const { return m_creations; }
     // After a change of document window: each palette that depends on it follows it.
     void RefreshPaletteLinks();
-    // The main palettes around the document window: compact around its picture, or zoomed over the
-    // whole desktop; with remember the choice goes into the preferences block.
-    void LayoutPalettes(bool zoomed, bool remember);
-    void ShowPalettes(bool refreshNano, bool show, bool sizeDocWindow, bool restoreArea, bool quiet);
+    // The main palettes around the document window.
+    void LayoutPalettes(const SPaletteLayout& layout);
+    void ShowPalettes(const SPaletteShowing& showing);
     void RepaintPalettes();
     // With restore (and the block's restore switch 1) the stored positions back, else the present
     // ones into the block.
@@ -309,10 +334,9 @@ public:
     // At start: the default document, unless files are queued. 0, 15 without a document window, or
     // the open's error.
     [[nodiscard]] int32_t OpenDefaultDocument();
-    // The open and merge commands (file null: the document window asks for one; alt: a merge that
-    // leaves the document unchanged). The open's result; with unsaved changes the open waits in the
+    // The open and merge commands. The open's result; with unsaved changes the open waits in the
     // document window for the save-changes answer (0).
-    [[nodiscard]] int32_t OpenOrMergeCommand(bool merge, const CFileSp* file, bool alt);
+    [[nodiscard]] int32_t OpenOrMergeCommand(const SOpenCommand& command);
     // Whether the session may end now: true while a modal state is open or without a document
     // window, else after the quit command once no save question is left open.
     [[nodiscard]] bool QueryEndSession();

@@ -193,7 +193,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
     static constexpr SCommand kCommands[] = {
         {nullptr, "ui min max", 0,
             [](CPaletteManager& m, const CUIMessage&) {
-                m.LayoutPalettes(m.CompactLayout(), true);
+                m.LayoutPalettes({.zoomed = m.CompactLayout(), .remember = true});
                 return kUITaken;
             }},
         {nullptr, "process updates", 0,
@@ -205,7 +205,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
         {"control palette", "fly through control", Code("flya"), nullptr},
         {nullptr, "reset palettes", 0,
             [](CPaletteManager& m, const CUIMessage&) {
-                m.LayoutPalettes(false, true);
+                m.LayoutPalettes({.remember = true});
                 return kUITaken;
             }},
         {nullptr, "update palettes", 0,
@@ -215,7 +215,7 @@ int32_t CPaletteManager::HandleUIMessage(const CUIMessage& message)
             }},
         {nullptr, "zoom palettes", 0,
             [](CPaletteManager& m, const CUIMessage&) {
-                m.LayoutPalettes(true, true);
+                m.LayoutPalettes({.zoomed = true, .remember = true});
                 return kUITaken;
             }},
         {"time palette", "time room button", Code("time"), nullptr},
@@ -351,7 +351,7 @@ int32_t CPaletteManager::HandleKeyDown(CPlatformData& data)
                     m_bPalettesHidden = 0;
                     break;
                 }
-        ShowPalettes(false, PalettesHidden(), true, true, false);
+        ShowPalettes({.show = PalettesHidden(), .sizeDocWindow = true, .restoreArea = true});
         return kUITaken;
     }
     if (key == 'T' || key == 't') {
@@ -416,7 +416,7 @@ int32_t CPaletteManager::Save_(bool saveAs)
     if (m_pDocWindow == nullptr)
         return kUITaken;
     const bool asNew = saveAs || (m_pDocWindow->Flags() & CDocWindow::kFlagUntitled) != 0;
-    const int32_t r = m_pDocWindow->SaveDocument(asNew, false);
+    const int32_t r = m_pDocWindow->SaveDocument({.saveAs = asNew});
     if (r == kErrNone) {
         m_pDocWindow->SetStateBits(CDocWindow::kFlagOpenDone, true);
         m_pDocWindow->SetStateBits(CDocWindow::kFlagUntitled, false);
@@ -523,12 +523,12 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("rese"):
         return Done(ResetView());
     case Code("resp"):
-        LayoutPalettes(false, true);
+        LayoutPalettes({.remember = true});
         return kUITaken;
     case Code("mrge"):
     case Code("open"):
         // A failure is told by the command itself, naming the file.
-        static_cast<void>(OpenOrMergeCommand(code == Code("mrge"), nullptr, alt));
+        static_cast<void>(OpenOrMergeCommand({.merge = code == Code("mrge"), .alt = alt}));
         return kUITaken;
     case Code("pref"):
         if (m_pPrefs == nullptr)
@@ -546,7 +546,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             char title[256] = {};
             CFileSp file;
             std::snprintf(title, sizeof title, "%s", window->DocumentFile(file).Name());
-            static_cast<void>(m_pDocSetup->SetDocumentTitle(title, false));
+            static_cast<void>(m_pDocSetup->SetDocumentTitle({.title = title}));
         }
         static_cast<void>(m_pDocSetup->Open());
         return kUITaken;
@@ -555,7 +555,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
             return kUITaken;
         if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
             return r;
-        static_cast<void>(m_pDocSetup->SetDocumentTitle(nullptr, true));
+        static_cast<void>(m_pDocSetup->SetDocumentTitle({.newDocument = true}));
         if ((window->Flags() & CDocWindow::kFlagChanged) != 0 && m_pSaveChanges != nullptr)
             return Done(m_pSaveChanges->Open());
         static_cast<void>(m_pDocSetup->Open());
@@ -689,7 +689,7 @@ int32_t CPaletteManager::HandleMenuCommand(uint32_t& code)
     case Code("pran"):
         return Done(window->StartMoviePreview());
     case Code("grup"):
-        return Done(window->GroupSelection(nullptr, nullptr, true, true));
+        return Done(window->GroupSelection({.centre = true, .recordUndo = true}));
     case Code("ugrp"):
         return Done(window->UngroupSelection(true));
     case Code("help"):

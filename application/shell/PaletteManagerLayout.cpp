@@ -86,10 +86,11 @@ void CPaletteManager::RefreshPaletteLinks()
         static_cast<void>(m_pTimePalette->Refresh());
 }
 
-void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
+void CPaletteManager::LayoutPalettes(const SPaletteLayout& layout)
 {
+    const bool zoomed = layout.zoomed;
     CPrefsBlock& prefs = PrefsBlock();
-    if (remember && (prefs.zoomedLayout != 0) != zoomed)
+    if (layout.remember && (prefs.zoomedLayout != 0) != zoomed)
         prefs.zoomedLayout = zoomed ? 1 : 0;
     if (CAppl* appl = CAppl::Appl()) {
         appl->SetAutoMenuBar(true);
@@ -160,9 +161,11 @@ void CPaletteManager::LayoutPalettes(bool zoomed, bool remember)
     m_bCompactLayout = zoomed ? 0 : 1;
 }
 
-void CPaletteManager::ShowPalettes(
-    bool refreshNano, bool show, bool sizeDocWindow, bool restoreArea, bool quiet)
+void CPaletteManager::ShowPalettes(const SPaletteShowing& showing)
 {
+    const bool show = showing.show;
+    const bool sizeDocWindow = showing.sizeDocWindow;
+    const bool restoreArea = showing.restoreArea;
     CUIHostCanvas* const inShowOrder[] = {m_pControlPalette, m_pSkyFogPalette, m_pEditPalette,
         m_pCreatePalette, m_pTimePalette, m_pDisplayPalette};
     if (show) {
@@ -193,7 +196,8 @@ void CPaletteManager::ShowPalettes(
         m_pDocWindow->Invalidate(nullptr);
         m_pDocWindow->UpdateNow();
     }
-    if (!quiet && m_pControlPalette != nullptr && (refreshNano || m_pControlPalette->NanoPending()))
+    if (!showing.quiet && m_pControlPalette != nullptr
+        && (showing.refreshNano || m_pControlPalette->NanoPending()))
         m_pControlPalette->RequestNanoRefresh();
     m_bPalettesHidden = show ? 0 : 1;
     if (m_pDocWindow != nullptr)
@@ -218,10 +222,10 @@ int32_t CPaletteManager::ShowStartPalettes()
     for (uint32_t i = 0; i < CPrefsBlock::kPalettes; ++i)
         if (CUIHostCanvas* palette = MainPalette(i))
             px::SetWinTitle(palette->DestWindow(), kTitles[i]);
-    LayoutPalettes(false, false);
+    LayoutPalettes({.zoomed = false});
     SyncPalettePositions(true);
     static_cast<void>(DrawFirstView());
-    ShowPalettes(true, true, false, false, true);
+    ShowPalettes({.refreshNano = true, .show = true, .quiet = true});
     return kErrNone;
 }
 
@@ -248,7 +252,7 @@ void CPaletteManager::SyncPalettePositions(bool restore)
         if (m_pEditPalette != nullptr)
             m_pEditPalette->ExchangeSettings(true);
         if (prefs.zoomedLayout != 0) {
-            LayoutPalettes(true, false);
+            LayoutPalettes({.zoomed = true});
             return;
         }
         for (uint32_t i = 0; i < CPrefsBlock::kPalettes; ++i)

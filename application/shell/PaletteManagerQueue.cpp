@@ -217,7 +217,7 @@ int32_t CPaletteManager::HandleWindowsMessage(CPlatformData& data)
 int32_t CPaletteManager::FitDocumentWindowToDesktop()
 {
     if (FitDocumentWindow_())
-        LayoutPalettes(true, false);
+        LayoutPalettes({.zoomed = true});
     return kErrNone;
 }
 
@@ -302,7 +302,7 @@ int32_t CPaletteManager::ProcessQueuedFiles()
     for (; index < m_fileQueue.Count(); ++index) {
         const CFileSp file(m_fileQueue[index]);
         const uint32_t missingBefore = C3dBaseSys::MissingObjectCount();
-        const int32_t opened = window->OpenOrMergeDocument(false, &file, false);
+        const int32_t opened = window->OpenOrMergeDocument({.spec = &file});
         if (opened != kErrNone) {
             // A file that is no scene is taken as a picture and ends the batch: it and the files
             // after it count as not rendered. A scene that did not open is told of as such.
@@ -367,7 +367,7 @@ int32_t CPaletteManager::ProcessQueuedFiles()
         }
         int32_t stored = kErrNone;
         if (wholeDocuments) {
-            stored = window->SaveDocument(false, false);
+            stored = window->SaveDocument({.saveAs = false});
         } else {
             // The picture first: the scene records its render as finished only once the picture
             // it belongs to is in place beside it.
@@ -405,15 +405,18 @@ int32_t CPaletteManager::OpenDefaultDocument()
     struct stat info { };
     if (result != kErrNone || ::stat(spec.Name(), &info) != 0)
         return kErrNone;
-    result = m_pDocWindow->OpenOrMergeDocument(false, &spec, false);
+    result = m_pDocWindow->OpenOrMergeDocument({.spec = &spec});
     UpdateDocumentDependants();
     m_pDocWindow->SetStateBits(CDocWindow::kFlagChanged | CDocWindow::kFlagOpenDone, false);
     m_pDocWindow->SetStateBits(CDocWindow::kFlagUntitled, true);
     return result;
 }
 
-int32_t CPaletteManager::OpenOrMergeCommand(bool merge, const CFileSp* file, bool alt)
+int32_t CPaletteManager::OpenOrMergeCommand(const SOpenCommand& command)
 {
+    const bool merge = command.merge;
+    const CFileSp* file = command.file;
+    const bool alt = command.alt;
     if (m_pDocWindow == nullptr)
         return kErrStatus;
     // Changes the user has not saved are never dropped: the open waits for the save-changes answer,
@@ -423,7 +426,8 @@ int32_t CPaletteManager::OpenOrMergeCommand(bool merge, const CFileSp* file, boo
             return m_pDocWindow->SetPendingOpen(file, merge, alt);
         return AskSaveChanges_(file, merge, alt);
     }
-    const int32_t result = m_pDocWindow->OpenOrMergeDocument(merge, file, merge && alt);
+    const int32_t result
+        = m_pDocWindow->OpenOrMergeDocument({.merge = merge, .spec = file, .optionKey = merge && alt});
     // A file that did not open is told of here, in words, whoever called for it.
     static_cast<void>(m_pDocWindow->TellOpenFailure(result));
     UpdateDocumentDependants();
@@ -447,7 +451,8 @@ int32_t CPaletteManager::AskSaveChanges_(const CFileSp* file, bool merge, bool a
     if (m_pDocSetup != nullptr) {
         if (const int32_t r = m_pDocSetup->EnsureSetUp(); r != kErrNone)
             return r;
-        if (const int32_t r = m_pDocSetup->SetDocumentTitle(m_pDocWindow->Document().Title(), true);
+        if (const int32_t r
+            = m_pDocSetup->SetDocumentTitle({.title = m_pDocWindow->Document().Title(), .newDocument = true});
             r != kErrNone)
             return r;
     }

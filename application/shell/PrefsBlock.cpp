@@ -220,9 +220,9 @@ void ResetPrefsBlock()
     g_prefs.Reset();
 }
 
-int32_t LoadPrefsBlock(CAppl& appl, bool load, bool skip)
+int32_t LoadPrefsBlock(CAppl& appl, const SPrefsLoad& how)
 {
-    if (!load || skip)
+    if (!how.load || how.skip)
         return kErrNone;
     g_taken = false;
     ResetPrefsBlock();

@@ -100,11 +100,16 @@ public:
 CPrefsBlock& PrefsBlock();
 // The program-wide block to its defaults.
 void ResetPrefsBlock();
-// With load set and skip clear: the defaults, then the stored atom over them. 0 when a stored block
-// was taken; otherwise the defaults stay and the code tells why (2 for a stored block of another
-// size, the framework's code for a missing atom or file). Nothing is written. Without loading the
-// block is left as it is (0).
-[[nodiscard]] int32_t LoadPrefsBlock(CAppl& appl, bool load, bool skip);
+// Whether LoadPrefsBlock reads the block: only with load set and skip clear.
+struct SPrefsLoad {
+    bool load = false;
+    bool skip = false;
+};
+// Loading: the defaults, then the stored atom over them. 0 when a stored block was taken;
+// otherwise the defaults stay and the code tells why (2 for a stored block of another size, the
+// framework's code for a missing atom or file). Nothing is written. Without loading the block is
+// left as it is (0).
+[[nodiscard]] int32_t LoadPrefsBlock(CAppl& appl, const SPrefsLoad& how);
 // Whether the last load took a stored block.
 bool PrefsBlockTaken();
 // The block stored as the atom (nothing with skip): 0, 9 without memory for the copy, or the

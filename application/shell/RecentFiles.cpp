@@ -72,7 +72,7 @@ int32_t CRecentFiles::OpenItem(uint32_t code)
     if (index >= m_entries.Count() || !m_pOwner)
         return 0;
     const CFileSp file(m_entries[index]);
-    if (m_pOwner->OpenOrMergeCommand(false, &file, false) != 0) {
+    if (m_pOwner->OpenOrMergeCommand({.file = &file}) != 0) {
         // The file is gone or unreadable; the open may have changed the list, so look it up again.
         for (uint32_t i = 0; i < m_entries.Count(); ++i)
             if (SameFile(m_entries[i], file.FileSpec())) {

@@ -51,7 +51,7 @@ void SendTalkText()
     CHoElement* root = window ? window->HoElement() : nullptr;
     if (!root)
         return;
-    const CUIMessage message(CUIMessage::kCommand, "talk text", nullptr, nullptr, 1);
+    const CUIMessage message(CUIMessage::kCommand, "talk text", 1);
     if (const int32_t r = root->Notification(message, root); r != 0 && CAppl::Appl())
         CAppl::Appl()->Tell(r);
 }

@@ -304,7 +304,7 @@ int32_t CEditSkyFog::Open(CSkySettings settings)
     g_pStripHost = this;
     static_cast<void>(m_Controls.UpdateTimeDisplay(1, 0));
     m_Controls.SetCallbacks(&TimeQuery_, &TimeChanged_);
-    m_Controls.SetNanoPreview(1, m_PreviewRect, m_Preview.m_pImage, nullptr);
+    m_Controls.SetNanoPreview(1, m_PreviewRect, m_Preview.m_pImage);
     m_Controls.SetMovieValid(false);
     static_cast<void>(m_Controls.UpdateRange());
     CopyDotsFromPalette();
@@ -335,10 +335,10 @@ void CEditSkyFog::CopyDotsFromPalette()
 void CEditSkyFog::RefreshAll()
 {
     const CSkySettings& s = m_Settings;
-    ShowCheckMark(m_pDisableCheck, s.m_sunDisabled == 1, false);
-    ShowCheckMark(m_pLinkToViewCheck, s.m_linkToView == 1, false);
+    ShowCheckMark(m_pDisableCheck, {.on = s.m_sunDisabled == 1});
+    ShowCheckMark(m_pLinkToViewCheck, {.on = s.m_linkToView == 1});
     DrawSunLightControl(false);
-    ShowSunAngles(false, false);
+    ShowSunAngles({.recompute = false});
     static_cast<void>(CSkyFogPalette::SetSwatchColor(m_pSunPicker, s.m_sunColor.Get(), false));
     ShowSunOrMoon(s.m_sunDirection.y > 0, false);
     RefreshCelestialGroup(false);
@@ -348,7 +348,7 @@ void CEditSkyFog::RefreshAll()
     static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_("ambient color"), s.m_ambientColor.Get(), false));
     static_cast<void>(CSkyFogPalette::SetSwatchColor(Find_("sky dome color"), s.m_skyDomeColor.Get(), false));
     RefreshClouds(false);
-    ShowCheckMark(Find_("atmos check blend"), s.m_blendFogOn != 0 || s.m_blendHazeOn != 0, false);
+    ShowCheckMark(Find_("atmos check blend"), {.on = s.m_blendFogOn != 0 || s.m_blendHazeOn != 0});
     RefreshRainbows(false);
     RefreshVolumetric(false);
     RefreshBlend(false);
@@ -387,9 +387,9 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
         {"sky preview options",
             [](CEditSkyFog& lab, const CUIMessage& m) {
                 CElement* button = lab.Find_(m.m_name);
-                ShowCheckMark(button, true, true);
+                ShowCheckMark(button, {.on = true, .redraw = true});
                 static_cast<void>(lab.PreviewOptionsMenu(m.m_point1));
-                ShowCheckMark(button, false, true);
+                ShowCheckMark(button, {.on = false, .redraw = true});
                 return kUITaken;
             }},
         {"sky preview presets", [](CEditSkyFog& lab, const CUIMessage&) { return lab.OpenPresets_(); }},
@@ -410,7 +410,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
                 s.m_sunUp = s.m_sunUp != 0 ? 0 : 1;
                 s.m_sunDirection = C3dVector(-s.m_sunDirection.x, -s.m_sunDirection.y, -s.m_sunDirection.z);
                 lab.DrawSunLightControl(true);
-                lab.ShowSunAngles(true, true);
+                lab.ShowSunAngles({.recompute = true, .redraw = true});
                 lab.UpdatePreview({.clearDot = true, .takeSnapshot = true});
                 return kUITaken;
             }},
@@ -459,13 +459,14 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
             return kUITaken;
         }
         if (FindField(message.m_class, field, value) == kErrNone) {
-            static_cast<void>(SetFieldValue(field, RoundTyped(float(TextEditPopupLastValue())), false, true));
+            static_cast<void>(
+                SetFieldValue(field, RoundTyped(float(TextEditPopupLastValue())), {.apply = true}));
             return kUITaken;
         }
     }
     if (NameIs(group, CSkyFogPresets::kTree)) {
         if (NameIs(name, "cancel")) {
-            ShowCheckMark(Find_("sky preview presets"), false, true);
+            ShowCheckMark(Find_("sky preview presets"), {.on = false, .redraw = true});
             return kErrNone;
         }
         if (NameIs(name, kTree)) {
@@ -530,7 +531,7 @@ int32_t CEditSkyFog::HandleUIMessage(const CUIMessage& message)
 
 int32_t CEditSkyFog::FlipSunCheck_(const char* check, uint8_t& on)
 {
-    ShowCheckMark(Find_(check), on == 0, true);
+    ShowCheckMark(Find_(check), {.on = on == 0, .redraw = true});
     on = on != 0 ? 0 : 1;
     UpdatePreview({.clearDot = true, .takeSnapshot = true});
     return kUITaken;
@@ -555,7 +556,7 @@ int32_t CEditSkyFog::Close(bool accepted)
     }
     static_cast<void>(m_Controls.ClearAnimated());
     static_cast<void>(UpdateTimePalette());
-    m_Controls.SetNanoPreview(0, m_PreviewRect, nullptr, nullptr);
+    m_Controls.SetNanoPreview(0, m_PreviewRect);
     static_cast<void>(m_Preview.BuildScene(false));
     if (window != nullptr && document != nullptr) {
         const bool moved = document->Clock().CurrentTime() != m_SavedTime;

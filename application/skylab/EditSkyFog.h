@@ -31,6 +31,26 @@ class CImElement;
 class CSkyAction;
 class CTxElement;
 
+// How CEditSkyFog::SetFieldValue takes a value: relative adds it to the field's value, apply
+// updates the lab with the result.
+struct SFieldChange {
+    bool relative = false;
+    bool apply = false;
+};
+
+// How CEditSkyFog::ShowSunAngles shows the sun's angles: recompute derives them from its direction
+// first, redraw draws the fields at once.
+struct SSunAnglesShow {
+    bool recompute = false;
+    bool redraw = false;
+};
+
+// A check of the lab: ticked (on) or not, drawn at once with redraw.
+struct SCheckMark {
+    bool on = false;
+    bool redraw = false;
+};
+
 class CEditSkyFog : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "edit skyfog";
@@ -107,7 +127,7 @@ public:
     int32_t FindField(const char* name, CElement*& element, float& value) const;
     // Stores value (or the field's value plus value), shows it and with apply updates the lab. 0, or
     // 26 when the page-1 field's switch is off and nothing changed.
-    [[nodiscard]] int32_t SetFieldValue(CElement* element, float value, bool relative, bool apply);
+    [[nodiscard]] int32_t SetFieldValue(CElement* element, float value, const SFieldChange& change);
     // A typed value kept to hundredths, halves away from zero.
     static float RoundTyped(float value);
     CElement* Field(int32_t page, int32_t index) const;
@@ -117,7 +137,7 @@ public:
     void SunAltitudeFromDirection();
     void SetSunAzimuth(float degrees);
     void SetSunAltitude(float degrees);
-    void ShowSunAngles(bool recompute, bool redraw);
+    void ShowSunAngles(const SSunAnglesShow& show);
     void ShowSunOrMoon(bool sunUp, bool redraw);
     float SunAzimuth() const { return m_SunAzimuth; }
     float SunAltitude() const { return m_SunAltitude; }
@@ -151,7 +171,7 @@ public:
     static int32_t PointerShapeProc(CElement* self, const C2iVector& point);
 
     // A check is ticked at opacity 1 and unticked at 0.
-    static void ShowCheckMark(CElement* element, bool on, bool redraw);
+    static void ShowCheckMark(CElement* element, const SCheckMark& mark);
     static bool IsCheckOn(const CElement* element);
     // A label at full opacity when its control is usable, at half when not.
     static void DimText(CElement* text, bool on, bool redraw);

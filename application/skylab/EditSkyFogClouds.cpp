@@ -318,8 +318,8 @@ bool CEditSkyFog::CloudOperation_(const char* name, int32_t layer)
 void CEditSkyFog::RefreshClouds(bool redraw)
 {
     const CSkySettings& s = m_Settings;
-    ShowCheckMark(Find_("cloud check stratus"), s.m_stratusOn != 0, redraw);
-    ShowCheckMark(Find_("cloud check cumulus"), s.m_cumulusOn != 0, redraw);
+    ShowCheckMark(Find_("cloud check stratus"), {.on = s.m_stratusOn != 0, .redraw = redraw});
+    ShowCheckMark(Find_("cloud check cumulus"), {.on = s.m_cumulusOn != 0, .redraw = redraw});
     for (int32_t layer = 0; layer < 2; ++layer) {
         const bool on = (layer == 0 ? s.m_stratusOn : s.m_cumulusOn) != 0;
         if (on) {
@@ -342,7 +342,7 @@ void CEditSkyFog::RefreshClouds(bool redraw)
     } options[] = {{"cloud check shadows", s.m_cloudShadowsOn}, {"cloud check link", s.m_cloudLinkOn},
         {"cloud check fixed", s.m_cloudFixedOn}, {"cloud check sphere", s.m_cloudSphereOn}};
     for (const auto& option : options)
-        ShowCheckMark(Find_(option.name), any && option.flag != 0, any ? false : redraw);
+        ShowCheckMark(Find_(option.name), {.on = any && option.flag != 0, .redraw = any ? false : redraw});
     for (int32_t i = 0; i < 6; ++i)
         ShowOrDim_(2, i, any, any ? false : redraw);
     if (CElement* knob = Find_("cloud dir scrubber")) {
@@ -389,7 +389,7 @@ int32_t CEditSkyFog::HandleCloudsPage(const CUIMessage& message)
         UpdatePreview({.clearDot = true, .takeSnapshot = true});
     } else if (option != nullptr) {
         if (any) {
-            ShowCheckMark(Find_(name), *option == 0, true);
+            ShowCheckMark(Find_(name), {.on = *option == 0, .redraw = true});
             *option = *option != 0 ? 0 : 1;
             UpdatePreview({.clearDot = true, .takeSnapshot = true});
         }

@@ -311,8 +311,10 @@ void CEditSkyFog::RoundToStep(float& value, float step)
     value = step * std::trunc(q + (value < 0 ? -0.5f : 0.5f));
 }
 
-int32_t CEditSkyFog::SetFieldValue(CElement* element, float value, bool relative, bool apply)
+int32_t CEditSkyFog::SetFieldValue(CElement* element, float value, const SFieldChange& change)
 {
+    const bool relative = change.relative;
+    const bool apply = change.apply;
     if (element == nullptr)
         return kErrNone;
     const auto i = int32_t(element->UserData0());
@@ -334,7 +336,7 @@ int32_t CEditSkyFog::SetFieldValue(CElement* element, float value, bool relative
     case EKind::kAltitude:
         SetSunAltitude(Clamp(v, field.low, field.high));
         DrawSunLightControl(true);
-        ShowSunAngles(false, true);
+        ShowSunAngles({.redraw = true});
         ShowSunOrMoon(s.m_sunDirection.y > 0, true);
         break;
     case EKind::kInteger:
@@ -453,9 +455,10 @@ void CEditSkyFog::ShowReadout_(CElement* element, float value, bool redraw) cons
     ShowFieldValue(dynamic_cast<CTxElement*>(element), value, redraw);
 }
 
-void CEditSkyFog::ShowSunAngles(bool recompute, bool redraw)
+void CEditSkyFog::ShowSunAngles(const SSunAnglesShow& show)
 {
-    if (recompute) {
+    const bool redraw = show.redraw;
+    if (show.recompute) {
         SunAzimuthFromDirection();
         SunAltitudeFromDirection();
     }
@@ -526,11 +529,11 @@ int32_t CEditSkyFog::SliderButtonProc(
             // The whole drag is one change for Ctrl+Z.
             static_cast<void>(lab->TakeUndoSnapshot());
             float shown = std::trunc(follow.ValueAt(press.x, false));
-            refused = lab->SetFieldValue(self, shown, false, false) == kUITaken;
+            refused = lab->SetFieldValue(self, shown, {.relative = false}) == kUITaken;
             C2iVector at = press;
             while (!refused && appl->TrackMouseDown(at) != 0) {
                 const float value = std::trunc(follow.ValueAt(at.x, appl->ShiftDown() != 0));
-                if (value != shown && lab->SetFieldValue(self, value, false, false) == kUITaken)
+                if (value != shown && lab->SetFieldValue(self, value, {.relative = false}) == kUITaken)
                     refused = true;
                 shown = value;
             }
@@ -576,9 +579,9 @@ void CEditSkyFog::DragItemPad(const C2iVector& press, CElement* first, CElement*
             const C2iVector d = at - last;
             last = at;
             if (d.x != 0 && useFirst)
-                static_cast<void>(SetFieldValue(first, float(d.x), true, false));
+                static_cast<void>(SetFieldValue(first, float(d.x), {.relative = true}));
             if (d.y != 0 && useSecond)
-                static_cast<void>(SetFieldValue(second, float(-d.y), true, false));
+                static_cast<void>(SetFieldValue(second, float(-d.y), {.relative = true}));
         }
         MovePointerTo(press.x, press.y);
     }
@@ -706,10 +709,10 @@ int32_t CEditSkyFog::PointerShapeProc(CElement* self, const C2iVector& point)
     return kErrNone;
 }
 
-void CEditSkyFog::ShowCheckMark(CElement* element, bool on, bool redraw)
+void CEditSkyFog::ShowCheckMark(CElement* element, const SCheckMark& mark)
 {
     if (CImElement* check = CImElement::Cast(element))
-        static_cast<void>(check->SetImOpacity(on ? 1.0f : 0.0f, redraw ? 1 : 0));
+        static_cast<void>(check->SetImOpacity(mark.on ? 1.0f : 0.0f, mark.redraw ? 1 : 0));
 }
 
 void CEditSkyFog::DimText(CElement* text, bool on, bool redraw)

@@ -168,11 +168,11 @@ void CEditSkyFog::TakeChosenColour_(
 void CEditSkyFog::RefreshCelestialGroup(bool redraw)
 {
     const bool on = m_CelestialOn;
-    ShowCheckMark(Find_("celestial check"), on, redraw);
+    ShowCheckMark(Find_("celestial check"), {.on = on, .redraw = redraw});
     CImElement* option = CImElement::Cast(Find_("celestial option"));
     CElement* control = Find_("celestial control");
-    ShowCheckMark(Find_("random check"), on && m_Settings.m_celestialSeed >= 0, redraw);
-    ShowCheckMark(Find_("custom check"), on && m_Settings.m_celestialSeed < 0, redraw);
+    ShowCheckMark(Find_("random check"), {.on = on && m_Settings.m_celestialSeed >= 0, .redraw = redraw});
+    ShowCheckMark(Find_("custom check"), {.on = on && m_Settings.m_celestialSeed < 0, .redraw = redraw});
     for (CElement* element : {control, static_cast<CElement*>(option)})
         if (element != nullptr)
             static_cast<void>(on ? element->Activate(0) : element->Deactivate(0));
@@ -188,7 +188,7 @@ void CEditSkyFog::RefreshCelestialGroup(bool redraw)
 void CEditSkyFog::RefreshVisibility(bool redraw)
 {
     const bool hidden = m_Settings.m_celestialHidden == 1;
-    ShowCheckMark(Find_("visible check"), m_Settings.m_celestialHidden == 0, redraw);
+    ShowCheckMark(Find_("visible check"), {.on = m_Settings.m_celestialHidden == 0, .redraw = redraw});
     ShowOrDim_(1, kCelestialDisk, !hidden, redraw);
     ShowOrDim_(1, kCelestialGlow, !hidden, redraw);
     SetPadUsable_("visible item", !hidden, redraw);
@@ -199,7 +199,7 @@ void CEditSkyFog::RefreshVisibility(bool redraw)
 void CEditSkyFog::RefreshGroup_(
     const char* check, bool usable, bool labelOn, int32_t first, const char* pad, bool redraw)
 {
-    ShowCheckMark(Find_(check), usable, redraw);
+    ShowCheckMark(Find_(check), {.on = usable, .redraw = redraw});
     char label[48];
     std::snprintf(label, sizeof label, "%s label", check);
     DimText(Find_(label), labelOn, redraw);
@@ -220,7 +220,8 @@ void CEditSkyFog::RefreshRings(bool redraw)
     const bool shown = m_Settings.m_celestialHidden == 0;
     const bool usable = shown && m_Settings.m_ringsOn != 0;
     RefreshGroup_("rings check", usable, shown, kCelestialRingA, "ring item", redraw);
-    ShowCheckMark(Find_("secondary rings check"), usable && m_Settings.m_secondaryRingsOn != 0, redraw);
+    ShowCheckMark(Find_("secondary rings check"),
+        {.on = usable && m_Settings.m_secondaryRingsOn != 0, .redraw = redraw});
     DimText(Find_("secondary rings check label"), usable, redraw);
 }
 
@@ -239,8 +240,8 @@ void CEditSkyFog::RefreshComets(bool redraw)
 void CEditSkyFog::RefreshMoonPhase(bool redraw)
 {
     const bool on = m_Settings.m_moonPhaseOn != 0;
-    ShowCheckMark(Find_("phase check"), on, redraw);
-    ShowCheckMark(Find_("moon image check"), m_Settings.m_moonImageOn != 0, false);
+    ShowCheckMark(Find_("phase check"), {.on = on, .redraw = redraw});
+    ShowCheckMark(Find_("moon image check"), {.on = m_Settings.m_moonImageOn != 0});
     ShowOrDim_(1, kCelestialPhaseE, on, redraw);
     ShowOrDim_(1, kCelestialPhaseS, on, redraw);
     if (CElement* control = Find_("moon phase control"))
@@ -251,8 +252,8 @@ void CEditSkyFog::RefreshMoonPhase(bool redraw)
 void CEditSkyFog::ShowShadows_(bool redraw)
 {
     const bool on = m_Settings.m_shadowsOn != 0;
-    ShowCheckMark(Find_("shadow check"), on, redraw);
-    ShowCheckMark(Find_("soft shadow check"), on && m_Settings.m_softShadowOn != 0, false);
+    ShowCheckMark(Find_("shadow check"), {.on = on, .redraw = redraw});
+    ShowCheckMark(Find_("soft shadow check"), {.on = on && m_Settings.m_softShadowOn != 0});
     DimText(Find_("soft shadow check label"), on, redraw);
     ShowOrDim_(1, kCelestialShadow, on, redraw);
 }
@@ -282,8 +283,8 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
         s.m_celestialSeed = !random
             ? -1
             : (appl != nullptr && appl->OptionDown() != 0 ? int32_t(s_seedClock() & 0x7FFFFFFF) : 0);
-        lab.ShowCheckMark(lab.Find_("custom check"), !random, true);
-        lab.ShowCheckMark(lab.Find_("random check"), random, true);
+        lab.ShowCheckMark(lab.Find_("custom check"), {.on = !random, .redraw = true});
+        lab.ShowCheckMark(lab.Find_("random check"), {.on = random, .redraw = true});
         return true;
     };
     static constexpr SPress kPresses[] = {
@@ -320,7 +321,7 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
                 CSkySettings& s = l.m_Settings;
                 if (s.m_celestialHidden != 0 || s.m_ringsOn == 0)
                     return false;
-                l.ShowCheckMark(l.Find_(m.m_name), s.m_secondaryRingsOn == 0, true);
+                l.ShowCheckMark(l.Find_(m.m_name), {.on = s.m_secondaryRingsOn == 0, .redraw = true});
                 s.m_secondaryRingsOn = Flipped(s.m_secondaryRingsOn);
                 return true;
             }},
@@ -367,7 +368,7 @@ int32_t CEditSkyFog::HandleCelestialPage(const CUIMessage& message)
                 if (s.m_shadowsOn == 0)
                     return false;
                 s.m_softShadowOn = Flipped(s.m_softShadowOn);
-                l.ShowCheckMark(l.Find_(m.m_name), s.m_softShadowOn != 0, true);
+                l.ShowCheckMark(l.Find_(m.m_name), {.on = s.m_softShadowOn != 0, .redraw = true});
                 return true;
             }},
         {"moon phase control",
@@ -416,7 +417,7 @@ bool CEditSkyFog::MoonImageChecked_(const CUIMessage& message)
                 appl->Tell(r);
         s.m_moonImageOn = 0;
     }
-    ShowCheckMark(Find_(message.m_name), s.m_moonImageOn == 0, true);
+    ShowCheckMark(Find_(message.m_name), {.on = s.m_moonImageOn == 0, .redraw = true});
     s.m_moonImageOn = Flipped(s.m_moonImageOn);
     DrawMoonPhaseControl(true);
     return true;
@@ -448,17 +449,18 @@ enum : int32_t {
 void CEditSkyFog::RefreshRainbows(bool redraw)
 {
     const bool on = m_Settings.m_rainbowsOn != 0;
-    ShowCheckMark(Find_("atmos check rainbows"), on, redraw);
+    ShowCheckMark(Find_("atmos check rainbows"), {.on = on, .redraw = redraw});
     ShowOrDim_(3, kAtmosphereAtmosRadius, on, redraw);
     ShowOrDim_(3, kAtmosphereAtmosOpacity, on, redraw);
-    ShowCheckMark(Find_("atmos check secondary"), on && m_Settings.m_secondaryRainbowOn != 0, redraw);
+    ShowCheckMark(
+        Find_("atmos check secondary"), {.on = on && m_Settings.m_secondaryRainbowOn != 0, .redraw = redraw});
     SetPadUsable_("atmos item rainbows", on, redraw);
 }
 
 void CEditSkyFog::RefreshVolumetric(bool redraw)
 {
     const bool on = m_Settings.m_volumetricOn != 0;
-    ShowCheckMark(Find_("atmos check vol"), on, redraw);
+    ShowCheckMark(Find_("atmos check vol"), {.on = on, .redraw = redraw});
     ShowOrDim_(3, kAtmosphereAtmosDensity, on, redraw);
     ShowOrDim_(3, kAtmosphereAtmosQuality, on, redraw);
     SetPadUsable_("atmos item vol", on, redraw);
@@ -475,8 +477,8 @@ void CEditSkyFog::RefreshBlend(bool redraw)
         s.m_blendFogOn = 0;
         s.m_blendHazeOn = 0;
     }
-    ShowCheckMark(Find_("atmos check blend fog"), s.m_blendFogOn != 0, redraw);
-    ShowCheckMark(Find_("atmos check blend haze"), s.m_blendHazeOn != 0, redraw);
+    ShowCheckMark(Find_("atmos check blend fog"), {.on = s.m_blendFogOn != 0, .redraw = redraw});
+    ShowCheckMark(Find_("atmos check blend haze"), {.on = s.m_blendHazeOn != 0, .redraw = redraw});
     ShowOrDim_(3, kAtmosphereAtmosColor, on, redraw);
     ShowOrDim_(3, kAtmosphereAtmosLuminance, on, redraw);
     SetPadUsable_("atmos item blend", on, redraw);
@@ -485,7 +487,7 @@ void CEditSkyFog::RefreshBlend(bool redraw)
 void CEditSkyFog::RefreshFog(bool redraw)
 {
     const bool on = m_Settings.m_fogOn != 0;
-    ShowCheckMark(Find_("atmos check fog"), on, redraw);
+    ShowCheckMark(Find_("atmos check fog"), {.on = on, .redraw = redraw});
     for (const int32_t i : {kAtmosphereFogDensity, kAtmosphereFogThickness, kAtmosphereFogHeight})
         ShowOrDim_(3, i, on, redraw);
     SetPadUsable_("atmos item fog", on, redraw);
@@ -496,7 +498,7 @@ void CEditSkyFog::RefreshFog(bool redraw)
 void CEditSkyFog::RefreshHaze(bool redraw)
 {
     const bool on = m_Settings.m_hazeOn != 0;
-    ShowCheckMark(Find_("atmos check haze"), on, redraw);
+    ShowCheckMark(Find_("atmos check haze"), {.on = on, .redraw = redraw});
     for (const int32_t i : {kAtmosphereHazeDensity, kAtmosphereHazeThickness, kAtmosphereHazeHeight})
         ShowOrDim_(3, i, on, redraw);
     SetPadUsable_("atmos item haze", on, redraw);
@@ -507,7 +509,7 @@ void CEditSkyFog::RefreshHaze(bool redraw)
 void CEditSkyFog::RefreshPerspective(bool redraw)
 {
     const bool on = m_Settings.m_perspectiveOn != 0;
-    ShowCheckMark(Find_("atmos check pers"), on, redraw);
+    ShowCheckMark(Find_("atmos check pers"), {.on = on, .redraw = redraw});
     static const char* const kPads[3] = {"atmos slider pers r", "atmos slider pers g", "atmos slider pers b"};
     for (int32_t i = 0; i < 3; ++i) {
         if (CElement* readout = Field(3, kAtmospherePerspectiveRed + i)) {
@@ -536,17 +538,17 @@ int32_t CEditSkyFog::HandleAtmospherePage(const CUIMessage& message)
         s.m_rainbowsOn = Flipped(s.m_rainbowsOn);
         RefreshRainbows(true);
     } else if (NameIs(name, "atmos check secondary") && s.m_rainbowsOn != 0) {
-        ShowCheckMark(Find_(name), s.m_secondaryRainbowOn == 0, true);
+        ShowCheckMark(Find_(name), {.on = s.m_secondaryRainbowOn == 0, .redraw = true});
         s.m_secondaryRainbowOn = Flipped(s.m_secondaryRainbowOn);
     } else if (NameIs(name, "atmos check vol")) {
         s.m_volumetricOn = Flipped(s.m_volumetricOn);
         RefreshVolumetric(true);
     } else if (NameIs(name, "atmos check blend")) {
-        ShowCheckMark(Find_(name), !blend, true);
+        ShowCheckMark(Find_(name), {.on = !blend, .redraw = true});
         RefreshBlend(true);
     } else if ((NameIs(name, "atmos check blend fog") || NameIs(name, "atmos check blend haze")) && blend) {
         uint8_t& flag = NameIs(name, "atmos check blend fog") ? s.m_blendFogOn : s.m_blendHazeOn;
-        ShowCheckMark(Find_(name), flag == 0, true);
+        ShowCheckMark(Find_(name), {.on = flag == 0, .redraw = true});
         flag = Flipped(flag);
     } else if (NameIs(name, "atmos check fog")) {
         s.m_fogOn = Flipped(s.m_fogOn);

@@ -150,7 +150,7 @@ int32_t CEditSkyFog::DragSunLightControl(const C2iVector& point)
     TrackSteps_(m_pSunLightControl, point, [&](int32_t dx, int32_t dy) {
         MoveSunDirection(dx, dy);
         DrawSunLightControl(true);
-        ShowSunAngles(true, true);
+        ShowSunAngles({.recompute = true, .redraw = true});
         moved = true;
     });
     if (moved)

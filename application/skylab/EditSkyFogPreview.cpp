@@ -344,21 +344,21 @@ int32_t CEditSkyFog::OpenPresets_()
     CSkyFogPresets* presets = CSkyFogPresets::Instance();
     if (presets == nullptr)
         return kUITaken;
-    ShowCheckMark(Find_("sky preview presets"), true, true);
+    ShowCheckMark(Find_("sky preview presets"), {.on = true, .redraw = true});
     if (const int32_t r = presets->EnsureSetUp(); r != kErrNone)
         return r;
     if (m_Preview.m_pSun != nullptr)
         m_Preview.m_pSun->SetName(CPreviewObject::kSunName);
     m_PresetChanges = 0;
     static_cast<void>(presets->OpenFromSkyLab(kTree, m_LabSky, m_Preview.m_pSun, &m_PresetChanges));
-    presets->PlacePopup(true, false);
+    presets->PlacePopup({.show = true});
     presets->EnterModality(0);
     return kUITaken;
 }
 
 void CEditSkyFog::PresetApplied_()
 {
-    ShowCheckMark(Find_("sky preview presets"), false, true);
+    ShowCheckMark(Find_("sky preview presets"), {.on = false, .redraw = true});
     if ((m_PresetChanges & CSkyFogPresets::kFirstCloudDiffers) != 0)
         RestartCloudPreview_(0);
     if ((m_PresetChanges & CSkyFogPresets::kSecondCloudDiffers) != 0)

@@ -119,13 +119,14 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     m_mainElement = HoElement();
     int32_t error = kErrNone;
     CElement* found = nullptr;
-    const auto bind = [&](const char* name, CElement::FButton press, CElement::FHeartbeat hover) {
-        found = nullptr;
-        if (const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
-            code != kErrNone && error == kErrNone)
-            error = code;
-        return CImElement::Cast(found);
-    };
+    const auto bind
+        = [&](const char* name, CElement::FButton press = nullptr, CElement::FHeartbeat hover = nullptr) {
+              found = nullptr;
+              if (const int32_t code = FindAndBindElement(name, found, {.button = press, .heartbeat = hover});
+                  code != kErrNone && error == kErrNone)
+                  error = code;
+              return CImElement::Cast(found);
+          };
     const auto withCursor = [](CElement* element, int32_t cursor) {
         if (element != nullptr)
             element->SetUserData(CExObject::kUser1, cursor);
@@ -139,7 +140,7 @@ int32_t CSkyFogPalette::SetupElements(CResourceEnv* resEnv)
     }
     for (const char* name : {"create plopup", "edit plopup", "sky&fog plopup"})
         bind(name, &TabPress, &TabHover);
-    bind("sky&fog text", nullptr, nullptr);
+    bind("sky&fog text");
     m_pSkyMode = bind("sky mode", &SkyModeButtonProc, &HoverPointerProc);
     for (const char* name : {"shadow intensity", "haze intensity", "cloud height", "cloud cover"}) {
         CImElement* scrubber = bind(name, &ScrubberButtonProc, &HoverPointerProc);

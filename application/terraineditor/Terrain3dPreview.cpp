@@ -106,8 +106,7 @@ void CTerrain3dPreview::RasterSetTerrain(
 }
 
 bool CTerrain3dPreview::Draw(uint32_t* pixels, int32_t pitch, const CiRect* viewport,
-    const uint16_t* elevations, int32_t n, int32_t low, int32_t high, bool shadows, bool longDropShadow,
-    bool raised)
+    const uint16_t* elevations, int32_t n, int32_t low, int32_t high, const STerrainLook& look)
 {
     if (!pixels || !viewport || !elevations || n < 1)
         return false;
@@ -128,7 +127,7 @@ bool CTerrain3dPreview::Draw(uint32_t* pixels, int32_t pitch, const CiRect* view
         corners[k] = PointTimesMatrix(square[k], view);
 
     const int32_t cx = W / 2;
-    const int32_t cy = raised ? int32_t(H - (m_tilt / M_PI) * (H / 2) - 40) : H / 2;
+    const int32_t cy = look.raised ? int32_t(H - (m_tilt / M_PI) * (H / 2) - 40) : H / 2;
 
     // The ground's unit normal: its part across the screen is how much of a column's height shows.
     const C3dVector a(corners[1].x - corners[0].x, corners[1].y - corners[0].y, corners[1].z - corners[0].z);
@@ -143,9 +142,9 @@ bool CTerrain3dPreview::Draw(uint32_t* pixels, int32_t pitch, const CiRect* view
     const int32_t S = s > 0 ? int32_t(std::min(s, double(INT32_MAX >> 8))) : 0;
     RasterSetTerrain(elevations, n, S, 256 - (low >> 8), 256 - (high >> 8), m_palette);
 
-    const int32_t far = longDropShadow ? 2 : 1;
+    const int32_t far = look.longDropShadow ? 2 : 1;
     return DrawQuad(corners, t, cx, cy + 15 * far, n, 2) && DrawQuad(corners, t, cx + 5, cy + 10 * far, n, 2)
-        && DrawQuad(corners, t, cx, cy, n, shadows ? 1 : 0);
+        && DrawQuad(corners, t, cx, cy, n, look.shadows ? 1 : 0);
 }
 
 bool CTerrain3dPreview::DrawQuad(

@@ -14,6 +14,15 @@
 
 class CiRect;
 
+// How CTerrain3dPreview::Draw draws the terrain: shadowed with shadows, the drop shadows twice as
+// far with longDropShadow, and with raised the ground's centre drawn lower in the view, by the tilt
+// (as over a background picture).
+struct STerrainLook {
+    bool shadows = false;
+    bool longDropShadow = false;
+    bool raised = false;
+};
+
 class CTerrain3dPreview : public CBaseObject {
 public:
     // The widest viewport the column tables hold.
@@ -38,12 +47,12 @@ public:
     // the copy cannot be had); colour mode is switched on in every case.
     void SetColorImage(const uint32_t* pixels, int32_t m);
     // Draws the n x n elevations into the viewport of the buffer (rows pitch pixels apart): the two
-    // drop shadows, then the terrain, shadowed when shadows is set. low and high are the lowest
+    // drop shadows, then the terrain, as look says. low and high are the lowest
     // elevation drawn and the cap. False, nothing written, for a missing buffer or terrain, a
     // viewport that is empty or wider than kMaxWidth, or a pitch below its width; false when a pass
     // fails.
     bool Draw(uint32_t* pixels, int32_t pitch, const CiRect* viewport, const uint16_t* elevations, int32_t n,
-        int32_t low, int32_t high, bool shadows, bool longDropShadow, bool raised);
+        int32_t low, int32_t high, const STerrainLook& look);
     // Projects the mapped ground square's four corners about (cx, cy) and scans it with the span
     // routine of mode 0 (lit), 1 (lit with shadows) or 2 (drop shadow). The target and terrain must be set.
     bool DrawQuad(const C3dVector* corners, double focal, int32_t cx, int32_t cy, int32_t n, int32_t mode);

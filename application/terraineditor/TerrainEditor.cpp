@@ -382,7 +382,14 @@ int32_t CTerrainEditor::SetupPanels_()
     m_pCropItem->SetRender(&CropSquareDrawCallback);
     // The brush controls show their current values. The hardness and the flow go in whole steps and
     // show the nearest: kept in single precision, a flow of 0.9 comes back as 0.89999998.
-    const auto showValue = [](CElement* element, double steps, bool less, bool stepped) {
+    // less shows one step below (never below the first), stepped rounds to the nearest step.
+    struct SStepShown {
+        bool less = false;
+        bool stepped = false;
+    };
+    const auto showValue = [](CElement* element, double steps, const SStepShown& shownAs) {
+        const bool less = shownAs.less;
+        const bool stepped = shownAs.stepped;
         CImElement* shown = AsImage(element);
         if (shown == nullptr || shown->IxImage() == nullptr || shown->IxImage()->Entries() == 0)
             return;
@@ -393,9 +400,11 @@ int32_t CTerrainEditor::SetupPanels_()
         static_cast<void>(SetElementImageIndex(shown, uint32_t(k), 0));
         static_cast<void>(shown->IxImage()->SetIndex(uint32_t(k)));
     };
-    showValue(m_pBrushSize, double(m_brush.Size()) * kBrushSteps, true, false);
-    showValue(FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness(), false, true);
-    showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps, true, true);
+    showValue(m_pBrushSize, double(m_brush.Size()) * kBrushSteps, {.less = true});
+    showValue(
+        FindChildElement(brushPanel, "brush hard"), kBrushSteps - m_brush.Hardness(), {.stepped = true});
+    showValue(FindChildElement(brushPanel, "brush flow"), m_brush.Flow() * kBrushSteps,
+        {.less = true, .stepped = true});
     static_cast<void>(gradientsPanel->Hide(0));
     static_cast<void>(m_pFilterPlugins->Show(0));
     if (m_bBackPanel != 0)
@@ -405,8 +414,8 @@ int32_t CTerrainEditor::SetupPanels_()
 
 void CTerrainEditor::BindTabPanels_()
 {
-    const auto bind = [](CElement* parent, const char* name, CElement::FButton press,
-                          CElement::FHeartbeat hover, intptr_t pointer) {
+    const auto bind = [](CElement* parent, const char* name, CElement::FButton press = nullptr,
+                          CElement::FHeartbeat hover = nullptr, intptr_t pointer = 0) {
         CElement* element = FindChildElement(parent, name);
         if (element == nullptr)
             return;
@@ -425,10 +434,10 @@ void CTerrainEditor::BindTabPanels_()
             child->SetUserData(CExObject::kUser2, kind == 1 ? kPointerDrag : kPointerPreview);
         }
     });
-    bind(m_pElevationPanel, "elev background", nullptr, nullptr, 0);
-    bind(m_pElevationPanel, "elev filtering tab", &OpacityButtonProc, nullptr, 0);
-    bind(m_pElevationPanel, "elev pictures tab", &OpacityButtonProc, nullptr, 0);
-    bind(m_pElevationPanel, "elev new options", &PanelPressDesktopCallback, nullptr, 0);
+    bind(m_pElevationPanel, "elev background");
+    bind(m_pElevationPanel, "elev filtering tab", &OpacityButtonProc);
+    bind(m_pElevationPanel, "elev pictures tab", &OpacityButtonProc);
+    bind(m_pElevationPanel, "elev new options", &PanelPressDesktopCallback);
     m_pElevNewOptions->SetUserData(CExObject::kUser2, 0);
 
     ForEachChild(m_pFilteringPanel, [](CElement* child) {
@@ -437,19 +446,19 @@ void CTerrainEditor::BindTabPanels_()
     });
     bind(m_pFilteringPanel, "filter dest image", &PanelPressCallback, &HoverPointerCallback, kPointerPreview);
     bind(m_pFilteringPanel, "filter src image", &PanelPressCallback, &HoverPointerCallback, kPointerSource);
-    bind(m_pFilteringPanel, "filter smooth", &PanelPressCallback, nullptr, 0);
-    bind(m_pFilteringPanel, "filter plugins", &PanelPressCallback, nullptr, 0);
-    bind(m_pFilteringPanel, "filter options", &PanelPressDesktopCallback, nullptr, 0);
+    bind(m_pFilteringPanel, "filter smooth", &PanelPressCallback);
+    bind(m_pFilteringPanel, "filter plugins", &PanelPressCallback);
+    bind(m_pFilteringPanel, "filter options", &PanelPressDesktopCallback);
 
-    bind(m_pPicturesPanel, "pictures elevation tab", &OpacityButtonProc, nullptr, 0);
-    bind(m_pPicturesPanel, "pictures filtering tab", &OpacityButtonProc, nullptr, 0);
+    bind(m_pPicturesPanel, "pictures elevation tab", &OpacityButtonProc);
+    bind(m_pPicturesPanel, "pictures filtering tab", &OpacityButtonProc);
     for (const char* name : {"pictures load src0", "pictures load src1", "pictures options"})
-        bind(m_pPicturesPanel, name, &PanelPressDesktopCallback, nullptr, 0);
+        bind(m_pPicturesPanel, name, &PanelPressDesktopCallback);
     for (const char* name : {"pictures copy src0", "pictures copy src1", "pictures paste src0",
              "pictures paste src1", "pictures apply"})
-        bind(m_pPicturesPanel, name, &ImageButtonProc, nullptr, 0);
-    bind(m_pPicturesPanel, "image src0", &PanelPressCallback, nullptr, 0);
-    bind(m_pPicturesPanel, "image src1", &PanelPressCallback, nullptr, 0);
+        bind(m_pPicturesPanel, name, &ImageButtonProc);
+    bind(m_pPicturesPanel, "image src0", &PanelPressCallback);
+    bind(m_pPicturesPanel, "image src1", &PanelPressCallback);
     bind(m_pPicturesPanel, "image dest", &PanelPressCallback, &HoverPointerCallback, kPointerPreview);
     bind(m_pPicturesPanel, "pictures blend", &PanelPressCallback, &HoverPointerCallback, kPointerDrag);
 }

@@ -52,6 +52,29 @@ struct SPreviewRefresh {
     C3dHeightField* terrain = nullptr;
 };
 
+// What CTerrainEditor::Refresh3DPreview draws: the terrain (null: the working terrain), with detail
+// or quickly, turned and tilted by the pixels of a drag first.
+struct S3dPreviewDraw {
+    C3dHeightField* terrain = nullptr;
+    bool detail = false;
+    int32_t headingPixels = 0;
+    int32_t tiltPixels = 0;
+};
+
+// What CTerrainEditor::RebuildColors refreshes after the colours: with refresh the previews, the
+// 3D one too with update3d.
+struct SColorsRebuild {
+    bool update3d = false;
+    bool refresh = false;
+};
+
+// How CTerrainEditor::LoadPictureElevations takes a picture: refresh redraws the previews after,
+// and without control the Control key is not read (it is held for the keyboard command itself).
+struct SPictureLoad {
+    bool refresh = false;
+    bool control = true;
+};
+
 class CTerrainEditor : public CUIHostCanvas, public CObjectEditor {
 public:
     // The colour-map choices: the terrain's own table, the default built-in map.
@@ -158,11 +181,9 @@ public:
     [[nodiscard]] int32_t RefreshPreviews(const SPreviewRefresh& refresh = {});
     // A change the 3D preview shows quickly: the full-quality redraw follows once the user rested.
     static void MarkPreviewPending();
-    // The software 3D preview drawn from the terrain (null: the working terrain): with detail (and
-    // neither Control held nor live update) at its own size and with shadows, else from 128 cells;
-    // turned and tilted by the pixels of a drag first. The ray-traced preview starts again. 0 or 9.
-    [[nodiscard]] int32_t Refresh3DPreview(
-        C3dHeightField* terrain, bool detail, int32_t headingPixels, int32_t tiltPixels);
+    // The software 3D preview drawn: with detail (and neither Control held nor live update) at its
+    // own size and with shadows, else from 128 cells. The ray-traced preview starts again. 0 or 9.
+    [[nodiscard]] int32_t Refresh3DPreview(const S3dPreviewDraw& draw);
     // The settings kept between runs in the preferences block: with restore (and the block asking for
     // restoring) the 3D mode, the brush, the tab, the preview switches and the sizes the user chose
     // taken from it (the set-up then gives the previews those sizes); else those stored into it. An
@@ -197,9 +218,9 @@ public:
     // editor-wide table, and the colours rebuilt; 0, 1 for another choice or a failed rebuild, 9.
     [[nodiscard]] int32_t LoadColorMap(int32_t choice);
     // The bar of the bracket area and every preview's palette from the table, the band and the offset;
-    // with refresh the previews redrawn (the 3D one with update3d). False when a picture or palette
-    // cannot be had or a refresh fails.
-    bool RebuildColors(bool update3d, bool refresh);
+    // then the previews as rebuild asks. False when a picture or palette cannot be had or a refresh
+    // fails.
+    bool RebuildColors(const SColorsRebuild& rebuild);
     // The working terrain's offset, table and band at the time, shown. 0 or the first error.
     [[nodiscard]] int32_t ShowChannelsAt(double time);
     // The tools the dispatch reaches; each answers 0 or 26 when it took the message, or an error.
@@ -318,7 +339,7 @@ public:
     // refresh the previews follow and Alt drapes the picture over the 3D preview. 1 done or
     // cancelled, 0 no picture taken, 9 when the terrain cannot be held. Without control the Control
     // key is not read: it is held for the keyboard command itself.
-    uint8_t LoadPictureElevations(C3dHeightField& terrain, bool refresh, bool control = true);
+    uint8_t LoadPictureElevations(C3dHeightField& terrain, const SPictureLoad& load);
     bool Draped() const { return m_bDraped != 0; }
 
     // --- The presentation (TerrainEditorPresentation.cpp) ---

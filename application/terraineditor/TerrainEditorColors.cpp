@@ -88,11 +88,12 @@ int32_t CTerrainEditor::LoadColorMap(int32_t choice)
         return kErrGeneric;
     }
     m_colorMapChoice = choice;
-    return RebuildColors(true, Visible()) ? kErrNone : kErrGeneric;
+    return RebuildColors({.update3d = true, .refresh = Visible()}) ? kErrNone : kErrGeneric;
 }
 
-bool CTerrainEditor::RebuildColors(bool update3d, bool refresh)
+bool CTerrainEditor::RebuildColors(const SColorsRebuild& rebuild)
 {
+    const bool update3d = rebuild.update3d;
     CImage* bar = m_pBracketImage;
     if (bar == nullptr || m_p2dImage == nullptr || m_pFilterDestImage == nullptr)
         return false;
@@ -135,7 +136,7 @@ bool CTerrainEditor::RebuildColors(bool update3d, bool refresh)
     if (m_pBracketArea != nullptr)
         static_cast<void>(m_pBracketArea->Invalidated(0));
     const bool colours = !m_p2dImage->PlatformReady() || m_p2dImage->UpdatePlatformColors();
-    if (refresh) {
+    if (rebuild.refresh) {
         const int32_t code = RefreshPreviews(
             {.update = update3d, .fullQuality = m_bAutoRotate == 0, .redraw2d = Visible() != 0});
         if (update3d)
@@ -264,7 +265,7 @@ int32_t CTerrainEditor::DragColorOffset_(CElement* self, const C2iVector& presse
     if (alt) {
         s_colorOffset = 0;
         m_pWorkTerrain->m_GradientShift = 0;
-        const bool rebuilt = RebuildColors(true, true);
+        const bool rebuilt = RebuildColors({.update3d = true, .refresh = true});
         static_cast<void>(RecordKey_(C3dHeightField::kTrackGradientShift));
         return rebuilt ? kErrNone : kErrGeneric;
     }
@@ -285,7 +286,8 @@ int32_t CTerrainEditor::DragColorOffset_(CElement* self, const C2iVector& presse
         // Moving up raises the offset.
         s_colorOffset += previous - y;
         m_pWorkTerrain->m_GradientShift = s_colorOffset;
-        if (!RebuildColors(appl->ControlDown() != 0 || m_bLiveUpdate != 0 || m_bAutoRotate != 0, true))
+        if (!RebuildColors({.update3d = appl->ControlDown() != 0 || m_bLiveUpdate != 0 || m_bAutoRotate != 0,
+                .refresh = true}))
             return kErrGeneric;
         rebuilt = true;
         previous = y;
@@ -302,7 +304,7 @@ int32_t CTerrainEditor::DragBand_(CElement* self, const C2iVector& pressed, bool
         m_bandLow = 0.0;
         m_bandHigh = 1.0;
         static_cast<void>(self->Invalidated(0));
-        const bool rebuilt = RebuildColors(true, true);
+        const bool rebuilt = RebuildColors({.update3d = true, .refresh = true});
         static_cast<void>(StoreBand_());
         return rebuilt ? kErrNone : kErrGeneric;
     }
@@ -341,7 +343,7 @@ int32_t CTerrainEditor::DragBand_(CElement* self, const C2iVector& pressed, bool
         }
         const bool update
             = ((appl->ControlDown() != 0 || m_bLiveUpdate != 0) && dy != 0) || m_bAutoRotate != 0;
-        if (!RebuildColors(update, true))
+        if (!RebuildColors({.update3d = update, .refresh = true}))
             return kErrGeneric;
     }
     // Keying errors after a drag are not reported.
@@ -363,7 +365,7 @@ int32_t CTerrainEditor::BracketAreaCallback(
         = strip ? editor->DragColorOffset_(self, pressed, alt) : editor->DragBand_(self, pressed, alt);
     if (code != kErrNone || alt)
         return code;
-    if (!editor->RebuildColors(true, true))
+    if (!editor->RebuildColors({.update3d = true, .refresh = true}))
         return kErrGeneric;
     if (editor->m_pFilterSrc->Visible())
         static_cast<void>(editor->DrawCurvePicture_());
@@ -429,10 +431,10 @@ int32_t CTerrainEditor::ShowChannelsAt(double time)
     if (!m_pWorkTerrain->CopyToGreyImage(m_p2dImage))
         return kErrMemory;
     static_cast<void>(m_p2dPreview->Invalidated(0));
-    if (!RebuildColors(true, false))
+    if (!RebuildColors({.update3d = true}))
         return kErrGeneric;
     MarkPreviewPending();
-    return Refresh3DPreview(nullptr, m_bLiveUpdate != 0, 0, 0);
+    return Refresh3DPreview({.detail = m_bLiveUpdate != 0});
 }
 
 int32_t CTerrainEditor::TimeEvaluateCallback(const double* scaledTime, uint8_t)

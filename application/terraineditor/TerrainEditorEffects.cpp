@@ -334,7 +334,7 @@ int32_t CTerrainEditor::ComputeEffect(const CUIMessage& message)
         m_fx.draggable = 0;
         if (const int32_t code = result.CopyFrom(*m_pWorkTerrain, true); code != kErrNone)
             return code;
-        const uint8_t loaded = LoadPictureElevations(result, true);
+        const uint8_t loaded = LoadPictureElevations(result, {.refresh = true});
         return loaded == 0 ? kErrGeneric : loaded == kErrMemory ? kErrMemory : kErrNone;
     }
     case EFill::kPosterize:
@@ -502,8 +502,7 @@ int32_t CTerrainEditor::UndoLastStep()
         return code;
     if (const int32_t code = RecordKey_(C3dHeightField::kTrackElevations); code != kErrNone)
         return code;
-    const int32_t code
-        = HandleUIMessage(CUIMessage(CUIMessage::kCommand, "update items", nullptr, nullptr, 1));
+    const int32_t code = HandleUIMessage(CUIMessage(CUIMessage::kCommand, "update items", 1));
     return code == kUITaken ? kErrNone : code;
 }
 

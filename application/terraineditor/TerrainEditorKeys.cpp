@@ -80,7 +80,7 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
         m_bandLow = 0.0;
         m_bandHigh = 1.0;
         static_cast<void>(m_pBracketArea->Invalidated(0));
-        if (!RebuildColors(true, false))
+        if (!RebuildColors({.update3d = true}))
             return kErrNone;
         if (const int32_t code = StoreBand_(); code != kErrNone)
             return code;
@@ -89,7 +89,7 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
     case 'F':
         // The colour map upside down, written into the terrain as every change of the map is.
         std::reverse(&s_colorTable[1], &s_colorTable[kColorMapEntries - 1]);
-        if (!RebuildColors(true, false))
+        if (!RebuildColors({.update3d = true}))
             return kErrGeneric;
         if (const int32_t code = TakeColorMap_(); code != kErrNone)
             return code;
@@ -139,7 +139,8 @@ int32_t CTerrainEditor::HandleKeyDown(CPlatformData* data)
     case 'O':
         return KeyStep_(true, [&] {
             // The Control of the command does not ask for the picture library.
-            const uint8_t loaded = LoadPictureElevations(*m_pWorkTerrain, true, false);
+            const uint8_t loaded
+                = LoadPictureElevations(*m_pWorkTerrain, {.refresh = true, .control = false});
             return loaded == 0 ? kErrGeneric : loaded == kErrMemory ? kErrMemory : kErrNone;
         });
     case 'S':

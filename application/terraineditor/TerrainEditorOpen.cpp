@@ -287,7 +287,7 @@ int32_t CTerrainEditor::ShowEditor(bool erase)
     if (cropShown)
         static_cast<void>(m_pCropItem->Show(1));
     s_b3dRefreshPending = 0;
-    static_cast<void>(Refresh3DPreview(nullptr, true, 0, 0));
+    static_cast<void>(Refresh3DPreview({.detail = true}));
     m_pFilteredImage = nullptr;
     static_cast<void>(m_pLevelControl->Show(1));
 

@@ -108,7 +108,7 @@ int32_t CTerrainEditor::PaintOn2dPreview(const CUIMessage& press)
     if (code == kErrNone)
         code = RecordKey_(C3dHeightField::kTrackElevations);
     if (code == kErrNone && m_bAutoRotate == 0)
-        code = Refresh3DPreview(nullptr, true, 0, 0);
+        code = Refresh3DPreview({.detail = true});
     MarkPreviewPending();
     if (hid)
         appl->ShowPointer();

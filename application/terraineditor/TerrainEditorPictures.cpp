@@ -213,7 +213,7 @@ int32_t CTerrainEditor::PreviewComposition_(const C2iVector& pressed)
             return code;
     if (const int32_t code = ComposeTerrain(result); code != kErrNone)
         return code;
-    if (const int32_t code = Refresh3DPreview(&result, true, 0, 0); code != kErrNone)
+    if (const int32_t code = Refresh3DPreview({.terrain = &result, .detail = true}); code != kErrNone)
         return code;
     // The composition is turned about while the button is held; the view's scale and zoom come back.
     const double heightScale = m_3dPreview.m_heightScale;
@@ -221,7 +221,7 @@ int32_t CTerrainEditor::PreviewComposition_(const C2iVector& pressed)
     const int32_t dragged = Drag3DPreview(&result, pressed);
     m_3dPreview.m_heightScale = heightScale;
     m_3dPreview.m_zoom = zoom;
-    const int32_t code = Refresh3DPreview(nullptr, m_bAutoRotate == 0, 0, 0);
+    const int32_t code = Refresh3DPreview({.detail = m_bAutoRotate == 0});
     return dragged != kErrNone && dragged != kUITaken ? dragged : code;
 }
 
@@ -519,8 +519,10 @@ int32_t CTerrainEditor::SourceButtonPress(const C2iVector& at, int32_t source)
 
 // ---- A picture as elevations ----
 
-uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refresh, bool control)
+uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, const SPictureLoad& load)
 {
+    const bool refresh = load.refresh;
+    const bool control = load.control;
     CAppl* appl = CAppl::Appl();
     if (appl == nullptr)
         return 0;

@@ -103,8 +103,8 @@ int32_t CTerrainEditor::DrawPresentationFrame_(const CiRect& frame, bool detail,
             return kErrMemory;
         if (!m_3dPreview.Draw(reinterpret_cast<uint32_t*>(pixels.Row(0)),
                 int32_t(m_p3dBuffer->BytesPerRow() / sizeof(CImVector)), &viewport,
-                m_pWorkTerrain->Elevations(), m_pWorkTerrain->GridSize(), BandLow16(), BandHigh16(), detail,
-                false, background != nullptr))
+                m_pWorkTerrain->Elevations(), m_pWorkTerrain->GridSize(), BandLow16(), BandHigh16(),
+                {.shadows = detail, .raised = background != nullptr}))
             return kErrMemory;
     }
     CArgbSurface* dc = DrawingDest();

@@ -78,12 +78,13 @@ int32_t CTerrainEditor::RefreshPreviews(const SPreviewRefresh& refresh)
         g_lastRotationTick = now;
         m_3dPreview.m_heading += g_rotateForward ? kRotationStep : -kRotationStep;
     }
-    return Refresh3DPreview(refresh.terrain, refresh.fullQuality, 0, 0);
+    return Refresh3DPreview({.terrain = refresh.terrain, .detail = refresh.fullQuality});
 }
 
-int32_t CTerrainEditor::Refresh3DPreview(
-    C3dHeightField* terrain, bool detail, int32_t headingPixels, int32_t tiltPixels)
+int32_t CTerrainEditor::Refresh3DPreview(const S3dPreviewDraw& draw)
 {
+    C3dHeightField* terrain = draw.terrain;
+    const bool detail = draw.detail;
     if (terrain == nullptr)
         terrain = m_pWorkTerrain;
     if (terrain == nullptr || m_p3dPreview == nullptr)
@@ -121,9 +122,9 @@ int32_t CTerrainEditor::Refresh3DPreview(
             return kErrMemory;
         drawn = m_pPreviewTerrain;
     }
-    m_3dPreview.m_heading += double(headingPixels) * kRadiansPerPixel;
+    m_3dPreview.m_heading += double(draw.headingPixels) * kRadiansPerPixel;
     m_3dPreview.m_tilt = std::clamp(
-        m_3dPreview.m_tilt + double(tiltPixels) * kRadiansPerPixel / 3.0, kTiltLowest, kTiltHighest);
+        m_3dPreview.m_tilt + double(draw.tiltPixels) * kRadiansPerPixel / 3.0, kTiltLowest, kTiltHighest);
     if (m_p3dBuffer == nullptr)
         return kErrMemory;
     const CiRect r = m_p3dPreview->LocalLocation();
@@ -136,7 +137,7 @@ int32_t CTerrainEditor::Refresh3DPreview(
         return kErrMemory;
     if (!m_3dPreview.Draw(reinterpret_cast<uint32_t*>(pixels.Row(0)),
             int32_t(m_p3dBuffer->BytesPerRow() / sizeof(CImVector)), &viewport, drawn->Elevations(),
-            drawn->GridSize(), BandLow16(), BandHigh16(), detail, false, false))
+            drawn->GridSize(), BandLow16(), BandHigh16(), {.shadows = detail}))
         return kErrMemory;
     m_drawn3dCells = drawn->GridSize();
     static_cast<void>(m_p3dPreview->Invalidated(0));
@@ -173,7 +174,7 @@ int32_t CTerrainEditor::Drag3DPreview(C3dHeightField* terrain, const C2iVector& 
         if (alt && !ctrl) {
             m_3dPreview.m_heightScale = double(float(s_start3dHeightScale));
             m_3dPreview.m_zoom = double(float(s_start3dZoom));
-            code = Refresh3DPreview(terrain, m_bLiveUpdate != 0, 0, 0);
+            code = Refresh3DPreview({.terrain = terrain, .detail = m_bLiveUpdate != 0});
             continue;
         }
         if (moved) {
@@ -192,14 +193,18 @@ int32_t CTerrainEditor::Drag3DPreview(C3dHeightField* terrain, const C2iVector& 
             }
             if (!shift) {
                 m_3dPreview.m_heading += double(dx) * kHeadingPerPixel;
-                code = Refresh3DPreview(terrain, m_bLiveUpdate != 0, dx, dy);
+                code = Refresh3DPreview({.terrain = terrain,
+                    .detail = m_bLiveUpdate != 0,
+                    .headingPixels = dx,
+                    .tiltPixels = dy});
                 continue;
             }
         }
         if (shift && CTimer::Ticks() - lastSpin >= kSpinTicks) {
             lastSpin = CTimer::Ticks();
             m_3dPreview.m_heading += g_rotateForward ? kRotationStep : -kRotationStep;
-            code = Refresh3DPreview(terrain, m_bLiveUpdate != 0, 0, moved ? dy : 0);
+            code = Refresh3DPreview(
+                {.terrain = terrain, .detail = m_bLiveUpdate != 0, .tiltPixels = moved ? dy : 0});
         }
     }
     if (changed)
@@ -217,7 +222,7 @@ int32_t CTerrainEditor::Heartbeat(intptr_t identity, const CCFEntryParms* parms,
     if (s_b3dRefreshPending != 0 && CTimer::Ticks() - g_lastChangeTick > kIdleTicks
         && editor->m_bAutoRotate == 0 && editor->m_bRendered3d == 0) {
         s_b3dRefreshPending = 0;
-        code = editor->Refresh3DPreview(nullptr, true, 0, 0);
+        code = editor->Refresh3DPreview({.detail = true});
     }
     if (code == kErrNone && editor->m_bAutoRotate != 0 && editor->m_bRendered3d == 0)
         code = editor->RefreshPreviews({.redraw2d = false});
@@ -348,7 +353,7 @@ int32_t CTerrainEditor::Set3dPreviewSize(int32_t index, bool rebuild)
     ResizeInPanel(m_p3dPreview, m_p3dPanel, size);
     s_preview3dRect = WindowRect_(m_p3dPreview);
     if (rebuild)
-        return Refresh3DPreview(nullptr, true, 0, 0);
+        return Refresh3DPreview({.detail = true});
     return kErrNone;
 }
 

@@ -498,7 +498,7 @@ void CTimeRoom::Open(CElement* opener)
     EnterModality(0);
     Show(true);
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));
-    UpdateTimeMarkers(true, 1, true);
+    UpdateTimeMarkers(1, {.place = true, .redraw = true});
     RepositionRows();
     UpdatePreview({.setTime = false, .drawNow = false});
     RedrawCurve(m_pSelCurve);

@@ -51,6 +51,36 @@ struct SRowsRefresh {
     bool recount = false;
 };
 
+// What follows a change of the time shown: update has the preview and the curve follow even
+// without live preview, which names the ruler arrow kept in view (1 the current time, 2 the range
+// start, 3 its end, 0 none), and time is the time shown (the clock's current time when null).
+struct SRoomTimeShown {
+    bool update = false;
+    int32_t which = 0;
+    const double* time = nullptr;
+};
+
+// How CTimeRoom::UpdateTimeMarkers moves the ruler arrows: place puts them at their times, redraw
+// draws them there at once.
+struct SMarkerUpdate {
+    bool place = false;
+    bool redraw = false;
+};
+
+// How CTimeRoom::PlaceRulerArrow puts an arrow on its time: follow scrolls the ruler to keep it in
+// view, redraw draws it there at once.
+struct SArrowPlacing {
+    bool follow = false;
+    bool redraw = false;
+};
+
+// How a track's new extent is drawn (CTimeRoom::SetTrackExtent): redraw marks the track to be drawn
+// again, with partial only the spans that changed.
+struct SExtentChange {
+    bool partial = false;
+    bool redraw = false;
+};
+
 class CTimeRoom : public CUIHostCanvas {
 public:
     static constexpr const char* kTree = "time room";
@@ -243,8 +273,8 @@ public:
     // under it, the ruler and the rows move with it.
     [[nodiscard]] int32_t DragZoomSlider(const C2iVector& pressed);
     [[nodiscard]] int32_t PanDrag(const C2iVector& pressed);
-    // The arrow's hot spot (fraction of its width) put on the time; follow scrolls to keep it in view.
-    void PlaceRulerArrow(CImElement* arrow, double time, bool follow, double fraction, bool redraw);
+    // The arrow's hot spot (fraction of its width) put on the time.
+    void PlaceRulerArrow(CImElement* arrow, double time, double fraction, const SArrowPlacing& placing);
     static int32_t DrawRuler(CElement* self, uint32_t layer, CImage* image);
     // The ruler labels every n-th tick, n the first of 2, 4, 10, 20, 40, 100 ... that leaves the
     // labels (labelWidth pixels at most) kRulerLabelGap pixels apart with ticks spacing apart.
@@ -270,8 +300,8 @@ public:
     void PlaceKeyMark(CElement* mark, double seconds) const;
     [[nodiscard]] int32_t ResortChangedRows();
     [[nodiscard]] int32_t SetTrackExtent(
-        CElement* track, int32_t start, int32_t end, bool partial, bool redraw);
-    [[nodiscard]] int32_t UpdateRowExtent(CElement* row, bool partial, bool redraw);
+        CElement* track, int32_t start, int32_t end, const SExtentChange& change);
+    [[nodiscard]] int32_t UpdateRowExtent(CElement* row, const SExtentChange& change);
     [[nodiscard]] int32_t GetKeyMark(CElement* track, CImElement*& mark, bool selected);
     [[nodiscard]] int32_t ReleaseKeyMark(CElement* mark);
     [[nodiscard]] int32_t MakeKeyMarks(CElement* track, z3dCTimelineBase* timeline);
@@ -284,8 +314,8 @@ public:
     [[nodiscard]] int32_t UpdateTimeRange(bool redraw);
     void ForgetEntryRow(CTLInfo* entry);
     void RepositionRows();
-    // The time (or the clock's current time when null) shown; markers, preview and curve follow.
-    void UpdateAfterTimeChange(bool update, int32_t which, const double* time);
+    // The time shown; markers, preview and curve follow.
+    void UpdateAfterTimeChange(const SRoomTimeShown& shown);
     // One frame of the room's own playback; the first error of refreshing the rows.
     [[nodiscard]] int32_t PlaybackStep();
     // The entry a row shows, or null.
@@ -298,7 +328,7 @@ public:
 
     // The ruler's arrows at their times (which: 1 the current time, 2 the range start, 3 its end,
     // kept in view) and the scrubber line under the current-time arrow.
-    void UpdateTimeMarkers(bool place, int32_t which, bool redraw);
+    void UpdateTimeMarkers(int32_t which, const SMarkerUpdate& update);
     void PlaceScrollKnob();
 
     // ---- The preview ----

@@ -235,7 +235,7 @@ int32_t CTimeRoom::RefreshForTime(bool timeChanged)
         return kUITaken;
     }
     const CAutoKeyOn hold(m_pAnim);
-    UpdateTimeMarkers(true, 1, true);
+    UpdateTimeMarkers(1, {.place = true, .redraw = true});
     if (m_pScaleImage != nullptr)
         static_cast<void>(m_pScaleImage->Invalidated(0));
     static_cast<void>(SetElementLocalText(m_pSmpte, m_pAnim->CurrentTimeText(), 1, -1));

@@ -178,7 +178,7 @@ int32_t CTimeRoom::RecallTime(uint32_t index)
     // The ruler's update would unlight the dot that asked for the time.
     CElement* lit = g_pCurTimeDot;
     g_pCurTimeDot = nullptr;
-    UpdateAfterTimeChange(true, 1, nullptr);
+    UpdateAfterTimeChange({.update = true, .which = 1});
     const int32_t r = Settle_(&m_tlInfo);
     g_pCurTimeDot = lit;
     return r;

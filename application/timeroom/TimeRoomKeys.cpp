@@ -304,7 +304,7 @@ int32_t CTimeRoom::FollowMovedMarks_()
     const bool scrolled = scroll != m_scrollX;
     if (scrolled) {
         m_scrollX = scroll;
-        UpdateTimeMarkers(true, 0, true);
+        UpdateTimeMarkers(0, {.place = true, .redraw = true});
         if (m_pScaleImage != nullptr)
             static_cast<void>(m_pScaleImage->Invalidated(0));
     }
@@ -313,7 +313,7 @@ int32_t CTimeRoom::FollowMovedMarks_()
         const CTLInfo* entry = RowEntry(row);
         if (row == nullptr || row->Visible() == 0 || entry == nullptr || entry->m_pTimeline == nullptr)
             continue;
-        if (const int32_t r = UpdateRowExtent(row, !scrolled, true); r != kErrNone)
+        if (const int32_t r = UpdateRowExtent(row, {.partial = !scrolled, .redraw = true}); r != kErrNone)
             return r;
     }
     return kErrNone;

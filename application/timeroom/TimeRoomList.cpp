@@ -44,9 +44,9 @@ bool HasSelectedAncestor(const C3dObject* object)
     return false;
 }
 
-// A new entry of the element below parent (none at top level).
+// A new entry of the element below parent (none at top level), of the timeline when it has one.
 CTimeRoom::CTLInfo MakeEntry(
-    C3dAnimBase* element, z3dCTimelineBase* timeline, const CTimeRoom::CTLInfo* parent)
+    C3dAnimBase* element, z3dCTimelineBase* timeline = nullptr, const CTimeRoom::CTLInfo* parent = nullptr)
 {
     CTimeRoom::CTLInfo entry;
     entry.m_pObject = element;
@@ -345,7 +345,7 @@ int32_t CTimeRoom::AddObjectEntry(C3dAnimBase* element)
         if (m_bSelectedOnly != 0 ? HasSelectedAncestor(object) : object->Parent() != nullptr)
             return kErrNone;
     }
-    CTLInfo entry = MakeEntry(element, nullptr, nullptr);
+    CTLInfo entry = MakeEntry(element);
     ChooseIcon(entry);
     if (HasAnimation(element)) {
         if (const int32_t r = AddTimelineEntries(entry, element); r != kErrNone) {

@@ -223,7 +223,7 @@ int32_t CTimeRoom::PressPresetSlot(uint32_t slot, bool alt)
         m_pSelCurve = copy;
         MarkEdited_();
         ResetCurveView_();
-        UpdateAfterTimeChange(true, 1, nullptr);
+        UpdateAfterTimeChange({.update = true, .which = 1});
         if (const int32_t r = Settle_(nullptr); r != kErrNone)
             return r;
         RedrawCurve(m_pSelCurve);

@@ -211,8 +211,10 @@ int32_t CTimeRoom::ResortChangedRows()
     return kErrNone;
 }
 
-int32_t CTimeRoom::SetTrackExtent(CElement* track, int32_t start, int32_t end, bool partial, bool redraw)
+int32_t CTimeRoom::SetTrackExtent(CElement* track, int32_t start, int32_t end, const SExtentChange& change)
 {
+    const bool partial = change.partial;
+    const bool redraw = change.redraw;
     const auto oldStart = int32_t(track->UserData0());
     const auto oldEnd = int32_t(track->UserData1());
     const bool changed = oldStart != start || oldEnd != end;
@@ -234,7 +236,7 @@ int32_t CTimeRoom::SetTrackExtent(CElement* track, int32_t start, int32_t end, b
     return track->Invalidated(0);
 }
 
-int32_t CTimeRoom::UpdateRowExtent(CElement* row, bool partial, bool redraw)
+int32_t CTimeRoom::UpdateRowExtent(CElement* row, const SExtentChange& change)
 {
     CTLInfo* entry = RowEntry(row);
     CImElement* track = nullptr;
@@ -243,7 +245,7 @@ int32_t CTimeRoom::UpdateRowExtent(CElement* row, bool partial, bool redraw)
     int32_t start = 0;
     int32_t end = 0;
     KeySpan_(*entry, start, end);
-    return SetTrackExtent(track, start, end, partial, redraw);
+    return SetTrackExtent(track, start, end, change);
 }
 
 void CTimeRoom::KeySpan_(const CTLInfo& entry, int32_t& start, int32_t& end) const
@@ -264,7 +266,7 @@ void CTimeRoom::KeySpan_(const CTLInfo& entry, int32_t& start, int32_t& end) con
 void CTimeRoom::FollowTimeMarkers_(int32_t which)
 {
     const int32_t scroll = m_scrollX;
-    UpdateTimeMarkers(true, which, true);
+    UpdateTimeMarkers(which, {.place = true, .redraw = true});
     if (scroll == m_scrollX)
         return;
     if (m_pScaleImage != nullptr)
@@ -499,7 +501,7 @@ int32_t CTimeRoom::SetupRow(CElement* row, CTLInfo* entry, int32_t index, bool n
         }
     }
     if (track->Visible() != 0)
-        if (const int32_t r = UpdateRowExtent(row, false, false); r != kErrNone)
+        if (const int32_t r = UpdateRowExtent(row, {.partial = false}); r != kErrNone)
             return r;
     static_cast<void>(SetElementLocalText(name, text.c_str(), 0, -1));
     return kErrNone;
@@ -582,7 +584,7 @@ int32_t CTimeRoom::RebuildKeyMarks(bool redraw)
                     return r;
                 if (const int32_t r = MakeKeyMarks(track, pair.m_pTimeline); r != kErrNone)
                     return r;
-                if (const int32_t r = UpdateRowExtent(row, true, false); r != kErrNone)
+                if (const int32_t r = UpdateRowExtent(row, {.partial = true}); r != kErrNone)
                     return r;
             }
         }
@@ -642,9 +644,11 @@ int32_t CTimeRoom::UpdateTimeRange(bool redraw)
             if (CElement* last = ChildAt_(track, marks - 1); last != nullptr && last->Visible() != 0)
                 pixelEnd = std::max(pixelEnd, last->Location().right);
         }
-        if (const int32_t r = SetTrackExtent(track, pixelStart, pixelEnd, true, redraw); r != kErrNone)
+        if (const int32_t r
+            = SetTrackExtent(track, pixelStart, pixelEnd, {.partial = true, .redraw = redraw});
+            r != kErrNone)
             return r;
-        UpdateTimeMarkers(true, 0, true);
+        UpdateTimeMarkers(0, {.place = true, .redraw = true});
     }
     bool changed = false;
     if (const int32_t r = RefreshTextureLinks(nullptr, changed); r != kErrNone)
@@ -676,15 +680,15 @@ void CTimeRoom::RepositionRows()
     }
 }
 
-void CTimeRoom::UpdateAfterTimeChange(bool update, int32_t which, const double* time)
+void CTimeRoom::UpdateAfterTimeChange(const SRoomTimeShown& shown)
 {
     if (m_pAnim == nullptr)
         return;
-    const char* shown = time != nullptr ? m_pAnim->TimeText(time) : m_pAnim->CurrentTimeText();
-    static_cast<void>(SetElementLocalText(m_pSmpte, shown, 1, -1));
-    if (which > 0)
-        FollowTimeMarkers_(which);
-    if (m_bLivePreview != 0 || update) {
+    const char* text = shown.time != nullptr ? m_pAnim->TimeText(shown.time) : m_pAnim->CurrentTimeText();
+    static_cast<void>(SetElementLocalText(m_pSmpte, text, 1, -1));
+    if (shown.which > 0)
+        FollowTimeMarkers_(shown.which);
+    if (m_bLivePreview != 0 || shown.update) {
         UpdatePreview({.setTime = true, .drawNow = false});
         RedrawCurve(m_pSelCurve);
     }

@@ -104,7 +104,7 @@ int32_t CTimeRoom::SetZoomPosition(int32_t x, bool relayout)
     m_secondsPerPixel = t * t * t * t * kZoomRange + kZoomLeast;
     m_framesPerPixel = m_pAnim != nullptr ? float(m_secondsPerPixel * m_pAnim->FrameRate()) : 0;
     if (relayout) {
-        UpdateTimeMarkers(true, 1, true);
+        UpdateTimeMarkers(1, {.place = true, .redraw = true});
         Redraw(m_pScaleImage);
         for (uint32_t k = 0; k < RowCount(); ++k) {
             CElement* row = Row(k);
@@ -114,7 +114,7 @@ int32_t CTimeRoom::SetZoomPosition(int32_t x, bool relayout)
             if (RowTrack(row, track) != kErrNone)
                 continue;
             static_cast<void>(track->SetOrigin(C2iVector(m_scrollX, 0), 0));
-            if (const int32_t r = UpdateRowExtent(row, false, true); r != kErrNone)
+            if (const int32_t r = UpdateRowExtent(row, {.redraw = true}); r != kErrNone)
                 return r;
         }
     }
@@ -171,7 +171,7 @@ int32_t CTimeRoom::PanDrag(const C2iVector& pressed)
             continue;
         m_scrollX = scroll;
         Redraw(m_pScaleImage);
-        UpdateTimeMarkers(true, 0, true);
+        UpdateTimeMarkers(0, {.place = true, .redraw = true});
         RepositionRows();
     }
     return kErrNone;
@@ -179,8 +179,9 @@ int32_t CTimeRoom::PanDrag(const C2iVector& pressed)
 
 // ---- Arrows and the scrubber line ----
 
-void CTimeRoom::PlaceRulerArrow(CImElement* arrow, double time, bool follow, double fraction, bool redraw)
+void CTimeRoom::PlaceRulerArrow(CImElement* arrow, double time, double fraction, const SArrowPlacing& placing)
 {
+    const bool redraw = placing.redraw;
     if (arrow == nullptr)
         return;
     const CiRect at = arrow->Location();
@@ -188,7 +189,7 @@ void CTimeRoom::PlaceRulerArrow(CImElement* arrow, double time, bool follow, dou
     const auto h = int32_t(w * fraction);
     const double l = time / m_secondsPerPixel;
     auto c = int32_t(l + h - m_scrollX);
-    if (follow) {
+    if (placing.follow) {
         if (w + c - h >= m_scaleRect.right) {
             m_scrollX += w + c - h - m_scaleRect.right;
             c = m_scaleRect.right + h - w;
@@ -201,20 +202,24 @@ void CTimeRoom::PlaceRulerArrow(CImElement* arrow, double time, bool follow, dou
     }
     const int32_t left = c - h;
     static_cast<void>(arrow->SetLocation(C2iVector(left, at.top), redraw ? 1 : 0));
-    if (follow || (left >= m_scaleRect.left && left + w <= m_scaleRect.right))
+    if (placing.follow || (left >= m_scaleRect.left && left + w <= m_scaleRect.right))
         static_cast<void>(arrow->Show(redraw ? 1 : 0));
     else
         static_cast<void>(arrow->Hide(redraw ? 1 : 0));
 }
 
-void CTimeRoom::UpdateTimeMarkers(bool place, int32_t which, bool redraw)
+void CTimeRoom::UpdateTimeMarkers(int32_t which, const SMarkerUpdate& update)
 {
+    const bool redraw = update.redraw;
     if (m_pAnim == nullptr || m_pScaleSelArrow == nullptr)
         return;
-    if (place) {
-        PlaceRulerArrow(m_pScaleSelArrow, m_pAnim->CurrentTime(), which == 1, 0.5, redraw);
-        PlaceRulerArrow(m_pScaleArrowLeft, m_pAnim->RangeStartTime(), which == 2, 0.5, redraw);
-        PlaceRulerArrow(m_pScaleArrowRight, m_pAnim->RangeEndTime(), which == 3, 0.5, redraw);
+    if (update.place) {
+        PlaceRulerArrow(
+            m_pScaleSelArrow, m_pAnim->CurrentTime(), 0.5, {.follow = which == 1, .redraw = redraw});
+        PlaceRulerArrow(
+            m_pScaleArrowLeft, m_pAnim->RangeStartTime(), 0.5, {.follow = which == 2, .redraw = redraw});
+        PlaceRulerArrow(
+            m_pScaleArrowRight, m_pAnim->RangeEndTime(), 0.5, {.follow = which == 3, .redraw = redraw});
         if (which == 1 && g_pCurTimeDot != nullptr) {
             auto* dot = dynamic_cast<CImElement*>(g_pCurTimeDot);
             static_cast<void>(SetElementImageIndex(dot, 0, 1));

@@ -308,7 +308,7 @@ int32_t CTimeRoom::RowMenuChoice_(int32_t item, CTLInfo* entry, bool timelineOnl
         else
             SetRepeatModeUnder(*entry, kMenuModes[item - 1]);
         MarkEdited_();
-        UpdateAfterTimeChange(true, 1, nullptr);
+        UpdateAfterTimeChange({.update = true, .which = 1});
         bool changed = false;
         if (const int32_t r = RefreshChannelTextures(*entry, changed); r != kErrNone)
             return r;
@@ -339,7 +339,7 @@ int32_t CTimeRoom::RowMenuChoice_(int32_t item, CTLInfo* entry, bool timelineOnl
         window->SetMoviePreview(false);
         window->Document().UndoRing().Clear();
     }
-    UpdateAfterTimeChange(true, 1, nullptr);
+    UpdateAfterTimeChange({.update = true, .which = 1});
     return kErrNone;
 }
 

@@ -73,7 +73,7 @@ int32_t CTimeRoom::GoTo_(double seconds)
 {
     const CAutoKeyOn hold(m_pAnim);
     m_pAnim->SetCurrentTime(&seconds, false);
-    UpdateAfterTimeChange(true, 1, nullptr);
+    UpdateAfterTimeChange({.update = true, .which = 1});
     const int32_t r = Settle_(&m_tlInfo);
     return r != kErrNone ? r : kUITaken;
 }
@@ -102,14 +102,14 @@ int32_t CTimeRoom::RepeatStep_(int32_t direction)
             m_pAnim->SetCurrentFrame(int32_t(frame + 1));
         else if (direction < 0 && frame > 0)
             m_pAnim->SetCurrentFrame(int32_t(frame - 1));
-        UpdateAfterTimeChange(false, 1, nullptr);
+        UpdateAfterTimeChange({.which = 1});
         if (const int32_t r = Settle_(nullptr); r != kErrNone)
             return r;
         // A press on the step-back button steps once; its key repeats.
     } while (direction > 0 ? ButtonHeld() || KeyHeld(kPeriodKey) : KeyHeld(kCommaKey));
     FlushEvents();
     if (m_bLivePreview == 0)
-        UpdateAfterTimeChange(true, 1, nullptr);
+        UpdateAfterTimeChange({.update = true, .which = 1});
     const int32_t r = Settle_(direction > 0 ? &m_tlInfo : nullptr);
     return r != kErrNone ? r : kUITaken;
 }
@@ -160,7 +160,7 @@ int32_t CTimeRoom::RepeatJump_(int32_t direction)
             continue;
         t = std::clamp(t, 0.0, duration);
         m_pAnim->SetCurrentScaledTime(&t, false);
-        UpdateAfterTimeChange(true, 1, nullptr);
+        UpdateAfterTimeChange({.update = true, .which = 1});
         if (const int32_t r = Settle_(nullptr); r != kErrNone)
             return r;
         if (m_pCurveArea != nullptr)
@@ -228,7 +228,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         if (option) {
             m_pAnim->SetRangeStartTime(0);
             SettleRange(*m_pAnim, Window_(), wasStart, wasEnd);
-            PlaceRulerArrow(arrow, 0, false, 0.5, true);
+            PlaceRulerArrow(arrow, 0, 0.5, {.redraw = true});
             return kUITaken;
         }
         mode = 2;
@@ -239,7 +239,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
         if (option) {
             m_pAnim->SetRangeEndTime(m_pAnim->Duration());
             SettleRange(*m_pAnim, Window_(), wasStart, wasEnd);
-            PlaceRulerArrow(arrow, m_pAnim->Duration(), false, 0.5, true);
+            PlaceRulerArrow(arrow, m_pAnim->Duration(), 0.5, {.redraw = true});
             return kUITaken;
         }
         mode = 3;
@@ -278,7 +278,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
             } else {
                 m_pAnim->SetCurrentFrame(f < 1 ? 0 : f);
             }
-            UpdateAfterTimeChange(follow && m_bLivePreview != 0, 1, nullptr);
+            UpdateAfterTimeChange({.update = follow && m_bLivePreview != 0, .which = 1});
             if (m_bLivePreview != 0)
                 if (const int32_t r = Settle_(nullptr); r != kErrNone)
                     return r;
@@ -290,7 +290,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
                     std::clamp(f, int32_t(m_pAnim->RangeStartFrame()), int32_t(m_pAnim->DurationFrame()))));
             }
             const double end = m_pAnim->RangeEndTime();
-            UpdateAfterTimeChange(false, 3, &end);
+            UpdateAfterTimeChange({.which = 3, .time = &end});
         } else {
             if (!frames) {
                 m_pAnim->SetRangeStartTime(std::clamp(t, 0.0, m_pAnim->RangeEndTime()));
@@ -298,7 +298,7 @@ int32_t CTimeRoom::DragRulerArrow(const CUIMessage& message)
                 m_pAnim->SetRangeStartFrame(uint32_t(std::clamp(f, 0, int32_t(m_pAnim->RangeEndFrame()))));
             }
             const double begin = m_pAnim->RangeStartTime();
-            UpdateAfterTimeChange(false, 2, &begin);
+            UpdateAfterTimeChange({.which = 2, .time = &begin});
         }
         FlushEvents();
     }

@@ -58,8 +58,8 @@ bool CCoMenu::InsertItem(const CMenuItem& item, uint32_t nativeFlags, uint32_t p
     if (m_menuFlags & kMenuScrollingOnly) {
         const bool separator = (item.m_flags & CMenuItem::kItemSeparator) != 0;
         const uint32_t swatch = m_currentColor.Get() & 0x00FFFFFFu;
-        ScrollingMenu().AddEntry(int32_t(position0 + 1), separator ? nullptr : text, false,
-            (item.m_flags & CMenuItem::kItemDisabled) != 0, nullptr, &swatch);
+        ScrollingMenu().AddEntry(int32_t(position0 + 1), separator ? nullptr : text,
+            {.disabled = (item.m_flags & CMenuItem::kItemDisabled) != 0, .colour = &swatch});
     }
     return true;
 }

@@ -332,8 +332,8 @@ bool CMenu::InsertItem(const CMenuItem& item, uint32_t nativeFlags, uint32_t pos
     px::InsertMenu(m_hMenu, kAtEnd, nativeFlags, position0 + 1, text);
     if (ScrollingOnly_()) {
         const bool separator = (item.m_flags & CMenuItem::kItemSeparator) != 0;
-        m_scrollingMenu.AddEntry(int32_t(position0 + 1), separator ? nullptr : text, false,
-            (item.m_flags & CMenuItem::kItemDisabled) != 0, nullptr, nullptr);
+        m_scrollingMenu.AddEntry(int32_t(position0 + 1), separator ? nullptr : text,
+            {.disabled = (item.m_flags & CMenuItem::kItemDisabled) != 0});
     }
     return true;
 }

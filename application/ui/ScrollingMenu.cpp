@@ -149,9 +149,12 @@ CScrollingMenu::~CScrollingMenu()
     }
 }
 
-bool CScrollingMenu::AddEntry(int32_t key, const char* text, bool checked, bool disabled,
-    CScrollingMenu* submenu, const uint32_t* colour)
+bool CScrollingMenu::AddEntry(int32_t key, const char* text, const SMenuEntry& look)
 {
+    const bool checked = look.checked;
+    const bool disabled = look.disabled;
+    CScrollingMenu* submenu = look.submenu;
+    const uint32_t* colour = look.colour;
     if (!m_ready || key <= 0)
         return false;
     try {
@@ -620,10 +623,10 @@ void CScrollingMenu::PaintRow_(int32_t row, bool show)
         Present_();
 }
 
-int32_t CScrollingMenu::RowAt_(tagPOINT client, bool clamp, bool outsideIsFirst) const
+int32_t CScrollingMenu::RowAt_(tagPOINT client, bool clamp) const
 {
     if (client.x < 0 || client.x >= m_contentWidth)
-        return outsideIsFirst ? 1 : 0;
+        return 0;
     if (client.y < 0)
         return clamp ? 1 : 0;
     if (client.y >= m_visibleRows * m_rowHeight)
@@ -654,7 +657,7 @@ void CScrollingMenu::Hover_(tagPOINT screen)
     const bool button = px::MouseButtonDown(0);
     // Submenu timing.
     {
-        const int32_t row = under == m_window ? RowAt_(client, false, false) : 0;
+        const int32_t row = under == m_window ? RowAt_(client, false) : 0;
         if (button && !drag_ && PointDistance(screen, m_opening) > kDragDistance)
             drag_ = true;
         bool settled = false;
@@ -705,7 +708,7 @@ void CScrollingMenu::Hover_(tagPOINT screen)
     const int32_t step = px::HeadlessKeyDown(px::kKeyShift) ? 10
         : px::HeadlessKeyDown(px::kKeyControl)              ? 5
                                                             : 1;
-    const int32_t row = RowAt_(client, true, false);
+    const int32_t row = RowAt_(client, true);
     const bool upRow = IsUpRow_(row);
     const bool downRow = IsDownRow_(row);
     const bool inside = client.y >= 0 && client.y < m_visibleRows * m_rowHeight;
@@ -798,7 +801,7 @@ void CScrollingMenu::Choose_(tagPOINT screen)
     px::ScreenToClient(m_window, client);
     client.x -= frame;
     client.y -= frame;
-    const int32_t row = RowAt_(client, false, false);
+    const int32_t row = RowAt_(client, false);
     if (row == 0 || IsUpRow_(row) || IsDownRow_(row))
         return;
     const int32_t index = m_firstVisible + row - 1;

@@ -21,6 +21,17 @@ class CGdiSection;
 class CFoStyle;
 class CResourceEnv;
 
+class CScrollingMenu;
+
+// How a scrolling menu entry looks: checked, disabled (greyed), with a submenu, or with a colour
+// swatch (0x00RRGGBB).
+struct SMenuEntry {
+    bool checked = false;
+    bool disabled = false;
+    CScrollingMenu* submenu = nullptr;
+    const uint32_t* colour = nullptr;
+};
+
 class CScrollingMenu {
 public:
     // Directions of opening: the right edge, the centre or the left edge at the opening point.
@@ -49,10 +60,9 @@ public:
     // The drawing context was made; nothing is added or shown otherwise.
     bool IsReady() const { return m_ready; }
 
-    // Appends an entry; text null makes a separator, colour (0x00RRGGBB) a swatch. False when not
-    // ready or for a key of 0 or below.
-    bool AddEntry(int32_t key, const char* text, bool checked, bool disabled, CScrollingMenu* submenu,
-        const uint32_t* colour);
+    // Appends an entry; text null makes a separator. False when not ready or for a key of 0 or
+    // below.
+    bool AddEntry(int32_t key, const char* text, const SMenuEntry& look = {});
     void ClearEntries();
     // Attaches submenu to the first entry with the key; false when it is not ready, is already
     // attached to an entry of this menu, or no entry has the key.
@@ -123,9 +133,9 @@ private:
     void PaintRow_(int32_t row, bool show);
     void DrawText_(const std::string& text, const tagRECT& area, uint32_t colour, uint32_t background);
     void Present_();
-    // Visible row under a client point: 0 for none; clamp counts above and below as the first or
-    // last row, outside as row 1 when asked.
-    [[nodiscard]] int32_t RowAt_(tagPOINT client, bool clamp, bool outsideIsFirst) const;
+    // Visible row under a client point: 0 for none (also beside the rows); clamp counts above and
+    // below as the first or last row.
+    [[nodiscard]] int32_t RowAt_(tagPOINT client, bool clamp) const;
     bool IsUpRow_(int32_t row) const { return row == 1 && m_firstVisible > 0; }
     bool IsDownRow_(int32_t row) const
     {

@@ -173,8 +173,7 @@ int32_t CUIHostCanvas::HandleButtonDown(CPlatformData* data)
             return StartWindowDrag(data);
         if (CElement* root = HoElement())
             static_cast<void>(root->Notification(
-                CUIMessage(CUIMessage::kCommand, "reset palettes", nullptr, nullptr, CUIMessage::kBroadcast),
-                root));
+                CUIMessage(CUIMessage::kCommand, "reset palettes", CUIMessage::kBroadcast), root));
     }
     // A press beside the fields leaves the typing where it was, as beside an edit control; a press
     // that focuses another field, makes this one inactive or closes the window has its way.

@@ -11,6 +11,19 @@ CUIMessage::CUIMessage(int32_t kind, const char* name, const char* cls, const ch
 {
 }
 
+CUIMessage::CUIMessage(int32_t kind, const char* name, int32_t flags)
+    : m_kind(kind)
+    , m_flags(flags)
+    , m_name(name ? name : m_empty)
+{
+}
+
+CUIMessage::CUIMessage(int32_t kind, int32_t flags)
+    : m_kind(kind)
+    , m_flags(flags)
+{
+}
+
 CUIMessage::CUIMessage(int32_t kind, const CElement* element, int32_t flags)
     : CUIMessage(kind, element->Name(), element->Class(), element->Group(), flags)
 {

@@ -19,6 +19,10 @@ public:
     static constexpr int32_t kBroadcast = 0x1;
 
     CUIMessage(int32_t kind, const char* name, const char* cls, const char* group, int32_t flags);
+    // A message named name, of no class and no group.
+    CUIMessage(int32_t kind, const char* name, int32_t flags);
+    // A message without texts.
+    CUIMessage(int32_t kind, int32_t flags);
     // The element's name, class and group.
     CUIMessage(int32_t kind, const CElement* element, int32_t flags);
     CUIMessage(int32_t kind, const CElement* element, const C2iVector& point1, const C2iVector& point2,

@@ -278,15 +278,23 @@ bool TreeIcon(CTelmo3dDocument& doc, const std::string& data, SIconScene& scene)
     return true;
 }
 
+// The kind of light an icon shows: a spot (its cone set up), and its lamp turned downwards.
+struct SLightIconKind {
+    bool spot = false;
+    bool downwards = false;
+};
+
 // A light over a small grey ground: the pool of its light is what the icon shows. The light stands
 // above the ground's centre and looks down on it.
 // The parallel lights' pools are as wide as the light itself: their ground is smaller, so that the
 // pool's shape (round or square) shows.
 // Above the pool a glowing lamp of the light's own shape (a bulb, a cone or pyramid opening
 // downwards, a box or a drum) casting no shadow, so that the kinds tell apart.
-Builder LightIcon(C3dNewProc factory, bool spot, double groundSide, C3dNewProc lampShape, C3dVector lampSize,
-    bool downwards)
+Builder LightIcon(C3dNewProc factory, double groundSide, C3dNewProc lampShape, C3dVector lampSize,
+    const SLightIconKind& kind)
 {
+    const bool spot = kind.spot;
+    const bool downwards = kind.downwards;
     return [=](CTelmo3dDocument& doc, const std::string&, SIconScene& scene) {
         C3dObject* ground = Primitive(doc, &C3dSquare::New, C3dVector(groundSide, 0, groundSide));
         C3dLight* light = Light(doc, factory, spot);
@@ -415,14 +423,18 @@ const std::map<std::string, Builder>& Builders()
         {"2d Hface", PrimitiveIcon(&C3dSquare::New, C3dVector(2, 0, 2))},
         {"2d Vface", PrimitiveIcon(&C3dSquare::New, C3dVector(2, 0, 2), true, kLaidDown)},
         {"radial light",
-            LightIcon(&C3dSphereLight::New, false, 6, &C3dSphere::New, C3dVector(2, 2, 2), false)},
-        {"spotlight", LightIcon(&C3dConeLight::New, true, 6, &C3dCone::New, C3dVector(2.2, 2.4, 2.2), true)},
+            LightIcon(&C3dSphereLight::New, 6, &C3dSphere::New, C3dVector(2, 2, 2), {.spot = false})},
+        {"spotlight",
+            LightIcon(&C3dConeLight::New, 6, &C3dCone::New, C3dVector(2.2, 2.4, 2.2),
+                {.spot = true, .downwards = true})},
         {"square spotlight",
-            LightIcon(&C3dPyramidLight::New, true, 6, &C3dPyramid::New, C3dVector(2.2, 2.4, 2.2), true)},
+            LightIcon(&C3dPyramidLight::New, 6, &C3dPyramid::New, C3dVector(2.2, 2.4, 2.2),
+                {.spot = true, .downwards = true})},
         {"parallel light",
-            LightIcon(&C3dCubeLight::New, true, 4, &C3dCube::New, C3dVector(2.2, 1.2, 2.2), false)},
+            LightIcon(&C3dCubeLight::New, 4, &C3dCube::New, C3dVector(2.2, 1.2, 2.2), {.spot = true})},
         {"round parallel light",
-            LightIcon(&C3dCylinderLight::New, true, 4, &C3dCylinder::New, C3dVector(2.2, 1.2, 2.2), false)},
+            LightIcon(
+                &C3dCylinderLight::New, 4, &C3dCylinder::New, C3dVector(2.2, 1.2, 2.2), {.spot = true})},
         {"vok object", &LibraryIcon},
     };
     return builders;

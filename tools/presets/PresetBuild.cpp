@@ -169,7 +169,7 @@ public:
     ~CPalettes()
     {
         if (m_objMat) {
-            m_objMat->SetTarget(nullptr, false);
+            m_objMat->SetTarget(nullptr);
             static_cast<void>(m_objMat->CloseCollection());
         }
         if (m_sky)
@@ -389,7 +389,7 @@ private:
             return code;
         }
         int32_t code = kErrNone;
-        palette.SetTarget(object, false);
+        palette.SetTarget(object);
         // Framed by the preview's own camera, at its height, which looks straight at it: without a
         // document the scene camera would stand under the ground, and the thumbnail would show the
         // ground's underside.
@@ -405,7 +405,7 @@ private:
         if (code == kErrNone)
             code = palette.AddPreset() == kUITaken ? kErrNone : kErrParam;
         preview.ClearObject();
-        palette.SetTarget(nullptr, false);
+        palette.SetTarget(nullptr);
         return code;
     }
 

@@ -244,7 +244,7 @@ int32_t VkSceneInTelmo::GroupByOwner(CDocWindow& window)
         CDynTable<C3dObject*>& objects = *owners[i].objects;
         if (result == kErrNone) {
             C3dObject* group = nullptr;
-            const int32_t code = window.GroupObjects(objects, &group, nullptr, true, false);
+            const int32_t code = window.GroupObjects(objects, {.outGroup = &group, .centre = true});
             if (group != nullptr) {
                 group->SetName(owners[i].node->Label().c_str());
                 group->SetFlags3(C3dObject::kDuplicateMark, true);

@@ -30,34 +30,34 @@ int32_t CDoubleSliderCtrl::Attach(
     if (!BackName())
         SetBackName(kDoubleBackName);
     if (!m_lowThumbName.IsSet())
-        SetLowThumbName(nullptr, true);
+        SetLowThumbName(kLowThumbName);
     if (!m_highThumbName.IsSet())
-        SetHighThumbName(nullptr, true);
+        SetHighThumbName(kHighThumbName);
     if (!m_secondBarName.IsSet())
-        SetSecondBarName(nullptr, true);
+        SetSecondBarName(kSecondBarName);
     if (!m_secondTextName.IsSet())
-        SetSecondTextName(nullptr, true);
+        SetSecondTextName(kSecondTextName);
     return CSliderCtrl::Attach(canvas, parent, name, function);
 }
 
-void CDoubleSliderCtrl::SetLowThumbName(const char* name, bool useDefault)
+void CDoubleSliderCtrl::SetLowThumbName(const char* name)
 {
-    m_lowThumbName.Set(name, useDefault, kLowThumbName);
+    m_lowThumbName.Set(name);
 }
 
-void CDoubleSliderCtrl::SetHighThumbName(const char* name, bool useDefault)
+void CDoubleSliderCtrl::SetHighThumbName(const char* name)
 {
-    m_highThumbName.Set(name, useDefault, kHighThumbName);
+    m_highThumbName.Set(name);
 }
 
-void CDoubleSliderCtrl::SetSecondBarName(const char* name, bool useDefault)
+void CDoubleSliderCtrl::SetSecondBarName(const char* name)
 {
-    m_secondBarName.Set(name, useDefault, kSecondBarName);
+    m_secondBarName.Set(name);
 }
 
-void CDoubleSliderCtrl::SetSecondTextName(const char* name, bool useDefault)
+void CDoubleSliderCtrl::SetSecondTextName(const char* name)
 {
-    m_secondTextName.Set(name, useDefault, kSecondTextName);
+    m_secondTextName.Set(name);
 }
 
 // ---- Range ----

@@ -56,10 +56,10 @@ public:
     float SecondMaximum() const { return m_secondMaximum; }
     int32_t EditTarget() const { return m_editTarget; }
 
-    void SetLowThumbName(const char* name, bool useDefault = false);
-    void SetHighThumbName(const char* name, bool useDefault = false);
-    void SetSecondBarName(const char* name, bool useDefault = false);
-    void SetSecondTextName(const char* name, bool useDefault = false);
+    void SetLowThumbName(const char* name);
+    void SetHighThumbName(const char* name);
+    void SetSecondBarName(const char* name);
+    void SetSecondTextName(const char* name);
     const char* LowThumbName() const { return m_lowThumbName.Get(); }
     const char* HighThumbName() const { return m_highThumbName.Get(); }
     const char* SecondBarName() const { return m_secondBarName.Get(); }

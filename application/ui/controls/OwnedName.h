@@ -10,8 +10,6 @@ public:
     ~COwnedName() { Free(); }
 
     void Set(const char* text);
-    // The fallback's copy with useDefault, else the text's.
-    void Set(const char* text, bool useDefault, const char* fallback) { Set(useDefault ? fallback : text); }
     // Also stores an empty text as a name of its own.
     void SetKeepingEmpty(const char* text);
     void Free();

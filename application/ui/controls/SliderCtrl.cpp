@@ -21,11 +21,11 @@ int32_t CSliderCtrl::Attach(
 {
     AddStyle(kStyleTyping);
     if (!m_barName.IsSet())
-        SetBarName(nullptr, true);
+        SetBarName(kBarName);
     if (!m_textName.IsSet())
-        SetTextName(nullptr, true);
+        SetTextName(kTextName);
     if (!m_backName.IsSet())
-        SetBackName(nullptr, true);
+        SetBackName(kBackName);
     m_element = BindElement(canvas, parent, name, SliderProc);
     if (m_element)
         m_element->SetUserData(CExObject::kUser0, intptr_t(this));
@@ -36,19 +36,19 @@ int32_t CSliderCtrl::Attach(
     return 0;
 }
 
-void CSliderCtrl::SetBarName(const char* name, bool useDefault)
+void CSliderCtrl::SetBarName(const char* name)
 {
-    m_barName.Set(name, useDefault, kBarName);
+    m_barName.Set(name);
 }
 
-void CSliderCtrl::SetTextName(const char* name, bool useDefault)
+void CSliderCtrl::SetTextName(const char* name)
 {
-    m_textName.Set(name, useDefault, kTextName);
+    m_textName.Set(name);
 }
 
-void CSliderCtrl::SetBackName(const char* name, bool useDefault)
+void CSliderCtrl::SetBackName(const char* name)
 {
-    m_backName.Set(name, useDefault, kBackName);
+    m_backName.Set(name);
 }
 
 CElement* CSliderCtrl::Part(const char* name) const

@@ -63,11 +63,11 @@ public:
     float Step() const { return m_step; }
     void SetStep(float step) { m_step = step; }
 
-    // Each stores a copy of the name, or of the default name with useDefault; an empty name stores
-    // nothing.
-    void SetBarName(const char* name, bool useDefault = false);
-    void SetTextName(const char* name, bool useDefault = false);
-    void SetBackName(const char* name, bool useDefault = false);
+    // Each stores a copy of the name; an empty name stores nothing. Attach gives the parts left
+    // unnamed their default names.
+    void SetBarName(const char* name);
+    void SetTextName(const char* name);
+    void SetBackName(const char* name);
     void SetElementName(const char* name) { m_elementName.SetKeepingEmpty(name); }
     const char* BarName() const { return m_barName.Get(); }
     const char* TextName() const { return m_textName.Get(); }

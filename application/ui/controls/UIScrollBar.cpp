@@ -47,11 +47,11 @@ int32_t CUIScrollBar::Attach(
 {
     AddStyle(kStyleParts);
     if (!m_barName.IsSet())
-        SetBarName(nullptr, true);
+        SetBarName(kBarName);
     if (!m_incArrowName.IsSet())
-        SetIncArrowName(nullptr, true);
+        SetIncArrowName(kIncArrowName);
     if (!m_decArrowName.IsSet())
-        SetDecArrowName(nullptr, true);
+        SetDecArrowName(kDecArrowName);
     CElement* within = parent ? parent : (canvas ? canvas->HoElement() : nullptr);
     m_element = FindChildElement(within, name);
     if (m_element)
@@ -68,19 +68,19 @@ int32_t CUIScrollBar::Attach(
     return 0;
 }
 
-void CUIScrollBar::SetBarName(const char* name, bool useDefault)
+void CUIScrollBar::SetBarName(const char* name)
 {
-    m_barName.Set(name, useDefault, kBarName);
+    m_barName.Set(name);
 }
 
-void CUIScrollBar::SetIncArrowName(const char* name, bool useDefault)
+void CUIScrollBar::SetIncArrowName(const char* name)
 {
-    m_incArrowName.Set(name, useDefault, kIncArrowName);
+    m_incArrowName.Set(name);
 }
 
-void CUIScrollBar::SetDecArrowName(const char* name, bool useDefault)
+void CUIScrollBar::SetDecArrowName(const char* name)
 {
-    m_decArrowName.Set(name, useDefault, kDecArrowName);
+    m_decArrowName.Set(name);
 }
 
 CImElement* CUIScrollBar::Find_(const char* name) const

@@ -60,9 +60,9 @@ public:
     void ShowIfNeeded(bool show);
     void GetBounds(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
 
-    void SetBarName(const char* name, bool useDefault = false);
-    void SetIncArrowName(const char* name, bool useDefault = false);
-    void SetDecArrowName(const char* name, bool useDefault = false);
+    void SetBarName(const char* name);
+    void SetIncArrowName(const char* name);
+    void SetDecArrowName(const char* name);
     void SetElementName(const char* name) { m_elementName.Set(name); }
     const char* BarName() const { return m_barName.Get(); }
     const char* IncArrowName() const { return m_incArrowName.Get(); }

@@ -149,7 +149,7 @@ TEST_F(DialogsScreenshot, RenderOptionsBesideDocumentSetup)
         ASSERT_EQ(render.LoadFromDocument(), 0);
         render.Open();
         render.MoveTo(C2iVector(20, 40));
-        ASSERT_EQ(doc.SetDocumentTitle("Island at Noon", false), 0);
+        ASSERT_EQ(doc.SetDocumentTitle({.title = "Island at Noon"}), 0);
         ASSERT_EQ(doc.Open(), 0);
         doc.MoveTo(C2iVector(600, 40));
         ASSERT_EQ(

@@ -72,7 +72,9 @@ protected:
     void OpenFor(const C2iVector& size, bool newDocument = false)
     {
         ASSERT_EQ(window->SetImageSizes(&size, &size), 0);
-        ASSERT_EQ(dialog->SetDocumentTitle(newDocument ? nullptr : "Scene", newDocument), 0);
+        ASSERT_EQ(
+            dialog->SetDocumentTitle({.title = newDocument ? nullptr : "Scene", .newDocument = newDocument}),
+            0);
         ASSERT_EQ(dialog->Open(), 0);
         ASSERT_TRUE(dialog->Visible());
     }
@@ -225,7 +227,7 @@ TEST_F(DocSetupTest, AFileWithoutTheTreeLeavesTheDialogClosed)
     {
         CDocSetup wrong(&cf, other);
         wrong.SetDocWindow(window.get());
-        EXPECT_NE(wrong.SetDocumentTitle("Scene", false), kErrNone);
+        EXPECT_NE(wrong.SetDocumentTitle({.title = "Scene"}), kErrNone);
         const int32_t r = wrong.HandleUIMessage(
             CUIMessage(CUIMessage::kCommand, CDocSetup::kTree, "", CDocSetup::kTree, CUIMessage::kBroadcast));
         EXPECT_NE(r, kErrNone);
@@ -235,7 +237,7 @@ TEST_F(DocSetupTest, AFileWithoutTheTreeLeavesTheDialogClosed)
     delete other;
     // Without a document window there is nothing to prepare.
     dialog->SetDocWindow(nullptr);
-    EXPECT_EQ(dialog->SetDocumentTitle(nullptr, true), kErrParam);
+    EXPECT_EQ(dialog->SetDocumentTitle({.newDocument = true}), kErrParam);
 }
 
 TEST_F(DocSetupTest, ResolutionsAreMultiplesWithinTheLimits)
@@ -358,7 +360,7 @@ TEST_F(DocSetupTest, PremiumStaysUntilAChoiceReplacesIt)
 TEST_F(DocSetupTest, APendingRenderKeepsItClosedAndCancelChangesNothing)
 {
     window->RequestRender(CDocWindow::kRenderPending);
-    ASSERT_EQ(dialog->SetDocumentTitle("Scene", false), 0);
+    ASSERT_EQ(dialog->SetDocumentTitle({.title = "Scene"}), 0);
     EXPECT_EQ(dialog->Open(), 0);
     EXPECT_FALSE(dialog->Visible());
     EXPECT_EQ(

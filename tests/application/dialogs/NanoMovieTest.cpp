@@ -287,7 +287,7 @@ TEST_F(NanoMovieTest, MarkingScrollsByRowsOrPagesAndDrawsTheMarks)
         ASSERT_NO_FATAL_FAILURE(AttachSheet());
         movie.m_pageScroll = pages ? 1 : 0;
         ASSERT_EQ(movie.Redraw(false), kErrNone);
-        ASSERT_EQ(movie.MarkFrame(30, true, false), kErrNone);
+        ASSERT_EQ(movie.MarkFrame(30, {.cursor = true}), kErrNone);
         const uint32_t cell = pages ? 6 : 22;
         EXPECT_EQ(movie.FirstFrame(), pages ? 24u : 8u);
         EXPECT_EQ(movie.CursorFrame(), 30);
@@ -311,17 +311,17 @@ TEST_F(NanoMovieTest, MarkingScrollsByRowsOrPagesAndDrawsTheMarks)
         EXPECT_EQ(frame, 31u);
 
         // The highlight lightens the frame; clearing both marks draws it plain again.
-        ASSERT_EQ(movie.MarkFrame(30, false, true), kErrNone);
+        ASSERT_EQ(movie.MarkFrame(30, {.highlight = true}), kErrNone);
         movie.CellRects(cell, outer, inner);
         const uint32_t lit = PixelAt(s, inner.left + 4, inner.top + 4);
         EXPECT_NE(lit, FrameColour(30));
         EXPECT_EQ(PixelAt(s, inner.left, inner.top + 4), CNanoMovie::kCursorFrame);
-        EXPECT_EQ(movie.ClearMarks(true, true, false), kErrNone);
+        EXPECT_EQ(movie.ClearMarks({.cursor = true, .highlight = true}, false), kErrNone);
         EXPECT_EQ(PixelAt(s, inner.left + 4, inner.top + 4), FrameColour(30));
         EXPECT_EQ(PixelAt(s, inner.left, inner.top + 4), FrameColour(30));
         EXPECT_EQ(movie.CursorFrame(), -1);
         EXPECT_EQ(movie.HighlightFrame(), -1);
-        EXPECT_EQ(movie.MarkFrame(31, true, false), kErrParam);
+        EXPECT_EQ(movie.MarkFrame(31, {.cursor = true}), kErrParam);
     }
     // Back to frame 0: rows and pages move back to 0.
     uint32_t cell = 99;

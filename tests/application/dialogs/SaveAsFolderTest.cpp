@@ -55,11 +55,11 @@ TEST_F(SaveAsFolderTest, TheNextSaveAsDialogStartsInTheFolderLastChosen)
     const bool hadBeside = std::filesystem::exists(beside.Name());
 
     CPlatform::QueueFileAnswer((scenes / "valley.qv5").c_str());
-    ASSERT_EQ(manager->DocWindow()->SaveDocument(true, false), 0);
+    ASSERT_EQ(manager->DocWindow()->SaveDocument({.saveAs = true}), 0);
     EXPECT_TRUE(std::filesystem::exists(scenes / "valley.qv5"));
 
     SetFileDialogAnswerer(Cancel);
-    EXPECT_EQ(manager->DocWindow()->SaveDocument(true, false), kErrCancelled);
+    EXPECT_EQ(manager->DocWindow()->SaveDocument({.saveAs = true}), kErrCancelled);
     EXPECT_EQ(gAsked.startFolder, scenes.Path() + "/");
     EXPECT_EQ(gAsked.filter[0], "Telmo55 Scenes (*.qv5)");
     EXPECT_EQ(gAsked.filter[1], "*.qv5");

@@ -218,7 +218,7 @@ TEST_F(ExportImportTest, ImportedObjectsAreSelectedByTheirMarkWhenTheyHaveNoPare
         C3dObject* other = AddSphere("other");
         ASSERT_EQ(Doc().Selection().Add(member, true), 0);
         ASSERT_EQ(Doc().Selection().Add(other, false), 0);
-        ASSERT_EQ(window->GroupSelection(&group, "pair", false, false), 0);
+        ASSERT_EQ(window->GroupSelection({.outGroup = &group, .name = "pair"}), 0);
         ASSERT_NE(group, nullptr);
         marked->SetFlags3(0x80 | 0x200, true);
         member->SetFlags3(0x80 | 0x200, true);

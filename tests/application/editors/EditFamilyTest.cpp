@@ -223,7 +223,7 @@ TEST_F(EditFamilyTest, PressDragAndReleaseGivesTheSelectionTheFamilyGroupsDeep)
     linked->SetFamily(2);
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(window->GroupSelection(&group, nullptr, true, false), 0);
+    ASSERT_EQ(window->GroupSelection({.outGroup = &group, .centre = true}), 0);
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(linked->LinkTo(group), 0);
     linked->SetFlags2(C3dObject::kLinkedChild, true);

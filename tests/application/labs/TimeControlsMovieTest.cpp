@@ -47,7 +47,7 @@ protected:
         preview.reset(
             new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), kPreviewSize, kPreviewSize), CImParms()));
         ASSERT_TRUE(preview->IsValid());
-        Strip().SetNanoPreview(1, kPreviewArea, preview.get(), nullptr);
+        Strip().SetNanoPreview(1, kPreviewArea, preview.get());
         Strip().SetMovieValid(false);
         // The lab renders its preview in the colour of the clock's frame.
         lab->actions[CTimeControls::kQueryMovieFrame] = [this] {
@@ -74,7 +74,7 @@ protected:
     {
         px::SetMessageAnswerer(nullptr);
         px::HeadlessSetPollHook(nullptr);
-        Strip().SetNanoPreview(0, kPreviewArea, nullptr, nullptr);
+        Strip().SetNanoPreview(0, kPreviewArea);
         preview.reset();
         TestLabTest::TearDown();
     }
@@ -228,7 +228,7 @@ TEST_F(MovieTest, AnEmptyAnimationBeepsAndAFrameThatCannotBeKeptEndsTheRecording
 
     SetDuration(10);
     SetRange(1, 2);
-    Strip().SetNanoPreview(1, kPreviewArea, nullptr, nullptr);
+    Strip().SetNanoPreview(1, kPreviewArea);
     lab->Forget();
     EXPECT_EQ(Strip().PlayNanoMovie(), kErrParam);
     EXPECT_EQ(lab->Count(CTimeControls::kQueryMovieFrame), 1);
@@ -236,7 +236,7 @@ TEST_F(MovieTest, AnEmptyAnimationBeepsAndAFrameThatCannotBeKeptEndsTheRecording
     EXPECT_EQ(told.size(), 1u);
     ExpectRangeKept();
     // The lab's refusal of a frame ends the recording with its answer, nothing told.
-    Strip().SetNanoPreview(1, kPreviewArea, preview.get(), nullptr);
+    Strip().SetNanoPreview(1, kPreviewArea, preview.get());
     lab->answers.clear();
     lab->actions.erase(CTimeControls::kQueryMovieFrame);
     lab->answers[CTimeControls::kQueryMovieFrame] = 5;

@@ -73,7 +73,7 @@ protected:
             if (folder + "/" == presets->Folders()[i].name)
                 presets->FolderIndex(kTexturePresets) = int32_t(i);
         ASSERT_EQ(presets->FillCategories(false), 0);
-        ASSERT_EQ(presets->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+        ASSERT_EQ(presets->OpenCollection(true, CFile::kPermReadWrite), 0);
         for (const char* name : names) {
             C3dTexture texture;
             texture.SetName(name);

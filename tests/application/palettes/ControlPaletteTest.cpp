@@ -817,7 +817,7 @@ TEST_F(ControlPaletteTest, TwoEmptyTextsHideTheBottomLineAndRaiseTheTopOne)
     EXPECT_EQ(palette->BottomText()->Location().top, smpte.top - 4 - 13);
     EXPECT_EQ(palette->TopText()->Location().bottom, palette->BottomText()->Location().top + 2);
     // The palette's own heartbeat sends a help message without texts when nothing is hovered.
-    palette->ShowHelpTexts(CUIMessage(CUIMessage::kStatusText, nullptr, nullptr, nullptr, 1));
+    palette->ShowHelpTexts(CUIMessage(CUIMessage::kStatusText, 1));
     EXPECT_EQ(palette->BottomText()->Visible(), 0);
     EXPECT_STREQ(palette->TopText()->TxString(), "");
     EXPECT_EQ(palette->TopText()->Location().top, smpte.top - (smpte.Height() + 4));

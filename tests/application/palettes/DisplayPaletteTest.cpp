@@ -528,7 +528,7 @@ TEST_F(DisplayPaletteTest, ThePanButtonPansTheViewOrScrollsTheRenderedImageWhile
     Window().SetViewState(CDocWindow::kViewImage);
     Window().SetImageRect(CiRect(0, 0, view.y, view.x));
     ASSERT_TRUE(Window().ShowsRenderedImage());
-    ASSERT_EQ(Window().Zoom(false, true, true), kUITaken);
+    ASSERT_EQ(Window().Zoom({.reset = true, .keepCentre = true}), kUITaken);
     const CiRect before = Window().ImageSourceRect();
     {
         sdltest::CScriptedInput input;

@@ -219,7 +219,7 @@ TEST_F(EditPaletteConvertTest, AGroupConvertsItsMembersButNotCamerasPathsOrLinke
     C3dObject* b = AddSphere(C3dVector(4, 0, 0), 2);
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(window->GroupSelection(&group, nullptr, true, true), 0);
+    ASSERT_EQ(window->GroupSelection({.outGroup = &group, .centre = true, .recordUndo = true}), 0);
     ASSERT_NE(group, nullptr);
     // A linked child of the group stays what it is.
     C3dObject* linked = AddSphere(C3dVector(0, 5, 0), 1);

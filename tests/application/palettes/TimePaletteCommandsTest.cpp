@@ -186,7 +186,7 @@ TEST_F(TimePaletteCommandsTest, GroupMembersAreSteppedToOnlyInOpenGroupsOrInSolo
     Sphere("y");
     Select({m1, m2});
     C3dObject* group = nullptr;
-    ASSERT_EQ(manager->DocWindow()->GroupSelection(&group, "g", false, false), 0);
+    ASSERT_EQ(manager->DocWindow()->GroupSelection({.outGroup = &group, .name = "g"}), 0);
     ASSERT_NE(group, nullptr);
     palette->SetObjectStepping(true);
     // Visits as many steps as there are objects from the group on.

@@ -195,7 +195,7 @@ TEST_F(TimePalettePopupsTest, AKindWithoutObjectsShowsOnlyTheResourceItems)
     C3dObject* m2 = Sphere("m2");
     Select({m1, m2});
     C3dObject* group = nullptr;
-    ASSERT_EQ(manager->DocWindow()->GroupSelection(&group, "g", false, false), 0);
+    ASSERT_EQ(manager->DocWindow()->GroupSelection({.outGroup = &group, .name = "g"}), 0);
     ASSERT_EQ(Doc().Selection().Clear(), 0);
     EXPECT_EQ(Send(CUIMessage::kCommand, "sel groups"), 0);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>({group->Name()}));

@@ -265,7 +265,7 @@ TEST_F(TimePaletteTest, ZoomMovesChangeTheScaleByOneStepWithinItsLimits)
 TEST_F(TimePaletteTest, ZoomingPastTheCurrentTimeBringsItToTheLeftEdge)
 {
     SetDuration(20);
-    ASSERT_EQ(palette->ScrollToTime(5, false, false), 0);
+    ASSERT_EQ(palette->ScrollToTime(5, {.redraw = false}), 0);
     const double left = palette->ScrollTime();
     ASSERT_GT(left, 1);
     SetTime(1);
@@ -378,7 +378,7 @@ TEST_F(TimePaletteTest, ARangeSideDraggedInStepsOfLessThanAFrameFollowsTheWholeW
 TEST_F(TimePaletteTest, APressLeftOfTheGuideLineSetsTheEarlierTimeAsComputed)
 {
     SetDuration(10);
-    ASSERT_EQ(palette->ScrollToTime(6, false, false), 0);
+    ASSERT_EQ(palette->ScrollToTime(6, {.redraw = false}), 0);
     const double scroll = palette->ScrollTime();
     CElement* line = palette->GuideLine();
     const C2iVector at = line->LocalToPelixDesktop(C2iVector(-5, 2));
@@ -467,12 +467,12 @@ TEST_F(TimePaletteTest, ScrollingInsideTheWindowLaysNothingOutUnlessForced)
     CElement* recorded = palette->GuideRecorded();
     const CiRect laid = recorded->Location();
     ASSERT_EQ(recorded->SetLocation(CiRect(laid.top, 0, laid.bottom, 5), 0), 0);
-    EXPECT_EQ(palette->ScrollToTime(1, false, false), 0);
+    EXPECT_EQ(palette->ScrollToTime(1, {.redraw = false}), 0);
     EXPECT_EQ(recorded->Location().right, 5);
-    EXPECT_EQ(palette->ScrollToTime(1, false, true), 0);
+    EXPECT_EQ(palette->ScrollToTime(1, {.force = true}), 0);
     EXPECT_EQ(recorded->Location(), laid);
     // Never below 0.
-    EXPECT_EQ(palette->ScrollToTime(-5, false, false), 0);
+    EXPECT_EQ(palette->ScrollToTime(-5, {.redraw = false}), 0);
     EXPECT_EQ(palette->ScrollTime(), 0);
 }
 
@@ -610,7 +610,9 @@ TEST_F(TimePaletteTest, StoredMemoryTimesLightTheirDotsAndUnsetOnesStayDark)
     ASSERT_EQ(palette->BeginTimeChange(), 0);
     EXPECT_EQ(LitMemoryDot(), nullptr);
     EXPECT_EQ(CTimePalette::ImageIndex(palette->MemoryDot(2)), 0u);
-    ASSERT_EQ(palette->EndTimeChange(false, false, false, false), 0);
+    ASSERT_EQ(palette->EndTimeChange(
+                  {.redrawWindow = false, .evaluate = false, .redrawView = false, .notify = false}),
+        0);
 }
 
 TEST_F(TimePaletteTest, RememberedSettingsAreRestoredOnlyWithTheSwitchOn)

@@ -295,7 +295,7 @@ TEST_F(PluginOperations, TheDialogChoosesTheFileAndFormatAndRemembersThem)
     std::strcpy(record.text1, "doc");
     dialog_.answer = out + "shot.txt";
     dialog_.pick = 1;
-    ASSERT_EQ(PluginChooseFile(&record, "Exporting image as ", true, true), kErrNone);
+    ASSERT_EQ(PluginChooseFile(&record, "Exporting image as ", {.ask = true, .imageFolder = true}), kErrNone);
     EXPECT_EQ(dialog_.shownFirst, 0u);
     EXPECT_EQ(dialog_.fileName, "doc.bmp");
     EXPECT_EQ(record.formatIndex, 1);
@@ -324,7 +324,7 @@ TEST_F(PluginOperations, TheDialogChoosesTheFileAndFormatAndRemembersThem)
     QVIOHeader second {};
     dialog_.answer = out + "a.b/shot";
     dialog_.pick = -1;
-    ASSERT_EQ(PluginChooseFile(&second, "", true, false), kErrNone);
+    ASSERT_EQ(PluginChooseFile(&second, "", {.ask = true}), kErrNone);
     EXPECT_EQ(dialog_.shownFirst, 1u);
     ASSERT_EQ(PluginFinish(&second, true), kErrNone);
     EXPECT_EQ(UnloadPlugins(), kErrNone);
@@ -341,17 +341,17 @@ TEST_F(PluginOperations, TheDialogChoosesTheFileAndFormatAndRemembersThem)
     const QVIOHeader before = cancelled;
     dialog_.answer.clear();
     dialog_.pick = 2;
-    EXPECT_EQ(PluginChooseFile(&cancelled, "", true, false), kErrCancelled);
+    EXPECT_EQ(PluginChooseFile(&cancelled, "", {.ask = true}), kErrCancelled);
     EXPECT_EQ(std::memcmp(&cancelled, &before, sizeof before), 0);
     dialog_.pick = -1;
-    EXPECT_EQ(PluginChooseFile(&cancelled, "", true, false), kErrCancelled);
+    EXPECT_EQ(PluginChooseFile(&cancelled, "", {.ask = true}), kErrCancelled);
     EXPECT_EQ(dialog_.shownFirst, 2u);
     EXPECT_EQ(UnloadPlugins(), kErrNone);
 
     // Three formats remembered, a fourth plug-in installed: the first filter again.
     Add("extra.qvi");
     ASSERT_EQ(LoadPlugins(folder.c_str(), ".qvi"), kErrNone);
-    EXPECT_EQ(PluginChooseFile(&cancelled, "", true, false), kErrCancelled);
+    EXPECT_EQ(PluginChooseFile(&cancelled, "", {.ask = true}), kErrCancelled);
     EXPECT_EQ(dialog_.shownFirst, 0u);
 }
 

@@ -42,9 +42,9 @@ TEST_F(
     sphere->SetLinkPosition(C3dVector(5, 6, 7), false);
     const C3dBox stored = sphere->WorldBounds();
     const double half = (stored.max.y - stored.min.y) / 2;
-    palette->SetTarget(sphere, false);
+    palette->SetTarget(sphere);
     AddMaterials(1, "Ball");
-    palette->SetTarget(nullptr, false);
+    palette->SetTarget(nullptr);
     int32_t identity = 0;
     int32_t mark = 0;
     ASSERT_TRUE(palette->PresetAt(0, identity, mark));
@@ -245,7 +245,7 @@ TEST_F(ObjMatPresetsDocumentTest, AddingRefusesCamerasAndWritesNothing)
     // With the list the interface file's entries, the camera by entry 1.
     for (const SCase& c : {SCase {camera, "A camera cannot be saved as a preset."},
              SCase {group, "A group or hierarchy holding a camera cannot be saved as a preset."}}) {
-        palette->SetTarget(c.target, false);
+        palette->SetTarget(c.target);
         testing::internal::CaptureStderr();
         EXPECT_EQ(palette->StartAdd(), 26);
         const std::string written = testing::internal::GetCapturedStderr();
@@ -284,19 +284,19 @@ TEST_F(ObjMatPresetsDocumentTest, WithoutItsListsAddingFallsBackToTheBuiltInText
     C3dObject* ball = Make<C3dSphere>("ball");
     C3dObject* camera = Make<C3dCamera>("camera");
     ASSERT_EQ(camera->LinkTo(ball, {.keepKeys = true}), 0);
-    palette->SetTarget(ball, false);
+    palette->SetTarget(ball);
     testing::internal::CaptureStderr();
     EXPECT_EQ(palette->StartAdd(), 26);
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
                   "Groups/hierarchies with cameras cannot be saved into a preset!"),
         std::string::npos);
-    palette->SetTarget(camera, false);
+    palette->SetTarget(camera);
     testing::internal::CaptureStderr();
     EXPECT_EQ(palette->StartAdd(), 26);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Cameras cannot be saved into a preset!"),
         std::string::npos);
     EXPECT_EQ(palette->PresetCount(), 0u);
-    palette->SetTarget(nullptr, false);
+    palette->SetTarget(nullptr);
 
     // Twelve materials: the built-in proposal, unless the work material has a name.
     palette->SetKind(kMaterialPresets);
@@ -348,9 +348,9 @@ TEST_F(ObjMatPresetsDocumentTest, AClickedObjectPresetIsReadUnderItsNameAndOkPut
     ASSERT_EQ(objects.Register(cube), 0);
     cube->SetDefaults();
     cube->SetName("stored");
-    palette->SetTarget(cube, false);
+    palette->SetTarget(cube);
     AddMaterials(1, "Crate");
-    palette->SetTarget(nullptr, false);
+    palette->SetTarget(nullptr);
     palette->m_firstVisible = 0;
     ASSERT_EQ(palette->DrawGrid(), 0);
     const CElement* e = palette->Cell(0);

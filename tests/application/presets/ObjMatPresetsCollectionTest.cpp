@@ -60,7 +60,7 @@ TEST_F(ObjMatPresetsTest, MaterialPresetsRoundTripThroughTheFile)
     const std::vector<int32_t> ids = Identities();
     ASSERT_EQ(palette->MoveEntry(ids[2], 0), 0);
     ASSERT_EQ(palette->CloseCollection(), 0);
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     ASSERT_EQ(Identities(), (std::vector<int32_t> {ids[2], ids[0], ids[1]}));
     const uint32_t order[] = {2, 0, 1};
     const char* const names[] = {"Basalt", "Chalk", "Slate"};
@@ -123,7 +123,7 @@ TEST_F(ObjMatPresetsTest, TexturePresetsRoundTripThroughTheFile)
     const std::string written = Record(*palette->WorkTexture());
     ASSERT_TRUE(palette->m_textureMenuStale);
     ASSERT_EQ(palette->CloseCollection(), 0);
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     ASSERT_EQ(palette->PresetCount(), 2u);
     C3dTexture* read = C3dTexture::CreateDefault();
     ASSERT_NE(read, nullptr);
@@ -161,7 +161,7 @@ TEST_F(ObjMatPresetsTest, ClosingCompactsWhenBothModifiersAreHeld)
     }
     EXPECT_LT(std::filesystem::file_size(paths[1]), std::filesystem::file_size(paths[0]));
     // The compacted file reads as before.
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     EXPECT_EQ(Identities(), std::vector<int32_t> {kept});
     int32_t identity = 0;
     EXPECT_EQ(palette->ReadMaterialPreset(*palette->WorkMaterial(), 0, identity), 0);
@@ -187,7 +187,7 @@ TEST_F(ObjMatPresetsTest, ADamagedCollectionIsRefusedAndLeftAsItWas)
     for (const std::string& bad :
         {good.substr(0, 40), noise, std::string("not a resource file"), damagedTable}) {
         WriteFile(path, bad);
-        EXPECT_NE(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0) << bad.size();
+        EXPECT_NE(palette->OpenCollection(true, CFile::kPermReadWrite), 0) << bad.size();
         EXPECT_EQ(palette->Collection(), nullptr);
         EXPECT_EQ(palette->PresetCount(), 0u);
         EXPECT_FALSE(palette->ScrollParent()->Visible());
@@ -197,7 +197,7 @@ TEST_F(ObjMatPresetsTest, ADamagedCollectionIsRefusedAndLeftAsItWas)
         EXPECT_EQ(Contents(path), bad);
     }
     WriteFile(path, good);
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     EXPECT_EQ(palette->PresetCount(), 2u);
 }
 

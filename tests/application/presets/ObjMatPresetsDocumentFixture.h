@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         PrefsBlock().objectsInView = m_objectsInView;
-        palette->SetTarget(nullptr, false);
+        palette->SetTarget(nullptr);
         palette->SetDocWindow(nullptr);
         static_cast<void>(palette->CloseCollection());
         window.reset();

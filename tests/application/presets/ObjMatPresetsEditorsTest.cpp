@@ -109,16 +109,16 @@ TEST_F(ObjMatPresetsEditorsTest, TheMenuListsEachCollectionWithItsDescribedPrese
     // Picking "Granite": the work texture reads it under its stored name.
     palette->WorkTexture()->SetName("");
     gChoice = {1, 1};
-    EXPECT_EQ(palette->PickTextureFromMenu(C2iVector(5, 5), 0, nullptr, nullptr), 26);
+    EXPECT_EQ(palette->PickTextureFromMenu(C2iVector(5, 5), 0), 26);
     EXPECT_STREQ(palette->WorkTexture()->Name(), "granite");
     gChoice = {};
-    EXPECT_EQ(palette->PickTextureFromMenu(C2iVector(5, 5), 0, nullptr, nullptr), 0);
+    EXPECT_EQ(palette->PickTextureFromMenu(C2iVector(5, 5), 0), 0);
 
     // Adding a texture preset makes the next request rebuild the menu.
     palette->SetKind(kTexturePresets);
     UseFolder(Folder(User(), "Rocks"));
     palette->SetCategory(1);
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     ASSERT_TRUE(add->SetName("Stone 3"));
     ASSERT_EQ(palette->AddPreset(), 26);
     EXPECT_TRUE(palette->m_textureMenuStale);

@@ -45,7 +45,7 @@ TEST_F(ObjMatPresetsTest, MoveEntryChecksItsArgumentsAndCarriesTheUserWords)
     EXPECT_EQ(MarkAt(2), 0);
     // The order reaches the file.
     ASSERT_EQ(palette->CloseCollection(), 0);
-    ASSERT_EQ(palette->OpenCollection(nullptr, false, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(false, CFile::kPermReadWrite), 0);
     EXPECT_EQ(Identities(), (std::vector<int32_t> {ids[2], ids[0], ids[1]}));
 }
 
@@ -145,7 +145,7 @@ TEST_F(ObjMatPresetsTest, AnObjectPresetTakesTheFirstMarkedPlaceAndWithoutTarget
         EXPECT_EQ(MarkAt(i) != 0, i == 0) << i;
     EXPECT_TRUE(Holds(palette->Collection(), "objprevcimage", after[0]));
     EXPECT_TRUE(Holds(palette->Collection(), "objpresetdesc", after[0]));
-    palette->SetTarget(nullptr, false);
+    palette->SetTarget(nullptr);
 }
 
 TEST_F(ObjMatPresetsTest, DeletingEveryPresetLeavesAnEmptyCollection)
@@ -168,7 +168,7 @@ TEST_F(ObjMatPresetsTest, DeletingEveryPresetLeavesAnEmptyCollection)
     ASSERT_EQ(palette->CloseCollection(), 0);
     const std::string path = palette->Collections()[0].name;
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     EXPECT_EQ(palette->PresetCount(), 0u);
 }
 

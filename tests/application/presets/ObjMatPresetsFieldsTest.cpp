@@ -52,7 +52,7 @@ protected:
         OpenUserCollection();
         AddMaterials(count);
         palette->m_firstVisible = 0;
-        palette->PlacePopup(true, false);
+        palette->PlacePopup({.show = true});
         ASSERT_TRUE(palette->Visible());
     }
     int32_t ClickCell(uint32_t cell)
@@ -287,7 +287,7 @@ TEST_F(ObjMatPresetsFields, OkInAutomaticKeyModeExtendsTheAnimationAndRefreshesT
     // The preview's shapes went with the close.
     EXPECT_EQ(palette->Preview()->m_pSphere, nullptr);
     // Cancel applies nothing and tells the time palette nothing.
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     heard.clear();
     const CUIMessage cancel(CUIMessage::kCommand, "cancel", "", CObjMatPresets::kTree, 1);
     EXPECT_EQ(palette->HandleUIMessage(cancel), 26);

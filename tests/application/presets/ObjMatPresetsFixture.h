@@ -82,7 +82,7 @@ protected:
     void OpenUserCollection(const std::string& name = "Rocks")
     {
         UseFolder(Folder(User(), name));
-        ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+        ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     }
     // count material presets added through the add dialog.
     void AddMaterials(uint32_t count, const char* name = "Granite")

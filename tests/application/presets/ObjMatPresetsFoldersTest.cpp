@@ -101,9 +101,9 @@ TEST_F(ObjMatPresetsTest, AReadOnlyCollectionOpensAndReadsButTakesNoPreset)
     if (geteuid() == 0) {
         // The super-user writes through any mode; the installed folders' case is the same file
         // opened read-only, which is what the fall-back gives.
-        ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermRead), 0);
+        ASSERT_EQ(palette->OpenCollection(true, CFile::kPermRead), 0);
     } else {
-        ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+        ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     }
     EXPECT_EQ(palette->PresetCount(), 2u);
     C3dMaterial* read = C3dMaterial::CreateDefault();

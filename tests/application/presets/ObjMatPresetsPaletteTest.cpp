@@ -154,7 +154,7 @@ TEST_F(ObjMatPresetsPalette, TheFolderMenuSortsNaturallyAndOpensTheChosenFolder)
 {
     const std::string two = Folder(Installed(), "Set 2");
     UseFolder(Folder(Installed(), "Set 10"));
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     ASSERT_EQ(palette->Folders().Count(), 3u);
     // Sorted: "My Presets", "Set 2", "Set 10".
     AnswerMenu(1, 3);
@@ -171,7 +171,7 @@ TEST_F(ObjMatPresetsPalette, TheFolderMenuSortsNaturallyAndOpensTheChosenFolder)
 TEST_F(ObjMatPresetsPalette, TheTextureOptionsMenuTogglesKeepingAndRestartsThePreview)
 {
     palette->SetKind(kTexturePresets);
-    palette->PlacePopup(false, false);
+    palette->PlacePopup({.show = false});
     static_cast<void>(palette->Show(true));
     const CUIMessage options(CUIMessage::kCommand, "preview options", "", CObjMatPresets::kTree, 0);
     struct {
@@ -208,7 +208,7 @@ TEST_F(ObjMatPresetsPalette, ATreesMaterialPreviewStartsElsewhereAndItsMenuOffer
     preview->m_nShape = CPreviewObject::kCube;
     ASSERT_EQ(palette->PrepareMaterialKind(), 0);
     EXPECT_EQ(preview->m_nShape, CPreviewObject::kCube);
-    palette->PlacePopup(false, false);
+    palette->PlacePopup({.show = false});
     static_cast<void>(palette->Show(true));
     const CUIMessage options(CUIMessage::kCommand, "preview options", "", CObjMatPresets::kTree, 0);
     for (const int32_t allowed : {0, 1}) {
@@ -230,18 +230,18 @@ TEST_F(ObjMatPresetsPalette, ATreesMaterialPreviewStartsElsewhereAndItsMenuOffer
 
 TEST_F(ObjMatPresetsPalette, PlacementCentredAtThePointerAndBelowTheMenuBar)
 {
-    palette->PlacePopup(false, false);
+    palette->PlacePopup({.show = false});
     EXPECT_EQ(TopLeft(), C2iVector(282, 181));
     {
         sdltest::CScriptedInput input;
         input.Move(1000, 700).Begin();
-        palette->PlacePopup(false, true);
+        palette->PlacePopup({.atPointer = true});
     }
     EXPECT_EQ(TopLeft(), C2iVector(564, 362));
     {
         sdltest::CScriptedInput input;
         input.Move(300, 3).Begin();
-        palette->PlacePopup(false, true);
+        palette->PlacePopup({.atPointer = true});
     }
     EXPECT_EQ(TopLeft(), C2iVector(275, std::max<int32_t>(0, CPlatform::Appl()->MenuBarRect().Height())));
 }
@@ -278,7 +278,7 @@ TEST_F(ObjMatPresetsPalette, AQuickReleaseOpensModalAndAHeldButtonTracksAPopup)
 TEST_F(ObjMatPresetsPalette, ThePopupTakesTheHoveredPresetAndAReleaseElsewhereClearsEveryMark)
 {
     Library(40);
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     ASSERT_TRUE(palette->ScrollParent()->Visible());
     presettest::ExpectInsideTheBand(*palette, {palette->CategoryText(0), palette->CategoryText(13)});
     const C2iVector corner = TopLeft();
@@ -394,12 +394,12 @@ TEST_F(ObjMatPresetsPalette, ScrollGeometryAndTheRowScrollsEnds)
         EXPECT_EQ(CObjMatPresets::ThumbHeight(c.n), c.thumb) << c.n;
     }
     Library(40);
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     ASSERT_TRUE(palette->ScrollParent()->Visible());
-    EXPECT_EQ(palette->ScrollRows(false, false), 0);
+    EXPECT_EQ(palette->ScrollRows({.down = false}), 0);
     EXPECT_EQ(palette->m_firstVisible, 0u);
     for (uint32_t expected : {6u, 12u, 12u}) {
-        EXPECT_EQ(palette->ScrollRows(true, false), 0);
+        EXPECT_EQ(palette->ScrollRows({.down = true}), 0);
         EXPECT_EQ(palette->m_firstVisible, expected);
     }
     const CiRect thumb = palette->Scroller()->Location();
@@ -418,7 +418,7 @@ TEST_F(ObjMatPresetsPalette, ScrollGeometryAndTheRowScrollsEnds)
             .Run([&] { late = palette->m_firstVisible; })
             .Release()
             .Begin();
-        EXPECT_EQ(palette->ScrollRows(false, true), 0);
+        EXPECT_EQ(palette->ScrollRows({.repeat = true}), 0);
         EXPECT_EQ(early, 6u);
         EXPECT_EQ(late, 0u);
     }
@@ -493,7 +493,7 @@ TEST_F(ObjMatPresetsPalette, HoveringACategoryInTheBandOpensItAtItsFirstPreset)
     UseFolder(folder);
     palette->SetCategory(0);
     ASSERT_EQ(palette->SelectCategory("category text0"), 0);
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     ASSERT_EQ(palette->PresetCount(), 40u);
     palette->m_firstVisible = 12;
     const auto centre = [&](const CElement* e) {
@@ -571,7 +571,7 @@ TEST_F(ObjMatPresetsPalette, TheHeartbeatRunsTheTexturePreviewOnlyWhileShown)
     palette->RestartTexturePreview(4);
     EXPECT_EQ(palette->Beat(), 0);
     EXPECT_EQ(palette->m_texturePreviewStep, 4);
-    palette->PlacePopup(false, false);
+    palette->PlacePopup({.show = false});
     static_cast<void>(palette->Show(true));
     EXPECT_EQ(palette->Beat(), 0);
     EXPECT_EQ(palette->m_texturePreviewStep, 1);

@@ -264,7 +264,7 @@ TEST_F(ObjMatPresetsTransferTest, RefusalsAndCancelsChangeNothing)
     EXPECT_EQ(palette->PresetCount(), 2u);
     // Read back from the file: the presets as they were.
     ASSERT_EQ(palette->CloseCollection(), 0);
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     EXPECT_EQ(Identities(), before);
     EXPECT_EQ(Names(), names);
 
@@ -272,9 +272,9 @@ TEST_F(ObjMatPresetsTransferTest, RefusalsAndCancelsChangeNothing)
     ASSERT_EQ(palette->CloseCollection(), 0);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     if (geteuid() == 0)
-        ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermRead), 0);
+        ASSERT_EQ(palette->OpenCollection(true, CFile::kPermRead), 0);
     else
-        ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+        ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     script.asked.clear();
     told.clear();
     EXPECT_EQ(palette->ImportPresets(), 26);
@@ -285,7 +285,7 @@ TEST_F(ObjMatPresetsTransferTest, RefusalsAndCancelsChangeNothing)
 
     // Without an open collection import answers 6; with nothing marked export beeps and asks nothing.
     EXPECT_EQ(palette->ImportPresets(), 6);
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     const uint32_t beeps = px::BeepCount();
     EXPECT_EQ(palette->ExportPresets(), 26);
     EXPECT_EQ(px::BeepCount(), beeps + 1);
@@ -434,7 +434,7 @@ TEST_F(ObjMatPresetsTransferTest, ADamagedFileAddsNothingAndLeavesTheCollectionA
         }
         EXPECT_EQ(Identities(), before);
         ASSERT_EQ(palette->CloseCollection(), 0);
-        ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+        ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
         EXPECT_EQ(Identities(), before);
         ASSERT_EQ(palette->CloseCollection(), 0);
     }

@@ -82,7 +82,7 @@ TEST_F(PresetsScreenshot, ThePaletteOnFortyMaterialsTwoMarked)
     if (!shottest::Available())
         GTEST_SKIP() << "no X display (run under xvfb-run with SDL_VIDEODRIVER=x11)";
     UseFolder(Folder(User(), "Stones"));
-    ASSERT_EQ(palette->OpenCollection(nullptr, true, CFile::kPermReadWrite), 0);
+    ASSERT_EQ(palette->OpenCollection(true, CFile::kPermReadWrite), 0);
     CPreviewObject* preview = palette->Preview();
     preview->ForEachObject(palette->WorkMaterial());
     const CiRect area = palette->PreviewRect();
@@ -92,7 +92,7 @@ TEST_F(PresetsScreenshot, ThePaletteOnFortyMaterialsTwoMarked)
     ASSERT_EQ(preview->DrawPreview(nullptr, CiRect(0, 0, area.Height(), area.Width()), 0), 0);
     AddMaterials(40, "Pebble");
     ASSERT_EQ(palette->PresetCount(), 40u);
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     // Two marked: a click on cell 4, then a Control-click on cell 9.
     for (auto [cell, control] : {std::pair {4u, false}, std::pair {9u, true}}) {
         px::HeadlessSetKeyDown(0x11, control);

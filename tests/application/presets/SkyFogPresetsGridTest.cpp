@@ -21,22 +21,22 @@ TEST_F(SkyFogPresetsTest, ClickingLoadsThePresetAndCommandTogglesOneAlone)
 {
     ASSERT_EQ(palette->OpenCollection(), 0);
     AddPresets(4);
-    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 1), false, false), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 1), {.shift = false}), 0);
     EXPECT_EQ(Marks(), (std::vector<int32_t> {0, 1, 0, 0}));
     EXPECT_EQ(palette->m_chosen, Numbers()[1]);
     EXPECT_EQ(palette->WorkSky()->m_Settings.FogThick, 1.0);
     EXPECT_STREQ(palette->NameText()->TxString(), "Sky1");
     EXPECT_TRUE(palette->NameText()->Visible());
 
-    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 3), false, true), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 3), {.command = true}), 0);
     EXPECT_EQ(Marks(), (std::vector<int32_t> {0, 1, 0, 1}));
-    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 1), false, true), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 1), {.command = true}), 0);
     EXPECT_EQ(Marks(), (std::vector<int32_t> {0, 0, 0, 1}));
     EXPECT_EQ(palette->Cell(1)->State0(), 0);
     EXPECT_EQ(palette->Cell(3)->State0(), 1);
 
     // Past the last preset nothing is loaded.
-    EXPECT_EQ(palette->ClickGrid(Inside(*palette, 10), false, false), 26);
+    EXPECT_EQ(palette->ClickGrid(Inside(*palette, 10), {.shift = false}), 26);
     EXPECT_EQ(palette->m_chosen, Numbers()[1]);
 }
 
@@ -45,17 +45,17 @@ TEST_F(SkyFogPresetsTest, ShiftSelectsTheRangeFromAPresetScrolledOutOfView)
     ASSERT_EQ(palette->OpenCollection(), 0);
     AddPresets(40);
     palette->m_firstVisible = 0;
-    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 2), false, false), 0);
-    ASSERT_EQ(palette->ScrollRows(true, false), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 2), {.shift = false}), 0);
+    ASSERT_EQ(palette->ScrollRows({.down = true}), 0);
     EXPECT_EQ(palette->m_firstVisible, 6u);
-    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 3), true, false), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 3), {.shift = true}), 0);
     std::vector<int32_t> marks(40, 0);
     for (uint32_t i = 2; i <= 9; ++i)
         marks[i] = 1;
     EXPECT_EQ(Marks(), marks);
-    ASSERT_EQ(palette->ScrollRows(false, false), 0);
+    ASSERT_EQ(palette->ScrollRows({.down = false}), 0);
     EXPECT_EQ(palette->m_firstVisible, 0u);
-    ASSERT_EQ(palette->ScrollRows(false, false), 0);
+    ASSERT_EQ(palette->ScrollRows({.down = false}), 0);
     EXPECT_EQ(palette->m_firstVisible, 0u);
 }
 
@@ -63,7 +63,7 @@ TEST_F(SkyFogPresetsTest, AnEditedNameIsWrittenIntoTheDescriptionBeforeThePalett
 {
     ASSERT_EQ(palette->OpenCollection(), 0);
     AddPresets(2);
-    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 0), false, false), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(*palette, 0), {.shift = false}), 0);
     ASSERT_EQ(SetElementLocalText(palette->NameText(), "Evening", 0, -1), 0);
     ASSERT_EQ(SetElementLocalText(palette->DescriptionText(), "Red and low", 0, -1), 0);
     palette->m_textEdited = true;

@@ -141,7 +141,7 @@ TEST_F(SkyFogPresetsTracking, AHeldButtonTakesTheHoveredPresetAndAReleaseElsewhe
     const std::vector<int32_t> numbers = Numbers();
     for (const bool releaseOnCell : {false, true}) {
         SCOPED_TRACE(releaseOnCell);
-        palette->PlacePopup(true, false);
+        palette->PlacePopup({.show = true});
         ASSERT_TRUE(palette->Visible());
         presettest::ExpectInsideTheBand(*palette);
         palette->m_popupTracking = true;
@@ -194,8 +194,8 @@ TEST_F(SkyFogPresetsTracking, ANameTypedInPlaceAndTabbedAwayReachesTheDescriptio
 {
     ASSERT_EQ(palette->OpenCollection(), 0);
     AddPresets(2);
-    palette->PlacePopup(true, false);
-    ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
+    palette->PlacePopup({.show = true});
+    ASSERT_EQ(palette->ClickGrid(Inside(1), {.shift = false}), 0);
     const CUIMessage name(CUIMessage::kCommand, "preset name", "", CSkyFogPresets::kTree, 0);
     EXPECT_EQ(palette->HandleUIMessage(name), 26);
     CTextEdit* nameEdit = palette->TextFields().EditOf(palette->NameText());
@@ -227,10 +227,10 @@ TEST_F(SkyFogPresetsTracking, TheDescriptionIsShownAndEditedInItsOwnBuffer)
 {
     ASSERT_EQ(palette->OpenCollection(), 0);
     AddPresets(2);
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     const char* buffer = palette->TextFields().DescriptionBuffer();
     ASSERT_NE(buffer, nullptr);
-    ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(1), {.shift = false}), 0);
     const std::string longest(CPresetTextFields::kDescriptionLength, 'd');
     const CUIMessage open(CUIMessage::kCommand, "preset description", "", CSkyFogPresets::kTree, 0);
     EXPECT_EQ(palette->HandleUIMessage(open), 26);
@@ -240,8 +240,8 @@ TEST_F(SkyFogPresetsTracking, TheDescriptionIsShownAndEditedInItsOwnBuffer)
     ASSERT_EQ(presets::RewriteDescription(palette->Collection(), CSkyFogPresets::kDescriptionType,
                   palette->m_chosen, "Long", longest.c_str()),
         0);
-    ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
-    ASSERT_EQ(palette->ClickGrid(Inside(1), false, false), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(0), {.shift = false}), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(1), {.shift = false}), 0);
     EXPECT_EQ(palette->DescriptionText()->TxString(), buffer);
     EXPECT_EQ(std::string(buffer), longest);
 }
@@ -256,7 +256,7 @@ TEST_F(SkyFogPresetsTracking, CommandShiftReplacesTheThumbnailOnlyInTheOpenPalet
         SCOPED_TRACE(tracking);
         ASSERT_TRUE(palette->Preview()->m_pImage->SetIVs(0xFF00FF00u));
         palette->m_popupTracking = tracking;
-        EXPECT_EQ(palette->ClickGrid(Inside(1), true, true), 0);
+        EXPECT_EQ(palette->ClickGrid(Inside(1), {.shift = true, .command = true}), 0);
         palette->m_popupTracking = false;
         EXPECT_EQ(ThumbnailPixel(number) & 0xFFFFFF, tracking ? before & 0xFFFFFF : 0x00FF00u);
         // The description stays.
@@ -340,7 +340,7 @@ TEST_F(SkyFogPresetsTracking, TheHeartbeatRendersThePreviewOnlyWhileShown)
     ASSERT_EQ(palette->OpenCollection(), 0);
     AddPresets(2);
     CPreviewObject* preview = palette->Preview();
-    ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
+    ASSERT_EQ(palette->ClickGrid(Inside(0), {.shift = false}), 0);
     ASSERT_TRUE(preview->m_fRayTraced);
     ASSERT_TRUE(preview->m_preview.m_fPending);
     // Hidden: nothing is drawn.
@@ -351,8 +351,8 @@ TEST_F(SkyFogPresetsTracking, TheHeartbeatRendersThePreviewOnlyWhileShown)
         EXPECT_EQ(uint32_t(nav.Row(3)[3]), 0xFF00FF00u);
     }
     // Shown: beats render the pass until it is done.
-    palette->PlacePopup(true, false);
-    ASSERT_EQ(palette->ClickGrid(Inside(0), false, false), 0);
+    palette->PlacePopup({.show = true});
+    ASSERT_EQ(palette->ClickGrid(Inside(0), {.shift = false}), 0);
     for (int beat = 0; beat < 2000 && preview->m_preview.m_fPending; ++beat)
         ASSERT_EQ(palette->Beat(), 0);
     EXPECT_FALSE(preview->m_preview.m_fPending);

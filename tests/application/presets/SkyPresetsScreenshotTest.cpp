@@ -35,14 +35,14 @@ TEST_F(SkyPresetsScreenshot, EightSkiesTwoMarkedAndTheirPreview)
         ASSERT_TRUE(add->SetName(("Sky " + std::to_string(i)).c_str()));
         ASSERT_EQ(palette->AddPreset(), 0);
     }
-    palette->PlacePopup(true, false);
+    palette->PlacePopup({.show = true});
     ASSERT_TRUE(palette->Visible());
     const auto inside = [&](uint32_t cell) {
         const CiRect at = palette->Cell(cell)->Location();
         return C2iVector(at.left + 3, at.top + 3);
     };
-    ASSERT_EQ(palette->ClickGrid(inside(2), false, false), 0);
-    ASSERT_EQ(palette->ClickGrid(inside(5), false, true), 0);
+    ASSERT_EQ(palette->ClickGrid(inside(2), {.shift = false}), 0);
+    ASSERT_EQ(palette->ClickGrid(inside(5), {.command = true}), 0);
     ASSERT_EQ(preview->DrawPreview(nullptr, whole, 0), 0);
     presettest::Settle({palette.get()});
 

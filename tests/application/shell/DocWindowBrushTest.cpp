@@ -182,7 +182,7 @@ TEST_F(DocWindowBrushTest, ThePixelsPaintedAreThoseTheRenderMakes)
 
 TEST_F(DocWindowBrushTest, AtZoomMinusOneAnElementColumnAddressesHalfItInTheImage)
 {
-    ASSERT_EQ(window->Zoom(true, false, false), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = true}), kUITaken);
     ASSERT_EQ(window->ImageZoom(), -1);
     const C2iVector origin = window->ImageSourceRect().TopLeft();
     ASSERT_EQ(Stroke('6', 100, 40, 400), 0);

@@ -95,7 +95,7 @@ TEST_F(DocWindowEditTest, CopyingTheMaterialOfAGroupTakesItsFirstMember)
     ASSERT_TRUE(members.Append(&first));
     ASSERT_TRUE(members.Append(&second));
     C3dObject* group = nullptr;
-    ASSERT_EQ(window->GroupObjects(members, &group, "pair", false, false), 0);
+    ASSERT_EQ(window->GroupObjects(members, {.outGroup = &group, .name = "pair"}), 0);
     ASSERT_NE(group, nullptr);
     Select({group});
     EXPECT_EQ(window->EditCommand(Code("cpmt")), kUITaken);

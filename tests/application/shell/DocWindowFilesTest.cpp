@@ -156,7 +156,7 @@ protected:
     int32_t SaveAs(const std::string& name, bool copyOnly = false)
     {
         gChosen = CFileSp(PathOf(name).c_str());
-        return window->SaveDocument(true, copyOnly);
+        return window->SaveDocument({.saveAs = true, .copyOnly = copyOnly});
     }
     int32_t Open(const std::string& name) { return window->OpenDocument(CFileSp(PathOf(name).c_str())); }
     void Write(const std::string& name, const std::string& bytes)
@@ -326,7 +326,7 @@ TEST_F(DocWindowFiles, ASceneOfEveryClassComesBackEqualWithItsSettings)
     // Saved and read once more, every element's stored record is the same, byte for byte (records
     // are taken while their document is the current one).
     gChosen = CFileSp(PathOf("again").c_str());
-    ASSERT_EQ(reader->SaveDocument(true, false), 0);
+    ASSERT_EQ(reader->SaveDocument({.saveAs = true}), 0);
     std::map<std::string, std::string> firstRecords;
     for (const auto& [key, element] : after)
         firstRecords[key] = RecordOf(*element);
@@ -367,7 +367,7 @@ TEST_F(DocWindowFiles, AFailedWriteKeepsTheTargetAndTheUndoRingAndLeavesNoTempor
     ASSERT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
 
     // Over the existing file, and as a new one.
-    EXPECT_EQ(window->SaveDocument(false, false), kErrDiskFull);
+    EXPECT_EQ(window->SaveDocument({.saveAs = false}), kErrDiskFull);
     EXPECT_EQ(ReadAll(path), original);
     EXPECT_EQ(SaveAs("fresh"), kErrDiskFull);
     EXPECT_FALSE(std::filesystem::exists(PathOf("fresh.qv5")));
@@ -379,7 +379,7 @@ TEST_F(DocWindowFiles, AFailedWriteKeepsTheTargetAndTheUndoRingAndLeavesNoTempor
 
     // Once the object can be written the save succeeds and empties the ring.
     ASSERT_EQ(Doc().ObjectSystem()->Remove(bad, {.destroy = true}), 0);
-    ASSERT_EQ(window->SaveDocument(false, false), 0);
+    ASSERT_EQ(window->SaveDocument({.saveAs = false}), 0);
     EXPECT_NE(ReadAll(path), original);
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
     EXPECT_TRUE(TemporaryFiles().empty());
@@ -402,7 +402,7 @@ TEST_F(DocWindowFiles, ACancelledDialogWritesNothing)
     SetFileDialogAnswerer(nullptr);
     // Without an answerer the platform's dialog answers: a person cancelling it.
     CPlatform::QueueFileAnswer(nullptr);
-    EXPECT_EQ(window->SaveDocument(false, false), kErrCancelled);
+    EXPECT_EQ(window->SaveDocument({.saveAs = false}), kErrCancelled);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
@@ -443,10 +443,10 @@ TEST_F(DocWindowFiles, AMissingFileAnswersItsErrorBeforeAnythingChanges)
     EXPECT_NE(Find("mine", C3dBase::kFamObject, kClassSphere), nullptr);
     EXPECT_NE(Doc().UndoRing().TopAction(), nullptr);
     EXPECT_STREQ(Doc().Title(), "mine");
-    EXPECT_EQ(window->OpenOrMergeDocument(true, nullptr, false), kErrFileNotFound);
+    EXPECT_EQ(window->OpenOrMergeDocument({.merge = true}), kErrFileNotFound);
     SetFileDialogAnswerer(nullptr);
     CPlatform::QueueFileAnswer(nullptr); // the person cancels the drawn dialog
-    EXPECT_EQ(window->OpenOrMergeDocument(false, nullptr, false), kErrCancelled);
+    EXPECT_EQ(window->OpenOrMergeDocument({.merge = false}), kErrCancelled);
     EXPECT_NE(Find("mine", C3dBase::kFamObject, kClassSphere), nullptr);
 }
 
@@ -543,7 +543,8 @@ TEST_F(DocWindowFiles, AFileThatCannotBeReadLeavesTheWindowAsItWas)
             const uint32_t objects = Doc().ObjectSystem()->Count();
 
             const CFileSp file(PathOf(c.name).c_str());
-            EXPECT_EQ(window->OpenOrMergeDocument(merge, &file, mode == 2), c.code);
+            EXPECT_EQ(
+                window->OpenOrMergeDocument({.merge = merge, .spec = &file, .optionKey = mode == 2}), c.code);
             EXPECT_EQ(Doc().Selection().Count(), 1u);
             EXPECT_EQ(Doc().Selection().First(), mine);
 
@@ -573,7 +574,7 @@ TEST_F(DocWindowFiles, AFileThatCannotBeReadLeavesTheWindowAsItWas)
         }
     // A file that reads clears what a failure told.
     const CFileSp whole(PathOf("whole.qv5").c_str());
-    ASSERT_EQ(window->OpenOrMergeDocument(false, &whole, false), 0);
+    ASSERT_EQ(window->OpenOrMergeDocument({.spec = &whole}), 0);
     EXPECT_FALSE(window->OpenFailure().Failed());
 }
 
@@ -587,14 +588,14 @@ TEST_F(DocWindowFiles, AMergeLeavesSaveEnabledAndOpeningEmptiesTheRing)
         ASSERT_EQ(source->Document().ObjectSystem()->Register(ball), 0);
     }
     gChosen = CFileSp(PathOf("other").c_str());
-    ASSERT_EQ(source->SaveDocument(true, false), 0);
+    ASSERT_EQ(source->SaveDocument({.saveAs = true}), 0);
     source.reset();
     Doc().MakeCurrent();
 
     ASSERT_EQ(SaveAs("mine"), 0);
     ASSERT_TRUE(window->EnableSaveOnChange());
     const CFileSp other(PathOf("other.qv5").c_str());
-    ASSERT_EQ(window->OpenOrMergeDocument(true, &other, false), 0);
+    ASSERT_EQ(window->OpenOrMergeDocument({.merge = true, .spec = &other}), 0);
     EXPECT_NE(Find("merged", C3dBase::kFamObject, kClassSphere), nullptr);
     EXPECT_FALSE(window->EnableSaveOnChange());
     EXPECT_NE(window->Flags() & CDocWindow::kFlagChanged, 0u);
@@ -620,7 +621,7 @@ TEST_F(DocWindowFiles, AMergeLeavesSaveEnabledAndOpeningEmptiesTheRing)
     ASSERT_EQ(CPictTexture::CreateForImage(texture, picture), 0);
     material->SetChannelTexture(texture, 2, 1);
     PushDeleteOf(pictured);
-    ASSERT_EQ(window->OpenOrMergeDocument(false, &other, false), 0);
+    ASSERT_EQ(window->OpenOrMergeDocument({.spec = &other}), 0);
     EXPECT_EQ(window->Flags() & (CDocWindow::kFlagChanged | CDocWindow::kFlagUntitled), 0u);
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);
     EXPECT_TRUE(window->EnableSaveOnChange());
@@ -701,7 +702,7 @@ TEST_F(DocWindowFiles, CompanionNamesAndThePreferenceOff)
     std::filesystem::create_directories(folderWithDot);
     gChosen = CFileSp((folderWithDot + "/scene").c_str());
     Paint(0x00102030, 0x00102030);
-    ASSERT_EQ(window->SaveDocument(true, false), 0);
+    ASSERT_EQ(window->SaveDocument({.saveAs = true}), 0);
     EXPECT_TRUE(std::filesystem::exists(folderWithDot + "/scene.qv5"));
     EXPECT_TRUE(std::filesystem::exists(folderWithDot + "/scene.bmp"));
     EXPECT_EQ(std::string(window->SceneExportPath()), folderWithDot + "/scene.vok");
@@ -711,7 +712,7 @@ TEST_F(DocWindowFiles, CompanionNamesAndThePreferenceOff)
     const std::string bmp = folderWithDot + "/scene.bmp";
     const std::string before = ReadAll(bmp);
     Paint(0x00405060, 0x00405060);
-    ASSERT_EQ(window->SaveDocument(false, false), 0);
+    ASSERT_EQ(window->SaveDocument({.saveAs = false}), 0);
     EXPECT_EQ(ReadAll(bmp), before);
     auto reader = MakeWindow();
     CFileSp spec((folderWithDot + "/scene.qv5").c_str());

@@ -36,7 +36,7 @@ TEST_F(DocWindowGrouping, FewerThanTwoObjectsAreNotGroupedAndNothingIsSent)
         Select(selection);
         heard.clear();
         C3dObject* group = nullptr;
-        EXPECT_EQ(window->GroupSelection(&group, nullptr, true, true), 0);
+        EXPECT_EQ(window->GroupSelection({.outGroup = &group, .centre = true, .recordUndo = true}), 0);
         EXPECT_EQ(group, nullptr);
         EXPECT_TRUE(heard.empty());
         EXPECT_EQ(Doc().ObjectSystem()->Count(), count);
@@ -53,7 +53,7 @@ TEST_F(DocWindowGrouping, ACentredGroupSitsInTheMiddleOfItsMembersAndIsSelectedA
     Select({a, b});
     heard.clear();
     C3dObject* group = nullptr;
-    ASSERT_EQ(window->GroupSelection(&group, nullptr, true, true), 0);
+    ASSERT_EQ(window->GroupSelection({.outGroup = &group, .centre = true, .recordUndo = true}), 0);
     ASSERT_NE(group, nullptr);
     EXPECT_TRUE(group->IsGroup());
     EXPECT_TRUE(InScene(group));
@@ -93,7 +93,7 @@ TEST_F(DocWindowGrouping, WithoutCentringTheOriginStaysAndANameStemIsMadeUnique)
     a->SetName("Rocks");
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(window->GroupSelection(&group, "Rocks", false, false), 0);
+    ASSERT_EQ(window->GroupSelection({.outGroup = &group, .name = "Rocks"}), 0);
     ASSERT_NE(group, nullptr);
     ExpectNear(World(group), C3dVector(0, 0, 0));
     EXPECT_STRNE(group->Name(), "Rocks");
@@ -107,7 +107,7 @@ TEST_F(DocWindowGrouping, UndoDissolvesTheGroupAndRedoBringsItBackSelectedAlone)
     C3dObject* b = AddSphere(C3dVector(3, 1, 0), 2);
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(window->GroupSelection(&group, nullptr, true, true), 0);
+    ASSERT_EQ(window->GroupSelection({.outGroup = &group, .centre = true, .recordUndo = true}), 0);
     ASSERT_NE(group, nullptr);
 
     ASSERT_EQ(Doc().UndoRing().Undo(), 0);
@@ -131,7 +131,7 @@ TEST_F(DocWindowGrouping, UngroupingWithoutRecordingLeavesNothingToUndo)
     C3dObject* b = AddSphere(C3dVector(3, 1, 0), 2);
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(window->GroupSelection(&group, nullptr, true, false), 0);
+    ASSERT_EQ(window->GroupSelection({.outGroup = &group, .centre = true}), 0);
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(Doc().UndoRing().TopAction(), nullptr);
     ASSERT_EQ(window->UngroupSelection(false), 0);

@@ -250,7 +250,7 @@ TEST_F(DocWindowKeyCommandsTest, ShiftNSetsTheNegativeBitDeepAndShiftOClearsIt)
     C3dObject* b = AddSphere(C3dVector(3, 1, 0), 1);
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(window->GroupSelection(&group, "pair", false, false), 0);
+    ASSERT_EQ(window->GroupSelection({.outGroup = &group, .name = "pair"}), 0);
     ASSERT_NE(group, nullptr);
     Select({group});
     constexpr uint32_t kNegative = 0x10;

@@ -116,7 +116,7 @@ TEST_F(DocWindowMenusTest, EditNeedsOneKindOfObjectWithAnEditor)
     ASSERT_TRUE(members.Append(&mesh1));
     ASSERT_TRUE(members.Append(&mesh2));
     C3dObject* meshes = nullptr;
-    ASSERT_EQ(window->GroupObjects(members, &meshes, "meshes", false, false), 0);
+    ASSERT_EQ(window->GroupObjects(members, {.outGroup = &meshes, .name = "meshes"}), 0);
     ASSERT_NE(meshes, nullptr);
 
     EXPECT_FALSE(EditEnabledFor({light, camera}));
@@ -297,7 +297,7 @@ TEST_F(RecentFilesMenu, OpeningAFilePutsItsNameOnTheFirstItem)
         ASSERT_EQ(Doc().WriteScene(env.get()), 0);
     }
     const CFileSp file(PathOf("opened.qv5").c_str());
-    ASSERT_EQ(manager->OpenOrMergeCommand(false, &file, false), 0);
+    ASSERT_EQ(manager->OpenOrMergeCommand({.file = &file}), 0);
     EXPECT_EQ(Items()[0], (SItem {"opened.qv5", true}));
     EXPECT_EQ(Items()[1], (SItem {"Recent File", false}));
 }

@@ -427,7 +427,7 @@ TEST_F(DocWindowMessagesTest, AnOpenWaitsForTheAnswerAndDontSaveCarriesItOut)
     cube->SetName("kept cube");
     gChosen = CFileSp(PathOf("waiting.qv5").c_str());
     SetFileDialogAnswerer(AnswerWithChosen);
-    ASSERT_EQ(window->SaveDocument(true, false), 0);
+    ASSERT_EQ(window->SaveDocument({.saveAs = true}), 0);
     const CFileSp saved = Doc().FileSpec();
     const C2iVector size(64, 48);
     ASSERT_EQ(window->NewDocument(&size, &size, false), 0);
@@ -515,7 +515,7 @@ TEST_F(PaletteManagerTest, AnOpenOnAChangedDocumentWaitsForTheSaveChangesAnswer)
     const CFileSp file(PathOf("elsewhere.qv5").c_str());
     const CFileSp before = Doc().FileSpec();
     window->SetFlags(CDocWindow::kFlagChanged);
-    EXPECT_EQ(manager->OpenOrMergeCommand(true, &file, true), 0);
+    EXPECT_EQ(manager->OpenOrMergeCommand({.merge = true, .file = &file, .alt = true}), 0);
     EXPECT_EQ(window->Flags(),
         CDocWindow::kFlagChanged | CDocWindow::kFlagOpenPending | CDocWindow::kFlagMergePending
             | CDocWindow::kFlagMergeOption);
@@ -551,7 +551,7 @@ TEST_F(DocWindowMessagesTest, ThePlopToolTurnsThePatchFrameIntoTheRenderArea)
     ASSERT_EQ(window->SetImageSizes(&view, &image), 0);
     window->SetViewState(CDocWindow::kViewImage);
     window->SetImageRect(CiRect(0, 0, 200, 300));
-    ASSERT_EQ(window->Zoom(false, false, false), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = false}), kUITaken);
     ASSERT_EQ(window->ImageShownSize(), C2iVector(100, 80));
     CElement* patch = window->PatchFrame();
     ASSERT_EQ(patch->Hide(0), 0);

@@ -132,9 +132,9 @@ TEST_F(DocWindowPaintTest, TheImageAtActualSizeIsShownPixelForPixelInsideAGreyFr
 {
     ImageOf(C2iVector(160, 120));
     ShowImage();
-    ASSERT_EQ(window->Zoom(true, false, false), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = true}), kUITaken);
     EXPECT_EQ(window->ImageZoom(), -1);
-    ASSERT_EQ(window->Zoom(false, true, false), kUITaken);
+    ASSERT_EQ(window->Zoom({.reset = true}), kUITaken);
     EXPECT_EQ(window->ImageZoom(), 0);
     Paint();
     const CiRect at = CDocWindow::InWindow(*window->DocImage());
@@ -153,9 +153,9 @@ TEST_F(DocWindowPaintTest, ImageZoomStepsStopAtTheirEndsAndRefuseTooSmallAPictur
     ImageOf(C2iVector(480, 480));
     ShowImage();
     // Shown whole at first; from actual size on.
-    ASSERT_EQ(window->Zoom(false, true, true), kUITaken);
+    ASSERT_EQ(window->Zoom({.reset = true, .keepCentre = true}), kUITaken);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ(window->Zoom(true, false, false), kUITaken);
+        EXPECT_EQ(window->Zoom({.in = true}), kUITaken);
     EXPECT_EQ(window->ImageZoom(), CDocWindow::kImageZoomIn);
     EXPECT_EQ(window->ImageShownSize(), C2iVector(4800, 4800));
     // The view is 300 x 200: a tenth of it is taken from the image, the top-left of the 300 x 200
@@ -166,9 +166,9 @@ TEST_F(DocWindowPaintTest, ImageZoomStepsStopAtTheirEndsAndRefuseTooSmallAPictur
     EXPECT_EQ(at, kView);
     EXPECT_EQ(At(at.left + 15, at.top + 25), Pattern(91, 142) & 0xFFFFFFu);
 
-    ASSERT_EQ(window->Zoom(false, true, false), kUITaken);
+    ASSERT_EQ(window->Zoom({.reset = true}), kUITaken);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(window->Zoom(false, false, false), kUITaken);
+        EXPECT_EQ(window->Zoom({.in = false}), kUITaken);
     EXPECT_EQ(window->ImageZoom(), CDocWindow::kImageZoomOut);
     EXPECT_EQ(window->ImageShownSize(), C2iVector(80, 80));
     EXPECT_EQ(window->ImageSourceRect(), CiRect(0, 0, 480, 480));
@@ -176,7 +176,7 @@ TEST_F(DocWindowPaintTest, ImageZoomStepsStopAtTheirEndsAndRefuseTooSmallAPictur
     // 160 x 120 at step 1 would be 80 x 60.
     ImageOf(C2iVector(160, 120));
     const CiRect source = window->ImageSourceRect();
-    EXPECT_EQ(window->Zoom(false, false, true), kUITaken);
+    EXPECT_EQ(window->Zoom({.keepCentre = true}), kUITaken);
     EXPECT_EQ(window->ImageZoom(), 0);
     EXPECT_EQ(window->ImageShownSize(), C2iVector(160, 120));
     EXPECT_EQ(window->ImageSourceRect(), source);
@@ -187,11 +187,11 @@ TEST_F(DocWindowPaintTest, AZoomKeepsTheSourceCentreInsideTheImage)
 {
     ImageOf(C2iVector(480, 480));
     ShowImage();
-    ASSERT_EQ(window->Zoom(false, true, true), kUITaken);
-    ASSERT_EQ(window->Zoom(true, false, true), kUITaken);
+    ASSERT_EQ(window->Zoom({.reset = true, .keepCentre = true}), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = true, .keepCentre = true}), kUITaken);
     // 960 x 960 shown in 300 x 200: 150 x 100 of the image around its centre.
     EXPECT_EQ(window->ImageSourceRect(), CiRect(190, 165, 290, 315));
-    ASSERT_EQ(window->Zoom(true, false, true), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = true, .keepCentre = true}), kUITaken);
     EXPECT_EQ(window->ImageSourceRect(), CiRect(215, 203, 265, 278));
 }
 
@@ -269,7 +269,7 @@ TEST_F(DocWindowPaintTest, APictureLargerThanTheViewIsShownWholeUntilTheUserZoom
     ImageOf(C2iVector(600, 400));
     ShowImage();
     ASSERT_EQ(window->ImageZoom(), 1);
-    ASSERT_EQ(window->Zoom(true, false, true), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = true, .keepCentre = true}), kUITaken);
     EXPECT_EQ(window->ImageZoom(), 0);
     EXPECT_EQ(window->ImageSourceRect(), CiRect(100, 150, 300, 450));
     window->SetImageRect(CiRect(0, 0, 300, 500));
@@ -322,13 +322,13 @@ TEST_F(DocWindowCameraZoomTest, AClickMultipliesTheFactorsWithinTheirRange)
     for (const Row& row : rows) {
         Camera().SetZoom(row.zoom, row.zoom);
         Camera().SetPan(row.pan, row.pan);
-        EXPECT_EQ(window->Zoom(row.in, false, false), kUITaken);
+        EXPECT_EQ(window->Zoom({.in = row.in}), kUITaken);
         EXPECT_DOUBLE_EQ(Camera().ZoomX(), row.zoomAfter) << row.in << " " << row.zoom;
         EXPECT_DOUBLE_EQ(Camera().ZoomY(), row.zoomAfter);
         EXPECT_NEAR(Camera().PanX(), row.panAfter, 1e-12);
         EXPECT_NEAR(Camera().PanY(), row.panAfter, 1e-12);
     }
-    ASSERT_EQ(window->Zoom(true, true, false), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = true, .reset = true}), kUITaken);
     EXPECT_EQ(Camera().ZoomX(), 1.0);
 }
 
@@ -343,7 +343,7 @@ TEST_F(DocWindowCameraZoomTest, DraggingKeepsTheFactorsWithinTheirRange)
             for (int i = 0; i < 6; ++i)
                 script.Move(100 + 400, 100).Hold(2);
             script.Release().Begin();
-            EXPECT_EQ(window->Zoom(in, false, false), kUITaken);
+            EXPECT_EQ(window->Zoom({.in = in}), kUITaken);
         }
         const double end = in ? CDocWindow::kMinCameraZoom : CDocWindow::kMaxCameraZoom;
         EXPECT_DOUBLE_EQ(Camera().ZoomX(), end) << in;
@@ -393,7 +393,7 @@ TEST_F(DocWindowPaintTest, AnOpenedScenesKeptPictureIsShownAtItsOwnSize)
         file = CFileSp(chosen.c_str());
         return kErrNone;
     });
-    ASSERT_EQ(window->SaveDocument(true, false), 0);
+    ASSERT_EQ(window->SaveDocument({.saveAs = true}), 0);
     SetFileDialogAnswerer(nullptr);
     window->SetViewState(CDocWindow::kViewShown);
     ASSERT_EQ(window->LayoutImageElement(false), 0);

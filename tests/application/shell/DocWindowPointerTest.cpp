@@ -635,7 +635,7 @@ protected:
         window->SetViewState(CDocWindow::kViewImage);
         window->SetImageRect(kView);
         // Shown whole at first: at actual size the view shows a part of it.
-        ASSERT_EQ(window->Zoom(false, true, true), kUITaken);
+        ASSERT_EQ(window->Zoom({.reset = true, .keepCentre = true}), kUITaken);
     }
     void Marquee(const C2iVector& from, const C2iVector& to)
     {
@@ -671,8 +671,8 @@ TEST_F(DocWindowImagePressTest, AMarqueeBecomesTheRenderArea)
 
     // Zoomed in, a one-pixel-wide marquee covers no whole pixel of the image.
     static_cast<void>(window->PatchFrame()->Hide(0));
-    ASSERT_EQ(window->Zoom(true, false, false), kUITaken);
-    ASSERT_EQ(window->Zoom(true, false, false), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = true}), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = true}), kUITaken);
     ASSERT_GT(window->ImageShownSize().x, 2 * 600);
     Marquee({20, 10}, {21, 90});
     EXPECT_EQ(Region(), CiRect(0, 0, 400, 600));

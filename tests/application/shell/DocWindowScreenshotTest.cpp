@@ -133,7 +133,7 @@ TEST_F(DocWindowScreenshot, TheWireframeViewWithChicletsThenTheZoomedImageWithTh
     ASSERT_EQ(window->ToggleImageView(true), kUITaken);
     window->RequestRender(CDocWindow::kRenderPending | CDocWindow::kRenderStartOver);
     ASSERT_EQ(window->Render(), 0);
-    ASSERT_EQ(window->Zoom(true, false, true), kUITaken);
+    ASSERT_EQ(window->Zoom({.in = true, .keepCentre = true}), kUITaken);
     CElement* patch = window->PatchFrame();
     ASSERT_EQ(patch->SetLocation(CiRect(120, 260, 300, 470), 0), 0);
     ASSERT_EQ(patch->Show(0), 0);

@@ -281,7 +281,7 @@ TEST_F(FileBatch, AReadOnlySceneIsRefusedKeptAndCounted)
     EXPECT_EQ(manager->ExitStatus(), 1);
     // Saving over it is refused the same way.
     ASSERT_EQ(manager->DocWindow()->OpenDocument(CFileSp(PathOf("readonly.qv5").c_str())), 0);
-    EXPECT_EQ(manager->DocWindow()->SaveDocument(false, false), kErrPermission);
+    EXPECT_EQ(manager->DocWindow()->SaveDocument({.saveAs = false}), kErrPermission);
     EXPECT_TRUE(FileText(PathOf("readonly.qv5")) == scene);
     ::chmod(PathOf("readonly.qv5").c_str(), 0644);
 }

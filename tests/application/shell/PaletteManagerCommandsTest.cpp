@@ -118,7 +118,7 @@ protected:
 
 TEST_F(PaletteCommandsTest, LayoutMessagesToggleAndComeBack)
 {
-    manager->LayoutPalettes(false, true);
+    manager->LayoutPalettes({.remember = true});
     ASSERT_TRUE(manager->CompactLayout());
     EXPECT_EQ(manager->HandleUIMessage(Command("ui min max", "control palette")), kUITaken);
     EXPECT_FALSE(manager->CompactLayout());
@@ -343,7 +343,7 @@ TEST_F(PaletteCommandsTest, ANewDocumentReplacesTheWindowAndEveryPaletteFollowsI
     ASSERT_NE(manager->TerrainEditor()->SecondsPerPixel(), 0.0045f);
     manager->MaterialComposer()->SetSecondsPerPixel(0.02f);
     manager->TimeRoom()->SetSecondsPerPixel(0.02f);
-    ASSERT_EQ(time->SetSoloMode(true, false), 0);
+    ASSERT_EQ(time->SetSoloMode({.on = true}), 0);
     CUIMessage message = Command("new document", "doc window");
     message.m_point1 = C2iVector(320, 240);
     message.m_point2 = C2iVector(640, 480);
@@ -567,7 +567,7 @@ TEST_F(PaletteCommandsTest, BoxDrawingReachesAGroupsWholeSubtree)
     C3dObject* b = AddSphere();
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(Window().GroupSelection(&group, nullptr, true, true), 0);
+    ASSERT_EQ(Window().GroupSelection({.outGroup = &group, .centre = true, .recordUndo = true}), 0);
     ASSERT_NE(group, nullptr);
     Select({group});
     Window().SetRedrawFlags(0);
@@ -589,7 +589,7 @@ TEST_F(PaletteCommandsTest, TheLibraryMarkLeavesTheSelectionAndWhatCameWithIt)
     C3dObject* other = AddSphere();
     Select({a, b});
     C3dObject* group = nullptr;
-    ASSERT_EQ(Window().GroupSelection(&group, nullptr, true, true), 0);
+    ASSERT_EQ(Window().GroupSelection({.outGroup = &group, .centre = true, .recordUndo = true}), 0);
     ASSERT_NE(group, nullptr);
     for (C3dObject* object : {group, a, b, other})
         object->SetFlags3(C3dObject::kDuplicateMark, true);

@@ -176,7 +176,7 @@ TEST_F(PaletteInterfaceTest, TheCompactLayoutGivesASmallPictureItsLeastAreaAndEa
     ASSERT_EQ(Create(), 0);
     const C2iVector small(200, 150);
     ASSERT_EQ(manager->DocWindow()->SetImageSizes(&small, &small), 0);
-    manager->LayoutPalettes(false, false);
+    manager->LayoutPalettes({.zoomed = false});
     const CiRect control = Where(manager->MainPalette(0));
     const CiRect create = Where(manager->MainPalette(1));
     const CiRect display = Where(manager->MainPalette(4));
@@ -215,7 +215,7 @@ TEST_F(PaletteInterfaceTest, TheCompactLayoutGivesASmallPictureItsLeastAreaAndEa
 TEST_F(PaletteInterfaceTest, TheZoomedLayoutComesBackAfterARestart)
 {
     ASSERT_EQ(Create(), 0);
-    manager->LayoutPalettes(true, true);
+    manager->LayoutPalettes({.zoomed = true, .remember = true});
     EXPECT_EQ(PrefsBlock().zoomedLayout, 1);
     EXPECT_FALSE(manager->CompactLayout());
     ASSERT_NO_FATAL_FAILURE(Restart());
@@ -270,13 +270,13 @@ TEST_F(PaletteInterfaceTest, TheTimeGuideReachesTheTimePalettesRightEdgeInEither
     guideReachesTheEdge();
     const std::vector<uint32_t> compact = rightEnd();
     const int32_t compactWidth = time->Destination().Width();
-    manager->LayoutPalettes(true, false);
+    manager->LayoutPalettes({.zoomed = true});
     EXPECT_EQ(time->Destination().Width(), desktop.Width() - manager->MainPalette(0)->Destination().Width());
     EXPECT_GT(time->Destination().Width(), compactWidth);
     guideReachesTheEdge();
     // Zoomed, the controls are drawn as in the compact layout, at the new right edge.
     EXPECT_EQ(rightEnd(), compact);
-    manager->LayoutPalettes(false, false);
+    manager->LayoutPalettes({.zoomed = false});
     EXPECT_EQ(time->Destination().Width(), compactWidth);
     guideReachesTheEdge();
     EXPECT_EQ(rightEnd(), compact);
@@ -324,8 +324,8 @@ TEST_F(PaletteInterfaceTest, ADisplayChangeFitsTheWindowToTheDesktopAndLaysThePa
 TEST_F(PaletteInterfaceTest, AfterAResetOnlyThePaletteDraggedSinceComesBackWhereItWasLeft)
 {
     ASSERT_EQ(Create(), 0);
-    manager->LayoutPalettes(true, true);
-    manager->LayoutPalettes(false, true);
+    manager->LayoutPalettes({.zoomed = true, .remember = true});
+    manager->LayoutPalettes({.remember = true});
     EXPECT_EQ(PrefsBlock().zoomedLayout, 0);
     const CiRect compactCreate = Where(manager->MainPalette(1));
     const CiRect compactTime = Where(manager->MainPalette(5));
@@ -353,7 +353,7 @@ TEST_F(PaletteInterfaceTest, AStoredPlaceOffTheDesktopIsBroughtOntoIt)
 TEST_F(PaletteInterfaceTest, ShutDownStoresThePlacesOfThePalettes)
 {
     ASSERT_EQ(Create(), 0);
-    manager->LayoutPalettes(false, false);
+    manager->LayoutPalettes({.zoomed = false});
     CPaletteManager::MovePaletteTo(manager->MainPalette(4), C2iVector(12, 34));
     const CiRect control = Where(manager->MainPalette(0));
     static_cast<void>(manager->DestroyPalettes());
@@ -398,7 +398,7 @@ TEST_F(PaletteInterfaceTest, AnOpenOverAChangedDocumentAsksOnceAndOpensOnlyWitho
                       answer == CSaveChanges::kCancel ? "save cancel" : "dont save", nullptr,
                       CSaveChanges::kTree, CUIMessage::kBroadcast)),
             0);
-        const int32_t opened = manager->OpenOrMergeCommand(false, &scene, false);
+        const int32_t opened = manager->OpenOrMergeCommand({.file = &scene});
         EXPECT_FALSE(dialog.Visible());
         EXPECT_EQ(manager->CmdFunction().ModalityLevel(), 0);
         EXPECT_EQ(dialog.Answer(), answer);

@@ -164,7 +164,7 @@ TEST_F(PaletteScreenshot, TheZoomedLayoutFillsTheDesktop)
     // A small picture: the compact layout keeps the palettes close round it.
     const C2iVector small(480, 360);
     ASSERT_EQ(manager->DocWindow()->SetImageSizes(&small, &small), 0);
-    manager->LayoutPalettes(false, false);
+    manager->LayoutPalettes({.zoomed = false});
     const CiRect compact = manager->DocWindow()->ViewArea();
     EXPECT_EQ(compact.Width(), CPaletteManager::kMinAreaWidth);
     EXPECT_EQ(compact.Height(), CPaletteManager::kMinAreaHeight);

@@ -232,15 +232,15 @@ TEST_F(PrefsStore, StoredBlockComesBackInTheNextRun)
     const CBytes before = Written(block);
     ASSERT_EQ(StorePrefsBlock(app, false), 0);
     ResetPrefsBlock();
-    ASSERT_EQ(LoadPrefsBlock(app, true, false), 0);
+    ASSERT_EQ(LoadPrefsBlock(app, {.load = true}), 0);
     EXPECT_TRUE(PrefsBlockTaken());
     EXPECT_EQ(Written(PrefsBlock()), before);
     EXPECT_STREQ(PrefsBlock().recentFiles[0].name, "/scenes/0.t55");
     EXPECT_STREQ(PrefsBlock().recentFiles[3].name, "/scenes/3.t55");
     // Without loading, or skipping, the block in memory stays as it is.
     PrefsBlock().depthCue = 7;
-    EXPECT_EQ(LoadPrefsBlock(app, false, false), 0);
-    EXPECT_EQ(LoadPrefsBlock(app, true, true), 0);
+    EXPECT_EQ(LoadPrefsBlock(app, {.load = false}), 0);
+    EXPECT_EQ(LoadPrefsBlock(app, {.load = true, .skip = true}), 0);
     EXPECT_EQ(PrefsBlock().depthCue, 7);
     // Skipping the store writes nothing.
     EXPECT_EQ(StorePrefsBlock(app, true), 0);
@@ -251,7 +251,7 @@ TEST_F(PrefsStore, MissingOrShortBlocksGiveTheDefaultsAndLeaveTheStoreAlone)
 {
     const CBytes defaults = Written(CPrefsBlock());
     PrefsBlock().depthCue = 7;
-    EXPECT_NE(LoadPrefsBlock(app, true, false), 0);
+    EXPECT_NE(LoadPrefsBlock(app, {.load = true}), 0);
     EXPECT_FALSE(PrefsBlockTaken());
     EXPECT_EQ(Written(PrefsBlock()), defaults);
 
@@ -260,7 +260,7 @@ TEST_F(PrefsStore, MissingOrShortBlocksGiveTheDefaultsAndLeaveTheStoreAlone)
         const std::string stored(size, '\x5A');
         PutAtom(stored);
         PrefsBlock().depthCue = 7;
-        EXPECT_EQ(LoadPrefsBlock(app, true, false), kErrInvalidFormat);
+        EXPECT_EQ(LoadPrefsBlock(app, {.load = true}), kErrInvalidFormat);
         EXPECT_FALSE(PrefsBlockTaken());
         EXPECT_EQ(Written(PrefsBlock()), defaults);
         EXPECT_EQ(Atom(), stored);
@@ -279,7 +279,7 @@ TEST_F(PrefsStore, ADamagedPrefsFileGivesTheDefaultsAndIsNotOverwritten)
         out.write(damaged.data(), std::streamsize(damaged.size()));
     }
     PrefsBlock().depthCue = 7;
-    EXPECT_NE(LoadPrefsBlock(app, true, false), 0);
+    EXPECT_NE(LoadPrefsBlock(app, {.load = true}), 0);
     EXPECT_EQ(Written(PrefsBlock()), Written(CPrefsBlock()));
     EXPECT_NE(StorePrefsBlock(app, false), 0);
     EXPECT_EQ(FileBytes(path), damaged);

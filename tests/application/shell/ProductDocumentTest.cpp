@@ -229,12 +229,12 @@ protected:
     void SaveAs(const std::string& path)
     {
         CPlatform::QueueFileAnswer(path.c_str());
-        ASSERT_EQ(Window().SaveDocument(true, false), 0);
+        ASSERT_EQ(Window().SaveDocument({.saveAs = true}), 0);
     }
     int32_t Read(const std::string& path, bool merge)
     {
         const CFileSp file(path.c_str());
-        return Window().OpenOrMergeDocument(merge, &file, false);
+        return Window().OpenOrMergeDocument({.merge = merge, .spec = &file});
     }
     C3dBase* Named(const char* name)
     {
@@ -267,7 +267,7 @@ TEST_F(ProductDocumentFiles, OnlyNamesWithAQvExtensionOrNoneAreRead)
             EXPECT_EQ(Read(scenes / c.name, false), c.expected);
             EXPECT_EQ(Read(scenes / c.name, true), c.expected);
             CPlatform::QueueFileAnswer((scenes / c.name).c_str());
-            EXPECT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), c.expected);
+            EXPECT_EQ(Window().OpenOrMergeDocument({.merge = false}), c.expected);
             EXPECT_NE(Named("marker"), nullptr);
             EXPECT_STREQ(Doc().Title(), "before");
             continue;
@@ -378,20 +378,20 @@ TEST_F(ProductDocumentFiles, TheDialogsStartWhereTheLastOpenAndTheLastMergeLeft)
     SaveAs(scenes / "one.qv5");
     std::filesystem::copy_file(scenes / "one.qv5", other / "two.qv5");
     CPlatform::QueueFileAnswer((scenes / "one.qv5").c_str());
-    ASSERT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), 0);
+    ASSERT_EQ(Window().OpenOrMergeDocument({.merge = false}), 0);
     CPlatform::QueueFileAnswer((other / "two.qv5").c_str());
-    ASSERT_EQ(Window().OpenOrMergeDocument(true, nullptr, false), 0);
+    ASSERT_EQ(Window().OpenOrMergeDocument({.merge = true}), 0);
 
     SetFileDialogAnswerer(RecordAndCancel);
-    EXPECT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), kErrCancelled);
+    EXPECT_EQ(Window().OpenOrMergeDocument({.merge = false}), kErrCancelled);
     EXPECT_EQ(gAsked.startFolder, scenes.Path() + "/");
     const std::vector<std::string> filter
         = {"Telmo55 Scenes (*.qv5)", "*.qv5", "Telmo55 4 Scenes (*.qvc)", "*.qvc", "All Files (*.*)", "*.*"};
     EXPECT_EQ(gAsked.filter, filter);
-    EXPECT_EQ(Window().OpenOrMergeDocument(true, nullptr, false), kErrCancelled);
+    EXPECT_EQ(Window().OpenOrMergeDocument({.merge = true}), kErrCancelled);
     EXPECT_EQ(gAsked.startFolder, other.Path() + "/");
     EXPECT_EQ(gAsked.filter, filter);
-    EXPECT_EQ(Window().SaveDocument(true, false), kErrCancelled);
+    EXPECT_EQ(Window().SaveDocument({.saveAs = true}), kErrCancelled);
     EXPECT_EQ(gAsked.filter,
         std::vector<std::string>({"Telmo55 Scenes (*.qv5)", "*.qv5", "All Files (*.*)", "*.*"}));
 }
@@ -407,7 +407,7 @@ TEST_F(ProductDocumentFiles, AFolderThatCannotBeRememberedIsReportedAndTheFileSt
     AddMarker();
     CPlatform::QueueFileAnswer((scenes / "kept.qv5").c_str());
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Window().OpenOrMergeDocument(false, nullptr, false), 0);
+    EXPECT_EQ(Window().OpenOrMergeDocument({.merge = false}), 0);
     const std::string shown = testing::internal::GetCapturedStderr();
     EXPECT_NE(
         shown.find("The folder of \"kept.qv5\" could not be remembered for the next time; the file is read "

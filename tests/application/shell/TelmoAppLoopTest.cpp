@@ -412,8 +412,8 @@ TEST_F(TelmoAppWithPalettes, TheEscapeThatClosesAMenuOrAQuestionLeavesTheDocumen
     };
     const auto popupClosed = [&](bool) {
         CScrollingMenu popup;
-        EXPECT_TRUE(popup.AddEntry(1, "One", false, false, nullptr, nullptr));
-        EXPECT_TRUE(popup.AddEntry(2, "Two", false, false, nullptr, nullptr));
+        EXPECT_TRUE(popup.AddEntry(1, "One"));
+        EXPECT_TRUE(popup.AddEntry(2, "Two"));
         s_popupKeys = docWindow;
         CScrollingMenu::SetTurnHook(&TypeEscapeOnFirstTurn);
         int32_t chosen = -1;

@@ -139,14 +139,14 @@ TEST_F(EditSkyFogTest, TypedValuesAreKeptToHundredthsAndRefusedWhereTheSwitchIsO
     // Stars are off: the field refuses, also when typed through the popup.
     CElement* stars = lab->Field(1, 0);
     ASSERT_NE(stars, nullptr);
-    EXPECT_EQ(lab->SetFieldValue(stars, 50, false, true), kUITaken);
+    EXPECT_EQ(lab->SetFieldValue(stars, 50, {.apply = true}), kUITaken);
     EXPECT_EQ(Type("stars i slider", 50), kUITaken);
     EXPECT_EQ(S().m_starIntensity, 20.0f);
     // An index the page lacks: nothing.
     const intptr_t index = stars->UserData0();
     stars->SetUserData0(15);
     const CSkySettings before = S();
-    EXPECT_EQ(lab->SetFieldValue(stars, 50, false, true), 0);
+    EXPECT_EQ(lab->SetFieldValue(stars, 50, {.apply = true}), 0);
     EXPECT_TRUE(S() == before);
     stars->SetUserData0(index);
     // Integer fields are truncated and held in their range.

@@ -35,7 +35,7 @@ Pixels Draw(CTerrain3dPreview& p, const Grid& g, int32_t n, uint32_t background 
 {
     Pixels px(size_t(kW) * kH, background);
     const CiRect viewport(0, 0, kH, kW);
-    EXPECT_TRUE(p.Draw(px.data(), kW, &viewport, g.data(), n, low, high, shadows, false, false));
+    EXPECT_TRUE(p.Draw(px.data(), kW, &viewport, g.data(), n, low, high, {.shadows = shadows}));
     return px;
 }
 
@@ -198,9 +198,9 @@ TEST(Terrain3dPreview, RefusedDrawsWriteNothingAndDrawsRepeatExactly)
     p.RasterSetTerrain(g.data(), n, 1000, 256, 1, p.m_palette);
     EXPECT_FALSE(p.RasterFillPolygon(two, 2, 0));
     const CiRect wide(0, 0, 4, 1025);
-    EXPECT_FALSE(p.Draw(px.data(), 1025, &wide, g.data(), n, 0, 65535, true, false, false));
+    EXPECT_FALSE(p.Draw(px.data(), 1025, &wide, g.data(), n, 0, 65535, {.shadows = true}));
     const CiRect empty(0, 0, 0, 10);
-    EXPECT_FALSE(p.Draw(px.data(), 1025, &empty, g.data(), n, 0, 65535, true, false, false));
+    EXPECT_FALSE(p.Draw(px.data(), 1025, &empty, g.data(), n, 0, 65535, {.shadows = true}));
     EXPECT_EQ(px, Pixels(px.size(), 0x123456));
 
     for (const bool shadows : {false, true}) {

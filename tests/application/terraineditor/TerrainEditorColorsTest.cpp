@@ -69,13 +69,13 @@ TEST_F(TerrainEditorColors, ThePreviewShowsTheMapTurnedByTheOffsetAndShadedOutsi
             SCase {0.5, 1.0, 0, 126, 127}, SCase {0.0, 1.0, 0, 0, 1}, SCase {0.0, 1.0, 0, 255, 256}}) {
         editor->SetBand(c.low, c.high);
         CTerrainEditor::SetColorOffset(c.offset);
-        ASSERT_TRUE(editor->RebuildColors(true, true));
+        ASSERT_TRUE(editor->RebuildColors({.update3d = true, .refresh = true}));
         EXPECT_EQ(GreyShown(c.grey), Entry(c.entry)) << c.grey << " offset " << c.offset;
     }
     // With the band 0.5 .. 1.0 the levels 125 and below show entry 257 shaded by their place.
     editor->SetBand(0.5, 1.0);
     CTerrainEditor::SetColorOffset(0);
-    ASSERT_TRUE(editor->RebuildColors(true, true));
+    ASSERT_TRUE(editor->RebuildColors({.update3d = true, .refresh = true}));
     const uint32_t below = CTerrainEditor::ColorTableEntry(257).Get();
     for (const int32_t grey : {0, 60, 125}) {
         const uint32_t f = uint32_t(93 + grey + 1);

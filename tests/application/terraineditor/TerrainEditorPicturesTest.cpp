@@ -265,7 +265,7 @@ TEST_F(TerrainEditorPictures, APictureBecomesDesaturatedElevationsAtTheGridSize)
     C3dHeightField& work = *editor->WorkTerrain();
     SetGrid(work, FlatGrid(128, 1234), 128);
     WritePicture(300, 200, 0xFF0000);
-    ASSERT_EQ(editor->LoadPictureElevations(work, true), 1);
+    ASSERT_EQ(editor->LoadPictureElevations(work, {.refresh = true}), 1);
     EXPECT_EQ(g_dialogCalls, 1);
     EXPECT_EQ(work.GridSize(), 128);
     const Grid loaded = ElevationsOf(work);
@@ -276,24 +276,24 @@ TEST_F(TerrainEditorPictures, APictureBecomesDesaturatedElevationsAtTheGridSize)
     EXPECT_FALSE(editor->Draped());
     // A grid that is no power of two keeps its size as well.
     SetGrid(work, FlatGrid(129, 1234), 129);
-    ASSERT_EQ(editor->LoadPictureElevations(work, true), 1);
+    ASSERT_EQ(editor->LoadPictureElevations(work, {.refresh = true}), 1);
     EXPECT_EQ(work.GridSize(), 129);
     EXPECT_EQ(ElevationsOf(work), FlatGrid(129, loaded[0]));
 
     // A cancelled dialog changes nothing.
     SetGrid(work, FlatGrid(128, 1234), 128);
     g_dialogAnswer = kErrCancelled;
-    EXPECT_EQ(editor->LoadPictureElevations(work, true), 1);
+    EXPECT_EQ(editor->LoadPictureElevations(work, {.refresh = true}), 1);
     EXPECT_EQ(ElevationsOf(work), FlatGrid(128, 1234));
 
     // Alt drapes it: the 3D preview then draws every cell even while working quickly.
     g_dialogAnswer = kErrNone;
     SetGrid(work, FlatGrid(256, 1234), 256);
     px::HeadlessSetKeyDown(px::kKeyAlt, true);
-    EXPECT_EQ(editor->LoadPictureElevations(work, true), 1);
+    EXPECT_EQ(editor->LoadPictureElevations(work, {.refresh = true}), 1);
     px::HeadlessSetKeyDown(px::kKeyAlt, false);
     EXPECT_TRUE(editor->Draped());
-    ASSERT_EQ(editor->Refresh3DPreview(nullptr, false, 0, 0), 0);
+    ASSERT_EQ(editor->Refresh3DPreview({.detail = false}), 0);
     EXPECT_EQ(editor->Drawn3dCells(), 256);
     ASSERT_EQ(Send("cancel"), kUITaken);
 }
@@ -325,7 +325,7 @@ TEST_F(TerrainEditorPictures, ControlOUndoesLikeAnyStepAndThePictureLibraryEndsB
         g_libraryButton = button;
         ASSERT_TRUE(CAppl::Appl()->SubscribeToHCF(kOkPresser, &PressLibraryOk));
         px::HeadlessSetKeyDown(px::kKeyControl, true);
-        const uint8_t loaded = editor->LoadPictureElevations(work, true);
+        const uint8_t loaded = editor->LoadPictureElevations(work, {.refresh = true});
         px::HeadlessSetKeyDown(px::kKeyControl, false);
         CAppl::Appl()->RemoveFromHCF(kOkPresser);
         EXPECT_TRUE(g_okSent);

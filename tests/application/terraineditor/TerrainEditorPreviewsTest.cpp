@@ -279,7 +279,7 @@ TEST_F(TerrainEditorPreviews, TheThreeDViewIsDraggedWithItsModifiers)
     EXPECT_DOUBLE_EQ(view.m_heightScale, double(float(CTerrainEditor::Start3dHeightScale())));
     EXPECT_DOUBLE_EQ(view.m_zoom, double(float(CTerrainEditor::Start3dZoom())));
     // A detailed refresh draws the whole terrain.
-    ASSERT_EQ(editor->Refresh3DPreview(nullptr, true, 0, 0), 0);
+    ASSERT_EQ(editor->Refresh3DPreview({.detail = true}), 0);
     EXPECT_EQ(editor->Drawn3dCells(), 1024);
 }
 
@@ -476,7 +476,7 @@ TEST_F(TerrainEditorPreviews, CropAndFitThroughTheSquare)
         // The 3D preview shows the square's cells alone, rows counted up from the preview's bottom.
         CiRect shown = c.square;
         ScaleRect(shown, 128, 512, 512, true);
-        ASSERT_EQ(editor->Refresh3DPreview(nullptr, true, 0, 0), 0);
+        ASSERT_EQ(editor->Refresh3DPreview({.detail = true}), 0);
         EXPECT_EQ(editor->Drawn3dCells(), shown.Width());
     }
     // A square over the whole preview keeps the elevations and is still a step the undo takes back.

@@ -129,7 +129,7 @@ TEST_F(TerrainEditorScreenshot, TheFilteringTabWithAnSCurveAMapAndTheBand)
         0);
     ASSERT_EQ(editor->LoadColorMap(3), 0);
     editor->SetBand(0.2, 0.8);
-    ASSERT_TRUE(editor->RebuildColors(true, true));
+    ASSERT_TRUE(editor->RebuildColors({.update3d = true, .refresh = true}));
     static_cast<void>(Find("bracket area")->Invalidated(0));
     presettest::Settle({editor});
     const shottest::CCapture shot

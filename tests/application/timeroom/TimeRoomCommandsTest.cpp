@@ -295,7 +295,7 @@ TEST_F(TimeRoomCommandTest, ADraggedRulerArrowLandsOnTheFrameUnderThePointer)
     dialog->SetSecondsPerPixel(float(frame / 14.8));
     dialog->m_framesPerPixel = float(dialog->SecondsPerPixel() * Clock().FrameRate());
     dialog->m_scrollX = 0;
-    dialog->UpdateTimeMarkers(true, 0, false);
+    dialog->UpdateTimeMarkers(0, {.place = true});
     const auto drag = [&](CImElement* arrow, int32_t steps, int32_t step) {
         const C2iVector at = arrow->LocalToPelixDesktop(C2iVector(3, 3));
         sdltest::CScriptedInput script;
@@ -332,7 +332,7 @@ TEST_F(TimeRoomCommandTest, ADraggedRulerArrowLandsOnTheFrameUnderThePointer)
     // The current time's arrow the same way.
     dialog->m_bSnapToFrames = 1;
     SetTime(0);
-    dialog->UpdateTimeMarkers(true, 0, false);
+    dialog->UpdateTimeMarkers(0, {.place = true});
     drag(dialog->m_pScaleSelArrow, 12, 10);
     EXPECT_EQ(Clock().CurrentFrame(), 8u);
 }

@@ -147,18 +147,18 @@ TEST_F(TimeRoomRulerTest, PanningStopsAtTheStartAndAFollowedArrowEndsAtTheRightE
     EXPECT_EQ(dialog->m_scrollX, 0);
     EXPECT_FALSE(CAppl::Appl()->PointerHidden());
     // The current time's arrow placed far right with follow: the view scrolls, the arrow ends there.
-    dialog->PlaceRulerArrow(dialog->m_pScaleSelArrow, 9, true, 0.5, false);
+    dialog->PlaceRulerArrow(dialog->m_pScaleSelArrow, 9, 0.5, {.follow = true});
     EXPECT_GT(dialog->m_scrollX, 0);
     EXPECT_EQ(dialog->m_pScaleSelArrow->Location().right, dialog->m_scaleRect.right);
     EXPECT_NE(dialog->m_pScaleSelArrow->Visible(), 0);
     // Scrolled away from the current time: the arrow and the scrubber line hide.
     const double start = 0;
     Doc().Clock().SetCurrentTime(&start, false);
-    dialog->UpdateTimeMarkers(true, 0, false);
+    dialog->UpdateTimeMarkers(0, {.place = true});
     EXPECT_EQ(dialog->m_pScaleSelArrow->Visible(), 0);
     EXPECT_EQ(dialog->m_pScrubberLine->Visible(), 0);
     dialog->m_scrollX = 0;
-    dialog->UpdateTimeMarkers(true, 0, false);
+    dialog->UpdateTimeMarkers(0, {.place = true});
     EXPECT_NE(dialog->m_pScaleSelArrow->Visible(), 0);
     EXPECT_NE(dialog->m_pScrubberLine->Visible(), 0);
     // The line lies under the arrow's centre.
@@ -190,7 +190,7 @@ TEST_F(TimeRoomRulerTest, ADragOverBeforeItsPressIsHandledStillCountsFromThePres
     const double start = 0;
     Doc().Clock().SetCurrentTime(&start, false);
     dialog->m_bSnapToFrames = 0;
-    dialog->UpdateTimeMarkers(true, 0, false);
+    dialog->UpdateTimeMarkers(0, {.place = true});
     CImElement* arrow = dialog->m_pScaleSelArrow;
     const C2iVector pressed = over(arrow, C2iVector(3, 3));
     EXPECT_EQ(dialog->DragRulerArrow(CUIMessage(CUIMessage::kCommand, arrow, C2iVector(3, 3), pressed, 0)),

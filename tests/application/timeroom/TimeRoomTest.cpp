@@ -267,7 +267,7 @@ TEST_F(TimeRoomTest, TheExtentBarReachesTwoPixelsPastTheLastKey)
     EXPECT_EQ(track->UserData0(), 0);
     EXPECT_GE(track->UserData1(), int32_t(2.0 / spp + 2.5));
     // Only the end changes: the stored values follow.
-    ASSERT_EQ(dialog->SetTrackExtent(track, 0, 50, true, true), 0);
+    ASSERT_EQ(dialog->SetTrackExtent(track, 0, 50, {.partial = true, .redraw = true}), 0);
     EXPECT_EQ(track->UserData0(), 0);
     EXPECT_EQ(track->UserData1(), 50);
 }
@@ -608,9 +608,9 @@ TEST_F(TimeRoomTest, AnExtentChangedInPartInvalidatesOnlyTheSpanBetweenTheEnds)
     } cases[] = {{end + 40, true, end, end + 40}, {end - 30, true, end - 30, end},
         {end + 40, false, 0, width}, {end, true, 0, width}};
     for (const auto& c : cases) {
-        ASSERT_EQ(dialog->SetTrackExtent(track, start, end, false, false), 0);
+        ASSERT_EQ(dialog->SetTrackExtent(track, start, end, {.partial = false}), 0);
         g_trackDrew = false;
-        ASSERT_EQ(dialog->SetTrackExtent(track, start, c.newEnd, c.partial, true), 0);
+        ASSERT_EQ(dialog->SetTrackExtent(track, start, c.newEnd, {.partial = c.partial, .redraw = true}), 0);
         ASSERT_TRUE(g_trackDrew) << c.newEnd;
         EXPECT_EQ(g_trackDrawn.left, c.left) << c.newEnd << " " << c.partial;
         EXPECT_EQ(g_trackDrawn.right, c.right) << c.newEnd << " " << c.partial;
@@ -619,7 +619,7 @@ TEST_F(TimeRoomTest, AnExtentChangedInPartInvalidatesOnlyTheSpanBetweenTheEnds)
     }
     // Without redraw nothing is drawn.
     g_trackDrew = false;
-    ASSERT_EQ(dialog->SetTrackExtent(track, start, end + 10, true, false), 0);
+    ASSERT_EQ(dialog->SetTrackExtent(track, start, end + 10, {.partial = true}), 0);
     EXPECT_FALSE(g_trackDrew);
     static_cast<CElement*>(track)->SetRender(&CTimeRoom::DrawTrackBar);
 }

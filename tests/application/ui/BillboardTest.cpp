@@ -167,7 +167,7 @@ TEST_F(BillboardTest, TheAddressIsCutTo511CharactersAndOpenedThroughTheShell)
 
 TEST_F(BillboardTest, OpeningCentresItOnThePointAndEntersModality)
 {
-    CUIMessage open(CUIMessage::kCommand, "billboard", nullptr, nullptr, 1);
+    CUIMessage open(CUIMessage::kCommand, "billboard", 1);
     open.m_data[0] = 1;
     open.m_point1 = C2iVector(400, 300);
     EXPECT_EQ(board->HandleUIMessage(open), kUITaken);

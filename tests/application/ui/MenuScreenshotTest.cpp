@@ -114,17 +114,16 @@ TEST_F(MenuScreenshot, ShowsALongScrollingMenuWithItsSubmenuOverAPaletteWithItsB
         CScrollingMenu pop;
         CScrollingMenu sub;
         const uint32_t red = 0x00CC2200u;
-        ASSERT_TRUE(pop.AddEntry(1, "Checked entry", true, false, nullptr, nullptr));
-        ASSERT_TRUE(pop.AddEntry(2, nullptr, false, false, nullptr, nullptr));
-        ASSERT_TRUE(pop.AddEntry(3, "Greyed entry", false, true, nullptr, nullptr));
-        ASSERT_TRUE(pop.AddEntry(4, "More", false, false, &sub, nullptr));
-        ASSERT_TRUE(pop.AddEntry(5, "Red swatch", false, false, nullptr, &red));
+        ASSERT_TRUE(pop.AddEntry(1, "Checked entry", {.checked = true}));
+        ASSERT_TRUE(pop.AddEntry(2, nullptr));
+        ASSERT_TRUE(pop.AddEntry(3, "Greyed entry", {.disabled = true}));
+        ASSERT_TRUE(pop.AddEntry(4, "More", {.submenu = &sub}));
+        ASSERT_TRUE(pop.AddEntry(5, "Red swatch", {.colour = &red}));
         for (int32_t key = 6; key <= 80; ++key)
-            ASSERT_TRUE(
-                pop.AddEntry(key, ("Entry " + std::to_string(key)).c_str(), false, false, nullptr, nullptr));
-        ASSERT_TRUE(sub.AddEntry(1, "First", false, false, nullptr, nullptr));
-        ASSERT_TRUE(sub.AddEntry(2, "Second", true, false, nullptr, nullptr));
-        ASSERT_TRUE(sub.AddEntry(3, "Third", false, false, nullptr, nullptr));
+            ASSERT_TRUE(pop.AddEntry(key, ("Entry " + std::to_string(key)).c_str()));
+        ASSERT_TRUE(sub.AddEntry(1, "First"));
+        ASSERT_TRUE(sub.AddEntry(2, "Second", {.checked = true}));
+        ASSERT_TRUE(sub.AddEntry(3, "Third"));
 
         CTimer::SetClock(&Clock);
         CScrollingMenu::SetTurnHook(&Turn);

@@ -78,8 +78,7 @@ protected:
     static void Fill(CScrollingMenu& menu, int32_t n)
     {
         for (int32_t key = 1; key <= n; ++key)
-            ASSERT_TRUE(
-                menu.AddEntry(key, ("Entry " + std::to_string(key)).c_str(), false, false, nullptr, nullptr));
+            ASSERT_TRUE(menu.AddEntry(key, ("Entry " + std::to_string(key)).c_str()));
     }
 
     // The window's pixel at the centre of a visible row (1-based), inside the frame.
@@ -131,12 +130,12 @@ TEST_F(ScrollingMenuTest, EntriesWithoutAPositiveKeyAreRefusedAndAnEmptyMenuDoes
 {
     CScrollingMenu menu;
     ASSERT_TRUE(menu.IsReady());
-    EXPECT_FALSE(menu.AddEntry(0, "zero", false, false, nullptr, nullptr));
-    EXPECT_FALSE(menu.AddEntry(-3, "negative", false, false, nullptr, nullptr));
+    EXPECT_FALSE(menu.AddEntry(0, "zero"));
+    EXPECT_FALSE(menu.AddEntry(-3, "negative"));
     EXPECT_EQ(menu.EntryCount(), 0);
     int32_t key = 0;
     EXPECT_EQ(menu.Track(owner, 10, 10, &key, 240, 0, 2, 0, nullptr), nullptr);
-    ASSERT_TRUE(menu.AddEntry(1, "one", false, false, nullptr, nullptr));
+    ASSERT_TRUE(menu.AddEntry(1, "one"));
     EXPECT_EQ(menu.Track(owner, 10, 10, nullptr, 240, 0, 2, 0, nullptr), nullptr);
     EXPECT_EQ(menu.Track(owner, 10, 10, &key, -1, 0, 2, 0, nullptr), nullptr);
     uint8_t value = 1;
@@ -272,9 +271,9 @@ TEST_F(ScrollingMenuTest, AMenuNearAnEdgeMovesInsideAndItsSubmenusOpenAwayFromTh
 TEST_F(ScrollingMenuTest, ClicksOnWhatCannotBeChosenKeepTheMenuOpenAndAPressElsewhereClosesIt)
 {
     CScrollingMenu menu;
-    ASSERT_TRUE(menu.AddEntry(1, "One", false, false, nullptr, nullptr));
-    ASSERT_TRUE(menu.AddEntry(2, nullptr, false, false, nullptr, nullptr));
-    ASSERT_TRUE(menu.AddEntry(3, "Greyed", false, true, nullptr, nullptr));
+    ASSERT_TRUE(menu.AddEntry(1, "One"));
+    ASSERT_TRUE(menu.AddEntry(2, nullptr));
+    ASSERT_TRUE(menu.AddEntry(3, "Greyed", {.disabled = true}));
     int32_t clicks = 0;
     g_script = [&](int32_t turn) {
         EXPECT_TRUE(menu.IsOpen());

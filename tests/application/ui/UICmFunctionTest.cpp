@@ -33,7 +33,7 @@ CUIMessage Named(const char* name, const char* cls = "c", const char* group = "g
 
 TEST(UIMessage, NullTextsArriveEmptyAlsoAfterCopyAndPost)
 {
-    const CUIMessage msg(CUIMessage::kStatusText, nullptr, nullptr, nullptr, 0);
+    const CUIMessage msg(CUIMessage::kStatusText, 0);
     const CUIMessage copy(msg);
     for (const CUIMessage* m : {&msg, &copy}) {
         ASSERT_NE(m->m_name, nullptr);

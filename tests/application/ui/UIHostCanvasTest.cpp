@@ -153,18 +153,18 @@ TEST_F(UIHostCanvasTest, RootNotificationBroadcastsOnlyWithFlagBit0)
     CHearing a(&cf, "a");
     auto b = std::make_unique<CHearing>(&cf, "b");
     CElement* root = a.HoElement();
-    EXPECT_EQ(root->Notification(CUIMessage(1, "mine", nullptr, nullptr, 0), root), 0);
+    EXPECT_EQ(root->Notification(CUIMessage(1, "mine", 0), root), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"a:mine"}));
 
     gLog.clear();
-    EXPECT_EQ(root->Notification(CUIMessage(1, "all", nullptr, nullptr, 1), root), 0);
+    EXPECT_EQ(root->Notification(CUIMessage(1, "all", 1), root), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"all:1:", "a:all", "b:all"}));
 
     // A destroyed canvas is no longer asked.
     b.reset();
     gLog.clear();
     EXPECT_EQ(cf.Count(), 2u);
-    EXPECT_EQ(root->Notification(CUIMessage(1, "after", nullptr, nullptr, 1), root), 0);
+    EXPECT_EQ(root->Notification(CUIMessage(1, "after", 1), root), 0);
     EXPECT_EQ(gLog, (std::vector<std::string> {"after:1:", "a:after"}));
 }
 
