@@ -12,6 +12,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
+#include "tests/support/PoolFailures.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ class ObjMatPresetsDocumentTest : public ObjMatPresetsTest {
 protected:
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         ObjMatPresetsTest::SetUp();
         ASSERT_EQ(CResourceEnv::CreateData(m_deleteFile, "deletepreset.dat", CFile::kPermRead), 0);
         remove = std::make_unique<CDeletePreset>(&cf, m_deleteFile);

@@ -19,6 +19,7 @@
 #include "framework/spool/SuCreation.h"
 #include "tests/application/files/OldTelmoBytes.h"
 #include "tests/application/files/Win2Bytes.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -79,6 +80,12 @@ protected:
             setenv("XDG_DATA_HOME", m_savedStore->c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
+        // A palette on a file of the test's own goes before that file, and the fixture's comes back.
+        if (m_paletteData) {
+            const pool_failures::CSetUpScope tearDown;
+            palette = std::make_unique<CObjMatPresets>(&cf, m_paletteFile);
+            m_paletteData.reset();
+        }
         ObjMatPresetsDocumentTest::TearDown();
     }
 
@@ -132,6 +139,8 @@ protected:
 
     SDialogScript script;
     std::optional<std::string> m_savedStore;
+    // A palette file of a test's own, closed after the palette.
+    std::unique_ptr<CResourceEnv> m_paletteData;
 };
 
 TEST_F(ObjMatPresetsTransferTest, ImportedCollectionsComeInReversedAndMarkedOnlyAtAMarkedPlace)
@@ -189,10 +198,12 @@ TEST_F(ObjMatPresetsTransferTest, AnOldTextureCollectionWithoutDescriptionsGetsN
         auto old = Open("old.qvt");
         ASSERT_TRUE(old->IsValid());
         for (const char* name : {"Bark", "Sand"}) {
-            C3dTexture* texture = C3dTexture::CreateDefault();
+            pool_failures::CSetUpScope setUp;
+            const std::unique_ptr<C3dTexture> texture(C3dTexture::CreateDefault());
+            ASSERT_NE(texture, nullptr);
+            setUp.End();
             texture->SetName(name);
             ASSERT_EQ(palette->WriteTexture(*texture, old.get()), 0);
-            delete texture;
         }
     }
     OpenUserCollection();
@@ -364,8 +375,10 @@ TEST_F(ObjMatPresetsTransferTest, AFourItemNamesListGivesTexturesTheBuiltInExpor
         std::filesystem::copy_file(CFileSp(built->Storage()->FileSpec()).Name(), copy);
         delete built;
     }
-    auto four = std::make_unique<CResourceEnv>(CFileSp(copy.c_str()), CFile::kPermReadWrite,
+    // Closed after the palette that reads it, however the test ends.
+    m_paletteData = std::make_unique<CResourceEnv>(CFileSp(copy.c_str()), CFile::kPermReadWrite,
         CResourceEnv::kDfFormat, CResourceEnv::kDfCreator, CResourceEnv::kDfType);
+    CResourceEnv* four = m_paletteData.get();
     ASSERT_TRUE(four->IsValid());
     // "names" of four items; the format items past them are not read.
     std::string list = std::string("ixtx0100") + std::string(16, '\0');
@@ -375,9 +388,9 @@ TEST_F(ObjMatPresetsTransferTest, AFourItemNamesListGivesTexturesTheBuiltInExpor
         list += text;
         list.append(text.size() % 2 ? 1 : 2, '\0');
     }
-    ASSERT_EQ(Store(four.get(), CResRef("ixtx", 3), list, true), 0);
+    ASSERT_EQ(Store(four, CResRef("ixtx", 3), list, true), 0);
     palette.reset();
-    palette = std::make_unique<CObjMatPresets>(&cf, four.get());
+    palette = std::make_unique<CObjMatPresets>(&cf, four);
     ASSERT_EQ(palette->EnsureSetUp(), 0);
     palette->SetDialogs(add.get(), remove.get());
     palette->SetRoots(Installed(), User());
@@ -410,7 +423,7 @@ TEST_F(ObjMatPresetsTransferTest, AFourItemNamesListGivesTexturesTheBuiltInExpor
         ASSERT_EQ(palette->CloseCollection(), 0);
     }
     palette.reset();
-    four.reset();
+    m_paletteData.reset();
     palette = std::make_unique<CObjMatPresets>(&cf, m_paletteFile);
 }
 

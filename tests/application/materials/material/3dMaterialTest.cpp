@@ -14,6 +14,7 @@
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/scene/SceneTestObject.h"
 #include "tests/application/scene/TimelineDescriptionsScope.h"
+#include "tests/support/PoolFailures.h"
 
 #include <bit>
 #include <gtest/gtest.h>
@@ -39,8 +40,10 @@ struct MaterialDeleter {
 };
 using MaterialPtr = std::unique_ptr<C3dMaterial, MaterialDeleter>;
 
+// The material a test examines is its set-up: made with every request granted.
 MaterialPtr NewMaterial()
 {
+    const pool_failures::CSetUpScope setUp;
     return MaterialPtr(C3dMaterial::CreateDefault());
 }
 
