@@ -39,6 +39,11 @@ protected:
         palette->SetTarget(nullptr, false);
         palette->SetDocWindow(nullptr);
         static_cast<void>(palette->CloseCollection());
+        if (m_paletteData) {
+            // A palette on a file of the test's own goes before that file.
+            palette.reset();
+            m_paletteData.reset();
+        }
         window.reset();
         remove.reset();
         delete m_deleteFile;
@@ -70,6 +75,8 @@ protected:
         return group;
     }
 
+    // A palette file of a test's own, closed after the palette on it however the test ends.
+    std::unique_ptr<CResourceEnv> m_paletteData;
     CResourceEnv* m_deleteFile = nullptr;
     std::unique_ptr<CDeletePreset> remove;
     std::unique_ptr<CDocWindow> window;

@@ -80,12 +80,6 @@ protected:
             setenv("XDG_DATA_HOME", m_savedStore->c_str(), 1);
         else
             unsetenv("XDG_DATA_HOME");
-        // A palette on a file of the test's own goes before that file, and the fixture's comes back.
-        if (m_paletteData) {
-            const pool_failures::CSetUpScope tearDown;
-            palette = std::make_unique<CObjMatPresets>(&cf, m_paletteFile);
-            m_paletteData.reset();
-        }
         ObjMatPresetsDocumentTest::TearDown();
     }
 
@@ -139,8 +133,6 @@ protected:
 
     SDialogScript script;
     std::optional<std::string> m_savedStore;
-    // A palette file of a test's own, closed after the palette.
-    std::unique_ptr<CResourceEnv> m_paletteData;
 };
 
 TEST_F(ObjMatPresetsTransferTest, ImportedCollectionsComeInReversedAndMarkedOnlyAtAMarkedPlace)

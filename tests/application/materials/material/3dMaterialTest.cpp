@@ -50,6 +50,7 @@ MaterialPtr NewMaterial()
 // A picture texture without picture; kind tells textures apart for Equals.
 CBaseTexture* NewTexture(uint32_t kind = CBaseTexture::kMapParametric)
 {
+    const pool_failures::CSetUpScope setUp;
     CPictTexture* texture = CPictTexture::CreateDefault();
     texture->SetMapping({kind, 0});
     return texture;

@@ -28,6 +28,7 @@ std::string Record(const std::string& order, const std::string& version, const s
 
 CMemBlock BlockOf(const std::string& bytes)
 {
+    const pool_failures::CSetUpScope setUp;
     CMemBlock block(bytes.size(), CMemPool::Objects());
     if (!bytes.empty())
         std::memcpy(block.Get(), bytes.data(), bytes.size());

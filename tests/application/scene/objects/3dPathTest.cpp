@@ -143,6 +143,7 @@ TEST_F(C3dPathTest, MalformedRecordsAreRefused)
     }
     // Version 1: no track identity, vertices at 60.
     auto v1 = std::make_unique<CMemBlock>(full - 4, CMemPool::Objects());
+    ASSERT_NE(v1->Get(), nullptr);
     std::memcpy(v1->Get(), record->Get(), part + 60);
     std::memcpy(v1->Get() + part + 60, record->Get() + part + 64, 200);
     const uint32_t one = 1;
@@ -244,7 +245,9 @@ TEST_F(C3dPathTest, CreateDefaultZigzag)
 
 TEST_F(C3dPathTest, FollowersTakeThePickAndTheirPlacesSurviveARecordRoundTrip)
 {
+    pool_failures::CSetUpScope setUp;
     auto path = std::make_unique<C3dPath>();
+    setUp.End();
     Straight(*path, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
     path->Curve().SetPickedParameter(1.3);
     path->Curve().SetPicked(true);

@@ -276,6 +276,7 @@ TEST_F(TreeDataTest, DamagedBodiesAreRefused)
 
 TEST_F(TreeDataTest, TheLastReleaseLeavesItsOwnTable)
 {
+    pool_failures::CSetUpScope setUp;
     C3dTreeDataTable own;
     C3dTreeDataTable other;
     ASSERT_TRUE(own.IsValid());
@@ -284,6 +285,7 @@ TEST_F(TreeDataTest, TheLastReleaseLeavesItsOwnTable)
     ASSERT_EQ(own.AppendData(kept), 0);
     ASSERT_EQ(own.AppendData(data), 0);
     ASSERT_EQ(other.AppendData(data), 0);
+    setUp.End();
     data->SetTable(&own);
     data->AddRef();
     data->AddRef();
