@@ -88,7 +88,7 @@ template<int kind> void Rays(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         C3dRay ray(worker, scene.origins[size_t(i)], scene.directions[size_t(i)], C3dColor {1, 1, 1},
-            C3dColor {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
+            C3dColor {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), -1);
         benchmark::DoNotOptimize(accel->Query(ray));
         i = (i + 1) % kRays;
     }

@@ -396,7 +396,7 @@ void AnchorTerrainRays(benchmark::State& state)
             for (int32_t y; (y = nextRow.fetch_add(1, std::memory_order_relaxed)) < height;)
                 for (int32_t x = 0; x < width; ++x) {
                     C3dRay primary(worker, camera.origin, camera.Direction(x, y, width, height), {1, 1, 1},
-                        {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
+                        {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), -1);
                     // As the renderer marks a camera ray from the eye itself.
                     primary.m_bFromEye = 1;
                     ++count;
@@ -406,8 +406,7 @@ void AnchorTerrainRays(benchmark::State& state)
                     if (DotProduct(g, camera.sun) < 0)
                         g = g.MulScalar(-1);
                     C3dRay shadow(worker, C3dVector::Add(primary.m_hitPoint, g.MulScalar(0.0001)), camera.sun,
-                        {1, 1, 1}, {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr,
-                        -1);
+                        {1, 1, 1}, {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), -1);
                     shadow.m_bLightRay = 1;
                     shadow.m_bAnyHit = 1;
                     shadow.m_bParallelLight = 1;

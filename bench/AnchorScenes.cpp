@@ -398,7 +398,7 @@ int32_t BuildScene(
     CTelmo3dDocument& doc, const SVariant& variant, const fs::path& folder, C3dHeightField*& terrain)
 {
     doc.Initialize();
-    if (const int32_t code = doc.PrepareLoadedScene(false, false); code != kErrNone)
+    if (const int32_t code = doc.PrepareLoadedScene({}); code != kErrNone)
         return code;
     C3dCamera* camera = doc.StandardCamera(C3dDocument::kPerspective);
     if (doc.Sky() == nullptr || doc.Sun() == nullptr || camera == nullptr)

@@ -26,8 +26,8 @@ struct RaySet {
             const C3dVector origin(spread(random), spread(random), -5);
             C3dVector direction(spread(random) * 0.2, spread(random) * 0.2, 1);
             direction.Normalize();
-            rays.push_back(std::make_unique<C3dRay>(worker, origin, direction, C3dColor {1, 1, 1},
-                C3dColor {1, 1, 1}, 0, 100, nullptr, nullptr, -1));
+            rays.push_back(std::make_unique<C3dRay>(
+                worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 100, -1));
         }
     }
 };

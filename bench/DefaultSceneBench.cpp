@@ -25,8 +25,7 @@ struct SDefaultScene : BenchDocument {
         if (!doc)
             return;
         doc->Initialize();
-        if (doc->OpenScene(CFileSp((DataFolder() / "Default.qv5").c_str()), false, nullptr, nullptr, false)
-                != kErrNone
+        if (doc->OpenScene(CFileSp((DataFolder() / "Default.qv5").c_str()), {}) != kErrNone
             || !SetImageSize(kWidth, kHeight) || (doc->EnvParms().m_nFlags & C3dEnvParm::kAntiAlias) == 0)
             return;
         static_cast<void>(Prepare());

@@ -66,8 +66,7 @@ void BM_MeshFirstHit(benchmark::State& state)
     int64_t hits = 0;
     for (auto _ : state)
         for (int i = 0; i < kRays; ++i) {
-            C3dRay ray(worker, scene.origins[i], scene.directions[i], {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr,
-                nullptr, -1);
+            C3dRay ray(worker, scene.origins[i], scene.directions[i], {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
             hits += scene.mesh.Intersect(ray) ? 1 : 0;
         }
     state.SetItemsProcessed(state.iterations() * kRays);
@@ -82,8 +81,7 @@ void BM_MeshAllCrossings(benchmark::State& state)
     CHitTable hits(CDynParms(16, 16));
     for (auto _ : state)
         for (int i = 0; i < kRays; ++i) {
-            C3dRay ray(worker, scene.origins[i], scene.directions[i], {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr,
-                nullptr, -1);
+            C3dRay ray(worker, scene.origins[i], scene.directions[i], {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
             hits.RemoveAll();
             benchmark::DoNotOptimize(scene.mesh.AllCrossings(ray, hits, false));
         }

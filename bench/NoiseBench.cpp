@@ -6,8 +6,10 @@
 #include "application/noise/lattice/VoronoiNearest.h"
 #include "application/noise/terrain/TextureEngine.h"
 #include "framework/foundation/Random.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -73,13 +75,17 @@ BENCHMARK(Noise_FbmCellular7);
 
 void Noise_FillClassic513(benchmark::State& state)
 {
-    CTextureEngine engine;
-    engine.SetCurrentType(1);
+    std::unique_ptr<CTextureEngine> engine;
+    if (CTextureEngine::Make(engine) != kErrNone) {
+        state.SkipWithError("no memory for the engine");
+        return;
+    }
+    engine->SetCurrentType(1);
     std::vector<uint16_t> grid(513 * 513);
     const CiRect whole(0, 0, 513, 513);
     for (auto _ : state) {
         const int32_t r
-            = engine.FillElevations(grid.data(), 513, 513, false, &whole, 0, 1, false, false, false, 0);
+            = engine->FillElevations(grid.data(), 513, 513, false, &whole, 0, 1, false, false, false, 0);
         benchmark::DoNotOptimize(r);
         benchmark::DoNotOptimize(grid.data());
     }

@@ -72,8 +72,7 @@ struct SPreviewScene {
         CFamilyTable::ResetDefaults();
         doc = std::make_unique<CTelmo3dDocument>();
         doc->Initialize();
-        if (doc->OpenScene(CFileSp((data / "Default.qv5").c_str()), false, nullptr, nullptr, false)
-                != kErrNone
+        if (doc->OpenScene(CFileSp((data / "Default.qv5").c_str()), {}) != kErrNone
             || doc->ActiveCamera() == nullptr)
             return;
         draw = std::make_unique<C3dDraw>(doc.get());

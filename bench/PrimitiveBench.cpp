@@ -37,7 +37,7 @@ struct RaySet {
             C3dVector direction(spread(random) * 0.1, spread(random) * 0.1, 1);
             direction.Normalize();
             rays.push_back(std::make_unique<C3dRay>(worker, origin, direction, C3dColor {1, 1, 1},
-                C3dColor {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), nullptr, nullptr, -1));
+                C3dColor {1, 1, 1}, 0, std::numeric_limits<double>::infinity(), -1));
         }
     }
 };

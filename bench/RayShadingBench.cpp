@@ -140,7 +140,7 @@ void ShadedSamples(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state) {
         C3dRay ray(scene.worker, scene.eye, scene.directions[i], C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0,
-            std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
+            std::numeric_limits<double>::infinity(), -1);
         uint32_t budget = 0;
         ray.m_pParm = &scene.parm;
         ray.m_pStats = &stats;
@@ -175,7 +175,7 @@ void LightRayBuilt(benchmark::State& state)
         return;
     }
     C3dRay parent(scene.worker, scene.eye, scene.directions[0], C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0,
-        std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
+        std::numeric_limits<double>::infinity(), -1);
     parent.m_pParm = &scene.parm;
     const C3dVector toLight {0.3, 0.9, 0.3};
     size_t i = 0;

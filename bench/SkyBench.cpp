@@ -74,8 +74,8 @@ void Dusk(C3dSky& sky)
     d.HazeVisibility = 390.625 - 76.171875 * s.HazeAmount;
     d.HazeColorNow = {1, 1, 1};
     d.HazeCoefficients[0] = d.HazeCoefficients[1] = d.HazeCoefficients[2] = 0.9f;
-    sky.SetTexture(CloudTexture(7), 0, true);
-    sky.SetTexture(CloudTexture(5), 1, true);
+    sky.SetTexture(CloudTexture(7), 0);
+    sky.SetTexture(CloudTexture(5), 1);
 }
 
 void SkyRays(benchmark::State& state)
@@ -101,7 +101,7 @@ void SkyRays(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         C3dRay ray(worker, {0, 1, 0}, directions[size_t(i)], C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0.001,
-            1e30, nullptr, nullptr, -1);
+            1e30, -1);
         sky.SkyColorForRay(ray);
         benchmark::DoNotOptimize(ray.m_color);
         i = (i + 1) % kRays;

@@ -38,7 +38,7 @@ struct TerrainScene {
                 C3dVector d((x + 0.5) / kSide - 0.5, ((y + 0.5) / kSide - 0.5) * 0.6 - 0.1, 1.0);
                 d.Normalize();
                 rays.push_back(std::make_unique<C3dRay>(
-                    worker, eye, d, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 1e30, nullptr, nullptr, -1));
+                    worker, eye, d, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 1e30, -1));
             }
     }
     ~TerrainScene()

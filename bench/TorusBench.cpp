@@ -32,8 +32,8 @@ struct TorusScene {
             C3dVector direction
                 = VectorDifference(C3dVector(spread(random), spread(random) * 0.3, spread(random)), origin);
             direction.Normalize();
-            rays.push_back(std::make_unique<C3dRay>(worker, origin, direction, C3dColor {1, 1, 1},
-                C3dColor {1, 1, 1}, 0, 100, nullptr, nullptr, -1));
+            rays.push_back(std::make_unique<C3dRay>(
+                worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 100, -1));
         }
     }
 };

@@ -37,7 +37,7 @@ bool WriteEmptyScene(const std::string& path)
     {
         CTelmo3dDocument doc;
         doc.Initialize();
-        code = doc.PrepareLoadedScene(false, false);
+        code = doc.PrepareLoadedScene({});
         if (code == kErrNone) {
             CResourceEnv env(
                 CFileSp(path.c_str()), CFile::kPermReadWrite, CResourceEnv::kDfFormat, "Tel5", "TFil");

@@ -23,8 +23,7 @@ struct SWireScene : BenchDocument {
         if (!doc || CreateObjectGeometry() != kErrNone || BuildObjectGeometry(16, 8, 32) != kErrNone)
             return;
         doc->Initialize();
-        if (doc->OpenScene(CFileSp((DataFolder() / "Default.qv5").c_str()), false, nullptr, nullptr, false)
-                != kErrNone
+        if (doc->OpenScene(CFileSp((DataFolder() / "Default.qv5").c_str()), {}) != kErrNone
             || doc->ActiveCamera() == nullptr)
             return;
         image = std::make_unique<CImage>(

@@ -7,6 +7,7 @@
 #include "application/ui/TextEditCreation.h"
 #include "application/ui/UIMessage.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -83,9 +84,10 @@ int32_t CSaveNewTexture::CreateTextField(CElement* element)
     m_pEdit.reset();
     if (element == nullptr)
         return kErrParam;
-    auto edit = std::make_unique<CTextEdit>(
-        CTextEditCreation(DestWindow(), element->Location(), kWholeText, 0, 0, 0, 0));
-    if (edit->Field() == nullptr) {
+    std::unique_ptr<CTextEdit> edit;
+    if (PoolCreateOwned(edit, CTextEditCreation(DestWindow(), element->Location(), kWholeText, 0, 0, 0, 0))
+            != kErrNone
+        || edit->Field() == nullptr) {
         element->SetUserData(CExObject::kUser3, 0);
         return kErrMemory;
     }

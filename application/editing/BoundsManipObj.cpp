@@ -740,9 +740,9 @@ int32_t CBoundsManipObj::Scale(C3dDraw&, int32_t frame, int32_t handleType, cons
         m_pScale->m_dScaleY *= factors.y;
         m_pScale->m_dScaleZ *= factors.z;
     } else {
-        auto scale = std::make_unique<CScale>();
+        std::unique_ptr<CScale> scale;
         CDynTable<C3dObject*> objects(CDynParms(0, 32));
-        if (!scale || !scale->m_infos.IsValid() || !RecordedObjects(objects))
+        if (PoolCreateOwned(scale) != kErrNone || !scale->m_infos.IsValid() || !RecordedObjects(objects))
             return kErrMemory;
         scale->SetList(&m_origInfo);
         C34Matrix cameraFrame;

@@ -37,7 +37,7 @@ CLightAction::~CLightAction()
 
 C3dObject* CLightAction::CopyOf(C3dObject& light)
 {
-    C3dObject* copy = light.Duplicate(nullptr, false, false, false, false);
+    C3dObject* copy = light.Duplicate(nullptr, {});
     if (copy != nullptr)
         copy->SetName(light.Name());
     return copy;

@@ -126,7 +126,7 @@ int32_t CMatrixAction::Exchange_()
         const double time = clock.CurrentScaledTime();
         for (uint32_t i = 0; i < m_saved.Count(); ++i) {
             bool changed = false;
-            if (const int32_t code = m_saved[i].m_pObject->KeyChanges(time, changed, true, false);
+            if (const int32_t code = m_saved[i].m_pObject->KeyChanges(time, changed, {.updateHandles = true});
                 code != kErrNone) {
                 // A failed undo changes nothing: the exchange is its own inverse.
                 ExchangeRecords_();

@@ -132,7 +132,7 @@ void CObjectConverter::Discard_(C3dObject& made)
     if (made.Parent() != nullptr)
         static_cast<void>(made.LinkTo(nullptr, {.keepKeys = true}));
     C3dBaseSys* system = made.System();
-    if (system == nullptr || system->Remove(&made, true, false) == kErrNotFound)
+    if (system == nullptr || system->Remove(&made, {.destroy = true}) == kErrNotFound)
         delete &made;
 }
 

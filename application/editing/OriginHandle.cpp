@@ -137,7 +137,8 @@ int32_t COriginHandle::ResetOrigin_(bool command)
     o.NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticePlacement);
     if (C3dCurrentDocument::AutoKey()) {
         bool changed = false;
-        if (const int32_t code = o.KeyChanges(C3dCurrentDocument::CurrentTime(), changed, true, false);
+        if (const int32_t code
+            = o.KeyChanges(C3dCurrentDocument::CurrentTime(), changed, {.updateHandles = true});
             code != kErrNone)
             return code;
     }

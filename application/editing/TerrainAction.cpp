@@ -9,7 +9,8 @@ namespace {
 // A registered copy of the terrain in its own scene, under its own name.
 C3dHeightField* CopyInScene(C3dHeightField& terrain)
 {
-    C3dObject* made = terrain.Duplicate(terrain.System(), true, true, true, true);
+    C3dObject* made = terrain.Duplicate(
+        terrain.System(), {.hierarchy = true, .tracking = true, .animation = true, .naming = true});
     auto* copy = dynamic_cast<C3dHeightField*>(made);
     if (copy == nullptr) {
         if (made != nullptr)
@@ -53,8 +54,8 @@ bool CTerrainAction::Accept(C3dDocument& document)
 void CTerrainAction::Drop(C3dDocument& document)
 {
     for (const auto& pair : m_copies)
-        document.RemoveObject(nullptr, pair.second, true, 0);
+        document.RemoveObject(pair.second, true, 0);
     m_copies.clear();
-    document.RemoveObject(nullptr, m_pDuplicate, true, 0);
+    document.RemoveObject(m_pDuplicate, true, 0);
     m_pDuplicate = nullptr;
 }

@@ -407,7 +407,7 @@ int32_t CTrajectoryHandle::ButtonUp(intptr_t word1, intptr_t word2)
                 code != kErrNone)
                 return code;
             bool changed = false;
-            if (const int32_t code = path->KeyChanges(time, changed, false, false); code != kErrNone)
+            if (const int32_t code = path->KeyChanges(time, changed, {}); code != kErrNone)
                 return code;
             if (const int32_t code = key(*path); code != kErrNone)
                 return code;

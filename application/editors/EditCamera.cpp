@@ -681,7 +681,7 @@ int32_t CEditCamera::ApplyToSceneCamera(C3dCamera& camera)
         if ((m_changeBits & kChangedBank) != 0)
             camera.MarkChanged(C3dCamera::ChannelChangedBit(C3dCamera::kTrackBank));
         bool changed = false;
-        if (const int32_t r = camera.KeyChanges(time, changed, true, false); r != kErrNone)
+        if (const int32_t r = camera.KeyChanges(time, changed, {.updateHandles = true}); r != kErrNone)
             return r;
         added = added || changed;
         m_changeBits &= ~(kChangedAngles | kChangedBank);

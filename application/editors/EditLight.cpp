@@ -237,7 +237,7 @@ int32_t CEditLight::BeginEditing()
         if (light == nullptr || object->FamilyTag() != C3dBase::kFamLight
             || object->ClassTag() == C3dSunLight::kClassTag)
             continue;
-        C3dObject* made = light->Duplicate(nullptr, false, false, true, true);
+        C3dObject* made = light->Duplicate(nullptr, {.animation = true, .naming = true});
         auto* copy = dynamic_cast<C3dLight*>(made);
         if (copy == nullptr || !copy->IsValid()) {
             if (made != nullptr)

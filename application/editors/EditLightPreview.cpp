@@ -96,7 +96,7 @@ int32_t CEditLight::SetupPreviewElement_()
     const C2iVector origin = HoElement()->LocalToPelixDesktop(C2iVector(0, 0));
     m_PreviewRect = CiRect(at.top - origin.y, at.left - origin.x, at.bottom - origin.y, at.right - origin.x);
     if (const int32_t r
-        = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), false, true);
+        = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), {.groundVisible = true});
         r != kErrNone)
         return r;
     if (m_Preview.IsValid()) {
@@ -124,7 +124,7 @@ int32_t CEditLight::SetupPreview()
     C3dLight* first = nullptr;
     for (uint32_t i = 0; i < m_Restore.Count() && first == nullptr; ++i)
         first = m_Restore[i].light;
-    m_Preview.SetObject(nullptr, false);
+    m_Preview.ClearObject();
     int32_t result = kErrNone;
     if (first != nullptr) {
         result = m_Preview.SetupForObject(CPreviewObject::kLight, first);

@@ -968,7 +968,7 @@ int32_t CEditObjAttrs::WriteAttributes(
     const int32_t box = record.m_Checks[kBoxCheck];
     if (box != kMixed && object->IsGroup()) {
         // A group is drawn as the boxes of its members.
-        object->SetFlagsInTree(C3dObject::kHidden, box == kOn, true);
+        object->SetFlagsInTree(C3dObject::kHidden, box == kOn, ETreeWalk::kDescendants);
         object->SetFlags(C3dObject::kHidden, false);
         if (box == kOff)
             object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking);

@@ -204,7 +204,10 @@ int32_t CEditTori::SetupPreview(CImElement*)
             return r;
     }
     CDocWindow* window = Window_();
-    m_PreviewDraw = std::make_unique<C3dDraw>(window ? &window->Document() : nullptr);
+    std::unique_ptr<C3dDraw> draw;
+    if (PoolCreateOwned(draw, window ? &window->Document() : nullptr) != kErrNone)
+        return kErrMemory;
+    m_PreviewDraw = std::move(draw);
     if (window) {
         // The window's look: its colours and its detail.
         const C3dDraw& look = window->Draw();

@@ -1195,7 +1195,7 @@ int32_t COldTelmoFile::ReadSceneSetup(C3dBaseSys* table)
         uint8_t record[C3dTexture::kOldRecordSize];
         OldRecordOf(m_document.data() + cloud.offset, record);
         texture->SetFromOldRecord(record);
-        sky->SetTexture(texture, cloud.slot, true);
+        sky->SetTexture(texture, cloud.slot);
     }
     return kErrNone;
 }

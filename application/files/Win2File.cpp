@@ -631,7 +631,7 @@ int32_t CWin2File::ReadSkyRecord(CSubscriber& record, C3dSky* sky)
             return result;
         // The sky's cloud slots take procedural textures only.
         if (auto* procedural = dynamic_cast<C3dTexture*>(texture))
-            sky->SetTexture(procedural, slot, true);
+            sky->SetTexture(procedural, slot);
         else
             delete texture;
     }
@@ -1042,7 +1042,7 @@ int32_t CWin2File::ReadObjectPreset(CResourceEnv& target)
                 return result;
             CopyPresetExtras(target, *it, number, TypeName(27));
         }
-        if (const int32_t result = m_system->RemoveAll(true, false))
+        if (const int32_t result = m_system->RemoveAll({.destroy = true}))
             return result;
     }
     return kErrNone;
@@ -1146,7 +1146,7 @@ int32_t CWin2File::ResolveGroups()
             C3dGroup* group = m_pending[i].group;
             m_pending.erase(m_pending.begin() + ptrdiff_t(i));
             if (group->ChildCount() == 0) {
-                if (const int32_t result = m_system->Remove(group, true, false))
+                if (const int32_t result = m_system->Remove(group, {.destroy = true}))
                     return result;
                 continue;
             }

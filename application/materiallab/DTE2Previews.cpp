@@ -11,6 +11,7 @@
 #include "application/ui/ElementHelpers.h"
 #include "framework/elements/HoElement.h"
 #include "framework/elements/ImElement.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
@@ -170,9 +171,11 @@ int32_t CDTE2::ShowFullPreview(int32_t preview)
     }
     // The engine draws a row by its place in the whole picture, so the picture covers the area;
     // it reaches the screen band by band.
-    const std::unique_ptr<CImage> picture(new CImage(
-        CImCreation(appl->SpoolEnv(), uint32_t(area.Width()), uint32_t(area.Height())), CImParms()));
-    if (!picture->IsValid())
+    std::unique_ptr<CImage> picture;
+    if (PoolCreateOwned(picture,
+            CImCreation(appl->SpoolEnv(), uint32_t(area.Width()), uint32_t(area.Height())), CImParms())
+            != kErrNone
+        || !picture->IsValid())
         return kErrMemory;
     CImNavigator pixels(picture.get(), nullptr, true, true);
     if (!pixels.IsValid())

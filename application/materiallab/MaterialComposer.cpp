@@ -186,8 +186,8 @@ int32_t CMaterialComposer::SetupElements(CResourceEnv* resEnv)
         return kErrNotFound;
     m_previewRect = PreviewRectInWindow_();
     if (m_preview.m_pImage == nullptr)
-        if (const int32_t r
-            = m_preview.Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()), true, true);
+        if (const int32_t r = m_preview.Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()),
+                {.ownScene = true, .groundVisible = true});
             r != kErrNone)
             return r;
     if (m_bPreviewReady != 0) {

@@ -5,6 +5,7 @@
 #include "application/ui/controls/UIScrollBar.h"
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/Element.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/IxColor.h"
@@ -43,7 +44,10 @@ int32_t CListContainer::SetUpInPalette(CUIHostCanvas& palette, CElement* contain
         CFoStyle* style = nullptr;
         if (CFoStyle::CreateFromRes(style, *resEnv, kListArea) == kErrNone)
             SetTextStyle(style, 0, 0);
-        SetColors(new CIxColor(*resEnv, kListArea, CIxColor::kNoIndex));
+        CIxColor* colors = nullptr;
+        if (PoolCreate(colors, *resEnv, kListArea, CIxColor::kNoIndex) != kErrNone)
+            return kErrMemory;
+        SetColors(colors);
     }
     for (const char* name : buttons) {
         CElement* button = nullptr;

@@ -5,6 +5,7 @@
 #include "application/netrender/NetErrors.h"
 #include "application/plugins/MovieRecordStore.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/PxSemaphore.h"
 #include "platform/PosixFiles.h"
 
@@ -218,8 +219,9 @@ void CNarDispatcher::PrepareSource(const CFileSp& documentFile, const SNarMovieS
     if (!m_jobInfo) {
         CFileSp spec;
         JIF_GetFileSp(&spec);
-        auto file = std::make_unique<CFile>(spec);
-        if (file->Create() != 0 || file->Open(CFile::kPermReadWrite) != 0)
+        std::unique_ptr<CFile> file;
+        if (PoolCreateOwned(file, spec) != kErrNone || file->Create() != 0
+            || file->Open(CFile::kPermReadWrite) != 0)
             Fail();
         m_jobInfo = std::move(file);
     }
@@ -747,8 +749,9 @@ void CNarDispatcher::LoadJob(const CXPUUID& identifier)
         Fail();
     CFileSp spec;
     JIF_GetFileSp(&spec);
-    auto file = std::make_unique<CFile>(spec);
-    if (file->Open(CFile::kPermReadWrite) != 0 || file->SetFilePos(CFile::kPosFromEnd, 0) != 0)
+    std::unique_ptr<CFile> file;
+    if (PoolCreateOwned(file, spec) != kErrNone || file->Open(CFile::kPermReadWrite) != 0
+        || file->SetFilePos(CFile::kPosFromEnd, 0) != 0)
         Fail();
     m_jobInfo = std::move(file);
 }

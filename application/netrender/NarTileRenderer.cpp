@@ -57,7 +57,7 @@ int32_t CNarTileRenderer::Open(const char* path)
     if (!document)
         return kErrMemory;
     document->Initialize();
-    int32_t code = document->OpenScene(CFileSp(path), false, kDocType, kDocCreator, false);
+    int32_t code = document->OpenScene(CFileSp(path), {.type = kDocType, .creator = kDocCreator});
     if (code == kOlderForm)
         code = kErrNone;
     if (code != kErrNone)

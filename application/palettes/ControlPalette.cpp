@@ -15,6 +15,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -271,7 +272,10 @@ int32_t CControlPalette::SetupElements(CResourceEnv* resEnv)
     // 5 to 7. The drawing, the own camera, the camera in use.
     CDocWindow* window = Window_();
     if (window != nullptr) {
-        m_draw = std::make_unique<C3dDraw>(&window->Document());
+        std::unique_ptr<C3dDraw> draw;
+        if (PoolCreateOwned(draw, &window->Document()) != kErrNone)
+            return kErrMemory;
+        m_draw = std::move(draw);
         delete m_ownCamera;
         m_ownCamera = static_cast<C3dCamera*>(C3dCamera::New());
         if (m_ownCamera == nullptr)

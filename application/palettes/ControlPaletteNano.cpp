@@ -236,8 +236,8 @@ int32_t CControlPalette::PrepareNanoSky()
             delete lower;
             return kErrMemory;
         }
-        sky->SetTexture(upper, 0, true);
-        sky->SetTexture(lower, 1, true);
+        sky->SetTexture(upper, 0);
+        sky->SetTexture(lower, 1);
         m_nanoSky = sky;
     }
     CTelmo3dDocument& document = window->Document();

@@ -675,7 +675,8 @@ int32_t CTimePalette::AddKeysAtCurrentTime()
                 }
             }
             object->SetPendingChanges(parts | 0x70);
-            if (const int32_t code = object->KeyChanges(t, changed, true, true); code != kErrNone)
+            if (const int32_t code = object->KeyChanges(t, changed, {.updateHandles = true, .force = true});
+                code != kErrNone)
                 return code;
         }
     }

@@ -136,8 +136,9 @@ int32_t KeyImport(CDocWindow& window, C3dObject& object, bool changesOnly, bool&
     if (!clock.AutoKey())
         return kErrNone;
     bool changed = false;
-    const int32_t code = changesOnly ? object.KeyChanges(clock.CurrentTime(), changed, true, false)
-                                     : object.AddKeysDeep(clock.CurrentTime(), changed, true);
+    const int32_t code = changesOnly
+        ? object.KeyChanges(clock.CurrentTime(), changed, {.updateHandles = true})
+        : object.AddKeysDeep(clock.CurrentTime(), changed, true);
     added = added || changed;
     return code;
 }

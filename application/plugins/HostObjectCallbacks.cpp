@@ -212,13 +212,13 @@ int32_t MakeMesh(CDocWindow& window, C3dObject*& out)
     mesh->SetDefaults();
     C3dMaterial* material = C3dMaterial::CreateDefault();
     if (material == nullptr) {
-        static_cast<void>(window.Document().ObjectSystem()->Remove(mesh, true, false));
+        static_cast<void>(window.Document().ObjectSystem()->Remove(mesh, {.destroy = true}));
         return kErrMemory;
     }
     mesh->SetMaterial(material);
     if (window.DefaultMaterial() != nullptr)
         if (const int32_t code = material->CopyFrom(*window.DefaultMaterial()); code != kErrNone) {
-            static_cast<void>(window.Document().ObjectSystem()->Remove(mesh, true, false));
+            static_cast<void>(window.Document().ObjectSystem()->Remove(mesh, {.destroy = true}));
             return code;
         }
     out = mesh;
@@ -381,7 +381,7 @@ int32_t CreateObject(void* document, int32_t kindCode, void** out, const char* n
     if (code == kErrNone)
         code = window->RebuildDocumentTables(true);
     if (code != kErrNone) {
-        static_cast<void>(window->Document().ObjectSystem()->Remove(object, true, false));
+        static_cast<void>(window->Document().ObjectSystem()->Remove(object, {.destroy = true}));
         static_cast<void>(window->RebuildDocumentTables(true));
         return QV_RESULT_MEMORY;
     }
@@ -541,7 +541,7 @@ int32_t DeleteDocumentObject(CDocWindow& window, C3dObject* object)
         ForgetImportedMesh(object);
         if (object->IsSelected())
             static_cast<void>(window.Document().Selection().Remove(object));
-        window.Document().RemoveObject(nullptr, object, true, 0);
+        window.Document().RemoveObject(object, true, 0);
         return QV_RESULT_OK;
     }
     return QV_RESULT_NOT_FOUND;

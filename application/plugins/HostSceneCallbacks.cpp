@@ -51,7 +51,7 @@ int32_t AddKeys(CDocWindow& window, C3dAnimBase& element, EKeys what, int32_t wh
         code = element.AddKey(at, changed, which);
         break;
     case EKeys::kChanges:
-        code = static_cast<C3dObject&>(element).KeyChanges(at, changed, true, false);
+        code = static_cast<C3dObject&>(element).KeyChanges(at, changed, {.updateHandles = true});
         break;
     case EKeys::kDeep:
         code = element.AddKeysDeep(at, changed, true);

@@ -12,6 +12,7 @@
 #include "application/shell/PaletteManager.h"
 #include "application/views/3dDraw.h"
 #include "application/views/3dRaytracePreview.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImNavigator.h"
@@ -125,7 +126,9 @@ int32_t RenderScenePreview(void* document, const QVPictureRecord* record, int32_
     parm.m_pLights = &scene.LightTable();
     C3dRasterParm raster(picture, picture->TotalArea());
     parm.m_pRaster = &raster;
-    const auto preview = std::make_unique<C3dRaytracePreview>();
+    std::unique_ptr<C3dRaytracePreview> preview;
+    if (PoolCreateOwned(preview) != kErrNone)
+        return QV_RESULT_MEMORY;
     preview->SetRaytraceParm(&parm);
     preview->m_fAntialias = antialias != 0 ? 1 : 0;
     C3dSky* sky = scene.Sky();

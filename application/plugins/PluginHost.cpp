@@ -152,10 +152,10 @@ int32_t CreatePluginTables()
     if (plugins_ || formats_ || callbacks_)
         return kErrStatus;
     plugins_ = nullptr;
-    if (PoolCreate(plugins_, CDynParms(0, kPluginTableStep)) == kErrNone && plugins_->IsValid())
-        callbacks_ = new CMemBlockT<QVHostCallbacks>(sizeof(QVHostCallbacks), CMemPool::Objects());
-    formats_ = new CDynTable<QVFormatItem>(CDynParms(0, kPluginTableStep));
-    if (!HaveTables_() || !plugins_->IsValid() || !callbacks_->IsValid() || !formats_->IsValid()) {
+    if (PoolCreate(plugins_, CDynParms(0, kPluginTableStep)) != kErrNone || !plugins_->IsValid()
+        || PoolCreate(callbacks_, sizeof(QVHostCallbacks), CMemPool::Objects()) != kErrNone
+        || !callbacks_->IsValid() || PoolCreate(formats_, CDynParms(0, kPluginTableStep)) != kErrNone
+        || !formats_->IsValid()) {
         ReleasePluginTables_();
         return kErrMemory;
     }

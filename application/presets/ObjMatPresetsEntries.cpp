@@ -305,7 +305,7 @@ int32_t CObjMatPresets::DeleteSelectedPresets()
     if (m_loadedRoot) {
         FreeLoadedObject_();
         if (m_preview)
-            m_preview->SetObject(nullptr, false);
+            m_preview->ClearObject();
     }
     bool removed = false;
     ForEachMarkedFromLast_([this, &removed](uint32_t, int32_t identity) {

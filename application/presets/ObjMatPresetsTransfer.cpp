@@ -432,7 +432,7 @@ int32_t CObjMatPresets::ImportObjectFile(const CFileSp& file)
                         return r;
                     static_cast<void>(CopyPresetExtras(&source, m_collection, from, m_chosen));
                 }
-                static_cast<void>(system.RemoveAll(true, false));
+                static_cast<void>(system.RemoveAll({.destroy = true}));
                 DropPictures(m_imageList);
                 return kErrNone;
             });
@@ -484,7 +484,7 @@ int32_t CObjMatPresets::ImportObjectFile(const CFileSp& file)
         static_cast<void>(WriteThumbnailAndDescription(m_chosen, m_collection, true));
     }
     m_chosen = 0;
-    static_cast<void>(system.RemoveAll(true, false));
+    static_cast<void>(system.RemoveAll({.destroy = true}));
     return refresh();
 }
 
@@ -601,7 +601,7 @@ int32_t CObjMatPresets::ExportObjects(CResourceEnv* target)
                 return false;
             static_cast<void>(CopyPresetExtras(m_collection, target, identity, identity));
         }
-        static_cast<void>(system.RemoveAll(true, false));
+        static_cast<void>(system.RemoveAll({.destroy = true}));
         DropPictures(m_imageList);
         return true;
     });

@@ -18,6 +18,7 @@
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -35,8 +36,9 @@
 
 CPresetPalette::CPresetPalette(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     : CUIHostCanvas(cmdFunction, resEnv, kStylePopup)
-    , m_preview(new CPreviewObject())
 {
+    // Without room for the preview it stays null: the palette is not ready, and its uses test it.
+    static_cast<void>(PoolCreate(m_preview));
 }
 
 CPresetPalette::~CPresetPalette()
@@ -128,8 +130,8 @@ int32_t CPresetPalette::BindPreviewImage_(const char* name)
     if (!m_preview)
         return kErrMemory;
     if (!m_preview->m_pImage) {
-        if (const int32_t r
-            = m_preview->Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()), true, true);
+        if (const int32_t r = m_preview->Setup(C2iVector(m_previewRect.Width(), m_previewRect.Height()),
+                {.ownScene = true, .groundVisible = true});
             r != kErrNone)
             return r;
     }

@@ -110,6 +110,8 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
 {
     if (!resEnv)
         return kErrParam;
+    if (!m_preview)
+        return kErrMemory;
     if (const int32_t r = SetupFromRes(*resEnv, kTree); r != kErrNone)
         return r;
     m_mainElement = HoElement();
@@ -167,7 +169,7 @@ int32_t CSkyFogPresets::SetupElements(CResourceEnv* resEnv)
             m_cloudTextures[slot] = C3dTexture::CreateDefault();
             if (!m_cloudTextures[slot])
                 return kErrMemory;
-            m_sky->SetTexture(m_cloudTextures[slot], slot, true);
+            m_sky->SetTexture(m_cloudTextures[slot], slot);
         }
     }
     m_preview->m_pSky = m_sky;

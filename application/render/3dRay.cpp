@@ -54,6 +54,12 @@ C3dRay::C3dRay(CRenderWorker& worker, const C3dVector& origin, const C3dVector& 
 {
 }
 
+C3dRay::C3dRay(CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction,
+    const C3dColor& weight, const C3dColor& pathWeight, double near, double far, int32_t sample)
+    : C3dRay(nullptr, worker, origin, direction, weight, pathWeight, near, far, nullptr, nullptr, sample)
+{
+}
+
 C3dRay::C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& direction, const C3dColor& weight,
     const C3dColor& pathWeight, double near, double far, C3dObject* medium, C3dObject* mediumMember,
     int32_t sample)

@@ -36,6 +36,9 @@ public:
     C3dRay(CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction, const C3dColor& weight,
         const C3dColor& pathWeight, double near, double far, C3dObject* medium, C3dObject* mediumMember,
         int32_t sample);
+    // A root ray in no object's medium; FindHits finds a camera ray's from the objects around the eye.
+    C3dRay(CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction, const C3dColor& weight,
+        const C3dColor& pathWeight, double near, double far, int32_t sample);
     // A child: one deeper than parent, with its worker, set-up, statistics, flags, bounces, internal
     // reflections and budget.
     C3dRay(C3dRay& parent, const C3dVector& origin, const C3dVector& direction, const C3dColor& weight,

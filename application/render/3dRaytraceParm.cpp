@@ -17,6 +17,7 @@
 #include "application/terrain/blob/3dBlob.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -97,14 +98,8 @@ C3dRaytraceParm::C3dRaytraceParm(
 {
     BuildSampleOffsets();
     InitSampleOrder();
-    if (accelKind == kBspTree)
-        m_pAccel = new CBSPTreeOptimizer(5, 5);
-    else if (accelKind == kGrid)
-        m_pAccel = new CGridOptimizer(10, 10, 10);
-    else
-        m_pAccel = new CNullOptimizer();
     MarkChanged();
-    m_fReady = (m_pAccel != nullptr && m_pAccel->IsValid() && m_insideStack.IsValid()) ? 1 : 0;
+    m_fReady = m_insideStack.IsValid() ? 1 : 0;
 }
 
 C3dRaytraceParm::~C3dRaytraceParm()
@@ -339,9 +334,32 @@ int32_t C3dRaytraceParm::RebuildObjectIds()
     return 0;
 }
 
+bool C3dRaytraceParm::MakeAccelerator_()
+{
+    int32_t code = kErrNone;
+    if (m_nAccelKind == kBspTree) {
+        CBSPTreeOptimizer* tree = nullptr;
+        code = PoolCreate(tree, 5, 5);
+        m_pAccel = tree;
+    } else if (m_nAccelKind == kGrid) {
+        CGridOptimizer* grid = nullptr;
+        code = PoolCreate(grid, 10, 10, 10);
+        m_pAccel = grid;
+    } else {
+        CNullOptimizer* list = nullptr;
+        code = PoolCreate(list);
+        m_pAccel = list;
+    }
+    if (code == kErrNone && m_pAccel->IsValid())
+        return true;
+    delete m_pAccel;
+    m_pAccel = nullptr;
+    return false;
+}
+
 bool C3dRaytraceParm::RebuildAccelerator()
 {
-    if (m_pAccel == nullptr)
+    if (m_pAccel == nullptr && !MakeAccelerator_())
         return false;
     std::vector<C3dObject*> objects;
     if (!ObjectsOf(m_pObjects, objects))

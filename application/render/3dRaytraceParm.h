@@ -51,7 +51,8 @@ public:
     static constexpr uint32_t kNotified = 0x100000;
 
     // The accelerator of kind ('bspT': a BSP tree of depth 5 and leaf size 5; 'grid': a grid of 10
-    // cells per axis; anything else the plain list); ready when it and the shadow cache are usable.
+    // cells per axis; anything else the plain list), made by the first RebuildAccelerator; ready when
+    // the shadow cache is usable.
     C3dRaytraceParm(int32_t samplingMode, int32_t sampleCount, int32_t maxDepth, uint32_t accelKind);
     ~C3dRaytraceParm() override;
 
@@ -85,9 +86,9 @@ public:
     // a table cannot be made or held.
     [[nodiscard]] int32_t RebuildObjectIds();
 
-    // Fills the accelerator with the object table's objects and builds it; false when the table
-    // cannot be held or memory runs out. Every object's matrices and bounds are made ready first, so
-    // that the workers only read them during the render.
+    // Fills the accelerator (made first when there is none) with the object table's objects and
+    // builds it; false when the table cannot be held or memory runs out. Every object's matrices and bounds
+    // are made ready first, so that the workers only read them during the render.
     bool RebuildAccelerator();
     // Whether a light ray may stop at the first hit it finds (m_bLightRaysStopAtFirstHit): when every
     // object the accelerators admit, lights apart, stops light rays, any hit gives the answer of the
@@ -163,4 +164,6 @@ public:
 
 private:
     bool PatternBuilt_() const;
+    // The accelerator of m_nAccelKind into m_pAccel; false (m_pAccel null) without memory.
+    bool MakeAccelerator_();
 };

@@ -1,5 +1,7 @@
 #include "application/render/ShadowCacheTree.h"
 
+#include "framework/foundation/PoolCreate.h"
+
 #include <algorithm>
 #include <new>
 
@@ -29,8 +31,14 @@ bool CShadowCacheTree::Child_(std::unique_ptr<CShadowCacheTree>& child)
 {
     if (child)
         return true;
-    child.reset(new CShadowCacheTree(m_nDepth + 1, SlotCount()));
-    return child && child->m_fValid != 0;
+    if (PoolCreateOwned(child, m_nDepth + 1, SlotCount()) != kErrNone)
+        return false;
+    // A child without its slots is not kept, so the next request tries again.
+    if (child->m_fValid == 0) {
+        child.reset();
+        return false;
+    }
+    return true;
 }
 
 bool CShadowCacheTree::ReflectionChild()

@@ -355,7 +355,7 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
 
     // 11. The sky.
     C3dSky* sky = nullptr;
-    if (PoolCreate(sky) != kErrNone || !sky->IsValid()) {
+    if (C3dSky::Make(sky) != kErrNone || !sky->IsValid()) {
         delete sky;
         return kErrCreation;
     }
@@ -518,7 +518,7 @@ int32_t CDocWindow::AddDefaultGround(bool rebuild)
         if (const int32_t code = plane->AddKey(0, changed, -1); code != kErrNone)
             return code;
     }
-    if (const int32_t code = m_document.PrepareLoadedScene(false, false); code != kErrNone)
+    if (const int32_t code = m_document.PrepareLoadedScene({}); code != kErrNone)
         return code;
     if (rebuild) {
         m_flags |= kFlagChanged;
@@ -646,7 +646,8 @@ int32_t CDocWindow::AddKeysToSelection()
     const double time = clock.CurrentScaledTime();
     for (uint32_t i = 0; i < selected.Count(); ++i) {
         bool added = false;
-        if (const int32_t code = selected[i]->KeyChanges(time, added, true, false); code != kErrNone)
+        if (const int32_t code = selected[i]->KeyChanges(time, added, {.updateHandles = true});
+            code != kErrNone)
             return code;
     }
     clock.ExtendDurationToCurrentTime();
@@ -663,7 +664,7 @@ int32_t CDocWindow::AddCameraKey(bool changedOnly)
     const double time = clock.CurrentScaledTime();
     bool added = false;
     if (changedOnly) {
-        if (const int32_t code = camera->KeyChanges(time, added, true, false); code != kErrNone)
+        if (const int32_t code = camera->KeyChanges(time, added, {.updateHandles = true}); code != kErrNone)
             return code;
     } else {
         if (const int32_t code = camera->AddKey(time, added, -1); code != kErrNone)
@@ -785,7 +786,7 @@ int32_t CDocWindow::LoadCloudTextures(C3dSky* sky)
                 if (code != kErrNone)
                     break;
             } else {
-                sky->SetTexture(texture, i, true);
+                sky->SetTexture(texture, i);
                 read[i] = nullptr;
             }
         }

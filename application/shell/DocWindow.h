@@ -34,6 +34,7 @@ class C3dGroup;
 class C3dLight;
 class C3dMaterial;
 class C3dObject;
+class C3dObjectTable;
 class C3dSky;
 class CIxImage;
 class C3dRaytraceParm;
@@ -630,8 +631,10 @@ public:
     // object, else the copy's or the registration's error; on failure out is null and the scene as
     // it was.
     [[nodiscard]] int32_t MakeObject(C3dObject** out, C3dNewProc factory, int32_t mode);
-    // The new object becomes the selection alone, the window changed and the palettes told; with
-    // auto-key its tracks keyed at the current time. The rebuild's or the keying's error.
+    // The new object, registered in the scene, becomes the selection alone, the window changed and
+    // the palettes told; with auto-key its tracks keyed at the current time; inside a create command
+    // its creation recorded for undo. On failure (the rebuild's, the keying's error or 9) the object
+    // has left the scene and is deleted, and the scene, the selection and the undo ring are as before.
     [[nodiscard]] int32_t AddCreatedObject(C3dObject* object);
     // A random material of the preset file entry listIndex of the material-file list names, copied
     // into the template material; a fresh default material when the file cannot be read or holds
@@ -744,8 +747,9 @@ public:
     // The document's file specification into out; out.
     CFileSp& DocumentFile(CFileSp& out);
     // The open of the open and merge commands that waits for the save-changes answer, with its
-    // file (null: the window asks for one). The bits say open, merge and merge option.
-    void SetPendingOpen(const CFileSp* file, bool merge, bool option);
+    // file (null: the window asks for one). The bits say open, merge and merge option. kErrNone, or
+    // kErrMemory with the pending open as it was when the file's copy could not be had.
+    [[nodiscard]] int32_t SetPendingOpen(const CFileSp* file, bool merge, bool option);
     const CFileSp* PendingFile() const { return m_pPendingFile; }
     // The menu bar's commands disabled while a modal window is open, else the menu states applied.
     void UpdateMenuCommands();
@@ -1240,6 +1244,8 @@ private:
     uint32_t m_flags = 0;
     int32_t m_cameraMode = 0;
     uint8_t m_bImageInfoShown = 0;
+    // Set while a create command of the palette runs: the object it adds is recorded for undo.
+    bool m_bRecordCreation = false;
     C3dMaterial* m_pDefaultMaterial = nullptr; // use count held
     C34Matrix m_savedMatrix {};
     uint8_t m_bSavedMatrix = 0;
@@ -1380,6 +1386,9 @@ private:
     int32_t CreateStandingSquare_();
     // Deletes a new object whose registration failed, with the entry it may have left.
     void DropNewObject_(C3dObject* object);
+    // A new object that could not stay: before (unless null, the selection then untouched) becomes
+    // the selection again, the object is deleted and the tables rebuilt without it.
+    void WithdrawCreatedObject_(C3dObject* object, const C3dObjectTable* before);
     // Own matrix from the offset matrix (multiply: own times offset), offset the identity.
     static void FoldPlacement_(C3dObject& object, bool multiply);
     // (0, y0, 0), or the point in front of the viewing camera raised by dy.

@@ -110,7 +110,7 @@ double SurfaceDistance(C3dRaytraceParm& parms, const C3dVector& bottom, double& 
         return 0;
     CRenderWorker worker;
     const C3dColor white {1, 1, 1};
-    C3dRay ray(worker, bottom, C3dVector(0, directionY, 0), white, white, 0, height, nullptr, nullptr, -1);
+    C3dRay ray(worker, bottom, C3dVector(0, directionY, 0), white, white, 0, height, -1);
     ray.m_pParm = &parms;
     ray.m_bCameraRay = 0;
     ray.m_bPickRay = 1;

@@ -23,7 +23,9 @@
 #include "application/objects/primitives/3dSquare.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "application/scene/document/FamilyTable.h"
+#include "application/scene/document/Selection.h"
 #include "application/scene/elements/3dBaseSys.h"
+#include "application/scene/elements/3dObjectTable.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
@@ -201,6 +203,12 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
     bool presetSave = false;
     int32_t code = kErrNone;
     bool found = false;
+    // The object a command adds is recorded for undo as the last step of its joining the scene.
+    m_bRecordCreation = true;
+    struct SRecordingEnds {
+        bool& recording;
+        ~SRecordingEnds() { recording = false; }
+    } recordingEnds {m_bRecordCreation};
     auto planeOrSlab = [&](const char* element, Command plane, Command slab) {
         if (found || std::strcmp(name, element) != 0)
             return;
@@ -259,10 +267,6 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
         result = kUITaken;
         return true;
     }
-    if (const int32_t pushed = PushCreationOfSelection(false); pushed != kErrNone) {
-        result = pushed;
-        return true;
-    }
     if (isTerrain && option && CmdFunction() != nullptr)
         static_cast<void>(CmdFunction()->Post(CUIMessage(
             CUIMessage::kCommand, "edit chiclet", "CDocWindow", "doc image", CUIMessage::kBroadcast)));
@@ -305,26 +309,65 @@ int32_t CDocWindow::MakeObject(C3dObject** out, C3dNewProc factory, int32_t mode
 void CDocWindow::DropNewObject_(C3dObject* object)
 {
     // A failed attach leaves the entry in the table.
-    if (m_document.ObjectSystem()->Remove(object, true, false) == kErrNotFound)
+    if (m_document.ObjectSystem()->Remove(object, {.destroy = true}) == kErrNotFound)
         delete object;
 }
 
 int32_t CDocWindow::AddCreatedObject(C3dObject* object)
 {
-    const int32_t code = RebuildDocumentTables(true);
-    static_cast<void>(m_document.Selection().Add(object, true));
-    SetChanged(kRedoViewAndScene);
-    PostObjInfoChanged(kInfoObjects, true);
+    // The selection before, given back when the object cannot stay.
+    CSelection& selection = m_document.Selection();
+    C3dObjectTable before(CDynParms(0, C3dObjectTable::kGrowth));
+    uint32_t index = 0;
+    while (C3dObject* selected = selection.Next(index))
+        if (!before.Append(&selected)) {
+            WithdrawCreatedObject_(object, nullptr);
+            return kErrMemory;
+        }
+    if (const int32_t code = RebuildDocumentTables(true); code != kErrNone) {
+        WithdrawCreatedObject_(object, nullptr);
+        return code;
+    }
+    // A list that could not grow leaves the object unselected.
+    static_cast<void>(selection.Add(object, true));
+    if (object->IsSelectable() && !object->IsSelected()) {
+        WithdrawCreatedObject_(object, &before);
+        return kErrMemory;
+    }
     z3dCAnimManager& clock = m_document.Clock();
     if (clock.AutoKey()) {
         bool changed = false;
         if (const int32_t keyed = object->AddKeysDeep(clock.CurrentScaledTime(), changed, true);
-            keyed != kErrNone)
+            keyed != kErrNone) {
+            WithdrawCreatedObject_(object, &before);
             return keyed;
+        }
+    }
+    if (m_bRecordCreation)
+        if (const int32_t pushed = PushCreationOfSelection(false); pushed != kErrNone) {
+            WithdrawCreatedObject_(object, &before);
+            return pushed;
+        }
+    SetChanged(kRedoViewAndScene);
+    PostObjInfoChanged(kInfoObjects, true);
+    if (clock.AutoKey()) {
         clock.ExtendDurationToCurrentTime();
         PostAddedKey();
     }
-    return code;
+    return kErrNone;
+}
+
+void CDocWindow::WithdrawCreatedObject_(C3dObject* object, const C3dObjectTable* before)
+{
+    if (before != nullptr) {
+        CSelection& selection = m_document.Selection();
+        // The list keeps its room when cleared, so the former members fit again.
+        selection.Clear();
+        for (uint32_t i = 0; i < before->Count(); ++i)
+            static_cast<void>(selection.Add((*before)[i], false));
+    }
+    DropNewObject_(object);
+    static_cast<void>(RebuildDocumentTables(true));
 }
 
 void CDocWindow::FoldPlacement_(C3dObject& object, bool multiply)

@@ -157,7 +157,7 @@ int32_t CDocWindow::CreateHeightField_(bool symmetric)
     auto& terrain = static_cast<C3dHeightField&>(*object);
     terrain.m_Symmetric = symmetric ? 1 : 0;
     if (const int32_t code = terrain.InitHeightMap(nullptr); code != kErrNone) {
-        static_cast<void>(m_document.ObjectSystem()->Remove(&terrain, true, false));
+        static_cast<void>(m_document.ObjectSystem()->Remove(&terrain, {.destroy = true}));
         return code;
     }
     if (ControlHeld_())

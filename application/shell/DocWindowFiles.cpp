@@ -264,7 +264,8 @@ int32_t CDocWindow::OpenOrMergeDocument(bool merge, const CFileSp* spec, bool op
             selected.push_back(object);
         static_cast<void>(DeselectAll());
     }
-    int32_t result = m_document.OpenScene(*spec, optionKey, kDocType, kDocCreator, true);
+    int32_t result = m_document.OpenScene(
+        *spec, {.type = kDocType, .creator = kDocCreator, .takeSky = optionKey, .merge = true});
     if (result == C3dDocument::kOlderForm)
         result = kErrNone;
     const bool merged = result == kErrNone
@@ -303,7 +304,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
         preview->SetBuilt(false);
     static_cast<void>(EndMoviePreview());
     const C3dBaseSys* before = m_document.ObjectSystem();
-    int32_t result = m_document.OpenScene(spec, false, kDocType, kDocCreator, false);
+    int32_t result = m_document.OpenScene(spec, {.type = kDocType, .creator = kDocCreator});
     const bool older = result == C3dDocument::kOlderForm;
     if (older)
         result = kErrNone;
@@ -375,7 +376,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
         m_openFailure = COpenFailure(spec.Name(), result, m_document.OpenDamagedAt(), false);
         m_document.EmptyScene();
         if (AddDefaultGround(false) != kErrNone)
-            static_cast<void>(m_document.PrepareLoadedScene(false, false));
+            static_cast<void>(m_document.PrepareLoadedScene({}));
         parms->MarkChanged();
         m_flags |= kFlagChanged | kFlagUntitled;
     }
@@ -413,7 +414,7 @@ int32_t CDocWindow::CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& new
                 && namesake != nullptr) {
                 if (namesake == to.Sky())
                     to.SetSky(nullptr);
-                static_cast<void>(toSystem->Remove(namesake, true, false));
+                static_cast<void>(toSystem->Remove(namesake, {.destroy = true}));
             }
             if (fromSystem->MoveObject(sky, toSystem) == kErrNone) {
                 if (sky == from.Sky())
@@ -432,7 +433,7 @@ int32_t CDocWindow::CarrySkyToNewDocument(CDocWindow& oldWindow, CDocWindow& new
                 && namesake != nullptr) {
                 if (namesake == to.Sun())
                     to.SetSun(nullptr);
-                replaced = toSystem->Remove(namesake, true, false) == kErrNone;
+                replaced = toSystem->Remove(namesake, {.destroy = true}) == kErrNone;
             }
             if (fromSystem->MoveObject(sun, toSystem) == kErrNone) {
                 if (sun == from.Sun())

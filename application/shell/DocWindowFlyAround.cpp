@@ -188,7 +188,7 @@ int32_t CDocWindow::FlyAround()
         return code;
     }
     if (const int32_t code = m_document.ObjectSystem()->Register(fly, kFlyPriority); code != kErrNone) {
-        static_cast<void>(m_document.ObjectSystem()->Remove(fly, false, false));
+        static_cast<void>(m_document.ObjectSystem()->Remove(fly, {.destroy = false}));
         delete fly;
         SetPointerKind(0, 1);
         return code;
@@ -327,7 +327,7 @@ int32_t CDocWindow::FlyAround()
         appl->FlushQueue();
     if (CControlPalette* palette = ControlPalettePointer())
         palette->SyncViewFromImage();
-    static_cast<void>(m_document.ObjectSystem()->Remove(fly, true, false));
+    static_cast<void>(m_document.ObjectSystem()->Remove(fly, {.destroy = true}));
     SetPointerKind(0, 1);
     if (result != kErrNone)
         return result;

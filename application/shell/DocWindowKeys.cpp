@@ -294,9 +294,9 @@ int32_t CDocWindow::SetBooleanMode_(uint32_t bits, bool deep)
         if ((object->Flags() & kBoolExempt) != 0)
             continue;
         if (deep) {
-            object->SetFlags2InTree(kBoolBits & ~bits, false, true);
+            object->SetFlags2InTree(kBoolBits & ~bits, false, ETreeWalk::kDescendants);
             if (bits != 0)
-                object->SetFlags2InTree(bits, true, true);
+                object->SetFlags2InTree(bits, true, ETreeWalk::kDescendants);
         } else {
             object->SetFlags2(kBoolBits & ~bits, false);
             if (bits != 0)

@@ -304,13 +304,17 @@ CFileSp& CDocWindow::DocumentFile(CFileSp& out)
     return out;
 }
 
-void CDocWindow::SetPendingOpen(const CFileSp* file, bool merge, bool option)
+int32_t CDocWindow::SetPendingOpen(const CFileSp* file, bool merge, bool option)
 {
+    CFileSp* copy = nullptr;
+    if (file != nullptr && PoolCreate(copy, *file) != kErrNone)
+        return kErrMemory;
     delete m_pPendingFile;
-    m_pPendingFile = file != nullptr ? new CFileSp(*file) : nullptr;
+    m_pPendingFile = copy;
     SetStateBits(kFlagOpenPending, true);
     SetStateBits(kFlagMergePending, merge);
     SetStateBits(kFlagMergeOption, merge && option);
+    return kErrNone;
 }
 
 void CDocWindow::UpdateMenuCommands()

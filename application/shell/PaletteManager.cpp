@@ -62,6 +62,7 @@
 #include "application/views/preview/PreviewScreen.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/IxText.h"
 #include "framework/spool/ResourceEnv.h"
@@ -122,9 +123,9 @@ int32_t CPaletteManager::OpenInterfaceFile(const char* folder, const char* name,
     CFileSp spec;
     if (const int32_t r = appl->ResolveApplRel_(name, folder, spec); r != kErrNone)
         return r;
-    env = new CResourceEnv(spec, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
-        CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), kInterfaceRecoveryPriority);
-    if (!env)
+    if (PoolCreate(env, spec, CFile::kPermRead, CResourceEnv::kDfFormat, nullptr, nullptr, nullptr,
+            CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), kInterfaceRecoveryPriority)
+        != kErrNone)
         return kErrMemory;
     return env->IsValid() ? kErrNone : kErrCreation;
 }
@@ -206,7 +207,7 @@ void DeleteDocumentWindow(CDocWindow* window)
     document.UndoRing().Clear();
     document.SelectedList().RemoveAll();
     if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
-        static_cast<void>(objects->RemoveAll(true, false));
+        static_cast<void>(objects->RemoveAll({.destroy = true}));
     window->SetMenuBar(nullptr);
     delete window;
 }
@@ -277,10 +278,10 @@ template<typename T> int32_t CPaletteManager::Make_(T*& object, uint32_t file, E
 
 template<typename T> int32_t CPaletteManager::MakeOn_(T*& object, CResourceEnv* env, ESetUp setUp)
 {
-    object = new T(&m_cmdFunction, env);
-    if (const int32_t r = Counted_(object == nullptr ? kErrMemory
-                : object->IsValid()                  ? kErrNone
-                                                     : kErrCreation);
+    object = nullptr;
+    if (const int32_t r = Counted_(PoolCreate(object, &m_cmdFunction, env) != kErrNone ? kErrMemory
+                : object->IsValid()                                                    ? kErrNone
+                                                                                       : kErrCreation);
         r != kErrNone)
         return r;
     CAppl* appl = CAppl::Appl();
@@ -735,7 +736,7 @@ void CPaletteManager::DestroyAll_()
         document.UndoRing().Clear();
         document.SelectedList().RemoveAll();
         if (C3dBaseSys* objects = document.ObjectSystem(); objects != nullptr)
-            static_cast<void>(objects->RemoveAll(true, false));
+            static_cast<void>(objects->RemoveAll({.destroy = true}));
     }
     static_cast<void>(DeleteIOProgress());
     if (s_docWindow == m_pDocWindow) {

@@ -115,7 +115,7 @@ void SetDrawnAsBox(CDocWindow& window, bool box)
         object->SetFlags(C3dObject::kHideWireframe, box);
         if (!object->IsGroup())
             continue;
-        object->SetFlagsInTree(C3dObject::kHidden, box, true);
+        object->SetFlagsInTree(C3dObject::kHidden, box, ETreeWalk::kDescendants);
         object->SetFlags(C3dObject::kHidden, false);
         object->NotifyChange(C3dObject::NewChangeStamp(), C3dObject::kNoticeTracking);
     }
@@ -163,7 +163,7 @@ void ClearLibraryMarks(CDocWindow& window)
         if (!object->IsSelected() && !inSets(*object))
             continue;
         if (object->IsGroup())
-            object->SetFlags3InTree(C3dObject::kDuplicateMark, false, true);
+            object->SetFlags3InTree(C3dObject::kDuplicateMark, false, ETreeWalk::kDescendants);
         else if (IsLibraryMesh(*object))
             object->SetFlags3(C3dObject::kDuplicateMark, false);
     }
@@ -458,7 +458,9 @@ int32_t CPaletteManager::OpenSkyLab_()
     if (const int32_t r = m_pEditSkyFog->EnsureSetUp(); r != kErrNone)
         return r;
     // The lab works on a copy: nothing reaches the current settings before its "ok".
-    m_pEditSkyFog->Open(CSkySettings(m_pSkySession->CurrentSkySettings()));
+    if (const int32_t r = m_pEditSkyFog->Open(CSkySettings(m_pSkySession->CurrentSkySettings()));
+        r != kErrNone)
+        return r;
     static_cast<void>(m_pEditSkyFog->CentreAt());
     m_pEditSkyFog->EnterModality(0);
     return kUITaken;

@@ -419,10 +419,8 @@ int32_t CPaletteManager::OpenOrMergeCommand(bool merge, const CFileSp* file, boo
     // Changes the user has not saved are never dropped: the open waits for the save-changes answer,
     // which the document window carries out.
     if ((m_pDocWindow->Flags() & CDocWindow::kFlagChanged) != 0) {
-        if (m_pSaveChanges == nullptr) {
-            m_pDocWindow->SetPendingOpen(file, merge, alt);
-            return kErrNone;
-        }
+        if (m_pSaveChanges == nullptr)
+            return m_pDocWindow->SetPendingOpen(file, merge, alt);
         return AskSaveChanges_(file, merge, alt);
     }
     const int32_t result = m_pDocWindow->OpenOrMergeDocument(merge, file, merge && alt);
@@ -455,7 +453,8 @@ int32_t CPaletteManager::AskSaveChanges_(const CFileSp* file, bool merge, bool a
     }
     if (const int32_t r = m_pSaveChanges->EnsureSetUp(); r != kErrNone)
         return r;
-    m_pDocWindow->SetPendingOpen(file, merge, alt);
+    if (const int32_t r = m_pDocWindow->SetPendingOpen(file, merge, alt); r != kErrNone)
+        return r;
     if (const int32_t r = m_pSaveChanges->Open(); r != kErrNone)
         return r;
     // The answer comes through the dialog's buttons and keys; the document window saves or drops

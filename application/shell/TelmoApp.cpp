@@ -17,6 +17,7 @@
 #include "framework/foundation/CFEntryParms.h"
 #include "framework/foundation/Diagnostics.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/WindowsEnv.h"
 #include "framework/spool/IntlSupport.h"
@@ -97,6 +98,9 @@ void RemoveTemporaryFilesLeft(CApplCore& appl, const CPaletteManager& palettes)
 CTelmoApp::CTelmoApp(const CPlatformParms& parms)
     : CPelixApp(parms)
 {
+    // Without the framework's own tables nothing more is made: the start-up ends there.
+    if (!CApplCore::IsValid())
+        return;
     SetAutoMenuBar(true);
     // Jobs unfinished at the end of the last session come back stopped; their failures are ignored.
     m_narServer = new CNarServer(CMainThreadQueue::Program(), &m_members.paletteManager.CmdFunction(),
@@ -121,8 +125,9 @@ CTelmoApp::CTelmoApp(const CPlatformParms& parms)
     // The program carries no string resources of its own: the data folder is the default one.
     std::snprintf(m_members.dataFolder, sizeof m_members.dataFolder, "%s", kDefaultDataFolder);
     // The desktop console: one 128-byte line kept (two in the ring), 15 pixels high across the desktop.
-    m_console = new CConsole(
-        128, 1, CiRect(0, 0, 15, desktop.Width()), 0, CCanvas::kStylePopup, nullptr, nullptr, 0x3FFFFFFF);
+    // Without room for it the console stays null, and the check ends the run.
+    static_cast<void>(PoolCreate(m_console, 128, 1, CiRect(0, 0, 15, desktop.Width()), 0,
+        CCanvas::kStylePopup, nullptr, nullptr, 0x3FFFFFFF));
     CheckDesktopConsole_();
     m_console->SetSS("%s (%s)", kFrameworkVersion, kPlatformName, 0);
     m_sceneLibrary = new VkAppInTelmo();
@@ -313,8 +318,7 @@ int32_t CTelmoApp::ShowSplash_(CResourceEnv*& env, CSplashscreen*& splash)
     if (r != kErrNone)
         return r;
     if (shown) {
-        splash = new CSplashscreen;
-        r = !splash ? kErrMemory : splash->IsValid() ? kErrNone : kErrCreation;
+        r = PoolCreate(splash) != kErrNone ? kErrMemory : splash->IsValid() ? kErrNone : kErrCreation;
     }
     if (r == kErrNone)
         r = FailStartupStep(EStartupStep::kSplashCanvas);

@@ -9,6 +9,7 @@
 #include "framework/foundation/DiskErrors.h"
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/PelixSys.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/windowing/application/PlatformParms.h"
 #include "platform/HandOver.h"
 #include "platform/PosixFiles.h"
@@ -16,6 +17,7 @@
 #include "platform/WindowSystem.h"
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 
@@ -25,7 +27,8 @@ constexpr int32_t kIconId = 101;
 
 CTelmoApp* MakeTelmoApp(const CPlatformParms& parms)
 {
-    return new CTelmoApp(parms);
+    CTelmoApp* appl = nullptr;
+    return PoolCreate(appl, parms) == kErrNone ? appl : nullptr;
 }
 
 } // namespace
@@ -85,7 +88,10 @@ int TelmoMain(int argc, char** argv, TelmoAppMaker make)
     int result = 1;
     if (CMemPool::Initialize(parms.ObjPoolSize(), parms.SpObjPoolSize(), parms.DataPoolSize())) {
         CTelmoApp* appl = (make ? make : MakeTelmoApp)(parms);
-        if (appl && CApplCore::IsValid()) {
+        if (!appl || !CApplCore::IsValid()) {
+            std::fprintf(
+                stderr, "%s could not start: its framework could not be set up.\n", CTelmoApp::kName);
+        } else {
             appl->AdoptHandOver(handOver.release());
             // On a real display a message is a window the person answers.
             if (px::RealDisplay())

@@ -27,6 +27,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/IxImage.h"
@@ -163,7 +164,9 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
             return kErrNotFound;
     BindFields_();
     delete m_MoonImage;
-    m_MoonImage = new CIxImage(*resEnv, "moon image", CIxImage::kNoIndex);
+    m_MoonImage = nullptr;
+    if (PoolCreate(m_MoonImage, *resEnv, "moon image", CIxImage::kNoIndex) != kErrNone)
+        return kErrMemory;
     for (const char* name : {"moon phase control", "celestial control"}) {
         if (const int32_t r
             = FindAndBindElement(name, element, {.button = ClickProc, .heartbeat = &PointerShapeProc});
@@ -199,7 +202,7 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     const C2iVector origin = HoElement()->LocalToPelixDesktop(C2iVector(0, 0));
     m_PreviewRect = CiRect(at.top - origin.y, at.left - origin.x, at.bottom - origin.y, at.right - origin.x);
     if (const int32_t r
-        = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), true, false);
+        = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), {.ownScene = true});
         r != kErrNone)
         return r;
     if (const int32_t r = m_Preview.SetupForObject(CPreviewObject::kSphere); r != kErrNone)
@@ -211,8 +214,8 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     if (m_LabSky != nullptr) {
         m_LabSky->SetFlags(0);
         m_LabSky->m_Settings.DefaultC = C3dColor {0, 0, 0};
-        m_LabSky->SetTexture(&m_CumulusTexture, 1, true);
-        m_LabSky->SetTexture(&m_StratusTexture, 0, true);
+        m_LabSky->SetTexture(&m_CumulusTexture, 1);
+        m_LabSky->SetTexture(&m_StratusTexture, 0);
     }
     m_Preview.m_pSky = m_LabSky;
     if (const int32_t r = m_Preview.PlaceForSkyPreview(); r != kErrNone)
@@ -229,8 +232,12 @@ int32_t CEditSkyFog::SetupElements(CResourceEnv* resEnv)
     return kErrNone;
 }
 
-void CEditSkyFog::Open(CSkySettings settings)
+int32_t CEditSkyFog::Open(CSkySettings settings)
 {
+    // The undo record of the whole session: without it the lab does not open.
+    CSkyAction* action = nullptr;
+    if (PoolCreate(action, SkyFogPalettePointer()) != kErrNone)
+        return kErrMemory;
     CDocWindow* window = Window();
     CTelmo3dDocument* document = Document();
     if (document != nullptr) {
@@ -250,7 +257,7 @@ void CEditSkyFog::Open(CSkySettings settings)
     SSphereShading::BuildPhaseAlpha(m_Settings.m_phaseS, m_PhaseAlpha);
     SSphereShading::BuildSunRamps(m_Settings.m_sunColor.Get(), m_SunLit, m_SunShade);
     delete m_SkyAction;
-    m_SkyAction = new CSkyAction(SkyFogPalettePointer());
+    m_SkyAction = action;
     C3dSky* sky = document != nullptr ? document->Sky() : nullptr;
     // A document without cloud textures gets the default ones before they are copied.
     if (sky != nullptr && window != nullptr
@@ -275,8 +282,8 @@ void CEditSkyFog::Open(CSkySettings settings)
     m_Preview.SetQuality(m_PreviewQuality);
     if (m_LabSky != nullptr && sky != nullptr) {
         static_cast<void>(m_LabSky->CopyFrom(*sky));
-        m_LabSky->SetTexture(&m_StratusTexture, 0, true);
-        m_LabSky->SetTexture(&m_CumulusTexture, 1, true);
+        m_LabSky->SetTexture(&m_StratusTexture, 0);
+        m_LabSky->SetTexture(&m_CumulusTexture, 1);
         static_cast<void>(sky->CopyTimelinesTo(*m_LabSky));
     }
     C3dSunLight* sun = DocumentSun(document);
@@ -307,6 +314,7 @@ void CEditSkyFog::Open(CSkySettings settings)
     RefreshAll();
     static_cast<void>(m_PreviewScene == 1 ? m_Preview.UseDocumentScene(false) : m_Preview.BuildScene(false));
     RestartPreview_();
+    return kErrNone;
 }
 
 void CEditSkyFog::CopyDotsFromPalette()

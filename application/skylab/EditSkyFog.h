@@ -84,8 +84,9 @@ public:
     ~CEditSkyFog() override;
 
     [[nodiscard]] int32_t SetupElements(CResourceEnv* resEnv) override;
-    // Fills the lab from the settings and the document; the caller then raises the modality.
-    void Open(CSkySettings settings);
+    // Fills the lab from the settings and the document; the caller then raises the modality. kErrNone,
+    // or kErrMemory with the lab and the document as they were when the undo record could not be had.
+    [[nodiscard]] int32_t Open(CSkySettings settings);
     [[nodiscard]] int32_t HandleUIMessage(const CUIMessage& message) override;
     [[nodiscard]] int32_t HandleKeyDown(CPlatformData* data) override;
     [[nodiscard]] int32_t HandleButtonDown(CPlatformData* data) override;

@@ -26,6 +26,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/elements/PnElement.h"
 #include "framework/foundation/ErrorDesc.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImCreation.h"
@@ -220,18 +221,19 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     CSpoolSys* spool = appl->SpoolEnv();
     if (spool == nullptr)
         return kErrCreation;
-    const auto grey = [spool](CElement* element) {
+    const auto grey = [spool](CImage8*& image, CElement* element) {
         const CiRect r = element->Location();
-        return new CImage8(CIm8Creation(spool, uint32_t(r.Width()), uint32_t(r.Height())), CIm8Parms());
+        return PoolCreate(image, CIm8Creation(spool, uint32_t(r.Width()), uint32_t(r.Height())), CIm8Parms());
     };
-    m_p2dImage = grey(m_p2dPreview);
-    m_p3dImage = grey(m_p3dPreview);
-    m_pFilterDestImage = grey(m_pFilterDest);
-    m_pFilterSrcImage = grey(m_pFilterSrc);
     const CiRect r3 = m_p3dPreview->Location();
-    m_p3dBuffer
-        = new CImage(CImCreation(spool, uint32_t(2 * r3.Width()), uint32_t(2 * r3.Height())), CImParms());
-    m_pBracketImage = new CImage(CImCreation(spool, 12, kColorMapEntries), CImParms());
+    if (grey(m_p2dImage, m_p2dPreview) != kErrNone || grey(m_p3dImage, m_p3dPreview) != kErrNone
+        || grey(m_pFilterDestImage, m_pFilterDest) != kErrNone
+        || grey(m_pFilterSrcImage, m_pFilterSrc) != kErrNone
+        || PoolCreate(m_p3dBuffer, CImCreation(spool, uint32_t(2 * r3.Width()), uint32_t(2 * r3.Height())),
+               CImParms())
+            != kErrNone
+        || PoolCreate(m_pBracketImage, CImCreation(spool, 12, kColorMapEntries), CImParms()) != kErrNone)
+        return kErrMemory;
     for (const CSpoolGrid* image : {static_cast<const CSpoolGrid*>(m_p2dImage),
              static_cast<const CSpoolGrid*>(m_p3dImage), static_cast<const CSpoolGrid*>(m_pFilterDestImage),
              static_cast<const CSpoolGrid*>(m_pFilterSrcImage), static_cast<const CSpoolGrid*>(m_p3dBuffer),
@@ -259,7 +261,7 @@ int32_t CTerrainEditor::SetupElements(CResourceEnv* resEnv)
     s_start3dZoom = m_3dPreview.m_zoom;
     s_start3dHeightScale = m_3dPreview.m_heightScale;
     const CiRect r3d = m_p3dPreview->Location();
-    if (const int32_t code = m_preview.Setup(C2iVector(r3d.Width(), r3d.Height()), true, false);
+    if (const int32_t code = m_preview.Setup(C2iVector(r3d.Width(), r3d.Height()), {.ownScene = true});
         code != kErrNone)
         return code;
     // The sizes the user chose in an earlier run; the panels grow with them before the layout places
@@ -884,7 +886,7 @@ void CTerrainEditor::ResetPictureSources()
 
 void CTerrainEditor::EmptyLabPreview_()
 {
-    m_preview.SetObject(nullptr, false);
+    m_preview.ClearObject();
     m_p3dTargetImage = nullptr;
 }
 

@@ -318,9 +318,8 @@ int32_t CTerrainEditor::ComputeEffect(const CUIMessage& message)
         }
         if (FractalKindOf(m_newKind).kind == EFractalKind::kEngine) {
             if (m_pEngine == nullptr)
-                m_pEngine.reset(new (std::nothrow) CTextureEngine);
-            if (m_pEngine == nullptr)
-                return kErrMemory;
+                if (const int32_t code = CTextureEngine::Make(m_pEngine); code != kErrNone)
+                    return code;
             request.engine = m_pEngine.get();
         }
         return GenerateFractal(request);
@@ -493,13 +492,13 @@ int32_t CTerrainEditor::UndoLastStep()
     CTelmo3dDocument* document = Document();
     z3dCAnimManager* clock = document != nullptr ? &document->Clock() : nullptr;
     if (clock == nullptr || !clock->AutoKey())
-        return m_pBeforeTerrain->SwapMaps(*m_pWorkTerrain, false, false);
+        return m_pBeforeTerrain->SwapMaps(*m_pWorkTerrain, {});
     const double now = clock->CurrentTime();
     clock->SetCurrentTime(&m_undoTime, false);
     // An edit since the strip last moved the clock: a second undo, which redoes, comes back here.
     if (s_editCounterAtClockMove != s_editCounter)
         m_undoTime = now;
-    if (const int32_t code = m_pBeforeTerrain->SwapMaps(*m_pWorkTerrain, false, false); code != kErrNone)
+    if (const int32_t code = m_pBeforeTerrain->SwapMaps(*m_pWorkTerrain, {}); code != kErrNone)
         return code;
     if (const int32_t code = RecordKey_(C3dHeightField::kTrackElevations); code != kErrNone)
         return code;

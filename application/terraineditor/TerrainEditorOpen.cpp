@@ -208,13 +208,13 @@ int32_t CTerrainEditor::Commit()
         work.DropColorTable();
     }
 
-    if (const int32_t code = edited.SwapMaps(work, true, false); code != kErrNone)
+    if (const int32_t code = edited.SwapMaps(work, {.rebuildThis = true}); code != kErrNone)
         return code;
     // The colour offset belongs to the colour table.
     std::swap(edited.m_GradientShift, work.m_GradientShift);
     // Past the exchange a failure puts the maps back, so that the working copy keeps the edit.
     const auto undoSwap = [&](int32_t code) {
-        static_cast<void>(edited.SwapMaps(work, true, false));
+        static_cast<void>(edited.SwapMaps(work, {.rebuildThis = true}));
         std::swap(edited.m_GradientShift, work.m_GradientShift);
         return code;
     };

@@ -447,10 +447,12 @@ int32_t CTerrainEditor::CopySourceToClipboard(int32_t source)
     if (FlatLevel(kind, level)) {
         CAppl* appl = CAppl::Appl();
         const auto n = uint32_t(m_pWorkTerrain->GridSize());
-        const std::unique_ptr<CImage> grey(
-            appl != nullptr ? new CImage(CImCreation(appl->SpoolEnv(), n, n), CImParms()) : nullptr);
+        std::unique_ptr<CImage> grey;
+        if (appl == nullptr
+            || PoolCreateOwned(grey, CImCreation(appl->SpoolEnv(), n, n), CImParms()) != kErrNone)
+            return kErrMemory;
         const auto g = uint32_t(kind);
-        if (!grey || !grey->IsValid() || !grey->SetIVsRGB((g << 16) | (g << 8) | g))
+        if (!grey->IsValid() || !grey->SetIVsRGB((g << 16) | (g << 8) | g))
             return kErrMemory;
         return clipboard.CopyImage(grey.get()) ? kErrNone : kErrMemory;
     }
@@ -565,9 +567,10 @@ uint8_t CTerrainEditor::LoadPictureElevations(C3dHeightField& terrain, bool refr
     if (picture == nullptr || !picture->IsValid())
         return 0;
     const auto square = [&]() {
-        std::unique_ptr<CImage> made(
-            new CImage(CImCreation(appl->SpoolEnv(), uint32_t(n), uint32_t(n)), CImParms()));
-        if (!made->IsValid() || !made->Resample(picture, CImage::kBilinear))
+        std::unique_ptr<CImage> made;
+        if (PoolCreateOwned(made, CImCreation(appl->SpoolEnv(), uint32_t(n), uint32_t(n)), CImParms())
+                != kErrNone
+            || !made->IsValid() || !made->Resample(picture, CImage::kBilinear))
             made.reset();
         return made;
     };

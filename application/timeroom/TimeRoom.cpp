@@ -98,17 +98,16 @@ CTimeRoom::CTimeRoom(CUICmFunction* cmdFunction, CResourceEnv* resEnv)
     for (CFoStyle* style : {&m_scaleFont, &m_curveScaleFont, &m_bigBarFontHi, &m_bigBarFont, &m_smallBarFont,
              &m_smallBarFontSel, &m_smallBarFontDim})
         *style = CFoStyle(C22Matrix(12.0f, 0.0f, 0.0f, 12.0f), CImVector(0xff000000u), 0, 0);
-    if (resEnv != nullptr) {
-        m_images1000 = std::make_unique<CIxImage>(*resEnv, kMarkImages, CIxImage::kNoIndex);
-        m_images905 = std::make_unique<CIxImage>(*resEnv, kIconImages, CIxImage::kNoIndex);
-    }
+    const bool listsMade = resEnv != nullptr
+        && PoolCreateOwned(m_images1000, *resEnv, kMarkImages, CIxImage::kNoIndex) == kErrNone
+        && PoolCreateOwned(m_images905, *resEnv, kIconImages, CIxImage::kNoIndex) == kErrNone;
     if (!IsValid())
         return;
     g_pHotElement = nullptr;
     g_pHotCameraDot = nullptr;
     g_pTimeRoom = this;
     // An icon is chosen modulo the size of list 905: an empty list leaves the room invalid.
-    m_bValid = m_images1000 != nullptr && m_images1000->Result() == kErrNone && m_images1000->IsValid()
+    m_bValid = listsMade && m_images1000->Result() == kErrNone && m_images1000->IsValid()
             && m_images905 != nullptr && m_images905->IsValid() && m_images905->Entries() > 0
             && m_tlInfo.IsValid() && m_presetSlots.IsValid() && m_cameras.IsValid() && m_presets.IsValid()
         ? 1

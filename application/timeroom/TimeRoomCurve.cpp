@@ -486,7 +486,7 @@ int32_t CTimeRoom::HandleCurvePress(const C2iVector& point, const C2iVector& pre
     if (CHeldKeys::Option() && !control) {
         if (shift) {
             MarkEdited_();
-            timeline->SetCurve(nullptr, false);
+            timeline->ClearCurve();
             m_pSelCurve = nullptr;
             ResetCurveView_();
             m_viewHistory.RemoveAll();

@@ -66,7 +66,7 @@ CTreeLab::~CTreeLab()
             delete *picture;
     if (m_pPreviewImage != nullptr)
         static_cast<void>(m_pPreviewImage->SetImage(nullptr, 0, 0, 0, 0, 0));
-    m_Preview.SetObject(nullptr, false);
+    m_Preview.ClearObject();
     ReleaseMaterialCopies_();
     if (m_pDefaultMaterial != nullptr && m_pDefaultMaterial->DropReference() <= 0)
         delete m_pDefaultMaterial;
@@ -135,8 +135,8 @@ int32_t CTreeLab::SetupElements(CResourceEnv* resEnv)
     m_PreviewRect = CiRect(at.top - origin.y, at.left - origin.x, at.bottom - origin.y, at.right - origin.x);
     // 6.
     if (m_Preview.m_pImage == nullptr) {
-        if (const int32_t r
-            = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()), true, true);
+        if (const int32_t r = m_Preview.Setup(C2iVector(m_PreviewRect.Width(), m_PreviewRect.Height()),
+                {.ownScene = true, .groundVisible = true});
             r != kErrNone)
             return r;
         m_Preview.m_nShape = CPreviewObject::kCurrentObject;
@@ -586,7 +586,7 @@ void CTreeLab::EndEditing()
         if (shared.data != nullptr)
             shared.data->Release();
     m_SharedTrees.clear();
-    m_Preview.SetObject(nullptr, false);
+    m_Preview.ClearObject();
     if (m_pTree != nullptr) {
         m_pTree->Placement().CopyPlacementFrom(m_SavedPlacement);
         m_pTree->SetFlags(C3dObject::kWorldBoxStale, true);

@@ -295,9 +295,11 @@ int32_t CColorPicker::MakeWhiteImage_(CImElement* element, CImage*& image)
     const CiRect where = element->LocalLocation();
     if (!spool || where.Width() <= 0 || where.Height() <= 0)
         return kErrMemory;
-    auto* made
-        = new CImage(CImCreation(spool, uint32_t(where.Width()), uint32_t(where.Height())), CImParms());
-    if (!made || !made->IsValid() || !made->SetIVs(0xFFFFFFFFu)) {
+    CImage* made = nullptr;
+    if (PoolCreate(made, CImCreation(spool, uint32_t(where.Width()), uint32_t(where.Height())), CImParms())
+        != kErrNone)
+        return kErrMemory;
+    if (!made->IsValid() || !made->SetIVs(0xFFFFFFFFu)) {
         delete made;
         return kErrMemory;
     }

@@ -129,8 +129,10 @@ bool CColourDialog::Ask(uint32_t initial, uint32_t& chosen)
 {
     if (gRunning)
         return false;
-    auto* dialog = new CColourDialog(initial);
-    if (!dialog || !dialog->IsValid()) {
+    CColourDialog* dialog = nullptr;
+    if (PoolCreate(dialog, initial) != kErrNone)
+        return false;
+    if (!dialog->IsValid()) {
         delete dialog;
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include "application/ui/TextEditTable.h"
 #include "application/ui/UIHostCanvas.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,7 @@ public:
     bool Repaint(const CiRect* rect) override;
 
 private:
+    friend int32_t PoolCreate<CColourDialog, uint32_t&>(CColourDialog*& made, uint32_t& initial);
     explicit CColourDialog(uint32_t initial);
     ~CColourDialog() override;
     static int32_t SwatchButton_(CElement* self, CElement*& hit, const C2iVector& point, CPlatformData& data);

@@ -1,6 +1,7 @@
 #include "application/ui/ScrollingMenu.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Timer.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -126,7 +127,9 @@ CScrollingMenu::CScrollingMenu()
         for (CScrollingMenu*& menu : g_menus)
             menu = nullptr;
     m_memoryDC.reset(CGdiDC::CreateCompatible(nullptr));
-    m_style.reset(new CFoStyle(C22Matrix(kTextPixels, 0, 0, kTextPixels), CImVector(kTextColour)));
+    // Without room for the style the menu is not ready, and every use asks first.
+    static_cast<void>(
+        PoolCreateOwned(m_style, C22Matrix(kTextPixels, 0, 0, kTextPixels), CImVector(kTextColour)));
     // Texts need the interface face of the application's resource file; without it rows show no text.
     CResourceEnv* env = textEnv_ ? textEnv_ : CApplCore::appl_ ? CApplCore::appl_->ResEnv() : nullptr;
     if (m_style && env && env->IsValid())

@@ -51,7 +51,7 @@ C3dObject* C3dDraw::PickObject(C3dRaytraceParm& parm, const C2iVector& pixel, C3
     const C3dColor white {1, 1, 1};
     for (int attempt = 0; attempt < 2; ++attempt) {
         CRenderWorker worker;
-        C3dRay ray(worker, origin, direction, white, white, near, kInfinity, nullptr, nullptr, -1);
+        C3dRay ray(worker, origin, direction, white, white, near, kInfinity, -1);
         PreparePickRay(ray, parm);
         ray.m_bPickSelectedOnly = attempt == 0 ? 1 : 0;
         ray.m_bPickUnselectedOnly = attempt == 1 ? 1 : 0;
@@ -79,7 +79,7 @@ C3dObject* C3dDraw::PickObjects(C3dRaytraceParm& parm, const C2iVector& pixel, C
     PickRay_(pixel, origin, direction, near);
     const C3dColor white {1, 1, 1};
     CRenderWorker worker;
-    C3dRay ray(worker, origin, direction, white, white, near, kInfinity, nullptr, nullptr, -1);
+    C3dRay ray(worker, origin, direction, white, white, near, kInfinity, -1);
     PreparePickRay(ray, parm);
     ray.m_bPickLocked = includeLocked ? 1 : 0;
     C3dObject* best = nullptr;

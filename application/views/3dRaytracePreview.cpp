@@ -152,7 +152,7 @@ C3dColor C3dRaytracePreview::TraceSample_(const C3dVector& direction, double dis
     C3dRaytraceParm& parm = *m_pParm;
     uint32_t budget = 0;
     C3dRay ray(m_worker, m_eye, direction, {1, 1, 1}, {1, 1, 1}, distance,
-        std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
+        std::numeric_limits<double>::infinity(), -1);
     ray.m_pParm = &parm;
     ray.m_pStats = &parm.m_stats;
     ray.m_pRayBudget = &budget;

@@ -4,6 +4,7 @@
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Math.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/ImStSaver.h"
@@ -25,9 +26,12 @@ CDiElement::CMask* CDiElement::MakeMask_() const
     CApplCore* appl = CApplCore::appl_;
     CSpoolEnv* spool = appl ? appl->SpoolEnv() : nullptr;
     const CiRect total = m_image->TotalArea();
-    auto* mask
-        = new CMask(CSgCreationT<uint8_t>(spool, uint32_t(total.right), uint32_t(total.bottom)), CSuParms());
-    if (mask && !mask->IsValid()) {
+    CMask* mask = nullptr;
+    if (PoolCreate(
+            mask, CSgCreationT<uint8_t>(spool, uint32_t(total.right), uint32_t(total.bottom)), CSuParms())
+        != kErrNone)
+        return nullptr;
+    if (!mask->IsValid()) {
         delete mask;
         return nullptr;
     }

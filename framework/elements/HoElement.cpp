@@ -2,6 +2,7 @@
 
 #include "framework/elements/ElSystem.h"
 #include "framework/elements/HoCanvas.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImAcSaver.h"
 #include "framework/imaging/ImStSaver.h"
@@ -382,7 +383,8 @@ int32_t CHoElement::RenderBlitEntries(CImage* destination)
         return kErrNone;
     std::unique_ptr<CHolder> hold;
     if (destination) {
-        hold = std::make_unique<CHolder>(destination);
+        if (PoolCreateOwned(hold, destination) != kErrNone)
+            return kErrMemory;
         if (!hold->IsHeld())
             return ImageError(destination);
     }

@@ -247,8 +247,8 @@ int32_t CImElement::SetIxImage(CIxImage* ix, uint8_t disposeOld)
 int32_t CImElement::SetIxImage_(
     CResourceEnv& env, int32_t number, const char* name, uint32_t index, uint8_t disposeOld)
 {
-    auto* ix = name ? new CIxImage(env, name, index) : new CIxImage(env, number, index);
-    if (!ix)
+    CIxImage* ix = nullptr;
+    if ((name ? PoolCreate(ix, env, name, index) : PoolCreate(ix, env, number, index)) != kErrNone)
         return kErrMemory;
     if (const int32_t r = ix->Result(); r != kErrNone) {
         delete ix;

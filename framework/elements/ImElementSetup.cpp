@@ -8,6 +8,7 @@
 #include "framework/elements/ImElRecord.h"
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -122,11 +123,12 @@ int32_t CImElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
         if (!m_image && Bit(flags, CImElRecord::kBlankImage)) {
             const CiRect at = Location();
             CAppl* appl = CAppl::Appl();
-            auto* blank
-                = new CImage(CImCreation(appl ? appl->SpoolEnv() : nullptr, uint32_t(std::max(at.Width(), 0)),
-                                 uint32_t(std::max(at.Height(), 0))),
-                    CImParms());
-            if (!blank)
+            CImage* blank = nullptr;
+            if (PoolCreate(blank,
+                    CImCreation(appl ? appl->SpoolEnv() : nullptr, uint32_t(std::max(at.Width(), 0)),
+                        uint32_t(std::max(at.Height(), 0))),
+                    CImParms())
+                != kErrNone)
                 return kErrMemory;
             if (!blank->IsValid()) {
                 delete blank;

@@ -525,9 +525,12 @@ int32_t CTxElement::TxBounds(CiRect& bounds)
 int32_t CTxElement::DrawCharacters_(CImage*& out, const CiRect& bounds)
 {
     out = nullptr;
-    auto* image
-        = new CImage(CImCreation(Spool(), uint32_t(bounds.Width()), uint32_t(bounds.Height())), CImParms());
-    if (!image || !image->IsValid() || !image->ZeroIVs()) {
+    CImage* image = nullptr;
+    if (PoolCreate(
+            image, CImCreation(Spool(), uint32_t(bounds.Width()), uint32_t(bounds.Height())), CImParms())
+        != kErrNone)
+        return kErrMemory;
+    if (!image->IsValid() || !image->ZeroIVs()) {
         delete image;
         return kErrCreation;
     }

@@ -55,9 +55,10 @@ int32_t CXTElemHost::Create(CResourceEnv* env, const char* name)
         return kErrParam;
     delete m_root;
     m_root = nullptr;
-    // Element allocation answers null when the pool is out of memory.
-    std::unique_ptr<CElement> root(new CElement(Plain()));
-    if (!root || !root->IsValid() || root->SetName(kRootName) != kErrNone)
+    std::unique_ptr<CElement> root;
+    if (PoolCreateOwned(root, Plain()) != kErrNone)
+        return kErrMemory;
+    if (!root->IsValid() || root->SetName(kRootName) != kErrNone)
         return kErrGeneric;
     root->SetContainerMode(1);
     if (!env) {

@@ -9,6 +9,7 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/MemRecover.h"
 #include "framework/foundation/Notification.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "platform/PosixFiles.h"
 #include "platform/TextCodec.h"
@@ -62,10 +63,9 @@ bool CApplCore::Create(const CApplParms& parms)
         return false;
     // The sine tables exist before anything draws, textures or draws a Gaussian number.
     CMath::Initialize();
-    m_notification = new CNotification(CDynParms(4, 8));
-    m_memRecover = new CMemRecover(CMemPool::Data(), CDynParms(32, 16), CMemPool::Data());
-    if (!m_notification || !m_memRecover || !m_notification->CDynTable<CCFEntry>::IsValid()
-        || !m_memRecover->IsValid())
+    if (PoolCreate(m_notification, CDynParms(4, 8)) != kErrNone
+        || PoolCreate(m_memRecover, CMemPool::Data(), CDynParms(32, 16), CMemPool::Data()) != kErrNone
+        || !m_notification->CDynTable<CCFEntry>::IsValid() || !m_memRecover->IsValid())
         return false;
     if (!m_notification->SubscribeTo(reinterpret_cast<intptr_t>(this), ErrorsHandler_, kErrorsPriority))
         return false;

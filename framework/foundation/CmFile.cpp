@@ -4,6 +4,7 @@
 #include "framework/foundation/DynParms.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -1081,9 +1082,10 @@ int32_t CCmFile::OpenTable_(uint32_t count, uint32_t growth)
 {
     DropTable_();
     // The in-memory table grows only when the directory does, by at most the capped step.
-    m_table = new CDynTable<SEntry>(CDynParms(count, std::clamp(growth, 1u, kMaxGrowthStep)));
+    if (PoolCreate(m_table, CDynParms(count, std::clamp(growth, 1u, kMaxGrowthStep))) != kErrNone)
+        return kErrMemory;
     const SEntry zero;
-    if (!m_table || !m_table->IsValid() || !m_table->Append(&zero, count)) {
+    if (!m_table->IsValid() || !m_table->Append(&zero, count)) {
         DropTable_();
         return kErrMemory;
     }

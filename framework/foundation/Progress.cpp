@@ -1,6 +1,7 @@
 #include "framework/foundation/Progress.h"
 
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,9 +121,11 @@ bool CProgress::InitializeDefaultThread(uint32_t levels, const CDynParms& listen
 {
     if (thar || tlcf)
         return false;
-    auto* stack = new CDynTable<CProgress*>(CDynParms(levels, 1), CMemPool::Objects());
-    auto* listeners = new CCmFunction(listenerParms, CMemPool::Objects());
-    if (!stack || !stack->IsValid() || !listeners || !listeners->IsValid()) {
+    CDynTable<CProgress*>* stack = nullptr;
+    CCmFunction* listeners = nullptr;
+    if (PoolCreate(stack, CDynParms(levels, 1), CMemPool::Objects()) != kErrNone
+        || PoolCreate(listeners, listenerParms, CMemPool::Objects()) != kErrNone || !stack->IsValid()
+        || !listeners->IsValid()) {
         delete stack;
         delete listeners;
         return false;

@@ -1,17 +1,28 @@
 #include "framework/imaging/ImSwapper.h"
 
+#include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
 
 #include <algorithm>
 
-CImSwapper::CImSwapper(CImage* image, const CiRect* area)
+int32_t CImSwapper::Begin(CImage* image, const CiRect* area)
 {
+    T55_ASSERT(!m_navigator);
     if (!image || !image->IsValid())
-        return;
-    // The record allocator answers null when the pool is exhausted.
-    m_navigator = new CImNavigator(image, area, false, false, nullptr);
+        return kErrParam;
+    CImNavigator* navigator = nullptr;
+    if (PoolCreate(navigator, image, area, false, false, nullptr) != kErrNone)
+        return kErrMemory;
+    if (!navigator->IsValid()) {
+        delete navigator;
+        return kErrCreation;
+    }
+    m_navigator = navigator;
     Swap_();
+    return kErrNone;
 }
 
 CImSwapper::~CImSwapper()

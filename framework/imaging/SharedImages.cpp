@@ -1,6 +1,7 @@
 #include "framework/imaging/SharedImages.h"
 
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -30,14 +31,15 @@ CSubscriber* MakeImage(const CSuCreation& creation, CSpoolSys* system)
 {
     CImCreation own(static_cast<const CImCreation&>(creation));
     own.SetSystem(system);
-    return new CImage(own);
+    CImage* image = nullptr;
+    return PoolCreate(image, own) == kErrNone ? image : nullptr;
 }
 
 // A new, valid image of the creation, or null with 9 or 13.
 CImage* NewImage(const CImCreation& creation, int32_t& code)
 {
-    auto* image = new CImage(creation);
-    code = image ? kErrNone : kErrMemory;
+    CImage* image = nullptr;
+    code = PoolCreate(image, creation);
     if (image && !image->IsValid()) {
         delete image;
         image = nullptr;

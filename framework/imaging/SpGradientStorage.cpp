@@ -3,6 +3,7 @@
 #include "framework/foundation/CmFile.h"
 #include "framework/foundation/MemBlock.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/SpGradient.h"
 #include "framework/spool/SpoolSys.h"
@@ -338,8 +339,8 @@ bool CSpGradient::SpRestore()
 
 std::unique_ptr<CMemBlock> CSpGradient::Compress()
 {
-    std::unique_ptr<CMemBlock> packed(new CMemBlock(kSpGradientMaxPacked, CMemPool::Data()));
-    if (!packed || !packed->IsValid())
+    std::unique_ptr<CMemBlock> packed;
+    if (PoolCreateOwned(packed, kSpGradientMaxPacked, CMemPool::Data()) != kErrNone || !packed->IsValid())
         return nullptr;
     const CStScannerT<CImVector64> scanner(this);
     const CImVector64* e = Entries_(scanner);

@@ -66,8 +66,8 @@ bool CFragmentSys::IsValid() const
 
 int32_t CFragmentSys::SetSearchPath(CResourceEnv& env, const char* listName)
 {
-    auto* list = new CIxText(env, listName, CIxText::kNoIndex);
-    if (!list)
+    CIxText* list = nullptr;
+    if (PoolCreate(list, env, listName, CIxText::kNoIndex) != kErrNone)
         return kErrMemory;
     const int32_t result = list->Result();
     if (result != kErrNone) {
@@ -96,9 +96,10 @@ int32_t CFragmentSys::GetFragment(CFragment*& fragment, const char* name, const 
         CFragment::Notify(3, kNoSearchPathText, name);
         return kErrNotFound;
     }
-    std::unique_ptr<CFragment> made(folder ? new CFragment(result, name, folder, report)
-                                           : new CFragment(result, name, *m_searchPath, report));
-    if (!made)
+    std::unique_ptr<CFragment> made;
+    if ((folder ? PoolCreateOwned(made, result, name, folder, report)
+                : PoolCreateOwned(made, result, name, *m_searchPath, report))
+        != kErrNone)
         return kErrMemory;
     if (result != kErrNone)
         return result;

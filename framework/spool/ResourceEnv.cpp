@@ -72,8 +72,12 @@ CResourceEnv::CResourceEnv(const CFileSp& spec, CFile::EPermission perm, const c
     CFProcedure mrcf, int32_t mrcfPriority, bool mustExist)
     : CSpoolSys(nullptr, nullptr, CDynParms(64, 64), sortBy, false, nullptr, 0)
 {
-    Open_(new CCmFile(spec), perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority,
-        mustExist);
+    CCmFile* file = nullptr;
+    if (PoolCreate(file, spec) != kErrNone) {
+        m_result = kErrMemory;
+        return;
+    }
+    Open_(file, perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority, mustExist);
 }
 
 CResourceEnv::CResourceEnv(CFileImage& image, CFile::EPermission perm, const char* format,
@@ -81,8 +85,12 @@ CResourceEnv::CResourceEnv(CFileImage& image, CFile::EPermission perm, const cha
     CFProcedure mrcf, int32_t mrcfPriority, bool mustExist)
     : CSpoolSys(nullptr, nullptr, CDynParms(64, 64), sortBy, false, nullptr, 0)
 {
-    Open_(new CCmFile(image), perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority,
-        mustExist);
+    CCmFile* file = nullptr;
+    if (PoolCreate(file, image) != kErrNone) {
+        m_result = kErrMemory;
+        return;
+    }
+    Open_(file, perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority, mustExist);
 }
 
 CResourceEnv::CResourceEnv(const CResourceEnv& other)
@@ -118,10 +126,6 @@ void CResourceEnv::Open_(CCmFile* file, CFile::EPermission perm, const char* for
         m_result = kErrStatus;
         return;
     }
-    if (!m_file) {
-        m_result = kErrMemory;
-        return;
-    }
     int32_t r = m_file->Open(perm, format);
     if (r == kErrFileNotFound && !mustExist
         && (perm == CFile::kPermReadWrite || perm == CFile::kPermSharedReadWrite)) {
@@ -142,9 +146,9 @@ void CResourceEnv::Open_(CCmFile* file, CFile::EPermission perm, const char* for
         ok = CSpoolSys::IsValid();
     }
     if (ok) {
-        m_master
-            = new CMasterTable(CSdtCreation<CTypeEntry>(this, CDynParms(kMasterCapacity, kMasterCapacity)));
-        ok = m_master && m_master->IsValid()
+        ok = PoolCreate(m_master, CSdtCreation<CTypeEntry>(this, CDynParms(kMasterCapacity, kMasterCapacity)))
+                == kErrNone
+            && m_master->IsValid()
             && Subscribe(m_master, TableParms(!m_createdFile, kMasterType, CSmRef(), CMasterTable::StorageP));
         if (ok && m_createdFile && !m_master->Preserve()) {
             m_result = m_master->SmResult();
@@ -152,13 +156,14 @@ void CResourceEnv::Open_(CCmFile* file, CFile::EPermission perm, const char* for
         }
     }
     if (ok) {
-        m_known = new CSpoolDynTable<CKnownEntry>(
-            CSdtCreation<CKnownEntry>(appEnv, CDynParms(kKnownCapacity, kKnownCapacity)),
-            CSdtParms<CKnownEntry>());
-        m_shared = new CSpoolDynTable<CSharedEntry>(
-            CSdtCreation<CSharedEntry>(appEnv, CDynParms(kSharedCapacity, kSharedCapacity)),
-            CSdtParms<CSharedEntry>());
-        ok = m_known && m_known->IsValid() && m_shared && m_shared->IsValid();
+        ok = PoolCreate(m_known, CSdtCreation<CKnownEntry>(appEnv, CDynParms(kKnownCapacity, kKnownCapacity)),
+                 CSdtParms<CKnownEntry>())
+                == kErrNone
+            && PoolCreate(m_shared,
+                   CSdtCreation<CSharedEntry>(appEnv, CDynParms(kSharedCapacity, kSharedCapacity)),
+                   CSdtParms<CSharedEntry>())
+                == kErrNone
+            && m_known->IsValid() && m_shared->IsValid();
         // Ending a subscription finds its type here and drops its identity from the type's link
         // table, and giving back a shared resource finds its entry in the shared table: these stay
         // in memory, so that an ending never needs memory and never leaves an identity behind that
@@ -275,8 +280,6 @@ using ResolveP = int32_t (CApplCore::*)(const char*, CFileSp&);
 
 int32_t Finish(CResourceEnv*& env, CResourceEnv* made)
 {
-    if (!made)
-        return kErrMemory;
     if (made->IsValid()) {
         env = made;
         return kErrNone;
@@ -305,10 +308,13 @@ int32_t CreateResolved(CResourceEnv*& env, const char* name, const char* extensi
     CFileSp spec;
     if (const int32_t r = (CApplCore::appl_->*resolve)(joined, spec); r != kErrNone)
         return r;
-    return Finish(env,
-        new CResourceEnv(spec, perm, CResourceEnv::kDfFormat, creator, type, nullptr,
+    CResourceEnv* made = nullptr;
+    if (PoolCreate(made, spec, perm, CResourceEnv::kDfFormat, creator, type, nullptr,
             CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
-            false));
+            false)
+        != kErrNone)
+        return kErrMemory;
+    return Finish(env, made);
 }
 
 } // namespace
@@ -346,9 +352,12 @@ int32_t CResourceEnv::ConstructRel(CResourceEnv*& env, const char* name, CFile::
     err_ = CApplCore::appl_->ResolveApplRelative(name, spec);
     if (err_ != kErrNone)
         return err_;
-    return Finish(env,
-        new CResourceEnv(
-            spec, perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority, mustExist));
+    CResourceEnv* made = nullptr;
+    if (PoolCreate(made, spec, perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority,
+            mustExist)
+        != kErrNone)
+        return kErrMemory;
+    return Finish(env, made);
 }
 
 int32_t CResourceEnv::ConstructSimilar(CResourceEnv*& env, const char* name, CFile::EPermission perm,
@@ -372,9 +381,12 @@ int32_t CResourceEnv::ConstructSimilar(CResourceEnv*& env, const char* name, CFi
     CFileSp spec;
     if (const int32_t r = spec.SetRelativeTo(base, folder); r != kErrNone)
         return r;
-    return Finish(env,
-        new CResourceEnv(
-            spec, perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority, mustExist));
+    CResourceEnv* made = nullptr;
+    if (PoolCreate(made, spec, perm, format, creator, type, pool, sortBy, joinRecovery, mrcf, mrcfPriority,
+            mustExist)
+        != kErrNone)
+        return kErrMemory;
+    return Finish(env, made);
 }
 
 // Sort procedures ------------------------------------------------------------------------------------
@@ -661,9 +673,9 @@ bool CResourceEnv::CreateTTt(CSmRef& ref)
 {
     if (!Writable_())
         return false;
-    auto* made
-        = new CResTypeTable(CSdtCreation<CResEntry>(this, CDynParms(kTypeTableCapacity, kTypeTableCapacity)));
-    if (!made)
+    CResTypeTable* made = nullptr;
+    if (PoolCreate(made, CSdtCreation<CResEntry>(this, CDynParms(kTypeTableCapacity, kTypeTableCapacity)))
+        != kErrNone)
         return Fail_(kErrMemory);
     if (!made->IsValid()) {
         delete made;

@@ -2,6 +2,7 @@
 
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/Iterator.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/ResEntry.h"
@@ -34,7 +35,8 @@ CSubscriber* MakeSubscriber(const CSuCreation& creation, CSpoolSys* system)
 {
     CSuCreation own(creation);
     own.SetSystem(system);
-    return new CSubscriber(own);
+    CSubscriber* subscriber = nullptr;
+    return PoolCreate(subscriber, own) == kErrNone ? subscriber : nullptr;
 }
 
 int32_t Setup_(CSubscriber*& object, const CSuCreation& creation, CSpoolSys* system, const CSuParms& parms,

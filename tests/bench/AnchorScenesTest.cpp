@@ -120,7 +120,7 @@ TEST_F(AnchorScenes, EachStoredAndOpenedAgainRendersAsBuilt)
         }
         CTelmo3dDocument opened;
         opened.Initialize();
-        ASSERT_EQ(opened.OpenScene(CFileSp(path.c_str()), false, "TFil", "Tel5", false), kErrNone);
+        ASSERT_EQ(opened.OpenScene(CFileSp(path.c_str()), {.type = "TFil", .creator = "Tel5"}), kErrNone);
         // As the program opens a scene: evaluated at its stored time.
         bool changed = false;
         ASSERT_EQ(opened.EvaluateAt(changed), kErrNone);

@@ -44,14 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static_cast<void>(terrain.PrepareRayTests());
     CRenderWorker worker;
     for (const C3dVector& d : {C3dVector {0, -1, 0}, C3dVector {0.6, -0.3, 0.74}}) {
-        C3dRay ray(worker, C3dVector::Add(C3dVector {}, d.MulScalar(-1e5)), d, {1, 1, 1}, {1, 1, 1}, 0, 1e9,
-            nullptr, nullptr, -1);
+        C3dRay ray(
+            worker, C3dVector::Add(C3dVector {}, d.MulScalar(-1e5)), d, {1, 1, 1}, {1, 1, 1}, 0, 1e9, -1);
         terrain.Intersect(ray);
     }
     // Level rays that creep along one axis of the grid and not at all along the other: their far
     // distance lies beyond any crossing of the creeping axis.
     for (const C3dVector& d : {C3dVector {1e-12, 0, 0}, C3dVector {0, 0, -1e-12}}) {
-        C3dRay ray(worker, C3dVector {}, d, {1, 1, 1}, {1, 1, 1}, 0, 1e30, nullptr, nullptr, -1);
+        C3dRay ray(worker, C3dVector {}, d, {1, 1, 1}, {1, 1, 1}, 0, 1e30, -1);
         terrain.Intersect(ray);
     }
     C3dVector point {0.1, 0, 0.2};

@@ -44,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (!leaf)
                     break;
                 leaf->AddRef();
-                C3dRay ray(
-                    worker, {0.1, 0.5, -5}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);
+                C3dRay ray(worker, {0.1, 0.5, -5}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
                 leaf->Intersect(ray);
                 leaf->Release();
             }

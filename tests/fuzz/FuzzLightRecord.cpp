@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CRenderWorker worker(0);
     CHitTable hits(CDynParms(0, 4));
     for (const C3dVector& direction : {C3dVector {0, 1, 0}, C3dVector {1, 0.25, 0}}) {
-        C3dRay ray(worker, {-0.5, -3, 0.1}, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 1e30,
-            nullptr, nullptr, -1);
+        C3dRay ray(worker, {-0.5, -3, 0.1}, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 1e30, -1);
         light->Intersect(ray);
         light->AllCrossings(ray, hits);
     }

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const C3dVector& d :
         {C3dVector {0, -1, 0}, C3dVector {0.6, 0.0, 0.8}, C3dVector {-0.48, 0.6, 0.64}}) {
         const C3dVector origin = C3dVector::Add(centre, d.MulScalar(-10));
-        C3dRay ray(worker, origin, d, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);
+        C3dRay ray(worker, origin, d, {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
         mesh.Intersect(ray);
         CHitTable hits(CDynParms(0, 16));
         mesh.AllCrossings(ray, hits, true);
@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mesh.SurfaceNormal(normal, point);
     static_cast<void>(mesh.SmoothNormals(nullptr));
     mesh.SetSmooth(1);
-    C3dRay again(worker, {centre.x, centre.y + 10, centre.z}, {0, -1, 0}, {1, 1, 1}, {1, 1, 1}, 0, 100,
-        nullptr, nullptr, -1);
+    C3dRay again(worker, {centre.x, centre.y + 10, centre.z}, {0, -1, 0}, {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
     mesh.Intersect(again);
     return 0;
 }

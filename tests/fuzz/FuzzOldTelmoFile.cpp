@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         C3dBaseSys table(C3dBaseSysCreation(CApplCore::appl_->SpoolEnv()));
         COldTelmoFile reader(spec);
         static_cast<void>(reader.Import(&table, true));
-        static_cast<void>(table.RemoveAll(true, false));
+        static_cast<void>(table.RemoveAll({.destroy = true}));
     }
     {
         COldTelmoFile reader(spec);
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
         std::unique_ptr<C3dSunLight> sun(new C3dSunLight);
         if (sky) {
-            sky->SetTexture(C3dTexture::CreateDefault(), 0, true);
-            sky->SetTexture(C3dTexture::CreateDefault(), 1, true);
+            sky->SetTexture(C3dTexture::CreateDefault(), 0);
+            sky->SetTexture(C3dTexture::CreateDefault(), 1);
             for (int i = 0; i < 64 && reader.ReadSkyPreset(sky.get(), sun.get()) == 0; ++i) { }
         }
     }

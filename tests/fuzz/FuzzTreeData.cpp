@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const C3dBox box = body->Bounds();
             for (const C3dVector& d : {C3dVector {0, -1, 0}, C3dVector {0.6, 0.0, 0.8}}) {
                 const C3dVector origin = C3dVector::Add(box.Centre(), d.MulScalar(-10));
-                C3dRay ray(worker, origin, d, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);
+                C3dRay ray(worker, origin, d, {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
                 ray.m_eNearest = 100;
                 STreeWalkHit hit;
                 WalkTreeCells(body->Grid(), body->Parts().Entries(), body->m_BoundsMin, body->m_BoundsMax,

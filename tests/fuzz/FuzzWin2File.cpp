@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         C3dBaseSys scene {C3dBaseSysCreation(fuzz::win2::Spool())};
         CWin2File reader(&env, 0, &scene, 0);
         static_cast<void>(reader.ReadScene());
-        static_cast<void>(scene.RemoveAll(true, false));
+        static_cast<void>(scene.RemoveAll({.destroy = true}));
     }
     CPictTexture::CImageList::Global()->DropAll();
     C3dCurrentDocument::SetDocument(nullptr);

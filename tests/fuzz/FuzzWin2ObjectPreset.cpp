@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             C3dBaseSys objects {C3dBaseSysCreation(fuzz::win2::Spool())};
             CWin2File reader(&env, 0, &objects, 0);
             static_cast<void>(reader.ReadObjectPreset(presets));
-            static_cast<void>(objects.RemoveAll(true, false));
+            static_cast<void>(objects.RemoveAll({.destroy = true}));
         });
     return 0;
 }

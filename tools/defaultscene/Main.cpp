@@ -123,7 +123,7 @@ int32_t LoadClouds(C3dSky& sky, const std::string& file, std::string& why)
             return code != kErrNone ? code : kErrType;
         }
         texture->SetName(kSkyTextureNames[slot]);
-        sky.SetTexture(texture, slot, true);
+        sky.SetTexture(texture, slot);
     }
     return kErrNone;
 }
@@ -131,7 +131,7 @@ int32_t LoadClouds(C3dSky& sky, const std::string& file, std::string& why)
 int32_t BuildScene(CTelmo3dDocument& doc, const std::string& clouds, std::string& why)
 {
     doc.Initialize();
-    if (const int32_t code = doc.PrepareLoadedScene(false, false); code != kErrNone)
+    if (const int32_t code = doc.PrepareLoadedScene({}); code != kErrNone)
         return code;
     if (doc.Sky() == nullptr || doc.Sun() == nullptr
         || doc.StandardCamera(C3dDocument::kPerspective) == nullptr)

@@ -98,7 +98,7 @@ int32_t NewDocument(CTelmo3dDocument& doc, int32_t width, int32_t height)
     SDocSettingsData& settings = doc.DocSettings()->Data();
     settings.renderSize[0] = width;
     settings.renderSize[1] = height;
-    return doc.PrepareLoadedScene(false, false);
+    return doc.PrepareLoadedScene({});
 }
 
 uint32_t Byte(double value)
@@ -385,7 +385,7 @@ bool MakeIcons(const std::string& table, const std::string& theme, const std::st
                 plane = scene.plane;
             } else
                 for (C3dObject* object : scene.shown)
-                    doc.RemoveObject(nullptr, object, true, 1);
+                    doc.RemoveObject(object, true, 1);
             if (doc.RebuildObjectTables(false) != kErrNone) {
                 why = "the scene of \"" + element + "\" cannot be set up";
                 return false;

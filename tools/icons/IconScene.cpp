@@ -84,7 +84,7 @@ C3dObject* Make(CTelmo3dDocument& doc, C3dNewProc factory)
     if (C3dMaterial* material = C3dMaterial::CreateDefault(); material != nullptr)
         object->SetMaterial(material);
     if (doc.ObjectSystem()->Register(object, C3dBaseSys::kOrderKey, 0, 0) != kErrNone) {
-        if (doc.ObjectSystem()->Remove(object, true, false) == kErrNotFound)
+        if (doc.ObjectSystem()->Remove(object, {.destroy = true}) == kErrNotFound)
             delete object;
         return nullptr;
     }
@@ -242,7 +242,7 @@ bool TreeIcon(CTelmo3dDocument& doc, const std::string& data, SIconScene& scene)
         return false;
     }
     if (doc.ObjectSystem()->Register(tree, C3dBaseSys::kOrderKey, 0, 0) != kErrNone) {
-        if (doc.ObjectSystem()->Remove(tree, true, false) == kErrNotFound)
+        if (doc.ObjectSystem()->Remove(tree, {.destroy = true}) == kErrNotFound)
             delete tree;
         return false;
     }

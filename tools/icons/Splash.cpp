@@ -71,7 +71,7 @@ bool TracePicture(const std::string& scene, const SSplashPicture& picture, SIcon
 {
     CTelmo3dDocument doc;
     doc.Initialize();
-    int32_t code = doc.OpenScene(CFileSp(scene.c_str()), false, kDocType, kDocCreator, false);
+    int32_t code = doc.OpenScene(CFileSp(scene.c_str()), {.type = kDocType, .creator = kDocCreator});
     if (code == kOlderForm)
         code = kErrNone;
     if (code != kErrNone || doc.ActiveCamera() == nullptr || doc.Sun() == nullptr) {

@@ -271,12 +271,12 @@ public:
                 return false;
             }
             for (int32_t slot = 0; slot < 2; ++slot)
-                sky->SetTexture(m_clouds[slot].get(), slot, true);
+                sky->SetTexture(m_clouds[slot].get(), slot);
             sky->m_Settings.StarSeed = kStarSeed;
             const bool applied = ApplySkyValues(preset, *sky, *sun, why);
             int32_t code = applied ? palette.OpenFromDocument(sky.get(), sun.get()) : kErrParam;
             for (int32_t slot = 0; slot < 2; ++slot)
-                sky->SetTexture(nullptr, slot, true);
+                sky->SetTexture(nullptr, slot);
             if (code == kErrNone)
                 code = RenderPreview(*palette.Preview());
             if (code == kErrNone && !m_add->SetTexts(preset.name.c_str(), preset.description.c_str()))
@@ -404,7 +404,7 @@ private:
             code = kErrParam;
         if (code == kErrNone)
             code = palette.AddPreset() == kUITaken ? kErrNone : kErrParam;
-        preview.SetObject(nullptr, false);
+        preview.ClearObject();
         palette.SetTarget(nullptr, false);
         return code;
     }

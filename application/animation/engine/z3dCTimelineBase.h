@@ -116,6 +116,8 @@ public:
     z3dCAccelEngine* Curve() const { return m_curve; }
     // Replaces the curve, deleting the old one when it was owned.
     void SetCurve(z3dCAccelEngine* curve, bool owns);
+    // Drops the curve (deleted when it was owned); the timeline then has none.
+    void ClearCurve() { SetCurve(nullptr, false); }
     uint32_t EditorFlags() const { return m_editorFlags; }
     void SetEditorFlags(uint32_t flags) { m_editorFlags = flags; }
 

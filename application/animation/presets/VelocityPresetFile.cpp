@@ -90,8 +90,8 @@ int32_t ReadVelocityPreset(CResourceEnv* env, CSubscriber& block, const CResRef&
 {
     if (const int32_t code = ReadResourceBlock(env, &block, reference); code != kErrNone)
         return code;
-    std::unique_ptr<z3dCAccelEngine> curve(new z3dCAccelEngine);
-    if (!curve || !curve->IsValid())
+    std::unique_ptr<z3dCAccelEngine> curve;
+    if (PoolCreateOwned(curve) != kErrNone || !curve->IsValid())
         return kErrMemory;
     if (!block.Hold())
         return PelixError_(block.SmResult());

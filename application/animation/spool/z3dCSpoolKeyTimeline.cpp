@@ -227,8 +227,12 @@ int32_t z3dCSpoolKeyTimeline::PutKey(const z3dCKeyframeBase& key, bool& created)
 
 int32_t z3dCSpoolKeyTimeline::NewEmpty(z3dCTimelineBase*& out)
 {
-    out = new z3dCSpoolKeyTimeline;
-    return out != nullptr ? kErrNone : kErrMemory;
+    out = nullptr;
+    z3dCSpoolKeyTimeline* made = nullptr;
+    if (const int32_t code = PoolCreate(made); code != kErrNone)
+        return code;
+    out = made;
+    return kErrNone;
 }
 
 int32_t z3dCSpoolKeyTimeline::CloneInto(z3dCTimelineBase*& target)

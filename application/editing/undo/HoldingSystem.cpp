@@ -27,7 +27,7 @@ void DeleteHoldingSystem(C3dBaseSys*& system)
 {
     if (system == nullptr)
         return;
-    static_cast<void>(system->RemoveAll(true, true));
+    static_cast<void>(system->RemoveAll({.destroy = true, .shrink = true}));
     delete system;
     system = nullptr;
 }

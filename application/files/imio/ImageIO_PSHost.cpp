@@ -21,8 +21,8 @@ int32_t CImageIO_PSHost::RunFilter(const char* name, CImage* source, CImage* res
     CImageQ_External* in = nullptr;
     CImageQ_External* out = nullptr;
     int32_t ran = kErrMemory;
-    if (CImageQ_External::Construct_CImageQ(in, source, 0, nullptr, nullptr) == kErrNone
-        && CImageQ_External::Construct_CImageQ(out, result, 0, nullptr, nullptr) == kErrNone) {
+    if (CImageQ_External::Construct_CImageQ(in, source) == kErrNone
+        && CImageQ_External::Construct_CImageQ(out, result) == kErrNone) {
         float resolution = 72.0f;
         int32_t depth = 24;
         ran = PSHost_Filter_Name(name, 255, in, out, resolution, depth, nullptr);

@@ -2,6 +2,7 @@
 
 #include "application/files/printing/PrintOptions.h"
 #include "application/files/printing/Printer.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
@@ -22,9 +23,7 @@ int32_t CPrintImage::Drop_(int32_t result)
 
 int32_t CPrintImage::PageSetup()
 {
-    if (!m_printer)
-        m_printer.reset(new CPrinter(nullptr, CPrinter::kDefaultDpi));
-    if (!m_printer)
+    if (!m_printer && PoolCreateOwned(m_printer, nullptr, CPrinter::kDefaultDpi) != kErrNone)
         return err_ = kErrMemory;
     if (!m_printer->IsValid())
         return Drop_(kErrMemory);
@@ -33,9 +32,7 @@ int32_t CPrintImage::PageSetup()
 
 int32_t CPrintImage::SetUp(const char* name)
 {
-    if (!m_printer)
-        m_printer.reset(new CPrinter(name, CPrinter::kDefaultDpi));
-    if (!m_printer)
+    if (!m_printer && PoolCreateOwned(m_printer, name, CPrinter::kDefaultDpi) != kErrNone)
         return err_ = kErrMemory;
     if (!m_printer->IsValid())
         return Drop_(kErrMemory);

@@ -341,6 +341,12 @@ private:
     [[nodiscard]] int32_t RegisterComponentTextures(
         SComponentSlots& slots, bool setIdentity, CResourceEnv* env);
     [[nodiscard]] int32_t RegisterKeyTextures(bool setIdentity, CResourceEnv* env);
+    // The same, each texture keeping its identity.
+    [[nodiscard]] int32_t RegisterComponentTextures(SComponentSlots& slots)
+    {
+        return RegisterComponentTextures(slots, false, nullptr);
+    }
+    [[nodiscard]] int32_t RegisterKeyTextures() { return RegisterKeyTextures(false, nullptr); }
     // Creates the timeline of track and reads its stored key block into block, parms set for it.
     [[nodiscard]] int32_t ReadTrackBlock(
         int32_t track, CSpoolSys* system, CSubscriber& block, CTimelineResParms& parms);

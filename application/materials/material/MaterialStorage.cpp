@@ -483,8 +483,8 @@ int32_t C3dMaterial::RemoveResource(CSubscriber& block, int32_t identifier)
     if (PoolCreate(m_link) == kErrNone && m_link->IsValid()) {
         bool registered = true;
         for (int32_t i = 0; i < kComponents && registered; ++i)
-            registered = RegisterComponentTextures(Component(i), false, nullptr) == kErrNone;
-        if (registered && RegisterKeyTextures(false, nullptr) == kErrNone)
+            registered = RegisterComponentTextures(Component(i)) == kErrNone;
+        if (registered && RegisterKeyTextures() == kErrNone)
             for (uint32_t t = 0; t < m_link->Count(); ++t) {
                 CBaseTexture* texture = m_link->TextureAt(t);
                 static_cast<void>(texture->RemoveResource(block, texture->ResourceId()));

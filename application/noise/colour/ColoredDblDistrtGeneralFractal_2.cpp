@@ -1,18 +1,33 @@
 #include "application/noise/colour/ColoredDblDistrtGeneralFractal_2.h"
 
-CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias, float scale,
-    float angleFactor, float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
-    : CColoredDblDistrtGeneralFractal_2(
-        bias, scale, angleFactor, amount, size, basis, octaves, H, basis, octaves, H, lacunarity)
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
+
+#include <utility>
+
+int32_t CColoredDblDistrtGeneralFractal_2::Make(Made& made, float bias, float scale, float angleFactor,
+    float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
 {
+    return Make(
+        made, bias, scale, angleFactor, amount, size, basis, octaves, H, basis, octaves, H, lacunarity);
 }
 
-CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias, float scale,
-    float angleFactor, float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2,
-    float H2, float lacunarity)
-    : m_rotation(new CDistortedFractal(amount, size, b2, o2, H2, lacunarity))
-    , m_colour(new CDistortedFractal(amount, size, b1, o1, H1, lacunarity))
-    , m_bias(bias)
+int32_t CColoredDblDistrtGeneralFractal_2::Make(Made& made, float bias, float scale, float angleFactor,
+    float amount, float size, int32_t b1, float o1, float H1, int32_t b2, float o2, float H2,
+    float lacunarity)
+{
+    Made function;
+    if (PoolCreateOwned(function, SMakeKey(), bias, scale, angleFactor) != kErrNone
+        || CDistortedFractal::Make(function->m_rotation, amount, size, b2, o2, H2, lacunarity) != kErrNone
+        || CDistortedFractal::Make(function->m_colour, amount, size, b1, o1, H1, lacunarity) != kErrNone)
+        return kErrMemory;
+    made = std::move(function);
+    return kErrNone;
+}
+
+CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(
+    SMakeKey, float bias, float scale, float angleFactor)
+    : m_bias(bias)
     , m_scale(scale)
     , m_angleFactor(angleFactor)
 {
@@ -20,8 +35,6 @@ CColoredDblDistrtGeneralFractal_2::CColoredDblDistrtGeneralFractal_2(float bias,
 
 void CColoredDblDistrtGeneralFractal_2::Evaluate(const C3Vector& p, FractalSample& s) const
 {
-    if (!m_rotation || !m_colour)
-        return;
     C3Vector q = p;
     C3Vector r;
     q.x += 13.5f;

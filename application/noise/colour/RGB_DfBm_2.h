@@ -4,17 +4,45 @@
 
 #include "application/noise/colour/TexFuncBase.h"
 #include "application/noise/fractal/FractalFunction.h"
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
 
+#include <cstdint>
 #include <memory>
+#include <utility>
+
+class CRGBN_DfBm_2;
 
 class CRGB_DfBm_2 : public CTexFuncBase {
+protected:
+    // Only the makers build one, so that none exists without its fractal and its inner function.
+    class SMakeKey {
+        friend class CRGB_DfBm_2;
+        friend class CRGBN_DfBm_2;
+        SMakeKey() = default;
+    };
+
 public:
-    CRGB_DfBm_2(float bias, float scale, int32_t basis, float octaves, float H, float lacunarity);
+    // kErrNone with made set to a new function, or kErrMemory with made untouched.
+    [[nodiscard]] static int32_t Make(std::unique_ptr<CRGB_DfBm_2>& made, float bias, float scale,
+        int32_t basis, float octaves, float H, float lacunarity);
+    // The inner function given; its maker gives it its fractal.
+    CRGB_DfBm_2(SMakeKey, std::unique_ptr<CTexFuncBase> inner, float bias);
     void Evaluate(const C3Vector& p, FractalSample& s) const override;
 
 protected:
-    CRGB_DfBm_2(std::unique_ptr<CTexFuncBase> inner, float bias, float scale, int32_t basis, float octaves,
-        float H, float lacunarity);
+    // made: a new T around inner, with its fractal; kErrMemory with made untouched.
+    template<typename T>
+    static int32_t MakeWith_(std::unique_ptr<T>& made, std::unique_ptr<CTexFuncBase> inner, float bias,
+        int32_t basis, float octaves, float H, float lacunarity)
+    {
+        std::unique_ptr<T> function;
+        if (PoolCreateOwned(function, SMakeKey(), std::move(inner), bias) != kErrNone
+            || PoolCreateOwned(function->m_fractal, basis, octaves, H, lacunarity) != kErrNone)
+            return kErrMemory;
+        made = std::move(function);
+        return kErrNone;
+    }
 
 private:
     std::unique_ptr<CFractalFunction> m_fractal;

@@ -13,15 +13,14 @@ float clampUnit(float c)
 
 } // namespace
 
-CRGB_fBm_2::CRGB_fBm_2(float bias, float scale, int32_t basis, float octaves, float H, float lacunarity)
-    : CRGB_fBm_2(false, bias, scale, basis, octaves, H, lacunarity)
+int32_t CRGB_fBm_2::Make(std::unique_ptr<CRGB_fBm_2>& made, float bias, float scale, int32_t basis,
+    float octaves, float H, float lacunarity)
 {
+    return MakeWith_(made, basis, octaves, H, lacunarity, false, bias, scale);
 }
 
-CRGB_fBm_2::CRGB_fBm_2(
-    bool normalise, float bias, float scale, int32_t basis, float octaves, float H, float lacunarity)
-    : m_fractal(new CFractalFunction(basis, octaves, H, lacunarity))
-    , m_bias(bias)
+CRGB_fBm_2::CRGB_fBm_2(SMakeKey, bool normalise, float bias, float scale)
+    : m_bias(bias)
     , m_scale(scale)
     , m_normalise(normalise)
 {
@@ -29,8 +28,6 @@ CRGB_fBm_2::CRGB_fBm_2(
 
 void CRGB_fBm_2::Evaluate(const C3Vector& p, FractalSample& s) const
 {
-    if (!m_fractal)
-        return;
     const C3Vector c = m_fractal->EvaluateVector(p);
     float r = c.x * m_scale + m_bias;
     float g = c.y * m_scale + m_bias;

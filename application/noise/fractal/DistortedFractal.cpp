@@ -1,5 +1,8 @@
 #include "application/noise/fractal/DistortedFractal.h"
 
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
+
 namespace {
 
 // The object's own fractal part is never evaluated.
@@ -9,20 +12,30 @@ constexpr float kOwnLacunarity = 2.1f;
 
 } // namespace
 
-CDistortedFractal::CDistortedFractal(
-    float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
+CDistortedFractal::CDistortedFractal(SMakeKey, float amount, float size)
     : CFractalFunction(0, kOwnOctaves, kOwnH, kOwnLacunarity)
 {
-    Set(amount, size, basis, octaves, H, lacunarity);
+    Store(amount, size);
 }
 
-CDistortedFractal::CDistortedFractal(float amount, float size, int32_t distortionBasis,
-    float distortionOctaves, float distortionH, int32_t mainBasis, float mainOctaves, float mainH,
-    float lacunarity)
-    : CFractalFunction(0, kOwnOctaves, kOwnH, kOwnLacunarity)
+int32_t CDistortedFractal::Make(std::unique_ptr<CDistortedFractal>& made, float amount, float size,
+    int32_t basis, float octaves, float H, float lacunarity)
 {
-    Set(amount, size, distortionBasis, distortionOctaves, distortionH, mainBasis, mainOctaves, mainH,
-        lacunarity);
+    return Make(made, amount, size, basis, octaves, H, basis, octaves, H, lacunarity);
+}
+
+int32_t CDistortedFractal::Make(std::unique_ptr<CDistortedFractal>& made, float amount, float size,
+    int32_t distortionBasis, float distortionOctaves, float distortionH, int32_t mainBasis, float mainOctaves,
+    float mainH, float lacunarity)
+{
+    std::unique_ptr<CDistortedFractal> fractal;
+    if (PoolCreateOwned(fractal, SMakeKey(), amount, size) != kErrNone
+        || PoolCreateOwned(fractal->m_distortion, distortionBasis, distortionOctaves, distortionH, lacunarity)
+            != kErrNone
+        || PoolCreateOwned(fractal->m_main, mainBasis, mainOctaves, mainH, lacunarity) != kErrNone)
+        return kErrMemory;
+    made = std::move(fractal);
+    return kErrNone;
 }
 
 void CDistortedFractal::Set(float amount, float size, int32_t basis, float octaves, float H, float lacunarity)
@@ -34,8 +47,8 @@ void CDistortedFractal::Set(float amount, float size, int32_t distortionBasis, f
     float distortionH, int32_t mainBasis, float mainOctaves, float mainH, float lacunarity)
 {
     Store(amount, size);
-    Use(m_distortion, distortionBasis, distortionOctaves, distortionH, lacunarity);
-    Use(m_main, mainBasis, mainOctaves, mainH, lacunarity);
+    m_distortion->SetParameters(distortionBasis, distortionOctaves, distortionH, lacunarity);
+    m_main->SetParameters(mainBasis, mainOctaves, mainH, lacunarity);
 }
 
 void CDistortedFractal::Store(float amount, float size)
@@ -49,19 +62,8 @@ void CDistortedFractal::Store(float amount, float size)
     }
 }
 
-void CDistortedFractal::Use(
-    std::unique_ptr<CFractalFunction>& slot, int32_t basis, float octaves, float H, float lacunarity)
-{
-    if (slot)
-        slot->SetParameters(basis, octaves, H, lacunarity);
-    else
-        slot.reset(new CFractalFunction(basis, octaves, H, lacunarity));
-}
-
 float CDistortedFractal::Evaluate(const C3Vector& p) const
 {
-    if (!m_distortion || !m_main)
-        return 0.0f;
     if (m_amount == 0.0f)
         return m_main->Evaluate(p);
     C3Vector q(p.x * m_scale + 0.5f, p.y * m_scale + 0.5f, p.z * m_scale + 0.5f);
@@ -73,8 +75,6 @@ float CDistortedFractal::Evaluate(const C3Vector& p) const
 
 float CDistortedFractal::Evaluate3(const C3Vector& p) const
 {
-    if (!m_distortion || !m_main)
-        return 0.0f;
     if (m_amount == 0.0f)
         return m_main->Evaluate3(p);
     const C3Vector q(p.x * m_scale + 0.5f, p.y * m_scale + 0.5f, p.z * m_scale + 0.5f);

@@ -1,18 +1,29 @@
 // A domain-distorted fractal: a distortion fractal, sampled at the point scaled by 1 / size, displaces
-// the point at which the main fractal is evaluated. Owns both sub-fractals; one whose allocation failed
-// stays empty, and evaluating without both gives 0.
+// the point at which the main fractal is evaluated. Owns both sub-fractals, made with it by Make.
 #pragma once
 
 #include "application/noise/fractal/FractalFunction.h"
 
+#include <cstdint>
 #include <memory>
 
 class CDistortedFractal : public CFractalFunction {
+    // Only Make builds one, so that none exists without its sub-fractals.
+    class SMakeKey {
+        friend class CDistortedFractal;
+        SMakeKey() = default;
+    };
+
 public:
-    // Both sub-fractals with the same parameters.
-    CDistortedFractal(float amount, float size, int32_t basis, float octaves, float H, float lacunarity);
-    CDistortedFractal(float amount, float size, int32_t distortionBasis, float distortionOctaves,
-        float distortionH, int32_t mainBasis, float mainOctaves, float mainH, float lacunarity);
+    // kErrNone with made set to a new fractal whose sub-fractals have the same parameters, or
+    // kErrMemory with made untouched.
+    [[nodiscard]] static int32_t Make(std::unique_ptr<CDistortedFractal>& made, float amount, float size,
+        int32_t basis, float octaves, float H, float lacunarity);
+    [[nodiscard]] static int32_t Make(std::unique_ptr<CDistortedFractal>& made, float amount, float size,
+        int32_t distortionBasis, float distortionOctaves, float distortionH, int32_t mainBasis,
+        float mainOctaves, float mainH, float lacunarity);
+    // Amount and size only; Make gives it its sub-fractals.
+    CDistortedFractal(SMakeKey, float amount, float size);
     ~CDistortedFractal() override = default;
 
     void Set(float amount, float size, int32_t basis, float octaves, float H, float lacunarity);
@@ -34,8 +45,6 @@ public:
 
 private:
     void Store(float amount, float size);
-    static void Use(
-        std::unique_ptr<CFractalFunction>& slot, int32_t basis, float octaves, float H, float lacunarity);
 
     std::unique_ptr<CFractalFunction> m_distortion;
     std::unique_ptr<CFractalFunction> m_main;

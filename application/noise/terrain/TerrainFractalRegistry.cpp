@@ -7,9 +7,12 @@
 #include "application/noise/lattice/LatticeNoise.h"
 #include "application/noise/lattice/VoronoiNearest.h"
 #include "application/noise/terrain/TextureEngine.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Random.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -43,12 +46,13 @@ C3Vector scaled(const C3Vector& p, float k)
     return {p.x * k, p.y * k, p.z * k};
 }
 
+// Without memory for a working object its slot stays empty and the types that use it evaluate to 0.
 void useFractal(CFractal*& slot, int32_t basis, float octaves, float H, float lacunarity)
 {
     if (slot)
         slot->SetParameters(basis, octaves, H, lacunarity);
     else
-        slot = new CFractal(basis, octaves, H, lacunarity);
+        static_cast<void>(PoolCreate(slot, basis, octaves, H, lacunarity));
 }
 
 void useMultifractal(CMultifractal*& slot, float offset, int32_t basis, float octaves, float H)
@@ -56,7 +60,7 @@ void useMultifractal(CMultifractal*& slot, float offset, int32_t basis, float oc
     if (slot)
         slot->Set(offset, basis, octaves, H, kLacunarity);
     else
-        slot = new CMultifractal(offset, basis, octaves, H, kLacunarity);
+        static_cast<void>(PoolCreate(slot, offset, basis, octaves, H, kLacunarity));
 }
 
 void useMultifractal(CMultifractal*& slot, float offset, float gain, int32_t basis, float octaves, float H)
@@ -64,7 +68,7 @@ void useMultifractal(CMultifractal*& slot, float offset, float gain, int32_t bas
     if (slot)
         slot->Set(offset, gain, basis, octaves, H, kLacunarity);
     else
-        slot = new CMultifractal(offset, gain, basis, octaves, H, kLacunarity);
+        static_cast<void>(PoolCreate(slot, offset, gain, basis, octaves, H, kLacunarity));
 }
 
 struct Distortion {
@@ -82,12 +86,16 @@ struct Distortion {
 void useDistorted(const Distortion& d, TerrainFractalParams* params)
 {
     CDistortedFractal*& slot = gShared.distortedFractal;
-    if (slot)
+    if (slot) {
         slot->Set(d.amount, d.size, d.distortionBasis, d.distortionOctaves, d.distortionH, d.mainBasis,
             d.mainOctaves, d.mainH, d.lacunarity);
-    else
-        slot = new CDistortedFractal(d.amount, d.size, d.distortionBasis, d.distortionOctaves, d.distortionH,
-            d.mainBasis, d.mainOctaves, d.mainH, d.lacunarity);
+    } else {
+        std::unique_ptr<CDistortedFractal> made;
+        if (CDistortedFractal::Make(made, d.amount, d.size, d.distortionBasis, d.distortionOctaves,
+                d.distortionH, d.mainBasis, d.mainOctaves, d.mainH, d.lacunarity)
+            == kErrNone)
+            slot = made.release();
+    }
     params->basis = d.mainBasis;
     params->octaves = d.mainOctaves;
     params->H = d.mainH;
@@ -353,7 +361,7 @@ void dikesSetup(TerrainFractalParams* params)
     if (gShared.multiGrey)
         gShared.multiGrey->Set(b, a, c);
     else
-        gShared.multiGrey = new CMultiGrey_2(b, a, c);
+        static_cast<void>(PoolCreate(gShared.multiGrey, b, a, c));
     params->distortionAmount = a;
     params->H = c;
     params->gain = b;
@@ -601,12 +609,12 @@ const TerrainFractalType& TerrainFractalTypeAt(int32_t index)
     return kTypes[index];
 }
 
-void CreateFractalRegistry(TerrainFractalEntry** registry)
+int32_t CreateFractalRegistry(TerrainFractalEntry** registry)
 {
     for (int32_t i = 0; i < kTerrainFractalTypes; ++i)
         registry[i] = nullptr;
     ++gLiveRegistries;
-    CTextureEngine::BuildFractalRegistry(registry);
+    return CTextureEngine::BuildFractalRegistry(registry);
 }
 
 void DestroyFractalRegistry(TerrainFractalEntry** registry)

@@ -30,8 +30,10 @@ struct TerrainFractalShared {
 TerrainFractalShared& TerrainShared();
 
 // Clears the 25 positions and builds the entries (CTextureEngine::BuildFractalRegistry). Working objects
-// already held stay held: the next set-up re-parameterises them.
-void CreateFractalRegistry(TerrainFractalEntry** registry);
+// already held stay held: the next set-up re-parameterises them. The registry is live from here on,
+// also when the result is kErrMemory (the entries that could not be made null): DestroyFractalRegistry
+// ends it either way.
+[[nodiscard]] int32_t CreateFractalRegistry(TerrainFractalEntry** registry);
 // Deletes the 25 entries, and the working objects with the last registry alive; the shared float
 // values stay.
 void DestroyFractalRegistry(TerrainFractalEntry** registry);

@@ -1,10 +1,12 @@
 #include "application/noise/terrain/TextureEngine.h"
 
 #include "application/noise/lattice/NoiseLattice.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -50,25 +52,38 @@ bool knownMove(uint32_t move)
 CTextureEngine::CTextureEngine()
 {
     m_params.Reset();
-    m_basisTable.reset(new CBasisTable);
-    CreateFractalRegistry(m_registry);
+}
+
+int32_t CTextureEngine::Make(std::unique_ptr<CTextureEngine>& made)
+{
+    std::unique_ptr<CTextureEngine> engine(new (std::nothrow) CTextureEngine);
+    if (engine == nullptr || PoolCreateOwned(engine->m_basisTable) != kErrNone)
+        return kErrMemory;
+    engine->m_registryLive = true;
+    if (const int32_t code = CreateFractalRegistry(engine->m_registry); code != kErrNone)
+        return code;
     InitNoiseLattice();
+    made = std::move(engine);
+    return kErrNone;
 }
 
 CTextureEngine::~CTextureEngine()
 {
     m_basisTable.reset();
-    DestroyFractalRegistry(m_registry);
+    if (m_registryLive)
+        DestroyFractalRegistry(m_registry);
 }
 
-void CTextureEngine::BuildFractalRegistry(TerrainFractalEntry** registry)
+int32_t CTextureEngine::BuildFractalRegistry(TerrainFractalEntry** registry)
 {
     constexpr int32_t kOrder[kTerrainFractalTypes]
         = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 22, 24};
     for (const int32_t index : kOrder) {
         const TerrainFractalType& type = TerrainFractalTypeAt(index);
-        registry[index] = new TerrainFractalEntry(index, type.name, type.evaluate, type.setup);
+        if (PoolCreate(registry[index], index, type.name, type.evaluate, type.setup) != kErrNone)
+            return kErrMemory;
     }
+    return kErrNone;
 }
 
 const TerrainFractalEntry* CTextureEngine::Entry(int32_t type) const

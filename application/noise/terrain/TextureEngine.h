@@ -20,13 +20,15 @@ public:
     static constexpr uint32_t kMoveEast = 0x74657374; // 'test': y offset + scale
     static constexpr uint32_t kMoveWest = 0x74777374; // 'twst': y offset - scale
 
-    // Also builds the noise lattice if needed.
-    CTextureEngine();
+    // A new engine with its basis table and its registry (also building the noise lattice if needed):
+    // kErrNone with made set, or kErrMemory with made untouched and nothing left behind.
+    [[nodiscard]] static int32_t Make(std::unique_ptr<CTextureEngine>& made);
     CTextureEngine(const CTextureEngine&) = delete;
     CTextureEngine& operator=(const CTextureEngine&) = delete;
     virtual ~CTextureEngine();
 
-    static void BuildFractalRegistry(TerrainFractalEntry** registry);
+    // kErrNone, or kErrMemory with the entries that could not be made null.
+    [[nodiscard]] static int32_t BuildFractalRegistry(TerrainFractalEntry** registry);
 
     // The type the next fill uses, 0 ... 24.
     void SetCurrentType(int32_t type) { m_currentType = type; }
@@ -52,8 +54,12 @@ public:
         uint32_t move);
 
 private:
+    CTextureEngine();
+
     std::unique_ptr<CBasisTable> m_basisTable;
     TerrainFractalEntry* m_registry[kTerrainFractalTypes] = {};
+    // Whether m_registry counts among the live registries.
+    bool m_registryLive = false;
     float m_scale = 1.0f;
     float m_xOffset = 0.0f;
     float m_yOffset = 0.0f;

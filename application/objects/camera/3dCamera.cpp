@@ -326,9 +326,9 @@ int32_t C3dCamera::EvaluateAt(double time, bool& changed, int32_t track)
     return kErrNone;
 }
 
-int32_t C3dCamera::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dCamera::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
-    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !keying.force))
         return kErrNone;
     for (const int32_t track : kChannelTracks) {
         const uint32_t bit = ChannelChangedBit(track);
@@ -348,7 +348,7 @@ int32_t C3dCamera::KeyChanges(double time, bool& changed, bool updateHandles, bo
         SetPendingChanges(PendingChanges() & ~kChangedRotation);
     }
     if (PendingChanges() != 0)
-        return C3dObject::KeyChanges(time, changed, updateHandles, force);
+        return C3dObject::KeyChanges(time, changed, keying);
     return kErrNone;
 }
 

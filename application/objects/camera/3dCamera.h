@@ -159,7 +159,7 @@ public:
     [[nodiscard]] int32_t UpdateTracking() override;
     // Keys the changed channels, then the placement tracks; only while keys are recorded
     // automatically, or when forced.
-    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, const SKeying& keying) override;
 
     bool PointToUV(const C3dVector&, int32_t, double& u, double& v) override;
     bool UVToPoint(double, double, C3dVector& point, int32_t&) override;

@@ -266,9 +266,9 @@ int32_t C3dLight::KeyChannels_(double time, bool& changed, const int32_t* channe
     return kErrNone;
 }
 
-int32_t C3dLight::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dLight::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
-    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !keying.force))
         return kErrNone;
     static constexpr int32_t kKeyed[] = {kChannelColor, kChannelIntensity};
     if (const int32_t code = KeyChannels_(time, changed, kKeyed, 2); code != kErrNone)
@@ -279,6 +279,6 @@ int32_t C3dLight::KeyChanges(double time, bool& changed, bool updateHandles, boo
         unkeyed |= 1u << channel;
     SetPendingChanges(PendingChanges() & ~unkeyed);
     if (PendingChanges() != 0)
-        return C3dObject::KeyChanges(time, changed, updateHandles, force);
+        return C3dObject::KeyChanges(time, changed, keying);
     return kErrNone;
 }

@@ -141,7 +141,7 @@ public:
     [[nodiscard]] int32_t AddKey(double time, bool& changed, int32_t track) override;
     [[nodiscard]] int32_t AddKeysInRange(double time, bool& changed, int32_t first, int32_t last) override;
     [[nodiscard]] int32_t EvaluateAt(double time, bool& changed, int32_t track) override;
-    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, const SKeying& keying) override;
     uint32_t RecordSize() const override { return C3dObject::RecordSize() + kLightPartSize; }
     // 3 for a light part of another version, 2 for one that does not fit its block, 9 when the link
     // cannot be made.

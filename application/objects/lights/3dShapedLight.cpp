@@ -222,11 +222,11 @@ int32_t C3dShapedLight::TimelineName(int32_t track, CMemBlock& text)
     return C3dLight::TimelineName(track, text);
 }
 
-int32_t C3dShapedLight::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dShapedLight::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
     const SOwnChannels own = OwnChannels_();
     if (own.count > 0) {
-        if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+        if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !keying.force))
             return kErrNone;
         int32_t keyed[kMostOwnChannels] = {};
         for (int32_t i = 0; i < own.count; ++i)
@@ -234,7 +234,7 @@ int32_t C3dShapedLight::KeyChanges(double time, bool& changed, bool updateHandle
         if (const int32_t code = KeyChannels_(time, changed, keyed, own.count); code != kErrNone)
             return code;
     }
-    return C3dLight::KeyChanges(time, changed, updateHandles, force);
+    return C3dLight::KeyChanges(time, changed, keying);
 }
 
 uint32_t C3dShapedLight::RecordSize() const

@@ -43,7 +43,7 @@ public:
     [[nodiscard]] int32_t CreateTimeline(int32_t track) override;
     void BindTimelines() override;
     [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
-    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, const SKeying& keying) override;
     uint32_t RecordSize() const override;
     [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
     [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;

@@ -200,14 +200,14 @@ int32_t C3dSunLight::TimelineName(int32_t track, CMemBlock& text)
     return C3dLight::TimelineName(track, text);
 }
 
-int32_t C3dSunLight::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dSunLight::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
-    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !keying.force))
         return kErrNone;
     static constexpr int32_t kKeyed[] = {kChannelDiscColor, kChannelHaloColor, kChannelSunVector};
     if (const int32_t code = KeyChannels_(time, changed, kKeyed, kSunChannels); code != kErrNone)
         return code;
-    return C3dLight::KeyChanges(time, changed, updateHandles, force);
+    return C3dLight::KeyChanges(time, changed, keying);
 }
 
 // ---- Storage

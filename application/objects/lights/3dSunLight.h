@@ -66,7 +66,7 @@ public:
     void BindTimelines() override;
     int32_t TimelineCount() const override { return kTimelines; }
     [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
-    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, const SKeying& keying) override;
     uint32_t RecordSize() const override { return C3dLight::RecordSize() + kPartSize; }
     [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;
     [[nodiscard]] int32_t WriteRecord(CMemBlock& block, uint32_t& offset) const override;

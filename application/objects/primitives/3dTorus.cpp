@@ -126,9 +126,9 @@ int32_t C3dTorus::TimelineName(int32_t track, CMemBlock& text)
     return C3dObject::TimelineName(track, text);
 }
 
-int32_t C3dTorus::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dTorus::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
-    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !keying.force))
         return kErrNone;
     for (const int32_t track : {kTrackMinorRadius, kTrackMajorRadius}) {
         const uint32_t bit = 1u << track;
@@ -139,7 +139,7 @@ int32_t C3dTorus::KeyChanges(double time, bool& changed, bool updateHandles, boo
         SetPendingChanges(PendingChanges() & ~bit);
     }
     if (PendingChanges() != 0)
-        return C3dObject::KeyChanges(time, changed, updateHandles, force);
+        return C3dObject::KeyChanges(time, changed, keying);
     return kErrNone;
 }
 

@@ -56,7 +56,7 @@ public:
     bool HasEditor() override { return true; }
     // Keys the changed radii, then the placement tracks; only while keys are recorded automatically,
     // or when forced.
-    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, const SKeying& keying) override;
     uint32_t RecordSize() const override { return C3dObject::RecordSize() + kTorusPartSize; }
     // The torus part (28 bytes) after the object part; 2 for a part that does not fit its block.
     [[nodiscard]] int32_t ReadRecord(CMemBlock& block, uint32_t& offset) override;

@@ -45,11 +45,15 @@ int64_t VkFaceGroupsInTelmo::FaceCount() const
 }
 
 int32_t VkFaceGroupsInTelmo::FinishMesh(
-    C3dTriangleMesh& mesh, const scenelib::IMaterial& material, CDocWindow& window) const
+    C3dTriangleMesh*& made, const scenelib::IMaterial& material, CDocWindow& window) const
 {
+    C3dTriangleMesh& mesh = *made;
     mesh.SetName(material.Label().c_str());
     mesh.SetFlags3(C3dObject::kDuplicateMark, true);
-    const int32_t added = window.AddCreatedObject(&mesh);
+    if (const int32_t added = window.AddCreatedObject(&mesh); added != kErrNone) {
+        made = nullptr;
+        return added;
+    }
 
     static_cast<void>(mesh.TrimTables());
     mesh.ComputeBounds();
@@ -79,5 +83,5 @@ int32_t VkFaceGroupsInTelmo::FinishMesh(
     bool changed = false;
     const int32_t keyed
         = mesh.AddKey(window.Document().Clock().CurrentScaledTime(), changed, kPlacementTrack);
-    return added != kErrNone ? added : keyed;
+    return keyed;
 }

@@ -27,9 +27,10 @@ public:
 
     // The built mesh named after the material, marked imported and added to the window, centred on
     // its shape box with the origin moved there so it stays in place, faces prepared and smoothed,
-    // family 20, a key on its placement. 0 or the window's error.
+    // family 20, a key on its placement. 0 or the window's error; a mesh the window could not take
+    // is deleted and mesh comes back null.
     [[nodiscard]] int32_t FinishMesh(
-        C3dTriangleMesh& mesh, const scenelib::IMaterial& material, CDocWindow& window) const;
+        C3dTriangleMesh*& mesh, const scenelib::IMaterial& material, CDocWindow& window) const;
 
 private:
     CDynTable<VkFaceGroupInTelmo*> m_groups;

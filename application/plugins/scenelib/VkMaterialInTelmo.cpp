@@ -87,9 +87,10 @@ int32_t VkMaterialInTelmo::BuildMesh(CDocWindow& window, CProgress* progress)
             DisposeSceneObject(mesh);
             return code;
         }
+    const int32_t code = m_groups.FinishMesh(mesh, *m_libraryMaterial, window);
     m_mesh = mesh;
-    m_material = material;
-    return m_groups.FinishMesh(*mesh, *m_libraryMaterial, window);
+    m_material = mesh != nullptr ? material : nullptr;
+    return code;
 }
 
 void VkMaterialInTelmo::ConvertMaterial(const IMaterial& library, C3dMaterial& material)

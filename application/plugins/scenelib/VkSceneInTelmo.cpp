@@ -3,6 +3,7 @@
 #include "application/scene/objects/3dObject.h"
 #include "application/shell/DocWindow.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/PointerGuards.h"
@@ -229,8 +230,8 @@ int32_t VkSceneInTelmo::GroupByOwner(CDocWindow& window)
         while (at < owners.Count() && owners[at].node != entry->Owner())
             ++at;
         if (at == owners.Count()) {
-            const SOwner owner {entry->Owner(), new CDynTable<C3dObject*>(CDynParms(0, kListGrowth))};
-            if (owner.objects == nullptr || !owners.Append(&owner)) {
+            SOwner owner {entry->Owner(), nullptr};
+            if (PoolCreate(owner.objects, CDynParms(0, kListGrowth)) != kErrNone || !owners.Append(&owner)) {
                 delete owner.objects;
                 result = kErrMemory;
                 break;

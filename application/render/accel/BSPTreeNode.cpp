@@ -3,6 +3,7 @@
 #include "application/render/3dRay.h"
 #include "application/render/accel/BSPTreeOptimizer.h"
 #include "application/scene/objects/3dObject.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +33,8 @@ bool CBSPTreeNode::Split()
     }
     const double s = (AxisOf(m_box.min, axis) + AxisOf(m_box.max, axis)) / 2;
     const int32_t next = (axis + 1) % 3;
-    // Nodes come from the framework's pools: null when they run out.
-    m_pLeft.reset(new CBSPTreeNode(*m_pOwner, m_nDepth + 1, next));
-    m_pRight.reset(new CBSPTreeNode(*m_pOwner, m_nDepth + 1, next));
-    if (!m_pLeft || !m_pRight) {
+    if (PoolCreateOwned(m_pLeft, *m_pOwner, m_nDepth + 1, next) != kErrNone
+        || PoolCreateOwned(m_pRight, *m_pOwner, m_nDepth + 1, next) != kErrNone) {
         m_pLeft.reset();
         m_pRight.reset();
         return false;

@@ -3,6 +3,7 @@
 #include "application/render/3dRay.h"
 #include "application/scene/objects/3dObject.h"
 #include "application/scene/storage/SceneFactories.h"
+#include "framework/foundation/PoolCreate.h"
 
 #include <algorithm>
 #include <limits>
@@ -44,8 +45,6 @@ CBSPTreeOptimizer::CBSPTreeOptimizer(uint32_t maxDepth, uint32_t leafSize, uint3
     , m_nMaxDepth(maxDepth)
     , m_nFlatLimit(std::min(flatLimit, kFlatObjects))
 {
-    m_pRoot.reset(new CBSPTreeNode(*this, 0, 0));
-    m_fValid = m_pRoot ? 1 : 0;
 }
 
 CBSPTreeOptimizer::~CBSPTreeOptimizer()
@@ -56,7 +55,7 @@ CBSPTreeOptimizer::~CBSPTreeOptimizer()
 bool CBSPTreeOptimizer::Clear()
 {
     m_pRoot.reset();
-    m_pRoot.reset(new CBSPTreeNode(*this, 0, 0));
+    const int32_t made = PoolCreateOwned(m_pRoot, *this, 0, 0);
     m_nFlags |= kNeedsBuild;
     m_unbounded.clear();
     m_unbounded.shrink_to_fit();
@@ -65,8 +64,8 @@ bool CBSPTreeOptimizer::Clear()
     m_rootIndices.clear();
     m_bRootBoxSet = false;
     m_bFlat = false;
-    m_fValid = m_pRoot ? 1 : 0;
-    return m_pRoot != nullptr;
+    m_fValid = made == kErrNone ? 1 : 0;
+    return made == kErrNone;
 }
 
 bool CBSPTreeOptimizer::Reserve(uint32_t count)

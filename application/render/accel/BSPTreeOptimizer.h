@@ -20,7 +20,8 @@ public:
     // (bench/AcceleratorBench.cpp) the list is cheaper than the walk up to about this many.
     static constexpr uint32_t kFlatObjects = 16;
 
-    // flatLimit: the most bounded objects searched as a flat list (0: the tree always).
+    // flatLimit: the most bounded objects searched as a flat list (0: the tree always). The root
+    // comes with the first Clear.
     CBSPTreeOptimizer(uint32_t maxDepth, uint32_t leafSize, uint32_t flatLimit = kFlatObjects);
     ~CBSPTreeOptimizer() override;
 

@@ -135,10 +135,11 @@ int32_t AntiAliasMessage(char* text, size_t size)
     return kErrNone;
 }
 
-int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker, CImNavigator& nav,
-    const C3dVector& eye, const CiRect& region, const CiRect& source, const CiRect& destination,
-    CProgress* progress, bool dithered, bool gamma)
+int32_t AntiAliasPass(C3dRaytraceParm& parm, CRenderWorker& worker, CImNavigator& nav, const C3dVector& eye,
+    const CiRect& region, const CiRect& source, const CiRect& destination, CProgress* progress,
+    const SAntiAliasing& how)
 {
+    const bool display = how.display;
     char message[64];
     if (const int32_t code = AntiAliasMessage(message, sizeof message); code != kErrNone)
         return code;
@@ -163,7 +164,7 @@ int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker
     for (int32_t y = firstRow; y < r.bottom; ++y) {
         const int32_t first = y == firstRow ? r.left + std::max(parm.m_resume[3], 0) : r.left;
         for (int32_t x = first; x < r.right; ++x) {
-            AntiAliasPixel(parm, worker, parm.m_stats, nav, nav, eye, y, x, dithered, gamma);
+            AntiAliasPixel(parm, worker, parm.m_stats, nav, nav, eye, y, x, how.dithered, how.gamma);
             if (pollTimer.Over(kPollTicks)) {
                 if (RenderAbortRequested()) {
                     parm.m_resume[3] = x - r.left;

@@ -39,9 +39,16 @@ void AntiAliasPixel(C3dRaytraceParm& parm, CRenderWorker& worker, CRenderStats& 
 // error when it is missing or cannot be held.
 [[nodiscard]] int32_t AntiAliasMessage(char* text, size_t size);
 
-// AntiAliasPixel over the region, row by row from resume words 3 and 4. display enables the marker
-// line and the blits to the canvas. Results: 0 done; 24 interrupted (words 3 and 4 stored); the
-// text list's error (nothing done).
-[[nodiscard]] int32_t AntiAliasPass(bool display, C3dRaytraceParm& parm, CRenderWorker& worker,
-    CImNavigator& nav, const C3dVector& eye, const CiRect& region, const CiRect& source,
-    const CiRect& destination, CProgress* progress, bool dithered, bool gamma);
+// How AntiAliasPass works: display enables the marker line and the blits to the canvas; dithered
+// and gamma are the render flags 0x40000 and 0x80000.
+struct SAntiAliasing {
+    bool display = false;
+    bool dithered = false;
+    bool gamma = false;
+};
+
+// AntiAliasPixel over the region, row by row from resume words 3 and 4. Results: 0 done; 24
+// interrupted (words 3 and 4 stored); the text list's error (nothing done).
+[[nodiscard]] int32_t AntiAliasPass(C3dRaytraceParm& parm, CRenderWorker& worker, CImNavigator& nav,
+    const C3dVector& eye, const CiRect& region, const CiRect& source, const CiRect& destination,
+    CProgress* progress, const SAntiAliasing& how);

@@ -281,8 +281,8 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
 
     const uint32_t flags = EnvFlags(parm);
     if ((flags & C3dEnvParm::kAntiAlias) != 0) {
-        const int32_t result = AntiAliasPass(true, parm, *worker, nav, eye, area, source, destination,
-            progress, false, (flags & C3dEnvParm::kRenderGamma) != 0);
+        const int32_t result = AntiAliasPass(parm, *worker, nav, eye, area, source, destination, progress,
+            {.display = true, .gamma = (flags & C3dEnvParm::kRenderGamma) != 0});
         if (result != 0) {
             RenderNotifyEnd();
             return result;

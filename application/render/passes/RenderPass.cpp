@@ -323,8 +323,10 @@ int32_t RenderImagePass(bool progressive, C3dRaytraceParm& parm, const CiRect& r
 
     if (!s.inlineAntiAlias && antiAlias) {
         const int32_t code
-            = AntiAliasPass(progressive, parm, worker, nav, call.Eye(), clipped, source, destination,
-                progress, (s.flags & C3dEnvParm::kDithered) != 0, (s.flags & C3dEnvParm::kRenderGamma) != 0);
+            = AntiAliasPass(parm, worker, nav, call.Eye(), clipped, source, destination, progress,
+                {.display = progressive,
+                    .dithered = (s.flags & C3dEnvParm::kDithered) != 0,
+                    .gamma = (s.flags & C3dEnvParm::kRenderGamma) != 0});
         if (code != kErrNone) {
             RenderNotifyEnd();
             return code;
@@ -348,7 +350,7 @@ SCameraSample TraceCameraSample(C3dRaytraceParm& parm, CRenderWorker& worker, CR
     direction.Normalize();
     uint32_t budget = 0;
     C3dRay ray(worker, origin, direction, {1, 1, 1}, {1, 1, 1}, near, std::numeric_limits<double>::infinity(),
-        nullptr, nullptr, sample);
+        sample);
     ray.m_pStats = &stats;
     ray.m_pParm = &parm;
     ray.m_pShadowNode = &worker.m_shadowCache;

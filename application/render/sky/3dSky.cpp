@@ -93,7 +93,6 @@ C3dSky::EChannelKind C3dSky::ChannelKind(int32_t channel)
 C3dSky::C3dSky()
 {
     m_Settings.StarSeed = int32_t(uint32_t(std::time(nullptr)));
-    m_AerialPerspective = new C3dAerialPerspective;
     m_nextSky = gNewestSky;
     if (gNewestSky)
         gNewestSky->m_previousSky = this;
@@ -114,7 +113,7 @@ C3dSky::~C3dSky()
 {
     delete m_Link;
     for (int32_t i = 0; i < kTextureSlots; ++i)
-        SetTexture(nullptr, i, true);
+        SetTexture(nullptr, i);
     if (m_AerialPerspective && m_AerialPerspective->Sun)
         m_AerialPerspective->Sun->ForgetSky(this);
     delete m_AerialPerspective;
@@ -136,10 +135,30 @@ void C3dSky::RepointMoonImage_(const CImage* old, CImage* image)
             sky->m_MoonImage = image;
 }
 
-C3dSky* C3dSky::CreateDefault()
+int32_t C3dSky::Init()
+{
+    if (m_AerialPerspective != nullptr)
+        return kErrNone;
+    return PoolCreate(m_AerialPerspective);
+}
+
+int32_t C3dSky::Make(C3dSky*& made)
 {
     C3dSky* sky = nullptr;
     if (PoolCreate(sky) != kErrNone)
+        return kErrMemory;
+    if (sky->Init() != kErrNone) {
+        delete sky;
+        return kErrMemory;
+    }
+    made = sky;
+    return kErrNone;
+}
+
+C3dSky* C3dSky::CreateDefault()
+{
+    C3dSky* sky = nullptr;
+    if (Make(sky) != kErrNone)
         return nullptr;
     if (!sky->IsValid()) {
         delete sky;
@@ -201,7 +220,7 @@ int32_t C3dSky::CopyFrom(const C3dSky& source)
     return CopyStarField_(source);
 }
 
-void C3dSky::SetTexture(C3dTexture* texture, int32_t index, bool)
+void C3dSky::SetTexture(C3dTexture* texture, int32_t index)
 {
     if (index < 0 || index >= kTextureSlots)
         return;

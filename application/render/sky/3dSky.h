@@ -293,10 +293,10 @@ public:
         void TakeIllusionAndRainbow(const SSettings& s);
     };
 
-    // The bases, the link record and the aerial perspective; StarSeed is the current time in seconds
-    // and every other setting unset until SetDefaults. A sky whose aerial perspective cannot be made
-    // has none. The first sky alive loads the shared moon picture (phase 0) and shows it; a sky made
-    // while others live shows none until a copy or a load gives it one.
+    // The bases and the link record; StarSeed is the current time in seconds and every other setting
+    // unset until SetDefaults. The aerial perspective comes with Init (Make calls it): until then the
+    // sky has none and is not valid. The first sky alive loads the shared moon picture (phase 0) and shows
+    // it; a sky made while others live shows none until a copy or a load gives it one.
     C3dSky();
     // Releases the cloud textures, deletes the link, the aerial perspective and the star field, and
     // unties the sun light the aerial perspective is attached to when it names this sky. The last
@@ -305,6 +305,12 @@ public:
     // False when its aerial perspective could not be made.
     bool IsValid() const override { return m_AerialPerspective != nullptr && C3dAnimBase::IsValid(); }
 
+    // Makes the aerial perspective of a sky that has none: kErrNone, or kErrMemory with the sky as it
+    // was.
+    [[nodiscard]] int32_t Init();
+    // A new sky with its aerial perspective: kErrNone with made set, or kErrMemory with made
+    // untouched and nothing left behind.
+    [[nodiscard]] static int32_t Make(C3dSky*& made);
     // A new sky with its defaults; null when it cannot be made or is not valid.
     static C3dSky* CreateDefault();
     // The object system's factory.
@@ -329,9 +335,8 @@ public:
     // perspective and texture pointers stay. 0, or 9 when the star field cannot be copied.
     [[nodiscard]] int32_t CopyFrom(const C3dSky& source);
     // Slot index (0 upper, 1 lower cloud layer) takes texture (counted up); the texture it held is
-    // counted down and deleted at zero whenever the slot changes. releaseOld is accepted for the
-    // callers that pass it; the old texture is released either way.
-    void SetTexture(C3dTexture* texture, int32_t index, bool releaseOld);
+    // counted down and deleted at zero whenever the slot changes.
+    void SetTexture(C3dTexture* texture, int32_t index);
     C3dTexture* CloudTexture(int32_t index) const;
     // For the readers of the two older formats: a HazeAmount strictly between 0 and 0.5 becomes
     // 0.4 x HazeAmount + 0.3.

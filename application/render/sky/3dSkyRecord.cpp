@@ -448,7 +448,7 @@ int32_t C3dSky::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t iden
     for (int32_t i = 0; i < kTextureSlots; ++i) {
         if (m_Link->textureTag[i] == 0 || m_Link->textureRef[i] == 0)
             continue;
-        SetTexture(nullptr, i, true);
+        SetTexture(nullptr, i);
         CResourceEnv* env = ResourceEnvOf(system, kErrNotFound, code);
         if (!env)
             return code;
@@ -465,7 +465,7 @@ int32_t C3dSky::ReadResource(CSpoolSys* system, CSubscriber& block, int32_t iden
             delete read;
             return kErrType;
         }
-        SetTexture(texture, i, true);
+        SetTexture(texture, i);
     }
     for (int32_t channel = 0; channel < kChannels; ++channel) {
         const int32_t number = m_Link->timelineRes[channel];

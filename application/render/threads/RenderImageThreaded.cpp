@@ -14,6 +14,7 @@
 #include "application/render/threads/RenderPause.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dObject.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/PxThread.h"
 #include "framework/foundation/ResultCodes.h"
@@ -576,10 +577,11 @@ SWalk PixelWalk(const CiRect& region, int32_t x, int32_t y)
 bool CopyImage(CImage& image, std::unique_ptr<CImage>& copy, std::optional<CImNavigator>& nav)
 {
     nav.reset();
-    // The record allocator answers null when memory runs out.
-    copy.reset(
-        new CImage(CImCreation(image.SystemLog(), image.UnitsPerRow(), image.TotalRows()), CImParms()));
-    if (!copy || !copy->IsValid() || !copy->CopyIVs(&image))
+    copy.reset();
+    if (PoolCreateOwned(
+            copy, CImCreation(image.SystemLog(), image.UnitsPerRow(), image.TotalRows()), CImParms())
+            != kErrNone
+        || !copy->IsValid() || !copy->CopyIVs(&image))
         return false;
     nav.emplace(copy.get());
     return nav->IsValid();

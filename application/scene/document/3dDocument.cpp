@@ -78,20 +78,20 @@ C3dDocument::~C3dDocument()
         C3dCurrentDocument::SetClock(nullptr);
         C3dCurrentDocument::SetTreeDataTable(nullptr);
         C3dCurrentDocument::SetLightTable(nullptr);
-        C3dCurrentDocument::SetCurrentCameras(nullptr, nullptr);
+        C3dCurrentDocument::ClearCurrentCameras();
         C3dCurrentDocument::SetRenderImageSize(C2iVector(0, 0));
         C3dCurrentDocument::SetReady(false);
     }
     // The undo actions still reach the scene's objects: they go first.
     m_undo.Clear();
     if (m_pSystem != nullptr)
-        static_cast<void>(m_pSystem->RemoveAll(true, false));
+        static_cast<void>(m_pSystem->RemoveAll({.destroy = true}));
     delete m_pRenderImage;
     m_pRenderImage = nullptr;
     delete m_pSystem;
     m_pSystem = nullptr;
     if (m_pClipboard != nullptr)
-        static_cast<void>(m_pClipboard->RemoveAll(true, false));
+        static_cast<void>(m_pClipboard->RemoveAll({.destroy = true}));
     delete m_pClipboard;
     m_pClipboard = nullptr;
     delete m_pTreeData;
@@ -438,7 +438,7 @@ void C3dDocument::EmptyScene()
 void C3dDocument::ClearScene()
 {
     if (m_pSystem != nullptr)
-        static_cast<void>(m_pSystem->RemoveAll(true, false));
+        static_cast<void>(m_pSystem->RemoveAll({.destroy = true}));
     for (C3dCamera*& camera : m_standardCameras)
         camera = nullptr;
     for (C3dCamera*& camera : m_dotCameras)

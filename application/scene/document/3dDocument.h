@@ -42,6 +42,23 @@ class COldTelmoFile;
 class CResourceEnv;
 class CWin2File;
 
+// How C3dDocument::OpenScene reads a file: type and creator name the file's kind (null: the
+// framework's); merge joins it to the open scene instead of replacing it, and takeSky, with merge,
+// takes the file's sky and sun alone.
+struct SSceneOpening {
+    const char* type = nullptr;
+    const char* creator = nullptr;
+    bool takeSky = false;
+    bool merge = false;
+};
+
+// What kind of read a scene handed to C3dDocument::PrepareLoadedScene came from: a file of an older
+// form, and a merge into the open scene.
+struct SLoadedScene {
+    bool oldFormat = false;
+    bool merge = false;
+};
+
 class C3dDocument : public CUndoDocument {
 public:
     // The standard cameras by index, and the memory dots.
@@ -119,20 +136,18 @@ public:
     // (missing ones are not an error) and its family settings (missing: 800).
     [[nodiscard]] virtual int32_t ReadScene(
         CResourceEnv* env, bool skipSettings, C3dBaseSys* target, int32_t mode);
-    // Opens (merge off) or merges (merge on; takeSky takes the file's sky and sun alone) a scene
-    // file of any of the three stored forms; type and creator name the file's kind (null: the
-    // framework's). The file is read into a new object system: after a failed read the open scene,
-    // the clock, the settings, the render's resume state and the undo ring are as they were, and
-    // OpenDamagedAt tells where the file was found damaged. 0, 700 after a successful read of an
-    // older form, or the error. After a successful read the undo ring is empty.
-    [[nodiscard]] virtual int32_t OpenScene(
-        const CFileSp& spec, bool takeSky, const char* type, const char* creator, bool merge);
+    // Opens or merges a scene file of any of the three stored forms. The file is read into a new
+    // object system: after a failed read the open scene, the clock, the settings, the render's
+    // resume state and the undo ring are as they were, and OpenDamagedAt tells where the file was
+    // found damaged. 0, 700 after a successful read of an older form, or the error. After a
+    // successful read the undo ring is empty.
+    [[nodiscard]] virtual int32_t OpenScene(const CFileSp& spec, const SSceneOpening& opening);
     // The byte offset at which the file of the last OpenScene was found damaged; CCmFile::kNoDamage
     // when it was not, or the damage lies in a record rather than in the file's structure.
     uint32_t OpenDamagedAt() const { return m_openDamagedAt; }
     // Ties a freshly read object system to the document: render image size, standard and dot
     // cameras, sky, sun, active camera, tables, accelerator and selection.
-    [[nodiscard]] virtual int32_t PrepareLoadedScene(bool oldFormat, bool merge);
+    [[nodiscard]] virtual int32_t PrepareLoadedScene(const SLoadedScene& scene);
 
     const char* Title() const { return m_title; }
     // Keeps at most 63 characters.
@@ -149,6 +164,11 @@ public:
     // first (dissolving a group left with one member); cameras below are kept in the scene. depth 0 rebuilds
     // the tables at the end.
     void RemoveObject(CDeleteAction* action, C3dObject* object, bool detach, uint32_t depth);
+    // The same without an action: the objects are deleted.
+    void RemoveObject(C3dObject* object, bool detach, uint32_t depth)
+    {
+        RemoveObject(nullptr, object, detach, depth);
+    }
     // The next (previous) object of the object table at or after (before) *index that is not
     // hidden, *index moved past it; null at the end.
     C3dObject* NextObject(uint32_t* index);

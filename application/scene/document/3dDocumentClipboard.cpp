@@ -211,7 +211,7 @@ int32_t C3dDocument::CopySelection(bool cut)
 {
     if (m_pClipboard == nullptr)
         return kErrMemory;
-    if (const int32_t code = m_pClipboard->RemoveAll(true, false); code != 0)
+    if (const int32_t code = m_pClipboard->RemoveAll({.destroy = true}); code != 0)
         return code;
     {
         CHolder clipboard(m_pClipboard);
@@ -221,7 +221,8 @@ int32_t C3dDocument::CopySelection(bool cut)
         while (C3dObject* object = m_selection.Next(index)) {
             if (object->HasSelectedAncestor())
                 continue;
-            C3dObject* copy = object->Duplicate(m_pClipboard, true, true, true, true);
+            C3dObject* copy = object->Duplicate(
+                m_pClipboard, {.hierarchy = true, .tracking = true, .animation = true, .naming = true});
             if (copy == nullptr)
                 return kErrMemory;
             copy->SetName(object->Name());
@@ -284,7 +285,8 @@ int32_t C3dDocument::Paste()
             auto* object = static_cast<C3dObject*>(entry);
             if (object->Parent() != nullptr)
                 continue;
-            C3dObject* copy = object->Duplicate(m_pSystem, true, true, true, true);
+            C3dObject* copy = object->Duplicate(
+                m_pSystem, {.hierarchy = true, .tracking = true, .animation = true, .naming = true});
             if (copy == nullptr || !action->AddObject(copy, true)) {
                 delete action;
                 return kErrMemory;
@@ -319,7 +321,8 @@ int32_t C3dDocument::DuplicateSelection(bool fold)
     while (C3dObject* object = m_selection.Next(index)) {
         if (object->IsCamera() || object->HasSelectedAncestor())
             continue;
-        C3dObject* copy = object->Duplicate(m_pSystem, true, true, true, true);
+        C3dObject* copy = object->Duplicate(
+            m_pSystem, {.hierarchy = true, .tracking = true, .animation = true, .naming = true});
         if (copy == nullptr)
             return kErrMemory;
         // A copy does not take the path parameter: a follower's copy would jump to the path's start.
@@ -469,7 +472,8 @@ int32_t C3dDocument::ReplicateSelection(uint32_t count, const CTransformation::S
         const bool keepPlacement = source->Parent() == nullptr;
         C3dObject* previous = source;
         for (uint32_t i = 0; i < count && result == 0; ++i) {
-            C3dObject* copy = previous->Duplicate(m_pSystem, true, true, true, true);
+            C3dObject* copy = previous->Duplicate(
+                m_pSystem, {.hierarchy = true, .tracking = true, .animation = true, .naming = true});
             if (copy == nullptr) {
                 result = kErrMemory;
                 break;
@@ -532,7 +536,7 @@ int32_t C3dDocument::ReplicateSelection(uint32_t count, const CTransformation::S
                 break;
             if (m_clock.AutoKey()) {
                 bool changed = false;
-                result = copy->KeyChanges(time, changed, false, false);
+                result = copy->KeyChanges(time, changed, {});
             } else {
                 copy->SetPendingChanges(0);
             }

@@ -61,7 +61,7 @@ void DeleteSystem(C3dBaseSys*& system)
 {
     if (system == nullptr)
         return;
-    static_cast<void>(system->RemoveAll(true, false));
+    static_cast<void>(system->RemoveAll({.destroy = true}));
     delete system;
     system = nullptr;
 }
@@ -145,10 +145,10 @@ void C3dDocument::RestoreReadState_(const SReadState& state)
     std::copy(std::begin(state.resume), std::end(state.resume), std::begin(m_raytrace.m_resume));
 }
 
-int32_t C3dDocument::OpenScene(
-    const CFileSp& spec, bool takeSky, const char* type, const char* creator, bool merge)
+int32_t C3dDocument::OpenScene(const CFileSp& spec, const SSceneOpening& opening)
 {
-    const int32_t mode = !merge ? kModeOpen : takeSky ? kModeMergeTakeSky : kModeMergeKeepSky;
+    const bool merge = opening.merge;
+    const int32_t mode = !merge ? kModeOpen : opening.takeSky ? kModeMergeTakeSky : kModeMergeKeepSky;
     m_openDamagedAt = CCmFile::kNoDamage;
     C3dBaseSys* read = CreateObjectSystem(C3dBaseSysCreation(ApplicationSpool()));
     if (read == nullptr)
@@ -157,9 +157,9 @@ int32_t C3dDocument::OpenScene(
     const auto before = std::make_unique<SReadState>();
     SaveReadState_(*before);
     std::unique_ptr<CResourceEnv> env;
-    if (PoolCreateOwned(env, spec, CFile::kPermRead, CResourceEnv::kDfFormat, creator, type, nullptr,
-            CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(), CSpoolSys::kDefaultRecoveryPriority,
-            true)
+    if (PoolCreateOwned(env, spec, CFile::kPermRead, CResourceEnv::kDfFormat, opening.creator, opening.type,
+            nullptr, CSpoolSys::kSortByAccess, true, CSpoolSys::DefaultMRCF(),
+            CSpoolSys::kDefaultRecoveryPriority, true)
         != kErrNone) {
         DeleteSystem(read);
         return kErrMemory;
@@ -225,7 +225,7 @@ int32_t C3dDocument::OpenScene(
         static_cast<void>(pictures->TakeEntries(*previous));
         DeletePictureList(previous);
     }
-    result = PrepareLoadedScene(oldFormat, merge);
+    result = PrepareLoadedScene({.oldFormat = oldFormat, .merge = merge});
     if (result == kErrNone && oldFormat && m_clock.AutoKey()) {
         bool changed = false;
         if (AutoKeyScene(changed) == kErrNone && changed) {
@@ -260,7 +260,7 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
         for (C3dBase* element : {Find(read, kSkyName, C3dBase::kFamSky, kClassBase),
                  Find(read, kSunName, C3dBase::kFamLight, kClassSunLight)})
             if (element != nullptr)
-                static_cast<void>(read->Remove(element, true, false));
+                static_cast<void>(read->Remove(element, {.destroy = true}));
     }
     // The document keeps its own cameras; a perspective camera inside a hierarchy cannot be told
     // apart from its objects, so it comes along with a warning.
@@ -277,7 +277,7 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
                 WarnCameraInHierarchy();
             warned = true;
             ++position;
-        } else if (read->Remove(camera, true, false) != kErrNone) {
+        } else if (read->Remove(camera, {.destroy = true}) != kErrNone) {
             ++position;
         }
     }
@@ -311,7 +311,7 @@ int32_t C3dDocument::MergeInto_(C3dBaseSys* read, int32_t mode)
                 m_pSky = nullptr;
             if (element == m_pSun)
                 m_pSun = nullptr;
-            static_cast<void>(m_pSystem->Remove(element, true, false));
+            static_cast<void>(m_pSystem->Remove(element, {.destroy = true}));
         }
     return kErrNone;
 }
@@ -421,11 +421,11 @@ int32_t C3dDocument::ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool m
     return kErrNone;
 }
 
-int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
+int32_t C3dDocument::PrepareLoadedScene(const SLoadedScene& scene)
 {
     const CPointerBusy busy;
     const SInterfaceText message("progress reset load", 0, kPrepareProgressFallback);
-    CProgress progress(oldFormat ? 3 : 2, message.text);
+    CProgress progress(scene.oldFormat ? 3 : 2, message.text);
     if (m_pSystem == nullptr)
         return kErrMemory;
 
@@ -481,7 +481,7 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
     m_pSky = static_cast<C3dSky*>(FindElement(kSkyName, C3dBase::kFamSky, kClassBase));
     if (m_pSky == nullptr) {
         C3dSky* sky = nullptr;
-        if (const int32_t code = PoolCreate(sky); code != kErrNone)
+        if (const int32_t code = C3dSky::Make(sky); code != kErrNone)
             return code;
         if (!sky->IsValid()) {
             delete sky;
@@ -507,9 +507,9 @@ int32_t C3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
     if (const int32_t code = RebuildObjectTables(false); code != kErrNone)
         return code;
     static_cast<void>(progress.Advance(nullptr, 1));
-    if (!merge)
+    if (!scene.merge)
         m_raytrace.ClampSampleCounts();
-    if (oldFormat) {
+    if (scene.oldFormat) {
         if (!NumberLinkedGroups(m_objectTable))
             return kErrMemory;
         static_cast<void>(progress.Advance(nullptr, 1));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResRef.h"
 #include "framework/spool/ResourceEnv.h"
@@ -21,9 +22,7 @@ template<typename Record> int32_t MakeTemporary(CSpoolSys* env, std::unique_ptr<
         return kErrParam;
     if (env->Identify() != CSpoolSys::kResourceEnv)
         return kErrType;
-    // The records' operator new answers null when memory runs out.
-    record.reset(new Record(CSuCreation(env, 0)));
-    if (!record)
+    if (PoolCreateOwned(record, CSuCreation(env, 0)) != kErrNone)
         return kErrMemory;
     if (!record->IsValid())
         return kErrCreation;

@@ -270,7 +270,7 @@ void DisposeSceneObject(C3dBase* element)
         return;
     if (C3dBaseSys* system = element->System()) {
         // Not registered after all (a stale back pointer): the element is still deleted.
-        if (system->Remove(element, true, false) != kErrNotFound)
+        if (system->Remove(element, {.destroy = true}) != kErrNotFound)
             return;
     }
     delete element;

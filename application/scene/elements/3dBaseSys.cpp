@@ -111,7 +111,7 @@ void C3dBaseSys::Shrink_(bool shrink)
         Compact();
 }
 
-int32_t C3dBaseSys::RemoveEntries(const CDynTable<uint32_t>& indexes, bool del, bool shrink)
+int32_t C3dBaseSys::RemoveEntries(const CDynTable<uint32_t>& indexes, const SRemoval& removal)
 {
     int32_t code = kErrNone;
     for (uint32_t n = indexes.Count(); n > 0 && code == kErrNone; --n) {
@@ -120,10 +120,10 @@ int32_t C3dBaseSys::RemoveEntries(const CDynTable<uint32_t>& indexes, bool del, 
             code = kErrParam;
             break;
         }
-        if (!RemoveEntry_(index, del, code))
+        if (!RemoveEntry_(index, removal.destroy, code))
             break;
     }
-    Shrink_(shrink);
+    Shrink_(removal.shrink);
     return code;
 }
 
@@ -143,7 +143,7 @@ int32_t C3dBaseSys::Register(C3dBase* element, int32_t orderKey, int32_t userB, 
     return AttachObject(element);
 }
 
-int32_t C3dBaseSys::Remove(C3dBase* element, bool del, bool shrink)
+int32_t C3dBaseSys::Remove(C3dBase* element, const SRemoval& removal)
 {
     uint32_t index = 0;
     bool found = false;
@@ -160,18 +160,18 @@ int32_t C3dBaseSys::Remove(C3dBase* element, bool del, bool shrink)
     if (!found)
         return kErrNotFound;
     int32_t code = kErrNone;
-    if (RemoveEntry_(index, del, code))
-        Shrink_(shrink);
+    if (RemoveEntry_(index, removal.destroy, code))
+        Shrink_(removal.shrink);
     return code;
 }
 
-int32_t C3dBaseSys::RemoveAll(bool del, bool shrink)
+int32_t C3dBaseSys::RemoveAll(const SRemoval& removal)
 {
     int32_t code = kErrNone;
     while (Count() > 0)
-        if (!RemoveEntry_(Count() - 1, del, code))
+        if (!RemoveEntry_(Count() - 1, removal.destroy, code))
             return code;
-    Shrink_(shrink);
+    Shrink_(removal.shrink);
     return code;
 }
 
@@ -182,7 +182,7 @@ int32_t C3dBaseSys::MoveObject(C3dBase* element, C3dBaseSys* target)
     if (element->System() == target)
         return kErrNone;
     if (element->System()) {
-        if (const int32_t code = Remove(element, false, false); code != kErrNone)
+        if (const int32_t code = Remove(element, {.destroy = false}); code != kErrNone)
             return code;
     }
     const int32_t code = target->Register(element, kOrderKey, 0, 0);

@@ -30,6 +30,13 @@ extern uint8_t TreeSaveMode;
 // Set when the next tree record written is to carry the tree bodies; the first one that does clears it.
 extern uint8_t TreeDataPending;
 
+// What a removal does beside taking the entry out: destroy deletes the element, shrink gives the
+// table's unused storage back.
+struct SRemoval {
+    bool destroy = false;
+    bool shrink = false;
+};
+
 // One registration; the system owns the element.
 struct C3dBaseSysEntry {
     C3dBase* object = nullptr;
@@ -68,18 +75,18 @@ public:
     [[nodiscard]] virtual int32_t DetachObject(C3dBase* element);
     // Removes the entries the index table names, from its last index to its first: detaches each
     // element and deletes it when asked. Stops at the first failing detach (its code) or index
-    // outside the table (16); entries handled before stay removed. shrink releases unused storage.
-    [[nodiscard]] virtual int32_t RemoveEntries(const CDynTable<uint32_t>& indexes, bool del, bool shrink);
+    // outside the table (16); entries handled before stay removed.
+    [[nodiscard]] virtual int32_t RemoveEntries(const CDynTable<uint32_t>& indexes, const SRemoval& removal);
 
     // Appends an entry and attaches the element: 15 when it is registered somewhere already, 12
     // when the table cannot grow; otherwise AttachObject's result (the entry stays either way).
     [[nodiscard]] int32_t Register(
         C3dBase* element, int32_t orderKey = kOrderKey, int32_t userB = 0, int32_t userA = 0);
-    // Detaches the element and, with del, deletes it; the entries behind it move down. 6 when it is
-    // not registered here (nothing is called then); otherwise DetachObject's result.
-    [[nodiscard]] int32_t Remove(C3dBase* element, bool del, bool shrink);
+    // Detaches the element and, with destroy, deletes it; the entries behind it move down. 6 when it
+    // is not registered here (nothing is called then); otherwise DetachObject's result.
+    [[nodiscard]] int32_t Remove(C3dBase* element, const SRemoval& removal);
     // Every entry from the last to the first; answers the detach result of the first entry.
-    [[nodiscard]] int32_t RemoveAll(bool del, bool shrink);
+    [[nodiscard]] int32_t RemoveAll(const SRemoval& removal);
     // Moves one element into target (its own system: nothing, 0).
     [[nodiscard]] int32_t MoveObject(C3dBase* element, C3dBaseSys* target);
     // Moves every element into target, last entry first; clearIds sets each moved element's

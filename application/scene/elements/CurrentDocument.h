@@ -35,6 +35,7 @@ public:
     static C3dObject* CurrentCamera();
     static C3dObject* SecondCamera();
     static void SetCurrentCameras(C3dObject* current, C3dObject* second);
+    static void ClearCurrentCameras() { SetCurrentCameras(nullptr, nullptr); }
     // Width and height in pixels of the document's rendered image; (0, 0) without a document.
     static C2iVector RenderImageSize();
     static void SetRenderImageSize(const C2iVector& size);

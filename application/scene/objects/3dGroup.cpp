@@ -109,14 +109,14 @@ void C3dGroup::BoundsChanged()
     C3dObject::BoundsChanged();
 }
 
-C3dObject* C3dGroup::Duplicate(C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming)
+C3dObject* C3dGroup::Duplicate(C3dBaseSys* system, const SDuplication& parts)
 {
     if (MemberCount() == 2) {
         C3dObject* first = MemberAt(0);
         C3dObject* second = MemberAt(1);
         C3dObject* other = first->IsCamera() ? second : (second->IsCamera() ? first : nullptr);
         if (other != nullptr && !other->IsCamera()) {
-            C3dObject* copy = other->Duplicate(system, hierarchy, tracking, animation, naming);
+            C3dObject* copy = other->Duplicate(system, parts);
             if (copy != nullptr && copy->LinkTo(Parent()) != 0) {
                 DisposeSceneObject(copy);
                 return nullptr;
@@ -124,7 +124,7 @@ C3dObject* C3dGroup::Duplicate(C3dBaseSys* system, bool hierarchy, bool tracking
             return copy;
         }
     }
-    return C3dObject::Duplicate(system, hierarchy, tracking, animation, naming);
+    return C3dObject::Duplicate(system, parts);
 }
 
 bool C3dGroup::PointToUV(const C3dVector&, int32_t, double& u, double& v)
@@ -486,8 +486,9 @@ bool NumberLinkedGroups(CSpoolDynTable<C3dBase*>& objects)
         auto* group = dynamic_cast<C3dGroup*>(object);
         if (group == nullptr || !described(*group) || group->Parent() != nullptr)
             continue;
-        if (!group->HasFlags2InTree(C3dGroup::kModeSubtract | C3dGroup::kModeIntersect, true))
-            group->SetFlags2InTree(C3dGroup::kModeBits, false, true);
+        if (!group->HasFlags2InTree(
+                C3dGroup::kModeSubtract | C3dGroup::kModeIntersect, ETreeWalk::kDescendants))
+            group->SetFlags2InTree(C3dGroup::kModeBits, false, ETreeWalk::kDescendants);
     }
     return true;
 }

@@ -50,8 +50,7 @@ public:
     void BoundsChanged() override;
     // A group of a camera and one other member duplicates the other member alone, linked to the
     // group's parent.
-    C3dObject* Duplicate(
-        C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming) override;
+    C3dObject* Duplicate(C3dBaseSys* system, const SDuplication& parts) override;
 
     bool PointToUV(const C3dVector& point, int32_t side, double& u, double& v) override;
     bool UVToPoint(double, double, C3dVector&, int32_t&) override { return true; }

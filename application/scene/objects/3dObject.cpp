@@ -477,9 +477,9 @@ bool C3dObject::IsVisible()
     return m_ui != nullptr && m_ui->IsVisible();
 }
 
-int32_t C3dObject::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dObject::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
-    return m_ui != nullptr ? m_ui->KeyChanges(time, changed, updateHandles, force) : 0;
+    return m_ui != nullptr ? m_ui->KeyChanges(time, changed, keying) : 0;
 }
 
 uint32_t C3dObject::FamilyColor()
@@ -743,34 +743,34 @@ bool C3dObject::HasFlagsInTree_(int which, uint32_t bits, bool descend) const
     return false;
 }
 
-void C3dObject::SetFlagsInTree(uint32_t bits, bool on, bool descend)
+void C3dObject::SetFlagsInTree(uint32_t bits, bool on, ETreeWalk walk)
 {
-    ApplyFlagsInTree_(0, bits, on, descend);
+    ApplyFlagsInTree_(0, bits, on, walk == ETreeWalk::kDescendants);
 }
 
-void C3dObject::SetFlags2InTree(uint32_t bits, bool on, bool descend)
+void C3dObject::SetFlags2InTree(uint32_t bits, bool on, ETreeWalk walk)
 {
-    ApplyFlagsInTree_(1, bits, on, descend);
+    ApplyFlagsInTree_(1, bits, on, walk == ETreeWalk::kDescendants);
 }
 
-void C3dObject::SetFlags3InTree(uint32_t bits, bool on, bool descend)
+void C3dObject::SetFlags3InTree(uint32_t bits, bool on, ETreeWalk walk)
 {
-    ApplyFlagsInTree_(2, bits, on, descend);
+    ApplyFlagsInTree_(2, bits, on, walk == ETreeWalk::kDescendants);
 }
 
-bool C3dObject::HasFlagsInTree(uint32_t bits, bool descend) const
+bool C3dObject::HasFlagsInTree(uint32_t bits, ETreeWalk walk) const
 {
-    return HasFlagsInTree_(0, bits, descend);
+    return HasFlagsInTree_(0, bits, walk == ETreeWalk::kDescendants);
 }
 
-bool C3dObject::HasFlags2InTree(uint32_t bits, bool descend) const
+bool C3dObject::HasFlags2InTree(uint32_t bits, ETreeWalk walk) const
 {
-    return HasFlagsInTree_(1, bits, descend);
+    return HasFlagsInTree_(1, bits, walk == ETreeWalk::kDescendants);
 }
 
-bool C3dObject::HasFlags3InTree(uint32_t bits, bool descend) const
+bool C3dObject::HasFlags3InTree(uint32_t bits, ETreeWalk walk) const
 {
-    return HasFlagsInTree_(2, bits, descend);
+    return HasFlagsInTree_(2, bits, walk == ETreeWalk::kDescendants);
 }
 
 void C3dObject::Select()
@@ -881,8 +881,7 @@ bool C3dObject::IsTrajectoryShown()
 
 // ---- Duplicates
 
-C3dObject* C3dObject::Duplicate(
-    C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming)
+C3dObject* C3dObject::Duplicate(C3dBaseSys* system, const SDuplication& parts)
 {
     const C3dNewProc make = FactoryProc();
     C3dBase* made = make != nullptr ? make() : nullptr;
@@ -911,18 +910,18 @@ C3dObject* C3dObject::Duplicate(
         return fail();
     if (CopyTo(*copy) != 0)
         return fail();
-    if (naming && copy->MakeUniqueName(Name()) != 0)
+    if (parts.naming && copy->MakeUniqueName(Name()) != 0)
         return fail();
-    if (animation && CopyTimelinesTo(*copy) != 0)
+    if (parts.animation && CopyTimelinesTo(*copy) != 0)
         return fail();
     copy->BindTimelines();
-    if (hierarchy) {
+    if (parts.hierarchy) {
         if (m_parent != nullptr && m_parent->AddChild(copy) != 0)
             return fail();
         if (copy->CopyHierarchy(*this) != 0)
             return fail();
     }
-    if (tracking)
+    if (parts.tracking)
         PassTrackObject(*copy);
     copy->m_flags3 &= ~kDuplicateMark;
     return copy;

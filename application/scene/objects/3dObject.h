@@ -80,6 +80,19 @@ struct SLinking {
     bool followPath = false;
 };
 
+// What C3dObject::Duplicate copies beside the object: its place in the hierarchy (and its children),
+// its tracking links, its animation, and a unique name made from its own.
+struct SDuplication {
+    bool hierarchy = false;
+    bool tracking = false;
+    bool animation = false;
+    bool naming = false;
+};
+
+// Which way a flag walk goes from an object: up through its ancestors, or down through its
+// descendants.
+enum class ETreeWalk { kAncestors, kDescendants };
+
 class C3dObject : public C3dAnimBase {
 public:
     // First flag word.
@@ -265,7 +278,7 @@ public:
     virtual int32_t RemoveChild(C3dObject* child, bool dropEmpty);
     virtual void ForgetChildren(bool deleteTable);
     [[nodiscard]] virtual int32_t RemoveAllChildren(bool deleteTable);
-    [[nodiscard]] virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
+    [[nodiscard]] virtual int32_t KeyChanges(double time, bool& changed, const SKeying& keying);
     virtual int32_t Family() const { return m_family; }
     virtual void SetFamily(int32_t family) { m_family = family; }
     virtual uint32_t FamilyColor();
@@ -283,8 +296,7 @@ public:
     [[nodiscard]] virtual int32_t ReleaseShapeData() { return 0; }
     virtual bool IsShapeDataHeld() { return false; }
     // A registered copy (null on failure; nothing of it is left then).
-    virtual C3dObject* Duplicate(
-        C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming);
+    virtual C3dObject* Duplicate(C3dBaseSys* system, const SDuplication& parts);
     virtual int32_t PassTrackObject(C3dObject& other);
     [[nodiscard]] virtual int32_t MapChannels(SChannelMap* channels);
     [[nodiscard]] virtual int32_t RenderChannelMap(const void* request);
@@ -391,13 +403,13 @@ public:
     void ClearFlags() { m_flags = 0; }
     void ClearFlags2() { m_flags2 = 0; }
     void ClearFlags3() { m_flags3 = 0; }
-    // The object, then every ancestor (descend off) or every descendant, last child first (descend on).
-    void SetFlagsInTree(uint32_t bits, bool on, bool descend);
-    void SetFlags2InTree(uint32_t bits, bool on, bool descend);
-    void SetFlags3InTree(uint32_t bits, bool on, bool descend);
-    bool HasFlagsInTree(uint32_t bits, bool descend) const;
-    bool HasFlags2InTree(uint32_t bits, bool descend) const;
-    bool HasFlags3InTree(uint32_t bits, bool descend) const;
+    // The object, then every ancestor or every descendant, last child first.
+    void SetFlagsInTree(uint32_t bits, bool on, ETreeWalk walk);
+    void SetFlags2InTree(uint32_t bits, bool on, ETreeWalk walk);
+    void SetFlags3InTree(uint32_t bits, bool on, ETreeWalk walk);
+    bool HasFlagsInTree(uint32_t bits, ETreeWalk walk) const;
+    bool HasFlags2InTree(uint32_t bits, ETreeWalk walk) const;
+    bool HasFlags3InTree(uint32_t bits, ETreeWalk walk) const;
 
     void Select();
     void Deselect();

@@ -240,7 +240,8 @@ int32_t C3dObject::CopyHierarchy(C3dObject& source)
         C3dObject* child = source.ChildAt(i);
         if (child == this || child->IsCamera())
             continue;
-        C3dObject* copy = child->Duplicate(System(), true, true, true, true);
+        C3dObject* copy = child->Duplicate(
+            System(), {.hierarchy = true, .tracking = true, .animation = true, .naming = true});
         if (copy == nullptr)
             return kErrMemory;
         if (!copy->IsValid()) {

@@ -6,6 +6,8 @@
 #include "application/scene/objects/MotionPathPainter.h"
 #include "application/scene/objects/PreviewPathPainter.h"
 #include "application/views/3dDraw.h"
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
 #include "platform/sable/ContextBase.h"
 
 namespace {
@@ -23,7 +25,8 @@ constexpr SPendingTrack kPendingOrder[] = {{0x4, 2}, {0x8, 3}, {0x10, 4}, {0x20,
 
 C3dObjectUI* C3dObjectUI::Create()
 {
-    return new C3dObjectUI;
+    C3dObjectUI* made = nullptr;
+    return PoolCreate(made) == kErrNone ? made : nullptr;
 }
 
 C3dObjectUICreator C3dObjectUI::DefaultCreator()
@@ -110,10 +113,10 @@ bool C3dObjectUI::IsVisible()
     return (m_object->Flags() & (C3dObject::kInvisible | C3dObject::kHidden)) == 0;
 }
 
-int32_t C3dObjectUI::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dObjectUI::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
     C3dObject& o = *m_object;
-    if (o.PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+    if (o.PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !keying.force))
         return 0;
     for (const SPendingTrack& entry : kPendingOrder) {
         if ((o.PendingChanges() & entry.bit) == 0)
@@ -127,7 +130,7 @@ int32_t C3dObjectUI::KeyChanges(double time, bool& changed, bool updateHandles, 
                 const bool unlinked = (member->Flags() & C3dObject::kLinkUnlinked) != 0;
                 if (linked || unlinked)
                     continue;
-                if (const int32_t code = member->KeyChanges(time, changed, updateHandles, force); code != 0)
+                if (const int32_t code = member->KeyChanges(time, changed, keying); code != 0)
                     return code;
             }
         }

@@ -19,6 +19,13 @@ class C3dObjectUI;
 
 using C3dObjectUICreator = C3dObjectUI* (*)();
 
+// How pending changes are keyed: updateHandles refreshes the grab handles afterwards, force keys
+// them even while keys are not recorded automatically.
+struct SKeying {
+    bool updateHandles = false;
+    bool force = false;
+};
+
 class C3dObjectUI : public CBaseRecord {
 public:
     // The wireframe colour of key tangents.
@@ -53,7 +60,7 @@ public:
     virtual bool IsVisible();
     // Keys the pending changed tracks at time; nothing while the clock records no keys automatically,
     // unless forced (the bits then stay pending).
-    [[nodiscard]] virtual int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force);
+    [[nodiscard]] virtual int32_t KeyChanges(double time, bool& changed, const SKeying& keying);
     [[nodiscard]] virtual int32_t UpdateHandles() { return 0; }
     // The motion path in a wireframe view; false when a sample of a loop's closing span cannot be
     // evaluated.

@@ -322,9 +322,9 @@ int32_t C3dPath::RemoveChild(C3dObject* child, bool dropEmpty)
     return 0;
 }
 
-int32_t C3dPath::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dPath::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
-    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !keying.force))
         return 0;
     if (PendingChanges() & kChangedVertices) {
         if (const int32_t code = AddKey(time, changed, kTrackVertices); code != 0)
@@ -332,7 +332,7 @@ int32_t C3dPath::KeyChanges(double time, bool& changed, bool updateHandles, bool
         SetPendingChanges(PendingChanges() & ~kChangedVertices);
     }
     if (PendingChanges() != 0)
-        return C3dObject::KeyChanges(time, changed, updateHandles, force);
+        return C3dObject::KeyChanges(time, changed, keying);
     return 0;
 }
 

@@ -60,7 +60,7 @@ public:
     [[nodiscard]] int32_t UnlockTrackData(const STrackRequest& request, int32_t mode) override;
     [[nodiscard]] int32_t AddChild(C3dObject* child) override;
     int32_t RemoveChild(C3dObject* child, bool dropEmpty) override;
-    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, const SKeying& keying) override;
     [[nodiscard]] int32_t HoldShapeData() override;
     [[nodiscard]] int32_t ReleaseShapeData() override;
     bool IsShapeDataHeld() override;

@@ -173,12 +173,12 @@ int32_t CTelmo3dDocument::CreateSun()
     return kErrNone;
 }
 
-int32_t CTelmo3dDocument::PrepareLoadedScene(bool oldFormat, bool merge)
+int32_t CTelmo3dDocument::PrepareLoadedScene(const SLoadedScene& scene)
 {
-    CDocWindow* window = merge ? nullptr : Window_();
+    CDocWindow* window = scene.merge ? nullptr : Window_();
     if (window != nullptr)
         window->TakeDocumentImage();
-    const int32_t result = C3dDocument::PrepareLoadedScene(oldFormat, merge);
+    const int32_t result = C3dDocument::PrepareLoadedScene(scene);
     if (result == kErrNone && window != nullptr)
         window->FollowDocumentSettings();
     return result;

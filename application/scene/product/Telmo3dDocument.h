@@ -30,7 +30,7 @@ public:
     // A scene read (not merged) into the current document window: the window takes the crop and
     // the image size before the base, and follows the settings after it (camera, time palette,
     // views, palettes, changed bit cleared).
-    [[nodiscard]] int32_t PrepareLoadedScene(bool oldFormat, bool merge) override;
+    [[nodiscard]] int32_t PrepareLoadedScene(const SLoadedScene& scene) override;
     // The sky's defaults, its name and, with auto-key, keys of its channels 0-55 at the current time,
     // after the cloud textures of the current document window's "cloud texture names" (whose error
     // is the result; the sky keeps its textures then). The base for a document of no current window.

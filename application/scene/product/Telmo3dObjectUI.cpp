@@ -81,10 +81,10 @@ void CTelmo3dObjectUI::Unhook()
     C3dObjectUI::Unhook();
 }
 
-int32_t CTelmo3dObjectUI::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t CTelmo3dObjectUI::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
-    const int32_t code = C3dObjectUI::KeyChanges(time, changed, updateHandles, force);
-    if (code == kErrNone && updateHandles)
+    const int32_t code = C3dObjectUI::KeyChanges(time, changed, keying);
+    if (code == kErrNone && keying.updateHandles)
         return UpdateHandles();
     return code;
 }

@@ -34,7 +34,7 @@ public:
     void RegisterHandles() override;
     void UnregisterHandles() override;
     void Unhook() override;
-    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, const SKeying& keying) override;
     // Rebuilds and registers the key handles while the path is shown, else clears them.
     [[nodiscard]] int32_t UpdateHandles() override;
     // Places and draws the key handles, then the path.

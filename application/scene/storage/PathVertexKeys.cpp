@@ -165,7 +165,7 @@ int32_t ReadPathVertexKeys(CTimelineResParms& parms)
     const int32_t code = ReadLoaded(parms, *timeline);
     if (code != kErrNone) {
         timeline->RemoveAllKeys();
-        timeline->SetCurve(nullptr, true);
+        timeline->ClearCurve();
         timeline->SetStoredCycleMode(z3dCTimelineBase::kCycleNone);
     }
     return code;

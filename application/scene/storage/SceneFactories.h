@@ -69,13 +69,18 @@ template<typename T> C3dBase* NewSceneElement()
 
 // The Create function every class uses: 9 when the element cannot be made, 13 when it is not valid,
 // else the registration's result when a system is given (the element is disposed of on any failure
-// and element is null). The element is registered before its defaults are set.
+// and element is null). The element is registered before its defaults are set. A class whose parts
+// are made after construction makes itself through its own Make.
 template<typename T> int32_t CreateSceneElement(C3dBase*& element, C3dBaseSys* system)
 {
     element = nullptr;
     T* made = nullptr;
-    if (const int32_t code = PoolCreate(made); code != kErrNone)
+    if constexpr (requires(T * &out) { T::Make(out); }) {
+        if (const int32_t code = T::Make(made); code != kErrNone)
+            return code;
+    } else if (const int32_t code = PoolCreate(made); code != kErrNone) {
         return code;
+    }
     int32_t code = made->IsValid() ? kErrNone : kErrCreation;
     if (code == kErrNone && system)
         code = system->Register(made, C3dBaseSys::kOrderKey, 0, 0);

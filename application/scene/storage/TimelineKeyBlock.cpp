@@ -12,6 +12,7 @@
 #include "application/scene/storage/TimelineKeyRecords.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CmFile.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/Subscriber.h"
@@ -304,8 +305,8 @@ int32_t ReadAccelData(CTimelineResParms& parms, uint32_t offset)
 {
     if (!UsableContext(parms))
         return kErrParam;
-    std::unique_ptr<z3dCAccelEngine> curve(new z3dCAccelEngine);
-    if (!curve || !curve->IsValid())
+    std::unique_ptr<z3dCAccelEngine> curve;
+    if (PoolCreateOwned(curve) != kErrNone || !curve->IsValid())
         return kErrMemory;
     CSubscriber* block = parms.block;
     if (!block->Hold())

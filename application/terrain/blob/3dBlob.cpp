@@ -14,6 +14,7 @@
 #include "application/views/3dDraw.h"
 #include "framework/foundation/Math.h"
 #include "framework/foundation/MemBlock.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 
@@ -102,8 +103,10 @@ C3dBlob* C3dBlob::Prototype()
 void C3dBlob::AddPrototypeUser()
 {
     SPrototype& shared = Shared();
-    if (shared.users++ == 0 && !shared.blob)
-        shared.blob = new C3dBlob(SPrototypeTag {});
+    ++shared.users;
+    // Without memory there is no prototype yet (Prototype stays null); the next user tries again.
+    if (!shared.blob)
+        static_cast<void>(PoolCreate(shared.blob, SPrototypeTag {}));
 }
 
 void C3dBlob::RemovePrototypeUser()

@@ -129,9 +129,17 @@ public:
     static CGeometryTables* DrawnWireframe(bool firstSwitch, bool secondSwitch);
 
 private:
-    struct SPrototypeTag { };
+    // Only the blob itself makes one, so only it builds the prototype.
+    class SPrototypeTag {
+        friend class C3dBlob;
+        SPrototypeTag() = default;
+    };
+
+public:
+    // The shared prototype (see Prototype), made through the pool by AddPrototypeUser.
     explicit C3dBlob(SPrototypeTag);
 
+private:
     bool PickIntersect_(C3dRay& ray);
     void RecordHit_(C3dRay& ray, double t, const C3dVector& point, const C3dVector& normal);
     void MarkMissed_(C3dRay& ray);

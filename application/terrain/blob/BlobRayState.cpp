@@ -3,6 +3,8 @@
 #include "application/materials/material/3dBlobMaterial.h"
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
+#include "framework/foundation/PoolCreate.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
 #include <array>
@@ -117,8 +119,8 @@ CBlobRayState::SLeafHit& CBlobRayState::LeafHit(const void* owner)
 
 C3dBlobMaterial* CBlobRayState::BlobMaterial()
 {
-    if (!m_pBlobMaterial)
-        m_pBlobMaterial = new C3dBlobMaterial;
+    if (!m_pBlobMaterial && PoolCreate(m_pBlobMaterial) != kErrNone)
+        return nullptr;
     return m_pBlobMaterial;
 }
 

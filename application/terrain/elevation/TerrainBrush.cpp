@@ -4,6 +4,7 @@
 #include "application/terrain/elevation/ElevationResampling.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/ApplCore.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
@@ -28,8 +29,11 @@ std::unique_ptr<CSpoolMem> NewCopyBlock(int32_t n)
     CSpoolEnv* env = CApplCore::appl_ != nullptr ? CApplCore::appl_->SpoolEnv() : nullptr;
     if (env == nullptr || n <= 0 || CellsOf(n) * 2 > UINT32_MAX)
         return nullptr;
-    std::unique_ptr<CSpoolMem> block(new CSubscriber(CSuCreation(env, uint32_t(CellsOf(n) * 2)), CSuParms()));
-    if (block == nullptr || !block->IsValid())
+    CSubscriber* made = nullptr;
+    if (PoolCreate(made, CSuCreation(env, uint32_t(CellsOf(n) * 2)), CSuParms()) != kErrNone)
+        return nullptr;
+    std::unique_ptr<CSpoolMem> block(made);
+    if (!block->IsValid())
         return nullptr;
     return block;
 }

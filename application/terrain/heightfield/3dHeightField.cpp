@@ -391,7 +391,7 @@ int32_t C3dHeightField::CopyTo(C3dBase& other) const
     return C3dObject::CopyTo(other);
 }
 
-int32_t C3dHeightField::SwapMaps(C3dHeightField& other, bool rebuildThis, bool rebuildOther)
+int32_t C3dHeightField::SwapMaps(C3dHeightField& other, const SSwapRebuild& rebuild)
 {
     if (&other == this)
         return 0;
@@ -425,7 +425,7 @@ int32_t C3dHeightField::SwapMaps(C3dHeightField& other, bool rebuildThis, bool r
     SetFlags(kFrameBoxStale, true);
     other.SetFlags(kFrameBoxStale, true);
     int32_t result = 0;
-    const auto rebuild = [&result](C3dHeightField& terrain, bool flag) {
+    const auto rebuildGrid = [&result](C3dHeightField& terrain, bool flag) {
         if (!flag)
             return;
         CMemHolder hold(terrain);
@@ -437,8 +437,8 @@ int32_t C3dHeightField::SwapMaps(C3dHeightField& other, bool rebuildThis, bool r
             code != 0)
             result = result != 0 ? result : code;
     };
-    rebuild(*this, rebuildThis);
-    rebuild(other, rebuildOther);
+    rebuildGrid(*this, rebuild.rebuildThis);
+    rebuildGrid(other, rebuild.rebuildOther);
     return result;
 }
 

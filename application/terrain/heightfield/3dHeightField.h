@@ -35,6 +35,12 @@ class CImage;
 class CSpoolGrid;
 class CiRect;
 
+// Which terrains C3dHeightField::SwapMaps rebuilds the cell grid of once the maps are exchanged.
+struct SSwapRebuild {
+    bool rebuildThis = false;
+    bool rebuildOther = false;
+};
+
 class C3dHeightField : public C3dObject {
 public:
     static constexpr uint32_t kClassPlain = FourCharCode("hfld");
@@ -211,7 +217,7 @@ public:
     [[nodiscard]] int32_t TimelineName(int32_t track, CMemBlock& text) override;
     // Keys the changed terrain tracks in track order, then the placement tracks; only while keys are
     // recorded automatically, or when forced. A failure leaves the later tracks' change bits set.
-    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, bool updateHandles, bool force) override;
+    [[nodiscard]] int32_t KeyChanges(double time, bool& changed, const SKeying& keying) override;
     // Evaluates with lone elevation keys copied (not shared) while a procedural texture is attached,
     // blends the texture in when it changed, and rebuilds the cell grid after a morph, keeping the
     // world size when the grid size changed.
@@ -308,7 +314,7 @@ public:
 
     // Copying and swapping.
     [[nodiscard]] int32_t CopyFrom(const C3dHeightField& source, bool rebuild);
-    [[nodiscard]] int32_t SwapMaps(C3dHeightField& other, bool rebuildThis, bool rebuildOther);
+    [[nodiscard]] int32_t SwapMaps(C3dHeightField& other, const SSwapRebuild& rebuild);
     // Refreshes the walker's pointer, marks the world box stale and with build rebuilds the levels
     // with the limits low and high (fractions of the elevation range).
     [[nodiscard]] int32_t RebuildCellGrid(bool build, double low, double high);

@@ -104,9 +104,9 @@ int32_t C3dHeightField::TimelineName(int32_t track, CMemBlock& text)
     return C3dObject::TimelineName(track, text);
 }
 
-int32_t C3dHeightField::KeyChanges(double time, bool& changed, bool updateHandles, bool force)
+int32_t C3dHeightField::KeyChanges(double time, bool& changed, const SKeying& keying)
 {
-    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !force))
+    if (PendingChanges() == 0 || (!C3dCurrentDocument::AutoKey() && !keying.force))
         return kErrNone;
     for (int32_t track = kTrackGradientShift; track <= kTrackClipMax; ++track) {
         const uint32_t bit = 1u << track;
@@ -117,7 +117,7 @@ int32_t C3dHeightField::KeyChanges(double time, bool& changed, bool updateHandle
         SetPendingChanges(PendingChanges() & ~bit);
     }
     if (PendingChanges() != 0)
-        return C3dObject::KeyChanges(time, changed, updateHandles, force);
+        return C3dObject::KeyChanges(time, changed, keying);
     return kErrNone;
 }
 

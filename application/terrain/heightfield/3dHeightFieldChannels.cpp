@@ -6,6 +6,7 @@
 #include "application/terrain/elevation/ElevationResampling.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "framework/foundation/FileSp.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImNavigator.h"
@@ -156,11 +157,15 @@ int32_t C3dHeightField::RenderChannelMap(SChannelRequest* table, int32_t layout,
     if (spool == nullptr)
         return kErrMemory;
     for (SBake& bake : bakes) {
-        auto* image = new CImage(CImCreation(spool, uint32_t(imageWidth), uint32_t(h)), CImParms());
+        CImage* image = nullptr;
+        if (PoolCreate(image, CImCreation(spool, uint32_t(imageWidth), uint32_t(h)), CImParms())
+            != kErrNone) {
+            DropImages(bakes);
+            return kErrMemory;
+        }
         bake.request->image = image;
-        if (image->IsValid())
-            bake.pixels = std::make_unique<CImNavigator>(image, nullptr, true);
-        if (!image->IsValid() || !bake.pixels->IsValid()) {
+        if (!image->IsValid() || PoolCreateOwned(bake.pixels, image, nullptr, true) != kErrNone
+            || !bake.pixels->IsValid()) {
             DropImages(bakes);
             return kErrMemory;
         }

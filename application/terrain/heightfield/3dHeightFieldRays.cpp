@@ -10,6 +10,7 @@
 #include "application/render/RenderStats.h"
 #include "application/render/RenderWorker.h"
 #include "framework/foundation/DynParms.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/PxSemaphore.h"
 #include "framework/spool/SpoolMem.h"
 
@@ -455,10 +456,10 @@ bool C3dHeightField::AllCrossings(C3dRay& ray, CHitTable& hits, bool pairs)
     SRayMemo* memo = Memo_(ray);
     if (memo == nullptr)
         return false;
-    if (memo->crossings == nullptr)
-        memo->crossings = new CHitTable(CDynParms(0, kCrossingGrowth));
+    if (memo->crossings == nullptr && PoolCreate(memo->crossings, CDynParms(0, kCrossingGrowth)) != kErrNone)
+        return false;
     CHitTable* scratch = memo->crossings;
-    if (scratch == nullptr || !scratch->IsValid())
+    if (!scratch->IsValid())
         return false;
     scratch->RemoveAll();
     bool held = false;

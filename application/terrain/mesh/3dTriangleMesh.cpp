@@ -4,6 +4,7 @@
 #include "application/terrain/mesh/MeshTables.h"
 #include "application/views/3dDraw.h"
 #include "framework/foundation/MemPool.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 
 #include <algorithm>
@@ -263,11 +264,11 @@ int32_t C3dTriangleMesh::AddTriangleWithNormals(const C3dVector& p0, const C3dVe
 int32_t C3dTriangleMesh::CreatePointLocators()
 {
     static_cast<void>(DeletePointLocators());
-    m_vertexLocator = new C3dPointLocator(m_vertices.entries);
-    m_normalLocator = new C3dPointLocator(m_normals.entries);
-    m_texLocator = new C2dPointLocator(m_texCoords.entries);
+    // Set first, so that a locator left out for lack of memory takes the others with it.
     m_hasLocators = 1;
-    bool filed = m_vertexLocator && m_normalLocator && m_texLocator;
+    bool filed = PoolCreate(m_vertexLocator, m_vertices.entries) == kErrNone
+        && PoolCreate(m_normalLocator, m_normals.entries) == kErrNone
+        && PoolCreate(m_texLocator, m_texCoords.entries) == kErrNone;
     for (uint32_t i = 0; filed && i < m_vertices.count; ++i)
         filed = m_vertexLocator->Add(int32_t(i)) >= 0;
     for (uint32_t i = 0; filed && i < m_normals.count; ++i)

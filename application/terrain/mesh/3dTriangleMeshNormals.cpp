@@ -3,6 +3,7 @@
 #include "application/render/3dRay.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "application/terrain/mesh/MeshProgressHooks.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
@@ -30,7 +31,8 @@ int32_t C3dTriangleMesh::ProgressBegin(uint32_t size, int32_t phase)
     // The open mesh editor shows the progress in its status line; otherwise the framework's display.
     if (MeshProgressBegin(int32_t(size), phase))
         return kErrNone;
-    m_progress = std::make_unique<CProgress>(size);
+    // Without memory for it the steps go on unshown.
+    static_cast<void>(PoolCreateOwned(m_progress, size));
     return kErrNone;
 }
 

@@ -356,9 +356,9 @@ int32_t C3dTree::EvaluateAt(double time, bool& changed, int32_t track)
     return m_LeafMaterial->EvaluateAt(time, changed, -1);
 }
 
-C3dObject* C3dTree::Duplicate(C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming)
+C3dObject* C3dTree::Duplicate(C3dBaseSys* system, const SDuplication& parts)
 {
-    auto* copy = dynamic_cast<C3dTree*>(C3dObject::Duplicate(system, hierarchy, tracking, animation, naming));
+    auto* copy = dynamic_cast<C3dTree*>(C3dObject::Duplicate(system, parts));
     if (!copy)
         return nullptr;
     copy->SetTreeData(m_Data);

@@ -110,8 +110,7 @@ public:
     // recursively) at the front of table unless it is there. 9 when the table cannot be held.
     [[nodiscard]] static int32_t CollectTreeData(C3dTreeDataTable& table, C3dObject* object);
     // A copy sharing this tree's body, with a copy of its leaf material; null on failure.
-    C3dObject* Duplicate(
-        C3dBaseSys* system, bool hierarchy, bool tracking, bool animation, bool naming) override;
+    C3dObject* Duplicate(C3dBaseSys* system, const SDuplication& parts) override;
 
     // Generation.
     // New body from parms (null: the built-in shape with a new seed). 0, 9 out of memory, 24

@@ -16,6 +16,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/DynTable.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Progress.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/Timer.h"
@@ -313,7 +314,9 @@ int32_t CPreviewScreen::DrawScene(C3dDraw* draw, bool quick)
                 return texts.Result();
             if (hold.Result() != kErrNone)
                 return hold.Result();
-            progress = std::make_unique<CProgress>(steps, texts.Entries() > 0 ? texts.Text(0) : nullptr);
+            // Without memory for it the build goes on unshown and counts as not yet the first.
+            static_cast<void>(
+                PoolCreateOwned(progress, steps, texts.Entries() > 0 ? texts.Text(0) : nullptr));
         }
         for (C3dObject* object : top) {
             code = DrawTopLevel(*object, 0, progress.get());

@@ -187,12 +187,12 @@ C2iVector CPreviewObject::ImageSize() const
 
 // Setup -------------------------------------------------------------------------------------------
 
-int32_t CPreviewObject::Setup(const C2iVector& size, bool ownScene, bool groundVisible)
+int32_t CPreviewObject::Setup(const C2iVector& size, const SPreviewSetup& setup)
 {
-    if (ownScene)
+    if (setup.ownScene)
         m_parm.m_pObjects = &m_objects;
     m_parm.m_pLights = &m_lights;
-    if (const int32_t r = MakeGround(groundVisible); r != 0)
+    if (const int32_t r = MakeGround(setup.groundVisible); r != 0)
         return r;
     if (const int32_t r = MakeShape_(kSphere); r != 0)
         return r;
@@ -250,7 +250,7 @@ int32_t CPreviewObject::Setup(const C2iVector& size, bool ownScene, bool groundV
     m_fCloseUp = 0;
     if (const int32_t r = SetupForObject(kNeutralSky); r != 0)
         return r;
-    if (ownScene) {
+    if (setup.ownScene) {
         if (const int32_t r = SetupForObject(kSphere); r != 0)
             return r;
         SetObject(m_pShown, false);
@@ -851,7 +851,7 @@ int32_t CPreviewObject::UseObjectCopy(C3dObject* object, bool reframe)
             || m_pObjectCopy->FamilyTag() != object->FamilyTag()))
         DeleteOwned_(m_pObjectCopy);
     if (m_pObjectCopy == nullptr) {
-        C3dObject* copy = object->Duplicate(nullptr, object->IsGroup(), false, false, false);
+        C3dObject* copy = object->Duplicate(nullptr, {.hierarchy = object->IsGroup()});
         if (copy == nullptr)
             return 1;
         if (!copy->IsValid()) {
@@ -1117,8 +1117,8 @@ int32_t CPreviewObject::MakeSky()
         DisposeSceneObject(sky);
         return kErrMemory;
     }
-    sky->SetTexture(first, 0, true);
-    sky->SetTexture(second, 1, true);
+    sky->SetTexture(first, 0);
+    sky->SetTexture(second, 1);
     m_pOwnSky = sky;
     m_pSkyTexture0 = first;
     m_pSkyTexture1 = second;

@@ -33,6 +33,13 @@ class CImage;
 class CResourceEnv;
 class CiRect;
 
+// How CPreviewObject::Setup builds the preview: ownScene gives it a scene of its own with the sphere
+// shown, groundVisible shows its ground.
+struct SPreviewSetup {
+    bool ownScene = false;
+    bool groundVisible = false;
+};
+
 class CPreviewObject : public CBaseObject {
 public:
     // What UseObjectCopy answers when the duplicate is shown already.
@@ -74,7 +81,7 @@ public:
 
     // Ground, sphere, sun, cameras, image, drawing context, the sky option and (with ownScene) the
     // sphere shown. 0 or the first error.
-    [[nodiscard]] int32_t Setup(const C2iVector& size, bool ownScene, bool groundVisible);
+    [[nodiscard]] int32_t Setup(const C2iVector& size, const SPreviewSetup& setup);
     // A shape or an option command. 0, a builder's error, UseObjectCopy's, or 9.
     [[nodiscard]] int32_t SetupForObject(uint32_t code, C3dObject* object = nullptr);
     // The preview menu of that number at the desktop point, its choice applied. 0 or the menu's error.
@@ -108,6 +115,8 @@ public:
     [[nodiscard]] int32_t BuildScene(bool withSky);
     [[nodiscard]] int32_t UseDocumentScene(bool withSky);
     bool SetObject(C3dObject* object, bool withMembers);
+    // The ground alone is shown.
+    bool ClearObject() { return SetObject(nullptr, false); }
     bool ShowLight(C3dObject* light);
     // 0, 26 when the duplicate is already shown, 1 when it cannot be made, 9.
     [[nodiscard]] int32_t UseObjectCopy(C3dObject* object, bool reframe);

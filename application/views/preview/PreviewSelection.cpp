@@ -18,6 +18,7 @@
 #include "framework/elements/ImElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/DynTable.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -328,9 +329,11 @@ void CPreviewScreen::BlendImageOver(CImage* image, const C2iVector& point)
     if (!source.IsHeld())
         return;
     const CiRect total = image->TotalArea();
-    const std::unique_ptr<CImage> under(
-        new CImage(CImCreation(spool, uint32_t(total.Width()), uint32_t(total.Height())), CImParms()));
-    if (!under->IsValid())
+    std::unique_ptr<CImage> under;
+    if (PoolCreateOwned(
+            under, CImCreation(spool, uint32_t(total.Width()), uint32_t(total.Height())), CImParms())
+            != kErrNone
+        || !under->IsValid())
         return;
     CHolder hold(under.get(), true);
     if (!hold.IsHeld())

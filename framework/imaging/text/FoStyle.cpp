@@ -51,7 +51,8 @@ CSubscriber* MakeFont(const CSuCreation& creation, CSpoolSys* system)
 {
     CSuCreation own(creation);
     own.SetSystem(system);
-    return new COutlineFont(own);
+    COutlineFont* font = nullptr;
+    return PoolCreate(font, own) == kErrNone ? font : nullptr;
 }
 
 // The 104 bytes of the style record of env by name (when given) or number.

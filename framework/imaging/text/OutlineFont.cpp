@@ -3,6 +3,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ByteFlip.h"
 #include "framework/foundation/CmFile.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/text/FoParms.h"
 #include "framework/spool/SpoolEnv.h"
@@ -92,8 +93,9 @@ bool COutlineFont::HoldBlock_(std::unique_ptr<CSubscriber>& block, uint32_t size
     CCmFile* f = SpoolF();
     if (!env || !f)
         return Fail_(!env ? kErrMemory : kErrStatus);
-    block.reset(new CSubscriber(CSuCreation(env, size), CSuParms()));
-    if (!block || !block->IsValid()) {
+    if (PoolCreateOwned(block, CSuCreation(env, size), CSuParms()) != kErrNone)
+        return Fail_(kErrMemory);
+    if (!block->IsValid()) {
         block.reset();
         return Fail_(kErrMemory);
     }

@@ -2,6 +2,7 @@
 // with the horizontal and vertical lines through the pixel centres, crossings pair up into inside
 // spans (even-odd), and two passes build an 8-bit map of 255 minus coverage with 1/256-pixel
 // precision, which is then blended into the image. All memory is the seven shared work buffers.
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -62,8 +63,8 @@ bool COutlineFont::Initialize()
 {
     bool ok = true;
     for (CSpoolMem*& b : buffers) {
-        if (!b)
-            b = new CSpoolMem(0);
+        if (!b && PoolCreate(b, 0) != kErrNone)
+            ok = false;
         ok = ok && b && b->IsValid();
     }
     return ok;

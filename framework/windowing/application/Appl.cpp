@@ -88,11 +88,10 @@ bool CAppl::Create(const CApplParms& parms)
     if (!CApplCore::Create(parms))
         return false;
     ClearValid_();
-    m_heartbeat = new CCmFunction(CDynParms(64, 32));
-    m_receivers = new CApplCFList(CDynParms(16, 16));
-    m_os = new CApplCFList(CDynParms(16, 16));
-    m_queue = new CDynTable<SQueued>(CDynParms(64, 32));
-    if (!m_heartbeat || !m_receivers || !m_os || !m_queue || !m_heartbeat->IsValid()
+    if (PoolCreate(m_heartbeat, CDynParms(64, 32)) != kErrNone
+        || PoolCreate(m_receivers, CDynParms(16, 16)) != kErrNone
+        || PoolCreate(m_os, CDynParms(16, 16)) != kErrNone
+        || PoolCreate(m_queue, CDynParms(64, 32)) != kErrNone || !m_heartbeat->IsValid()
         || !m_receivers->IsValid() || !m_os->IsValid() || !m_queue->IsValid()) {
         DeleteLists_();
         return false;

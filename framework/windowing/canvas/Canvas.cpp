@@ -744,7 +744,9 @@ int32_t CCanvas::SetupMade_(CCanvas* made, CResourceEnv& env, int32_t number, co
 int32_t CCanvas::MakeFromRes_(CCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name)
 {
     canvas = nullptr;
-    auto* made = new CCanvas(CiRect(), 0, kStylePopup, nullptr, kResPriority);
+    CCanvas* made = nullptr;
+    if (PoolCreate(made, CiRect(), 0, kStylePopup, nullptr, kResPriority) != kErrNone)
+        return kErrMemory;
     const int32_t r = SetupMade_(made, env, number, name);
     if (r == kErrNone)
         canvas = made;

@@ -1,6 +1,7 @@
 #include "framework/windowing/canvas/ImCanvas.h"
 
 #include "framework/foundation/ByteFlip.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -252,7 +253,9 @@ int32_t CImCanvas::SetupFromRes(CResourceEnv& env, int32_t number, const char* n
 int32_t CImCanvas::CreateFromRes_(CImCanvas*& canvas, CResourceEnv& env, int32_t number, const char* name)
 {
     canvas = nullptr;
-    auto* made = new CImCanvas(CiRect(), 0, kStylePopup, nullptr, kResPriority);
+    CImCanvas* made = nullptr;
+    if (PoolCreate(made, CiRect(), 0, kStylePopup, nullptr, kResPriority) != kErrNone)
+        return kErrMemory;
     const int32_t r = SetupMade_(made, env, number, name);
     if (r == kErrNone)
         canvas = made;

@@ -13,12 +13,19 @@ int32_t XTCreateGfxBitmap(uint32_t gfxInterface, CGfxBitmap*& out)
 {
     out = nullptr;
     CGfxBitmap* made = nullptr;
-    if (gfxInterface == CGfxBitmap::kGfxGDI)
-        made = CGfxGDIBitmap::New();
-    else if (gfxInterface == CGfxBitmap::kGfxGDIPlus)
-        made = CGfxGDIPLUSBitmap::New();
-    if (!made)
+    if (gfxInterface == CGfxBitmap::kGfxGDI) {
+        CGfxGDIBitmap* gdi = nullptr;
+        if (CGfxGDIBitmap::New(gdi) != kErrNone)
+            return kErrGeneric;
+        made = gdi;
+    } else if (gfxInterface == CGfxBitmap::kGfxGDIPlus) {
+        CGfxGDIPLUSBitmap* blended = nullptr;
+        if (CGfxGDIPLUSBitmap::New(blended) != kErrNone)
+            return kErrGeneric;
+        made = blended;
+    } else {
         return kErrGeneric;
+    }
     static_cast<void>(made->AddRef());
     out = made;
     return kErrNone;

@@ -1,5 +1,6 @@
 #include "framework/windowing/graphics/GfxGDIBitmap.h"
 
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/ImNavigator.h"
 #include "framework/imaging/Image.h"
@@ -27,9 +28,9 @@ CGfxGDIBitmap::~CGfxGDIBitmap()
     Destroy();
 }
 
-CGfxGDIBitmap* CGfxGDIBitmap::New()
+int32_t CGfxGDIBitmap::New(CGfxGDIBitmap*& made)
 {
-    return new CGfxGDIBitmap;
+    return PoolCreate(made);
 }
 
 void CGfxGDIBitmap::Destroy()

@@ -2,7 +2,10 @@
 // image, or an attached image.
 #pragma once
 
+#include "framework/foundation/PoolCreate.h"
 #include "framework/windowing/graphics/GfxBitmap.h"
+
+#include <cstdint>
 
 class CGdiSection;
 
@@ -18,9 +21,11 @@ public:
     uint32_t TargetGfxInterface() const override { return kGfxGDI; }
     CGdiSection* BitmapHandle() const { return m_section; }
 
-    static CGfxGDIBitmap* New();
+    // kErrNone with made set to a new bitmap, or kErrMemory with made untouched.
+    [[nodiscard]] static int32_t New(CGfxGDIBitmap*& made);
 
 protected:
+    friend int32_t PoolCreate<>(CGfxGDIBitmap*& made);
     CGfxGDIBitmap() = default;
     // Deletes the section.
     void Destroy();

@@ -1,8 +1,9 @@
 #include "framework/windowing/graphics/GfxGDIPLUSBitmap.h"
+#include "framework/foundation/PoolCreate.h"
 
-CGfxGDIPLUSBitmap* CGfxGDIPLUSBitmap::New()
+int32_t CGfxGDIPLUSBitmap::New(CGfxGDIPLUSBitmap*& made)
 {
-    return new CGfxGDIPLUSBitmap;
+    return PoolCreate(made);
 }
 
 int32_t CGfxGDIPLUSBitmap::InitFromCImage(CImage& image)

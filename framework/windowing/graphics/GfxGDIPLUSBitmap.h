@@ -2,6 +2,7 @@
 // per-pixel alpha when drawn.
 #pragma once
 
+#include "framework/foundation/PoolCreate.h"
 #include "framework/windowing/graphics/GfxGDIBitmap.h"
 
 class CGfxGDIPLUSBitmap : public CGfxGDIBitmap {
@@ -11,8 +12,10 @@ public:
     [[nodiscard]] int32_t InitFromCImage(CImage& image) override;
     uint32_t TargetGfxInterface() const override { return kGfxGDIPlus; }
 
-    static CGfxGDIPLUSBitmap* New();
+    // kErrNone with made set to a new bitmap, or kErrMemory with made untouched.
+    [[nodiscard]] static int32_t New(CGfxGDIPLUSBitmap*& made);
 
 protected:
+    friend int32_t PoolCreate<>(CGfxGDIPLUSBitmap*& made);
     CGfxGDIPLUSBitmap() = default;
 };

@@ -1,6 +1,7 @@
 #include "framework/windowing/toolkit/XTCanvas.h"
 
 #include "framework/foundation/Diagnostics.h"
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/Rect.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
@@ -171,26 +172,41 @@ int32_t CXTCanvas::GetWndRect(CRect& out) const
     return kErrNone;
 }
 
+namespace {
+
+// kErrNone with made set to a new context of the kind, or kErrMemory with made untouched.
+template<typename Context> int32_t MakeContext_(CGfxContext*& made)
+{
+    Context* context = nullptr;
+    if (const int32_t code = PoolCreate(context); code != kErrNone)
+        return code;
+    made = context;
+    return kErrNone;
+}
+
+} // namespace
+
 int32_t CXTCanvas::GetContext(CGfxContext*& ctx)
 {
     ctx = nullptr;
     if (LentContext_())
         return kErrGeneric;
     CGfxContext* made = nullptr;
+    int32_t code = kErrGeneric;
     switch (m_gfxInterface) {
     case kGfxGDI:
-        made = new CGfxGDIContext;
+        code = MakeContext_<CGfxGDIContext>(made);
         break;
     case kGfxGDIPlus:
-        made = new CGfxGDIPLUSContext;
+        code = MakeContext_<CGfxGDIPLUSContext>(made);
         break;
     case kGfxOpenGL:
-        made = new CGfxGLContext;
+        code = MakeContext_<CGfxGLContext>(made);
         break;
     default:
         return kErrGeneric;
     }
-    if (!made)
+    if (code != kErrNone)
         return kErrGeneric;
     if (made->Create(this) != kErrNone) {
         static_cast<void>(made->Destroy());

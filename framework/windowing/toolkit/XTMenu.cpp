@@ -1,5 +1,6 @@
 #include "framework/windowing/toolkit/XTMenu.h"
 
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/XPException.h"
 #include "framework/windowing/application/Platform.h"
@@ -38,8 +39,8 @@ int32_t CXTMenu::Release()
 
 bool CXTMenu::Wrap_(px::Menu native, CXTMenu*& menu)
 {
-    menu = new CXTMenu(native);
-    if (!menu)
+    menu = nullptr;
+    if (PoolCreate(menu, native) != kErrNone)
         return false;
     static_cast<void>(menu->AddRef());
     return true;

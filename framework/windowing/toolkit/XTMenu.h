@@ -7,6 +7,7 @@
 #pragma once
 
 #include "framework/foundation/BaseObject.h"
+#include "framework/foundation/PoolCreate.h"
 #include "platform/NativeMenu.h"
 
 #include <cstddef>
@@ -40,6 +41,7 @@ public:
     static void* operator new(size_t size) noexcept;
 
 protected:
+    friend int32_t PoolCreate<CXTMenu, px::Menu&>(CXTMenu*& made, px::Menu& menu);
     CXTMenu() = default;
     explicit CXTMenu(px::Menu menu)
         : m_menu(menu)

@@ -1,5 +1,6 @@
 #include "framework/windowing/toolkit/XTOSEventHandler.h"
 
+#include "framework/foundation/PoolCreate.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Platform.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -14,6 +15,7 @@
 #include "platform/WindowSystem.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -156,12 +158,17 @@ int32_t CXTOSEventHandler::OnPaint(int32_t& result)
             const CiRect local = m_canvas->Local();
             if (!(local == m_backRect) || !m_memDC)
                 (void)CreateBackBitmap();
+            // Without room for a context the window is painted at the next update.
             std::unique_ptr<CGfxGDIContext> ctx;
-            if (m_canvas->GfxInterface() == CXTCanvas::kGfxGDI)
-                ctx = std::make_unique<CGfxGDIContext>();
-            else if (m_canvas->GfxInterface() == CXTCanvas::kGfxGDIPlus)
-                ctx = std::make_unique<CGfxGDIPLUSContext>();
-            if (ctx && m_memDC && ctx->Create(m_memDC, m_canvas) == kErrNone) {
+            int32_t made = kErrGeneric;
+            if (m_canvas->GfxInterface() == CXTCanvas::kGfxGDI) {
+                made = PoolCreateOwned(ctx);
+            } else if (m_canvas->GfxInterface() == CXTCanvas::kGfxGDIPlus) {
+                std::unique_ptr<CGfxGDIPLUSContext> blended;
+                if ((made = PoolCreateOwned(blended)) == kErrNone)
+                    ctx = std::move(blended);
+            }
+            if (made == kErrNone && m_memDC && ctx->Create(m_memDC, m_canvas) == kErrNone) {
                 CXTBkgndPaintMsg bkgnd(*ctx, &update);
                 static_cast<void>(XTSendMsg(m_canvas, bkgnd));
                 CXTPaintMsg msg(*ctx, &update);

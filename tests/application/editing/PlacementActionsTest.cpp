@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        C3dCurrentDocument::SetCurrentCameras(nullptr, nullptr);
+        C3dCurrentDocument::ClearCurrentCameras();
         UndoTest::TearDown();
     }
     static void KeyAt(C3dObject& object, double time, const C3dVector& point)
@@ -132,7 +132,7 @@ TEST_F(PlacementActionsTest, AMoveMadeWithAutoKeyUndoneWithItOffRestoresChangedT
 // A box whose key recording always fails for want of memory.
 class RefusingBox : public UndoBox {
 public:
-    int32_t KeyChanges(double, bool&, bool, bool) override { return kErrMemory; }
+    int32_t KeyChanges(double, bool&, const SKeying&) override { return kErrMemory; }
 };
 
 // The exchange has already swapped both records when the keys fail: both objects stay where the

@@ -65,7 +65,7 @@ protected:
     void TearDown() override
     {
         if (table)
-            static_cast<void>(table->RemoveAll(true, false));
+            static_cast<void>(table->RemoveAll({.destroy = true}));
         table.reset();
         m_pictures.reset();
         ImageFileTest::TearDown();
@@ -193,7 +193,7 @@ TEST_F(OldTelmoFile, ViewCodeOfTheDocumentChoosesTheCurrentCamera)
                 current.push_back(camera->Name());
         }
         EXPECT_EQ(current, std::vector<std::string> {c.current});
-        static_cast<void>(table->RemoveAll(true, false));
+        static_cast<void>(table->RemoveAll({.destroy = true}));
     }
 }
 
@@ -260,7 +260,7 @@ TEST_F(OldTelmoFile, BadChunksAreRefused)
         EXPECT_EQ(Import(f), kErrInvalidFormat);
         // The object before the damaged chunk stays; the damaged one is gone.
         EXPECT_EQ(Objects().size(), 1u);
-        static_cast<void>(table->RemoveAll(true, false));
+        static_cast<void>(table->RemoveAll({.destroy = true}));
     }
 }
 
@@ -300,7 +300,7 @@ TEST_F(OldTelmoFile, PolygonsOfFourOrZeroCornersAddTwoTrianglesSharingP3P1)
             EXPECT_NE(a.x, b.x);
             EXPECT_NE(a.y, b.y);
         }
-        static_cast<void>(table->RemoveAll(true, false));
+        static_cast<void>(table->RemoveAll({.destroy = true}));
     }
 }
 
@@ -458,7 +458,7 @@ TEST_F(OldTelmoFile, TerrainChunksReadTheirGridAndBrokenOnesLeaveNoTerrain)
     }
     EXPECT_EQ(value, 1024 * 32);
 
-    ASSERT_EQ(table->RemoveAll(true, false), 0);
+    ASSERT_EQ(table->RemoveAll({.destroy = true}), 0);
     for (size_t cut : {size_t(1), size_t(40)}) {
         SCOPED_TRACE(cut);
         SFile broken;
@@ -490,7 +490,7 @@ TEST_F(OldTelmoFile, SkyPresetsReadOneRecordACallUntil25)
         ASSERT_TRUE(reader.IsOpen());
         std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
         ASSERT_NE(sky, nullptr);
-        sky->SetTexture(C3dTexture::CreateDefault(), 0, true);
+        sky->SetTexture(C3dTexture::CreateDefault(), 0);
         for (int32_t level : {3, 5}) {
             ASSERT_EQ(reader.ReadSkyPreset(sky.get(), nullptr), 0);
             EXPECT_DOUBLE_EQ(sky->m_Settings.SkyLevel, level);

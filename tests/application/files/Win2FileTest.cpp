@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        static_cast<void>(document->Scene().RemoveAll(true, false));
+        static_cast<void>(document->Scene().RemoveAll({.destroy = true}));
         document.reset();
         m_pictures.reset();
         env.reset();
@@ -213,7 +213,7 @@ TEST_F(Win2File, ShortRecordsAreRefused)
         Put(c.type, 1, c.record);
         PutSky();
         EXPECT_EQ(ReadScene(), kErrInvalidFormat);
-        static_cast<void>(Scene().RemoveAll(true, false));
+        static_cast<void>(Scene().RemoveAll({.destroy = true}));
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F(Win2File, GroupMemberCountsFrom1To500AreRead)
             ASSERT_NE(group, nullptr);
             EXPECT_EQ(group->ChildCount(), 3u);
         }
-        static_cast<void>(Scene().RemoveAll(true, false));
+        static_cast<void>(Scene().RemoveAll({.destroy = true}));
     }
 }
 
@@ -346,7 +346,7 @@ TEST_F(Win2File, SkyWithoutObjectsGivesASceneHoldingOnlyTheSky)
 
     env = Open("short sky.qvc");
     Put("C3dBaseSky", 3, record.substr(0, 375));
-    static_cast<void>(Scene().RemoveAll(true, false));
+    static_cast<void>(Scene().RemoveAll({.destroy = true}));
     EXPECT_EQ(ReadScene(), kErrInvalidFormat);
 }
 
@@ -416,7 +416,7 @@ TEST_F(Win2File, TriangleMeshCountsMustFitTheRecord)
         Put("C3dTriMeshType2", 8, record);
         PutSky();
         EXPECT_EQ(ReadScene(), kErrInvalidFormat);
-        static_cast<void>(Scene().RemoveAll(true, false));
+        static_cast<void>(Scene().RemoveAll({.destroy = true}));
     }
 }
 
@@ -440,7 +440,7 @@ TEST_F(Win2File, ReadObjectMakesNothingForCodesWithoutAClassAndNeedsADocumentWit
     CWin2File withoutDocument(env.get(), 0, &local, 0);
     EXPECT_EQ(withoutDocument.ReadObject(*block, CWin2File::kTypeCube, 4, nullptr), kErrMemory);
     EXPECT_EQ(local.Count(), 1u);
-    static_cast<void>(local.RemoveAll(true, false));
+    static_cast<void>(local.RemoveAll({.destroy = true}));
     document = std::make_unique<TestUndoDocument>();
 }
 
@@ -599,7 +599,7 @@ TEST_F(Win2File, MaterialsAndTexturesThatBreakTheFormatAreRefused)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(Scene().RemoveAll(true, false), 0);
+        ASSERT_EQ(Scene().RemoveAll({.destroy = true}), 0);
         env = Open((std::string(c.what) + ".qvc").c_str());
         ASSERT_TRUE(env->IsValid());
         SMaterial m;
@@ -794,7 +794,7 @@ TEST_F(Win2File, LightRecordsShorterThanTheirPartsAreRefused)
         {"C3dPyrLightType", 791}, {"C3dCylLight", 791}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        ASSERT_EQ(Scene().RemoveAll(true, false), 0);
+        ASSERT_EQ(Scene().RemoveAll({.destroy = true}), 0);
         env = Open((std::string(c.type) + ".qvc").c_str());
         Put(c.type, 1, LightRecord(c.size));
         PutSky();
@@ -832,7 +832,7 @@ TEST_F(Win2File, HeightFieldsTakeTheirGridLimitsAndKind)
 {
     for (bool symmetric : {false, true}) {
         SCOPED_TRACE(symmetric);
-        ASSERT_EQ(Scene().RemoveAll(true, false), 0);
+        ASSERT_EQ(Scene().RemoveAll({.destroy = true}), 0);
         env = Open(symmetric ? "symmetric.qvc" : "plain.qvc");
         Put("C3dHeightField", 3, HeightFieldRecord(4, symmetric));
         PutSky();
@@ -865,7 +865,7 @@ TEST_F(Win2File, HeightFieldRecordsOfAnotherSizeOrGridAreRefused)
     } cases[] = {{4, 1}, {4, -1}, {-1, 0}, {2049, 0}, {1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.n << " " << c.extra);
-        ASSERT_EQ(Scene().RemoveAll(true, false), 0);
+        ASSERT_EQ(Scene().RemoveAll({.destroy = true}), 0);
         env = Open("terrain" + std::to_string(c.n) + "_" + std::to_string(c.extra) + ".qvc");
         Put("C3dHeightField", 3, HeightFieldRecord(c.n, false, c.extra));
         PutSky();

@@ -629,7 +629,8 @@ int32_t WriteTestScene(const std::string& target, uint32_t options = 0)
     CTelmo3dDocument doc;
     doc.Initialize();
     const std::string source = std::string(T55_BINARY_DIR) + "/bin/data/Default.qv5";
-    const int32_t read = doc.OpenScene(CFileSp(source.c_str()), false, kSceneType, kSceneCreator, false);
+    const int32_t read
+        = doc.OpenScene(CFileSp(source.c_str()), {.type = kSceneType, .creator = kSceneCreator});
     if (read != kErrNone)
         return read;
     SDocSettingsData& settings = doc.DocSettings()->Data();

@@ -10,9 +10,14 @@
 #include "application/noise/fractal/FractalFunction.h"
 #include "application/noise/fractal/FractalSums.h"
 #include "application/noise/lattice/NoiseLattice.h"
+#include "framework/foundation/MemPool.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,7 +36,86 @@ void expectUnit(const C3dColor& c)
     }
 }
 
+// One maker of each colour function built from fractals, with its name.
+struct SColourMaker {
+    const char* name;
+    std::function<int32_t(std::unique_ptr<CTexFuncBase>&)> make;
+};
+
+template<typename T, typename... Args> int32_t MakeAs(std::unique_ptr<CTexFuncBase>& out, Args... args)
+{
+    std::unique_ptr<T> made;
+    const int32_t code = T::Make(made, args...);
+    if (code == kErrNone)
+        out = std::move(made);
+    return code;
+}
+
+std::vector<SColourMaker> ColourMakers()
+{
+    using Distorted = CColoredDistortedGeneralFractal_2;
+    using Double = CColoredDblDistrtGeneralFractal_2;
+    return {
+        {"RGB_DfBm_2", [](auto& out) { return MakeAs<CRGB_DfBm_2>(out, 0.2f, 1.0f, 1, 3.0f, 0.9f, 2.0f); }},
+        {"RGBN_DfBm_2", [](auto& out) { return MakeAs<CRGBN_DfBm_2>(out, 0.2f, 1.0f, 1, 3.0f, 0.9f, 2.0f); }},
+        {"distorted, one set",
+            [](auto& out) {
+                return MakeAs<Distorted>(out, 0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 2.0f);
+            }},
+        {"distorted, two sets",
+            [](auto& out) {
+                return MakeAs<Distorted>(
+                    out, 0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 2.0f);
+            }},
+        {"distorted, three sets",
+            [](auto& out) {
+                return MakeAs<Distorted>(
+                    out, 0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 3, 2.0f, 0.7f, 2.0f);
+            }},
+        {"double distorted, one set",
+            [](auto& out) { return MakeAs<Double>(out, 0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 2.0f); }},
+        {"double distorted, two sets",
+            [](auto& out) {
+                return MakeAs<Double>(out, 0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 2.0f);
+            }},
+        {"coloured",
+            [](auto& out) {
+                return MakeAs<CColoredGeneralFractal>(out, 0.5f, 0.25f, 0.0f, 1, 3.0f, 0.9f, 2.0f);
+            }},
+    };
+}
+
 } // namespace
+
+// Each part (the function, its fractals, a distorted fractal's own two, an inner function) is a
+// request of its own: a refusal of any gives the memory error and no function, never one with a
+// part missing.
+TEST_F(ColourFunctionTest, AColourFunctionMadeWithEachRequestRefusedInTurnComesWholeOrNotAtAll)
+{
+    for (const SColourMaker& maker : ColourMakers()) {
+        SCOPED_TRACE(maker.name);
+        bool madeUnrefused = false;
+        for (uint32_t n = 1; n < 20 && !madeUnrefused; ++n) {
+            SCOPED_TRACE(n);
+            std::unique_ptr<CTexFuncBase> function;
+            CMemPool::Data()->FailRequests(n, 0);
+            const int32_t code = maker.make(function);
+            madeUnrefused = CMemPool::Data()->RefusedRequests() == 0;
+            CMemPool::Data()->FailRequests(0, 0);
+            if (madeUnrefused) {
+                ASSERT_EQ(code, kErrNone);
+                ASSERT_NE(function, nullptr);
+                FractalSample s;
+                function->Evaluate(kPoint, s);
+                expectUnit(s.colour);
+            } else {
+                EXPECT_EQ(code, kErrMemory);
+                EXPECT_EQ(function, nullptr);
+            }
+        }
+        EXPECT_TRUE(madeUnrefused);
+    }
+}
 
 TEST(FoldUnit, ReflectsIntoTheUnitRange)
 {
@@ -91,10 +175,11 @@ TEST_F(ColourFunctionTest, MultiGreyAddsItsCascade)
 
 TEST_F(ColourFunctionTest, ZeroAngleFactorPassesTheColourVector)
 {
-    const CColoredGeneralFractal coloured(0.5f, 0.25f, 0.0f, 1, 3.0f, 0.9f, 2.0f);
+    std::unique_ptr<CColoredGeneralFractal> coloured;
+    ASSERT_EQ(CColoredGeneralFractal::Make(coloured, 0.5f, 0.25f, 0.0f, 1, 3.0f, 0.9f, 2.0f), kErrNone);
     const CFractalFunction f(1, 3.0f, 0.9f, 2.0f);
     FractalSample s;
-    coloured.Evaluate(kPoint, s);
+    coloured->Evaluate(kPoint, s);
     const C3Vector v = f.EvaluateVector(kPoint);
     EXPECT_FLOAT_EQ(s.colour.x, FoldUnit(v.x * 0.25f + 0.5f, 1.0f));
     EXPECT_FLOAT_EQ(s.colour.z, FoldUnit(v.z * 0.25f + 0.5f, 1.0f));
@@ -103,14 +188,17 @@ TEST_F(ColourFunctionTest, ZeroAngleFactorPassesTheColourVector)
 TEST_F(ColourFunctionTest, PlainColoursClampAndABlackNormalisedColourIsZero)
 {
     FractalSample s;
-    const CRGB_fBm_2 plain(0.5f, 4.0f, 1, 3.0f, 0.9f, 2.0f);
-    plain.Evaluate(kPoint, s);
+    std::unique_ptr<CRGB_fBm_2> plain;
+    ASSERT_EQ(CRGB_fBm_2::Make(plain, 0.5f, 4.0f, 1, 3.0f, 0.9f, 2.0f), kErrNone);
+    plain->Evaluate(kPoint, s);
     expectUnit(s.colour);
-    const CRGBN_fBm_2 black(0.0f, 0.0f, 1, 3.0f, 0.9f, 2.0f);
-    black.Evaluate(kPoint, s);
+    std::unique_ptr<CRGBN_fBm_2> black;
+    ASSERT_EQ(CRGBN_fBm_2::Make(black, 0.0f, 0.0f, 1, 3.0f, 0.9f, 2.0f), kErrNone);
+    black->Evaluate(kPoint, s);
     EXPECT_EQ(s.colour, (C3dColor {0.0f, 0.0f, 0.0f}));
-    const CRGBN_fBm_2 unit(0.0f, 1.0f, 1, 3.0f, 0.9f, 2.0f);
-    unit.Evaluate(kPoint, s);
+    std::unique_ptr<CRGBN_fBm_2> unit;
+    ASSERT_EQ(CRGBN_fBm_2::Make(unit, 0.0f, 1.0f, 1, 3.0f, 0.9f, 2.0f), kErrNone);
+    unit->Evaluate(kPoint, s);
     const C3Vector v = CFractalFunction(1, 3.0f, 0.9f, 2.0f).EvaluateVector(kPoint);
     const float k = 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     EXPECT_FLOAT_EQ(s.colour.x, std::fmin(std::fmax(v.x * k, 0.0f), 1.0f));
@@ -118,18 +206,16 @@ TEST_F(ColourFunctionTest, PlainColoursClampAndABlackNormalisedColourIsZero)
 
 TEST_F(ColourFunctionTest, EveryColourFunctionStaysInTheUnitCube)
 {
-    const CRGB_DfBm_2 a(0.2f, 1.0f, 1, 3.0f, 0.9f, 2.0f);
-    const CRGBN_DfBm_2 b(0.2f, 1.0f, 1, 3.0f, 0.9f, 2.0f);
-    const CColoredDistortedGeneralFractal_2 c(0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 2.0f);
-    const CColoredDistortedGeneralFractal_2 d(
-        0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 2.0f);
-    const CColoredDistortedGeneralFractal_2 e(
-        0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 3, 2.0f, 0.7f, 2.0f);
-    const CColoredDblDistrtGeneralFractal_2 f(0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 2.0f);
-    const CColoredDblDistrtGeneralFractal_2 g(
-        0.5f, 0.5f, 2.0f, 0.3f, 2.0f, 1, 3.0f, 0.9f, 0, 2.0f, 0.5f, 2.0f);
+    std::vector<std::unique_ptr<CTexFuncBase>> made;
+    for (const SColourMaker& maker : ColourMakers()) {
+        std::unique_ptr<CTexFuncBase> function;
+        ASSERT_EQ(maker.make(function), kErrNone) << maker.name;
+        made.push_back(std::move(function));
+    }
     const CPainterly_2 h(0.5f, 1.5f, 0.3f, 0.01f);
-    const CTexFuncBase* all[] = {&a, &b, &c, &d, &e, &f, &g, &h};
+    std::vector<const CTexFuncBase*> all {&h};
+    for (const auto& function : made)
+        all.push_back(function.get());
     for (float x = -3.0f; x < 3.0f; x += 0.77f)
         for (const CTexFuncBase* fn : all) {
             FractalSample s;

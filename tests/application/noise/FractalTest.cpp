@@ -6,9 +6,11 @@
 #include "application/noise/lattice/LatticeNoise.h"
 #include "application/noise/lattice/NoiseLattice.h"
 #include "framework/foundation/Random.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -173,28 +175,31 @@ TEST_F(FractalTest, EvaluateVectorMovesItsPointWithinAndBetweenOctaves)
 
 TEST_F(FractalTest, DistortedFractalDisplacesTheMainFractal)
 {
-    const CDistortedFractal none(0.0f, 2.0f, 1, 3.0f, 1.0f, 2.0f);
+    std::unique_ptr<CDistortedFractal> none;
+    ASSERT_EQ(CDistortedFractal::Make(none, 0.0f, 2.0f, 1, 3.0f, 1.0f, 2.0f), kErrNone);
     const CFractalFunction main(1, 3.0f, 1.0f, 2.0f);
-    EXPECT_EQ(none.Evaluate(kPoint), main.Evaluate(kPoint));
+    EXPECT_EQ(none->Evaluate(kPoint), main.Evaluate(kPoint));
 
     // Size 0 keeps the amount and samples the distortion at (0.5, 0.5, 0.5) and (10.5, 0.5, 0.5).
-    const CDistortedFractal flat(0.25f, 0.0f, 1, 3.0f, 1.0f, 2.0f);
-    EXPECT_EQ(flat.Amount(), 0.25f);
-    EXPECT_EQ(flat.DistortionScale(), 0.0f);
+    std::unique_ptr<CDistortedFractal> flat;
+    ASSERT_EQ(CDistortedFractal::Make(flat, 0.25f, 0.0f, 1, 3.0f, 1.0f, 2.0f), kErrNone);
+    EXPECT_EQ(flat->Amount(), 0.25f);
+    EXPECT_EQ(flat->DistortionScale(), 0.0f);
     const float dx = main.Evaluate(C3Vector(0.5f, 0.5f, 0.5f));
     const float dy = main.Evaluate(C3Vector(10.5f, 0.5f, 0.5f));
     for (const C3Vector& p : {kPoint, C3Vector(7.0f, 3.0f, 1.0f)})
-        EXPECT_EQ(flat.Evaluate(p), main.Evaluate(C3Vector(p.x + dx * 0.25f, p.y + dy * 0.25f, p.z)));
+        EXPECT_EQ(flat->Evaluate(p), main.Evaluate(C3Vector(p.x + dx * 0.25f, p.y + dy * 0.25f, p.z)));
 
-    CDistortedFractal sized(0.5f, 2.0f, 0, 2.0f, 0.5f, 1, 4.0f, 1.5f, 2.0f);
-    EXPECT_EQ(sized.Amount(), 1.0f);
-    EXPECT_EQ(sized.DistortionScale(), 0.5f);
-    EXPECT_EQ(sized.Distortion()->Octaves(), 2.0f);
-    EXPECT_EQ(sized.Main()->Octaves(), 4.0f);
-    sized.Set(0.5f, 4.0f, 1, 3.0f, 1.0f, 2.0f);
-    EXPECT_EQ(sized.Amount(), 2.0f);
-    EXPECT_EQ(sized.Distortion()->Basis(), sized.Main()->Basis());
-    EXPECT_TRUE(std::isfinite(sized.Evaluate3(kPoint)));
+    std::unique_ptr<CDistortedFractal> sized;
+    ASSERT_EQ(CDistortedFractal::Make(sized, 0.5f, 2.0f, 0, 2.0f, 0.5f, 1, 4.0f, 1.5f, 2.0f), kErrNone);
+    EXPECT_EQ(sized->Amount(), 1.0f);
+    EXPECT_EQ(sized->DistortionScale(), 0.5f);
+    EXPECT_EQ(sized->Distortion()->Octaves(), 2.0f);
+    EXPECT_EQ(sized->Main()->Octaves(), 4.0f);
+    sized->Set(0.5f, 4.0f, 1, 3.0f, 1.0f, 2.0f);
+    EXPECT_EQ(sized->Amount(), 2.0f);
+    EXPECT_EQ(sized->Distortion()->Basis(), sized->Main()->Basis());
+    EXPECT_TRUE(std::isfinite(sized->Evaluate3(kPoint)));
 }
 
 TEST_F(FractalTest, DistortedSumsLeaveTheirArgumentsAlone)

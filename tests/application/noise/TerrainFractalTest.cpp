@@ -4,6 +4,7 @@
 #include "application/noise/terrain/TerrainFractalRegistry.h"
 #include "application/noise/terrain/TextureEngine.h"
 #include "framework/foundation/Random.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 // An engine holds the registry and keeps the basis registries and the lattice built.
 class TerrainFractalTest : public testing::Test {
 protected:
-    void SetUp() override { m_engine.reset(new CTextureEngine); }
+    void SetUp() override { ASSERT_EQ(CTextureEngine::Make(m_engine), kErrNone); }
     void TearDown() override { m_engine.reset(); }
 
     const TerrainFractalEntry& entry(int32_t type) const { return *m_engine->Entry(type); }
@@ -149,7 +150,8 @@ TEST_F(TerrainFractalTest, WorkingObjectsLiveUntilTheLastRegistryGoes)
     entry(1).Setup()(&params);
     ASSERT_NE(TerrainShared().fractal, nullptr);
     {
-        const CTextureEngine second;
+        std::unique_ptr<CTextureEngine> second;
+        ASSERT_EQ(CTextureEngine::Make(second), kErrNone);
         EXPECT_NE(TerrainShared().fractal, nullptr);
     }
     EXPECT_NE(TerrainShared().fractal, nullptr);

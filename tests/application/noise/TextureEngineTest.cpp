@@ -1,5 +1,6 @@
 #include "application/noise/terrain/TextureEngine.h"
 
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/Random.h"
 #include "framework/foundation/ResultCodes.h"
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         CRandom::gs = CRndSeed(42u);
-        m_engine.reset(new CTextureEngine);
+        ASSERT_EQ(CTextureEngine::Make(m_engine), kErrNone);
         m_engine->SetCurrentType(kClassic);
     }
 
@@ -183,4 +184,34 @@ TEST(TextureEngine, ElevationsSaturate)
     EXPECT_EQ(CTextureEngine::ElevationOf(0.5f), 32767);
     EXPECT_EQ(CTextureEngine::ElevationOf(-0.25f), 0);
     EXPECT_EQ(CTextureEngine::ElevationOf(std::numeric_limits<float>::quiet_NaN()), 0);
+}
+
+TEST(TextureEngine, AnEngineMadeWithEachRequestRefusedInTurnComesWholeOrNotAtAll)
+{
+    // The basis table, then the registry's 25 entries: a refusal of any gives the memory error and no
+    // engine, and the registry it began still ends, so the shared working objects go with the last
+    // engine as before.
+    bool madeUnrefused = false;
+    for (uint32_t n = 1; n < 100 && !madeUnrefused; ++n) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<CTextureEngine> engine;
+        CMemPool::Data()->FailRequests(n, 0);
+        const int32_t code = CTextureEngine::Make(engine);
+        madeUnrefused = CMemPool::Data()->RefusedRequests() == 0;
+        CMemPool::Data()->FailRequests(0, 0);
+        if (code != kErrNone) {
+            EXPECT_EQ(code, kErrMemory);
+            EXPECT_EQ(engine, nullptr);
+            continue;
+        }
+        ASSERT_NE(engine, nullptr);
+        for (int32_t type = 0; type < kTerrainFractalTypes; ++type)
+            EXPECT_NE(engine->Entry(type), nullptr) << type;
+        TerrainFractalParams params;
+        engine->Entry(1)->Setup()(&params);
+        EXPECT_NE(TerrainShared().fractal, nullptr);
+        engine.reset();
+        EXPECT_EQ(TerrainShared().fractal, nullptr) << "the working objects outlived the last engine";
+    }
+    EXPECT_TRUE(madeUnrefused);
 }

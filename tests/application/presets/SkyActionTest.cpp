@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        ASSERT_EQ(doc->PrepareLoadedScene(false, false), 0);
+        ASSERT_EQ(doc->PrepareLoadedScene({}), 0);
         ASSERT_NE(doc->Sky(), nullptr);
         session = std::make_unique<CSkySession>();
         bool sunColourChanged = false;

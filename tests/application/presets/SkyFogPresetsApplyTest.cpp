@@ -36,12 +36,12 @@ TEST_F(SkyFogPresetsTest, CopyingAPresetZeroesTheSunsChannelTenAndFlagsChangedCl
 
     // The lab sky holding the work sky's textures: only the copy is flagged.
     for (int32_t slot = 0; slot < 2; ++slot)
-        lab.sky->SetTexture(palette->WorkSky()->CloudTexture(slot), slot, true);
+        lab.sky->SetTexture(palette->WorkSky()->CloudTexture(slot), slot);
     lab.flags = 0;
     ASSERT_EQ(palette->CopyPresetTo(*lab.sky, *lab.sun, &lab.flags), 0);
     EXPECT_EQ(lab.flags, 1);
     for (int32_t slot = 0; slot < 2; ++slot)
-        lab.sky->SetTexture(nullptr, slot, true);
+        lab.sky->SetTexture(nullptr, slot);
 }
 
 TEST_F(SkyFogPresetsTest, OkFromTheSkyLabSendsItsTwoMessagesAndCancelSendsNothing)

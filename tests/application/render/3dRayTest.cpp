@@ -69,7 +69,7 @@ TEST(C3dRay, ChildTakesItsParentsSetUpStatisticsBudgetAndFlags)
     uint32_t budget = 0;
     int parm = 0;
     int shadow = 0;
-    C3dRay root(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1e30, nullptr, nullptr, 0);
+    C3dRay root(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1e30, 0);
     root.m_pParm = Fake<C3dRaytraceParm>(parm);
     root.m_pStats = &stats;
     root.m_pRayBudget = &budget;
@@ -109,7 +109,7 @@ TEST(C3dRay, ALightRayTakesWhatItsTraceReadsFromItsParent)
     int parm = 0;
     int shadow = 0;
     int medium = 0;
-    C3dRay root(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1e30, nullptr, nullptr, 5);
+    C3dRay root(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1e30, 5);
     root.m_pParm = Fake<C3dRaytraceParm>(parm);
     root.m_pStats = &stats;
     root.m_pRayBudget = &budget;
@@ -175,7 +175,7 @@ TEST(C3dRay, SerialsCountPerWorkerAcrossTheLowWord)
 {
     CRenderWorker worker;
     worker.SetSerialCount(0xFFFFFFFEu);
-    C3dRay a(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, nullptr, nullptr, -1);
+    C3dRay a(worker, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, -1);
     C3dRay b(a, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, nullptr, nullptr, -1);
     EXPECT_EQ(a.Serial(), 0x00000000FFFFFFFFu);
     EXPECT_EQ(b.m_nSerialHigh, 1u);
@@ -183,8 +183,8 @@ TEST(C3dRay, SerialsCountPerWorkerAcrossTheLowWord)
 
     // Another worker's serials carry its index in the top byte and never meet worker 0's.
     CRenderWorker other(5);
-    C3dRay c(other, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, nullptr, nullptr, -1);
-    C3dRay d(other, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, nullptr, nullptr, -1);
+    C3dRay c(other, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, -1);
+    C3dRay d(other, {}, {1, 0, 0}, kWhite, kWhite, 0, 1, -1);
     EXPECT_EQ(c.Serial(), 0x0500000000000001u);
     EXPECT_EQ(d.Serial(), 0x0500000000000002u);
 }
@@ -217,7 +217,7 @@ TEST(C3dRay, AShadowCacheEntryLastsFromTreeToTreeUntilTheCacheIsCleared)
 TEST(C3dRay, ToObjectSpaceMovesTheOriginAndTurnsTheDirection)
 {
     CRenderWorker worker;
-    C3dRay ray(worker, {1, 2, 3}, {0, 0, 2}, kWhite, kWhite, 0, 1, nullptr, nullptr, -1);
+    C3dRay ray(worker, {1, 2, 3}, {0, 0, 2}, kWhite, kWhite, 0, 1, -1);
     C34Matrix m;
     m.RotateZ(std::acos(-1.0) / 2);
     m.SetTranslation(10, 20, 30);
@@ -250,7 +250,7 @@ TEST(C3dRay, ApplyLensWithNothingToDoLeavesTheRayAndDrawsNoSample)
     };
     for (const Case& c : cases) {
         CRenderWorker worker;
-        C3dRay ray(worker, {0, 0, 0}, c.direction, kWhite, kWhite, 0, 1, nullptr, nullptr, c.sample);
+        C3dRay ray(worker, {0, 0, 0}, c.direction, kWhite, kWhite, 0, 1, c.sample);
         int draws = 0;
         ray.ApplyLens(view, c.sample, c.focal, c.aperture, [&](int32_t, double) {
             ++draws;
@@ -268,7 +268,7 @@ TEST(C3dRay, ApplyLensAimsTheMovedRayAtThePlaneOfFocus)
     CRenderWorker worker;
     C3dVector direction(0.3, -0.2, -1);
     direction.Normalize();
-    C3dRay ray(worker, {0, 0, 0}, direction, kWhite, kWhite, 0, 1, nullptr, nullptr, 3);
+    C3dRay ray(worker, {0, 0, 0}, direction, kWhite, kWhite, 0, 1, 3);
     int32_t drawnFor = -1;
     double drawnRadius = 0;
     ray.ApplyLens(view, 3, 4, 0.25, [&](int32_t sample, double radius) {
@@ -288,7 +288,7 @@ TEST(C3dRay, ApplyLensAimsTheMovedRayAtThePlaneOfFocus)
 
     // A panorama focuses at the focal distance along the ray itself.
     view.m_nFlags = C3dViewgrid::kPanoramic;
-    C3dRay pano(worker, {0, 0, 0}, {1, 0, 0}, kWhite, kWhite, 0, 1, nullptr, nullptr, 0);
+    C3dRay pano(worker, {0, 0, 0}, {1, 0, 0}, kWhite, kWhite, 0, 1, 0);
     pano.ApplyLens(view, 0, 4, 0.25, [](int32_t, double) { return C2Vector(0, 0.5f); });
     EXPECT_TRUE(VectorNear(pano.m_origin, {0, 0.5, 0}));
     C3dVector expected(4, -0.5, 0);

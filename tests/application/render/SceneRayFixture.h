@@ -85,8 +85,8 @@ protected:
 
     std::unique_ptr<C3dRay> Ray(const C3dVector& origin, const C3dVector& direction, double far = kInf)
     {
-        auto ray = std::make_unique<C3dRay>(m_worker, origin, direction, C3dColor {1, 1, 1},
-            C3dColor {1, 1, 1}, 0.0, far, nullptr, nullptr, -1);
+        auto ray = std::make_unique<C3dRay>(
+            m_worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0.0, far, -1);
         ray->m_pStats = &m_stats;
         return ray;
     }

@@ -95,7 +95,7 @@ TEST_F(DefaultSceneLight, TheLabPreviewOnTheDocumentsSkyTakesTheScenesSunAndSky)
 {
     Window().Document().MakeCurrent();
     CPreviewObject preview;
-    ASSERT_EQ(preview.Setup(C2iVector(64, 48), true, true), 0);
+    ASSERT_EQ(preview.Setup(C2iVector(64, 48), {.ownScene = true, .groundVisible = true}), 0);
     ASSERT_EQ(preview.SetupForObject(CPreviewObject::kSphere), 0);
     // Its own neutral sun stands elsewhere.
     EXPECT_NE(preview.m_pSun->m_SunDirection.x, Sun().m_SunDirection.x);

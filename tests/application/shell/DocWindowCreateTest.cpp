@@ -797,29 +797,54 @@ TEST_F(DocWindowShortNamesTest, APathPastTheListStaysUnnamedAndIsStillMade)
     EXPECT_EQ(std::string(made->Name()).rfind("Path", 0), std::string::npos);
 }
 
-TEST_F(DocWindowCreateTest, ASphereWhoseRequestsAreRefusedInTurnAddsNothingUntilItCanBeMade)
+TEST_F(DocWindowCreateTest, ASphereWhoseRequestsAreRefusedInTurnIsMadeWholeOrLeavesTheDocumentAsItWas)
 {
     if (!pool_failures::CountsOnlyTheCallersRequests())
         GTEST_SKIP()
             << "each request refused in turn counts only the command's requests without a pool limit of 0";
-    // Until the sphere joins the scene (made, furnished with its material, registered and named) a
-    // refused request is reported and leaves the scene and its undo steps as they were.
-    const uint32_t before = SceneCount();
-    CUndoableAction* const top = TopUndo();
-    uint32_t n = 1;
-    for (; n < 400; ++n) {
-        SCOPED_TRACE(n);
-        CMemPool::Data()->FailRequests(n, 0);
-        EXPECT_NE(Click("sphere"), -1);
-        CMemPool::Data()->FailRequests(0, 0);
-        if (SceneCount() != before)
-            break;
-        EXPECT_EQ(TopUndo(), top);
+    // A refused request anywhere on the road (the making, the naming, the table rebuild, the
+    // selection, the keys, the undo step) either leaves the scene, the selection and the undo ring as
+    // they were, or is one the command does without and the sphere comes whole: in the scene, the
+    // selection alone and its creation the top undo step. Run without and with auto-key, a cube
+    // selected first so that a selection given back is seen.
+    for (const bool autoKey : {false, true}) {
+        SCOPED_TRACE(autoKey ? "auto-key" : "no auto-key");
+        Doc().Clock().SetAutoKey(autoKey);
+        ASSERT_EQ(Click("cube"), kUITaken);
+        C3dObject* const cube = Made();
+        ASSERT_NE(cube, nullptr);
+        bool madeUnrefused = false;
+        for (uint32_t n = 1; n < 600 && !madeUnrefused; ++n) {
+            SCOPED_TRACE(n);
+            const uint32_t before = SceneCount();
+            const std::vector<C3dObject*> selected = Selected();
+            CUndoableAction* const top = TopUndo();
+            const uint32_t next = Doc().UndoRing().NextIndex();
+            CMemPool::Data()->FailRequests(n, 0);
+            const int32_t answer = Click("sphere");
+            madeUnrefused = pool_failures::RefusedToTheCaller() == 0;
+            CMemPool::Data()->FailRequests(0, 0);
+            if (SceneCount() == before) {
+                EXPECT_FALSE(madeUnrefused) << "nothing was refused, yet no sphere was made";
+                EXPECT_NE(answer, kUITaken);
+                EXPECT_EQ(Selected(), selected);
+                EXPECT_TRUE(cube->IsSelected());
+                EXPECT_EQ(TopUndo(), top);
+                EXPECT_EQ(Doc().UndoRing().NextIndex(), next);
+                continue;
+            }
+            ASSERT_EQ(SceneCount(), before + 1);
+            EXPECT_EQ(answer, kUITaken);
+            C3dObject* const sphere = Made();
+            ASSERT_NE(sphere, nullptr);
+            EXPECT_NE(sphere, cube);
+            EXPECT_TRUE(sphere->IsSelected());
+            EXPECT_FALSE(cube->IsSelected());
+            EXPECT_STRNE(sphere->Name(), "") << "the sphere joined the scene without its name";
+            EXPECT_NE(TopUndo(), top) << "the sphere joined the scene without its undo step";
+            // The next round starts from the cube selected again.
+            ASSERT_EQ(Doc().Selection().Add(cube, true), kErrNone);
+        }
+        EXPECT_TRUE(madeUnrefused) << "the sphere still met a refusal at the last request tried";
     }
-    ASSERT_GT(n, 1u);
-    ASSERT_EQ(SceneCount(), before + 1);
-    C3dBase* joined = nullptr;
-    ASSERT_EQ(Doc().ObjectSystem()->ObjectAt(before, joined), kErrNone);
-    ASSERT_NE(joined, nullptr);
-    EXPECT_STRNE(joined->Name(), "") << "the sphere joined the scene without its name";
 }

@@ -378,7 +378,7 @@ TEST_F(DocWindowFiles, AFailedWriteKeepsTheTargetAndTheUndoRingAndLeavesNoTempor
     EXPECT_EQ(Doc().FileSpec(), CFileSp(path.c_str()));
 
     // Once the object can be written the save succeeds and empties the ring.
-    ASSERT_EQ(Doc().ObjectSystem()->Remove(bad, true, false), 0);
+    ASSERT_EQ(Doc().ObjectSystem()->Remove(bad, {.destroy = true}), 0);
     ASSERT_EQ(window->SaveDocument(false, false), 0);
     EXPECT_NE(ReadAll(path), original);
     EXPECT_EQ(Doc().UndoRing().TopAction(), nullptr);

@@ -186,7 +186,7 @@ TEST_F(DocWindowFlyAroundTest, TheCameraStartsAboveTheSceneLookingAtItsCentreOrF
                 others.push_back(object);
     }
     for (C3dObject* object : others)
-        ASSERT_EQ(Doc().ObjectSystem()->Remove(object, true, false), 0);
+        ASSERT_EQ(Doc().ObjectSystem()->Remove(object, {.destroy = true}), 0);
     ASSERT_EQ(window->RebuildDocumentTables(true), 0);
     objectsBefore = Objects();
 

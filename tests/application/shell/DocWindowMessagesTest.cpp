@@ -15,6 +15,7 @@
 #include "framework/elements/Element.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/FourCharCode.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/windowing/application/Appl.h"
 #include "platform/HeadlessInput.h"
@@ -432,14 +433,23 @@ TEST_F(DocWindowMessagesTest, AnOpenWaitsForTheAnswerAndDontSaveCarriesItOut)
     ASSERT_EQ(window->NewDocument(&size, &size, false), 0);
     window->SetFlags(CDocWindow::kFlagChanged);
 
-    window->SetPendingOpen(&saved, false, false);
+    ASSERT_EQ(window->SetPendingOpen(&saved, false, false), kErrNone);
     EXPECT_EQ(window->Flags(), CDocWindow::kFlagChanged | CDocWindow::kFlagOpenPending);
     ASSERT_NE(window->PendingFile(), nullptr);
+    // Without room for the copy of another file the open that waits stays as it was.
+    const CFileSp other(PathOf("other.qv5").c_str());
+    CMemPool::Data()->FailRequests(0, 1);
+    const int32_t refused = window->SetPendingOpen(&other, true, true);
+    CMemPool::Data()->FailRequests(0, 0);
+    EXPECT_EQ(refused, kErrMemory);
+    EXPECT_EQ(window->Flags(), CDocWindow::kFlagChanged | CDocWindow::kFlagOpenPending);
+    ASSERT_NE(window->PendingFile(), nullptr);
+    EXPECT_STREQ(window->PendingFile()->Name(), saved.Name());
     // Cancelled: the document stays as it is.
     EXPECT_EQ(Command("save cancel", "save changes"), 0);
     EXPECT_EQ(window->Flags(), CDocWindow::kFlagChanged);
 
-    window->SetPendingOpen(&saved, false, false);
+    ASSERT_EQ(window->SetPendingOpen(&saved, false, false), kErrNone);
     heard.clear();
     EXPECT_EQ(Command("dont save", "save changes"), 0);
     EXPECT_TRUE(Heard("update document dependants"));

@@ -150,7 +150,7 @@ protected:
     {
         CTelmo3dDocument& doc = win->Document();
         doc.Initialize();
-        ASSERT_EQ(doc.PrepareLoadedScene(false, false), kErrNone);
+        ASSERT_EQ(doc.PrepareLoadedScene({}), kErrNone);
         Add(C3dPlane::New(), Placed(0, 0, 0, 1), 0.2f, 0.6f, 0.3f);
         Add(C3dSphere::New(), Placed(-5, 1.1, 5, 1), 0.9f, 0.2f, 0.15f);
         C3dCamera& camera = *doc.StandardCamera(C3dDocument::kPerspective);

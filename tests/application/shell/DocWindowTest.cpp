@@ -500,8 +500,8 @@ TEST_F(DocWindowData, CloudTexturesThatCannotBeReadLeaveTheSkysOwn)
         CDocWindow window(&cf, env.get());
         std::unique_ptr<C3dSky> sky(C3dSky::CreateDefault());
         ASSERT_NE(sky, nullptr);
-        sky->SetTexture(C3dTexture::CreateDefault(), 0, true);
-        sky->SetTexture(C3dTexture::CreateDefault(), 1, true);
+        sky->SetTexture(C3dTexture::CreateDefault(), 0);
+        sky->SetTexture(C3dTexture::CreateDefault(), 1);
         sky->CloudTexture(0)->SetName("kept high");
         sky->CloudTexture(1)->SetName("kept low");
         const int32_t code = window.LoadCloudTextures(sky.get());

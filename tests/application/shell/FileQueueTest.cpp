@@ -362,8 +362,7 @@ TEST_F(FileBatch, AQueuedSceneIsReadIntoTheSkySessionAndShowsItsMoonPicture)
     ASSERT_GT(moon.y, 0.5);
     CRenderWorker worker(0);
     const auto colour = [&] {
-        C3dRay ray(
-            worker, {}, moon, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0.001, 1e30, nullptr, nullptr, -1);
+        C3dRay ray(worker, {}, moon, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0.001, 1e30, -1);
         ray.m_color = {};
         opened->SkyColorForRay(ray);
         return ray.m_color;

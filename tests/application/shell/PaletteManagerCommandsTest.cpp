@@ -480,7 +480,7 @@ TEST_F(PaletteCommandsTest, AFileThatDoesNotOpenIsToldInWordsAndTheDocumentStays
     // The changes were to be dropped for the new file, which did not open: they are still there.
     window.SetStateBits(CDocWindow::kFlagChanged, true);
     const CFileSp broken(PathOf("broken.qv5").c_str());
-    window.SetPendingOpen(&broken, false, false);
+    ASSERT_EQ(window.SetPendingOpen(&broken, false, false), kErrNone);
     EXPECT_EQ(window.HandleUIMessage(SaveAnswer("dont save")), kErrCancelled);
     expectKept(true);
     EXPECT_EQ(window.Flags() & CDocWindow::kFlagOpenPending, 0u);

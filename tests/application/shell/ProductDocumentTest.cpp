@@ -143,7 +143,7 @@ TEST_F(ProductDocument, OldestFormatScenesOpenWithDefaultNames)
         std::ofstream out(path, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
-    ASSERT_EQ(Doc().OpenScene(CFileSp(path.c_str()), false, nullptr, nullptr, false), 700);
+    ASSERT_EQ(Doc().OpenScene(CFileSp(path.c_str()), {}), 700);
     for (const char* name : {"Sphere 1", "Cube 1"}) {
         C3dBase* found = nullptr;
         EXPECT_EQ(Doc().ObjectSystem()->FindFirstByName(name, found, false), 0) << name;
@@ -185,7 +185,7 @@ TEST_F(ProductDocument, ADocumentOfNoCurrentWindowReadsOldScenesWithTheBaseReade
     }
     CTelmo3dDocument other;
     other.Initialize();
-    ASSERT_EQ(other.OpenScene(CFileSp(path.c_str()), false, nullptr, nullptr, false), 700);
+    ASSERT_EQ(other.OpenScene(CFileSp(path.c_str()), {}), 700);
     uint32_t spheres = 0;
     ASSERT_EQ(other.ObjectSystem()->CountOfKind(C3dBase::kFamObject, kClassSphere, spheres), 0);
     EXPECT_EQ(spheres, 1u);

@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        static_cast<void>(read->RemoveAll(true, false));
+        static_cast<void>(read->RemoveAll({.destroy = true}));
         read.reset();
         m_pictures.reset();
         CFamilyTable::ResetDefaults();

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        ASSERT_EQ(doc->PrepareLoadedScene(false, false), 0);
+        ASSERT_EQ(doc->PrepareLoadedScene({}), 0);
         ASSERT_NE(doc->Sky(), nullptr);
         ASSERT_NE(dynamic_cast<C3dSunLight*>(doc->Sun()), nullptr);
         moonFile = PathOf("moon.dat");

@@ -189,7 +189,7 @@ TEST_F(SkyApply, AnUnchangedRecordRewritesOnlyTheWordsTheSunBitTexturesAndStored
 {
     C3dTexture* stratus = C3dTexture::CreateDefault();
     ASSERT_NE(stratus, nullptr);
-    sky->SetTexture(stratus, 0, true);
+    sky->SetTexture(stratus, 0);
     record.m_stratusTexture = stratus->Data();
     record.m_stratusTexture.blendMode2 = 3;
     record.m_applyStratus = 1;

@@ -9,6 +9,7 @@
 #include "application/ui/TextEditPopup.h"
 #include "framework/elements/ImElement.h"
 #include "framework/elements/TxElement.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/imaging/IxImage.h"
 #include "tests/application/skylab/EditSkyFogFixture.h"
@@ -69,6 +70,23 @@ TEST_F(EditSkyFogTest, OpeningFromTheMenuAndThePaletteWorksOnACopyAtOneModalLeve
     ASSERT_EQ(OpenLab(), kUITaken);
     EXPECT_TRUE(lab->Visible());
     EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level + 1);
+}
+
+TEST_F(EditSkyFogTest, WithoutRoomForItsUndoRecordTheLabStaysShutAndTheSettingsAsTheyWere)
+{
+    const int32_t level = manager->CmdFunction().ModalityLevel();
+    const CSkySettings before = Current();
+    ASSERT_EQ(lab->EnsureSetUp(), kErrNone);
+    CMemPool::Data()->FailRequests(0, 1);
+    const int32_t code = OpenLab();
+    CMemPool::Data()->FailRequests(0, 0);
+    EXPECT_EQ(code, kErrMemory);
+    EXPECT_FALSE(lab->Visible());
+    EXPECT_EQ(manager->CmdFunction().ModalityLevel(), level);
+    EXPECT_TRUE(Current() == before);
+    // With room again the lab opens.
+    ASSERT_EQ(OpenLab(), kUITaken);
+    EXPECT_TRUE(lab->Visible());
 }
 
 TEST_F(EditSkyFogTest, TheDocumentStaysUntouchedUntilOkAndCancelKeepsIt)
@@ -458,8 +476,8 @@ TEST_F(EditSkyFogTest, ADocumentSkyWithoutCloudTexturesGetsTheDefaultOnesBeforeT
 {
     C3dSky* sky = Doc().Sky();
     ASSERT_NE(sky, nullptr);
-    sky->SetTexture(nullptr, 0, true);
-    sky->SetTexture(nullptr, 1, true);
+    sky->SetTexture(nullptr, 0);
+    sky->SetTexture(nullptr, 1);
     ASSERT_EQ(OpenLab(), kUITaken);
     EXPECT_NE(sky->CloudTexture(0), nullptr);
     EXPECT_NE(sky->CloudTexture(1), nullptr);

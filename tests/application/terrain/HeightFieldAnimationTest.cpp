@@ -250,9 +250,9 @@ TEST_F(HeightFieldAnimation, ChangedTracksAreKeyedInOrderWhenForced)
     auto terrain = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(7); });
     terrain->MarkChanged((1u << C3dHeightField::kTrackElevations) | (1u << C3dHeightField::kTrackClipMax));
     bool changed = false;
-    ASSERT_EQ(terrain->KeyChanges(3, changed, false, false), 0);
+    ASSERT_EQ(terrain->KeyChanges(3, changed, {}), 0);
     EXPECT_EQ(terrain->TimelineKeyCount(C3dHeightField::kTrackElevations), 0u);
-    ASSERT_EQ(terrain->KeyChanges(3, changed, false, true), 0);
+    ASSERT_EQ(terrain->KeyChanges(3, changed, {.force = true}), 0);
     EXPECT_EQ(terrain->TimelineKeyCount(C3dHeightField::kTrackElevations), 1u);
     EXPECT_EQ(terrain->TimelineKeyCount(C3dHeightField::kTrackClipMax), 1u);
     EXPECT_EQ(terrain->PendingChanges(), 0u);

@@ -49,8 +49,8 @@ TEST_F(HeightFieldRaysTest, AWorkerOfTheSameIndexFindsNoMarksOfTheOneBefore)
     // next worker 0 has the serial that the last one's first ray had.
     auto terrain = MakeTerrain(32, false, Level30000);
     const auto first = [&](CRenderWorker& worker, const C3dVector& origin) {
-        return std::make_unique<C3dRay>(worker, origin, C3dVector {0, -1, 0}, C3dColor {1, 1, 1},
-            C3dColor {1, 1, 1}, 0, 1e30, nullptr, nullptr, -1);
+        return std::make_unique<C3dRay>(
+            worker, origin, C3dVector {0, -1, 0}, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 1e30, -1);
     };
     for (const bool missFirst : {true, false}) {
         SCOPED_TRACE(missFirst ? "a miss kept" : "a hit kept beyond the far limit");

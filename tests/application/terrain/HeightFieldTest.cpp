@@ -161,7 +161,7 @@ TEST_F(HeightFieldTest, CopyAndSwapCarryMapAndSettings)
     EXPECT_NE(target->ElevationMem().Block(), source->ElevationMem().Block());
 
     auto other = MakeTerrain(16, false, Flat);
-    ASSERT_EQ(target->SwapMaps(*other, true, true), 0);
+    ASSERT_EQ(target->SwapMaps(*other, {.rebuildThis = true, .rebuildOther = true}), 0);
     EXPECT_EQ(target->GridSize(), 16);
     EXPECT_EQ(other->GridSize(), 32);
     EXPECT_DOUBLE_EQ(other->m_ClipMax, 0.5);

@@ -59,8 +59,8 @@ protected:
         const C3dVector& origin, const C3dVector& direction, double nearLimit = 0, double farLimit = 1e30)
     {
         const pool_failures::CSetUpScope setUp;
-        return std::make_unique<C3dRay>(m_worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1},
-            nearLimit, farLimit, nullptr, nullptr, -1);
+        return std::make_unique<C3dRay>(
+            m_worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, nearLimit, farLimit, -1);
     }
 
 private:

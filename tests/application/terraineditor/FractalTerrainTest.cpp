@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 
 namespace {
@@ -85,16 +86,17 @@ TEST_F(FractalTerrain, KindCodesMapToTheirGenerators)
     // Generating stores the type in the engine; an unknown kind touches nothing.
     auto work = MakeTerrain(32, false, Bumps);
     auto result = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(5); });
-    CTextureEngine engine;
+    std::unique_ptr<CTextureEngine> engine;
+    ASSERT_EQ(CTextureEngine::Make(engine), kErrNone);
     SFractalRequest request;
     request.work = work.get();
     request.result = result.get();
-    request.engine = &engine;
+    request.engine = engine.get();
     for (const auto& [code, type] : {std::pair {FourCharCode("cm02"), 0}, std::pair {FourCharCode("cm04"), 1},
              std::pair {FourCharCode("cm24"), 21}, std::pair {FourCharCode("cm26"), 22}}) {
         request.kind = code;
         ASSERT_EQ(GenerateFractal(request), kErrNone);
-        EXPECT_EQ(engine.CurrentType(), type);
+        EXPECT_EQ(engine->CurrentType(), type);
         EXPECT_EQ(result->GridSize(), 32);
     }
     EXPECT_NE(ElevationsOf(*result), ElevationsOf(*work));
@@ -323,9 +325,10 @@ TEST_F(FractalTerrain, FailuresAnswerTheirCodeAndKeepTheWorkingTerrain)
     EXPECT_EQ(GenerateFractal(request), kErrMemory);
 
     // The engine refuses a crop under 2 x 2 cells.
-    CTextureEngine engine;
+    std::unique_ptr<CTextureEngine> engine;
+    ASSERT_EQ(CTextureEngine::Make(engine), kErrNone);
     request.work = work.get();
-    request.engine = &engine;
+    request.engine = engine.get();
     request.kind = FourCharCode("cm05");
     request.cropShown = true;
     request.crop = CiRect(10, 10, 12, 12);

@@ -172,7 +172,7 @@ protected:
     {
         m_preview = std::make_unique<CPreviewObject>();
         EXPECT_TRUE(m_preview->IsValid());
-        EXPECT_EQ(m_preview->Setup(size, true, true), kErrNone);
+        EXPECT_EQ(m_preview->Setup(size, {.ownScene = true, .groundVisible = true}), kErrNone);
         return *m_preview;
     }
 

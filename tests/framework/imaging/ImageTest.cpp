@@ -1,6 +1,7 @@
 #include "framework/imaging/Image.h"
 
 #include "ImageFixture.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImAcSaver.h"
@@ -313,7 +314,8 @@ TEST_P(ImSwapperRows, TurnsRowsAndBack)
         pixels.insert(pixels.end(), {y, y + 100});
     Fill(*image, pixels);
     {
-        const CImSwapper swapper(image.get(), nullptr);
+        CImSwapper swapper;
+        ASSERT_EQ(swapper.Begin(image.get(), nullptr), kErrNone);
         ASSERT_TRUE(swapper.IsValid());
         // The swapper holds the image: read through its navigator.
         for (uint32_t y = 0; y < c.rows; ++y)
@@ -321,7 +323,8 @@ TEST_P(ImSwapperRows, TurnsRowsAndBack)
     }
     EXPECT_EQ(Pixels(*image), pixels);
     {
-        CImSwapper aborted(image.get(), nullptr);
+        CImSwapper aborted;
+        ASSERT_EQ(aborted.Begin(image.get(), nullptr), kErrNone);
         aborted.SetAbort(true);
     }
     const auto after = Pixels(*image);
@@ -333,15 +336,35 @@ INSTANTIATE_TEST_SUITE_P(Rows, ImSwapperRows,
     testing::Values(
         SwapCase {1, {0}}, SwapCase {2, {1, 0}}, SwapCase {3, {2, 1, 0}}, SwapCase {4, {3, 2, 1, 0}}));
 
-TEST(ImSwapper, OverAnUnusableImageChangesNothing)
+TEST(ImSwapper, ARefusedBeginChangesNothing)
 {
-    const CImSwapper none(nullptr, nullptr);
-    EXPECT_FALSE(none.IsValid());
-    EXPECT_EQ(none.Navigator(), nullptr);
-    auto image = MakeImage(4, 4);
+    auto image = MakeImage(2, 3);
+    const std::vector<uint32_t> pixels {0, 100, 1, 101, 2, 102};
+    Fill(*image, pixels);
     const CiRect outside(0, 0, 9, 9);
-    const CImSwapper bad(image.get(), &outside);
-    EXPECT_FALSE(bad.IsValid());
+    struct Refusal {
+        const char* what;
+        CImage* image;
+        const CiRect* area;
+        bool poolRefuses;
+        int32_t code;
+    };
+    for (const Refusal& c : {Refusal {"no image", nullptr, nullptr, false, kErrParam},
+             Refusal {"area outside", image.get(), &outside, false, kErrCreation},
+             Refusal {"pool refuses", image.get(), nullptr, true, kErrMemory}}) {
+        {
+            CImSwapper swapper;
+            if (c.poolRefuses)
+                CMemPool::Data()->FailRequests(0, 1);
+            const int32_t code = swapper.Begin(c.image, c.area);
+            CMemPool::Data()->FailRequests(0, 0);
+            EXPECT_EQ(code, c.code) << c.what;
+            EXPECT_FALSE(swapper.IsValid()) << c.what;
+            EXPECT_EQ(swapper.Navigator(), nullptr) << c.what;
+            EXPECT_EQ(Pixels(*image), pixels) << c.what << ": rows turned while the swapper lives";
+        }
+        EXPECT_EQ(Pixels(*image), pixels) << c.what << ": rows turned at its end";
+    }
 }
 
 TEST(MMXContext, NestedGuardsCountDepth)

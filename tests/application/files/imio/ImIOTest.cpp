@@ -668,8 +668,8 @@ TEST_F(ImIO, TheFilterHostHasNoFiltersAndNeverOwnsTheImage)
     auto destination = MakeImage(2, 1, {7, 8});
     CImageQ_External* source = nullptr;
     CImageQ_External* target = nullptr;
-    ASSERT_EQ(CImageQ_External::Construct_CImageQ(source, image.get(), 0, nullptr, nullptr), kErrNone);
-    ASSERT_EQ(CImageQ_External::Construct_CImageQ(target, destination.get(), 0, nullptr, nullptr), kErrNone);
+    ASSERT_EQ(CImageQ_External::Construct_CImageQ(source, image.get()), kErrNone);
+    ASSERT_EQ(CImageQ_External::Construct_CImageQ(target, destination.get()), kErrNone);
     float resolution = 72.0f;
     int32_t depth = 24;
     EXPECT_EQ(CImageIO_PSHost::PSHost_Filter_Name("", 255, source, target, resolution, depth, nullptr),

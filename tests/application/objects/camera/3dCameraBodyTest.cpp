@@ -41,7 +41,7 @@ TEST(CameraBody, RaysHitTheNearestFaceAndEarlierFacesWinTies)
         CRenderWorker worker;
         CRenderStats stats;
         C3dRay ray(worker, row.origin, row.direction, {1, 1, 1}, {1, 1, 1}, 0,
-            std::numeric_limits<double>::infinity(), nullptr, nullptr, -1);
+            std::numeric_limits<double>::infinity(), -1);
         ray.m_pStats = &stats;
         ASSERT_EQ(camera.Intersect(ray), row.hits)
             << row.origin.x << " " << row.origin.y << " " << row.origin.z;
@@ -65,7 +65,7 @@ TEST(CameraBody, TheWindowIsStrictAndThePlacementMovesTheBody)
     CSceneSpoolScope spool;
     C3dCamera camera;
     CRenderWorker worker;
-    C3dRay ray(worker, {0, 0, 5}, {0, 0, -1}, {1, 1, 1}, {1, 1, 1}, 0, 4, nullptr, nullptr, -1);
+    C3dRay ray(worker, {0, 0, 5}, {0, 0, -1}, {1, 1, 1}, {1, 1, 1}, 0, 4, -1);
     EXPECT_FALSE(camera.Intersect(ray)) << "a face exactly at the step limit is not taken";
     ray.m_eFar = 10;
     ray.m_eNear = 4;
@@ -73,7 +73,7 @@ TEST(CameraBody, TheWindowIsStrictAndThePlacementMovesTheBody)
     EXPECT_NEAR(ray.m_eHitDistance, 6, 1e-12);
 
     camera.SetPosition({10, 0, 0}, false);
-    C3dRay moved(worker, {10, 0, 5}, {0, 0, -1}, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);
+    C3dRay moved(worker, {10, 0, 5}, {0, 0, -1}, {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
     ASSERT_TRUE(camera.Intersect(moved));
     EXPECT_NEAR(moved.m_eHitDistance, 4, 1e-12);
     EXPECT_NEAR(moved.m_hitPoint.x, 10, 1e-12);

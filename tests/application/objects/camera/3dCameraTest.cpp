@@ -30,7 +30,7 @@ class Camera : public ResourceEnvTest {
 protected:
     void TearDown() override
     {
-        C3dCurrentDocument::SetCurrentCameras(nullptr, nullptr);
+        C3dCurrentDocument::ClearCurrentCameras();
         ResourceEnvTest::TearDown();
     }
 };
@@ -417,14 +417,14 @@ TEST_F(Camera, EvaluationTurnsAndBanksAndKeyingFollowsTheSwitch)
     // Without automatic keys nothing is keyed unless forced; a forced key clears its bit.
     camera.SetFieldOfView(0.8);
     camera.MarkChanged(C3dCamera::ChannelChangedBit(C3dCamera::kTrackFieldOfView));
-    ASSERT_EQ(camera.KeyChanges(3.0, changed, false, false), 0);
+    ASSERT_EQ(camera.KeyChanges(3.0, changed, {}), 0);
     EXPECT_EQ(camera.TimelineKeyCount(C3dCamera::kTrackFieldOfView), 0u);
-    ASSERT_EQ(camera.KeyChanges(3.0, changed, false, true), 0);
+    ASSERT_EQ(camera.KeyChanges(3.0, changed, {.force = true}), 0);
     EXPECT_EQ(camera.TimelineKeyCount(C3dCamera::kTrackFieldOfView), 1u);
     EXPECT_EQ(camera.PendingChanges(), 0u);
     // A turn of the offset matrix is keyed on the orientation channel.
     camera.MarkChanged(C3dObject::kChangedRotation);
-    ASSERT_EQ(camera.KeyChanges(3.0, changed, false, true), 0);
+    ASSERT_EQ(camera.KeyChanges(3.0, changed, {.force = true}), 0);
     EXPECT_EQ(camera.TimelineKeyCount(C3dCamera::kTrackOrientation), 3u);
     EXPECT_EQ(camera.PendingChanges(), 0u);
 }

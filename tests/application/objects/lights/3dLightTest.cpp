@@ -368,13 +368,13 @@ TEST(C3dLight, OnlyColourIntensityAndTheClassChannelsAreKeyedInAnimationMode)
 
     // Outside animation mode nothing is keyed and the changes stay pending.
     light.MarkChanged(all);
-    ASSERT_EQ(light.KeyChanges(0, changed, false, false), 0);
+    ASSERT_EQ(light.KeyChanges(0, changed, {}), 0);
     EXPECT_EQ(light.Timelines().TimelineAt(C3dLight::kChannelColor), nullptr);
     EXPECT_EQ(light.PendingChanges(), all);
 
     clock.SetAutoKey(true);
     light.m_Color = {0.5f, 0.25f, 1};
-    ASSERT_EQ(light.KeyChanges(2, changed, false, false), 0);
+    ASSERT_EQ(light.KeyChanges(2, changed, {}), 0);
     EXPECT_EQ(light.PendingChanges(), 0u);
     for (int32_t channel = C3dLight::kChannelColor; channel <= C3dConeLight::kChannelEdgeFalloff; ++channel) {
         SCOPED_TRACE(channel);

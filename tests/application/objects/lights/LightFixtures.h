@@ -34,8 +34,7 @@ class TestRay {
 public:
     TestRay(const C3dVector& origin, const C3dVector& direction, double near = 0, double far = 1e30,
         CRenderWorker& from = worker)
-        : ray(
-            from, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, far, nullptr, nullptr, -1)
+        : ray(from, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, far, -1)
     {
     }
 

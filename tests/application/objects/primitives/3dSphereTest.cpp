@@ -169,7 +169,7 @@ TEST_F(Sphere, ConstantAnswers)
     sphere->SetRayCrossings(*ray, 3);
     EXPECT_TRUE(sphere->IsRayInside(*ray));
     CRenderWorker other(1);
-    C3dRay otherRay(other, {0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 1, nullptr, nullptr, -1);
+    C3dRay otherRay(other, {0, 0, 0}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 1, -1);
     EXPECT_FALSE(sphere->IsRayInside(otherRay));
 }
 

@@ -193,9 +193,9 @@ TEST_F(Torus, RadiiAreCopiedAndAnimated)
 
     // Changed radii are keyed only when forced while automatic keys are off.
     torus->MarkChanged(1u << C3dTorus::kTrackMajorRadius);
-    ASSERT_EQ(torus->KeyChanges(2, changed, false, false), 0);
+    ASSERT_EQ(torus->KeyChanges(2, changed, {}), 0);
     EXPECT_EQ(torus->TimelineKeyCount(C3dTorus::kTrackMajorRadius), 0u);
-    ASSERT_EQ(torus->KeyChanges(2, changed, false, true), 0);
+    ASSERT_EQ(torus->KeyChanges(2, changed, {.force = true}), 0);
     EXPECT_EQ(torus->TimelineKeyCount(C3dTorus::kTrackMajorRadius), 1u);
     EXPECT_EQ(torus->PendingChanges(), 0u);
 }

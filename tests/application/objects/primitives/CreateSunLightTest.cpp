@@ -27,7 +27,7 @@ TEST(CreateSunLight, MakesAReadyLightAndRegistersItWhenGivenASystem)
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->System(), system.get());
     EXPECT_EQ(system->Count(), 1u);
-    EXPECT_EQ(system->RemoveAll(true, true), kErrNone);
+    EXPECT_EQ(system->RemoveAll({.destroy = true, .shrink = true}), kErrNone);
 }
 
 TEST(CreateSunLight, AnInvalidLightIsDisposedOf)

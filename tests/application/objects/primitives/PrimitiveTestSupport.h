@@ -45,8 +45,8 @@ struct SRayBench {
         const C3dVector& origin, const C3dVector& direction, double near = 0, double step = kInfinity)
     {
         const pool_failures::CSetUpScope setUp;
-        auto ray = std::make_unique<C3dRay>(worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1},
-            near, kInfinity, nullptr, nullptr, -1);
+        auto ray = std::make_unique<C3dRay>(
+            worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, kInfinity, -1);
         ray->m_eFar = step;
         ray->m_pStats = &stats;
         return ray;

@@ -9,6 +9,7 @@
 #include "application/render/accel/GridOptimizer.h"
 #include "application/render/accel/NullOptimizer.h"
 #include "application/terrain/blob/3dBlob.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/SimdTargets.h"
 #include "tests/application/render/SceneRayFixture.h"
@@ -92,6 +93,58 @@ protected:
     std::vector<C3dObject*> m_movable;
     std::vector<C34Matrix> m_places; // of the random objects, in the order made
 };
+
+// The tree's root comes with Clear and its nodes with Build: with any of those requests refused the
+// fill or the build says so, the tree answers as an empty one would or as the list does, and the same
+// tree filled again answers as the list does.
+TEST_F(Accelerators, ATreeBuiltWithEachRequestRefusedInTurnFailsCleanlyAndBuildsAgain)
+{
+    RandomScene(12);
+    CNullOptimizer list;
+    Fill(list);
+    ASSERT_TRUE(m_table->Hold());
+    std::vector<C3dObject*> objects;
+    for (uint32_t i = 0; i < m_table->Count(); ++i)
+        objects.push_back(static_cast<C3dObject*>(m_table->Entries()[i]));
+    m_table->Release(false);
+    std::vector<std::pair<C3dVector, C3dVector>> rays;
+    for (int i = 0; i < 40; ++i) {
+        C3dVector direction(Uniform(-0.4, 0.4), Uniform(-0.4, 0.4), 1);
+        direction.Normalize();
+        rays.emplace_back(C3dVector(Uniform(-10, 10), Uniform(-10, 10), -30), direction);
+    }
+    const auto answersAsTheList = [&](CBSPTreeOptimizer& tree, bool orNothing) {
+        for (const auto& [origin, direction] : rays) {
+            const SAnswer expected = Ask(list, origin, direction);
+            const SAnswer got = Ask(tree, origin, direction);
+            if (orNothing && got.object == nullptr)
+                continue;
+            EXPECT_EQ(got.object, expected.object);
+            if (got.object != nullptr) {
+                EXPECT_NEAR(got.distance, expected.distance, 1e-9);
+            }
+        }
+    };
+    bool builtUnrefused = false;
+    for (uint32_t n = 1; n < 1000 && !builtUnrefused; ++n) {
+        SCOPED_TRACE(n);
+        CBSPTreeOptimizer tree(8, 1, 0);
+        CMemPool::Data()->FailRequests(n, 0);
+        bool built = tree.Clear() && tree.Reserve(uint32_t(objects.size()));
+        for (C3dObject* object : objects)
+            built = built && tree.Insert(*object);
+        built = built && tree.Build();
+        builtUnrefused = CMemPool::Data()->RefusedRequests() == 0;
+        CMemPool::Data()->FailRequests(0, 0);
+        EXPECT_TRUE(built || !builtUnrefused);
+        answersAsTheList(tree, !built);
+        if (!built) {
+            Fill(tree);
+            answersAsTheList(tree, false);
+        }
+    }
+    EXPECT_TRUE(builtUnrefused);
+}
 
 TEST_F(Accelerators, AgreeOnRandomScenes)
 {

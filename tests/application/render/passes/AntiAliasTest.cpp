@@ -33,8 +33,7 @@ protected:
         C3dVector corner;
         C3dVector eye;
         m_parm.ComputeScreenPlane(corner, eye);
-        return AntiAliasPass(
-            true, m_parm, worker, nav, eye, Whole(), Whole(), Whole(), nullptr, false, false);
+        return AntiAliasPass(m_parm, worker, nav, eye, Whole(), Whole(), Whole(), nullptr, {.display = true});
     }
     void Pixel(int32_t x, int32_t y)
     {

@@ -13,8 +13,7 @@ namespace {
 class TestRay {
 public:
     TestRay(const C3dVector& origin, const C3dVector& direction)
-        : ray(
-            worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 1e30, nullptr, nullptr, -1)
+        : ray(worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 1e30, -1)
     {
     }
     static inline CRenderWorker worker {0};
@@ -180,6 +179,7 @@ TEST_F(AerialPerspective, SunlightIsDimmedByTheAirAndBlackWhenBlocked)
 TEST_F(AerialPerspective, TheSunLightTakesItsColourFromTheSky)
 {
     C3dSky sky;
+    ASSERT_EQ(sky.Init(), kErrNone);
     sky.SetDefaults();
     sky.SetFlags(sky.Flags() | C3dSky::kSunlightFromAtmosphere);
     sky.AerialPerspective()->Attach(&sun, 0);

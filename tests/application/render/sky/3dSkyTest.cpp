@@ -155,6 +155,38 @@ TEST_F(SkyChannels, ChannelsHaveTheirTimelineKindsAndNames)
     EXPECT_EQ(FreeTimelineDescriptions(), 0);
 }
 
+TEST(C3dSky, ASkyMadeWithEachRequestRefusedInTurnComesWholeOrNotAtAll)
+{
+    // The sky and then its aerial perspective: a refusal of either gives the memory error, leaves
+    // the pointer as it was and no sky alive (the first sky's moon picture is built on the way and
+    // may be refused too, which the sky does without).
+    const int32_t alive = C3dSky::InstanceCount();
+    bool madeUnrefused = false;
+    for (uint32_t n = 1; n < 200 && !madeUnrefused; ++n) {
+        SCOPED_TRACE(n);
+        C3dSky* made = nullptr;
+        CMemPool::Data()->FailRequests(n, 0);
+        const int32_t code = C3dSky::Make(made);
+        madeUnrefused = CMemPool::Data()->RefusedRequests() == 0;
+        CMemPool::Data()->FailRequests(0, 0);
+        if (code != kErrNone) {
+            EXPECT_EQ(code, kErrMemory);
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(C3dSky::InstanceCount(), alive);
+            continue;
+        }
+        const std::unique_ptr<C3dSky> sky(made);
+        ASSERT_NE(sky, nullptr);
+        EXPECT_NE(sky->AerialPerspective(), nullptr);
+        EXPECT_TRUE(sky->IsValid());
+    }
+    EXPECT_TRUE(madeUnrefused);
+    C3dSky constructed;
+    EXPECT_FALSE(constructed.IsValid()) << "a sky without its aerial perspective is not valid";
+    ASSERT_EQ(constructed.Init(), kErrNone);
+    EXPECT_TRUE(constructed.IsValid());
+}
+
 TEST(C3dSky, EvaluationMovesColoursVectorsAndDoublesAndKeysTheirValues)
 {
     C3dSky sky;
@@ -256,25 +288,25 @@ TEST(C3dSky, CloudTexturesAreCountedAndReleased)
     {
         C3dSky sky;
         sky.SetDefaults();
-        sky.SetTexture(first, 0, true);
+        sky.SetTexture(first, 0);
         EXPECT_EQ(first->RefCount(), 1);
         // Null on a slot whose texture has count 1 deletes it.
-        sky.SetTexture(nullptr, 0, true);
+        sky.SetTexture(nullptr, 0);
         EXPECT_TRUE(firstDeleted);
         EXPECT_EQ(sky.CloudTexture(0), nullptr);
 
-        // Without the release flag the old texture is released all the same.
+        // A texture that is replaced is released, not deleted while it is held elsewhere.
         second->AddReference();
-        sky.SetTexture(second, 1, true);
+        sky.SetTexture(second, 1);
         EXPECT_EQ(second->RefCount(), 2);
         C3dTexture* third = C3dTexture::CreateDefault();
         ASSERT_NE(third, nullptr);
-        sky.SetTexture(third, 1, false);
+        sky.SetTexture(third, 1);
         EXPECT_EQ(second->RefCount(), 1);
         EXPECT_FALSE(secondDeleted);
         EXPECT_EQ(sky.CloudTexture(1), third);
         // Slots outside 0 and 1 change nothing.
-        sky.SetTexture(second, 2, true);
+        sky.SetTexture(second, 2);
         EXPECT_EQ(second->RefCount(), 1);
     }
     EXPECT_FALSE(secondDeleted) << "still held outside";
@@ -298,7 +330,7 @@ TEST(C3dSky, CopyFromCopiesSettingsAndTheTexturesBothSkiesHold)
     ASSERT_NE(sourceTexture, nullptr);
     sourceTexture->Data().count = 2;
     sourceTexture->Data().blendMode2 = 3;
-    source.SetTexture(sourceTexture, 1, true);
+    source.SetTexture(sourceTexture, 1);
 
     // The copy holds only the other slot's texture: nothing to copy into and nothing to crash on.
     C3dSky copy;
@@ -306,7 +338,7 @@ TEST(C3dSky, CopyFromCopiesSettingsAndTheTexturesBothSkiesHold)
     copy.m_Derived.ShadowIntensityNow = 0.75;
     C3dTexture* own = C3dTexture::CreateDefault();
     ASSERT_NE(own, nullptr);
-    copy.SetTexture(own, 0, true);
+    copy.SetTexture(own, 0);
     ASSERT_EQ(copy.CopyFrom(source), 0);
     EXPECT_TRUE(copy.m_Settings == source.m_Settings);
     EXPECT_EQ(copy.Flags(), 0x12345u);
@@ -321,7 +353,7 @@ TEST(C3dSky, CopyFromCopiesSettingsAndTheTexturesBothSkiesHold)
     // With both skies holding slot 1 its settings are copied; the pointer stays.
     C3dTexture* lower = C3dTexture::CreateDefault();
     ASSERT_NE(lower, nullptr);
-    copy.SetTexture(lower, 1, true);
+    copy.SetTexture(lower, 1);
     ASSERT_EQ(copy.CopyFrom(source), 0);
     EXPECT_EQ(copy.CloudTexture(1), lower);
     EXPECT_TRUE(C3dTexture::SameSettings(lower->Data(), sourceTexture->Data()));
@@ -332,12 +364,14 @@ TEST(C3dSky, ADestroyedSkyUntiesItsSunLight)
     C3dSunLight sun;
     sun.SetDefaults();
     C3dSky sky;
+    ASSERT_EQ(sky.Init(), kErrNone);
     sky.SetDefaults();
     sun.SetSky(&sky);
     sky.AerialPerspective()->Attach(&sun, 3);
     {
         // Another sky attached to the same light, which names the first, leaves the tie alone.
         C3dSky second;
+        ASSERT_EQ(second.Init(), kErrNone);
         second.SetDefaults();
         second.AerialPerspective()->Attach(&sun, 0);
         EXPECT_EQ(C3dSky::InstanceCount(), 2);
@@ -346,6 +380,7 @@ TEST(C3dSky, ADestroyedSkyUntiesItsSunLight)
     EXPECT_EQ(C3dSky::InstanceCount(), 1);
     {
         C3dSky third;
+        ASSERT_EQ(third.Init(), kErrNone);
         third.SetDefaults();
         sun.SetSky(&third);
         third.AerialPerspective()->Attach(&sun, 0);
@@ -356,6 +391,7 @@ TEST(C3dSky, ADestroyedSkyUntiesItsSunLight)
 TEST(C3dSky, ASunLightGoingFirstUntiesItselfFromTheAtmosphere)
 {
     C3dSky sky;
+    ASSERT_EQ(sky.Init(), kErrNone);
     sky.SetDefaults();
     {
         C3dSunLight sun;

@@ -17,6 +17,7 @@ class SkyUpdate : public testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(sky.Init(), kErrNone);
         sky.SetDefaults();
         ASSERT_TRUE(lights.IsValid());
     }
@@ -254,7 +255,7 @@ TEST_F(SkyUpdate, CloudTexturesLoseTheirLightingVector)
     AddSun("sunlight", {0, 1, 0});
     C3dTexture* texture = C3dTexture::CreateDefault();
     ASSERT_NE(texture, nullptr);
-    sky.SetTexture(texture, 1, true);
+    sky.SetTexture(texture, 1);
     double* vector = texture->Data().result.vector;
     vector[0] = 1;
     vector[1] = 2;

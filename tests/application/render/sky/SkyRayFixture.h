@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         InitNoiseTables();
+        ASSERT_EQ(sky.Init(), kErrNone);
         sky.SetDefaults();
         // Automatic colours and nothing else: no haze, fog, clouds, halos or rainbows.
         sky.m_Flags = C3dSky::kAutoColors;
@@ -78,8 +79,8 @@ protected:
     std::unique_ptr<C3dRay> Ray(const C3dVector& origin, C3dVector direction)
     {
         direction.Scale(1 / std::sqrt(direction.SquaredLength()));
-        auto ray = std::make_unique<C3dRay>(worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1},
-            0.001, 1e30, nullptr, nullptr, -1);
+        auto ray = std::make_unique<C3dRay>(
+            worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0.001, 1e30, -1);
         ray->m_color = {};
         return ray;
     }
@@ -106,8 +107,8 @@ protected:
     // Both cloud layers with textures of the given values.
     void SetClouds(double upper, double lower)
     {
-        sky.SetTexture(ConstantTexture(upper), 0, true);
-        sky.SetTexture(ConstantTexture(lower), 1, true);
+        sky.SetTexture(ConstantTexture(upper), 0);
+        sky.SetTexture(ConstantTexture(lower), 1);
     }
 
     CRenderWorker worker {0};

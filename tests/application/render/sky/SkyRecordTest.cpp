@@ -542,7 +542,7 @@ TEST_F(SkyStorage, KeysAndTexturesRoundTripThroughTheDocument)
     ASSERT_NE(clouds, nullptr);
     clouds->Data().count = 2;
     clouds->Data().blendMode2 = 1;
-    sky.SetTexture(clouds, 0, true);
+    sky.SetTexture(clouds, 0);
     C3dSky other;
     other.SetDefaults();
     other.SetResourceId(22);

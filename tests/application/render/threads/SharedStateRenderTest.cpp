@@ -81,6 +81,7 @@ TEST_F(SharedStateRender, ASoftSunThroughTheAtmosphereOverMetaballsGivesTheMainT
 {
     Scene();
     // The ground seen through the physical atmosphere, lit by the sunlight it lets through.
+    ASSERT_EQ(m_atmosphere.Init(), kErrNone);
     m_atmosphere.SetDefaults();
     m_atmosphere.SetFlags(m_atmosphere.Flags() | C3dSky::kSunlightFromAtmosphere);
     C3dSunLight& sun = static_cast<C3dSunLight&>(*m_parm.m_lights.back());

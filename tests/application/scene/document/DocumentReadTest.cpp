@@ -37,7 +37,7 @@ template<typename Document> std::unique_ptr<Document> NewDocument()
     const pool_failures::CSetUpScope setUp;
     auto doc = std::make_unique<Document>();
     doc->Initialize();
-    EXPECT_EQ(doc->PrepareLoadedScene(false, false), 0);
+    EXPECT_EQ(doc->PrepareLoadedScene({}), 0);
     return doc;
 }
 
@@ -110,7 +110,7 @@ protected:
     }
     int32_t OpenFile(C3dDocument& target, const std::string& name, bool merge = false, bool takeSky = false)
     {
-        return target.OpenScene(CFileSp(PathOf(name).c_str()), takeSky, nullptr, nullptr, merge);
+        return target.OpenScene(CFileSp(PathOf(name).c_str()), {.takeSky = takeSky, .merge = merge});
     }
     // The document still holds its scene: its object, cameras, sky and sun, and evaluates; its undo
     // ring still holds the last action.
@@ -311,7 +311,7 @@ TEST_F(DocumentRead, AFailedOpenLeavesTheSceneClockAndSettingsAsTheyWere)
             OpenFile(*doc, c.file, true), c.expected == C3dDocument::kNoFamilySettings ? 0 : c.expected);
         if (c.expected == C3dDocument::kNoFamilySettings) {
             ASSERT_NE(FindObject(*doc, "ball"), nullptr);
-            doc->RemoveObject(nullptr, FindObject(*doc, "ball"), true, 0);
+            doc->RemoveObject(FindObject(*doc, "ball"), true, 0);
         }
         EXPECT_EQ(doc->ObjectCount(), 3u);
     }

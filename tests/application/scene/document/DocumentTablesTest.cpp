@@ -142,7 +142,7 @@ TEST_F(DocumentTables, RemovingTheSecondToLastMemberDissolvesTheGroup)
     ASSERT_EQ(group->LinkTo(holder, {.keepKeys = true}), 0);
     ASSERT_EQ(doc->RebuildObjectTables(false), 0);
 
-    doc->RemoveObject(nullptr, a, true, 0);
+    doc->RemoveObject(a, true, 0);
     // holder, b, the linked child and the camera
     EXPECT_EQ(doc->ObjectSystem()->Count(), 4u);
     EXPECT_EQ(b->Parent(), holder);
@@ -159,7 +159,7 @@ TEST_F(DocumentTables, AGroupKeepingTwoMembersStaysWithItsPivotAtTheirCentre)
     b->SetPosition(C3dVector(4, 0, 0), true);
     c->SetPosition(C3dVector(0, 2, 0), true);
     C3dGroup* group = GroupOf({a, b, c});
-    doc->RemoveObject(nullptr, a, true, 0);
+    doc->RemoveObject(a, true, 0);
     ASSERT_TRUE(InScene(group));
     EXPECT_EQ(group->ChildCount(), 2u);
     C3dVector pivot;
@@ -189,7 +189,7 @@ TEST_F(DocumentTables, RemovingKeepsTheCamerasBelowAtTheirWorldPlacementAndDelet
     camera->WorldPosition(before);
     ASSERT_EQ(doc->RebuildObjectTables(false), 0);
 
-    doc->RemoveObject(nullptr, object, true, 0);
+    doc->RemoveObject(object, true, 0);
     EXPECT_EQ(Entries(doc->ObjectTable()), std::vector<C3dBase*> {Perspective()});
     EXPECT_EQ(Entries(doc->CameraTable()), (std::vector<C3dBase*> {Perspective(), camera}));
     EXPECT_EQ(camera->Parent(), nullptr);
@@ -205,9 +205,9 @@ TEST_F(DocumentTables, CamerasAndTheSunAreNeverRemoved)
     auto* camera = doc->Make<C3dCamera>("camera");
     auto* sun = doc->Make<C3dSunLight>("sunlight");
     doc->SetSkyAndSun(nullptr, sun);
-    doc->RemoveObject(nullptr, camera, true, 0);
-    doc->RemoveObject(nullptr, Perspective(), true, 0);
-    doc->RemoveObject(nullptr, sun, true, 0);
+    doc->RemoveObject(camera, true, 0);
+    doc->RemoveObject(Perspective(), true, 0);
+    doc->RemoveObject(sun, true, 0);
     EXPECT_TRUE(InScene(camera));
     EXPECT_TRUE(InScene(Perspective()));
     EXPECT_TRUE(InScene(sun));

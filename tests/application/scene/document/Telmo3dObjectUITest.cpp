@@ -142,8 +142,7 @@ TEST_F(CompanionTest, ACameraWhoseShownSwitchIsOffIsNeitherDrawnNorPicked)
     // A pick ray through the camera's body.
     CRenderWorker worker;
     const C3dColor white {1, 1, 1};
-    C3dRay ray(
-        worker, C3dVector(0, 2, -10), C3dVector(0, 0, 1), white, white, 0.01, 1e30, nullptr, nullptr, -1);
+    C3dRay ray(worker, C3dVector(0, 2, -10), C3dVector(0, 0, 1), white, white, 0.01, 1e30, -1);
     ray.m_bPickRay = 1;
     for (const bool shown : {false, true, false}) {
         other->SetShown(shown);

@@ -64,7 +64,7 @@ TEST(C3dBaseSys, RemovingAnUnregisteredElementAnswers6AndCallsNothing)
 {
     Filled filled({{"a", C3dBase::kFamObject}});
     TestElement outside("outside");
-    EXPECT_EQ(filled.system.Remove(&outside, true, false), kErrNotFound);
+    EXPECT_EQ(filled.system.Remove(&outside, {.destroy = true}), kErrNotFound);
     EXPECT_EQ(filled.system.detaches, 0);
     EXPECT_EQ(filled.system.Count(), 1u);
 }
@@ -73,13 +73,13 @@ TEST(C3dBaseSys, RemoveClosesTheGapAndDeletesWhenAsked)
 {
     Filled filled({{"a", C3dBase::kFamObject}, {"b", C3dBase::kFamObject}, {"c", C3dBase::kFamObject}});
     TestElement* b = filled.elements[1];
-    ASSERT_EQ(filled.system.Remove(b, false, true), 0);
+    ASSERT_EQ(filled.system.Remove(b, {.shrink = true}), 0);
     EXPECT_EQ(b->System(), nullptr);
     EXPECT_EQ(b->RefCount(), 0);
     EXPECT_EQ(Listed(filled.system), (std::vector<C3dBase*> {filled.elements[0], filled.elements[2]}));
     delete b;
     const int before = TestElement::destroyed;
-    ASSERT_EQ(filled.system.Remove(filled.elements[0], true, false), 0);
+    ASSERT_EQ(filled.system.Remove(filled.elements[0], {.destroy = true}), 0);
     EXPECT_EQ(TestElement::destroyed, before + 1);
     EXPECT_EQ(Listed(filled.system), (std::vector<C3dBase*> {filled.elements[2]}));
 }
@@ -87,12 +87,12 @@ TEST(C3dBaseSys, RemoveClosesTheGapAndDeletesWhenAsked)
 TEST(C3dBaseSys, RemoveAllOfAnEmptySystemCallsNoDetach)
 {
     CountingSys system;
-    EXPECT_EQ(system.RemoveAll(true, true), 0);
+    EXPECT_EQ(system.RemoveAll({.destroy = true, .shrink = true}), 0);
     EXPECT_EQ(system.detaches, 0);
 
     Filled filled({{"a", C3dBase::kFamObject}, {"b", C3dBase::kFamObject}});
     const int before = TestElement::destroyed;
-    EXPECT_EQ(filled.system.RemoveAll(true, true), 0);
+    EXPECT_EQ(filled.system.RemoveAll({.destroy = true, .shrink = true}), 0);
     EXPECT_EQ(filled.system.detaches, 2);
     EXPECT_EQ(filled.system.Count(), 0u);
     EXPECT_EQ(TestElement::destroyed, before + 2);
@@ -114,14 +114,14 @@ TEST(C3dBaseSys, RemoveEntriesWalksTheIndexesFromTheLast)
     CDynTable<uint32_t> indexes(CDynParms(0, 4));
     for (const uint32_t index : {0u, 2u})
         ASSERT_TRUE(indexes.Append(&index));
-    EXPECT_EQ(filled.system.RemoveEntries(indexes, true, false), 0);
+    EXPECT_EQ(filled.system.RemoveEntries(indexes, {.destroy = true}), 0);
     EXPECT_EQ(filled.system.detaches, 2);
     EXPECT_EQ(Listed(filled.system), (std::vector<C3dBase*> {filled.elements[1], filled.elements[3]}));
     // An index outside the table stops the walk; what was handled before it stays removed.
     CDynTable<uint32_t> bad(CDynParms(0, 4));
     for (const uint32_t index : {0u, 5u})
         ASSERT_TRUE(bad.Append(&index));
-    EXPECT_EQ(filled.system.RemoveEntries(bad, true, false), kErrParam);
+    EXPECT_EQ(filled.system.RemoveEntries(bad, {.destroy = true}), kErrParam);
     EXPECT_EQ(filled.system.Count(), 2u);
 }
 

@@ -67,7 +67,7 @@ TEST(C3dBox, HitByRaySlabCases)
     };
     CRenderWorker worker;
     for (const RayCase& c : cases) {
-        C3dRay ray(worker, c.origin, c.direction, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);
+        C3dRay ray(worker, c.origin, c.direction, {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
         EXPECT_EQ(kUnit.HitByRay(ray), c.hits) << c.name;
         double entry = -99;
         double exit = -99;
@@ -81,7 +81,7 @@ TEST(C3dBox, HitByRaySlabCases)
 TEST(C3dBox, HitByRayHonoursTheRayInterval)
 {
     CRenderWorker worker;
-    C3dRay ray(worker, {0.5, 0.5, -2}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);
+    C3dRay ray(worker, {0.5, 0.5, -2}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
     double entry = 0;
     double exit = 0;
     ASSERT_TRUE(kUnit.RayInterval(ray, entry, exit));
@@ -97,7 +97,7 @@ TEST(C3dBox, HitByRayHonoursTheRayInterval)
 TEST(C3dBox, ClipRayToBoxCases)
 {
     CRenderWorker worker;
-    C3dRay ray(worker, {0.5, 0.5, 0.5}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 100, nullptr, nullptr, -1);
+    C3dRay ray(worker, {0.5, 0.5, 0.5}, {0, 0, 1}, {1, 1, 1}, {1, 1, 1}, 0, 100, -1);
     double entry = 0;
     double exit = 0;
     ASSERT_TRUE(ClipRayToBox(kUnit, ray, entry, exit, false));

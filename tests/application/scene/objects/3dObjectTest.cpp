@@ -334,7 +334,8 @@ TEST(C3dObject, DuplicateCopiesSettingsHierarchyAndTrackingIntoTheSystem)
     KeyLocation(*source, 1, {4, 0, 0});
     ASSERT_EQ(source->SetTrackObject(&target), 0);
 
-    C3dObject* copy = source->Duplicate(system.get(), true, true, true, true);
+    C3dObject* copy = source->Duplicate(
+        system.get(), {.hierarchy = true, .tracking = true, .animation = true, .naming = true});
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->System(), system.get());
     EXPECT_STREQ(copy->Name(), "Sphere 8");
@@ -360,7 +361,9 @@ TEST(C3dObject, DuplicateCopiesSettingsHierarchyAndTrackingIntoTheSystem)
 
     // A class whose factory fails gives no copy and leaves the system as it was.
     CSceneTestObject::s_factory = [] { return static_cast<C3dBase*>(nullptr); };
-    EXPECT_EQ(source->Duplicate(system.get(), true, true, true, true), nullptr);
+    EXPECT_EQ(source->Duplicate(
+                  system.get(), {.hierarchy = true, .tracking = true, .animation = true, .naming = true}),
+        nullptr);
     CSceneTestObject::s_factory = &CSceneTestObject::New;
     EXPECT_EQ(system->CountOfKind(C3dBase::kFamObject, CSceneTestObject::kPlain, count), 0);
     EXPECT_EQ(count, 5u);
@@ -437,14 +440,14 @@ TEST(C3dObject, FlagsInTreeClimbOrDescend)
     CSceneTestObject leaf;
     ASSERT_EQ(top.AddChild(&middle), 0);
     ASSERT_EQ(middle.AddChild(&leaf), 0);
-    middle.SetFlags2InTree(0x10, true, true);
+    middle.SetFlags2InTree(0x10, true, ETreeWalk::kDescendants);
     EXPECT_EQ(top.Flags2() & 0x10, 0u);
     EXPECT_NE(leaf.Flags2() & 0x10, 0u);
-    EXPECT_TRUE(top.HasFlags2InTree(0x10, true));
-    EXPECT_FALSE(top.HasFlags2InTree(0x10, false));
-    leaf.SetFlags3InTree(0x8, true, false);
+    EXPECT_TRUE(top.HasFlags2InTree(0x10, ETreeWalk::kDescendants));
+    EXPECT_FALSE(top.HasFlags2InTree(0x10, ETreeWalk::kAncestors));
+    leaf.SetFlags3InTree(0x8, true, ETreeWalk::kAncestors);
     EXPECT_NE(top.Flags3() & 0x8, 0u);
-    EXPECT_TRUE(leaf.HasFlags3InTree(0x8, false));
+    EXPECT_TRUE(leaf.HasFlags3InTree(0x8, ETreeWalk::kAncestors));
     middle.Select();
     EXPECT_TRUE(leaf.HasSelectedAncestor());
     EXPECT_FALSE(middle.HasSelectedAncestor());
@@ -473,7 +476,7 @@ TEST(C3dObject, MaterialsAreSharedByCountAndDuplicatesGetTheirOwnCopy)
     }
     EXPECT_EQ(material->RefCount(), 1);
 
-    C3dObject* copy = source->Duplicate(system.get(), false, false, false, false);
+    C3dObject* copy = source->Duplicate(system.get(), {});
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy->Material(), nullptr);
     EXPECT_NE(copy->Material(), material);

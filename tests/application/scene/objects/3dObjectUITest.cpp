@@ -97,17 +97,17 @@ TEST(C3dObjectUI, KeyChangesWaitsForAutoKeyUnlessForced)
     EXPECT_EQ(pending & (C3dObject::kChangedLocation | C3dObject::kChangedRotation),
         C3dObject::kChangedLocation | C3dObject::kChangedRotation);
     bool changed = false;
-    EXPECT_EQ(object.KeyChanges(0, changed, false, false), 0);
+    EXPECT_EQ(object.KeyChanges(0, changed, {}), 0);
     EXPECT_EQ(object.PendingChanges(), pending);
     EXPECT_EQ(Keys(object, C3dObject::kTrackLocation), 0u);
-    EXPECT_EQ(object.KeyChanges(0, changed, false, true), 0);
+    EXPECT_EQ(object.KeyChanges(0, changed, {.force = true}), 0);
     EXPECT_EQ(object.PendingChanges(), 0u);
     EXPECT_EQ(Keys(object, C3dObject::kTrackLocation), 1u);
     EXPECT_EQ(Keys(object, C3dObject::kTrackRotation), 1u);
     EXPECT_EQ(Keys(object, C3dObject::kTrackScale), 0u);
     EXPECT_TRUE(changed);
     // Nothing pending: nothing to do.
-    EXPECT_EQ(object.KeyChanges(1, changed, false, true), 0);
+    EXPECT_EQ(object.KeyChanges(1, changed, {.force = true}), 0);
     EXPECT_EQ(Keys(object, C3dObject::kTrackLocation), 1u);
 }
 
@@ -124,7 +124,7 @@ TEST(C3dObjectUI, AGroupOriginKeyReachesItsMembersButNotItsLinkedChildren)
     linked.Move({1, 0, 0}, false);
     group.SetLinkPosition({2, 0, 0}, true);
     bool changed = false;
-    ASSERT_EQ(group.KeyChanges(3, changed, false, false), 0);
+    ASSERT_EQ(group.KeyChanges(3, changed, {}), 0);
     EXPECT_EQ(Keys(group, C3dObject::kTrackOrigin), 1u);
     EXPECT_EQ(Keys(member, C3dObject::kTrackLocation), 1u);
     EXPECT_EQ(Keys(linked, C3dObject::kTrackLocation), 0u);

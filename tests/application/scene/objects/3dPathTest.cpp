@@ -336,10 +336,10 @@ TEST_F(C3dPathTest, VertexChangesAreKeyedOnlyWhenAskedAndPickInsertionWaitsForKe
     Straight(path, {{0, 0, 0}, {10, 0, 0}});
     path.SetPendingChanges(C3dPath::kChangedVertices);
     bool changed = false;
-    ASSERT_EQ(path.KeyChanges(1, changed, false, false), 0);
+    ASSERT_EQ(path.KeyChanges(1, changed, {}), 0);
     EXPECT_EQ(path.Timelines().TimelineAt(C3dPath::kTrackVertices), nullptr);
     EXPECT_EQ(path.PendingChanges(), C3dPath::kChangedVertices);
-    ASSERT_EQ(path.KeyChanges(1, changed, false, true), 0);
+    ASSERT_EQ(path.KeyChanges(1, changed, {.force = true}), 0);
     z3dCTimelineBase* track = path.Timelines().TimelineAt(C3dPath::kTrackVertices);
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->KeyCount(), 1u);

@@ -70,7 +70,7 @@ private:
 int32_t Open(CTelmo3dDocument& doc, const std::string& path)
 {
     doc.Initialize();
-    if (const int32_t code = doc.OpenScene(CFileSp(path.c_str()), false, kType, kCreator, false);
+    if (const int32_t code = doc.OpenScene(CFileSp(path.c_str()), {.type = kType, .creator = kCreator});
         code != kErrNone)
         return code;
     bool changed = false;

@@ -22,7 +22,7 @@ inline std::unique_ptr<C3dRay> MakeRay(CRenderWorker& worker, const C3dVector& o
 {
     const pool_failures::CSetUpScope setUp;
     return std::make_unique<C3dRay>(
-        worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, far, nullptr, nullptr, -1);
+        worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, far, -1);
 }
 
 // The unit cube [0, 1]^3 from twelve faces with outward normals.

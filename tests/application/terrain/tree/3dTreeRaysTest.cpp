@@ -15,7 +15,7 @@ std::unique_ptr<C3dRay> Ray(
     CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction, double far)
 {
     auto ray = std::make_unique<C3dRay>(
-        worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, far, nullptr, nullptr, -1);
+        worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, far, -1);
     ray->m_eNearest = 1000;
     return ray;
 }

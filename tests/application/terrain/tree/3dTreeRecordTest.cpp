@@ -183,7 +183,7 @@ TEST_F(TreeTest, ADuplicateSharesTheBodyAndCopiesTheLeafMaterial)
     tree.SetLeafMaterial(leaves);
     ASSERT_NE(tree.LeafMesh(), nullptr);
     EXPECT_EQ(tree.LeafMesh()->Material(), leaves);
-    C3dObject* made = tree.Duplicate(nullptr, false, false, false, false);
+    C3dObject* made = tree.Duplicate(nullptr, {});
     auto* copy = dynamic_cast<C3dTree*>(made);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->TreeData(), tree.TreeData());

@@ -77,7 +77,7 @@ struct STreeBody {
 std::unique_ptr<C3dRay> Ray(CRenderWorker& worker, const C3dVector& origin, const C3dVector& direction)
 {
     auto ray = std::make_unique<C3dRay>(
-        worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 1000, nullptr, nullptr, -1);
+        worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, 0, 1000, -1);
     ray->m_eNearest = 1000;
     return ray;
 }

@@ -127,7 +127,7 @@ void PreviewFixture::SetUp()
     CFamilyTable::ResetDefaults();
     doc = std::make_unique<CTelmo3dDocument>();
     doc->Initialize();
-    ASSERT_EQ(doc->PrepareLoadedScene(false, false), kErrNone);
+    ASSERT_EQ(doc->PrepareLoadedScene({}), kErrNone);
     camera.reset(static_cast<C3dCamera*>(C3dCamera::New()));
     ASSERT_NE(camera, nullptr);
     C34Matrix placed;

@@ -79,8 +79,7 @@ protected:
         CFamilyTable::ResetDefaults();
         doc = std::make_unique<CTelmo3dDocument>();
         doc->Initialize();
-        ASSERT_EQ(doc->OpenScene(CFileSp((data + "Default.qv5").c_str()), false, nullptr, nullptr, false),
-            kErrNone);
+        ASSERT_EQ(doc->OpenScene(CFileSp((data + "Default.qv5").c_str()), {}), kErrNone);
     }
     void TearDown() override
     {
