@@ -390,6 +390,9 @@ bool CHoCanvas::Resize(const C2iVector& size, bool redraw)
 
 int32_t CHoCanvas::SetupFromRes(CResourceEnv& env, int32_t number, const char* name)
 {
+    // A canvas whose roots could not be made has nothing to set up.
+    if (!m_root || !m_proot)
+        return kErrMemory;
     if (const int32_t r = CImCanvas::SetupFromRes(env, number, name); r != kErrNone)
         return r;
     uint8_t rec[kHocaResSize] = {};

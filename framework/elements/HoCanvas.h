@@ -85,7 +85,8 @@ public:
     // The canvas's resize, then both roots re-evaluated; an error is told and answers false.
     bool Resize(const C2iVector& size, bool redraw) override;
 
-    // The image canvas's parts of the resource, then the optional 'hoca' part.
+    // The image canvas's parts of the resource, then the optional 'hoca' part; 9 on a canvas whose
+    // roots could not be made.
     [[nodiscard]] int32_t SetupFromRes(CResourceEnv& env, int32_t number, const char* name) override;
     [[nodiscard]] int32_t SetupFromRes(CResourceEnv& env, const char* name)
     {

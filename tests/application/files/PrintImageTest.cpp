@@ -10,6 +10,7 @@
 #include "framework/windowing/application/Platform.h"
 #include "platform/WindowSystem.h"
 #include "tests/application/files/ImageFileFixture.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,7 @@ class PrintImageTest : public imfiletest::ImageFileTest {
 protected:
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         ImageFileTest::SetUp();
         system = OpenSystem();
         ASSERT_TRUE(system->IsValid()) << system->ResResult();

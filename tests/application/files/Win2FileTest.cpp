@@ -626,7 +626,9 @@ TEST_F(Win2File, AMissingMaterialResourceLeavesTheDefaultMaterial)
     ASSERT_EQ(ReadScene(), 0);
     C3dObject* cube = ById(kClassCube, 1);
     ASSERT_NE(cube, nullptr);
+    const pool_failures::CSetUpScope comparison;
     std::unique_ptr<C3dMaterial> fresh(C3dMaterial::CreateDefault());
+    ASSERT_NE(fresh, nullptr);
     EXPECT_FLOAT_EQ(cube->Material()->ColorComponent(0).a[0], fresh->ColorComponent(0).a[0]);
     EXPECT_EQ(cube->Material()->Flags(), fresh->Flags());
 }
@@ -926,6 +928,8 @@ TEST_F(Win2File, SkyPresetsWriteEachSkyWithItsOwnSunAndExtras)
     ASSERT_TRUE(target->IsValid());
     CWin2File reader(env.get(), 0, nullptr, 0);
     ASSERT_EQ(reader.ReadSkyPreset(*target), 0);
+    // What the presets hold is read back with every request granted.
+    const pool_failures::CSetUpScope checking;
     auto block = std::make_unique<CSubscriber>(CSuCreation(target.get(), 0));
     C3dSunLight defaults;
     defaults.SetDefaults();
@@ -958,6 +962,8 @@ TEST_F(Win2File, MaterialPresetsSkipUnreadableMaterials)
     auto target = Open("materials.res");
     CWin2File reader(env.get(), 0, nullptr, 0);
     ASSERT_EQ(reader.ReadMaterialPreset(*target), 0);
+    // What the presets hold is read back with every request granted.
+    const pool_failures::CSetUpScope checking;
     auto block = std::make_unique<CSubscriber>(CSuCreation(target.get(), 0));
     std::unique_ptr<C3dMaterial> read(C3dMaterial::CreateDefault());
     ASSERT_EQ(read->ReadResource(target.get(), *block, 4), 0);

@@ -267,13 +267,14 @@ TEST_F(ObjMatPresetsDocumentTest, WithoutItsListsAddingFallsBackToTheBuiltInText
         std::filesystem::copy_file(CFileSp(built->Storage()->FileSpec()).Name(), copy);
         delete built;
     }
-    auto bare = std::make_unique<CResourceEnv>(CFileSp(copy.c_str()), CFile::kPermReadWrite,
+    m_paletteData = std::make_unique<CResourceEnv>(CFileSp(copy.c_str()), CFile::kPermReadWrite,
         CResourceEnv::kDfFormat, CResourceEnv::kDfCreator, CResourceEnv::kDfType);
+    CResourceEnv* bare = m_paletteData.get();
     ASSERT_TRUE(bare->IsValid());
     for (const int32_t list : {3, 4})
         ASSERT_TRUE(bare->RemoveResEntry(CResRef("ixtx", list)));
     palette.reset();
-    palette = std::make_unique<CObjMatPresets>(&cf, bare.get());
+    palette = std::make_unique<CObjMatPresets>(&cf, bare);
     ASSERT_EQ(palette->EnsureSetUp(), 0);
     palette->SetDialogs(add.get(), remove.get());
     palette->SetRoots(Installed(), User());
@@ -314,7 +315,7 @@ TEST_F(ObjMatPresetsDocumentTest, WithoutItsListsAddingFallsBackToTheBuiltInText
     palette->SetDocWindow(nullptr);
     static_cast<void>(palette->CloseCollection());
     palette.reset();
-    bare.reset();
+    m_paletteData.reset();
     palette = std::make_unique<CObjMatPresets>(&cf, m_paletteFile);
 }
 

@@ -12,6 +12,7 @@
 #include "application/shell/DocWindow.h"
 #include "application/shell/PrefsBlock.h"
 #include "tests/application/presets/ObjMatPresetsFixture.h"
+#include "tests/support/PoolFailures.h"
 
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ class ObjMatPresetsDocumentTest : public ObjMatPresetsTest {
 protected:
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         ObjMatPresetsTest::SetUp();
         ASSERT_EQ(CResourceEnv::CreateData(m_deleteFile, "deletepreset.dat", CFile::kPermRead), 0);
         remove = std::make_unique<CDeletePreset>(&cf, m_deleteFile);
@@ -37,6 +39,11 @@ protected:
         palette->SetTarget(nullptr);
         palette->SetDocWindow(nullptr);
         static_cast<void>(palette->CloseCollection());
+        if (m_paletteData) {
+            // A palette on a file of the test's own goes before that file.
+            palette.reset();
+            m_paletteData.reset();
+        }
         window.reset();
         remove.reset();
         delete m_deleteFile;
@@ -68,6 +75,8 @@ protected:
         return group;
     }
 
+    // A palette file of a test's own, closed after the palette on it however the test ends.
+    std::unique_ptr<CResourceEnv> m_paletteData;
     CResourceEnv* m_deleteFile = nullptr;
     std::unique_ptr<CDeletePreset> remove;
     std::unique_ptr<CDocWindow> window;

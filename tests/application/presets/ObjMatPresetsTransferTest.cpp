@@ -19,6 +19,7 @@
 #include "framework/spool/SuCreation.h"
 #include "tests/application/files/OldTelmoBytes.h"
 #include "tests/application/files/Win2Bytes.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -189,10 +190,12 @@ TEST_F(ObjMatPresetsTransferTest, AnOldTextureCollectionWithoutDescriptionsGetsN
         auto old = Open("old.qvt");
         ASSERT_TRUE(old->IsValid());
         for (const char* name : {"Bark", "Sand"}) {
-            C3dTexture* texture = C3dTexture::CreateDefault();
+            pool_failures::CSetUpScope setUp;
+            const std::unique_ptr<C3dTexture> texture(C3dTexture::CreateDefault());
+            ASSERT_NE(texture, nullptr);
+            setUp.End();
             texture->SetName(name);
             ASSERT_EQ(palette->WriteTexture(*texture, old.get()), 0);
-            delete texture;
         }
     }
     OpenUserCollection();
@@ -364,8 +367,10 @@ TEST_F(ObjMatPresetsTransferTest, AFourItemNamesListGivesTexturesTheBuiltInExpor
         std::filesystem::copy_file(CFileSp(built->Storage()->FileSpec()).Name(), copy);
         delete built;
     }
-    auto four = std::make_unique<CResourceEnv>(CFileSp(copy.c_str()), CFile::kPermReadWrite,
+    // Closed after the palette that reads it, however the test ends.
+    m_paletteData = std::make_unique<CResourceEnv>(CFileSp(copy.c_str()), CFile::kPermReadWrite,
         CResourceEnv::kDfFormat, CResourceEnv::kDfCreator, CResourceEnv::kDfType);
+    CResourceEnv* four = m_paletteData.get();
     ASSERT_TRUE(four->IsValid());
     // "names" of four items; the format items past them are not read.
     std::string list = std::string("ixtx0100") + std::string(16, '\0');
@@ -375,9 +380,9 @@ TEST_F(ObjMatPresetsTransferTest, AFourItemNamesListGivesTexturesTheBuiltInExpor
         list += text;
         list.append(text.size() % 2 ? 1 : 2, '\0');
     }
-    ASSERT_EQ(Store(four.get(), CResRef("ixtx", 3), list, true), 0);
+    ASSERT_EQ(Store(four, CResRef("ixtx", 3), list, true), 0);
     palette.reset();
-    palette = std::make_unique<CObjMatPresets>(&cf, four.get());
+    palette = std::make_unique<CObjMatPresets>(&cf, four);
     ASSERT_EQ(palette->EnsureSetUp(), 0);
     palette->SetDialogs(add.get(), remove.get());
     palette->SetRoots(Installed(), User());
@@ -410,7 +415,7 @@ TEST_F(ObjMatPresetsTransferTest, AFourItemNamesListGivesTexturesTheBuiltInExpor
         ASSERT_EQ(palette->CloseCollection(), 0);
     }
     palette.reset();
-    four.reset();
+    m_paletteData.reset();
     palette = std::make_unique<CObjMatPresets>(&cf, m_paletteFile);
 }
 

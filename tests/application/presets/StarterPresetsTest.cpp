@@ -12,6 +12,7 @@
 #include "framework/imaging/Image.h"
 #include "tests/application/presets/ObjMatPresetsDocumentFixture.h"
 #include "tests/application/presets/SkyFogPresetsFixture.h"
+#include "tests/support/PoolFailures.h"
 #include "tools/presets/PresetSources.h"
 
 #include <cmath>
@@ -93,6 +94,7 @@ class StarterPresetsTest : public ObjMatPresetsDocumentTest {
 protected:
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         ObjMatPresetsDocumentTest::SetUp();
         // The installed folders of the data folder itself, the user's in the scratch folder.
         palette->SetRoots(std::string(), User());

@@ -13,6 +13,7 @@
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "application/scene/objects/3dGroup.h"
 #include "tests/application/render/RenderTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -35,6 +36,7 @@ protected:
 
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         AppSpoolTest::SetUp();
         m_table = std::make_unique<C3dObjectSpoolTable>();
     }
@@ -46,8 +48,10 @@ protected:
     }
 
     // A new object of class T placed by world, listed in the table unless left out.
+    // The scene a test walks is its set-up: made and listed with every request granted.
     template<typename T> T& Add(const C34Matrix& world, bool listed = true)
     {
+        const pool_failures::CSetUpScope setUp;
         auto* object = static_cast<T*>(T::New());
         m_objects.emplace_back(object);
         object->SetLinkMatrix(world);
@@ -57,6 +61,7 @@ protected:
     }
     C3dGroup& AddGroup(bool listed = true)
     {
+        const pool_failures::CSetUpScope setUp;
         auto* group = static_cast<C3dGroup*>(C3dGroup::Create());
         m_objects.emplace_back(group);
         if (listed)

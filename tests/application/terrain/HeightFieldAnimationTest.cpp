@@ -10,6 +10,7 @@
 #include "framework/imaging/ImVector.h"
 #include "framework/spool/SpoolMem.h"
 #include "tests/application/terrain/TerrainFixture.h"
+#include "tests/support/PoolFailures.h"
 
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@ struct HeightFieldAnimation : TerrainTest {
     // Fills the terrain's own map (a fresh block when keys share it) with value + column.
     void Fill(C3dHeightField& terrain, int32_t n, uint16_t value)
     {
+        const pool_failures::CSetUpScope setUp;
         ASSERT_EQ(terrain.SetGridSize(n), 0);
         if (terrain.ElevationMem().IsShared()) {
             ASSERT_EQ(terrain.ElevationMem().Allocate(uint32_t(n * n * 2)), 0);

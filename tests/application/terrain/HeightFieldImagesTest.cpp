@@ -10,6 +10,7 @@
 #include "framework/spool/SpoolGrid.h"
 #include "framework/windowing/application/Appl.h"
 #include "tests/application/terrain/TerrainFixture.h"
+#include "tests/support/PoolFailures.h"
 
 #include <memory>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 struct HeightFieldImages : TerrainTest {
     std::unique_ptr<CImage> MakeImage(uint32_t w, uint32_t h, uint32_t pixel)
     {
+        const pool_failures::CSetUpScope setUp;
         auto image = std::make_unique<CImage>(CImCreation(CAppl::appl_->SpoolEnv(), w, h), CImParms());
         EXPECT_TRUE(image->IsValid());
         CImNavigator pixels(image.get(), nullptr, true);

@@ -241,6 +241,7 @@ TEST_F(HeightFieldTest, MapFromAnotherTerrainChoosesTheLowerClip)
         source->m_ClipMax = 0.75;
         std::unique_ptr<C3dBase> made(
             row.targetSymmetric ? C3dHeightField::NewSymmetric() : C3dHeightField::New());
+        ASSERT_NE(made, nullptr);
         auto& target = static_cast<C3dHeightField&>(*made);
         ASSERT_EQ(target.InitHeightMap(source.get()), 0);
         EXPECT_DOUBLE_EQ(target.m_ClipMin, row.expected) << row.sourceSymmetric << row.sourceClip;

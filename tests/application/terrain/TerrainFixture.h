@@ -7,6 +7,7 @@
 #include "application/render/RenderWorker.h"
 #include "application/terrain/heightfield/3dHeightField.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <cstdint>
@@ -27,9 +28,14 @@ using HeightFunction = std::function<uint16_t(int32_t column, int32_t row)>;
 
 class TerrainTest : public testing::Test {
 protected:
+    // The fixture's spool and render worker are made with every request granted.
+    TerrainTest() { m_setUp.End(); }
+
     std::unique_ptr<C3dHeightField> MakeTerrain(int32_t n, bool symmetric, const HeightFunction& height,
         double clipMin = C3dHeightField::kClipLow, double clipMax = C3dHeightField::kClipHigh)
     {
+        // The terrains a test examines are its set-up: made with every request granted.
+        const pool_failures::CSetUpScope setUp;
         C3dHeightField* made = nullptr;
         EXPECT_EQ(C3dHeightField::CreateWithSize(made, n), 0);
         if (made == nullptr)
@@ -52,10 +58,15 @@ protected:
     std::unique_ptr<C3dRay> MakeRay(
         const C3dVector& origin, const C3dVector& direction, double nearLimit = 0, double farLimit = 1e30)
     {
+        const pool_failures::CSetUpScope setUp;
         return std::make_unique<C3dRay>(
             m_worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, nearLimit, farLimit, -1);
     }
 
+private:
+    pool_failures::CSetUpScope m_setUp;
+
+protected:
     CSceneSpoolScope m_spool;
     CRenderWorker m_worker;
 };

@@ -11,6 +11,7 @@
 #include "framework/elements/PoElement.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/CFEntryParms.h"
+#include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "framework/spool/ResourceEnv.h"
 #include "framework/windowing/application/PlatformData.h"
@@ -314,6 +315,36 @@ end
             CHoCanvas::CreateFromRes(failed, *env, number), number == 7 ? kErrInvalidFormat : kErrNotFound);
         EXPECT_EQ(failed, nullptr);
     }
+}
+
+// A canvas made while memory ran out has no roots: reading its 'hoca' part into it is refused, as
+// a host canvas set up in place (not through CreateFromRes) may be.
+TEST_F(ElementResources, AHostCanvasWithoutItsRootsRefusesToBeSetUp)
+{
+    auto env = Build(std::string(kTree) + R"(
+canv 5 palette
+    location 10 10 110 210
+end
+hoca 5 palette
+    root 1
+    pointer 1
+    options 0x09
+end
+)");
+    bool built = false;
+    for (uint32_t n = 1; n < 100 && !built; ++n) {
+        SCOPED_TRACE(n);
+        CMemPool::Data()->FailRequests(n, 0);
+        CHoCanvas canvas(
+            CiRect(0, 0, 100, 200), nullptr, 0, CCanvas::kStylePopup, nullptr, CCanvas::kResPriority);
+        CMemPool::Data()->FailRequests(0, 0);
+        built = canvas.HoElement() != nullptr && canvas.PoElement() != nullptr;
+        if (!built)
+            EXPECT_EQ(canvas.SetupFromRes(*env, 5, nullptr), kErrMemory);
+        else
+            EXPECT_EQ(canvas.SetupFromRes(*env, 5, nullptr), kErrNone);
+    }
+    EXPECT_TRUE(built);
 }
 
 TEST_F(ElementResources, SymbolTablesNeedTheFragmentSystemAndTheBaseKindTakesOnlyElem)

@@ -171,7 +171,7 @@ TEST_F(GradientImport, BadFilesAnswerTheirCodeAndOnlyFailuresPastTheHeaderTouchT
     m_table.RemoveAll();
     EXPECT_EQ(C3dGradient::ImportGradientFile(m_table, CFileSp((m_folder / "missing.grd").string().c_str())),
         kErrFileNotFound);
-    EXPECT_EQ(Import(good.bytes), 0);
+    ASSERT_EQ(Import(good.bytes), 0);
     ASSERT_EQ(m_table.Count(), 1u);
     EXPECT_EQ(m_table[0]->AlphaStops().Count(), 1u);
 }

@@ -138,6 +138,7 @@ TEST(Gradient, RecordReadsBackInEitherByteOrder)
     EXPECT_EQ(offset, g.RecordSize());
 
     CMemBlock swapped(block);
+    ASSERT_NE(swapped.Get(), nullptr);
     SwapWord(swapped.Get());
     SwapWord(swapped.Get() + 4);
     for (uint32_t at = C3dBase::kRecordSize; at < swapped.Size(); at += 4)
@@ -173,6 +174,7 @@ TEST(Gradient, RecordWhoseStopCountsOverrunItIsRefused)
     };
     for (const Row r : {Row {12, 3}, Row {16, 3}, Row {12, 0x40000000}, Row {16, 0xFFFFFFFF}}) {
         CMemBlock bad(block);
+        ASSERT_NE(bad.Get(), nullptr);
         std::memcpy(bad.Get() + C3dBase::kRecordSize + r.at, &r.value, 4);
         C3dGradient back;
         uint32_t read = 0;

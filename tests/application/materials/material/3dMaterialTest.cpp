@@ -14,6 +14,7 @@
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/scene/SceneTestObject.h"
 #include "tests/application/scene/TimelineDescriptionsScope.h"
+#include "tests/support/PoolFailures.h"
 
 #include <bit>
 #include <gtest/gtest.h>
@@ -39,14 +40,17 @@ struct MaterialDeleter {
 };
 using MaterialPtr = std::unique_ptr<C3dMaterial, MaterialDeleter>;
 
+// The material a test examines is its set-up: made with every request granted.
 MaterialPtr NewMaterial()
 {
+    const pool_failures::CSetUpScope setUp;
     return MaterialPtr(C3dMaterial::CreateDefault());
 }
 
 // A picture texture without picture; kind tells textures apart for Equals.
 CBaseTexture* NewTexture(uint32_t kind = CBaseTexture::kMapParametric)
 {
+    const pool_failures::CSetUpScope setUp;
     CPictTexture* texture = CPictTexture::CreateDefault();
     texture->SetMapping({kind, 0});
     return texture;
@@ -409,6 +413,7 @@ struct KeyedTexture {
 
     KeyedTexture()
     {
+        const pool_failures::CSetUpScope setUp;
         bool changed = false;
         EXPECT_EQ(t->AddKey(2, changed, CBaseTexture::kTrackScale), 0);
         EXPECT_EQ(t->AddKey(8, changed, CBaseTexture::kTrackScale), 0);
@@ -438,10 +443,12 @@ TEST(MaterialKeyTimes, DeletingKeysReachesTheTexturesOfTheRebuiltCache)
 {
     KeyedTexture k;
     // A slot changed directly, as an editor does: the cache still lists the old texture.
+    pool_failures::CSetUpScope setUp;
     CBaseTexture* other = NewTexture(CBaseTexture::kMapObjectCube);
     bool changed = false;
     ASSERT_EQ(other->AddKey(8, changed, CBaseTexture::kTrackScale), 0);
     C3dMaterial::SetTexture(k.m->Component(k.c), other, 0);
+    setUp.End();
     ASSERT_EQ(k.m->TextureCache()->Texture(0), k.t);
 
     ASSERT_EQ(k.m->DeleteKeysAt(8.00005), 0);
@@ -456,16 +463,19 @@ TEST(MaterialKeyTimes, DeletingKeysReachesTheTexturesOfTheRebuiltCache)
 
     ASSERT_EQ(k.m->DeleteKeysAt(5), 0);
     EXPECT_EQ(k.m->TimelineKeyCount(k.c), 0u);
+    ASSERT_NE(k.m->TextureCache(), nullptr);
     EXPECT_EQ(k.m->TextureCache()->Texture(0), other);
 }
 
 TEST(MaterialKeyTimes, DeletingTheAnimationReachesTheCachedTextures)
 {
     KeyedTexture k;
+    pool_failures::CSetUpScope setUp;
     CBaseTexture* other = NewTexture(CBaseTexture::kMapObjectCube);
     bool changed = false;
     ASSERT_EQ(other->AddKey(3, changed, CBaseTexture::kTrackScale), 0);
     C3dMaterial::SetTexture(k.m->Component(k.c), other, 0);
+    setUp.End();
 
     ASSERT_EQ(k.m->DeleteAnimation(false), 0);
     EXPECT_EQ(k.m->TimelineKeyCount(k.c), 0u);

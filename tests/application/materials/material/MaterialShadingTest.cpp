@@ -8,6 +8,7 @@
 #include "application/objects/primitives/3dSquare.h"
 #include "application/render/3dShadingHit.h"
 #include "application/scene/geometry/3dBox.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -45,8 +46,10 @@ struct MaterialDeleter {
 };
 using MaterialPtr = std::unique_ptr<C3dMaterial, MaterialDeleter>;
 
+// The material a test examines is its set-up: made with every request granted.
 MaterialPtr NewMaterial()
 {
+    const pool_failures::CSetUpScope setUp;
     return MaterialPtr(C3dMaterial::CreateDefault());
 }
 

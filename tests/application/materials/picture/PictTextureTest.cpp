@@ -9,6 +9,7 @@
 #include "framework/spool/ResTypeTable.h"
 #include "framework/spool/ResourceEnv.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ protected:
     // A w x h picture of the global list holding the pixels row by row.
     static C3dCImage* Picture(uint32_t w, uint32_t h, const std::vector<uint32_t>& pixels)
     {
+        const pool_failures::CSetUpScope setUp;
         C3dCImage* picture = nullptr;
         EXPECT_EQ(List().AddImage(picture, w, h), 0);
         if (picture == nullptr)
@@ -286,6 +288,7 @@ TEST_F(PictureList, PicturesWriteOncePerNumberAndReadBackIndependentOfTheFile)
     ASSERT_TRUE(env->IsValid());
     CImageList* own = nullptr;
     ASSERT_EQ(CImageList::CreateFor(own), 0);
+    const std::unique_ptr<CImageList> owned(own);
     ASSERT_EQ(own->ReadImage(env.get(), C3dImResRef(number, nullptr)), 0);
     EXPECT_NE(own->ReadImage(env.get(), C3dImResRef(number + 1, nullptr)), 0);
     ASSERT_EQ(own->Count(), 1u);
@@ -298,7 +301,6 @@ TEST_F(PictureList, PicturesWriteOncePerNumberAndReadBackIndependentOfTheFile)
     CImNavigator* nav = own->NavigatorFor(read);
     ASSERT_NE(nav, nullptr);
     EXPECT_EQ(nav->Row(0)[1].Get(), 0x80445566u);
-    delete own;
 }
 
 // A list read for a merge takes over the document's pictures: every one moves once, in order, with
@@ -308,7 +310,9 @@ TEST_F(PictureList, TakingEntriesMovesEachPictureOnce)
     CImageList* from = nullptr;
     CImageList* into = nullptr;
     ASSERT_EQ(CImageList::CreateFor(from), 0);
+    const std::unique_ptr<CImageList> fromOwned(from);
     ASSERT_EQ(CImageList::CreateFor(into), 0);
+    const std::unique_ptr<CImageList> intoOwned(into);
     C3dCImage* kept = nullptr;
     ASSERT_EQ(into->AddImage(kept, 1, 1), 0);
     std::vector<CPictTexture::SImageListEntry> moved;
@@ -329,8 +333,6 @@ TEST_F(PictureList, TakingEntriesMovesEachPictureOnce)
     // Nothing to take changes nothing.
     ASSERT_TRUE(into->TakeEntries(*from));
     EXPECT_EQ(into->Count(), 4u);
-    delete from;
-    delete into;
 }
 
 TEST_F(PictureList, TexturesStoreTheirPictureAndFindItAgain)

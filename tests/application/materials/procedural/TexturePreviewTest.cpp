@@ -4,6 +4,7 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/Navigator.h"
 #include "tests/application/materials/OneNoiseComponent.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cfenv>
 #include <cstring>
@@ -23,6 +24,7 @@ struct SImage {
     {
         std::memset(block.Get(), 0xAB, block.Size());
         nav = CNavigator(&block, unit, width, 0, 0, int32_t(height), int32_t(width));
+        setUp.End();
     }
     uint32_t Pixel(uint32_t x, uint32_t y) const
     {
@@ -48,6 +50,8 @@ struct SImage {
         return true;
     }
 
+    // The pictures a test draws into are its set-up.
+    pool_failures::CSetUpScope setUp;
     CMemBlock block;
     CNavigator nav;
     size_t size;
@@ -57,6 +61,7 @@ class TexturePictures : public testing::Test {
 protected:
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         InitNoiseTables();
         texture = std::make_unique<C3dTexture>();
         texture->SetDefaults();

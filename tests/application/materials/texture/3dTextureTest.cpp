@@ -3,6 +3,7 @@
 #include "application/scene/elements/TimelineDescriptions.h"
 #include "tests/application/materials/texture/TextureFixtures.h"
 #include "tests/application/scene/TimelineDescriptionsScope.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -10,8 +11,10 @@
 
 namespace {
 
+// The texture a test examines is its set-up: made with every request granted.
 std::unique_ptr<C3dTexture> NewTexture()
 {
+    const pool_failures::CSetUpScope setUp;
     std::unique_ptr<C3dTexture> texture(C3dTexture::CreateDefault());
     EXPECT_NE(texture, nullptr);
     return texture;

@@ -257,6 +257,7 @@ TEST(BaseTexture, RecordPartReadsTheSameInEitherByteOrder)
 
     // A part cut short is refused.
     CMemBlock cut(record->Size() - 1, CMemPool::Objects());
+    ASSERT_NE(cut.Get(), nullptr);
     std::memcpy(cut.Get(), record->Get(), cut.Size());
     CTestTexture read;
     uint32_t offset = 0;

@@ -3,6 +3,7 @@
 #include "framework/foundation/ApplCore.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/objects/primitives/PrimitiveTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,10 @@ TEST(CreateSunLight, MakesAReadyLightAndRegistersItWhenGivenASystem)
     EXPECT_EQ(light->System(), nullptr);
     DisposeSceneObject(light);
 
+    pool_failures::CSetUpScope setUp;
     auto system = std::make_unique<C3dBaseSys>(C3dBaseSysCreation(CApplCore::appl_->SpoolEnv()));
+    ASSERT_NE(system, nullptr);
+    setUp.End();
     ASSERT_EQ(CreateSunLight(light, system.get()), kErrNone);
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(light->System(), system.get());

@@ -5,6 +5,7 @@
 #include "application/objects/primitives/3dSlab.h"
 #include "application/objects/primitives/3dSphere.h"
 #include "tests/application/objects/primitives/CrossingPropertySupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@ TEST(PrimitiveProperty, IntersectIsTheFirstCrossingAndMatchesTheInsideTest)
 
     for (const Solid& kind : solids) {
         SCOPED_TRACE(kind.name);
+        pool_failures::CSetUpScope setUp;
         std::unique_ptr<C3dPrimitive> solid(static_cast<C3dPrimitive*>(kind.make()));
+        setUp.End();
         const int hits = CheckFirstCrossings(
             *solid, placement, [&](const C3dVector& p) { return solid->Contains(p); }, 20261215, 300, 1e-9);
         // The rays are drawn so that both outcomes are common.

@@ -10,6 +10,7 @@
 #include "application/scene/objects/3dObjectUI.h"
 #include "framework/foundation/ApplCore.h"
 #include "framework/spool/SpoolEnv.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ struct SRayBench {
     std::unique_ptr<C3dRay> Ray(
         const C3dVector& origin, const C3dVector& direction, double near = 0, double step = kInfinity)
     {
+        const pool_failures::CSetUpScope setUp;
         auto ray = std::make_unique<C3dRay>(
             worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, kInfinity, -1);
         ray->m_eFar = step;
@@ -56,6 +58,7 @@ class SharedSpool : public testing::Test {
 protected:
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         m_previous = CApplCore::appl_->SpoolEnv();
         m_spool = std::make_unique<CSpoolEnv>();
         ASSERT_TRUE(m_spool->IsValid());
@@ -72,15 +75,18 @@ private:
     std::unique_ptr<CSpoolEnv> m_spool;
 };
 
-// A primitive made by its New function, deleted at the end of the test.
+// A primitive made by its New function, deleted at the end of the test. The primitives, rays and
+// crossing tables a test makes are its set-up: made with every request granted.
 template<typename T> std::unique_ptr<T> MakePrimitive()
 {
+    const pool_failures::CSetUpScope setUp;
     return std::unique_ptr<T>(static_cast<T*>(T::New()));
 }
 
 // A crossing table that grows by step (0: cannot grow).
 inline std::unique_ptr<CHitTable> MakeHits(uint32_t step = 4)
 {
+    const pool_failures::CSetUpScope setUp;
     return std::make_unique<CHitTable>(CDynParms(0, step));
 }
 

@@ -5,6 +5,7 @@
 #include "application/objects/primitives/3dCylinder.h"
 #include "application/objects/primitives/3dTorus.h"
 #include "tests/application/objects/primitives/CrossingPropertySupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <functional>
@@ -44,7 +45,9 @@ TEST(RoundSolidProperty, IntersectIsTheFirstCrossingAndMatchesTheShape)
 
     for (const Solid& kind : solids) {
         SCOPED_TRACE(kind.name);
+        pool_failures::CSetUpScope setUp;
         std::unique_ptr<C3dPrimitive> solid(kind.make());
+        setUp.End();
         const auto inside = [&](const C3dVector& p) {
             C3dVector q;
             toObject.TransformPoint(p, q);

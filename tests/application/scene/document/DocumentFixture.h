@@ -8,6 +8,7 @@
 #include "application/scene/elements/CurrentDocument.h"
 #include "tests/application/scene/ObjectFixtures.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -45,9 +46,10 @@ public:
         SetActiveCamera(camera);
         ASSERT_EQ(RebuildObjectTables(false), 0);
     }
-    // A new element registered in the object system, which owns it.
+    // A new element registered in the object system, which owns it; part of a test's set-up.
     template<typename T> T* Make(const char* name = nullptr)
     {
+        const pool_failures::CSetUpScope setUp;
         auto* element = new T;
         element->SetDefaults();
         element->SetName(name);
@@ -66,6 +68,7 @@ protected:
     void SetUp() override
     {
         ResourceEnvTest::SetUp();
+        const pool_failures::CSetUpScope setUp;
         doc = std::make_unique<TestDocument>();
         doc->StartScene();
     }

@@ -14,6 +14,7 @@
 #include "platform/ArgbSurface.h"
 #include "platform/HeadlessInput.h"
 #include "tests/application/scene/document/DocumentFixture.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ protected:
 
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         C3dObjectUI::SetDefaultCreator(&CTelmo3dObjectUI::Create);
         DocumentTest::SetUp();
         px::HeadlessResetInput();

@@ -9,6 +9,7 @@
 #include "framework/foundation/FourCharCode.h"
 #include "tests/application/animation/SpoolFixture.h"
 #include "tests/application/scene/ObjectFixtures.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ class SelectionTest : public AppSpoolFixture {
 protected:
     void SetUp() override
     {
+        const pool_failures::CSetUpScope setUp;
         AppSpoolFixture::SetUp();
         table = std::make_unique<C3dObjectSpoolTable>();
         selection.SetObjectTable(table.get());
@@ -51,7 +53,11 @@ protected:
         AppSpoolFixture::TearDown();
     }
 
-    void Fill(std::initializer_list<C3dObject*> objects) { FillTable(*table, objects); }
+    void Fill(std::initializer_list<C3dObject*> objects)
+    {
+        const pool_failures::CSetUpScope setUp;
+        FillTable(*table, objects);
+    }
 
     std::vector<C3dObject*> Selected() const
     {

@@ -8,6 +8,7 @@
 #include "framework/spool/Holder.h"
 #include "framework/spool/SpoolEnv.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/support/PoolFailures.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -159,6 +160,8 @@ TEST(C3dBaseSys, CollectionsAndRefreshWalkTheRegisteredElements)
     CSceneSpoolScope spool;
     auto system = std::make_unique<C3dBaseSys>(C3dBaseSysCreation(CApplCore::appl_->SpoolEnv()));
     ASSERT_TRUE(system->IsValid());
+    // The elements, registered with every request granted, are the set-up; the walks are examined.
+    pool_failures::CSetUpScope setUp;
     auto* sphere = new CSceneTestObject;
     auto* sun = new CTestLight(FourCharCode("sunl"));
     auto* spot = new CTestLight(FourCharCode("spot"));
@@ -166,6 +169,7 @@ TEST(C3dBaseSys, CollectionsAndRefreshWalkTheRegisteredElements)
     for (C3dBase* e : {static_cast<C3dBase*>(sphere), static_cast<C3dBase*>(sun), static_cast<C3dBase*>(spot),
              static_cast<C3dBase*>(cube)})
         ASSERT_EQ(system->Register(e), 0);
+    setUp.End();
     C3dObjectSpoolTable objects;
     ASSERT_EQ(objects.AddObject(sun, false), 0);
     ASSERT_EQ(system->CollectObjectsOfClass(C3dBase::kFamObject, objects, false), 0);

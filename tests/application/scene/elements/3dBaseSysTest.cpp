@@ -1,6 +1,7 @@
 #include "application/scene/elements/3dBaseSys.h"
 #include "framework/foundation/FourCharCode.h"
 #include "tests/application/scene/SceneFixtures.h"
+#include "tests/support/PoolFailures.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,7 +13,9 @@ constexpr uint32_t kSphr = FourCharCode("sphr");
 constexpr uint32_t kTest = FourCharCode("test");
 
 // A system holding elements of the given names and families, registered in order.
+// A system holding the elements a test starts from, made and registered with every request granted.
 struct Filled {
+    pool_failures::CSetUpScope setUp;
     CountingSys system;
     std::vector<TestElement*> elements;
 
@@ -24,6 +27,7 @@ struct Filled {
             elements.push_back(new TestElement(name, family));
             EXPECT_EQ(system.Register(elements.back()), 0);
         }
+        setUp.End();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "framework/spool/ResourceEnv.h"
 #include "tests/application/scene/SceneFixtures.h"
 #include "tests/framework/spool/ResourceTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -27,6 +28,7 @@ std::string Record(const std::string& order, const std::string& version, const s
 
 CMemBlock BlockOf(const std::string& bytes)
 {
+    const pool_failures::CSetUpScope setUp;
     CMemBlock block(bytes.size(), CMemPool::Objects());
     if (!bytes.empty())
         std::memcpy(block.Get(), bytes.data(), bytes.size());
@@ -151,7 +153,9 @@ TEST(C3dBase, AttachDrawsACountedIdentityThatStaysUniqueWhileAlive)
     std::set<int32_t> seen;
     std::vector<std::unique_ptr<TestElement>> elements;
     for (int i = 0; i < 64; ++i) {
+        pool_failures::CSetUpScope setUp;
         elements.push_back(std::make_unique<TestElement>());
+        setUp.End();
         EXPECT_EQ(elements.back()->Attach(nullptr), 0);
         const int32_t id = elements.back()->ResourceId();
         EXPECT_NE(id, 0);

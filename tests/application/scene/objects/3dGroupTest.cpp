@@ -243,6 +243,7 @@ TEST_F(C3dGroupTest, RecordPartAndFactory)
     EXPECT_EQ(offset, group.RecordSize());
     EXPECT_EQ(back.Flags2() & 0x400000, 0u);
     CMemBlock shorter(group.RecordSize() - 2, CMemPool::Objects());
+    ASSERT_NE(shorter.Get(), nullptr);
     std::memcpy(shorter.Get(), block.Get(), shorter.Size());
     offset = 0;
     EXPECT_EQ(back.ReadRecord(shorter, offset), kErrInvalidFormat);

@@ -2,6 +2,7 @@
 
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -15,8 +16,10 @@ void ExpectMatrixNear(const C34Matrix& a, const C34Matrix& b, double tolerance)
         EXPECT_NEAR(a.m[i], b.m[i], tolerance) << "element " << i;
 }
 
+// The keys a test starts from are its set-up: made with every request granted.
 void Key(C3dObject& object, double time, int32_t track)
 {
+    const pool_failures::CSetUpScope setUp;
     bool changed = false;
     ASSERT_EQ(object.AddKey(time, changed, track), 0);
 }

@@ -14,7 +14,9 @@
 #include "framework/spool/ResourceEnv.h"
 #include "framework/spool/SpoolEnv.h"
 #include "framework/windowing/application/Appl.h"
+#include "tests/application/scene/CurrentClockScope.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,6 +29,7 @@ namespace {
 // Keys the location track at time with the object's link origin at point.
 void KeyLocation(C3dObject& object, double time, const C3dVector& point)
 {
+    const pool_failures::CSetUpScope setUp;
     object.SetLinkPosition(point, false);
     bool changed = false;
     ASSERT_EQ(object.AddKey(time, changed, C3dObject::kTrackLocation), 0);
@@ -389,7 +392,7 @@ TEST(C3dObject, CopyToCopiesPlacementAndFlagsButNotLinks)
 TEST(C3dObject, EvaluationFollowsTheKeysWhetherOrNotKeysAreRecorded)
 {
     z3dCAnimManager clock;
-    C3dCurrentDocument::SetClock(&clock);
+    const CCurrentClockScope current(&clock);
     for (bool autoKey : {false, true}) {
         SCOPED_TRACE(autoKey);
         clock.SetAutoKey(autoKey);
@@ -409,7 +412,6 @@ TEST(C3dObject, EvaluationFollowsTheKeysWhetherOrNotKeysAreRecorded)
         EXPECT_NEAR(position.x, 2, 1e-12);
         parent.ForgetChildren(true);
     }
-    C3dCurrentDocument::SetClock(nullptr);
 }
 
 TEST(C3dObject, LockTrackDataServesTheObjectAndItsLocationKeys)

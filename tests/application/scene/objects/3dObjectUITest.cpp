@@ -4,6 +4,7 @@
 #include "application/animation/engine/z3dCTimelineBase.h"
 #include "application/scene/elements/CurrentDocument.h"
 #include "tests/application/scene/SceneTestObject.h"
+#include "tests/support/PoolFailures.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,8 @@ TEST(C3dObjectUI, ClearingATargetKeysTheRotationWhenRecordingAutomatically)
 
 TEST(C3dObjectUI, ObjectsTakeTheProgramWideCreatorUnlessGivenTheirOwn)
 {
+    // The companions made are counted: every request is granted so that only the creator refuses.
+    const pool_failures::CSetUpScope counting;
     g_made = 0;
     C3dObjectUI::SetDefaultCreator(&CountingCreator);
     {

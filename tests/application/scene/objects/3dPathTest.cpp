@@ -9,12 +9,15 @@
 #include "framework/foundation/MemPool.h"
 #include "framework/foundation/ResultCodes.h"
 #include "tests/application/animation/SpoolFixture.h"
+#include "tests/application/scene/CurrentClockScope.h"
 #include "tests/application/scene/ObjectFixtures.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -28,6 +31,7 @@ bool Near(const C3dVector& a, const C3dVector& b, double tolerance = 1e-9)
 
 void Straight(C3dPath& path, std::initializer_list<C3dVector> points)
 {
+    const pool_failures::CSetUpScope setUp;
     for (const C3dVector& p : points)
         ASSERT_EQ(path.AppendVertex(C3dLocation(p)), 0);
     CPathVertexTableRef::Table* table = path.Curve().Vertices().table;
@@ -47,6 +51,7 @@ CPathVertex& VertexOf(C3dPath& path, uint32_t i)
 // A record of the path: the bytes WriteRecord gives.
 std::unique_ptr<CMemBlock> RecordOf(const C3dPath& path)
 {
+    const pool_failures::CSetUpScope setUp;
     auto block = std::make_unique<CMemBlock>(path.RecordSize(), CMemPool::Objects());
     uint32_t offset = 0;
     EXPECT_EQ(path.WriteRecord(*block, offset), 0);
@@ -111,6 +116,7 @@ TEST_F(C3dPathTest, MalformedRecordsAreRefused)
     const auto record = RecordOf(path);
     const uint32_t part = path.C3dObject::RecordSize();
     const auto patched = [&](uint32_t at, uint32_t value, uint32_t size) {
+        const pool_failures::CSetUpScope setUp;
         auto block = std::make_unique<CMemBlock>(size, CMemPool::Objects());
         std::memcpy(block->Get(), record->Get(), std::min<size_t>(size, record->Size()));
         if (at + 4 <= size)
@@ -137,6 +143,7 @@ TEST_F(C3dPathTest, MalformedRecordsAreRefused)
     }
     // Version 1: no track identity, vertices at 60.
     auto v1 = std::make_unique<CMemBlock>(full - 4, CMemPool::Objects());
+    ASSERT_NE(v1->Get(), nullptr);
     std::memcpy(v1->Get(), record->Get(), part + 60);
     std::memcpy(v1->Get() + part + 60, record->Get() + part + 64, 200);
     const uint32_t one = 1;
@@ -238,7 +245,9 @@ TEST_F(C3dPathTest, CreateDefaultZigzag)
 
 TEST_F(C3dPathTest, FollowersTakeThePickAndTheirPlacesSurviveARecordRoundTrip)
 {
+    pool_failures::CSetUpScope setUp;
     auto path = std::make_unique<C3dPath>();
+    setUp.End();
     Straight(*path, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
     path->Curve().SetPickedParameter(1.3);
     path->Curve().SetPicked(true);
@@ -355,12 +364,11 @@ TEST_F(C3dPathTest, BakeTransformMovesThePlacementIntoTheVertices)
     C3dPath empty;
     EXPECT_EQ(empty.BakeTransform(), kErrMemory);
 
-    z3dCAnimManager* const previous = C3dCurrentDocument::Clock();
     for (bool autoKey : {false, true}) {
         SCOPED_TRACE(autoKey);
         z3dCAnimManager clock;
         clock.SetAutoKey(autoKey);
-        C3dCurrentDocument::SetClock(&clock);
+        std::optional<CCurrentClockScope> current(&clock);
 
         C3dPath path;
         Straight(path, {{-1, 0, 0}, {1, 2, 0}});
@@ -379,7 +387,7 @@ TEST_F(C3dPathTest, BakeTransformMovesThePlacementIntoTheVertices)
         ASSERT_NE(path.Timelines().TimelineAt(C3dObject::kTrackLocation), nullptr);
 
         const int32_t result = path.BakeTransform();
-        C3dCurrentDocument::SetClock(previous);
+        current.reset();
         EXPECT_EQ(result, autoKey ? 0 : C3dPath::kBaked);
 
         // (-1, 0, 0) and (1, 2, 0) land on (4, 0, 4) and (8, 4, 4), centred on (6, 2, 4).

@@ -97,6 +97,7 @@ TEST_F(ObjectRecord, VersionTwoIsWrittenAndBothVersionsAdvanceByTheirLength)
     EXPECT_EQ(other.ReadRecord(block, offset), kErrVersion);
     EXPECT_EQ(other.Family(), 0);
     CMemBlock shortBlock(264 + 375, CMemPool::Data());
+    ASSERT_NE(shortBlock.Get(), nullptr);
     std::memcpy(shortBlock.Get(), v1.Get(), 264 + 375);
     offset = 0;
     EXPECT_EQ(other.ReadRecord(shortBlock, offset), kErrInvalidFormat);

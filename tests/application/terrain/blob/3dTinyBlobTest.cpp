@@ -3,6 +3,7 @@
 #include "application/terrain/blob/3dBlob.h"
 #include "application/terrain/blob/BlobMarch.h"
 #include "tests/application/objects/primitives/PrimitiveTestSupport.h"
+#include "tests/support/PoolFailures.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -17,6 +18,7 @@ using TinyPtr = std::unique_ptr<C3dTinyBlob, STinyDeleter>;
 
 TinyPtr MakeTiny(double x, double y = 0, double z = 0)
 {
+    const pool_failures::CSetUpScope setUp;
     auto* blob = new C3dTinyBlob(Translation(x, y, z));
     blob->AddRef();
     blob->AddNeighbour(blob);

@@ -5,6 +5,7 @@
 #include "application/terrain/leaf/LeafShapeList.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
 #include "framework/foundation/MemPool.h"
+#include "tests/support/PoolFailures.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -16,8 +17,10 @@ struct SLeafListRelease {
 // One reference to a list, dropped at the end of the test.
 using CLeafShapes = std::unique_ptr<CLeafShapeList, SLeafListRelease>;
 
+// The lists, meshes and blocks a test starts from are its set-up: made with every request granted.
 inline CLeafShapes HeldList()
 {
+    const pool_failures::CSetUpScope setUp;
     auto* list = new CLeafShapeList;
     list->AddRef();
     return CLeafShapes(list);
@@ -25,6 +28,7 @@ inline CLeafShapes HeldList()
 
 inline C3dTriangleMesh* MakeSquareLeafMesh(double width)
 {
+    const pool_failures::CSetUpScope setUp;
     auto* mesh = new C3dTriangleMesh;
     const C3dVector corners[]
         = {{-width / 2, 0, 0}, {width / 2, 0, 0}, {width / 2, 1, 0}, {-width / 2, 1, 0}};
@@ -50,6 +54,7 @@ inline C3dTriangleMesh* MakeSquareLeafMesh(double width)
 // count square leaves of widths 1, 2, ..., read back from their block.
 inline CLeafShapes MakeLeafShapes(uint32_t count)
 {
+    const pool_failures::CSetUpScope setUp;
     CLeafShapes built = HeldList();
     built->SetName("Leaves");
     built->m_Spare2 = 0xABCD;

@@ -5,6 +5,7 @@
 #include "framework/foundation/Rand15.h"
 #include "framework/foundation/Random.h"
 #include "tests/application/terrain/mesh/MeshFixtures.h"
+#include "tests/support/PoolFailures.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,7 @@ constexpr double kPi = 3.14159265358979323846;
 // down by angle degrees, so that their normals are that far apart.
 void AddFold(C3dTriangleMesh& mesh, double degrees, bool first, bool second)
 {
+    const pool_failures::CSetUpScope setUp;
     const double b = degrees * kPi / 180;
     if (first) {
         ASSERT_EQ(mesh.AddTriangle({0, 0, 0}, {1, 0, 0}, {0.5, 0, 1}), 0);

@@ -3,6 +3,7 @@
 #include "application/render/HitTable.h"
 #include "framework/foundation/Rand15.h"
 #include "tests/application/terrain/mesh/MeshFixtures.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ TEST(TriangleMeshRays, ARayOnASharedEdgeHitsOneFace)
 // it at x = 4.8, in cell x = 2. Face B, when wanted, stands in the plane x = 4.4 of that cell.
 void AddSpanningScene(C3dTriangleMesh& mesh, bool withB)
 {
+    const pool_failures::CSetUpScope setUp;
     ASSERT_EQ(mesh.AddTriangle({0, 9, 0}, {0, 9, 10}, {9, 0, 5}), 0);
     if (withB) {
         ASSERT_EQ(mesh.AddTriangle({4.4, 3, 4}, {4.4, 5, 5.2}, {4.4, 3, 6.4}), 0);

@@ -5,6 +5,7 @@
 #include "application/render/3dRay.h"
 #include "application/render/RenderWorker.h"
 #include "application/terrain/mesh/3dTriangleMesh.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ inline bool NearVector(const C3dVector& a, const C3dVector& b, double tolerance 
 inline std::unique_ptr<C3dRay> MakeRay(CRenderWorker& worker, const C3dVector& origin,
     const C3dVector& direction, double near = 0, double far = 1000)
 {
+    const pool_failures::CSetUpScope setUp;
     return std::make_unique<C3dRay>(
         worker, origin, direction, C3dColor {1, 1, 1}, C3dColor {1, 1, 1}, near, far, -1);
 }
@@ -26,6 +28,7 @@ inline std::unique_ptr<C3dRay> MakeRay(CRenderWorker& worker, const C3dVector& o
 // The unit cube [0, 1]^3 from twelve faces with outward normals.
 inline void AddUnitCube(C3dTriangleMesh& mesh, const C3dVector& at = {0, 0, 0})
 {
+    const pool_failures::CSetUpScope setUp;
     const auto p = [&at](double x, double y, double z) { return C3dVector {at.x + x, at.y + y, at.z + z}; };
     const C3dVector c[8]
         = {p(0, 0, 0), p(1, 0, 0), p(1, 1, 0), p(0, 1, 0), p(0, 0, 1), p(1, 0, 1), p(1, 1, 1), p(0, 1, 1)};
@@ -39,6 +42,7 @@ inline void AddUnitCube(C3dTriangleMesh& mesh, const C3dVector& at = {0, 0, 0})
 // Bounds and the face grid, as a finished import has them.
 inline void Finish(C3dTriangleMesh& mesh)
 {
+    const pool_failures::CSetUpScope setUp;
     ASSERT_EQ(mesh.ComputeFaceNormals(), 0);
     mesh.ComputeBounds();
     ASSERT_EQ(mesh.PrepareRayTests(), 0);

@@ -12,6 +12,7 @@
 #include "framework/foundation/MemPool.h"
 #include "tests/application/scene/SceneTestObject.h"
 #include "tests/support/ByteFlips.h"
+#include "tests/support/PoolFailures.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -31,8 +32,10 @@ C34Matrix Piece(double x, double y, double z, double scale)
     return m;
 }
 
+// The shapes, bodies and records a test starts from are its set-up: made with every request granted.
 CLeafShapeList* DefaultShapes()
 {
+    const pool_failures::CSetUpScope setUp;
     auto* list = new CLeafShapeList;
     auto* mesh = new C3dTriangleMesh;
     EXPECT_EQ(BuildDefaultLeafMesh(*mesh), 0);
@@ -44,6 +47,7 @@ CLeafShapeList* DefaultShapes()
 // A body of three linked branch pieces (the third grows from the first), two leaves and a twig.
 void Fill(C3dTreeData& data, bool leaves = true)
 {
+    const pool_failures::CSetUpScope setUp;
     ASSERT_EQ(data.CreateGeometry(), 0);
     CLeafShapeList* shapes = leaves ? DefaultShapes() : new CLeafShapeList;
     data.SetLeafShapes(shapes);
@@ -77,6 +81,7 @@ void Fill(C3dTreeData& data, bool leaves = true)
 
 std::unique_ptr<CMemBlock> Written(const C3dTreeData& data)
 {
+    const pool_failures::CSetUpScope setUp;
     auto block = std::make_unique<CMemBlock>(data.RecordSize(), CMemPool::Objects());
     uint32_t cursor = 0;
     EXPECT_EQ(data.Write(*block, cursor), 0);
@@ -137,6 +142,7 @@ TEST_F(TreeDataTest, PartsGrowTheBoxWithMarginsAndTakeAReference)
 {
     C3dTreeData data;
     auto* blob = new CTreeBranchBlob(Piece(0, 0, 0, 1), 0);
+    ASSERT_NE(blob, nullptr);
     ASSERT_TRUE(data.AddPart(blob, 0));
     EXPECT_EQ(blob->RefCount(), 1);
     // The blob's box is [-1, 1]^3, padded by 1 %.
@@ -151,6 +157,7 @@ TEST_F(TreeDataTest, PartsGrowTheBoxWithMarginsAndTakeAReference)
     flat.m[8] = 0;
     flat.SetTranslation(0, 3, 0);
     auto* leaf = new C3dLeaf(flat, shapes, 0);
+    ASSERT_NE(leaf, nullptr);
     ASSERT_TRUE(data.AddPart(leaf, 0));
     EXPECT_EQ(data.Parts()[0].m_Object, leaf);
     EXPECT_NEAR(data.Parts()[0].m_BoxMax.y - data.Parts()[0].m_BoxMin.y, 2e-7, 1e-12);
@@ -251,6 +258,7 @@ TEST_F(TreeDataTest, DamagedBodiesAreRefused)
     };
     for (const SCase& c : cases) {
         CMemBlock copy(*block);
+        ASSERT_NE(copy.Get(), nullptr);
         std::memcpy(copy.Get() + c.offset, &c.value, 4);
         C3dTreeData read;
         uint32_t cursor = 0;
@@ -268,6 +276,7 @@ TEST_F(TreeDataTest, DamagedBodiesAreRefused)
 
 TEST_F(TreeDataTest, TheLastReleaseLeavesItsOwnTable)
 {
+    pool_failures::CSetUpScope setUp;
     C3dTreeDataTable own;
     C3dTreeDataTable other;
     ASSERT_TRUE(own.IsValid());
@@ -276,6 +285,7 @@ TEST_F(TreeDataTest, TheLastReleaseLeavesItsOwnTable)
     ASSERT_EQ(own.AppendData(kept), 0);
     ASSERT_EQ(own.AppendData(data), 0);
     ASSERT_EQ(other.AppendData(data), 0);
+    setUp.End();
     data->SetTable(&own);
     data->AddRef();
     data->AddRef();
