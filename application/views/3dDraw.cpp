@@ -573,7 +573,7 @@ void C3dDraw::SetBackground(CImage& image)
             delete picture;
             return;
         }
-    } else if (!picture->Resize(width, height, 0, false, false)) {
+    } else if (!picture->Resize(width, height, 0)) {
         return;
     }
     m_pBackground = picture;

@@ -59,7 +59,7 @@ int32_t CDiElement::PrepRender(const CiRect* rect)
     }
     const CiRect prepTotal = m_prep->TotalArea();
     if ((uint32_t(prepTotal.right) != w + 2 || uint32_t(prepTotal.bottom) != h + 2)
-        && !m_prep->Resize(w + 2, h + 2, 0, false, false))
+        && !m_prep->Resize(w + 2, h + 2, 0))
         return kErrMemory;
     const CImStSaver imageSaver(m_image, C2iVector(0, 0), true);
     const CImStSaver prepSaver(m_prep, C2iVector(0, 0), true);

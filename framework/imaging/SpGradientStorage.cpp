@@ -333,7 +333,7 @@ bool CSpGradient::SpRestore()
         return false;
     if (f->EntrySize(SpoolFRef().PersR()) != declared)
         return Fail(this, kErrInvalidFormat);
-    return CSpoolTableT<CImVector64>::Resize(kEntries, false, true);
+    return CSpoolTableT<CImVector64>::Resize(kEntries, {.lazy = true});
 }
 
 std::unique_ptr<CMemBlock> CSpGradient::Compress()

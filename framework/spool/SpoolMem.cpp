@@ -312,19 +312,19 @@ bool CSpoolMem::Update()
     return Write() && Preserve();
 }
 
-bool CSpoolMem::Resize(uint32_t size, bool keep, bool lazy)
+bool CSpoolMem::Resize(uint32_t size, const SResizing& how)
 {
     lastError = 0;
     if (size == m_size)
         return true;
-    if (!m_allocated && (!file || lazy)) {
+    if (!m_allocated && (!file || how.lazy)) {
         m_size = size;
         return true;
     }
     CHolder holder(this, true, false);
     if (!holder.IsHeld())
         return false;
-    if (!CMemBlock::Resize(size, keep))
+    if (!CMemBlock::Resize(size, how.keep))
         return Fail_(kErrMemory);
     m_size = size;
     return true;
@@ -557,7 +557,7 @@ bool CSpoolMem::SpRestore_(CMemBlock*)
 {
     if (!file)
         return Fail_(kErrStatus);
-    return Resize(file->EntrySize(entryRef.DataR()), false, true);
+    return Resize(file->EntrySize(entryRef.DataR()), {.lazy = true});
 }
 
 bool CSpoolMem::SpPersistency_(uint32_t* size)

@@ -13,6 +13,13 @@
 class CCmFile;
 class CMemPool;
 
+// How a spool block takes a new size. keep: the first min(old, new) bytes survive. lazy: a block
+// without storage only records the size, even when linked (nothing is read until the next Hold).
+struct SResizing {
+    bool keep = false;
+    bool lazy = false;
+};
+
 class CSpoolMem : public CMemBlock {
 public:
     // Messages of the storage procedure. The third argument: null for 0 to 3, the block for 4 to 7,
@@ -72,9 +79,7 @@ public:
     bool Preserve();
     bool Update();
 
-    // keep: the first min(old, new) bytes survive. lazy: a block without storage only records the
-    // size, even when linked (nothing is read until the next Hold).
-    bool Resize(uint32_t size, bool keep, bool lazy);
+    bool Resize(uint32_t size, const SResizing& how = {});
 
     bool Set(uint8_t value);
     bool Set32(uint32_t value);

@@ -220,7 +220,7 @@ int32_t MoveInto(CImage* made, CImage* given)
 {
     const uint32_t width = made->UnitsPerRow();
     const uint32_t height = made->TotalRows();
-    if (!given->Resize(width, height, 0, false, false))
+    if (!given->Resize(width, height, 0))
         return kErrMemory;
     CImNavigator from(made);
     CImNavigator to(given, nullptr, true);

@@ -113,7 +113,7 @@ bool EnsureTwoImageRows(CImage& picture)
     if (rows >= 2)
         return true;
     const uint32_t width = picture.UnitsPerRow();
-    if (!picture.Resize(width, 2, 0, true, false))
+    if (!picture.Resize(width, 2, 0, {.keep = true}))
         return false;
     const CiRect all = picture.TotalArea();
     CImNavigator nav(&picture, &all, true);

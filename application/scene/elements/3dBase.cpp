@@ -158,7 +158,7 @@ int32_t C3dBase::WriteResource(CResourceEnv* env, CSubscriber& block)
         ref.SetIdentity(fresh);
     }
     int32_t code = kErrNone;
-    if (!block.Resize(RecordSize(), false, false))
+    if (!block.Resize(RecordSize()))
         code = kErrMemory;
     else if (!block.MoveToSystem(env, true))
         code = PelixError_(block.SmResult());

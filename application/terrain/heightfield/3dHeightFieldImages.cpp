@@ -84,7 +84,7 @@ int32_t C3dHeightField::CopyToImage(CImage* image, bool keepSize)
     const int32_t n = GridSize();
     if (image == nullptr || n <= 0)
         return kErrParam;
-    if (!keepSize && !image->Resize(uint32_t(n), uint32_t(n), 0, false, false))
+    if (!keepSize && !image->Resize(uint32_t(n), uint32_t(n), 0))
         return kErrMemory;
     CImNavigator pixels(image, nullptr, true);
     if (!pixels.IsValid())

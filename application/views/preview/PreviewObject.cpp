@@ -1315,7 +1315,7 @@ int32_t CPreviewObject::Resize(const C2iVector& size)
         return kErrParam;
     if (size == ImageSize())
         return kErrNone;
-    if (size.x <= 0 || size.y <= 0 || !m_pImage->Resize(uint32_t(size.x), uint32_t(size.y), 0, false, false))
+    if (size.x <= 0 || size.y <= 0 || !m_pImage->Resize(uint32_t(size.x), uint32_t(size.y), 0))
         return kErrMemory;
     if (m_pDraw != nullptr && m_pCamera != nullptr) {
         CImNavigator nav(m_pImage, nullptr, false, false);

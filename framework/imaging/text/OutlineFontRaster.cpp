@@ -83,7 +83,7 @@ bool COutlineFont::HoldBuffers(uint32_t width, uint32_t height)
         const uint64_t need = BufferBytes(i, width, height);
         if (!buffers[i] || need > 0xFFFFFFFFu)
             return false;
-        if (buffers[i]->Size() < need && !buffers[i]->Resize(uint32_t(need), true, false))
+        if (buffers[i]->Size() < need && !buffers[i]->Resize(uint32_t(need), {.keep = true}))
             return false;
     }
     for (size_t i = 0; i < kBuffers; ++i) {

@@ -131,7 +131,7 @@ protected:
         settings.renderSize[1] = kHeight;
         settings.renderRegion[2] = kHeight;
         settings.renderRegion[3] = kWidth;
-        EXPECT_TRUE(doc.RenderImage()->Resize(kWidth, kHeight, 0, false, false));
+        EXPECT_TRUE(doc.RenderImage()->Resize(kWidth, kHeight, 0));
         EXPECT_EQ(made->AddDefaultGround(false), 0);
         return made;
     }

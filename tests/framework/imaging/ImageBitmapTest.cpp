@@ -483,7 +483,7 @@ TEST(ImageBitmap, BlitsStretchByNearestPixel)
 TEST(ImageBitmap, PaddedRowsBlitRowByRow)
 {
     auto image = MakeImage(3, 3);
-    ASSERT_TRUE(image->Resize(3, 3, 20, false, false));
+    ASSERT_TRUE(image->Resize(3, 3, 20));
     const CiRect all = image->TotalArea();
     {
         CImNavigator nav(image.get(), &all, true);

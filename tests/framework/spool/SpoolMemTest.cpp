@@ -284,11 +284,11 @@ TEST_F(SpoolMemFile, ResizeOfAStoredBlockKeepsItsPrefix)
 {
     CSpoolMem block(4);
     ASSERT_TRUE(block.Link(file.get(), MakeEntries({'a', 'b', 'c', 'd'}), false, CSpoolMem::StorageP));
-    ASSERT_TRUE(block.Resize(6, true, false));
+    ASSERT_TRUE(block.Resize(6, {.keep = true}));
     EXPECT_TRUE(block.IsDirty());
     EXPECT_EQ(Held(block), std::string("abcd\0\0", 6));
     ASSERT_TRUE(block.Purge());
-    ASSERT_TRUE(block.Resize(2, true, true));
+    ASSERT_TRUE(block.Resize(2, {.keep = true, .lazy = true}));
     EXPECT_FALSE(block.IsAllocated());
     EXPECT_EQ(Held(block), "ab");
 }
@@ -296,7 +296,7 @@ TEST_F(SpoolMemFile, ResizeOfAStoredBlockKeepsItsPrefix)
 TEST(SpoolMem, AnUnlinkedBlockIsPlainMemoryThatAPurgeDrops)
 {
     CSpoolMem block(3);
-    ASSERT_TRUE(block.Resize(5, true, false));
+    ASSERT_TRUE(block.Resize(5, {.keep = true}));
     EXPECT_FALSE(block.IsAllocated());
     ASSERT_TRUE(block.Set('z'));
     CHolder holder(&block);
