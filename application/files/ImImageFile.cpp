@@ -106,7 +106,7 @@ int32_t CImImageFile::ReadImage(CImage*& image)
     int32_t result = kErrNone;
     {
         const CiRect all = target->TotalArea();
-        CImNavigator nav(target, &all, true);
+        CImNavigator nav(target, &all, {.changed = true});
         if (!nav.IsValid()) {
             result = kErrMemory;
         } else {

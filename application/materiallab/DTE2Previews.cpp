@@ -75,7 +75,7 @@ int32_t CDTE2::RenderPreviewSlice(int32_t preview)
     const int32_t step = element != nullptr ? StepOf(element) : 0;
     if (image == nullptr || step <= 0)
         return kErrNone;
-    CImNavigator pixels(image, nullptr, true, true);
+    CImNavigator pixels(image, {.changed = true, .write = true});
     if (!pixels.IsValid())
         return kErrNone;
     const int32_t height = image->TotalArea().Height();
@@ -174,7 +174,7 @@ int32_t CDTE2::ShowFullPreview(int32_t preview)
         CImCreation(appl->SpoolEnv(), uint32_t(area.Width()), uint32_t(area.Height())), CImParms()));
     if (!picture->IsValid())
         return kErrMemory;
-    CImNavigator pixels(picture.get(), nullptr, true, true);
+    CImNavigator pixels(picture.get(), {.changed = true, .write = true});
     if (!pixels.IsValid())
         return kErrMemory;
     WaitForRelease();

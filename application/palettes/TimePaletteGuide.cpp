@@ -141,7 +141,7 @@ int32_t CTimePalette::ShowCurrentTime(const STimeShown& shown)
         return kErrNone;
     }
     CImage* image = window->ViewImage();
-    const CHolder hold(image, false, false, nullptr, image != nullptr);
+    const CHolder hold(image, SReleasing {}, nullptr, image != nullptr);
     if (!hold.IsValid())
         return kErrMemory;
     if (window->TimeChanging())

@@ -34,6 +34,6 @@ int32_t C3dRenderParm::CreateAccumulationGrid(uint32_t width, uint32_t height)
     if (PoolCreate(m_pAccumGrid, CSgCreationT<C3dColor>(env, width, height), CSuParms()) != kErrNone
         || !m_pAccumGrid->IsValid())
         return kErrMemory;
-    m_pAccumNav = new CSgNavigatorT<C3dColor>(m_pAccumGrid, nullptr, true);
+    m_pAccumNav = new CSgNavigatorT<C3dColor>(m_pAccumGrid, {.changed = true});
     return m_pAccumNav && m_pAccumNav->IsValid() ? kErrNone : kErrMemory;
 }

@@ -131,7 +131,7 @@ int32_t CTerrainEditor::Refresh3DPreview(
     if (!m_p3dBuffer->SetIVsRGB(kPreview3dGround))
         return kErrMemory;
     const C3dHeightField::CMemHolder hold(*drawn);
-    CImNavigator pixels(m_p3dBuffer, nullptr, true);
+    CImNavigator pixels(m_p3dBuffer, {.changed = true});
     if (!hold.IsHeld() || pixels.Row(0) == nullptr)
         return kErrMemory;
     if (!m_3dPreview.Draw(reinterpret_cast<uint32_t*>(pixels.Row(0)),

@@ -10,7 +10,7 @@ CImSwapper::CImSwapper(CImage* image, const CiRect* area)
     if (!image || !image->IsValid())
         return;
     // The record allocator answers null when the pool is exhausted.
-    m_navigator = new CImNavigator(image, area, false, false, nullptr);
+    m_navigator = new CImNavigator(image, area);
     Swap_();
 }
 

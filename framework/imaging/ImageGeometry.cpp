@@ -75,7 +75,7 @@ bool Mirror_(CImage* image, bool activeOnly, EMirror mirror)
         image->ResetActiveArea();
     const CiRect area = image->ActiveArea();
     if (area.NotEmpty()) {
-        CImNavigator nav(image, nullptr, true);
+        CImNavigator nav(image, {.changed = true});
         if (!nav.IsValid()) {
             image->SetActiveArea(remembered);
             return false;
@@ -102,7 +102,7 @@ bool CImage::Crop()
     // yet moved are never overwritten.
     if (width != UnitsPerRow()) {
         {
-            CImNavigator nav(this, nullptr, true);
+            CImNavigator nav(this, {.changed = true});
             if (!nav.IsValid())
                 return false;
             char* base = Get();
@@ -157,7 +157,7 @@ bool CImage::FlipDiagonal()
         SetActiveArea(remembered);
         return false;
     }
-    CImNavigator to(this, nullptr, true);
+    CImNavigator to(this, {.changed = true});
     if (!to.IsValid())
         return false;
     for (uint32_t y = 0; y < oldHeight; ++y) {

@@ -355,7 +355,7 @@ bool CSpGradient::Expand(const CMemBlock* block)
 {
     if (!block || !block->IsValid() || block->Size() == 0)
         return Linearize();
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
+    const CStScannerT<CImVector64> scanner(this, {.changed = true});
     CImVector64* e = Entries_(scanner);
     if (!e)
         return false;

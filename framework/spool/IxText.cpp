@@ -302,7 +302,7 @@ bool CIxText::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* a
 
 CIxTxHolder::CIxTxHolder(CIxText* text, bool holdNow)
     : CHolder(
-        text ? text->Subscriber() : nullptr, false, false, nullptr, holdNow && text && text->Subscriber())
+        text ? text->Subscriber() : nullptr, SReleasing {}, nullptr, holdNow && text && text->Subscriber())
     , m_text(text)
 {
     if (holdNow && (!text || !text->Subscriber()))

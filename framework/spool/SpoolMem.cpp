@@ -133,7 +133,7 @@ bool CSpoolMem::Unlink(bool freeEntries)
             lastError = r1 != 0 ? r1 : r2;
         m_changed = false;
     } else if (m_allocated && m_changed) {
-        ok = Hold() && Release(true, true);
+        ok = Hold() && Release({.changed = true, .write = true});
     }
     const int32_t r = lastError;
     ClearLink();
@@ -210,14 +210,14 @@ bool CSpoolMem::Hold()
     return true;
 }
 
-bool CSpoolMem::Release(bool changed, bool write)
+bool CSpoolMem::Release(const SReleasing& release)
 {
     lastError = 0;
     T55_ASSERT(m_holdCount != 0);
-    if (changed && !m_readOnly)
+    if (release.changed && !m_readOnly)
         m_changed = true;
     bool result = true;
-    if (write && m_changed) {
+    if (release.write && m_changed) {
         if (file) {
             result = Send_(kStWrite);
             if (result && m_autoPreserve)
@@ -239,7 +239,7 @@ bool CSpoolMem::Purge()
     lastError = 0;
     if (IsHeld() || !m_allocated || m_purgeDisabled)
         return false;
-    if (m_changed && !(Hold() && Release(true, true)))
+    if (m_changed && !(Hold() && Release({.changed = true, .write = true})))
         return false;
     m_changed = false;
     return Dispose();
@@ -250,7 +250,7 @@ bool CSpoolMem::Write()
     lastError = 0;
     if (!m_allocated || !m_changed)
         return true;
-    return Hold() && Release(true, true);
+    return Hold() && Release({.changed = true, .write = true});
 }
 
 bool CSpoolMem::Revert()
@@ -321,7 +321,7 @@ bool CSpoolMem::Resize(uint32_t size, const SResizing& how)
         m_size = size;
         return true;
     }
-    CHolder holder(this, true, false);
+    CHolder holder(this, true);
     if (!holder.IsHeld())
         return false;
     if (!CMemBlock::Resize(size, how.keep))
@@ -334,7 +334,7 @@ bool CSpoolMem::Resize(uint32_t size, const SResizing& how)
 
 template<typename Fn> bool CSpoolMem::Writing_(Fn fn)
 {
-    CHolder holder(this, true, false);
+    CHolder holder(this, true);
     if (!holder.IsHeld())
         return false;
     fn();

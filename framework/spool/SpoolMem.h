@@ -20,6 +20,13 @@ struct SResizing {
     bool lazy = false;
 };
 
+// How a hold of a spool block ends. changed marks the data changed (ignored when read-only); write
+// stores changed data at once.
+struct SReleasing {
+    bool changed = false;
+    bool write = false;
+};
+
 class CSpoolMem : public CMemBlock {
 public:
     // Messages of the storage procedure. The third argument: null for 0 to 3, the block for 4 to 7,
@@ -68,8 +75,8 @@ public:
     void DropLink() { ClearLink(); }
 
     bool Hold();
-    // changed marks the data changed (ignored when read-only); write stores changed data now.
-    bool Release(bool changed = false, bool write = false);
+    bool Release(const SReleasing& release);
+    bool Release(bool changed = false) { return Release(SReleasing {.changed = changed}); }
 
     bool Purge();
     bool Write();

@@ -93,7 +93,7 @@ bool InvertImageAlpha(CImage& picture)
     const CiRect all = picture.TotalArea();
     if (all.Empty())
         return true;
-    CImNavigator nav(&picture, &all, true);
+    CImNavigator nav(&picture, &all, {.changed = true});
     if (!nav.IsValid())
         return false;
     const uint32_t width = uint32_t(all.right - all.left);
@@ -116,7 +116,7 @@ bool EnsureTwoImageRows(CImage& picture)
     if (!picture.Resize(width, 2, 0, {.keep = true}))
         return false;
     const CiRect all = picture.TotalArea();
-    CImNavigator nav(&picture, &all, true);
+    CImNavigator nav(&picture, &all, {.changed = true});
     if (!nav.IsValid())
         return false;
     std::memcpy(nav.Row(1), nav.Row(0), size_t(width) * sizeof(CImVector));

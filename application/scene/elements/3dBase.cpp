@@ -170,7 +170,7 @@ int32_t C3dBase::WriteResource(CResourceEnv* env, CSubscriber& block)
         else {
             uint32_t offset = 0;
             code = WriteRecord(block, offset);
-            if (!block.Release(code == kErrNone, code == kErrNone) && code == kErrNone)
+            if (!block.Release({.changed = code == kErrNone, .write = code == kErrNone}) && code == kErrNone)
                 code = PelixError_(block.SmResult());
         }
         if (!block.Unsubscribe() && code == kErrNone)

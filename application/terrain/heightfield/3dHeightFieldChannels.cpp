@@ -159,7 +159,7 @@ int32_t C3dHeightField::RenderChannelMap(SChannelRequest* table, int32_t layout,
         auto* image = new CImage(CImCreation(spool, uint32_t(imageWidth), uint32_t(h)), CImParms());
         bake.request->image = image;
         if (image->IsValid())
-            bake.pixels = std::make_unique<CImNavigator>(image, nullptr, true);
+            bake.pixels = std::make_unique<CImNavigator>(image, SReleasing {.changed = true});
         if (!image->IsValid() || !bake.pixels->IsValid()) {
             DropImages(bakes);
             return kErrMemory;

@@ -196,7 +196,7 @@ protected:
     {
         CImage* image = Doc().RenderImage();
         const CiRect all = image->TotalArea();
-        CImNavigator nav(image, &all, true, true);
+        CImNavigator nav(image, &all, {.changed = true, .write = true});
         ASSERT_TRUE(nav.IsValid());
         for (int32_t y = 0; y < all.Height(); ++y)
             for (int32_t x = 0; x < all.Width(); ++x)

@@ -411,7 +411,7 @@ TEST(ImageBitmap, PlatformDataDescribesTheWholeGridTopDown)
 {
     auto image = MakeImage(7, 3);
     image->SetActiveArea(CiRect(1, 1, 2, 2));
-    CImPlatformData data(image.get(), false, false, nullptr);
+    CImPlatformData data(image.get());
     ASSERT_TRUE(data.IsValid());
     EXPECT_EQ(data.Image(), image.get());
     const BITMAPINFOHEADER& h = data.ImageMap()->bmiHeader;
@@ -422,7 +422,7 @@ TEST(ImageBitmap, PlatformDataDescribesTheWholeGridTopDown)
     EXPECT_EQ(h.biBitCount, 32);
     EXPECT_EQ(h.biCompression, BI_RGB);
     EXPECT_TRUE(data.Holder().IsHeld());
-    CImPlatformData none(nullptr, false, false, nullptr);
+    CImPlatformData none(nullptr);
     EXPECT_FALSE(none.IsValid());
 }
 
@@ -486,7 +486,7 @@ TEST(ImageBitmap, PaddedRowsBlitRowByRow)
     ASSERT_TRUE(image->Resize(3, 3, 20));
     const CiRect all = image->TotalArea();
     {
-        CImNavigator nav(image.get(), &all, true);
+        CImNavigator nav(image.get(), &all, {.changed = true});
         ASSERT_TRUE(nav.IsValid());
         for (uint32_t y = 0; y < 3; ++y)
             for (uint32_t x = 0; x < 3; ++x)

@@ -248,7 +248,7 @@ TEST(ImNavigator, CoversTheActiveAreaAndHoldsWhileItLives)
     auto image = MakeImage(6, 5);
     ASSERT_TRUE(image->SetActiveArea(CiRect(1, 2, 4, 5)));
     {
-        CImNavigator nav(image.get(), nullptr, true);
+        CImNavigator nav(image.get(), {.changed = true});
         ASSERT_TRUE(nav.IsValid());
         EXPECT_EQ(nav.Image(), image.get());
         EXPECT_TRUE(image->IsHeld());

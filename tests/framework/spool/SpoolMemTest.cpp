@@ -88,7 +88,7 @@ TEST_F(SpoolMemFile, ChangedDataSurvivesAPurge)
     ASSERT_TRUE(block.Link(file.get(), CSpoolMem::StorageP));
     ASSERT_TRUE(block.Hold());
     std::memcpy(block.Get(), "spooled!", 8);
-    ASSERT_TRUE(block.Release(true, false));
+    ASSERT_TRUE(block.Release(true));
     EXPECT_TRUE(block.IsDirty());
 
     ASSERT_TRUE(block.Purge());
@@ -194,7 +194,7 @@ TEST_F(SpoolMemFile, ReleaseOfAReadOnlyBlockWritesNothing)
     block.SetReadOnly(true);
     ASSERT_TRUE(block.Hold());
     block.Get()[0] = 'X';
-    EXPECT_TRUE(block.Release(true, true));
+    EXPECT_TRUE(block.Release({.changed = true, .write = true}));
     EXPECT_FALSE(block.IsDirty());
     ASSERT_TRUE(block.Purge());
     EXPECT_EQ(Held(block), "roro");
