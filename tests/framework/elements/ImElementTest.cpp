@@ -120,12 +120,11 @@ TEST_F(ImElement, DefaultLayersDrawFillShadowGlowAndImageInLayerOneInThatOrder)
     static_cast<void>(e->SetImUseAlpha(1, 0));
     static_cast<void>(e->SetImLogicalOrigin(C2iVector(8, 8), 0));
     static_cast<void>(e->SetImHasShadow(1, 0));
-    static_cast<void>(e->SetImShadowData(
-        CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(
+        e->SetImShadowData(CShadowData(C2iVector(3, 3), 2, 1.0f, CShadowData::kStyleShadow), 0));
     static_cast<void>(e->SetImHasGlow(1, 0));
     static_cast<void>(e->SetImGlowColor(CImVector(0xFFFFFF00u), 0));
-    static_cast<void>(e->SetImGlowData(
-        CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(e->SetImGlowData(CShadowData(C2iVector(0, 0), 3, 1.0f, CShadowData::kStyleShadow), 0));
 
     auto target = Target(50, 50, 10, kBlack);
     ASSERT_EQ(RenderAll(*e, *target, 2), 0);

@@ -352,7 +352,7 @@ TEST(ImageBitmap, CreateFromWithShadowReportsWhereThePictureLies)
     b.height = 3;
     b.pixel = [](uint8_t* p, int32_t, int32_t) { p[0] = p[1] = p[2] = p[3] = 0xFF; };
     const std::vector<uint8_t> dib = Dib(b);
-    const CShadowData shadow(C2iVector(2, 1), 1, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false);
+    const CShadowData shadow(C2iVector(2, 1), 1, 1.0f, CShadowData::kStyleShadow);
     CImCreation creation(&Env());
     CiRect bounds;
     std::unique_ptr<CImage> image(CImage::CreateFrom(
