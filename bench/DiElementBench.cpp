@@ -18,7 +18,7 @@ void CacheRender(benchmark::State& state)
     framework.appl->SetSpoolEnv(framework.env);
     auto* picture = new CImage(CImCreation(framework.env, 256, 256), CImParms());
     {
-        CImNavigator nav(picture, nullptr, true, false);
+        CImNavigator nav(picture, {.changed = true});
         for (uint32_t y = 0; y < 256; ++y)
             for (uint32_t x = 0; x < 256; ++x)
                 nav.Row(y)[x] = CImVector(0xFF000000u | x << 16 | y << 8 | ((x ^ y) & 0xFF));

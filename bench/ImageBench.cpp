@@ -25,7 +25,7 @@ struct Frames {
         source = std::make_unique<CImage>(CImCreation(env, kWidth, kHeight), CImParms());
         std::mt19937 gen(7);
         for (CImage* image : {target.get(), source.get()}) {
-            CImNavigator nav(image, nullptr, true);
+            CImNavigator nav(image, {.changed = true});
             for (uint32_t y = 0; y < kHeight; ++y)
                 for (uint32_t x = 0; x < kWidth; ++x)
                     nav.Row(y)[x] = uint32_t(gen());

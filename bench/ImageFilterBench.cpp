@@ -44,7 +44,7 @@ struct Frames {
         pixels.resize(size_t(kWidth) * kHeight);
         for (uint32_t& p : pixels)
             p = uint32_t(gen());
-        CImNavigator nav(source.get(), nullptr, true);
+        CImNavigator nav(source.get(), {.changed = true});
         for (uint32_t y = 0; y < kHeight; ++y)
             std::memcpy(
                 static_cast<void*>(nav.Row(y)), &pixels[size_t(y) * kWidth], kWidth * sizeof(uint32_t));

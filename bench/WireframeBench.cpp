@@ -31,7 +31,7 @@ struct SWireScene : BenchDocument {
         if (!image->IsValid())
             return;
         const CiRect all = image->TotalArea();
-        nav = std::make_unique<CImNavigator>(image.get(), &all, true, true);
+        nav = std::make_unique<CImNavigator>(image.get(), &all, SReleasing {.changed = true, .write = true});
         if (!nav->IsValid())
             return;
         draw = std::make_unique<C3dDraw>(doc.get());

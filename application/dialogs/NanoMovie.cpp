@@ -199,7 +199,8 @@ int32_t CNanoMovie::SetDisplay(
         return kErrSize;
     const CiRect whole = sheet->TotalArea();
     CImNavigator* nav = nullptr;
-    if (PoolCreate(nav, sheet, &whole, true, true) != kErrNone || !nav->IsValid()) {
+    if (PoolCreate(nav, sheet, &whole, SReleasing {.changed = true, .write = true}) != kErrNone
+        || !nav->IsValid()) {
         delete nav;
         return kErrMemory;
     }

@@ -150,7 +150,7 @@ void CEditLight::ClosePreview_()
     if (image == nullptr)
         return;
     const CiRect grid = image->ActiveArea();
-    CImNavigator pixels(image, &grid, true, true);
+    CImNavigator pixels(image, &grid, {.changed = true, .write = true});
     if (!pixels.IsValid())
         return;
     for (int32_t y = 0; y < grid.Height(); ++y) {

@@ -620,7 +620,7 @@ int32_t CEditTori::DrawPreviewPass_(CImage* picture, CiRect& drawn)
     picture->CopyIVs(m_PreviewImage);
     int32_t result = kErrNone;
     {
-        CImNavigator navigator(picture, &all, true, true);
+        CImNavigator navigator(picture, &all, {.changed = true, .write = true});
         CHolder holdTable(m_PreviewTable.get(), true);
         if (!navigator.IsValid() || !holdTable.IsHeld())
             return kErrMemory;

@@ -175,7 +175,7 @@ int32_t CImBitmapFile::DecodeLayout(const SBmpLayout& l, CImage* image)
     if (!image)
         return kErrMemory;
     const CiRect all = image->TotalArea();
-    CImNavigator nav(image, &all, true);
+    CImNavigator nav(image, &all, {.changed = true});
     if (!nav.IsValid())
         return kErrMemory;
     for (uint32_t i = 0; i < l.height; ++i) {

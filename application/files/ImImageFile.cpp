@@ -92,7 +92,7 @@ int32_t CImImageFile::ReadImage(CImage*& image)
     const uint32_t h = uint32_t(height);
     CImage* target = image;
     if (target) {
-        if (!target->Resize(w, h, 0, false, false))
+        if (!target->Resize(w, h, 0))
             return kErrMemory;
     } else {
         CSpoolEnv* spool = CAppl::appl_ ? CAppl::appl_->SpoolEnv() : nullptr;
@@ -106,7 +106,7 @@ int32_t CImImageFile::ReadImage(CImage*& image)
     int32_t result = kErrNone;
     {
         const CiRect all = target->TotalArea();
-        CImNavigator nav(target, &all, true);
+        CImNavigator nav(target, &all, {.changed = true});
         if (!nav.IsValid()) {
             result = kErrMemory;
         } else {

@@ -302,7 +302,7 @@ int32_t CImPictFile::ReadPixmap(const SPixmap& map)
     int32_t code = kErrNone;
     {
         const CiRect all = m_image->TotalArea();
-        CImNavigator nav(m_image, &all, true);
+        CImNavigator nav(m_image, &all, {.changed = true});
         if (!nav.IsValid()) {
             code = kErrVersion;
         } else {

@@ -159,7 +159,7 @@ int32_t CImageIO::ReadImage(CImage*& image)
     if ((code = reader.ParseHeader()) != kErrNone)
         return code;
     if (image && image->IsValid()) {
-        if (!image->Resize(reader.Width(), reader.Height(), 0, false, false))
+        if (!image->Resize(reader.Width(), reader.Height(), 0))
             return kErrMemory;
         const CiRect& active = image->ActiveArea();
         if (uint32_t(active.Width()) != reader.Width() || uint32_t(active.Height()) != reader.Height())

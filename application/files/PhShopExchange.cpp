@@ -192,7 +192,7 @@ int32_t CPhShopExchange::ReadImage(CImage*& image)
     const uint32_t bandBytes = columns * uint32_t(kBandRows);
     {
         const CiRect all = made->TotalArea();
-        const CImNavigator nav(made, &all, true);
+        const CImNavigator nav(made, &all, {.changed = true});
         if (!nav.IsValid())
             return kErrMemory;
         for (uint32_t first = 0; first < rows; first += kBandRows) {

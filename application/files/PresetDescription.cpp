@@ -9,7 +9,7 @@ CPresetDescription::CPresetDescription(const CSuCreation& creation)
     : CSubscriber(creation)
 {
     if (IsValid())
-        Resize(kRecordSize, false, false);
+        Resize(kRecordSize);
 }
 
 bool CPresetDescription::SetName(const char* text)

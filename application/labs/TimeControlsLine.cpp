@@ -108,7 +108,7 @@ int32_t CTimeControls::DrawTicks(uint8_t redraw)
     const double x0 = spacing - std::fmod(m_viewStart / double(m_secondsPerPixel), spacing);
     const CiRect all = image->TotalArea();
     int32_t result = kErrNone;
-    CImNavigator nav(image, &all, true);
+    CImNavigator nav(image, &all, {.changed = true});
     if (!nav.IsValid()) {
         result = kErrMemory;
     } else {

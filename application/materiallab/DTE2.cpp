@@ -194,7 +194,7 @@ bool CDTE2::PaintInto_(CImage* image)
     if (image == nullptr)
         return false;
     const CPointerBusy busy;
-    CImNavigator pixels(image, nullptr, true, true);
+    CImNavigator pixels(image, {.changed = true, .write = true});
     if (!pixels.IsValid())
         return false;
     const int32_t height = image->TotalArea().Height();

@@ -67,7 +67,7 @@ void CopyPixels(CImage* from, CImage* to)
     if (from == nullptr || to == nullptr || from == to)
         return;
     const CImNavigator source(from);
-    const CImNavigator target(to, nullptr, true, true);
+    const CImNavigator target(to, {.changed = true, .write = true});
     if (!source.IsValid() || !target.IsValid())
         return;
     const uint32_t width = uint32_t(std::min(from->TotalArea().Width(), to->TotalArea().Width()));

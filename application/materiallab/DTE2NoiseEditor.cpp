@@ -522,7 +522,7 @@ void CDTE2::PaintCube_(bool redraw, const std::function<uint32_t(int32_t row, in
     CImage* image = element != nullptr ? element->Image() : nullptr;
     if (image == nullptr || m_edited.code == nullptr)
         return;
-    CImNavigator pixels(image, nullptr, true, true);
+    CImNavigator pixels(image, {.changed = true, .write = true});
     if (!pixels.IsValid())
         return;
     const CiRect all = image->TotalArea();

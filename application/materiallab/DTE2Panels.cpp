@@ -304,7 +304,7 @@ void CDTE2::DrawFilterCurve(bool redraw)
     CImage* image = element != nullptr ? element->Image() : nullptr;
     if (image == nullptr)
         return;
-    CImNavigator pixels(image, nullptr, true, true);
+    CImNavigator pixels(image, {.changed = true, .write = true});
     if (!pixels.IsValid())
         return;
     const CiRect all = image->TotalArea();

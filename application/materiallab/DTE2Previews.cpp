@@ -76,7 +76,7 @@ int32_t CDTE2::RenderPreviewSlice(int32_t preview)
     const int32_t step = element != nullptr ? StepOf(element) : 0;
     if (image == nullptr || step <= 0)
         return kErrNone;
-    CImNavigator pixels(image, nullptr, true, true);
+    CImNavigator pixels(image, {.changed = true, .write = true});
     if (!pixels.IsValid())
         return kErrNone;
     const int32_t height = image->TotalArea().Height();
@@ -177,7 +177,7 @@ int32_t CDTE2::ShowFullPreview(int32_t preview)
             != kErrNone
         || !picture->IsValid())
         return kErrMemory;
-    CImNavigator pixels(picture.get(), nullptr, true, true);
+    CImNavigator pixels(picture.get(), {.changed = true, .write = true});
     if (!pixels.IsValid())
         return kErrMemory;
     WaitForRelease();

@@ -685,8 +685,8 @@ CImage* CMaterialComposer::TrayPreviewImage_(int32_t tray, int32_t which)
 
 void CMaterialComposer::AlphaToGrey(CImage& from, CImage& to)
 {
-    CImNavigator source(&from, nullptr, true, false);
-    CImNavigator target(&to, nullptr, true, true);
+    CImNavigator source(&from, {.changed = true});
+    CImNavigator target(&to, {.changed = true, .write = true});
     if (!source.IsValid() || !target.IsValid())
         return;
     const CiRect area = CiRect::Intersection(to.TotalArea(), from.TotalArea());
@@ -725,9 +725,9 @@ bool CMaterialComposer::RenderTrayPreviews()
             const int32_t step = m_trayPreviewStep[tray];
             int32_t row = m_trayPreviewRow[tray];
             {
-                CImNavigator colour(images[0], nullptr, true, true);
-                CImNavigator value(images[1], nullptr, true, true);
-                CImNavigator bump(images[2], nullptr, true, true);
+                CImNavigator colour(images[0], {.changed = true, .write = true});
+                CImNavigator value(images[1], {.changed = true, .write = true});
+                CImNavigator bump(images[2], {.changed = true, .write = true});
                 CTimer timer;
                 timer.RememberTicks();
                 do {

@@ -361,17 +361,16 @@ int32_t CPictTextures::ReplaceColour(CImage* image)
     if (CurrentCell() == nullptr || !HasAvailablePicture_(true) || image == nullptr)
         return kUITaken;
     DropNavigator_(current);
-    if (!m_workImage->Resize(image->UnitsPerRow(), image->TotalRows(), 0, false, false))
+    if (!m_workImage->Resize(image->UnitsPerRow(), image->TotalRows(), 0))
         return kErrMemory;
     if (!m_workImage->Resample(current, CImage::kBilinear) || !m_workImage->CopyIVsRGB(image))
         return kErrMemory;
-    if (!current->Resize(image->UnitsPerRow(), image->TotalRows(), 0, false, false)
-        || !current->CopyIVs(m_workImage))
+    if (!current->Resize(image->UnitsPerRow(), image->TotalRows(), 0) || !current->CopyIVs(m_workImage))
         return kErrMemory;
     static_cast<void>(Preview(0) != nullptr ? Preview(0)->ZeroIVs() : false);
     if (const int32_t r = DrawFitted(Preview(0), current); r != kErrNone)
         return r;
-    m_workImage->Resize(10, 10, 0, false, false);
+    m_workImage->Resize(10, 10, 0);
     if (AlphaToGrey(Preview(0), Preview(1)) != kErrNone)
         return kErrMemory;
     return RefreshPreviews();
@@ -382,7 +381,7 @@ int32_t CPictTextures::ReplaceAlpha(CImage* image)
     C3dCImage* current = CurrentPicture();
     if (!HasAvailablePicture_(true) || image == nullptr)
         return kUITaken;
-    if (!m_workImage->Resize(current->UnitsPerRow(), current->TotalRows(), 0, false, false))
+    if (!m_workImage->Resize(current->UnitsPerRow(), current->TotalRows(), 0))
         return kErrMemory;
     if (!m_workImage->Resample(image, CImage::kBilinear) || !m_workImage->DesaturateIVs())
         return kErrMemory;
@@ -393,7 +392,7 @@ int32_t CPictTextures::ReplaceAlpha(CImage* image)
         return r;
     if (AlphaToGrey(Preview(1), Preview(1)) != kErrNone || !current->CopyIVsA(m_workImage))
         return kErrMemory;
-    m_workImage->Resize(10, 10, 0, false, false);
+    m_workImage->Resize(10, 10, 0);
     return RefreshPreviews();
 }
 
@@ -442,8 +441,7 @@ int32_t CPictTextures::ApplyFilter(const char* element)
     const std::string which = element != nullptr ? element : "";
     const uint32_t width = current->UnitsPerRow();
     const uint32_t height = current->TotalRows();
-    if (!m_filterSource->Resize(width, height, 0, false, false)
-        || !m_filterResult->Resize(width, height, 0, false, false))
+    if (!m_filterSource->Resize(width, height, 0) || !m_filterResult->Resize(width, height, 0))
         return kErrMemory;
     if (which == "pict plugin") {
         if (!m_filterSource->SetIVsA(255) || !m_filterSource->CopyIVsRGB(current))
@@ -461,7 +459,7 @@ int32_t CPictTextures::ApplyFilter(const char* element)
         if (spool != nullptr && PoolCreate(m_undoSnapshot, CImCreation(spool, width, height)) != kErrNone)
             return kErrMemory;
     }
-    if (m_undoSnapshot == nullptr || !m_undoSnapshot->Resize(width, height, 0, false, false)
+    if (m_undoSnapshot == nullptr || !m_undoSnapshot->Resize(width, height, 0)
         || !m_undoSnapshot->CopyIVs(current))
         return kErrMemory;
     m_undoPicture = current;

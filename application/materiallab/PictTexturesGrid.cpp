@@ -77,7 +77,7 @@ void OpaqueInside(CImage* image, const CiRect& inside)
 template<typename F> int32_t MapPixels(CImage* source, CImage* target, F map)
 {
     CImNavigator from(source);
-    CImNavigator to(target, nullptr, true, true);
+    CImNavigator to(target, {.changed = true, .write = true});
     if (!from.IsValid())
         return PelixError_(source->SmResult());
     if (!to.IsValid())
@@ -154,7 +154,7 @@ void CPictTextures::TileCheckerboard(CImage* pattern, CImage* target)
     if (pattern == nullptr || target == nullptr)
         return;
     CImNavigator from(pattern);
-    CImNavigator to(target, nullptr, true, true);
+    CImNavigator to(target, {.changed = true, .write = true});
     if (!from.IsValid() || !to.IsValid())
         return;
     const uint32_t pw = pattern->UnitsPerRow();
@@ -183,7 +183,7 @@ void CPictTextures::DrawCellFrame(CImage* image, uint32_t colour)
 {
     if (image == nullptr)
         return;
-    CImNavigator to(image, nullptr, true, true);
+    CImNavigator to(image, {.changed = true, .write = true});
     if (!to.IsValid())
         return;
     const uint32_t w = image->UnitsPerRow();
@@ -334,7 +334,7 @@ int32_t CPictTextures::RefreshPreviews()
     {
         CImNavigator c(colour);
         CImNavigator a(alpha);
-        CImNavigator t(total, nullptr, true, true);
+        CImNavigator t(total, {.changed = true, .write = true});
         if (!c.IsValid() || !a.IsValid() || !t.IsValid())
             return kErrMemory;
         const uint32_t rows = std::min({colour->TotalRows(), alpha->TotalRows(), total->TotalRows()});

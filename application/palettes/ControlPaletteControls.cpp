@@ -619,9 +619,9 @@ void CControlPalette::FadeStep_(CImElement* element)
             return;
     }
     {
-        CImNavigator from(rest, nullptr, false, false);
-        CImNavigator over(lit, nullptr, false, false);
-        CImNavigator to(m_fadeImage, nullptr, true, false);
+        CImNavigator from(rest);
+        CImNavigator over(lit);
+        CImNavigator to(m_fadeImage, {.changed = true});
         if (!from.IsValid() || !over.IsValid() || !to.IsValid())
             return;
         const uint32_t k = uint32_t(m_fade.level);

@@ -183,7 +183,7 @@ int32_t CControlPalette::FrameNanoCamera()
         {right, up, forward, position}, focal, window, pan, camera.Flags2(), aspect * camera.AspectFactor());
     if (m_draw) {
         CHolder hold(m_nanoImage, true);
-        CImNavigator navigator(m_nanoImage, &all, true, true);
+        CImNavigator navigator(m_nanoImage, &all, {.changed = true, .write = true});
         if (!hold.IsHeld() || !navigator.IsValid())
             return kErrMemory;
         m_draw->m_pCamera = m_nanoCamera;
@@ -354,7 +354,7 @@ int32_t CControlPalette::DrawNanoWireframe()
     {
         CHolder hold(m_nanoImage, true);
         const CiRect all = m_nanoImage->TotalArea();
-        CImNavigator navigator(m_nanoImage, &all, true, true);
+        CImNavigator navigator(m_nanoImage, &all, {.changed = true, .write = true});
         if (!hold.IsHeld() || !navigator.IsValid())
             return kErrMemory;
         m_draw->SetTarget(&navigator);

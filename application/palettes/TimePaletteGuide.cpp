@@ -141,7 +141,7 @@ int32_t CTimePalette::ShowCurrentTime(const STimeShown& shown)
         return kErrNone;
     }
     CImage* image = window->ViewImage();
-    const CHolder hold(image, false, false, nullptr, image != nullptr);
+    const CHolder hold(image, SReleasing {}, nullptr, image != nullptr);
     if (!hold.IsValid())
         return kErrMemory;
     if (window->TimeChanging())
@@ -514,7 +514,7 @@ int32_t CTimePalette::LayoutGuide()
                 static_cast<void>(m_pTickerMark->SetImUseAlpha(1, 0));
             }
         } else if (image->UnitsPerRow() != uint32_t(width) || image->TotalRows() != uint32_t(height)) {
-            image->Resize(uint32_t(width), uint32_t(height), 0, false, false);
+            image->Resize(uint32_t(width), uint32_t(height), 0);
             static_cast<void>(m_pTickerMark->ImChanged(1, 1, 0));
         }
     }

@@ -238,7 +238,7 @@ int32_t CTimePalette::DrawTickMarks(bool invalidate)
         const float offset = float(std::fmod(m_dScrollTime / double(m_fSecondsPerPixel), double(step)));
         const float x0 = std::trunc(step - offset);
         const CiRect all = image->TotalArea();
-        CImNavigator nav(image, &all, true);
+        CImNavigator nav(image, &all, {.changed = true});
         if (!nav.IsValid()) {
             result = kErrMemory;
         } else {

@@ -133,7 +133,7 @@ int32_t AddLoaded(CImage& image, const std::string& name, C3dCImage*& out)
         const CiRect area = image.TotalArea();
         const CiRect to = made->TotalArea();
         CImNavigator from(&image, &area);
-        CImNavigator into(made, &to, true, true);
+        CImNavigator into(made, &to, {.changed = true, .write = true});
         if (from.IsValid() && into.IsValid()) {
             const uint32_t alpha = ProbeAlpha(from, width, height) ? 0 : kOpaque;
             for (uint32_t y = 0; y < height; ++y) {

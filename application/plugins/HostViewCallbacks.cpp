@@ -78,7 +78,7 @@ int32_t DrawSceneWireframe(void* document, const QVPictureRecord* record, int32_
     if (!objects.IsHeld() || !hold.IsHeld())
         return QV_RESULT_MEMORY;
     const CiRect all = picture->TotalArea();
-    CImNavigator navigator(picture, &all, true, true);
+    CImNavigator navigator(picture, &all, {.changed = true, .write = true});
     if (!navigator.IsValid())
         return QV_RESULT_MEMORY;
     // The window's drawing context draws into the picture, then back to the window's own view.

@@ -419,7 +419,7 @@ int32_t CObjMatPresets::TexturePreviewStep()
     const int32_t first = m_texturePreviewRow;
     int32_t row = first;
     {
-        CImNavigator pixels(image, nullptr, true, true);
+        CImNavigator pixels(image, {.changed = true, .write = true});
         CTimer timer;
         timer.RememberTicks();
         do {

@@ -33,7 +33,7 @@ void C3dRasterParm::ClearAlphaBits(const CiRect& area, uint8_t mask) const
     const CiRect r = ClipToImage(*m_pImage, area);
     if (r.top >= r.bottom)
         return;
-    CImNavigator nav(m_pImage, &r, true);
+    CImNavigator nav(m_pImage, &r, {.changed = true});
     if (!nav.IsValid())
         return;
     const uint32_t keep = ~(uint32_t(mask) << 24);

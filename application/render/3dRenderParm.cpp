@@ -34,7 +34,7 @@ int32_t C3dRenderParm::CreateAccumulationGrid(uint32_t width, uint32_t height)
     if (PoolCreate(m_pAccumGrid, CSgCreationT<C3dColor>(env, width, height), CSuParms()) != kErrNone
         || !m_pAccumGrid->IsValid())
         return kErrMemory;
-    if (PoolCreate(m_pAccumNav, m_pAccumGrid, nullptr, true) != kErrNone)
+    if (PoolCreate(m_pAccumNav, m_pAccumGrid, SReleasing {.changed = true}) != kErrNone)
         return kErrMemory;
     return m_pAccumNav->IsValid() ? kErrNone : kErrMemory;
 }

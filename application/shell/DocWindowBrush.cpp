@@ -95,7 +95,7 @@ int32_t CDocWindow::RenderBrush(const CiRect& button)
     CImage* image = imageShown ? m_document.RenderImage() : m_pViewImage;
     if (image == nullptr || !image->IsValid())
         return kErrMemory;
-    std::optional<CImNavigator> nav(std::in_place, image, nullptr, true, true);
+    std::optional<CImNavigator> nav(std::in_place, image, SReleasing {.changed = true, .write = true});
     if (!nav->IsValid())
         return kErrMemory;
     const int32_t width = int32_t(nav->TotalX());

@@ -76,8 +76,7 @@ int32_t CDocWindow::LoadKeptImage(CFileSp& spec)
         const int32_t width = data.renderSize[0];
         const int32_t height = data.renderSize[1];
         if (image == nullptr || width <= 0 || height <= 0
-            || !image->Resize(uint32_t(width), uint32_t(height), 0, false, false)
-            || !image->ResetActiveArea())
+            || !image->Resize(uint32_t(width), uint32_t(height), 0) || !image->ResetActiveArea())
             result = kErrMemory;
         if (result == kErrNone) {
             image->SetIVs(kWhite);

@@ -343,8 +343,7 @@ int32_t CDocWindow::OpenDocument(const CFileSp& spec)
             data.renderRegion[2] = data.renderSize[1];
             data.renderRegion[3] = data.renderSize[0];
         }
-        if (image == nullptr
-            || !image->Resize(uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0, false, false)
+        if (image == nullptr || !image->Resize(uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0)
             || !image->ResetActiveArea() || !image->SetIVs(kWhitePage))
             result = kErrMemory;
     }

@@ -182,7 +182,7 @@ int32_t CDocWindow::ExportImage()
     CImage* image = m_document.RenderImage();
     if (image == nullptr || !image->IsValid())
         return kErrMemory;
-    const CImNavigator nav(image, nullptr, false, true);
+    const CImNavigator nav(image, {.write = true});
     if (!nav.IsValid())
         return kErrMemory;
     const auto width = int32_t(nav.TotalX());

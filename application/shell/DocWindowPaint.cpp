@@ -671,7 +671,7 @@ int32_t CDocWindow::DrawIntoImage_(CImage* image, const std::function<int32_t(co
     if (!hold.IsHeld())
         return kErrMemory;
     const CiRect all = image->TotalArea();
-    CImNavigator navigator(image, &all, true, true);
+    CImNavigator navigator(image, &all, {.changed = true, .write = true});
     if (!navigator.IsValid())
         return kErrMemory;
     m_draw.m_pObjects = &m_document.ObjectTable();

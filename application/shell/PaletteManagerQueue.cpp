@@ -467,7 +467,7 @@ int32_t CPaletteManager::AskSaveChanges_(const CFileSp* file, bool merge, bool a
     CAppl* appl = CAppl::Appl();
     while (
         appl != nullptr && m_pSaveChanges->Visible() && m_pSaveChanges->Answer() == CSaveChanges::kNoAnswer) {
-        appl->Heartbeat(true, false, false);
+        appl->Heartbeat({.dispatch = true});
         if (const int32_t r = m_cmdFunction.DispatchPosted(); r != kErrNone)
             appl->Tell(r);
     }
@@ -491,6 +491,6 @@ bool CPaletteManager::QueryEndSession()
         return true;
     static_cast<void>(appl->HandleQuit(nullptr));
     while (appl->IsRunning() && (m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) != 0)
-        appl->Heartbeat(true, false, false);
+        appl->Heartbeat({.dispatch = true});
     return (m_pDocWindow->Flags() & CDocWindow::kFlagQuitPending) == 0;
 }

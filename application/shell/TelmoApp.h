@@ -124,7 +124,7 @@ public:
 
     // --- Main loop, window messages and render hooks (TelmoAppLoop.cpp) ---
 
-    bool Heartbeat(bool dispatch, bool pointer, bool subscribers) override;
+    bool Heartbeat(const SHeartbeat& steps) override;
     void Process() override;
     void PointerHeart(bool onlyOnNewTick) override;
     [[nodiscard]] int32_t DispatchKeyDown(CPlatformData& data) override;

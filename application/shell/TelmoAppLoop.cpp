@@ -146,7 +146,7 @@ bool Readable(const char* path)
 
 } // namespace
 
-bool CTelmoApp::Heartbeat(bool dispatch, bool, bool subscribers)
+bool CTelmoApp::Heartbeat(const SHeartbeat& steps)
 {
     // The scene library's own loop runs the program's window system meanwhile.
     if (VkAppInTelmo::LibraryRunning())
@@ -176,7 +176,7 @@ bool CTelmoApp::Heartbeat(bool dispatch, bool, bool subscribers)
                 }
             }
         }
-        if (subscribers) {
+        if (steps.systemQueue) {
             ++m_pulse;
             if (CCmFunction* list = HeartbeatCF()) {
                 const CCFEntryParms parms(0, 0, intptr_t(m_pulse));
@@ -185,7 +185,7 @@ bool CTelmoApp::Heartbeat(bool dispatch, bool, bool subscribers)
             }
         }
     }
-    if (dispatch) {
+    if (steps.dispatch) {
         if (s_inRenderHeartbeat)
             DispatchNonInput(*this);
         else
@@ -404,7 +404,7 @@ int32_t CTelmoApp::SaveFileDialog(CFileSp& file, uint8_t& exists, CFileSp& folde
     const char* defaultExtension, const char* defaultName, uint32_t firstType)
 {
     exists = false;
-    const CModality modal(true, true, true, false);
+    const CModality modal;
     CFileSp chosen;
     uint8_t chosenExists = false;
     // The dialog starts on firstType and hands back the type chosen in it.
@@ -433,7 +433,7 @@ void CTelmoApp::HeartbeatDuringRender()
         return;
     s_inRenderHeartbeat = true;
     SysMaskFloatExceptions();
-    Heartbeat(true, false, false);
+    Heartbeat({.dispatch = true});
     Process();
     s_inRenderHeartbeat = false;
 }

@@ -621,7 +621,7 @@ void CSkyFogPalette::DrawSunLightControl(bool redraw)
     m_sunShading.DrawLit(*image, light, m_sunLit, m_sunShade);
     {
         const CiRect all = image->TotalArea();
-        CImNavigator pixels(image, &all, true, true);
+        CImNavigator pixels(image, &all, {.changed = true, .write = true});
         for (int32_t y = 0; pixels.IsValid() && y < all.Height(); ++y) {
             CImVector* row = pixels.Row(uint32_t(y));
             for (int32_t x = 0; x < all.Width(); ++x)
@@ -648,7 +648,7 @@ void CSkyFogPalette::DrawCloudProfile(bool redraw)
         return;
     const CiRect workArea = work.TotalArea();
     {
-        CImNavigator nav(&work, &workArea, true, true);
+        CImNavigator nav(&work, &workArea, {.changed = true, .write = true});
         if (!nav.IsValid())
             return;
         const int32_t W = 2 * (width / 2);
@@ -762,7 +762,7 @@ int32_t CSkyFogPalette::CoverFilter(CElement* cover, uint32_t layer, CImage* ima
     if (area.Empty())
         return kErrNone;
     const CiRect grid = image->ActiveArea();
-    CImNavigator nav(image, &grid, true, true);
+    CImNavigator nav(image, &grid, {.changed = true, .write = true});
     if (!nav.IsValid())
         return kErrMemory;
     for (int32_t y = 0; y < grid.bottom - grid.top; ++y) {

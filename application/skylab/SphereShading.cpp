@@ -154,7 +154,7 @@ template<typename FPixel> bool SSphereShading::Walk_(CImage& image, const SLight
     const int32_t height = all.bottom - all.top;
     if (Radius <= 0 || width <= 0 || height <= 0)
         return true;
-    CImNavigator nav(&image, &all, true, true);
+    CImNavigator nav(&image, &all, {.changed = true, .write = true});
     if (!nav.IsValid())
         return false;
     const int32_t centre = Radius - 1;

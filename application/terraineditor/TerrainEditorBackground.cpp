@@ -160,7 +160,7 @@ int32_t CTerrainEditor::DrawTintedBackground(CElement* self, uint32_t layer, CIm
     const CImNavigator picture(g_pBackground);
     const CImNavigator texture(tile);
     const CiRect target = image->LogicalToActive(area);
-    const CImNavigator out(image, &target, true, true);
+    const CImNavigator out(image, &target, {.changed = true, .write = true});
     if (!picture.IsValid() || !texture.IsValid() || !out.IsValid())
         return kErrNone;
     const int64_t pw = picture.TotalX();

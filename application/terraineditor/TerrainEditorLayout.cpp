@@ -205,7 +205,7 @@ int32_t CTerrainEditor::SaveLayoutPreset()
     // An earlier preset for the same size is replaced.
     env->RemoveResEntry(reference);
     CSubscriber block(CSuCreation(env.get(), 0));
-    if (!block.IsValid() || !block.Resize(kLayoutBytes, false, false) || !block.Hold())
+    if (!block.IsValid() || !block.Resize(kLayoutBytes) || !block.Hold())
         return kErrMemory;
     SLayout layout;
     CaptureLayout(layout);

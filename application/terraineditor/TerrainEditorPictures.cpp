@@ -404,7 +404,7 @@ void CTerrainEditor::ComposeThumbnail(CImage* dest, CImage* source0, CImage* sou
         dest->BlendIVsRGB(uint32_t(value), source1, source0);
         return;
     }
-    const CImNavigator out(dest, nullptr, true);
+    const CImNavigator out(dest, {.changed = true});
     const CImNavigator first(source0);
     const CImNavigator second(source1);
     const uint32_t width = std::min({dest->UnitsPerRow(), source0->UnitsPerRow(), source1->UnitsPerRow()});

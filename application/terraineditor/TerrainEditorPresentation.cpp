@@ -98,7 +98,7 @@ int32_t CTerrainEditor::DrawPresentationFrame_(const CiRect& frame, bool detail,
     const CiRect viewport(0, 0, frame.Height(), frame.Width());
     {
         const C3dHeightField::CMemHolder hold(*m_pWorkTerrain);
-        CImNavigator pixels(m_p3dBuffer, nullptr, true);
+        CImNavigator pixels(m_p3dBuffer, {.changed = true});
         if (!hold.IsHeld() || pixels.Row(0) == nullptr)
             return kErrMemory;
         if (!m_3dPreview.Draw(reinterpret_cast<uint32_t*>(pixels.Row(0)),

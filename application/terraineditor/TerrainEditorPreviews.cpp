@@ -132,7 +132,7 @@ int32_t CTerrainEditor::Refresh3DPreview(const S3dPreviewDraw& draw)
     if (!m_p3dBuffer->SetIVsRGB(kPreview3dGround))
         return kErrMemory;
     const C3dHeightField::CMemHolder hold(*drawn);
-    CImNavigator pixels(m_p3dBuffer, nullptr, true);
+    CImNavigator pixels(m_p3dBuffer, {.changed = true});
     if (!hold.IsHeld() || pixels.Row(0) == nullptr)
         return kErrMemory;
     if (!m_3dPreview.Draw(reinterpret_cast<uint32_t*>(pixels.Row(0)),
@@ -308,7 +308,7 @@ int32_t CTerrainEditor::Set2dPreviewSize(int32_t index, bool refill)
     m_2dSizeIndex = SizeIndexOf(index);
     m_b2dSizeChosen = 1;
     const int32_t b = k2dSides[m_2dSizeIndex];
-    if (m_p2dImage == nullptr || !m_p2dImage->Resize(uint32_t(b), uint32_t(b), 0, false, false))
+    if (m_p2dImage == nullptr || !m_p2dImage->Resize(uint32_t(b), uint32_t(b), 0))
         return kErrMemory;
     const int32_t oldSide = m_p2dPreview->Location().Height();
     ResizeInPanel(m_p2dPreview, m_p2dPanel, C2iVector(b, b));
@@ -344,11 +344,10 @@ int32_t CTerrainEditor::Set3dPreviewSize(int32_t index, bool rebuild)
     if (rebuild) {
         if (const int32_t code = m_preview.Resize(size); code != kErrNone && code != kErrParam)
             return code;
-        if (m_p3dBuffer == nullptr
-            || !m_p3dBuffer->Resize(uint32_t(2 * size.x), uint32_t(2 * size.y), 0, false, false))
+        if (m_p3dBuffer == nullptr || !m_p3dBuffer->Resize(uint32_t(2 * size.x), uint32_t(2 * size.y), 0))
             return kErrMemory;
     }
-    if (m_p3dImage == nullptr || !m_p3dImage->Resize(uint32_t(size.x), uint32_t(size.y), 0, false, false))
+    if (m_p3dImage == nullptr || !m_p3dImage->Resize(uint32_t(size.x), uint32_t(size.y), 0))
         return kErrMemory;
     ResizeInPanel(m_p3dPreview, m_p3dPanel, size);
     s_preview3dRect = WindowRect_(m_p3dPreview);

@@ -218,7 +218,7 @@ int32_t CTimeRoom::RedrawCurve(z3dCAccelEngine* curve)
         return kErrMemory;
     z3dCTimelineBase* timeline = CurveTimeline_();
     {
-        CImNavigator pixels(image, nullptr, true, true);
+        CImNavigator pixels(image, {.changed = true, .write = true});
         if (!pixels.IsValid())
             return kErrMemory;
         FillPixels(pixels, OpaqueOf(m_curveColors[0]));

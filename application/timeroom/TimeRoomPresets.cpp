@@ -55,7 +55,7 @@ int32_t CTimeRoom::DrawPresetThumbnail(const CAccelPreset& entry)
     CImage* image = entry.thumbnail;
     if (image == nullptr)
         return kErrMemory;
-    CImNavigator pixels(image, nullptr, true, true);
+    CImNavigator pixels(image, {.changed = true, .write = true});
     if (!pixels.IsValid())
         return kErrMemory;
     const auto w = int32_t(pixels.TotalX());

@@ -82,7 +82,7 @@ int32_t CTimeRoom::DrawPreview(bool now)
     {
         CHolder hold(m_previewImage.get(), true);
         const CiRect all = m_previewImage->TotalArea();
-        CImNavigator navigator(m_previewImage.get(), &all, true, true);
+        CImNavigator navigator(m_previewImage.get(), &all, {.changed = true, .write = true});
         if (!hold.IsHeld() || !navigator.IsValid())
             return kErrMemory;
         C3dDraw& draw = window->Draw();

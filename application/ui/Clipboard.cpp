@@ -74,7 +74,7 @@ bool CClipboard::BitmapOfImage(CImage* image, std::vector<uint8_t>& dib)
     uint64_t rowBytes = 0;
     if (!NewBitmap_(width, height, dib, rowBytes))
         return false;
-    CImNavigator nav(image, nullptr, false, false);
+    CImNavigator nav(image);
     if (!nav.IsValid())
         return false;
     // The image's last row is stored first, so that the bottom-up bitmap shows it upright.
@@ -196,7 +196,7 @@ bool CClipboard::FlipImageRows(CImage* image)
     const CiRect& active = image->ActiveArea();
     const int32_t width = active.Width();
     const int32_t height = active.Height();
-    CImNavigator nav(image, nullptr, true, false);
+    CImNavigator nav(image, {.changed = true});
     if (!nav.IsValid())
         return false;
     for (int32_t y = 0; y < height / 2; ++y)

@@ -145,7 +145,7 @@ bool CColourDialog::Ask(uint32_t initial, uint32_t& chosen)
         red->SetSelection(0, CTextField::kToEnd);
     }
     {
-        const CModality modal(true, true, true, false);
+        const CModality modal;
         CAppl* appl = CAppl::Appl();
         while (!dialog->m_done && appl && !appl->EndRequested()) {
             appl->RunningLoop();

@@ -186,7 +186,7 @@ int32_t VeilCoverRender(CElement* cover, uint32_t layer, CImage* image)
         || CiRect::Intersection(cover->LocalLocation(), image->LogicalActiveArea()).Empty())
         return kErrNone;
     const CiRect grid = image->ActiveArea();
-    CImNavigator pixels(image, &grid, true, true);
+    CImNavigator pixels(image, &grid, {.changed = true, .write = true});
     if (!pixels.IsValid())
         return kErrMemory;
     for (int32_t y = 0; y < grid.Height(); ++y) {
@@ -268,7 +268,7 @@ bool ImageEntryPixel(CImElement* element, uint32_t index, const C2iVector& point
     const CiRect& active = image->ActiveArea();
     if (point.x < 0 || point.y < 0 || point.x >= active.Width() || point.y >= active.Height())
         return false;
-    CImNavigator nav(image, nullptr, false, false);
+    CImNavigator nav(image);
     if (!nav.IsValid())
         return false;
     argb = nav.Row(uint32_t(point.y))[point.x];
@@ -440,7 +440,7 @@ namespace {
 bool SurfaceToImage(const CArgbSurface& surface, CImage* image)
 {
     const CiRect total = image->TotalArea();
-    const CImNavigator nav(image, &total, true, true);
+    const CImNavigator nav(image, &total, {.changed = true, .write = true});
     if (!nav.IsValid())
         return false;
     for (int32_t y = 0; y < total.Height(); ++y) {

@@ -47,9 +47,9 @@ CFastFadeTransition::CFastFadeTransition(CImage* work, CImage* from, CImage* to)
         || !m_difference->IsValid())
         return;
     {
-        const CImNavigator d(m_difference, nullptr, true, true);
-        const CImNavigator f(from, nullptr, false, false);
-        const CImNavigator t(to, nullptr, false, false);
+        const CImNavigator d(m_difference, {.changed = true, .write = true});
+        const CImNavigator f(from);
+        const CImNavigator t(to);
         if (!d.IsValid() || !f.IsValid() || !t.IsValid())
             return;
         for (int32_t y = 0; y < area.Height(); ++y)
@@ -89,9 +89,9 @@ int32_t CFastFadeTransition::Step(float t)
     for (int32_t i = 0; i < 2 * kBias; ++i)
         table[i] = int32_t(t * float(i - kBias));
     const CiRect area = m_work->TotalArea();
-    const CImNavigator w(m_work, nullptr, true, true);
-    const CImNavigator f(m_from, nullptr, false, false);
-    const CImNavigator d(m_difference, nullptr, false, false);
+    const CImNavigator w(m_work, {.changed = true, .write = true});
+    const CImNavigator f(m_from);
+    const CImNavigator d(m_difference);
     if (!w.IsValid() || !f.IsValid() || !d.IsValid())
         return kErrNone;
     for (int32_t y = int32_t(gParity); y < area.Height(); y += 2) {

@@ -26,7 +26,7 @@ CImage* gShadows[kShadowCount] = {};
 // Every pixel black with alpha 255 minus its red value.
 int32_t MakeMask(CImage* image)
 {
-    const CImNavigator nav(image, nullptr, true, true);
+    const CImNavigator nav(image, {.changed = true, .write = true});
     if (!nav.IsValid())
         return kErrMemory;
     const CiRect total = image->TotalArea();

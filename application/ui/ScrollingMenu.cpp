@@ -528,7 +528,7 @@ void CScrollingMenu::DrawText_(
     if (!image.IsValid())
         return;
     {
-        CImNavigator nav(&image, nullptr, true);
+        CImNavigator nav(&image, {.changed = true});
         if (!nav.IsValid())
             return;
         for (int32_t y = 0; y < h; ++y)

@@ -92,7 +92,7 @@ void FillRect(CImage& image, const CiRect& area, uint32_t colour)
         std::min(area.right, int32_t(image.UnitsPerRow())));
     if (box.bottom <= box.top || box.right <= box.left)
         return;
-    const CImNavigator nav(&image, nullptr, true, true);
+    const CImNavigator nav(&image, {.changed = true, .write = true});
     if (!nav.IsValid())
         return;
     for (int32_t y = box.top; y < box.bottom; ++y) {

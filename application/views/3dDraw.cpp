@@ -573,7 +573,7 @@ void C3dDraw::SetBackground(CImage& image)
             delete picture;
             return;
         }
-    } else if (!picture->Resize(width, height, 0, false, false)) {
+    } else if (!picture->Resize(width, height, 0)) {
         return;
     }
     m_pBackground = picture;
@@ -581,7 +581,7 @@ void C3dDraw::SetBackground(CImage& image)
     const CiRect from = image.TotalArea();
     const CiRect to = picture->TotalArea();
     CImNavigator source(&image, &from);
-    CImNavigator target(picture, &to, true, true);
+    CImNavigator target(picture, &to, {.changed = true, .write = true});
     if (source.IsValid() && target.IsValid())
         for (uint32_t y = 0; y < height; ++y)
             std::copy_n(source.Row(y), width, target.Row(y));

@@ -406,8 +406,8 @@ int32_t C3dRaytracePreview::Render_(const CiRect& dest, bool interruptible, uint
     CImage* image = raster != nullptr ? raster->m_pImage : nullptr;
     if (image == nullptr || !image->IsValid())
         return kErrMemory;
-    CImNavigator nav(image, nullptr, true, true);
-    CHolder lights(m_pParm->m_pLights, false, false, nullptr, m_pParm->m_pLights != nullptr);
+    CImNavigator nav(image, {.changed = true, .write = true});
+    CHolder lights(m_pParm->m_pLights, SReleasing {}, nullptr, m_pParm->m_pLights != nullptr);
     if (!nav.IsValid() || !lights.IsValid())
         return kErrMemory;
     const int32_t width = int32_t(nav.TotalX());

@@ -481,8 +481,8 @@ int32_t CCoElement::SetupFromRes(CResourceEnv* env, int32_t number, const char* 
     const auto real = [rec](uint32_t at) { return CElementRecord::Float(rec, at); };
     const auto flags = uint32_t(word(kRecFlags));
     const auto settings = [&](uint32_t at) {
-        return CShadowData(C2iVector(word(at), word(at + 4)), uint32_t(word(at + 8)), real(at + 12), CiRect(),
-            false, CShadowData::kStyleShadow, false);
+        return CShadowData(C2iVector(word(at), word(at + 4)), uint32_t(word(at + 8)), real(at + 12),
+            CShadowData::kStyleShadow);
     };
 
     static_cast<void>(SetSolidFill((flags & kFlagSolidFill) ? 1 : 0, 0));

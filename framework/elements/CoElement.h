@@ -184,10 +184,10 @@ private:
     uint32_t m_fillLayer = 1;
     CIxColor* m_ixColor = nullptr;
     CImage* m_shadowImage = nullptr;
-    CShadowData m_shadowData {C2iVector(12, 12), 16, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false};
+    CShadowData m_shadowData {C2iVector(12, 12), 16, 1.0f, CShadowData::kStyleShadow};
     uint32_t m_shadowLayer = 1;
     CImage* m_glowImage = nullptr;
-    CShadowData m_glowData {C2iVector(0, 0), 16, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false};
+    CShadowData m_glowData {C2iVector(0, 0), 16, 1.0f, CShadowData::kStyleShadow};
     CImVector m_glowColor {0xFFFFFFFFu};
     uint32_t m_glowLayer = 1;
     float m_opacity = 1.0f;

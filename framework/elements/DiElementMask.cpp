@@ -59,7 +59,7 @@ bool FillBytes(CSpoolGridT<uint8_t>* grid, uint8_t value)
 {
     if (grid->ActiveArea().Empty())
         return true;
-    CSgNavigatorT<uint8_t> nav(grid, nullptr, true, false);
+    CSgNavigatorT<uint8_t> nav(grid, {.changed = true});
     if (!nav.IsValid())
         return false;
     const CiRect a = grid->ActiveArea();
@@ -86,7 +86,7 @@ int32_t CDiElement::InvertMask(uint8_t update)
         return kErrNone;
     m_maskOpt = m_mask->TotalArea();
     {
-        CSgNavigatorT<uint8_t> nav(m_mask, nullptr, true, false);
+        CSgNavigatorT<uint8_t> nav(m_mask, {.changed = true});
         if (!nav.IsValid())
             return kErrMemory;
         const CiRect a = m_mask->ActiveArea();
@@ -161,7 +161,7 @@ int32_t CDiElement::Dab_(const C2Vector& c, float r, float strength, bool paint)
     if (r2 == 0)
         return kErrNone;
     const int64_t k = int64_t(std::trunc(double(std::clamp(strength, 0.0f, 1.0f)) * 16777215.0)) / r2;
-    CSgNavigatorT<uint8_t> nav(m_mask, &total, true, false);
+    CSgNavigatorT<uint8_t> nav(m_mask, &total, {.changed = true});
     if (!nav.IsValid())
         return kErrMemory;
     for (int32_t y = box.top; y < box.bottom; ++y) {

@@ -59,7 +59,7 @@ int32_t CDiElement::PrepRender(const CiRect* rect)
     }
     const CiRect prepTotal = m_prep->TotalArea();
     if ((uint32_t(prepTotal.right) != w + 2 || uint32_t(prepTotal.bottom) != h + 2)
-        && !m_prep->Resize(w + 2, h + 2, 0, false, false))
+        && !m_prep->Resize(w + 2, h + 2, 0))
         return kErrMemory;
     const CImStSaver imageSaver(m_image, C2iVector(0, 0), true);
     const CImStSaver prepSaver(m_prep, C2iVector(0, 0), true);
@@ -70,8 +70,8 @@ int32_t CDiElement::PrepRender(const CiRect* rect)
         if (a.Empty() || m_image->ActiveArea().Empty())
             return kErrNone;
     }
-    CImNavigator prep(m_prep, nullptr, true, false);
-    CImNavigator image(m_image, nullptr, false, false);
+    CImNavigator prep(m_prep, {.changed = true});
+    CImNavigator image(m_image);
     if (!prep.IsValid() || !image.IsValid())
         return kErrMemory;
     PrepRender_(prep, image, rect == nullptr);
@@ -79,7 +79,7 @@ int32_t CDiElement::PrepRender(const CiRect* rect)
         const CSgStSaver maskSaver(m_mask, C2iVector(0, 0), true);
         if (rect)
             m_mask->SetActiveArea(m_image->ActiveArea());
-        CSgNavigatorT<uint8_t> mask(m_mask, nullptr, false, false);
+        CSgNavigatorT<uint8_t> mask(m_mask);
         if (!mask.IsValid())
             return kErrMemory;
         ApplyMask_(prep, mask);
@@ -200,8 +200,8 @@ int32_t CDiElement::Sample_(CImage* target, bool merge)
         return kErrMemory;
     const CImStSaver saver(m_prep, C2iVector(0, 0), false);
     const CiRect prepTotal = m_prep->TotalArea();
-    CImNavigator from(m_prep, &prepTotal, false, false);
-    CImNavigator to(target, nullptr, true, false);
+    CImNavigator from(m_prep, &prepTotal);
+    CImNavigator to(target, {.changed = true});
     if (!from.IsValid() || !to.IsValid())
         return kErrMemory;
     int32_t a11 = 0;

@@ -12,7 +12,7 @@ CElSystem::CElSystem(CElement* host, const CExSysCreation& creation)
 CElSystem::~CElSystem()
 {
     // Here, so that each child loses its parent through this class's hooks.
-    static_cast<void>(UnregisterAll(true, true));
+    static_cast<void>(UnregisterAll({.del = true, .compact = true}));
 }
 
 bool CElSystem::IsValid() const

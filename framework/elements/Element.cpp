@@ -153,37 +153,46 @@ int32_t CElement::DestroyDescendent(CElement* child, uint8_t del, uint8_t shrink
 {
     if (!m_descendency)
         return kErrNotFound;
-    return m_descendency->Unregister(child, del != 0, shrink != 0);
+    return m_descendency->Unregister(child, {.del = del != 0, .compact = shrink != 0});
 }
 
 int32_t CElement::DestroyDescendentByName(const char* name, uint8_t del, uint8_t shrink)
 {
-    return m_descendency ? m_descendency->UnregisterByName(name, del != 0, shrink != 0) : kErrNone;
+    return m_descendency ? m_descendency->UnregisterByName(name, {.del = del != 0, .compact = shrink != 0})
+                         : kErrNone;
 }
 
 int32_t CElement::DestroyDescendentByClass(const char* cls, uint8_t del, uint8_t shrink)
 {
-    return m_descendency ? m_descendency->UnregisterByClass(cls, del != 0, shrink != 0) : kErrNone;
+    return m_descendency ? m_descendency->UnregisterByClass(cls, {.del = del != 0, .compact = shrink != 0})
+                         : kErrNone;
 }
 
 int32_t CElement::DestroyDescendentByGroup(const char* group, uint8_t del, uint8_t shrink)
 {
-    return m_descendency ? m_descendency->UnregisterByGroup(group, del != 0, shrink != 0) : kErrNone;
+    return m_descendency ? m_descendency->UnregisterByGroup(group, {.del = del != 0, .compact = shrink != 0})
+                         : kErrNone;
 }
 
 int32_t CElement::DestroyDescendentByProc(CFProcedure procedure, uint8_t del, uint8_t shrink)
 {
-    return m_descendency ? m_descendency->UnregisterByProc(procedure, del != 0, shrink != 0) : kErrNone;
+    return m_descendency
+        ? m_descendency->UnregisterByProc(procedure, {.del = del != 0, .compact = shrink != 0})
+        : kErrNone;
 }
 
 int32_t CElement::DestroyDescendentByPriority(int32_t priority, uint8_t del, uint8_t shrink)
 {
-    return m_descendency ? m_descendency->UnregisterByPriority(priority, del != 0, shrink != 0) : kErrNone;
+    return m_descendency
+        ? m_descendency->UnregisterByPriority(priority, {.del = del != 0, .compact = shrink != 0})
+        : kErrNone;
 }
 
 int32_t CElement::DestroyDescendentByUserData(intptr_t userData, uint8_t del, uint8_t shrink)
 {
-    return m_descendency ? m_descendency->UnregisterByUserData(userData, del != 0, shrink != 0) : kErrNone;
+    return m_descendency
+        ? m_descendency->UnregisterByUserData(userData, {.del = del != 0, .compact = shrink != 0})
+        : kErrNone;
 }
 
 int32_t CElement::SetParent(CElement* parent, uint8_t update)

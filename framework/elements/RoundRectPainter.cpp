@@ -117,7 +117,7 @@ int32_t CRoundRectPainter::PaintBody(CImage* target, const CiRect& location, con
     if (region.Empty())
         return kErrNone;
     const CImAcSaver saver(target, region);
-    CImNavigator nav(target, nullptr, true, false);
+    CImNavigator nav(target, {.changed = true});
     if (!nav.IsValid())
         return kErrMemory;
     const int32_t w = location.Width();
@@ -168,7 +168,7 @@ int32_t CRoundRectPainter::PaintShadow(CImage* target, const CiRect& clip, const
     if (region.Empty())
         return kErrNone;
     const CImAcSaver saver(target, region);
-    CImNavigator nav(target, nullptr, true, false);
+    CImNavigator nav(target, {.changed = true});
     if (!nav.IsValid())
         return kErrMemory;
     const double hw = double(location.Width() / 2);

@@ -37,8 +37,8 @@ std::string FieldName(const char* rec, uint32_t at)
 CShadowData Shape(const char* rec, uint32_t at)
 {
     return CShadowData(C2iVector(CElementRecord::Word(rec, at), CElementRecord::Word(rec, at + 4)),
-        uint32_t(CElementRecord::Word(rec, at + 8)), CElementRecord::Float(rec, at + 12), CiRect(), false,
-        CShadowData::kStyleShadow, false);
+        uint32_t(CElementRecord::Word(rec, at + 8)), CElementRecord::Float(rec, at + 12),
+        CShadowData::kStyleShadow);
 }
 
 } // namespace

@@ -15,10 +15,10 @@
 template<typename Body>
 bool OnAreas(CImage* target, const CiRect& targetArea, CImage* source, const CiRect& sourceArea, Body body)
 {
-    CImNavigator t(target, &targetArea, true, false);
+    CImNavigator t(target, &targetArea, {.changed = true});
     if (!t.IsValid())
         return false;
-    CImNavigator s(source, &sourceArea, false, false);
+    CImNavigator s(source, &sourceArea);
     if (!s.IsValid())
         return false;
     body(t, s);
@@ -50,7 +50,7 @@ template<typename Body> bool OnCommonArea(CImage* target, CImage* a, CImage* b, 
         return true;
     bool held = false;
     const bool pair = OnAreas(target, targetArea, a, areaA, [&](CImNavigator& t, CImNavigator& na) {
-        CImNavigator nb(b, &areaB, false, false);
+        CImNavigator nb(b, &areaB);
         held = nb.IsValid();
         if (held)
             body(t, na, nb);

@@ -40,8 +40,8 @@ int32_t Blend16(int32_t a, int32_t b, int32_t c, int32_t d, int32_t fx, int32_t 
 } // namespace
 
 CFrImNavigator::CFrImNavigator(
-    CImage* image, const CiRect* area, bool changed, bool write, CHolder::ErrorProc errorProc)
-    : CImNavigator(image, area, changed, write, errorProc)
+    CImage* image, const CiRect* area, const SReleasing& release, CHolder::ErrorProc errorProc)
+    : CImNavigator(image, area, release, errorProc)
 {
     m_uSoft = float(TotalX());
     m_vSoft = float(TotalY());

@@ -21,8 +21,12 @@ class CFrImNavigator : public CImNavigator {
 public:
     // area in grid coordinates, null for the active area. Position (0, 0), constant colour opaque
     // black; a one-pixel dimension makes that hard reciprocal infinite.
-    explicit CFrImNavigator(CImage* image, const CiRect* area = nullptr, bool changed = false,
-        bool write = false, CHolder::ErrorProc errorProc = nullptr);
+    explicit CFrImNavigator(CImage* image, const CiRect* area = nullptr, const SReleasing& release = {},
+        CHolder::ErrorProc errorProc = nullptr);
+    CFrImNavigator(CImage* image, const SReleasing& release, CHolder::ErrorProc errorProc = nullptr)
+        : CFrImNavigator(image, nullptr, release, errorProc)
+    {
+    }
     // The hold moves with the navigator, so it is released once.
     CFrImNavigator(CFrImNavigator&&) noexcept = default;
     ~CFrImNavigator() override = default;

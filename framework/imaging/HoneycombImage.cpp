@@ -54,7 +54,7 @@ bool honeycomb_(CImage* image, double x, double y, double z, float size)
     if (!PeriodVector(n, t, period))
         return false;
 
-    CImNavigator nav(image, nullptr, true, false, nullptr);
+    CImNavigator nav(image, {.changed = true});
     if (!nav.IsValid())
         return false;
     const uint32_t width = nav.TotalX();

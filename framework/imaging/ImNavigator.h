@@ -15,9 +15,13 @@ class CImNavigator : public CSgNavigatorT<CImVector> {
 public:
     // area in grid coordinates, null for the active area; a null error procedure means the
     // holder's default.
-    explicit CImNavigator(CImage* image, const CiRect* area = nullptr, bool changed = false,
-        bool write = false, CHolder::ErrorProc errorProc = nullptr)
-        : CSgNavigatorT<CImVector>(image, area, changed, write, errorProc)
+    explicit CImNavigator(CImage* image, const CiRect* area = nullptr, const SReleasing& release = {},
+        CHolder::ErrorProc errorProc = nullptr)
+        : CSgNavigatorT<CImVector>(image, area, release, errorProc)
+    {
+    }
+    CImNavigator(CImage* image, const SReleasing& release, CHolder::ErrorProc errorProc = nullptr)
+        : CSgNavigatorT<CImVector>(image, nullptr, release, errorProc)
     {
     }
     // The hold moves with the cursor, so it is released once.

@@ -2,8 +2,8 @@
 
 #include "framework/imaging/Image.h"
 
-CImPlatformData::CImPlatformData(CImage* image, bool changed, bool write, CHolder::ErrorProc errorProc)
-    : m_holder(image, changed, write, errorProc, true)
+CImPlatformData::CImPlatformData(CImage* image, const SReleasing& release, CHolder::ErrorProc errorProc)
+    : m_holder(image, release, errorProc, true)
 {
     if (!image || !m_holder.IsHeld())
         return;

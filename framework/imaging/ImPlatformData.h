@@ -13,9 +13,9 @@ class CImage;
 
 class CImPlatformData : public CBaseObject {
 public:
-    // Holds the image; the destructor releases it with changed and write. A null errorProc means the
-    // holder's default.
-    CImPlatformData(CImage* image, bool changed, bool write, CHolder::ErrorProc errorProc);
+    // Holds the image; the destructor releases it as asked. A null errorProc means the holder's default.
+    explicit CImPlatformData(
+        CImage* image, const SReleasing& release = {}, CHolder::ErrorProc errorProc = nullptr);
     // A copy would release the one hold twice.
     CImPlatformData(const CImPlatformData&) = delete;
     CImPlatformData& operator=(const CImPlatformData&) = delete;

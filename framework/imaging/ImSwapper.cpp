@@ -14,7 +14,7 @@ int32_t CImSwapper::Begin(CImage* image, const CiRect* area)
     if (!image || !image->IsValid())
         return kErrParam;
     CImNavigator* navigator = nullptr;
-    if (PoolCreate(navigator, image, area, false, false, nullptr) != kErrNone)
+    if (PoolCreate(navigator, image, area) != kErrNone)
         return kErrMemory;
     if (!navigator->IsValid()) {
         delete navigator;

@@ -16,17 +16,17 @@ CImage::CImage(const CImCreation& creation, const CImParms& parms)
 
 CImage::~CImage() = default;
 
-bool CImage::Resize(uint32_t width, uint32_t height, uint32_t bytesPerRow, bool keep, bool lazy)
+bool CImage::Resize(uint32_t width, uint32_t height, uint32_t bytesPerRow, const SResizing& how)
 {
-    return CSpoolGrid::Resize(sizeof(CImVector), width, height, bytesPerRow, keep, lazy);
+    return CSpoolGrid::Resize(sizeof(CImVector), width, height, bytesPerRow, how);
 }
 
-bool CImage::Resize(uint32_t, uint32_t, uint32_t, uint32_t, bool, bool)
+bool CImage::Resize(uint32_t, uint32_t, uint32_t, uint32_t, const SResizing&)
 {
     Fatality_(__FILE__, __LINE__, "CImage::Resize(): illegal call to overloaded method");
 }
 
-bool CImage::Resize(uint32_t, bool, bool)
+bool CImage::Resize(uint32_t, const SResizing&)
 {
     Fatality_(__FILE__, __LINE__, "CImage::Resize(): illegal call to overloaded method");
 }

@@ -39,11 +39,11 @@ public:
     // keep is set, and lazy only records the size while the image has no storage. On success the
     // active area is the whole grid and the logical origin stays. False (shape unchanged) with the
     // grid's result: 22 when the size does not fit 32 bits.
-    bool Resize(uint32_t width, uint32_t height, uint32_t bytesPerRow, bool keep, bool lazy);
+    bool Resize(uint32_t width, uint32_t height, uint32_t bytesPerRow, const SResizing& how = {});
     // The grid's forms that take a unit size or a byte count end the program.
     bool Resize(
-        uint32_t bytesPerUnit, uint32_t width, uint32_t height, uint32_t bytesPerRow, bool keep, bool lazy);
-    bool Resize(uint32_t size, bool keep, bool lazy);
+        uint32_t bytesPerUnit, uint32_t width, uint32_t height, uint32_t bytesPerRow, const SResizing& how);
+    bool Resize(uint32_t size, const SResizing& how);
     // Exchanges memory, subscription and grid state with another image.
     bool Swap(CImage& other);
     // An image exchanges only with an image: ends the program.

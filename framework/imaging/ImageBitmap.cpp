@@ -118,7 +118,7 @@ int32_t Convert_(CImage* image, const SDib& dib, bool processAlpha)
     const uint32_t h = std::min(l.height, uint32_t(active.Height()));
     if (w != 0 && h != 0) {
         const CiRect target(active.top, active.left, active.top + int32_t(h), active.left + int32_t(w));
-        CImNavigator nav(image, &target, true, false);
+        CImNavigator nav(image, &target, {.changed = true});
         if (!nav.IsValid())
             return ImageError_(image);
         for (uint32_t y = 0; y < h; ++y)
@@ -254,7 +254,7 @@ bool CImage::ProcessAlphaChannel()
     if (ActiveArea().Empty())
         return true;
     {
-        CImNavigator nav(this, nullptr, false, false);
+        CImNavigator nav(this);
         if (!nav.IsValid())
             return false;
         for (int probe = 0; probe < 1000; ++probe) {
@@ -284,7 +284,7 @@ bool CImage::Blit(CArgbSurface* dc, const CiRect& rect)
 
 bool CImage::Blit(CArgbSurface* dc, const CiRect& source, const CiRect& destination)
 {
-    CImPlatformData data(this, false, false, nullptr);
+    CImPlatformData data(this);
     if (!data.IsValid())
         return false;
     BlitRect(data, dc, source, destination);
@@ -323,7 +323,7 @@ CArgbSurface* CImage::RasterizePicture()
     CArgbSurface* surface = CArgbSurface::Create(active.Width(), active.Height());
     if (!surface)
         return nullptr;
-    CImPlatformData data(this, false, false, nullptr);
+    CImPlatformData data(this);
     if (!data.IsValid()) {
         delete surface;
         return nullptr;

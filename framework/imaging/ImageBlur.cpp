@@ -127,7 +127,7 @@ bool Blur_(
 {
     if (image->ActiveArea().Empty())
         return true;
-    CImNavigator nav(image, nullptr, true, false);
+    CImNavigator nav(image, {.changed = true});
     if (!nav.IsValid())
         return false;
     const size_t length = std::max(size_t(nav.TotalX()), size_t(nav.TotalRows()) * kColumnBlock);

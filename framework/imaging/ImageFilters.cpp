@@ -138,7 +138,7 @@ bool CImage::ScrollIVs(const C2iVector& delta, const CImVector* fill)
 {
     if (delta.x == 0 && delta.y == 0)
         return true;
-    CImNavigator nav(this, nullptr, true, false);
+    CImNavigator nav(this, {.changed = true});
     if (!nav.IsValid())
         return false;
     const int64_t w = nav.TotalX();
@@ -198,10 +198,10 @@ bool MedianOf_(CImage* target, CImage* source, float radius, const CiRect* area,
     // Reading the pixels being written would corrupt the window's counts.
     if (!source || source == target)
         return false;
-    CImNavigator src(source, area, false, false);
+    CImNavigator src(source, area);
     if (!src.IsValid())
         return false;
-    CImNavigator dst(target, area, true, false);
+    CImNavigator dst(target, area, {.changed = true});
     if (!dst.IsValid())
         return false;
     const int64_t w = src.TotalX();
@@ -293,7 +293,7 @@ bool CImage::GammaCorrect(float gamma)
     ComputeGamma(gamma);
     if (ActiveArea().Empty())
         return true;
-    CImNavigator nav(this, nullptr, true, false);
+    CImNavigator nav(this, {.changed = true});
     if (!nav.IsValid())
         return false;
     const uint32_t width = nav.TotalX();

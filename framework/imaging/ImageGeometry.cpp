@@ -75,7 +75,7 @@ bool Mirror_(CImage* image, bool activeOnly, EMirror mirror)
         image->ResetActiveArea();
     const CiRect area = image->ActiveArea();
     if (area.NotEmpty()) {
-        CImNavigator nav(image, nullptr, true);
+        CImNavigator nav(image, {.changed = true});
         if (!nav.IsValid()) {
             image->SetActiveArea(remembered);
             return false;
@@ -93,7 +93,7 @@ bool CImage::Crop()
 {
     const CiRect active = ActiveArea();
     if (active.Empty())
-        return Resize(0, 0, 0, false, false);
+        return Resize(0, 0, 0);
     if (active == TotalArea())
         return true;
     const uint32_t width = uint32_t(active.Width());
@@ -102,7 +102,7 @@ bool CImage::Crop()
     // yet moved are never overwritten.
     if (width != UnitsPerRow()) {
         {
-            CImNavigator nav(this, nullptr, true);
+            CImNavigator nav(this, {.changed = true});
             if (!nav.IsValid())
                 return false;
             char* base = Get();
@@ -112,11 +112,11 @@ bool CImage::Crop()
         }
         SetLogicalOrigin(LogicalOrigin() + active.TopLeft());
         ResetActiveArea();
-        return Resize(width, height, 0, true, false);
+        return Resize(width, height, 0, {.keep = true});
     }
     if (active.top == 0) {
         ResetActiveArea();
-        return Resize(UnitsPerRow(), height, BytesPerRow(), true, false);
+        return Resize(UnitsPerRow(), height, BytesPerRow(), {.keep = true});
     }
     CHolder holder(this, true);
     if (!holder.IsHeld())
@@ -124,7 +124,7 @@ bool CImage::Crop()
     SetLogicalOrigin(LogicalOrigin() + C2iVector(0, active.top));
     std::memmove(Get(), Get() + size_t(active.top) * BytesPerRow(), size_t(height) * BytesPerRow());
     ResetActiveArea();
-    return Resize(UnitsPerRow(), height, BytesPerRow(), true, false);
+    return Resize(UnitsPerRow(), height, BytesPerRow(), {.keep = true});
 }
 
 bool CImage::FlipDiagonal()
@@ -135,7 +135,7 @@ bool CImage::FlipDiagonal()
     if (!env)
         return false;
     if (oldWidth == 0 || oldHeight == 0)
-        return Resize(oldHeight, oldWidth, 0, false, false);
+        return Resize(oldHeight, oldWidth, 0);
     CImage copy(CImCreation(env, oldWidth, oldHeight), CImParms());
     if (!copy.IsValid())
         return false;
@@ -153,11 +153,11 @@ bool CImage::FlipDiagonal()
         SetActiveArea(remembered);
         return false;
     }
-    if (!Resize(oldHeight, oldWidth, 0, false, false)) {
+    if (!Resize(oldHeight, oldWidth, 0)) {
         SetActiveArea(remembered);
         return false;
     }
-    CImNavigator to(this, nullptr, true);
+    CImNavigator to(this, {.changed = true});
     if (!to.IsValid())
         return false;
     for (uint32_t y = 0; y < oldHeight; ++y) {

@@ -196,7 +196,7 @@ bool CImageMMX::BlendIVsMMX(uint32_t w, CImage* image, const CImVector& c)
         return image->SetIVs(c.Get());
     if (image->ActiveArea().Empty())
         return true;
-    CImNavigator nav(image, nullptr, true, false);
+    CImNavigator nav(image, {.changed = true});
     if (!nav.IsValid())
         return false;
     for (uint32_t y = nav.TotalRows(); y-- > 0;) {

@@ -22,7 +22,7 @@ template<typename Rule> bool Walk1_(CImage* image, Rule rule)
 {
     if (image->ActiveArea().Empty())
         return true;
-    CImNavigator nav(image, nullptr, true, false);
+    CImNavigator nav(image, {.changed = true});
     if (!nav.IsValid())
         return false;
     const uint32_t width = nav.TotalX();

@@ -80,7 +80,7 @@ bool CImage::Resample(CImage* source, EFilter filter)
     if (ActiveArea().Empty() || source->ActiveArea().Empty())
         return true;
     CImNavigator from(source);
-    CImNavigator to(this, nullptr, true);
+    CImNavigator to(this, {.changed = true});
     if (!from.IsValid() || !to.IsValid())
         return false;
     const uint32_t w = to.TotalX();

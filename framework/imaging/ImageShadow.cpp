@@ -247,7 +247,7 @@ void CompositeShadow_(CImVector& d, uint32_t s)
 bool LayShadow_(CImage* result, const CShadowBuffer& buffer, const CiRect& shadow, const CShadowData& data)
 {
     const CiRect area = result->LogicalToActive(shadow);
-    CImNavigator nav(result, &area, true, false);
+    CImNavigator nav(result, &area, {.changed = true});
     if (!nav.IsValid())
         return false;
     const bool glow = data.Style() != CShadowData::kStyleShadow;
@@ -272,8 +272,8 @@ bool LayShadow_(CImage* result, const CShadowBuffer& buffer, const CiRect& shado
 // columns past the glow's width give 0.
 bool PackRows_(CImage* packed, CImage* glow)
 {
-    CImNavigator p(packed, nullptr, true, false);
-    CImNavigator g(glow, nullptr, false, false);
+    CImNavigator p(packed, {.changed = true});
+    CImNavigator g(glow);
     if (!p.IsValid() || !g.IsValid())
         return false;
     const uint32_t width = g.TotalX();
@@ -378,7 +378,7 @@ CImage* CImage::MakeShadow(CImCreation& creation, const CImParms& parms, const C
 
     // The alpha, as 16-bit coverage, 2 x radius inside the buffer's top-left corner.
     {
-        CImNavigator nav(this, nullptr, false, false);
+        CImNavigator nav(this);
         if (!nav.IsValid())
             return nullptr;
         const size_t x0 = (bw - nav.TotalX()) / 2;

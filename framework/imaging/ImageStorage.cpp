@@ -370,7 +370,7 @@ bool ApplyHeader(CImage* image, const CMemBlock* record)
         if (const int32_t r = ImageEntryFits_(h, length); r != kErrNone)
             return Fail(image, r);
     }
-    if (!image->Resize(h.unitsPerRow, h.totalRows, h.bytesPerRow, false, true))
+    if (!image->Resize(h.unitsPerRow, h.totalRows, h.bytesPerRow, {.lazy = true}))
         return false;
     image->SetLogicalOrigin(C2iVector(h.originX, h.originY));
     return true;

@@ -15,7 +15,7 @@ bool CImage::TintIVs(CSpGradient& gradient)
         return false;
     if (ActiveArea().Empty())
         return true;
-    const CImNavigator nav(this, nullptr, true);
+    const CImNavigator nav(this, {.changed = true});
     if (!nav.IsValid())
         return false;
     for (uint32_t y = 0; y < nav.TotalRows(); ++y) {

@@ -141,7 +141,7 @@ bool CIxColor::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* 
 }
 
 CIxCoHolder::CIxCoHolder(const CIxColor& color)
-    : CHolder(color.Subscriber(), false, false, nullptr, color.Subscriber() != nullptr)
+    : CHolder(color.Subscriber(), SReleasing {}, nullptr, color.Subscriber() != nullptr)
     , m_color(color)
 {
     if (!color.Subscriber())

@@ -93,18 +93,19 @@ uint32_t PackedRGB(uint32_t p, uint32_t q, uint32_t w, uint32_t mask)
     return PackedPair(p, q, w, mask) | PackedPair(p, q, w, 0x0000FF00);
 }
 
-// Each selected channel blended by the source alpha, the way a word-wide add does it: blue per
-// channel, green and red on the whole destination word, so they take its lower channels' carry.
-uint32_t MaskBlend(uint32_t s, uint32_t d, bool red, bool green, bool blue)
+// The channels named in the mask (as MaskCopy's) blended by the source alpha, the way a word-wide add
+// does it: blue per channel, green and red on the whole destination word, so they take its lower
+// channels' carry.
+uint32_t MaskBlend(uint32_t s, uint32_t d, uint32_t channels)
 {
     const int64_t a = Ch(s, 24);
     const int64_t word = d;
     int64_t r = Ch(d, 16), g = Ch(d, 8), b = Ch(d, 0);
-    if (blue)
+    if (channels & 0x000000FF)
         b = Mix(Ch(s, 0), b, a);
-    if (green)
+    if (channels & 0x0000FF00)
         g = (word + (Ch(s, 8) - Ch(d, 8)) * a) >> 8;
-    if (red)
+    if (channels & 0x00FF0000)
         r = (word + (Ch(s, 16) - Ch(d, 16)) * a * 256) >> 16;
     return Pack(d, r, g, b);
 }
@@ -484,7 +485,7 @@ uint32_t IVRedMaskFS(uint32_t s, uint32_t d)
 }
 uint32_t IVRedMask_(uint32_t s, uint32_t d)
 {
-    return MaskBlend(s, d, true, false, false);
+    return MaskBlend(s, d, 0x00FF0000);
 }
 uint32_t IVRedMask(uint32_t s, uint32_t d)
 {
@@ -496,7 +497,7 @@ uint32_t IVGreenMaskFS(uint32_t s, uint32_t d)
 }
 uint32_t IVGreenMask_(uint32_t s, uint32_t d)
 {
-    return MaskBlend(s, d, false, true, false);
+    return MaskBlend(s, d, 0x0000FF00);
 }
 uint32_t IVGreenMask(uint32_t s, uint32_t d)
 {
@@ -508,7 +509,7 @@ uint32_t IVBlueMaskFS(uint32_t s, uint32_t d)
 }
 uint32_t IVBlueMask_(uint32_t s, uint32_t d)
 {
-    return MaskBlend(s, d, false, false, true);
+    return MaskBlend(s, d, 0x000000FF);
 }
 uint32_t IVBlueMask(uint32_t s, uint32_t d)
 {
@@ -520,7 +521,7 @@ uint32_t IVCyanMaskFS(uint32_t s, uint32_t d)
 }
 uint32_t IVCyanMask_(uint32_t s, uint32_t d)
 {
-    return MaskBlend(s, d, false, true, true);
+    return MaskBlend(s, d, 0x0000FFFF);
 }
 uint32_t IVCyanMask(uint32_t s, uint32_t d)
 {
@@ -532,7 +533,7 @@ uint32_t IVMagentaMaskFS(uint32_t s, uint32_t d)
 }
 uint32_t IVMagentaMask_(uint32_t s, uint32_t d)
 {
-    return MaskBlend(s, d, true, false, true);
+    return MaskBlend(s, d, 0x00FF00FF);
 }
 uint32_t IVMagentaMask(uint32_t s, uint32_t d)
 {
@@ -544,7 +545,7 @@ uint32_t IVYellowMaskFS(uint32_t s, uint32_t d)
 }
 uint32_t IVYellowMask_(uint32_t s, uint32_t d)
 {
-    return MaskBlend(s, d, true, true, false);
+    return MaskBlend(s, d, 0x00FFFF00);
 }
 uint32_t IVYellowMask(uint32_t s, uint32_t d)
 {

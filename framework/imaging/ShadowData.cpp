@@ -1,13 +1,13 @@
 #include "framework/imaging/ShadowData.h"
 
-CShadowData::CShadowData(const C2iVector& offset, uint32_t blurRadius, float opacity, const CiRect& bounds,
-    bool normalize, EShadowStyle style, bool noAlphaOpt)
+CShadowData::CShadowData(const C2iVector& offset, uint32_t blurRadius, float opacity, EShadowStyle style,
+    const SShadowOptions& options)
     : m_offset(offset)
     , m_blurRadius(blurRadius)
     , m_opacity(opacity)
-    , m_bounds(bounds)
-    , m_normalize(normalize)
+    , m_bounds(options.bounds)
+    , m_normalize(options.normalize)
     , m_style(style)
-    , m_noAlphaOpt(noAlphaOpt)
+    , m_noAlphaOpt(options.noAlphaOpt)
 {
 }

@@ -9,6 +9,15 @@
 
 #include <cstdint>
 
+// A shadow's cut-off and glow switches: bounds in logical coordinates, empty for no cut-off;
+// normalize lowers a cut shadow to 0 at the cut edge; noAlphaOpt keeps the glow's coverage under
+// opaque picture pixels.
+struct SShadowOptions {
+    CiRect bounds;
+    bool normalize = false;
+    bool noAlphaOpt = false;
+};
+
 class CShadowData : public CBaseObject {
 public:
     enum EShadowStyle : int32_t {
@@ -20,11 +29,9 @@ public:
         kStylePackedGlow = 2,
     };
 
-    // offset in pixels (x right, y down); blurRadius in pixels; opacity 0..1; bounds in logical
-    // coordinates, empty for no cut-off; normalize lowers a cut shadow to 0 at the cut edge;
-    // noAlphaOpt keeps the glow's coverage under opaque picture pixels.
-    CShadowData(const C2iVector& offset, uint32_t blurRadius, float opacity, const CiRect& bounds,
-        bool normalize, EShadowStyle style, bool noAlphaOpt);
+    // offset in pixels (x right, y down); blurRadius in pixels; opacity 0..1.
+    CShadowData(const C2iVector& offset, uint32_t blurRadius, float opacity, EShadowStyle style,
+        const SShadowOptions& options = {});
     CShadowData(const CShadowData&) = default;
     CShadowData& operator=(const CShadowData&) = default;
     ~CShadowData() override = default;

@@ -47,7 +47,7 @@ template<typename Read> bool CSpGradient::Read_(Read read)
 template<typename Draw> bool CSpGradient::Render_(CImage* image, Draw draw)
 {
     return image && Read_([image, &draw](const CImVector64* e) {
-        const CImNavigator nav(image, nullptr, true);
+        const CImNavigator nav(image, {.changed = true});
         if (!nav.IsValid())
             return false;
         if (nav.TotalX() != 0 && nav.TotalRows() != 0)

@@ -109,7 +109,7 @@ uint32_t Snap(uint32_t p, uint32_t lo, uint32_t hi)
 
 template<typename Edit> bool CSpGradient::Edit_(Edit edit)
 {
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
+    const CStScannerT<CImVector64> scanner(this, {.changed = true});
     CImVector64* e = Entries_(scanner);
     if (!e)
         return false;
@@ -203,7 +203,7 @@ bool CSpGradient::Colorize(const CImVector& color)
 
 bool CSpGradient::CopyChannels(CSpGradient& source, uint32_t mask)
 {
-    const CStScannerT<CImVector64> target(this, nullptr, true);
+    const CStScannerT<CImVector64> target(this, {.changed = true});
     CImVector64* e = Entries_(target);
     if (!e)
         return false;

@@ -334,7 +334,7 @@ bool CSpGradient::SpRestore()
         return false;
     if (f->EntrySize(SpoolFRef().PersR()) != declared)
         return Fail(this, kErrInvalidFormat);
-    return CSpoolTableT<CImVector64>::Resize(kEntries, false, true);
+    return CSpoolTableT<CImVector64>::Resize(kEntries, {.lazy = true});
 }
 
 std::unique_ptr<CMemBlock> CSpGradient::Compress()
@@ -356,7 +356,7 @@ bool CSpGradient::Expand(const CMemBlock* block)
 {
     if (!block || !block->IsValid() || block->Size() == 0)
         return Linearize();
-    const CStScannerT<CImVector64> scanner(this, nullptr, true);
+    const CStScannerT<CImVector64> scanner(this, {.changed = true});
     CImVector64* e = Entries_(scanner);
     if (!e)
         return false;

@@ -68,7 +68,7 @@ CExSystem::CExSystem(const CExSysCreation& creation, const CExSysParms& parms)
 
 CExSystem::~CExSystem()
 {
-    static_cast<void>(UnregisterAll(true, true));
+    static_cast<void>(UnregisterAll({.del = true, .compact = true}));
 }
 
 int32_t CExSystem::Sort_()
@@ -138,7 +138,7 @@ int32_t CExSystem::Register(CExObject* object, int32_t priority, intptr_t userDa
     return registered;
 }
 
-int32_t CExSystem::Unregister(CExObject* object, bool del, bool compact)
+int32_t CExSystem::Unregister(CExObject* object, const SUnregistering& how)
 {
     int32_t result = Sort_();
     if (result != kErrNone)
@@ -154,15 +154,15 @@ int32_t CExSystem::Unregister(CExObject* object, bool del, bool compact)
     RemoveAt(i);
     result = err_ = Unregister_(object);
     if (result == kErrNone) {
-        if (del)
+        if (how.del)
             delete object;
-        if (compact)
+        if (how.compact)
             Compact();
     }
     return result;
 }
 
-template<typename Match> int32_t CExSystem::UnregisterBy_(Match match, bool del, bool compact)
+template<typename Match> int32_t CExSystem::UnregisterBy_(Match match, const SUnregistering& how)
 {
     const int32_t result = Sort_();
     if (result != kErrNone)
@@ -179,40 +179,40 @@ template<typename Match> int32_t CExSystem::UnregisterBy_(Match match, bool del,
         return err_ = held;
     if (!grown)
         return kErrExpansion;
-    return UnregisterThese(indices, del, compact);
+    return UnregisterThese(indices, how);
 }
 
-int32_t CExSystem::UnregisterByName(const char* name, bool del, bool compact)
+int32_t CExSystem::UnregisterByName(const char* name, const SUnregistering& how)
 {
-    return UnregisterBy_(NameIs_(name), del, compact);
+    return UnregisterBy_(NameIs_(name), how);
 }
 
-int32_t CExSystem::UnregisterByClass(const char* cls, bool del, bool compact)
+int32_t CExSystem::UnregisterByClass(const char* cls, const SUnregistering& how)
 {
-    return UnregisterBy_(ClassIs_(cls), del, compact);
+    return UnregisterBy_(ClassIs_(cls), how);
 }
 
-int32_t CExSystem::UnregisterByGroup(const char* group, bool del, bool compact)
+int32_t CExSystem::UnregisterByGroup(const char* group, const SUnregistering& how)
 {
-    return UnregisterBy_(GroupIs_(group), del, compact);
+    return UnregisterBy_(GroupIs_(group), how);
 }
 
-int32_t CExSystem::UnregisterByProc(CFProcedure procedure, bool del, bool compact)
+int32_t CExSystem::UnregisterByProc(CFProcedure procedure, const SUnregistering& how)
 {
-    return UnregisterBy_(ProcIs_(procedure), del, compact);
+    return UnregisterBy_(ProcIs_(procedure), how);
 }
 
-int32_t CExSystem::UnregisterByPriority(int32_t priority, bool del, bool compact)
+int32_t CExSystem::UnregisterByPriority(int32_t priority, const SUnregistering& how)
 {
-    return UnregisterBy_(PriorityIs_(priority), del, compact);
+    return UnregisterBy_(PriorityIs_(priority), how);
 }
 
-int32_t CExSystem::UnregisterByUserData(intptr_t userData, bool del, bool compact)
+int32_t CExSystem::UnregisterByUserData(intptr_t userData, const SUnregistering& how)
 {
-    return UnregisterBy_(UserDataIs_(userData), del, compact);
+    return UnregisterBy_(UserDataIs_(userData), how);
 }
 
-int32_t CExSystem::UnregisterThese(CDynTable<uint32_t>& indices, bool del, bool compact)
+int32_t CExSystem::UnregisterThese(CDynTable<uint32_t>& indices, const SUnregistering& how)
 {
     CHolder holder(this, true);
     if (!holder.IsHeld())
@@ -228,17 +228,17 @@ int32_t CExSystem::UnregisterThese(CDynTable<uint32_t>& indices, bool del, bool 
             continue;
         RemoveAt(i);
         result = Unregister_(object);
-        if (del)
+        if (how.del)
             delete object;
         if (result != kErrNone)
             break;
     }
-    if (compact)
+    if (how.compact)
         Compact();
     return result;
 }
 
-int32_t CExSystem::UnregisterAll(bool del, bool compact)
+int32_t CExSystem::UnregisterAll(const SUnregistering& how)
 {
     int32_t result = Sort_();
     if (result != kErrNone)
@@ -252,12 +252,12 @@ int32_t CExSystem::UnregisterAll(bool del, bool compact)
         if (!object)
             continue;
         result = Unregister_(object);
-        if (del)
+        if (how.del)
             delete object;
         if (result != kErrNone)
             break;
     }
-    if (compact)
+    if (how.compact)
         Compact();
     return result;
 }

@@ -19,6 +19,12 @@
 class CCFEntryParms;
 class CExObject;
 
+// What becomes of unregistered objects: del deletes them; compact then shrinks the table to its entries.
+struct SUnregistering {
+    bool del = false;
+    bool compact = false;
+};
+
 class CExSystem : public CSpoolDynTable<CExSystemEntry> {
 public:
     explicit CExSystem(
@@ -33,14 +39,14 @@ public:
     [[nodiscard]] int32_t Register(
         CExObject* object, int32_t priority, intptr_t userData = 0, CFProcedure procedure = nullptr);
 
-    [[nodiscard]] int32_t Unregister(CExObject* object, bool del = false, bool compact = false);
-    [[nodiscard]] int32_t UnregisterByName(const char* name, bool del = false, bool compact = false);
-    [[nodiscard]] int32_t UnregisterByClass(const char* cls, bool del = false, bool compact = false);
-    [[nodiscard]] int32_t UnregisterByGroup(const char* group, bool del = false, bool compact = false);
-    [[nodiscard]] int32_t UnregisterByProc(CFProcedure procedure, bool del = false, bool compact = false);
-    [[nodiscard]] int32_t UnregisterByPriority(int32_t priority, bool del = false, bool compact = false);
-    [[nodiscard]] int32_t UnregisterByUserData(intptr_t userData, bool del = false, bool compact = false);
-    [[nodiscard]] int32_t UnregisterAll(bool del = false, bool compact = false);
+    [[nodiscard]] int32_t Unregister(CExObject* object, const SUnregistering& how = {});
+    [[nodiscard]] int32_t UnregisterByName(const char* name, const SUnregistering& how = {});
+    [[nodiscard]] int32_t UnregisterByClass(const char* cls, const SUnregistering& how = {});
+    [[nodiscard]] int32_t UnregisterByGroup(const char* group, const SUnregistering& how = {});
+    [[nodiscard]] int32_t UnregisterByProc(CFProcedure procedure, const SUnregistering& how = {});
+    [[nodiscard]] int32_t UnregisterByPriority(int32_t priority, const SUnregistering& how = {});
+    [[nodiscard]] int32_t UnregisterByUserData(intptr_t userData, const SUnregistering& how = {});
+    [[nodiscard]] int32_t UnregisterAll(const SUnregistering& how = {});
 
     [[nodiscard]] int32_t Contains(const CExObject* object, bool& found);
     // 6 with index 0xFFFFFFFF when no entry names the object.
@@ -120,7 +126,7 @@ protected:
     [[nodiscard]] virtual int32_t Unregister_(CExObject* object);
     // Slot 9: removes the entries at the given ascending indices, from the last; stops at the first
     // refusal (that object is already removed, and deleted with del).
-    [[nodiscard]] virtual int32_t UnregisterThese(CDynTable<uint32_t>& indices, bool del, bool compact);
+    [[nodiscard]] virtual int32_t UnregisterThese(CDynTable<uint32_t>& indices, const SUnregistering& how);
 
     // Runs one entry: its procedure with the object as identity and the entry's own data.
     [[nodiscard]] int32_t MessageTo(CExSystemEntry* entry, const CCFEntryParms* parms);
@@ -133,7 +139,7 @@ private:
     // 16 when index is not below the count.
     template<typename ReadFn> int32_t ReadAt_(uint32_t index, ReadFn read);
     template<typename WriteFn> int32_t WriteAt_(uint32_t index, WriteFn write);
-    template<typename Match> int32_t UnregisterBy_(Match match, bool del, bool compact);
+    template<typename Match> int32_t UnregisterBy_(Match match, const SUnregistering& how);
     template<typename Match> int32_t CountBy_(Match match, uint32_t& count);
     template<typename Match>
     [[nodiscard]] int32_t FindBy_(uint32_t& index, Match match, CExObject*& object, bool backwards);

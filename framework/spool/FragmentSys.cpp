@@ -156,7 +156,7 @@ int32_t CFragmentSys::GetProcedure(char*& procedure, const char* fragment, const
 {
     procedure = nullptr;
     CFragment* found = nullptr;
-    const int32_t result = GetFragment(found, fragment, nullptr, true);
+    const int32_t result = GetFragment(found, fragment, true);
     return result != kErrNone ? result : found->GetProcedure(procedure, name);
 }
 
@@ -164,7 +164,7 @@ int32_t CFragmentSys::GetData(char*& datum, const char* fragment, const char* na
 {
     datum = nullptr;
     CFragment* found = nullptr;
-    const int32_t result = GetFragment(found, fragment, nullptr, true);
+    const int32_t result = GetFragment(found, fragment, true);
     return result != kErrNone ? result : found->GetData(datum, name);
 }
 
@@ -173,7 +173,7 @@ int32_t CFragmentSys::GetSymbol(
 {
     symbol = nullptr;
     CFragment* found = nullptr;
-    const int32_t result = GetFragment(found, fragment, nullptr, report);
+    const int32_t result = GetFragment(found, fragment, report);
     return result != kErrNone ? result : found->GetSymbol(symbol, name, cls);
 }
 
@@ -184,7 +184,7 @@ int32_t CFragmentSys::GetSymbol(char*& symbol, intptr_t& user0, intptr_t& user1,
     user0 = 0;
     user1 = 0;
     CFragment* found = nullptr;
-    const int32_t result = GetFragment(found, fragment, nullptr, report);
+    const int32_t result = GetFragment(found, fragment, report);
     return result != kErrNone ? result : found->GetSymbol(symbol, user0, user1, name, cls);
 }
 
@@ -232,7 +232,7 @@ int32_t CFragmentSys::ResolveFromSRT(char*& symbol, const char* reference, int32
     if (!system)
         return kErrNoFragmentSys;
     CFragment* fragment = nullptr;
-    if ((result = system->GetFragment(fragment, fragmentName, nullptr, true)) != kErrNone)
+    if ((result = system->GetFragment(fragment, fragmentName, true)) != kErrNone)
         return result;
     return fragment->GetSymbol(symbol, symbolName, cls);
 }

@@ -39,6 +39,11 @@ public:
     // yet. 6 without a search path, whether or not a folder is given; else the codes of CFragment.
     [[nodiscard]] int32_t GetFragment(
         CFragment*& fragment, const char* name, const char* folder, bool report);
+    // The same from the search path.
+    [[nodiscard]] int32_t GetFragment(CFragment*& fragment, const char* name, bool report)
+    {
+        return GetFragment(fragment, name, nullptr, report);
+    }
     // Unloads the fragment for every caller: 6 when it is not loaded, 14 for an entry of another class.
     [[nodiscard]] int32_t ReleaseFragment(const char* name);
     // Unloads the fragments from the last loaded back; an entry of another class stops it with 14.

@@ -7,12 +7,12 @@
 
 #include <utility>
 
-CHolder::CHolder(CSpoolMem* block, bool changed, bool writeOnRelease, ErrorProc errorProc, bool holdNow)
+CHolder::CHolder(CSpoolMem* block, const SReleasing& release, ErrorProc errorProc, bool holdNow)
     : m_block(block)
     , m_errorProc(errorProc ? errorProc : DefaultErrorP)
     , m_condition(holdNow)
-    , m_changed(changed)
-    , m_write(writeOnRelease)
+    , m_changed(release.changed)
+    , m_write(release.write)
 {
     if (holdNow)
         m_held = block && block->Hold();
@@ -54,7 +54,7 @@ void CHolder::Release_()
     if (!m_held)
         return;
     m_held = false;
-    if (!m_block->Release(m_changed, m_write))
+    if (!m_block->Release({.changed = m_changed, .write = m_write}))
         m_errorProc(this, 0);
 }
 

@@ -4,18 +4,25 @@
 #pragma once
 
 #include "framework/foundation/BaseObject.h"
+#include "framework/spool/SpoolMem.h"
 
 #include <cstdint>
-
-class CSpoolMem;
 
 class CHolder : public CBaseObject {
 public:
     using ErrorProc = void (*)(CHolder* holder, uint32_t unused);
 
+    explicit CHolder(CSpoolMem* block, bool changed = false)
+        : CHolder(block, SReleasing {.changed = changed})
+    {
+    }
     // A null error procedure means DefaultErrorP. holdNow false asks for no hold at all.
-    explicit CHolder(CSpoolMem* block, bool changed = false, bool writeOnRelease = false,
-        ErrorProc errorProc = nullptr, bool holdNow = true);
+    CHolder(CSpoolMem* block, const SReleasing& release, ErrorProc errorProc = nullptr, bool holdNow = true);
+    // Asks for no hold: a holder of nothing, for one to be moved into it.
+    CHolder()
+        : m_errorProc(DefaultErrorP)
+    {
+    }
     CHolder(const CHolder&) = delete;
     CHolder& operator=(const CHolder&) = delete;
     // The source gives up its hold and asks for none afterwards.

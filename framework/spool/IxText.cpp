@@ -265,14 +265,14 @@ int32_t CIxText::ReplaceTextAt(uint32_t index, const char* text)
         return kErrSize;
 
     m_subscriber->SetReadOnly(false);
-    if (newSize > size && !m_subscriber->Resize(uint32_t(newSize), true, false))
+    if (newSize > size && !m_subscriber->Resize(uint32_t(newSize), {.keep = true}))
         return PelixError_(m_subscriber->SmResult());
     char* data = m_subscriber->Get();
     std::memmove(data + pos + newSpan, data + pos + oldSpan, tail);
     SetWord(data, pos, uint16_t(length));
     std::memcpy(data + pos + 2, text, length);
     std::memset(data + pos + 2 + length, 0, newSpan - 2 - length);
-    if (newSize < size && !m_subscriber->Resize(uint32_t(newSize), true, false))
+    if (newSize < size && !m_subscriber->Resize(uint32_t(newSize), {.keep = true}))
         return PelixError_(m_subscriber->SmResult());
     m_subscriber->SetChanged(true);
     return kErrNone;
@@ -302,7 +302,7 @@ bool CIxText::StorageP(CSpoolMem* block, CSpoolMem::EStorageMsg message, void* a
 
 CIxTxHolder::CIxTxHolder(CIxText* text, bool holdNow)
     : CHolder(
-        text ? text->Subscriber() : nullptr, false, false, nullptr, holdNow && text && text->Subscriber())
+        text ? text->Subscriber() : nullptr, SReleasing {}, nullptr, holdNow && text && text->Subscriber())
     , m_text(text)
 {
     if (holdNow && (!text || !text->Subscriber()))

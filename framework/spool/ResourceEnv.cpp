@@ -1389,7 +1389,7 @@ int32_t CResourceEnv::AddResource(CResourceEnv* env, CSubscriber* block, const C
             result = PelixError_(env->ResResult());
         else if (!block->Hold())
             result = kErrMemory;
-        else if (!block->Release(true, true))
+        else if (!block->Release({.changed = true, .write = true}))
             result = PelixError_(block->SmResult() != kErrNone ? block->SmResult() : env->ResResult());
         if (result != kErrNone && block->DoesSubscribe() && block->SystemPhy() == env)
             block->Unsubscribe();

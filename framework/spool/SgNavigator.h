@@ -13,8 +13,12 @@ class CiRect;
 class CSgNavigator : public CSmNavigator {
 public:
     // area null: the grid's active area, in grid coordinates.
-    explicit CSgNavigator(CSpoolGrid* grid, const CiRect* area = nullptr, bool changed = false,
-        bool write = false, CHolder::ErrorProc errorProc = nullptr);
+    explicit CSgNavigator(CSpoolGrid* grid, const CiRect* area = nullptr, const SReleasing& release = {},
+        CHolder::ErrorProc errorProc = nullptr);
+    CSgNavigator(CSpoolGrid* grid, const SReleasing& release, CHolder::ErrorProc errorProc = nullptr)
+        : CSgNavigator(grid, nullptr, release, errorProc)
+    {
+    }
     CSgNavigator(CSgNavigator&&) noexcept = default;
     ~CSgNavigator() override = default;
 

@@ -186,7 +186,7 @@ CSharedEntry* ListedEntry(CSubscriber* object, CHolder& hold, CSharedTable*& tab
 
 int32_t TakeSharedResource(CSubscriber* object)
 {
-    CHolder hold(nullptr, false, false, nullptr, false);
+    CHolder hold;
     CSharedTable* table = nullptr;
     int32_t code = kErrNone;
     CSharedEntry* const entry = ListedEntry(object, hold, table, code);
@@ -197,7 +197,7 @@ int32_t TakeSharedResource(CSubscriber* object)
 
 int32_t GiveBackSharedResource(CSubscriber* object)
 {
-    CHolder hold(nullptr, false, false, nullptr, false);
+    CHolder hold;
     CSharedTable* table = nullptr;
     int32_t code = kErrNone;
     CSharedEntry* const entry = ListedEntry(object, hold, table, code);

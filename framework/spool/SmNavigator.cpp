@@ -4,9 +4,9 @@
 #include "framework/spool/SpoolMem.h"
 
 CSmNavigator::CSmNavigator(CSpoolMem* block, uint32_t bytesPerUnit, uint32_t unitsPerRow, const CiRect* area,
-    uint32_t bytesPerRow, bool changed, bool write, CHolder::ErrorProc errorProc)
+    uint32_t bytesPerRow, const SReleasing& release, CHolder::ErrorProc errorProc)
     : CNavigator(nullptr, bytesPerUnit, unitsPerRow, bytesPerRow)
-    , m_holder(block, changed, write, errorProc, true)
+    , m_holder(block, release, errorProc, true)
 {
     const uint64_t rowBytes = bytesPerRow ? bytesPerRow : uint64_t(bytesPerUnit) * unitsPerRow;
     if (!m_holder.IsHeld() || bytesPerUnit == 0 || rowBytes == 0 || rowBytes > UINT32_MAX

@@ -14,8 +14,7 @@ class CSmNavigator : public CNavigator {
 public:
     // bytesPerRow 0: unitsPerRow * bytesPerUnit. area null: the whole block.
     CSmNavigator(CSpoolMem* block, uint32_t bytesPerUnit, uint32_t unitsPerRow, const CiRect* area = nullptr,
-        uint32_t bytesPerRow = 0, bool changed = false, bool write = false,
-        CHolder::ErrorProc errorProc = nullptr);
+        uint32_t bytesPerRow = 0, const SReleasing& release = {}, CHolder::ErrorProc errorProc = nullptr);
     CSmNavigator(CSmNavigator&&) noexcept = default;
     ~CSmNavigator() override = default;
 

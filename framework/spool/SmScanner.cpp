@@ -3,10 +3,10 @@
 #include "framework/foundation/iRange.h"
 #include "framework/spool/SpoolMem.h"
 
-CSmScanner::CSmScanner(CSpoolMem* block, uint32_t bytesPerUnit, const CiRange* range, bool changed,
-    bool write, CHolder::ErrorProc errorProc)
+CSmScanner::CSmScanner(CSpoolMem* block, uint32_t bytesPerUnit, const CiRange* range,
+    const SReleasing& release, CHolder::ErrorProc errorProc)
     : CScanner(nullptr, bytesPerUnit)
-    , m_holder(block, changed, write, errorProc, true)
+    , m_holder(block, release, errorProc, true)
 {
     if (!m_holder.IsHeld() || bytesPerUnit == 0)
         return;

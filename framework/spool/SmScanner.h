@@ -13,8 +13,8 @@ class CSpoolMem;
 class CSmScanner : public CScanner {
 public:
     // range null: every whole unit of the block.
-    CSmScanner(CSpoolMem* block, uint32_t bytesPerUnit, const CiRange* range = nullptr, bool changed = false,
-        bool write = false, CHolder::ErrorProc errorProc = nullptr);
+    CSmScanner(CSpoolMem* block, uint32_t bytesPerUnit, const CiRange* range = nullptr,
+        const SReleasing& release = {}, CHolder::ErrorProc errorProc = nullptr);
     CSmScanner(CSmScanner&&) noexcept = default;
     ~CSmScanner() override = default;
 

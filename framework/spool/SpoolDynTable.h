@@ -120,7 +120,7 @@ public:
     uint32_t Compact()
     {
         const uint32_t before = this->Size();
-        if (!CSpoolTableT<T>::Resize(m_count, true, false))
+        if (!CSpoolTableT<T>::Resize(m_count, {.keep = true}))
             return 0;
         return before - this->Size();
     }
@@ -205,7 +205,7 @@ protected:
         int32_t code = kErrNone;
         if (words[0] != sizeof(T) || words[1] < words[3])
             code = kErrParam;
-        else if (!CSpoolTableT<T>::Resize(words[1], false, true))
+        else if (!CSpoolTableT<T>::Resize(words[1], {.lazy = true}))
             code = PelixError_(this->SmResult());
         if (code != kErrNone) {
             this->setError(code);
@@ -232,7 +232,7 @@ private:
             this->setError(kErrSize);
             return false;
         }
-        return CSpoolTableT<T>::Resize(uint32_t(capacity), true, false);
+        return CSpoolTableT<T>::Resize(uint32_t(capacity), {.keep = true});
     }
 
     // Capacity and count 0, keeping the last result.
@@ -240,7 +240,7 @@ private:
     {
         const int32_t code = this->SmResult();
         m_count = 0;
-        CSpoolTableT<T>::Resize(0, false, true);
+        CSpoolTableT<T>::Resize(0, {.lazy = true});
         this->setError(code);
     }
 

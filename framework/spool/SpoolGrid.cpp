@@ -36,7 +36,7 @@ void CSpoolGrid::SetShape_(const CSgCreation& creation)
 }
 
 bool CSpoolGrid::Resize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows, uint32_t bytesPerRow,
-    bool keep, bool lazy)
+    const SResizing& how)
 {
     uint32_t size = 0;
     const int32_t code = CSgCreation::ShapeSize(bytesPerUnit, unitsPerRow, totalRows, bytesPerRow, size);
@@ -44,7 +44,7 @@ bool CSpoolGrid::Resize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t to
         setError(code);
         return false;
     }
-    if (!CSpoolMem::Resize(size, keep, lazy))
+    if (!CSpoolMem::Resize(size, how))
         return false;
     m_bytesPerUnit = bytesPerUnit;
     m_unitsPerRow = unitsPerRow;
@@ -54,7 +54,7 @@ bool CSpoolGrid::Resize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t to
     return true;
 }
 
-bool CSpoolGrid::Resize(uint32_t, bool, bool)
+bool CSpoolGrid::Resize(uint32_t, const SResizing&)
 {
     Fatality_(__FILE__, __LINE__, "CSpoolGrid::Resize(): illegal call to overloaded method");
 }

@@ -36,9 +36,9 @@ public:
     // the contents survive as a byte prefix, not re-laid out by rows. False with the shape's refusal
     // (16 or 22, see CSgCreation::SizeResult) or the spool block's result.
     bool Resize(uint32_t bytesPerUnit, uint32_t unitsPerRow, uint32_t totalRows, uint32_t bytesPerRow,
-        bool keep, bool lazy);
+        const SResizing& how = {});
     // A grid is never resized by bytes: ends the program.
-    bool Resize(uint32_t size, bool keep, bool lazy);
+    bool Resize(uint32_t size, const SResizing& how);
 
     // The subscribers' exchange, then shapes, origins and active areas.
     bool Swap(CSpoolGrid& other);

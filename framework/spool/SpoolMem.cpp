@@ -133,7 +133,7 @@ bool CSpoolMem::Unlink(bool freeEntries)
             lastError = r1 != 0 ? r1 : r2;
         m_changed = false;
     } else if (m_allocated && m_changed) {
-        ok = Hold() && Release(true, true);
+        ok = Hold() && Release({.changed = true, .write = true});
     }
     const int32_t r = lastError;
     ClearLink();
@@ -210,14 +210,14 @@ bool CSpoolMem::Hold()
     return true;
 }
 
-bool CSpoolMem::Release(bool changed, bool write)
+bool CSpoolMem::Release(const SReleasing& release)
 {
     lastError = 0;
     T55_ASSERT(m_holdCount != 0);
-    if (changed && !m_readOnly)
+    if (release.changed && !m_readOnly)
         m_changed = true;
     bool result = true;
-    if (write && m_changed) {
+    if (release.write && m_changed) {
         if (file) {
             result = Send_(kStWrite);
             if (result && m_autoPreserve)
@@ -239,7 +239,7 @@ bool CSpoolMem::Purge()
     lastError = 0;
     if (IsHeld() || !m_allocated || m_purgeDisabled)
         return false;
-    if (m_changed && !(Hold() && Release(true, true)))
+    if (m_changed && !(Hold() && Release({.changed = true, .write = true})))
         return false;
     m_changed = false;
     return Dispose();
@@ -250,7 +250,7 @@ bool CSpoolMem::Write()
     lastError = 0;
     if (!m_allocated || !m_changed)
         return true;
-    return Hold() && Release(true, true);
+    return Hold() && Release({.changed = true, .write = true});
 }
 
 bool CSpoolMem::Revert()
@@ -312,19 +312,19 @@ bool CSpoolMem::Update()
     return Write() && Preserve();
 }
 
-bool CSpoolMem::Resize(uint32_t size, bool keep, bool lazy)
+bool CSpoolMem::Resize(uint32_t size, const SResizing& how)
 {
     lastError = 0;
     if (size == m_size)
         return true;
-    if (!m_allocated && (!file || lazy)) {
+    if (!m_allocated && (!file || how.lazy)) {
         m_size = size;
         return true;
     }
-    CHolder holder(this, true, false);
+    CHolder holder(this, true);
     if (!holder.IsHeld())
         return false;
-    if (!CMemBlock::Resize(size, keep))
+    if (!CMemBlock::Resize(size, how.keep))
         return Fail_(kErrMemory);
     m_size = size;
     return true;
@@ -334,7 +334,7 @@ bool CSpoolMem::Resize(uint32_t size, bool keep, bool lazy)
 
 template<typename Fn> bool CSpoolMem::Writing_(Fn fn)
 {
-    CHolder holder(this, true, false);
+    CHolder holder(this, true);
     if (!holder.IsHeld())
         return false;
     fn();
@@ -557,7 +557,7 @@ bool CSpoolMem::SpRestore_(CMemBlock*)
 {
     if (!file)
         return Fail_(kErrStatus);
-    return Resize(file->EntrySize(entryRef.DataR()), false, true);
+    return Resize(file->EntrySize(entryRef.DataR()), {.lazy = true});
 }
 
 bool CSpoolMem::SpPersistency_(uint32_t* size)

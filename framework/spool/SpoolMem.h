@@ -13,6 +13,20 @@
 class CCmFile;
 class CMemPool;
 
+// How a spool block takes a new size. keep: the first min(old, new) bytes survive. lazy: a block
+// without storage only records the size, even when linked (nothing is read until the next Hold).
+struct SResizing {
+    bool keep = false;
+    bool lazy = false;
+};
+
+// How a hold of a spool block ends. changed marks the data changed (ignored when read-only); write
+// stores changed data at once.
+struct SReleasing {
+    bool changed = false;
+    bool write = false;
+};
+
 class CSpoolMem : public CMemBlock {
 public:
     // Messages of the storage procedure. The third argument: null for 0 to 3, the block for 4 to 7,
@@ -61,8 +75,8 @@ public:
     void DropLink() { ClearLink(); }
 
     bool Hold();
-    // changed marks the data changed (ignored when read-only); write stores changed data now.
-    bool Release(bool changed = false, bool write = false);
+    bool Release(const SReleasing& release);
+    bool Release(bool changed = false) { return Release(SReleasing {.changed = changed}); }
 
     bool Purge();
     bool Write();
@@ -72,9 +86,7 @@ public:
     bool Preserve();
     bool Update();
 
-    // keep: the first min(old, new) bytes survive. lazy: a block without storage only records the
-    // size, even when linked (nothing is read until the next Hold).
-    bool Resize(uint32_t size, bool keep, bool lazy);
+    bool Resize(uint32_t size, const SResizing& how = {});
 
     bool Set(uint8_t value);
     bool Set32(uint32_t value);

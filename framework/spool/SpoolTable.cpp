@@ -35,21 +35,21 @@ void CSpoolTable::Refuse_(int32_t code)
     setError(code);
 }
 
-bool CSpoolTable::Resize(uint32_t bytesPerUnit, uint32_t totalUnits, bool keep, bool lazy)
+bool CSpoolTable::Resize(uint32_t bytesPerUnit, uint32_t totalUnits, const SResizing& how)
 {
     uint32_t size = 0;
     if (!SpoolSize_(bytesPerUnit, totalUnits, size)) {
         setError(kErrSize);
         return false;
     }
-    if (!CSpoolMem::Resize(size, keep, lazy))
+    if (!CSpoolMem::Resize(size, how))
         return false;
     m_bytesPerUnit = bytesPerUnit;
     m_totalUnits = totalUnits;
     return true;
 }
 
-bool CSpoolTable::Resize(uint32_t, bool, bool)
+bool CSpoolTable::Resize(uint32_t, const SResizing&)
 {
     Fatality_(__FILE__, __LINE__, "CSpoolTable::Resize(): illegal call to overloaded method");
 }

@@ -22,9 +22,9 @@ public:
 
     // Resizes the spool memory to bytesPerUnit * totalUnits and records both; false with result 22
     // when that size does not fit 32 bits, or with the spool block's result.
-    bool Resize(uint32_t bytesPerUnit, uint32_t totalUnits, bool keep, bool lazy);
+    bool Resize(uint32_t bytesPerUnit, uint32_t totalUnits, const SResizing& how = {});
     // A table is never resized by bytes: ends the program.
-    bool Resize(uint32_t size, bool keep, bool lazy);
+    bool Resize(uint32_t size, const SResizing& how);
 
     // The subscribers' exchange, then the shapes'. Fields of derived classes stay.
     bool Swap(CSpoolTable& other);

@@ -22,9 +22,9 @@ public:
 
     using CSpoolTable::Resize;
     // Resizes to totalUnits units of T.
-    bool Resize(uint32_t totalUnits, bool keep, bool lazy)
+    bool Resize(uint32_t totalUnits, const SResizing& how = {})
     {
-        return CSpoolTable::Resize(sizeof(T), totalUnits, keep, lazy);
+        return CSpoolTable::Resize(sizeof(T), totalUnits, how);
     }
 
     // The units; valid only while the table is held.

@@ -1,7 +1,7 @@
 #include "framework/spool/StScanner.h"
 
 CStScanner::CStScanner(
-    CSpoolTable* table, const CiRange* range, bool changed, bool write, CHolder::ErrorProc errorProc)
-    : CSmScanner(table, table ? table->BytesPerUnit() : 0, range, changed, write, errorProc)
+    CSpoolTable* table, const CiRange* range, const SReleasing& release, CHolder::ErrorProc errorProc)
+    : CSmScanner(table, table ? table->BytesPerUnit() : 0, range, release, errorProc)
 {
 }

@@ -13,8 +13,12 @@ class CiRange;
 class CStScanner : public CSmScanner {
 public:
     // range null: every unit of the table.
-    explicit CStScanner(CSpoolTable* table, const CiRange* range = nullptr, bool changed = false,
-        bool write = false, CHolder::ErrorProc errorProc = nullptr);
+    explicit CStScanner(CSpoolTable* table, const CiRange* range = nullptr, const SReleasing& release = {},
+        CHolder::ErrorProc errorProc = nullptr);
+    CStScanner(CSpoolTable* table, const SReleasing& release, CHolder::ErrorProc errorProc = nullptr)
+        : CStScanner(table, nullptr, release, errorProc)
+    {
+    }
     CStScanner(CStScanner&&) noexcept = default;
     ~CStScanner() override = default;
 

@@ -40,8 +40,7 @@ void CreateAndShadow(const std::vector<uint8_t>& dib)
     const auto* header = new (words.data()) BITMAPINFOHEADER(h);
     CImCreation creation(gSpool);
     delete CImage::CreateFrom(creation, CImParms(), header, dib.size(), true);
-    const CShadowData shadow(
-        C2iVector(1, 2), 2, 0.75f, CiRect(), false, CShadowData::kStylePackedGlow, false);
+    const CShadowData shadow(C2iVector(1, 2), 2, 0.75f, CShadowData::kStylePackedGlow);
     CiRect bounds;
     delete CImage::CreateFrom(creation, CImParms(), shadow, header, dib.size(), false, &bounds);
 }

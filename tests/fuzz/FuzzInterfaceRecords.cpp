@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSpoolEnv* spool = CApplCore::appl_->SpoolEnv();
     for (const SReader& reader : readers) {
         CSubscriber block(CSuCreation(spool, uint32_t(size)), CSuParms());
-        const CHolder hold(&block, true, false, nullptr);
+        const CHolder hold(&block, true);
         if (!block.IsValid() || (size > 0 && !hold.IsHeld()))
             continue;
         if (size > 0)

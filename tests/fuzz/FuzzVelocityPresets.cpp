@@ -54,7 +54,7 @@ void CheckCurve(const z3dCAccelEngine& curve)
 // keeps the lines inside.
 void Draw(z3dCAccelEngine& curve, CImage& picture)
 {
-    CImNavigator nav(&picture, &kWindow, true, true);
+    CImNavigator nav(&picture, &kWindow, {.changed = true, .write = true});
     if (!nav.IsValid()) {
         fuzz::Broken();
         return;

@@ -132,7 +132,7 @@ bool MakeButton(
             why = "no memory for the button";
             return false;
         }
-        const CImNavigator nav(image.get(), nullptr, true, true);
+        const CImNavigator nav(image.get(), {.changed = true, .write = true});
         if (!nav.IsValid()) {
             why = "the button cannot be drawn";
             return false;
@@ -211,7 +211,7 @@ bool MakeColourChart(uint32_t width, uint32_t height, const std::string& output,
         why = "no memory for the chart";
         return false;
     }
-    const CImNavigator nav(image.get(), nullptr, true, true);
+    const CImNavigator nav(image.get(), {.changed = true, .write = true});
     if (!nav.IsValid()) {
         why = "the chart cannot be drawn";
         return false;

@@ -232,7 +232,7 @@ bool MakePanel(const std::string& table, const std::string& name, const std::str
         return false;
     }
     {
-        const CImNavigator nav(image.get(), nullptr, true, true);
+        const CImNavigator nav(image.get(), {.changed = true, .write = true});
         if (!nav.IsValid()) {
             why = "the picture cannot be held";
             return false;

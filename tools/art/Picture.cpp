@@ -119,7 +119,7 @@ bool MakePicture(
         return false;
     }
     {
-        const CImNavigator nav(image.get(), nullptr, true, true);
+        const CImNavigator nav(image.get(), {.changed = true, .write = true});
         if (!nav.IsValid()) {
             why = "the picture cannot be held";
             return false;

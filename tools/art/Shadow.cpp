@@ -54,7 +54,7 @@ bool MakeShadow(
         return false;
     }
     {
-        const CImNavigator nav(image.get(), nullptr, true, true);
+        const CImNavigator nav(image.get(), {.changed = true, .write = true});
         if (!nav.IsValid()) {
             why = "the picture cannot be held";
             return false;

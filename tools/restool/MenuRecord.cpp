@@ -112,7 +112,7 @@ int32_t StoreMenu(CResourceEnv& env, CSpoolEnv& spool, const std::string& header
     if (!block.IsValid())
         return kErrMemory;
     if (!items.empty()) {
-        CHolder hold(&block, true, false, QuietErrorP);
+        CHolder hold(&block, {.changed = true}, QuietErrorP);
         if (!hold.IsHeld())
             return block.SmResult() ? block.SmResult() : kErrMemory;
         std::memcpy(block.Get(), items.data(), items.size());
@@ -130,7 +130,7 @@ bool ReadMenu(CResourceEnv& env, const CResRef& ref, std::string& header, std::s
     code = CResourceEnv::LoadResource(&env, block, parms, false);
     if (code != kErrNone)
         return false;
-    CHolder hold(&block, false, false, QuietErrorP);
+    CHolder hold(&block, {}, QuietErrorP);
     if (!hold.IsHeld()) {
         code = block.SmResult() ? block.SmResult() : kErrGeneric;
         return false;

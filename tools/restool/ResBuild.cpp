@@ -47,7 +47,7 @@ int32_t StoreBytes(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource&
     if (!block.IsValid())
         return kErrMemory;
     if (!resource.bytes.empty()) {
-        CHolder hold(&block, true, false, QuietErrorP);
+        CHolder hold(&block, {.changed = true}, QuietErrorP);
         if (!hold.IsHeld())
             return block.SmResult() ? block.SmResult() : kErrMemory;
         std::memcpy(block.Get(), resource.bytes.data(), resource.bytes.size());
@@ -64,7 +64,7 @@ int32_t StoreImage(CResourceEnv& env, CSpoolEnv& spool, const SManifestResource&
     if (!image.IsValid())
         return image.SmResult() ? image.SmResult() : kErrMemory;
     {
-        CImNavigator nav(&image, nullptr, true, false, QuietErrorP);
+        CImNavigator nav(&image, {.changed = true}, QuietErrorP);
         if (!nav.IsValid())
             return image.SmResult() ? image.SmResult() : kErrMemory;
         for (uint32_t y = 0; y < pixels.height; ++y)
@@ -83,7 +83,7 @@ int32_t StoreGradient(
     if (!gradient.IsValid())
         return gradient.SmResult() ? gradient.SmResult() : kErrMemory;
     {
-        CHolder hold(&gradient, true, false, QuietErrorP);
+        CHolder hold(&gradient, {.changed = true}, QuietErrorP);
         if (!hold.IsHeld() || gradient.Size() < resource.gradient.size() * sizeof(CImVector64))
             return gradient.SmResult() ? gradient.SmResult() : kErrMemory;
         auto* entries = reinterpret_cast<CImVector64*>(gradient.Get());

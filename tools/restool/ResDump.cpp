@@ -121,7 +121,7 @@ public:
             return false;
         }
         {
-            CHolder hold(master, false, false, QuietErrorP);
+            CHolder hold(master, {}, QuietErrorP);
             if (!hold.IsHeld()) {
                 error = "the master table does not read (" + DescribeResult(PelixError_(master->SmResult()))
                     + ")";
@@ -148,7 +148,7 @@ private:
         }
         std::vector<CResEntry> entries;
         {
-            CHolder hold(table, false, false, QuietErrorP);
+            CHolder hold(table, {}, QuietErrorP);
             if (!hold.IsHeld()) {
                 error = "the table of type " + type + " does not read ("
                     + DescribeResult(PelixError_(table->SmResult())) + ")";
@@ -414,7 +414,7 @@ private:
             return false;
         }
         {
-            CHolder hold(&block, false, false, QuietErrorP);
+            CHolder hold(&block, {}, QuietErrorP);
             if (!hold.IsHeld()) {
                 Damage("resource does not read", block.SmResult());
                 return false;
@@ -474,7 +474,7 @@ private:
         SPixels pixels;
         {
             const CiRect all = image.TotalArea();
-            CImNavigator nav(&image, &all, false, false, QuietErrorP);
+            CImNavigator nav(&image, &all, {}, QuietErrorP);
             if (!nav.IsValid()) {
                 Damage("image does not read", image.SmResult());
                 return;
@@ -510,7 +510,7 @@ private:
             return;
         }
         {
-            CHolder hold(&gradient, false, false, QuietErrorP);
+            CHolder hold(&gradient, {}, QuietErrorP);
             if (!hold.IsHeld() || gradient.Size() < CGradCreation::kEntries * sizeof(CImVector64)) {
                 Damage(
                     "gradient does not read", gradient.SmResult() ? gradient.SmResult() : kErrInvalidFormat);

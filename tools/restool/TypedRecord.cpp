@@ -142,7 +142,7 @@ bool RunStorage(
         return false;
     }
     CSubscriber block(CSuCreation(spool, uint32_t(bytes.size())), CSuParms());
-    CHolder hold(&block, true, false, QuietErrorP);
+    CHolder hold(&block, {.changed = true}, QuietErrorP);
     if (!block.IsValid() || !hold.IsHeld()) {
         why = "no memory for the record";
         return false;

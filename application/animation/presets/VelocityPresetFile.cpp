@@ -119,7 +119,7 @@ int32_t WriteVelocityPreset(
     if (!env || !entry.curve || !CAccelRecord::IsUsableCurve(*entry.curve))
         return kErrParam;
     const uint64_t size = CAccelRecord::Size(entry.curve->PointCount());
-    if (size > UINT32_MAX || !block.Resize(uint32_t(size), false, false) || !block.Hold())
+    if (size > UINT32_MAX || !block.Resize(uint32_t(size)) || !block.Hold())
         return kErrMemory;
     CAccelRecord::Put(reinterpret_cast<uint8_t*>(block.Get()), entry.curve, {entry.flags, index});
     block.Release(true);

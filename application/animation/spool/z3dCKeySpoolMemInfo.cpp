@@ -111,7 +111,7 @@ int32_t z3dCKeySpoolMemInfo::Allocate(uint32_t length)
     if (m_block != nullptr && CountOf(*m_block) == 1) {
         if (m_block->Size() == length)
             return 0;
-        return m_block->Resize(length, false, false) ? 0 : kErrMemory;
+        return m_block->Resize(length) ? 0 : kErrMemory;
     }
     // The shared block stays with its other handles.
     DropRef();
@@ -177,7 +177,7 @@ int32_t z3dCKeySpoolMemInfo::PrepareCopyTarget(CSpoolMem*& target) const
         target = NewBlock(length);
         return target != nullptr ? 0 : kErrMemory;
     }
-    return target->Resize(length, false, false) ? 0 : kErrMemory;
+    return target->Resize(length) ? 0 : kErrMemory;
 }
 
 int32_t z3dCKeySpoolMemInfo::CopyInto(CSpoolMem*& target) const

@@ -115,7 +115,7 @@ int32_t ImageFromPixels(const std::vector<uint32_t>& pixels, uint32_t width, uin
     if (image == nullptr)
         return kErrMemory;
     {
-        CImNavigator nav(image, nullptr, true);
+        CImNavigator nav(image, {.changed = true});
         if (!nav.IsValid()) {
             delete image;
             return kErrMemory;
@@ -220,10 +220,10 @@ int32_t MoveInto(CImage* made, CImage* given)
 {
     const uint32_t width = made->UnitsPerRow();
     const uint32_t height = made->TotalRows();
-    if (!given->Resize(width, height, 0, false, false))
+    if (!given->Resize(width, height, 0))
         return kErrMemory;
     CImNavigator from(made);
-    CImNavigator to(given, nullptr, true);
+    CImNavigator to(given, {.changed = true});
     if (!from.IsValid() || !to.IsValid())
         return kErrMemory;
     for (uint32_t y = 0; y < height; ++y)

@@ -50,7 +50,7 @@ int32_t CPrintImage::Print(CImage* image, const char* name)
     const int32_t height = active.Height();
     if (const int32_t r = m_printer->BeginDocument(width, height); r != kErrNone)
         return Drop_(r);
-    CImNavigator nav(image, nullptr, false, false);
+    CImNavigator nav(image);
     if (!nav.IsValid()) {
         // The document began: it ends unwritten.
         m_printer->AbortDocument();

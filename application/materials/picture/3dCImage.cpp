@@ -93,7 +93,7 @@ bool InvertImageAlpha(CImage& picture)
     const CiRect all = picture.TotalArea();
     if (all.Empty())
         return true;
-    CImNavigator nav(&picture, &all, true);
+    CImNavigator nav(&picture, &all, {.changed = true});
     if (!nav.IsValid())
         return false;
     const uint32_t width = uint32_t(all.right - all.left);
@@ -113,10 +113,10 @@ bool EnsureTwoImageRows(CImage& picture)
     if (rows >= 2)
         return true;
     const uint32_t width = picture.UnitsPerRow();
-    if (!picture.Resize(width, 2, 0, true, false))
+    if (!picture.Resize(width, 2, 0, {.keep = true}))
         return false;
     const CiRect all = picture.TotalArea();
-    CImNavigator nav(&picture, &all, true);
+    CImNavigator nav(&picture, &all, {.changed = true});
     if (!nav.IsValid())
         return false;
     std::memcpy(nav.Row(1), nav.Row(0), size_t(width) * sizeof(CImVector));

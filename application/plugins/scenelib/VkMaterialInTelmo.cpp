@@ -195,7 +195,7 @@ bool VkMaterialInTelmo::LoadPicture(const IImage& image, bool mask, C3dCImage*& 
     {
         CImNavigator from(loaded, &area);
         const CiRect to = made->TotalArea();
-        CImNavigator into(made, &to, true, true);
+        CImNavigator into(made, &to, {.changed = true, .write = true});
         if (!from.IsValid() || !into.IsValid()) {
             static_cast<void>(list->Remove(made));
             return false;

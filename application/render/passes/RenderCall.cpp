@@ -11,7 +11,7 @@ CRenderCall::CRenderCall(C3dRaytraceParm& parm, const CiRect& region, CProgress*
     C3dRasterParm* raster = parm.m_pRaster;
     CImage* image = raster != nullptr ? raster->m_pImage : nullptr;
     if (image != nullptr && image->IsValid())
-        m_nav.emplace(image, nullptr, true, true);
+        m_nav.emplace(image, SReleasing {.changed = true, .write = true});
     const bool usable = m_nav && m_nav->IsValid() && parm.m_pViewgrid != nullptr;
     // Only the part of the region on the image is rendered.
     const CiRect area = usable

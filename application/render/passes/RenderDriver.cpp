@@ -207,7 +207,7 @@ int32_t RenderDriver(bool, C3dRaytraceParm& parm, const CiRect& region, const Ci
 {
     C3dRasterParm* raster = parm.m_pRaster;
     CImage* image = raster != nullptr ? raster->m_pImage : nullptr;
-    CImNavigator nav(image, nullptr, true);
+    CImNavigator nav(image, {.changed = true});
     if (parm.m_nRenderState == C3dRaytraceParm::kStateFinished)
         return C3dRaytraceParm::kAlreadyFinished;
     if (raster == nullptr || !nav.IsValid())

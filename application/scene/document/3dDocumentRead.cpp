@@ -412,8 +412,7 @@ int32_t C3dDocument::ReadFlatFile_(const CFileSp& spec, C3dBaseSys* read, bool m
         data.renderRegion[2] = data.renderSize[1];
         data.renderRegion[3] = data.renderSize[0];
         if (m_pRenderImage != nullptr && data.renderSize[0] > 0 && data.renderSize[1] > 0
-            && m_pRenderImage->Resize(
-                uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0, false, false)) {
+            && m_pRenderImage->Resize(uint32_t(data.renderSize[0]), uint32_t(data.renderSize[1]), 0)) {
             m_pRenderImage->ResetActiveArea();
             m_pRenderImage->SetIVs(kWhite);
         }

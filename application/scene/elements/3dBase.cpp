@@ -158,7 +158,7 @@ int32_t C3dBase::WriteResource(CResourceEnv* env, CSubscriber& block)
         ref.SetIdentity(fresh);
     }
     int32_t code = kErrNone;
-    if (!block.Resize(RecordSize(), false, false))
+    if (!block.Resize(RecordSize()))
         code = kErrMemory;
     else if (!block.MoveToSystem(env, true))
         code = PelixError_(block.SmResult());
@@ -170,7 +170,7 @@ int32_t C3dBase::WriteResource(CResourceEnv* env, CSubscriber& block)
         else {
             uint32_t offset = 0;
             code = WriteRecord(block, offset);
-            if (!block.Release(code == kErrNone, code == kErrNone) && code == kErrNone)
+            if (!block.Release({.changed = code == kErrNone, .write = code == kErrNone}) && code == kErrNone)
                 code = PelixError_(block.SmResult());
         }
         if (!block.Unsubscribe() && code == kErrNone)

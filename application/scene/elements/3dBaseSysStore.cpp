@@ -89,7 +89,7 @@ int32_t WriteListRecord(CResourceEnv* env, CSubscriber& buffer, const CResRef& r
     uint32_t entryBytes, Fill fill, int32_t* stored)
 {
     const uint64_t size = C3dBaseSys::CObjRefList::kHeaderSize + uint64_t(n) * entryBytes;
-    if (size > UINT32_MAX || !buffer.MoveToSystem(env, true) || !buffer.Resize(uint32_t(size), false, false)
+    if (size > UINT32_MAX || !buffer.MoveToSystem(env, true) || !buffer.Resize(uint32_t(size))
         || !buffer.Hold())
         return kErrMemory;
     char* bytes = buffer.Get();

@@ -345,7 +345,7 @@ int32_t C3dPath::HoldShapeData()
 int32_t C3dPath::ReleaseShapeData()
 {
     CPathVertexTableRef::Table* table = m_curve.Vertices().table;
-    return table != nullptr && table->Release(true, true) ? 0 : kErrMemory;
+    return table != nullptr && table->Release({.changed = true, .write = true}) ? 0 : kErrMemory;
 }
 
 bool C3dPath::IsShapeDataHeld()

@@ -29,7 +29,7 @@ int32_t FillBlock(CSubscriber* block, z3dCPathVtxTimeline& timeline, uint32_t cu
             return kErrInvalidFormat;
         length += kPathKeyRecordSize + uint64_t(CPathVertex::kStoredSize) * ref.Count();
     }
-    if (length + curveSize > UINT32_MAX || !block->Resize(uint32_t(length), false, false) || !block->Hold())
+    if (length + curveSize > UINT32_MAX || !block->Resize(uint32_t(length)) || !block->Hold())
         return kErrMemory;
     auto* bytes = reinterpret_cast<uint8_t*>(block->Get());
     std::memset(bytes, 0, size_t(length));

@@ -53,7 +53,7 @@ int32_t WriteResourceBlock(CResourceEnv* env, CSubscriber* block, const CResRef&
         code = PelixError_(env->ResResult() != kErrNone ? env->ResResult() : block->SmResult());
     else if (!block->Hold())
         code = PelixError_(block->SmResult());
-    else if (!block->Release(true, true))
+    else if (!block->Release({.changed = true, .write = true}))
         code = PelixError_(block->SmResult());
     if (block->DoesSubscribe() && !block->Unsubscribe() && code == kErrNone)
         code = PelixError_(env->ResResult() != kErrNone ? env->ResResult() : block->SmResult());

@@ -294,7 +294,7 @@ int32_t WriteAccelData(CTimelineResParms& parms)
     CSubscriber* block = parms.block;
     const uint32_t at = block->Size();
     const uint64_t length = at + CAccelRecord::Size(m);
-    if (length > UINT32_MAX || !block->Resize(uint32_t(length), true, false) || !block->Hold())
+    if (length > UINT32_MAX || !block->Resize(uint32_t(length), {.keep = true}) || !block->Hold())
         return kErrMemory;
     CAccelRecord::Put(reinterpret_cast<uint8_t*>(block->Get()) + at, curve, CAccelRecord::SHead());
     block->Release(true);

@@ -42,7 +42,7 @@ template<typename K, typename V, typename PutValue>
     const uint32_t m = curve ? curve->PointCount() : 0;
     const uint64_t t = m ? kAccelTableHeaderSize + uint64_t(kAccelPointSize) * m : 0;
     const uint64_t length = kKeyBlockHeaderSize + uint64_t(n) * record;
-    if (length + t > UINT32_MAX || !block->Resize(uint32_t(length), false, false) || !block->Hold())
+    if (length + t > UINT32_MAX || !block->Resize(uint32_t(length)) || !block->Hold())
         return kErrMemory;
     auto* bytes = reinterpret_cast<uint8_t*>(block->Get());
     std::memset(bytes, 0, size_t(length));

@@ -164,7 +164,7 @@ int32_t C3dHeightField::RenderChannelMap(SChannelRequest* table, int32_t layout,
             return kErrMemory;
         }
         bake.request->image = image;
-        if (!image->IsValid() || PoolCreateOwned(bake.pixels, image, nullptr, true) != kErrNone
+        if (!image->IsValid() || PoolCreateOwned(bake.pixels, image, SReleasing {.changed = true}) != kErrNone
             || !bake.pixels->IsValid()) {
             DropImages(bakes);
             return kErrMemory;

@@ -84,9 +84,9 @@ int32_t C3dHeightField::CopyToImage(CImage* image, bool keepSize)
     const int32_t n = GridSize();
     if (image == nullptr || n <= 0)
         return kErrParam;
-    if (!keepSize && !image->Resize(uint32_t(n), uint32_t(n), 0, false, false))
+    if (!keepSize && !image->Resize(uint32_t(n), uint32_t(n), 0))
         return kErrMemory;
-    CImNavigator pixels(image, nullptr, true);
+    CImNavigator pixels(image, {.changed = true});
     if (!pixels.IsValid())
         return PelixError_(image->SmResult());
     CMemHolder hold(*this);

@@ -160,7 +160,7 @@ int32_t C3dHeightField::ResampleTo(int32_t& size, int32_t m)
             return kErrParam;
         if (wasHeld)
             block->Release(true);
-        const bool grown = block->Resize(needed, true, false);
+        const bool grown = block->Resize(needed, {.keep = true});
         if (wasHeld && !block->Hold())
             return PelixError_(block->SmResult());
         if (wasHeld)

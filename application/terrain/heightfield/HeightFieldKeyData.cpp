@@ -63,7 +63,7 @@ int32_t WriteHeightFieldData(CTimelineResParms& parms, EHeightFieldData kind)
         const CSpoolMem* data = timeline->Key(i).value.Block();
         length += kSpoolKeyRecordSize + (data ? data->Size() : 0);
     }
-    if (length + table > UINT32_MAX || !block->Resize(uint32_t(length), false, false) || !block->Hold())
+    if (length + table > UINT32_MAX || !block->Resize(uint32_t(length)) || !block->Hold())
         return kErrMemory;
     auto* bytes = reinterpret_cast<uint8_t*>(block->Get());
     std::memset(bytes, 0, size_t(length));

@@ -19,7 +19,7 @@ public:
     // area null: the image's active area.
     explicit CIm8Navigator(CSpoolGrid* image, const CiRect* area = nullptr, bool modified = false,
         bool keep = false, CHolder::ErrorProc errorProc = nullptr)
-        : CSgNavigatorT<CImVector8>(image, area, modified, keep, errorProc)
+        : CSgNavigatorT<CImVector8>(image, area, {.changed = modified, .write = keep}, errorProc)
     {
     }
     CIm8Navigator(CIm8Navigator&&) noexcept = default;

@@ -3,7 +3,7 @@
 #include "application/terrain/image8/Image8.h"
 
 CIm8PlatformData::CIm8PlatformData(CImage8* image, bool modified, bool keep, CHolder::ErrorProc errorProc)
-    : m_holder(image, modified, keep, errorProc, true)
+    : m_holder(image, {.changed = modified, .write = keep}, errorProc, true)
 {
     if (!image || !m_holder.IsHeld() || !image->BitmapInfo())
         return;

@@ -66,20 +66,20 @@ int32_t CImage8::SetPaletteEntry(int32_t index, const CImVector& colour, bool up
     return 0;
 }
 
-bool CImage8::Resize(uint32_t width, uint32_t height, uint32_t bytesPerRow, bool keep, bool lazy)
+bool CImage8::Resize(uint32_t width, uint32_t height, uint32_t bytesPerRow, const SResizing& how)
 {
-    if (!CSpoolGrid::Resize(1, width, height, bytesPerRow, keep, lazy))
+    if (!CSpoolGrid::Resize(1, width, height, bytesPerRow, how))
         return false;
     SetActiveArea(ActiveArea());
     return true;
 }
 
-bool CImage8::Resize(uint32_t, uint32_t, uint32_t, uint32_t, bool, bool)
+bool CImage8::Resize(uint32_t, uint32_t, uint32_t, uint32_t, const SResizing&)
 {
     Fatality_(__FILE__, __LINE__, "CImage8::Resize(): illegal call to overloaded method");
 }
 
-bool CImage8::Resize(uint32_t, bool, bool)
+bool CImage8::Resize(uint32_t, const SResizing&)
 {
     Fatality_(__FILE__, __LINE__, "CImage8::Resize(): illegal call to overloaded method");
 }

@@ -54,11 +54,11 @@ public:
 
     // A new shape of one-byte pixels (bytesPerRow 0: packed), flags as the grid's; the active area
     // becomes the whole grid. False with the grid's result.
-    bool Resize(uint32_t width, uint32_t height, uint32_t bytesPerRow, bool keep, bool lazy);
+    bool Resize(uint32_t width, uint32_t height, uint32_t bytesPerRow, const SResizing& how = {});
     // The grid's forms that take a unit size or a byte count, and exchange with a grid, end the program.
     bool Resize(
-        uint32_t bytesPerUnit, uint32_t width, uint32_t height, uint32_t bytesPerRow, bool keep, bool lazy);
-    bool Resize(uint32_t size, bool keep, bool lazy);
+        uint32_t bytesPerUnit, uint32_t width, uint32_t height, uint32_t bytesPerRow, const SResizing& how);
+    bool Resize(uint32_t size, const SResizing& how);
     bool Swap(CSpoolGrid& other);
 
     // This image's active area receives the source's active area scaled to its size: 0 nearest,

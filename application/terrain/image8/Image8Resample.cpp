@@ -208,7 +208,7 @@ bool CImage8::CopyToImage(CImage* image)
     if (!SetupAreas(area, imageArea, image))
         return true;
     CIm8Navigator from(this, &area);
-    CImNavigator to(image, &imageArea, true);
+    CImNavigator to(image, &imageArea, {.changed = true});
     if (!from.IsGreyImage() || !to.IsValid())
         return false;
     for (uint32_t y = 0; y < to.TotalRows(); ++y) {

@@ -171,7 +171,7 @@ bool CImage8::SpRestore_(const CMemBlock* record)
         = Image8HeaderDecode_(reinterpret_cast<const uint8_t*>(record->Get()), record->Size(), h);
         r != kErrNone)
         return Fail(this, r);
-    if (!Resize(h.unitsPerRow, h.totalRows, h.bytesPerRow, false, true))
+    if (!Resize(h.unitsPerRow, h.totalRows, h.bytesPerRow, {.lazy = true}))
         return false;
     SetLogicalOrigin(C2iVector(h.originX, h.originY));
     SetActiveArea(CiRect(h.activeTop, h.activeLeft, h.activeBottom, h.activeRight));

@@ -65,7 +65,7 @@ int32_t CTexturePreview::PaintRows(CImElement* element, C3dTexture& texture)
     CImage* image = element->Image();
     if (image == nullptr)
         return kPassDone;
-    CImNavigator pixels(image, nullptr, true, true);
+    CImNavigator pixels(image, {.changed = true, .write = true});
     if (!pixels.IsValid())
         return kErrMemory;
     const int32_t rows = image->TotalArea().Height();
@@ -93,7 +93,7 @@ int32_t CTexturePreview::CoverRenderProc(CElement* cover, uint32_t, CImage* imag
 {
     if (cover == nullptr || image == nullptr || cover->Active() != 0)
         return kErrNone;
-    CImNavigator nav(image, nullptr, true, true);
+    CImNavigator nav(image, {.changed = true, .write = true});
     if (!nav.IsValid())
         return kErrMemory;
     const CiRect all = image->TotalArea();

@@ -361,7 +361,7 @@ void CPreviewScreen::BakeMaterialTexture(C3dObject& object, COptNode* node)
                 return;
             COptTexture* texture = material->OptTexture();
             const CiRect all = image.TotalArea();
-            CImNavigator nav(&image, &all, false, true);
+            CImNavigator nav(&image, &all, {.write = true});
             if (!nav.IsValid())
                 return;
             const bool keepAlpha = (material->Flags() & kFlagKeepAlpha) != 0;

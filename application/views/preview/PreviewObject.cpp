@@ -236,7 +236,7 @@ int32_t CPreviewObject::Setup(const C2iVector& size, const SPreviewSetup& setup)
     m_pDraw->m_pObjects = &m_objects;
     m_pDraw->m_pCamera = m_pCamera;
     {
-        CImNavigator nav(m_pImage, nullptr, true, true);
+        CImNavigator nav(m_pImage, {.changed = true, .write = true});
         if (!nav.IsValid())
             return kErrMemory;
         m_pDraw->SetTarget(&nav);
@@ -583,7 +583,7 @@ void CPreviewObject::FrameObject(bool sceneCamera)
     UpdateSky();
     if (m_pDraw != nullptr) {
         m_pDraw->m_pCamera = m_pCamera;
-        CImNavigator nav(m_pImage, nullptr, false, false);
+        CImNavigator nav(m_pImage);
         if (nav.IsValid()) {
             m_pDraw->SetTarget(&nav);
             static_cast<void>(m_pDraw->SetupView());
@@ -1218,7 +1218,7 @@ int32_t CPreviewObject::DrawWireframe(CCanvas* target, const CiRect& dest)
         return kErrMemory;
     C3dBaseSpoolTable* table = m_pDraw->m_pObjects != nullptr ? m_pDraw->m_pObjects : &m_objects;
     const CTableScope hold(*table);
-    CImNavigator nav(m_pImage, nullptr, true, true);
+    CImNavigator nav(m_pImage, {.changed = true, .write = true});
     if (!hold.IsValid() || !nav.IsValid())
         return kErrMemory;
     m_pDraw->m_pCamera = m_pCamera;
@@ -1315,10 +1315,10 @@ int32_t CPreviewObject::Resize(const C2iVector& size)
         return kErrParam;
     if (size == ImageSize())
         return kErrNone;
-    if (size.x <= 0 || size.y <= 0 || !m_pImage->Resize(uint32_t(size.x), uint32_t(size.y), 0, false, false))
+    if (size.x <= 0 || size.y <= 0 || !m_pImage->Resize(uint32_t(size.x), uint32_t(size.y), 0))
         return kErrMemory;
     if (m_pDraw != nullptr && m_pCamera != nullptr) {
-        CImNavigator nav(m_pImage, nullptr, false, false);
+        CImNavigator nav(m_pImage);
         if (!nav.IsValid())
             return kErrMemory;
         m_pDraw->m_pCamera = m_pCamera;

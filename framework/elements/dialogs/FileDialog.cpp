@@ -294,7 +294,7 @@ int32_t CFileDialog::Run_()
     CCanvas* const outer = CPlatform::SetModalCanvas(this);
     px::FocusWinInput(DestWindow());
     {
-        const CModality modal(true, true, true, false);
+        const CModality modal;
         CAppl* appl = CAppl::Appl();
         while (!m_done && appl) {
             if (appl->EndRequested()) {

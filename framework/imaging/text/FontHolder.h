@@ -1,4 +1,4 @@
-// Holds a font for the length of a scope; Release(0, 0) at the end when the hold succeeded.
+// Holds a font for the length of a scope; Release() at the end when the hold succeeded.
 #pragma once
 
 #include "framework/foundation/BaseObject.h"
@@ -16,7 +16,7 @@ public:
     ~CFontHolder() override
     {
         if (m_held)
-            static_cast<void>(m_font->Release(false, false));
+            static_cast<void>(m_font->Release());
     }
 
     bool Held() const { return m_held; }

@@ -128,7 +128,7 @@ bool COutlineFont::Hold()
         return false;
     const auto releaseUnicode = [this] {
         if (m_unicode)
-            static_cast<void>(m_unicodeBlock->Release(true, false));
+            static_cast<void>(m_unicodeBlock->Release(true));
     };
     if (!m_twoByte) {
         if (CSpoolMem::Hold())
@@ -162,26 +162,26 @@ bool COutlineFont::Hold()
     }
     if (!HoldBlock_(m_twoBBlock, kTwoBBytes, TwoBOffset_(), swapHalves(kTwoBBytes / 2))) {
         const int32_t r = SmResult();
-        static_cast<void>(m_headerBlock->Release(true, false));
+        static_cast<void>(m_headerBlock->Release(true));
         releaseUnicode();
         return Fail_(r);
     }
     return true;
 }
 
-bool COutlineFont::Release(bool changed, bool write)
+bool COutlineFont::Release(const SReleasing& release)
 {
     bool result = true;
     if (!m_notValid && m_twoByte) {
         if (m_headerBlock && m_headerBlock->IsHeld())
-            result = m_headerBlock->Release(true, write);
+            result = m_headerBlock->Release({.changed = true, .write = release.write});
         if (m_twoBBlock && m_twoBBlock->IsHeld())
-            result = m_twoBBlock->Release(true, write);
+            result = m_twoBBlock->Release({.changed = true, .write = release.write});
     }
     if (!m_notValid && m_unicode && m_unicodeBlock && m_unicodeBlock->IsHeld())
-        result = m_unicodeBlock->Release(true, write);
+        result = m_unicodeBlock->Release({.changed = true, .write = release.write});
     if (m_notValid || !m_twoByte)
-        result = CSpoolMem::Release(changed, write);
+        result = CSpoolMem::Release(release);
     return result;
 }
 

@@ -75,7 +75,8 @@ public:
     // tables that do not fit the points and glyphs, 9 for a map block that cannot be made.
     bool Hold();
     // Undoes exactly what Hold did, with CSpoolMem::Release's switches.
-    bool Release(bool changed = false, bool write = false);
+    bool Release(const SReleasing& release);
+    bool Release(bool changed = false) { return Release(SReleasing {.changed = changed}); }
 
     uint32_t NumPoints() const { return m_numPoints; }
     uint32_t NumGlyphs() const { return m_numGlyphs; }

@@ -84,7 +84,7 @@ bool COutlineFont::HoldBuffers(uint32_t width, uint32_t height)
         const uint64_t need = BufferBytes(i, width, height);
         if (!buffers[i] || need > 0xFFFFFFFFu)
             return false;
-        if (buffers[i]->Size() < need && !buffers[i]->Resize(uint32_t(need), true, false))
+        if (buffers[i]->Size() < need && !buffers[i]->Resize(uint32_t(need), {.keep = true}))
             return false;
     }
     for (size_t i = 0; i < kBuffers; ++i) {
@@ -106,7 +106,7 @@ void COutlineFont::ReleaseBuffers()
 {
     for (CSpoolMem* b : buffers)
         if (b && b->IsHeld())
-            static_cast<void>(b->Release(false, false));
+            static_cast<void>(b->Release());
 }
 
 // Segments -------------------------------------------------------------------------------------------
@@ -668,7 +668,7 @@ uint8_t COutlineFont::RasterizeGlyph(uint16_t g, const C2Vector& origin, const C
     }
     uint8_t result = 1;
     {
-        CImNavigator nav(image, nullptr, true, false);
+        CImNavigator nav(image, {.changed = true});
         const uint32_t w = uint32_t(area.right - area.left) + 2;
         const uint32_t h = uint32_t(area.bottom - area.top) + 2;
         if (!nav.IsValid())
@@ -677,7 +677,7 @@ uint8_t COutlineFont::RasterizeGlyph(uint16_t g, const C2Vector& origin, const C
             result = 0;
         else {
             const CiRect mapArea(0, 0, int32_t(h), int32_t(w));
-            CSmNavigator map(buffers[kMap], 1, w, &mapArea, w, true);
+            CSmNavigator map(buffers[kMap], 1, w, &mapArea, w, {.changed = true});
             auto* colCounts = Bytes(kColCounts);
             auto* rowCounts = Bytes(kRowCounts);
             auto** colLists = static_cast<float**>(static_cast<void*>(Bytes(kColLists)));

@@ -163,7 +163,7 @@ bool COutlineFont::SpRestore_(CMemBlock* record)
     const uint32_t needed = DataBytes();
     if (needed == 0 || size < needed)
         return Fail_(kErrInvalidFormat);
-    return Resize(size, false, true);
+    return Resize(size, {.lazy = true});
 }
 
 bool COutlineFont::SpPreserve_(CMemBlock* record)
@@ -193,7 +193,7 @@ bool COutlineFont::Define(uint32_t points, uint32_t glyphs, const CRect& box, bo
     const uint32_t size = DataBytes_(points, glyphs, twoByte, unicode);
     if (size == 0 || IsHeld())
         return Fail_(size == 0 ? kErrSize : kErrBusy);
-    if (!CSpoolMem::Resize(size, false, false))
+    if (!CSpoolMem::Resize(size))
         return false;
     m_numPoints = points;
     m_numGlyphs = glyphs;

@@ -180,18 +180,18 @@ bool CAppl::EndRequested() const
 
 bool CAppl::RunModal(bool showPointer, bool systemPointer)
 {
-    const CModality modal(showPointer, true, systemPointer, false);
+    const CModality modal({.show = showPointer, .system = systemPointer});
     return RunNested();
 }
 
 void CAppl::RunningLoop()
 {
     SysMaskFloatExceptions();
-    Heartbeat(true, true, true);
+    Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
     Process();
 }
 
-bool CAppl::Heartbeat(bool dispatch, bool pointer, bool systemQueue)
+bool CAppl::Heartbeat(const SHeartbeat& steps)
 {
     if (m_menuBarAuto && IsFrontProcess() && !Minimized()) {
         const C2iVector at = PointerLoc();
@@ -207,11 +207,11 @@ bool CAppl::Heartbeat(bool dispatch, bool pointer, bool systemQueue)
         if (const int32_t r = m_heartbeat->Execute(&parms); r != 0)
             Tell(r);
     }
-    if (pointer)
+    if (steps.pointer)
         PointerHeart(true);
-    if (systemQueue)
+    if (steps.systemQueue)
         ProcessASQ();
-    if (dispatch)
+    if (steps.dispatch)
         Dispatch();
     return true;
 }

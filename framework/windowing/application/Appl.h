@@ -48,6 +48,14 @@ public:
     void SortIfPending() { SortByPriorityIfPending_(); }
 };
 
+// The optional steps of one heartbeat: dispatching the pump's messages, the pointer's update and the
+// system queue.
+struct SHeartbeat {
+    bool dispatch = false;
+    bool pointer = false;
+    bool systemQueue = false;
+};
+
 class CAppl : public CMsgTarget, public CApplCore {
 public:
     // Receiver kinds (the Value of a receiver call).
@@ -106,10 +114,10 @@ public:
     virtual bool InRunningLoop() const { return IsRunning() && m_inRunningLoop; }
     virtual bool UseRunningLoop() const { return m_useRunningLoop; }
     virtual void SetUseRunningLoop(bool use) { m_useRunningLoop = use; }
-    // One pass: masks floating-point exceptions, Heartbeat (true, true, true), Process.
+    // One pass: masks floating-point exceptions, a heartbeat with every step, Process.
     virtual void RunningLoop();
     // The automatic menu bar, the heartbeat list, the pointer, the system queue and the pump.
-    virtual bool Heartbeat(bool dispatch, bool pointer, bool systemQueue);
+    virtual bool Heartbeat(const SHeartbeat& steps);
     virtual void Process() = 0;
     virtual void Dispatch() = 0;
 

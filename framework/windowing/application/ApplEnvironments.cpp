@@ -440,7 +440,7 @@ int32_t CAppl::PersAdd(CResourceEnv& env, const char* type, const char* name, co
         return PelixError_(env.ResResult());
     int32_t r = kErrNone;
     {
-        const CHolder hold(&atom, true, true);
+        const CHolder hold(&atom, {.changed = true, .write = true});
         if (!hold.IsHeld())
             r = PelixError_(atom.SmResult());
         else if (block.Size() != 0)

@@ -2,11 +2,11 @@
 
 #include "framework/windowing/application/Appl.h"
 
-CModality::CModality(bool show, bool ready, bool system, bool os)
-    : m_show(show)
-    , m_ready(ready)
-    , m_system(system)
-    , m_os(os)
+CModality::CModality(const SModality& asks)
+    : m_show(asks.show)
+    , m_ready(asks.ready)
+    , m_system(asks.system)
+    , m_os(asks.os)
 {
     CAppl* appl = CAppl::Appl();
     if (!appl)

@@ -5,9 +5,17 @@
 
 #include "framework/foundation/BaseObject.h"
 
+// What a modality asks of the pointer and the OS (see CModality).
+struct SModality {
+    bool show = true;
+    bool ready = true;
+    bool system = true;
+    bool os = false;
+};
+
 class CModality : public CBaseObject {
 public:
-    explicit CModality(bool show = true, bool ready = true, bool system = true, bool os = false);
+    explicit CModality(const SModality& asks = {});
     CModality(const CModality&) = default;
     CModality& operator=(const CModality&) = default;
     ~CModality() override;
@@ -26,7 +34,7 @@ private:
 class COsModality : public CModality {
 public:
     COsModality()
-        : CModality(true, true, true, true)
+        : CModality({.os = true})
     {
     }
 };

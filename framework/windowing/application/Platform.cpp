@@ -583,7 +583,7 @@ void CPlatform::WaitClick(bool pump, bool dispatch, bool eat)
                 m_skipNextButtonDown = false;
                 break;
             }
-            Heartbeat(dispatch, true, false);
+            Heartbeat({.dispatch = dispatch, .pointer = true});
             PauseForInput(kClickPauseMs);
         }
     } else {
@@ -591,7 +591,7 @@ void CPlatform::WaitClick(bool pump, bool dispatch, bool eat)
         for (const bool down : {false, true})
             while (bool(ButtonDown()) == down && !nothingComing()) {
                 if (pump)
-                    Heartbeat(dispatch, true, false);
+                    Heartbeat({.dispatch = dispatch, .pointer = true});
                 PauseForInput(kClickPauseMs);
             }
     }

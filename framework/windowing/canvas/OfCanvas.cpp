@@ -58,7 +58,7 @@ void COfCanvas::Blit_(CArgbSurface* window, const CiRect& clip)
     px::Present(DestWindow());
 }
 
-bool COfCanvas::PaintOffscreen_(bool erase, const CiRect* rect, bool blit)
+bool COfCanvas::PaintOffscreen_(const CiRect* rect, const SOffscreenPaint& paint)
 {
     CiRect clip;
     if (!Clip_(rect, clip))
@@ -66,10 +66,10 @@ bool COfCanvas::PaintOffscreen_(bool erase, const CiRect* rect, bool blit)
     if (!UpdateOfsBitmap_())
         return false;
     CArgbSurface* window = px::WinSurface(DestWindow());
-    if (blit && !window)
+    if (paint.blit && !window)
         return false;
-    PaintInto_(m_bitmap, erase, clip);
-    if (blit)
+    PaintInto_(m_bitmap, paint.erase, clip);
+    if (paint.blit)
         Blit_(window, clip);
     return true;
 }
@@ -89,7 +89,7 @@ bool COfCanvas::PaintDirectly_(bool erase, const CiRect* rect)
 
 bool COfCanvas::Repaint(const CiRect* rect)
 {
-    if (PaintOffscreen_(false, rect, true))
+    if (PaintOffscreen_(rect, {.blit = true}))
         return true;
     PaintDirectly_(false, rect);
     return false;
@@ -97,7 +97,7 @@ bool COfCanvas::Repaint(const CiRect* rect)
 
 bool COfCanvas::Erase(const CiRect* rect)
 {
-    if (PaintOffscreen_(true, rect, true))
+    if (PaintOffscreen_(rect, {.erase = true, .blit = true}))
         return true;
     PaintDirectly_(true, rect);
     return false;
@@ -105,12 +105,12 @@ bool COfCanvas::Erase(const CiRect* rect)
 
 bool COfCanvas::RepaintOfs(const CiRect* rect)
 {
-    return PaintOffscreen_(false, rect, false);
+    return PaintOffscreen_(rect, {});
 }
 
 bool COfCanvas::EraseOfs(const CiRect* rect)
 {
-    return PaintOffscreen_(true, rect, false);
+    return PaintOffscreen_(rect, {.erase = true});
 }
 
 bool COfCanvas::BlitOfs(const CiRect* rect)

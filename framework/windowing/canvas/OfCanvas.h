@@ -41,7 +41,12 @@ private:
     void PaintInto_(CArgbSurface* surface, bool erase, const CiRect& clip);
     // Copies the clip of the bitmap to the window and presents it.
     void Blit_(CArgbSurface* window, const CiRect& clip);
-    bool PaintOffscreen_(bool erase, const CiRect* rect, bool blit);
+    // erase: paint the background first; blit: copy the painted clip to the window.
+    struct SOffscreenPaint {
+        bool erase = false;
+        bool blit = false;
+    };
+    bool PaintOffscreen_(const CiRect* rect, const SOffscreenPaint& paint);
     bool PaintDirectly_(bool erase, const CiRect* rect);
 
     CArgbSurface* m_bitmap = nullptr;

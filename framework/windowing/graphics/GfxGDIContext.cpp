@@ -247,7 +247,7 @@ int32_t CGfxGDIContext::BlitAttached_(const CGfxBitmap& bitmap, const CRect& sou
     if (!image || !surface)
         return kErrGeneric;
     const int32_t mode = m_dc->SetStretchBltMode(px::kColorOnColor);
-    CImPlatformData data(image, false, false, nullptr);
+    CImPlatformData data(image);
     int32_t result = kErrGeneric;
     if (data.IsValid()) {
         // The image goes straight onto the surface: the device's origin and clip apply by hand.

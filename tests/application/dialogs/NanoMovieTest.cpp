@@ -336,7 +336,7 @@ TEST_F(NanoMovieTest, APatternTilesFromTheSheetsOriginAndCellStylesDrawTheirBand
     CImage* pattern = MakeImage(3, 2, 0);
     {
         const CiRect whole = pattern->TotalArea();
-        const CImNavigator nav(pattern, &whole, true, true);
+        const CImNavigator nav(pattern, &whole, {.changed = true, .write = true});
         for (uint32_t y = 0; y < 2; ++y)
             for (int32_t x = 0; x < 3; ++x)
                 nav.Row(y)[x] = CImVector(0xFF000000u | (y << 8) | uint32_t(x));

@@ -51,7 +51,7 @@ protected:
     }
     uint32_t RenderPixel(uint32_t x, uint32_t y)
     {
-        const CImNavigator nav(Doc().RenderImage(), nullptr, false, true);
+        const CImNavigator nav(Doc().RenderImage(), {.write = true});
         return nav.IsValid() ? *reinterpret_cast<const uint32_t*>(nav.AtAbs(x, y)) & 0xFFFFFFu : 0;
     }
 
@@ -130,7 +130,7 @@ TEST_F(PictureFilesTest, TheImageIsSavedWhereTheDialogSays)
     CImage* read = nullptr;
     ASSERT_EQ(imIO::LoadImage(CFileSp((out + "saved.png").c_str()), read), kErrNone);
     const std::unique_ptr<CImage> back(read);
-    const CImNavigator nav(back.get(), nullptr, false, true);
+    const CImNavigator nav(back.get(), {.write = true});
     ASSERT_TRUE(nav.IsValid());
     EXPECT_EQ(nav.TotalX(), 64u);
     EXPECT_EQ(nav.TotalRows(), 48u);

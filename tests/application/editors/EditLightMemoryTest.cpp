@@ -341,7 +341,7 @@ TEST_F(EditLightMemoryTest, AGradientFileGivesItsFirstGradientToEveryLight)
     CImElement* bar = CImElement::Cast(Find("gradient bar"));
     ASSERT_NE(bar, nullptr);
     const CiRect area = bar->Image()->ActiveArea();
-    CImNavigator pixels(bar->Image(), &area, true, false);
+    CImNavigator pixels(bar->Image(), &area, {.changed = true});
     ASSERT_TRUE(pixels.IsValid());
     const uint32_t left = pixels.Row(0)[0].Get();
     const uint32_t right = pixels.Row(0)[area.Width() - 1].Get();

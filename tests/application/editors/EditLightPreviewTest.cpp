@@ -159,7 +159,7 @@ TEST_F(EditLightPreviewTest, AFinishedPreviewIsWhatTheWindowShows)
     ASSERT_NE(surface, nullptr);
     CImage* image = editor->Preview().m_pImage;
     const CiRect area = image->ActiveArea();
-    CImNavigator pixels(image, &area, true, false);
+    CImNavigator pixels(image, &area, {.changed = true});
     ASSERT_TRUE(pixels.IsValid());
     const CiRect at = editor->PreviewRect();
     uint32_t differing = 0;

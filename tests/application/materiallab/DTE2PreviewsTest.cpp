@@ -72,7 +72,7 @@ protected:
         CImage reference(CImCreation(CPlatform::Appl()->SpoolEnv(), uint32_t(image->TotalArea().Width()),
                              uint32_t(image->TotalArea().Height())),
             CImParms());
-        CImNavigator drawn(&reference, nullptr, true, true);
+        CImNavigator drawn(&reference, {.changed = true, .write = true});
         const int32_t height = image->TotalArea().Height();
         for (int32_t y = 0; y < height; ++y)
             editor->WorkingTexture().DrawPreview(drawn, y, 1, i, editor->PreviewShape());
@@ -200,7 +200,7 @@ TEST_F(DTE2PreviewsTest, SpaceHeldShowsTheWholeWindowUntilAKeyPressWhichIsSwallo
     const int32_t height = dc->Height();
     CImage reference(
         CImCreation(CPlatform::Appl()->SpoolEnv(), uint32_t(width), uint32_t(height)), CImParms());
-    CImNavigator drawn(&reference, nullptr, true, true);
+    CImNavigator drawn(&reference, {.changed = true, .write = true});
     for (const int32_t y : {0, height / 2, height - 1}) {
         editor->WorkingTexture().DrawPreview(drawn, y, 1, 3, 0);
         const CImVector* row = drawn.Row(uint32_t(y));
@@ -260,7 +260,7 @@ TEST_F(DTE2PreviewsTest, ControlPressPlaysTheTargetsAnimationAndPutsTimeAndSetti
     CImage reference(CImCreation(CPlatform::Appl()->SpoolEnv(), uint32_t(image->TotalArea().Width()),
                          uint32_t(image->TotalArea().Height())),
         CImParms());
-    CImNavigator drawn(&reference, nullptr, true, true);
+    CImNavigator drawn(&reference, {.changed = true, .write = true});
     const int32_t y = image->TotalArea().Height() / 2;
     atEnd.DrawPreview(drawn, y, 1, 0, editor->PreviewShape());
     EXPECT_EQ(std::memcmp(shown.Row(uint32_t(y)), drawn.Row(uint32_t(y)),

@@ -70,7 +70,7 @@ TEST_F(MaterialComposerScreenshot, TraysAAndBOpenWithTheTransformPanelOnTrayA)
     C3dCImage* picture = nullptr;
     ASSERT_EQ(pictures.List().AddImage(picture, 32, 32), kErrNone);
     {
-        CImNavigator at(picture, nullptr, true, true);
+        CImNavigator at(picture, {.changed = true, .write = true});
         for (uint32_t y = 0; y < 32; ++y)
             for (uint32_t x = 0; x < 32; ++x)
                 at.Row(y)[x].Set(0xFF2060E0u);

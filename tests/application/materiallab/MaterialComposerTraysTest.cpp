@@ -812,7 +812,7 @@ TEST_F(MaterialComposerTransformTest, AControlsZonesStepTheirFieldsAndLightUnder
     ASSERT_GE(border.x, 0);
     drag(0, border, 5, false);
     EXPECT_DOUBLE_EQ(texture->Scale().x, 0.5);
-    CImNavigator pixels(scale->IxImage()->Image(0), nullptr, true, false);
+    CImNavigator pixels(scale->IxImage()->Image(0), {.changed = true});
     ASSERT_TRUE(pixels.IsValid());
     const C2iVector inZone = ZonePoint(scale, 2);
     CImVector& pixel = pixels.Row(uint32_t(inZone.y))[inZone.x];
@@ -899,9 +899,9 @@ TEST_F(MaterialComposerTraysTest, TrayPreviewsPaintCoarseRowsThenEveryRowAndPict
     EXPECT_TRUE(lab->RenderTrayPreviews());
     EXPECT_FALSE(lab->TrayPreviewPending(0));
     EXPECT_FALSE(lab->RenderTrayPreviews());
-    CImNavigator grey(lab->TrayPreview(0, 1), nullptr, true, false);
+    CImNavigator grey(lab->TrayPreview(0, 1), {.changed = true});
     ASSERT_TRUE(grey.IsValid());
-    const uint32_t alpha = CImNavigator(lab->TrayPreview(0, 0), nullptr, true, false).Row(0)[0].A_();
+    const uint32_t alpha = CImNavigator(lab->TrayPreview(0, 0), {.changed = true}).Row(0)[0].A_();
     EXPECT_EQ(grey.Row(0)[0].Get(), 0xFF000000u | alpha * 0x010101u);
     ASSERT_EQ(Click("cancel", "time controls"), kUITaken);
 }

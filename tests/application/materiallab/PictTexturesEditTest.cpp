@@ -23,7 +23,7 @@ void WritePng(const std::string& path, uint32_t width, uint32_t height, const st
 {
     CImage image(CImCreation(CApplCore::appl_->SpoolEnv(), width, height));
     {
-        CImNavigator at(&image, nullptr, true, true);
+        CImNavigator at(&image, {.changed = true, .write = true});
         ASSERT_TRUE(at.IsValid());
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x)
@@ -38,7 +38,7 @@ TEST_F(PictTexturesTest, CopiesBuildBottomUpBitmapsOfTheAlphaAndTheWholePicture)
 {
     C3dCImage* picture = AddPicture(3, 2, 0);
     {
-        CImNavigator at(picture, nullptr, true, true);
+        CImNavigator at(picture, {.changed = true, .write = true});
         // Top row alphas 10, 20, 30; bottom row 40, 50, 60; colours by column.
         for (uint32_t y = 0; y < 2; ++y)
             for (uint32_t x = 0; x < 3; ++x)

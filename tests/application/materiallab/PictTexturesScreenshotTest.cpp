@@ -17,7 +17,7 @@ TEST_F(PictTexturesScreenshot, TwelvePicturesWithTheWideOneChosen)
         if (i == 3) {
             // A wide picture: a horizontal gradient, twice as wide as high.
             C3dCImage* wide = AddPicture(64, 32, 0, "wide");
-            CImNavigator at(wide, nullptr, true, true);
+            CImNavigator at(wide, {.changed = true, .write = true});
             for (uint32_t y = 0; y < 32; ++y)
                 for (uint32_t x = 0; x < 64; ++x)
                     at.Row(y)[x].Set(0xFF000000u | (x * 4) << 16 | 0x40u << 8 | (255 - x * 4));

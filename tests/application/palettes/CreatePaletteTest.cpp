@@ -36,7 +36,7 @@ protected:
         C2iVector best = kCentre;
         int32_t bestDistance = -1;
         CImage* picture = Image(name)->IxImage()->Image(0);
-        CImNavigator nav(picture, nullptr, false, false);
+        CImNavigator nav(picture);
         const CiRect& area = picture->ActiveArea();
         for (int32_t y = 0; y < area.Height(); ++y)
             for (int32_t x = 0; x < area.Width(); ++x) {
@@ -117,7 +117,7 @@ TEST_F(CreatePaletteTest, EveryIconIsItsOwnObjectAtRestLitAndPressed)
         for (uint32_t state = 0; state < 3; ++state) {
             CImage* picture = element->IxImage()->Image(state);
             ASSERT_NE(picture, nullptr);
-            CImNavigator nav(picture, nullptr, false, false);
+            CImNavigator nav(picture);
             ASSERT_TRUE(nav.IsValid());
             const CiRect& area = picture->ActiveArea();
             for (int32_t y = 0; y < area.Height(); ++y)
@@ -251,7 +251,7 @@ TEST_F(CreatePaletteTest, TheTreeIconTakesAClickAtItsCentre)
     const CiRect& area = picture->ActiveArea();
     int32_t opaque = 0;
     {
-        CImNavigator nav(picture, nullptr, false, false);
+        CImNavigator nav(picture);
         ASSERT_TRUE(nav.IsValid());
         for (int32_t y = 0; y < area.Height(); ++y)
             for (int32_t x = 0; x < area.Width(); ++x)

@@ -79,7 +79,7 @@ TEST_F(ObjMatPresetsTest, MaterialPresetsRoundTripThroughTheFile)
     // Every preset has its thumbnail: no cell is drawn white.
     ASSERT_TRUE(palette->GridImage()->SetIVs(0xFF123456u));
     ASSERT_EQ(palette->DrawGrid(), 0);
-    CImNavigator nav(palette->GridImage(), nullptr, false, false);
+    CImNavigator nav(palette->GridImage());
     ASSERT_TRUE(nav.IsValid());
     for (uint32_t cell = 0; cell < 3; ++cell) {
         const CiRect at = palette->Cell(cell)->Location();
@@ -101,7 +101,7 @@ TEST_F(ObjMatPresetsTest, TheDrawnGridKeepsItsPicturesThroughMemoryRecovery)
     CImage* grid = palette->GridImage();
     const auto pixels = [grid] {
         std::vector<uint32_t> all;
-        CImNavigator nav(grid, nullptr, false, false);
+        CImNavigator nav(grid);
         const CiRect area = grid->TotalArea();
         for (int32_t y = 0; nav.IsValid() && y < area.Height(); ++y)
             for (int32_t x = 0; x < area.Width(); ++x)

@@ -149,7 +149,7 @@ TEST_F(ObjMatPresetsTest, CellsPastTheLastPresetAreClearedWithTheirBorder)
     ASSERT_EQ(palette->CellCount(), 30u);
     const CiRect filled = palette->Cell(1)->Location();
     const CiRect cleared = palette->Cell(2)->Location();
-    CImNavigator nav(grid, nullptr, false, false);
+    CImNavigator nav(grid);
     ASSERT_TRUE(nav.IsValid());
     const auto at = [&](int32_t x, int32_t y) { return nav.Row(uint32_t(y))[x].Get(); };
     // The cleared cell and the one-pixel ring around it.

@@ -234,7 +234,7 @@ TEST_F(ObjMatPresetsTransferTest, AnOldSceneFileGivesOnePresetPerTopObjectOrLigh
     for (const int32_t identity : Identities()) {
         std::unique_ptr<CImage> thumbnail = Thumbnail(palette->Collection(), identity);
         ASSERT_NE(thumbnail, nullptr);
-        CImNavigator pixels(thumbnail.get(), nullptr, false, true);
+        CImNavigator pixels(thumbnail.get(), {.write = true});
         EXPECT_EQ(reinterpret_cast<const uint32_t*>(pixels.Row(0))[0] & 0x00FFFFFFu, 0x00FFFFFFu);
         palette->m_chosen = identity;
         ASSERT_EQ(palette->LoadObjectPreset(), 0);

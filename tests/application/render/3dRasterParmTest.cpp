@@ -22,7 +22,7 @@ protected:
         auto image = std::make_unique<CImage>(CImCreation(&Spool(), w, h), CImParms());
         EXPECT_TRUE(image->IsValid());
         const CiRect all = image->TotalArea();
-        CImNavigator nav(image.get(), &all, true);
+        CImNavigator nav(image.get(), &all, {.changed = true});
         EXPECT_TRUE(nav.IsValid());
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x)

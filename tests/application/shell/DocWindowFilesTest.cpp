@@ -131,7 +131,7 @@ protected:
         settings.renderSize[1] = kHeight;
         settings.renderRegion[2] = kHeight;
         settings.renderRegion[3] = kWidth;
-        EXPECT_TRUE(doc.RenderImage()->Resize(kWidth, kHeight, 0, false, false));
+        EXPECT_TRUE(doc.RenderImage()->Resize(kWidth, kHeight, 0));
         EXPECT_EQ(made->AddDefaultGround(false), 0);
         return made;
     }
@@ -196,7 +196,7 @@ protected:
     {
         CImage* image = Doc().RenderImage();
         const CiRect all = image->TotalArea();
-        CImNavigator nav(image, &all, true, true);
+        CImNavigator nav(image, &all, {.changed = true, .write = true});
         ASSERT_TRUE(nav.IsValid());
         for (int32_t y = 0; y < all.Height(); ++y)
             for (int32_t x = 0; x < all.Width(); ++x)

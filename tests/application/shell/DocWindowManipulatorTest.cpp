@@ -659,7 +659,7 @@ TEST_F(RotationManipulatorTest, DrawingRingsTheBoxWithTheLastRadius)
     const auto draw = [&] {
         CHolder hold(image, true);
         const CiRect all = image->TotalArea();
-        CImNavigator navigator(image, &all, true, true);
+        CImNavigator navigator(image, &all, {.changed = true, .write = true});
         ASSERT_TRUE(navigator.IsValid());
         View().SetTarget(&navigator);
         EXPECT_EQ(rotation->Draw(View()), 0);

@@ -46,7 +46,7 @@ constexpr uint32_t kFrameMark = 0x13572400u;
 bool SetFirstPixel(CImage* image, uint32_t word)
 {
     const CiRect all = image->TotalArea();
-    const CImNavigator nav(image, &all, true, true);
+    const CImNavigator nav(image, &all, {.changed = true, .write = true});
     if (!nav.IsValid())
         return false;
     nav.Row(0)[0].Set(word);

@@ -318,7 +318,7 @@ TEST_F(FileBatch, AQueuedPictureIsShownAndEndsTheBatchWithTheRestNotRendered)
     EXPECT_FALSE(std::filesystem::exists(PathOf("good.bmp")));
     CImage* shown = Doc().RenderImage();
     ASSERT_NE(shown, nullptr);
-    const CImNavigator nav(shown, nullptr, false, true);
+    const CImNavigator nav(shown, {.write = true});
     ASSERT_TRUE(nav.IsValid());
     EXPECT_EQ(*reinterpret_cast<const uint32_t*>(nav.AtAbs(0, 0)) & 0xFFFFFFu, 0xFF0000u);
     EXPECT_NE(manager->DocWindow()->ViewState() & CDocWindow::kViewImage, 0u);

@@ -140,7 +140,7 @@ TEST_F(PaletteScreenshot, TheDocumentWindowWithItsFourPalettesAroundIt)
     ASSERT_NE(drawn, nullptr);
     const CHolder hold(drawn, true);
     const CiRect all = drawn->TotalArea();
-    const CImNavigator pixels(drawn, &all, true);
+    const CImNavigator pixels(drawn, &all, {.changed = true});
     const int32_t w = std::min(all.Width(), view.Width());
     const int32_t h = std::min(all.Height(), view.Height());
     int32_t same = 0;

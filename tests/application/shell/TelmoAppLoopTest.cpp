@@ -116,11 +116,11 @@ TEST_F(TelmoAppLoop, QuitAndCloseEventsRunTheQuitCommand)
         // Refused while a modal dialog is open: the run goes on and the event is used up.
         m_app->PaletteManager().CmdFunction().SetModalityLevel(1);
         events[i](m_bar);
-        m_app->Heartbeat(true, true, true);
+        m_app->Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
         EXPECT_TRUE(m_app->IsRunning()) << i;
         m_app->PaletteManager().CmdFunction().SetModalityLevel(0);
         events[i](m_bar);
-        m_app->Heartbeat(true, true, true);
+        m_app->Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
         EXPECT_FALSE(m_app->IsRunning()) << i;
     }
 }
@@ -171,7 +171,7 @@ TEST_F(TelmoAppWithPalettes, TheCloseBoxOverAChangedDocumentAsksOnceAndDontSaveE
     ASSERT_NE(window, nullptr);
     window->SetStateBits(CDocWindow::kFlagChanged, true);
     sdltest::PushWindowEvent(m_bar, SDL_WINDOWEVENT_CLOSE);
-    m_app->Heartbeat(true, true, true);
+    m_app->Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
     EXPECT_TRUE(m_app->IsRunning());
     CSaveChanges* question = Manager().SaveChanges();
     ASSERT_NE(question, nullptr);
@@ -180,7 +180,7 @@ TEST_F(TelmoAppWithPalettes, TheCloseBoxOverAChangedDocumentAsksOnceAndDontSaveE
     EXPECT_EQ(Level(), 1);
     // A second close while the question shows changes nothing.
     sdltest::PushWindowEvent(m_bar, SDL_WINDOWEVENT_CLOSE);
-    m_app->Heartbeat(true, true, true);
+    m_app->Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
     EXPECT_TRUE(m_app->IsRunning());
     EXPECT_TRUE(question->Visible());
     EXPECT_EQ(Level(), 1);
@@ -426,7 +426,7 @@ TEST_F(TelmoAppWithPalettes, TheEscapeThatClosesAMenuOrAQuestionLeavesTheDocumen
     const auto questionClosed = [&](bool inDocument) {
         doc.SetStateBits(CDocWindow::kFlagChanged, true);
         sdltest::PushWindowEvent(m_bar, SDL_WINDOWEVENT_CLOSE);
-        m_app->Heartbeat(true, true, true);
+        m_app->Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
         CSaveChanges* question = Manager().SaveChanges();
         if (question == nullptr || !question->Visible())
             return false;
@@ -505,7 +505,7 @@ TEST_F(TelmoAppLoop, MDuringARenderMinimisesAndTheRestoreBringsTheWindowsBack)
     EXPECT_FALSE(px::WinVisible(m_app->AppWindow()));
     EXPECT_TRUE(m_app->Minimized());
     sdltest::PushWindowEvent(m_bar, SDL_WINDOWEVENT_RESTORED);
-    m_app->Heartbeat(true, true, false);
+    m_app->Heartbeat({.dispatch = true, .pointer = true});
     EXPECT_FALSE(px::WinMinimized(m_bar));
     EXPECT_TRUE(px::WinVisible(m_app->AppWindow()));
     EXPECT_FALSE(m_app->MenuBarHidden());
@@ -524,12 +524,12 @@ TEST_F(TelmoAppLoop, OnlyTheFullHeartbeatRunsTheSubscribers)
 {
     s_beats = 0;
     ASSERT_TRUE(m_app->SubscribeToHCF(intptr_t(&s_beats), &CountBeat));
-    m_app->Heartbeat(true, true, true);
-    m_app->Heartbeat(true, true, true);
+    m_app->Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
+    m_app->Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
     EXPECT_EQ(s_beats, 2);
     EXPECT_EQ(s_lastPulse, m_app->HBCurrentPulse());
     m_app->HeartbeatDuringRender();
-    m_app->Heartbeat(true, false, false);
+    m_app->Heartbeat({.dispatch = true});
     EXPECT_EQ(s_beats, 2);
     EXPECT_TRUE(m_app->RemoveFromHCF(intptr_t(&s_beats)));
 }
@@ -587,7 +587,7 @@ TEST_F(TelmoAppLoop, TheMenuBarFollowsThePointerAfterAQuarterSecond)
     const auto beatAt = [&](int32_t x, int32_t y, uint32_t now) {
         s_now = now;
         px::HeadlessSetCursor(x, y);
-        m_app->Heartbeat(false, false, false);
+        m_app->Heartbeat({});
     };
     // The top edge: shown once the pointer has rested there for more than 250 ms.
     beatAt(500, 0, 1000);

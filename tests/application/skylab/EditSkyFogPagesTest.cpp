@@ -92,7 +92,7 @@ protected:
         CImage* image = CImElement::Cast(swatch) != nullptr ? CImElement::Cast(swatch)->Image() : nullptr;
         if (image == nullptr)
             return 0xDEAD;
-        CImNavigator pixels(image, nullptr, true, true);
+        CImNavigator pixels(image, {.changed = true, .write = true});
         return pixels.IsValid() ? pixels.Row(2)[2].Get() & 0xFFFFFFu : 0xDEAD;
     }
     static std::vector<uint32_t> Pixels(CImage* image)
@@ -100,7 +100,7 @@ protected:
         std::vector<uint32_t> all;
         if (image == nullptr)
             return all;
-        CImNavigator pixels(image, nullptr, true, true);
+        CImNavigator pixels(image, {.changed = true, .write = true});
         const CiRect area = image->TotalArea();
         for (int32_t y = 0; pixels.IsValid() && y < area.Height(); ++y)
             for (int32_t x = 0; x < area.Width(); ++x)

@@ -457,7 +457,7 @@ TEST_F(SkyFogPaletteTest, CoverGreysThePixelsUnderIt)
 {
     auto image = std::make_unique<CImage>(CImCreation(CApplCore::appl_->SpoolEnv(), 2, 1), CImParms());
     {
-        CImNavigator nav(image.get(), nullptr, true, true);
+        CImNavigator nav(image.get(), {.changed = true, .write = true});
         ASSERT_TRUE(nav.IsValid());
         nav.Row(0)[0] = 0x00FFFFFFu;
         nav.Row(0)[1] = 0x0000FF00u;

@@ -253,7 +253,7 @@ TEST(SphereShading, TheMoonBlendDarkensThePictureByTheMaskAndTheDarkSidesBrightn
     // Mask pixels: fully opaque black (the dark side), half, and clear (the lit side).
     const std::unique_ptr<CImage> mask = Picture(4, 1);
     {
-        CImNavigator nav(mask.get(), nullptr, true, true);
+        CImNavigator nav(mask.get(), {.changed = true, .write = true});
         ASSERT_TRUE(nav.IsValid());
         const uint32_t alphas[4] = {0xFF000000u, 0xFF000000u, 0x80000000u, 0x00000000u};
         for (int32_t x = 0; x < 4; ++x)

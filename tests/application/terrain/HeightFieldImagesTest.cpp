@@ -23,7 +23,7 @@ struct HeightFieldImages : TerrainTest {
         const pool_failures::CSetUpScope setUp;
         auto image = std::make_unique<CImage>(CImCreation(CAppl::appl_->SpoolEnv(), w, h), CImParms());
         EXPECT_TRUE(image->IsValid());
-        CImNavigator pixels(image.get(), nullptr, true);
+        CImNavigator pixels(image.get(), {.changed = true});
         EXPECT_TRUE(pixels.IsValid());
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x)
@@ -63,7 +63,7 @@ TEST_F(HeightFieldImages, ThePictureTopRowBecomesTheLastGridRow)
 {
     auto image = MakeImage(16, 16, 0xff000000u);
     {
-        CImNavigator pixels(image.get(), nullptr, true);
+        CImNavigator pixels(image.get(), {.changed = true});
         pixels.Row(0)[3] = CImVector(0xff808080u);
     }
     auto terrain = MakeTerrain(16, false, [](int32_t, int32_t) { return uint16_t(3); });

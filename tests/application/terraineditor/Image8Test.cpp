@@ -401,7 +401,7 @@ TEST_F(Image8Death, HiddenGridOverloadsEndTheProgram)
     EXPECT_DEATH(
         {
             auto image = MakeGrey(2, 2, [](uint32_t, uint32_t) { return uint8_t(0); });
-            image->Resize(1, 4, 2, 0, true, false);
+            image->Resize(1, 4, 2, 0, {.keep = true});
         },
         "CImage8::Resize\\(\\): illegal call to overloaded method");
     EXPECT_DEATH(

@@ -91,7 +91,7 @@ protected:
     {
         g_ms += ms;
         CTimer::SetClock(&PreviewClock);
-        static_cast<void>(CAppl::Appl()->Heartbeat(false, false, false));
+        static_cast<void>(CAppl::Appl()->Heartbeat({}));
     }
     // The 2D preview's pixel (x, y) on the desktop.
     C2iVector OnPreview(int32_t x, int32_t y)

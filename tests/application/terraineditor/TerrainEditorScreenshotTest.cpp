@@ -157,7 +157,7 @@ TEST_F(TerrainEditorScreenshot, ThePicturesTabCrossfadingAPictureAndThePresentat
     {
         CImage ramp(CImCreation(CAppl::Appl()->SpoolEnv(), 256, 64), CImParms());
         ASSERT_TRUE(ramp.IsValid());
-        const CImNavigator pixels(&ramp, nullptr, true);
+        const CImNavigator pixels(&ramp, {.changed = true});
         for (uint32_t y = 0; y < 64; ++y)
             for (uint32_t x = 0; x < 256; ++x)
                 pixels.Row(y)[x] = CImVector(uint8_t(x), uint8_t(255 - x), uint8_t(x / 2));

@@ -916,7 +916,7 @@ TEST_F(TerrainEditorTest, WithoutItsPictureTheBackgroundDrawsNothing)
     const auto* coloured = dynamic_cast<const CCoElement*>(background);
     const uint32_t layer = coloured != nullptr ? coloured->FillLayer() : 1;
     EXPECT_EQ(CTerrainEditor::DrawTintedBackground(background, layer, &target), 0);
-    CImNavigator pixels(&target, nullptr, true);
+    CImNavigator pixels(&target, {.changed = true});
     uint32_t others = 0;
     for (int32_t y = 0; y < 64; ++y) {
         const CImVector* row = pixels.Row(uint32_t(y));

@@ -325,13 +325,8 @@ TEST_F(StandardProcsTest, PillsDrawFillRimAndAShadowOutsideWhatTheyCover)
     const CImVector fill(0xFF0000FFu);
     SetupPillButton(pill, &glow, &fill, 6.0f, 4, 3);
     ASSERT_EQ(pill->SetOpacity(0.5f, 0), 0);
-    ASSERT_EQ(pill->SetGlowData(
-                  CShadowData(C2iVector(0, 0), 0, 1.0f, CiRect(), false, CShadowData::kStyleGlow, false), 0),
-        0);
-    ASSERT_EQ(
-        pill->SetShadowData(
-            CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0),
-        0);
+    ASSERT_EQ(pill->SetGlowData(CShadowData(C2iVector(0, 0), 0, 1.0f, CShadowData::kStyleGlow), 0), 0);
+    ASSERT_EQ(pill->SetShadowData(CShadowData(C2iVector(0, 0), 3, 1.0f, CShadowData::kStyleShadow), 0), 0);
     ASSERT_EQ(pill->SetHasShadow(1, 0), 0);
     ASSERT_EQ(pill->SetShadowLayer(1, 0), 0);
     ASSERT_EQ(pill->SetFillLayer(2, 0), 0);

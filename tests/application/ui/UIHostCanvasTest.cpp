@@ -397,28 +397,28 @@ TEST_F(UIHostCanvasTest, HeartbeatRunsTheRootAtTheMinimumDelay)
     w->HoElement()->SetHeartbeat(RootBeat);
     CAppl* appl = CAppl::Appl();
     for (int i = 0; i < 3; ++i)
-        appl->Heartbeat(false, false, false);
+        appl->Heartbeat({});
     EXPECT_EQ(gLog.size(), 3u);
 
     gLog.clear();
     w->SetHBMinDelay(10);
     now += 1000; // 60 ticks on
-    appl->Heartbeat(false, false, false);
-    appl->Heartbeat(false, false, false);
+    appl->Heartbeat({});
+    appl->Heartbeat({});
     EXPECT_EQ(gLog.size(), 1u);
     now += 170; // 10 ticks on
-    appl->Heartbeat(false, false, false);
+    appl->Heartbeat({});
     EXPECT_EQ(gLog.size(), 2u);
 
     // A hidden root beats only when it takes beats while invisible.
     gLog.clear();
     w->SetHBMinDelay(0);
     static_cast<void>(w->HoElement()->Hide(0));
-    appl->Heartbeat(false, false, false);
+    appl->Heartbeat({});
     EXPECT_TRUE(gLog.empty());
     EXPECT_TRUE(w->IsInputBlocked(CCFEntryParms()));
     w->HoElement()->SetInvisibleBeats(1);
-    appl->Heartbeat(false, false, false);
+    appl->Heartbeat({});
     EXPECT_EQ(gLog.size(), 1u);
     EXPECT_FALSE(w->IsInputBlocked(CCFEntryParms()));
 }

@@ -117,7 +117,7 @@ protected:
         image = std::make_unique<CImage>(CImCreation(&Spool(), kWidth, kHeight), CImParms());
         ASSERT_TRUE(image->IsValid());
         const CiRect all = image->TotalArea();
-        nav = std::make_unique<CImNavigator>(image.get(), &all, true, true);
+        nav = std::make_unique<CImNavigator>(image.get(), &all, SReleasing {.changed = true, .write = true});
         ASSERT_TRUE(nav->IsValid());
         table = std::make_unique<C3dObjectSpoolTable>();
         camera.reset(static_cast<C3dCamera*>(C3dCamera::New()));
@@ -390,7 +390,7 @@ TEST_F(DrawContextTest, BackgroundPictureIsTiled)
     ASSERT_TRUE(picture->IsValid());
     {
         const CiRect all = picture->TotalArea();
-        CImNavigator p(picture.get(), &all, true, true);
+        CImNavigator p(picture.get(), &all, {.changed = true, .write = true});
         ASSERT_TRUE(p.IsValid());
         for (uint32_t y = 0; y < kHeight; ++y)
             for (uint32_t x = 0; x < kWidth / 2; ++x)

@@ -243,7 +243,7 @@ TEST_F(RaytracePreviewTest, AgreeingCornersFillTheBlockWithoutTracing)
     Stage(10, 10, false);
     const uint32_t kept = 0x80123456;
     {
-        CImNavigator nav(m_image.get(), nullptr, true, true);
+        CImNavigator nav(m_image.get(), {.changed = true, .write = true});
         ASSERT_TRUE(nav.IsValid());
         m_raster.ClearAlphaBits(CiRect(0, 0, 10, 10), 0xFF);
         *nav.AtAbs(2, 3)->IV_() = kept;

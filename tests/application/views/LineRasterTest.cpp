@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(image->IsValid());
         imagetest::Fill(*image, std::vector<uint32_t>(kWidth * kHeight, kPaper));
         const CiRect all = image->TotalArea();
-        nav = std::make_unique<CImNavigator>(image.get(), &all, true, true);
+        nav = std::make_unique<CImNavigator>(image.get(), &all, SReleasing {.changed = true, .write = true});
         ASSERT_TRUE(nav->IsValid());
         raster.SetTarget(nav.get());
     }
@@ -167,7 +167,8 @@ protected:
         image = imagetest::MakeImage(kOuterWidth, kOuterHeight);
         ASSERT_TRUE(image->IsValid());
         imagetest::Fill(*image, std::vector<uint32_t>(kOuterWidth * kOuterHeight, kPaper));
-        nav = std::make_unique<CImNavigator>(image.get(), &window, true, true);
+        nav = std::make_unique<CImNavigator>(
+            image.get(), &window, SReleasing {.changed = true, .write = true});
         ASSERT_TRUE(nav->IsValid());
         ASSERT_EQ(nav->TotalX(), 20u);
         raster.SetTarget(nav.get());
@@ -264,7 +265,7 @@ TEST(LineRaster, AMapWithoutAnInnerRectangleDrawsNothing)
         auto image = imagetest::MakeImage(side, side);
         ASSERT_TRUE(image->IsValid());
         const CiRect all = image->TotalArea();
-        CImNavigator nav(image.get(), &all, true, true);
+        CImNavigator nav(image.get(), &all, {.changed = true, .write = true});
         CLineRaster raster;
         raster.SetTarget(&nav);
         float x0 = 0, y0 = 0, x1 = 1, y1 = 1;

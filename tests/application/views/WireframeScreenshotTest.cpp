@@ -132,7 +132,7 @@ TEST_F(WireframeScreenshot, ShowsTheDefaultSceneThroughItsDirectorCamera)
     std::vector<uint32_t> pixels;
     {
         const CiRect all = image->TotalArea();
-        CImNavigator nav(image.get(), &all, true, true);
+        CImNavigator nav(image.get(), &all, {.changed = true, .write = true});
         ASSERT_TRUE(nav.IsValid());
         C3dDraw draw(doc.get());
         draw.m_pCamera = director;

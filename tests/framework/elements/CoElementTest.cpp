@@ -112,8 +112,7 @@ TEST_F(CoElement, AMoveKeepsTheDerivedImagesAResizeDropsThem)
     static_cast<void>(e->SetSolidFill(1, 0));
     static_cast<void>(e->SetFillColor(CImVector(0xFFFFFFFFu), 0));
     static_cast<void>(e->SetHasShadow(1, 0));
-    static_cast<void>(e->SetShadowData(
-        CShadowData(C2iVector(4, 4), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(e->SetShadowData(CShadowData(C2iVector(4, 4), 3, 1.0f, CShadowData::kStyleShadow), 0));
     ASSERT_EQ(e->SetupDeltasForShadow(0), 0);
     EXPECT_EQ(e->PhDeltaUpper(), C2iVector(-2, -2));
     EXPECT_EQ(e->PhDeltaLower(), C2iVector(10, 10));
@@ -169,10 +168,8 @@ TEST_F(CoElement, ARegionUnderTheOpaqueFillGetsNoShadowOrGlow)
     static_cast<void>(e->SetFillColor(CImVector(0xFF336699u), 0));
     static_cast<void>(e->SetHasShadow(1, 0));
     static_cast<void>(e->SetHasGlow(1, 0));
-    static_cast<void>(e->SetShadowData(
-        CShadowData(C2iVector(2, 2), 4, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
-    static_cast<void>(e->SetGlowData(
-        CShadowData(C2iVector(0, 0), 4, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(e->SetShadowData(CShadowData(C2iVector(2, 2), 4, 1.0f, CShadowData::kStyleShadow), 0));
+    static_cast<void>(e->SetGlowData(CShadowData(C2iVector(0, 0), 4, 1.0f, CShadowData::kStyleShadow), 0));
     ASSERT_EQ(e->SetupDeltasForShadowAndGlow(0), 0);
     auto target = Target(80, 80, 20, kBlack);
     target->SetLogicalActiveArea(CiRect(10, 10, 30, 30));
@@ -195,8 +192,8 @@ TEST_F(CoElement, AutomaticGlowFollowsStateZero)
         static_cast<void>(e->SetHasGlow(1, 0));
         static_cast<void>(e->SetGlowAuto(1, 0));
         static_cast<void>(e->SetGlowColor(CImVector(colour), 0));
-        static_cast<void>(e->SetGlowData(
-            CShadowData(C2iVector(0, 0), 4, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+        static_cast<void>(
+            e->SetGlowData(CShadowData(C2iVector(0, 0), 4, 1.0f, CShadowData::kStyleShadow), 0));
         EXPECT_EQ(e->SetupDeltasForGlow(0), 0);
         static_cast<void>(e->SetState0(state, 0));
         auto target = Target(60, 60, 20, 0xFF202020u);

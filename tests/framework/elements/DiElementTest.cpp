@@ -31,7 +31,7 @@ template<typename F> CImage* Picture(uint32_t width, uint32_t height, F colour)
 {
     auto* image = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), width, height), CImParms());
     EXPECT_TRUE(image->IsValid());
-    CImNavigator nav(image, nullptr, true, false);
+    CImNavigator nav(image, {.changed = true});
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
             nav.Row(y)[x] = CImVector(colour(x, y));
@@ -167,7 +167,7 @@ TEST_F(DiElement, HitTestsFollowAlphaAndMask)
     ASSERT_EQ(e->FillMask(1), 0);
     CDiElement::CMask* mask = e->Mask();
     {
-        CSgNavigatorT<uint8_t> nav(mask, nullptr, true, false);
+        CSgNavigatorT<uint8_t> nav(mask, {.changed = true});
         *nav.AtAbs(8, 5) = 200;
     }
     static_cast<void>(e->SetImOpacityTest(220));
@@ -314,7 +314,7 @@ TEST_F(DiElement, TheMaskOptimisationCoversTheVisiblePart)
     CDiElement* e = Element(Solid(20, 10));
     ASSERT_EQ(e->FillMask(1), 0);
     {
-        CSgNavigatorT<uint8_t> nav(e->Mask(), nullptr, true, false);
+        CSgNavigatorT<uint8_t> nav(e->Mask(), {.changed = true});
         for (uint32_t y = 0; y < 10; ++y)
             for (uint32_t x = 0; x < 10; ++x)
                 *nav.AtAbs(x, y) = 0;

@@ -26,7 +26,7 @@ CImage* Picture(uint32_t width, uint32_t height, const std::function<uint32_t(in
 {
     auto* image = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), width, height), CImParms());
     EXPECT_TRUE(image->IsValid());
-    CImNavigator nav(image, nullptr, true, true);
+    CImNavigator nav(image, {.changed = true, .write = true});
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
             nav.Row(y)[x] = CImVector(colour(int32_t(x), int32_t(y)));
@@ -120,12 +120,11 @@ TEST_F(ImElement, DefaultLayersDrawFillShadowGlowAndImageInLayerOneInThatOrder)
     static_cast<void>(e->SetImUseAlpha(1, 0));
     static_cast<void>(e->SetImLogicalOrigin(C2iVector(8, 8), 0));
     static_cast<void>(e->SetImHasShadow(1, 0));
-    static_cast<void>(e->SetImShadowData(
-        CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(
+        e->SetImShadowData(CShadowData(C2iVector(3, 3), 2, 1.0f, CShadowData::kStyleShadow), 0));
     static_cast<void>(e->SetImHasGlow(1, 0));
     static_cast<void>(e->SetImGlowColor(CImVector(0xFFFFFF00u), 0));
-    static_cast<void>(e->SetImGlowData(
-        CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(e->SetImGlowData(CShadowData(C2iVector(0, 0), 3, 1.0f, CShadowData::kStyleShadow), 0));
 
     auto target = Target(50, 50, 10, kBlack);
     ASSERT_EQ(RenderAll(*e, *target, 2), 0);
@@ -280,7 +279,7 @@ TEST_F(ImElement, ReverseRenderingCopiesTheTargetIntoTheImage)
     static_cast<void>(e->SetImRendReverse(1, 0));
     auto target = Target(20, 20, 0, 0xFF0000FFu);
     {
-        const CImNavigator nav(target.get(), nullptr, true, true);
+        const CImNavigator nav(target.get(), {.changed = true, .write = true});
         nav.Row(3)[2] = CImVector(0xFFFF0000u);
     }
     const std::vector<uint32_t> before = Pixels(*target);

@@ -31,7 +31,7 @@ protected:
 CImage* Picture()
 {
     auto* image = new CImage(CImCreation(CApplCore::appl_->SpoolEnv(), 160, 100), CImParms());
-    CImNavigator nav(image, nullptr, true, false);
+    CImNavigator nav(image, {.changed = true});
     for (uint32_t y = 0; y < 100; ++y)
         for (uint32_t x = 0; x < 160; ++x) {
             const double d = std::hypot(double(x) - 80.0, double(y) - 50.0);

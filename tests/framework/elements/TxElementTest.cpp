@@ -213,12 +213,12 @@ TEST_F(TxElement, ShadowGlowAndTextDrawInLayerOneInThatOrderAtTheOpacity)
         CTxElement* e = Element();
         ASSERT_EQ(e->SetTxString("Glow", 0, 1, 1, 0), 0);
         static_cast<void>(e->SetTxHasShadow(1, 0));
-        static_cast<void>(e->SetTxShadowData(
-            CShadowData(C2iVector(3, 3), 2, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+        static_cast<void>(
+            e->SetTxShadowData(CShadowData(C2iVector(3, 3), 2, 1.0f, CShadowData::kStyleShadow), 0));
         static_cast<void>(e->SetTxHasGlow(1, 0));
         static_cast<void>(e->SetTxGlowColor(CImVector(0xFFFF8000u), 0));
-        static_cast<void>(e->SetTxGlowData(
-            CShadowData(C2iVector(0, 0), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+        static_cast<void>(
+            e->SetTxGlowData(CShadowData(C2iVector(0, 0), 3, 1.0f, CShadowData::kStyleShadow), 0));
         static_cast<void>(e->SetTxOpacity(c.opacity, 0));
         auto target = Target(120, 60, 0, 0xFF8090A0u);
         ASSERT_EQ(RenderAll(*e, *target, 2), 0);
@@ -265,8 +265,8 @@ TEST_F(TxElement, FittingWithZeroDeltasMakesTheLocationTheCoverage)
     CTxElement* e = Element(CiRect(0, 0, 4, 4));
     ASSERT_EQ(e->SetTxString("Fit me", 0, 1, 1, 0), 0);
     static_cast<void>(e->SetTxHasShadow(1, 0));
-    static_cast<void>(e->SetTxShadowData(
-        CShadowData(C2iVector(4, 4), 3, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false), 0));
+    static_cast<void>(
+        e->SetTxShadowData(CShadowData(C2iVector(4, 4), 3, 1.0f, CShadowData::kStyleShadow), 0));
     static_cast<void>(e->SetTxHasGlow(1, 0));
     static_cast<void>(e->SetTxGlowOnPhysical(1, 0));
     CiRect expected;

@@ -163,7 +163,7 @@ bool Blur_(
 {
     if (image->ActiveArea().Empty())
         return true;
-    CImNavigator nav(image, nullptr, true, false);
+    CImNavigator nav(image, {.changed = true});
     if (!nav.IsValid())
         return false;
     const size_t length = std::max(nav.TotalX(), nav.TotalRows());
@@ -227,7 +227,7 @@ bool FormerImaging::Bilinear(CImage* target, CImage* source)
     if (target->ActiveArea().Empty() || source->ActiveArea().Empty())
         return true;
     CImNavigator from(source);
-    CImNavigator to(target, nullptr, true);
+    CImNavigator to(target, {.changed = true});
     if (!from.IsValid() || !to.IsValid())
         return false;
     const SResampleSizes size(from, to);

@@ -35,7 +35,7 @@ protected:
     {
         auto image = std::make_unique<CImage>(CImCreation(&env, w, h), CImParms());
         EXPECT_TRUE(image->IsValid());
-        CImNavigator n(image.get(), nullptr, true);
+        CImNavigator n(image.get(), {.changed = true});
         EXPECT_TRUE(n.IsValid());
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x)
@@ -223,7 +223,7 @@ TEST_F(FrImNavigator, WholePixelsInBothWidths)
 {
     auto image = Make(4, 4);
     {
-        CImNavigator w(image.get(), nullptr, true);
+        CImNavigator w(image.get(), {.changed = true});
         w.Row(1)[1] = CImVector(0xFFFFFFFF);
         w.Row(1)[2] = CImVector(0xFFFFFFFF);
         w.Row(2)[1] = CImVector(0xFFFFFFFF);

@@ -352,7 +352,7 @@ TEST(ImageBitmap, CreateFromWithShadowReportsWhereThePictureLies)
     b.height = 3;
     b.pixel = [](uint8_t* p, int32_t, int32_t) { p[0] = p[1] = p[2] = p[3] = 0xFF; };
     const std::vector<uint8_t> dib = Dib(b);
-    const CShadowData shadow(C2iVector(2, 1), 1, 1.0f, CiRect(), false, CShadowData::kStyleShadow, false);
+    const CShadowData shadow(C2iVector(2, 1), 1, 1.0f, CShadowData::kStyleShadow);
     CImCreation creation(&Env());
     CiRect bounds;
     std::unique_ptr<CImage> image(CImage::CreateFrom(
@@ -411,7 +411,7 @@ TEST(ImageBitmap, PlatformDataDescribesTheWholeGridTopDown)
 {
     auto image = MakeImage(7, 3);
     image->SetActiveArea(CiRect(1, 1, 2, 2));
-    CImPlatformData data(image.get(), false, false, nullptr);
+    CImPlatformData data(image.get());
     ASSERT_TRUE(data.IsValid());
     EXPECT_EQ(data.Image(), image.get());
     const BITMAPINFOHEADER& h = data.ImageMap()->bmiHeader;
@@ -422,7 +422,7 @@ TEST(ImageBitmap, PlatformDataDescribesTheWholeGridTopDown)
     EXPECT_EQ(h.biBitCount, 32);
     EXPECT_EQ(h.biCompression, BI_RGB);
     EXPECT_TRUE(data.Holder().IsHeld());
-    CImPlatformData none(nullptr, false, false, nullptr);
+    CImPlatformData none(nullptr);
     EXPECT_FALSE(none.IsValid());
 }
 
@@ -483,10 +483,10 @@ TEST(ImageBitmap, BlitsStretchByNearestPixel)
 TEST(ImageBitmap, PaddedRowsBlitRowByRow)
 {
     auto image = MakeImage(3, 3);
-    ASSERT_TRUE(image->Resize(3, 3, 20, false, false));
+    ASSERT_TRUE(image->Resize(3, 3, 20));
     const CiRect all = image->TotalArea();
     {
-        CImNavigator nav(image.get(), &all, true);
+        CImNavigator nav(image.get(), &all, {.changed = true});
         ASSERT_TRUE(nav.IsValid());
         for (uint32_t y = 0; y < 3; ++y)
             for (uint32_t x = 0; x < 3; ++x)

@@ -64,7 +64,7 @@ inline void Fill(CImage& image, const std::vector<uint32_t>& pixels)
 {
     const pool_failures::CSetUpScope setUp;
     const CiRect all = image.TotalArea();
-    CImNavigator nav(&image, &all, true);
+    CImNavigator nav(&image, &all, {.changed = true});
     ASSERT_TRUE(nav.IsValid());
     size_t i = 0;
     for (uint32_t y = 0; y < nav.TotalRows(); ++y)

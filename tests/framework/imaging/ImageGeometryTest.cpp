@@ -102,7 +102,7 @@ TEST_F(ImageGeometry, RotateCWOfThreeByTwoPutsOldPixelAtOneMinusYX)
 TEST_F(ImageGeometry, FlipDiagonalPacksPaddedRows)
 {
     auto image = MakeImage(1, 1);
-    ASSERT_TRUE(image->Resize(3, 2, 20, false, false));
+    ASSERT_TRUE(image->Resize(3, 2, 20));
     Fill(*image, {Tag(0, 0), Tag(1, 0), Tag(2, 0), Tag(0, 1), Tag(1, 1), Tag(2, 1)});
     ASSERT_TRUE(image->FlipDiagonal());
     EXPECT_EQ(image->UnitsPerRow(), 2u);
@@ -241,7 +241,7 @@ TEST_P(ImageCrop, KeepsEveryKeptPixelAtItsLogicalPosition)
 {
     const SCropCase& c = GetParam();
     auto image = MakeImage(1, 1);
-    ASSERT_TRUE(image->Resize(c.w, c.h, c.bytesPerRow, false, false));
+    ASSERT_TRUE(image->Resize(c.w, c.h, c.bytesPerRow));
     Fill(*image, Pattern(size_t(c.w) * c.h, 7));
     const std::vector<uint32_t> before = Pixels(*image);
     const C2iVector origin(-3, 11);

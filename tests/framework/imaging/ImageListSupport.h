@@ -30,7 +30,7 @@ inline int32_t AddImage(CResFile& file, int32_t id, uint32_t w, uint32_t h, cons
         return 16;
     CImage image(CImCreation(CApplCore::appl_->SpoolEnv(), w, h), CImParms());
     {
-        CImNavigator nav(&image, nullptr, true);
+        CImNavigator nav(&image, {.changed = true});
         if (!nav.IsValid())
             return 1;
         for (uint32_t y = 0; y < h; ++y)

@@ -397,7 +397,7 @@ TEST(ImagePixels, WholeImagesFillAndCopyAsOneBlock)
     EXPECT_EQ(Pixels(*t), sp);
     // Rows padded differently cannot be copied as bytes.
     auto padded = MakeImage(7, 3);
-    ASSERT_TRUE(padded->Resize(7, 3, 40, false, false));
+    ASSERT_TRUE(padded->Resize(7, 3, 40));
     ASSERT_TRUE(padded->ZeroIVs());
     ASSERT_TRUE(padded->CopyIVs(s.get()));
     EXPECT_EQ(Pixels(*padded), sp);

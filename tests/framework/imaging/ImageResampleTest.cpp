@@ -79,7 +79,7 @@ bool RunKernel(Kernel kernel, CImage& source, CImage& dest)
 {
     Kernels kernels;
     CImNavigator s(&source);
-    CImNavigator d(&dest, nullptr, true);
+    CImNavigator d(&dest, {.changed = true});
     EXPECT_TRUE(s.IsValid());
     EXPECT_TRUE(d.IsValid());
     return (kernels.*kernel)(s, d);

@@ -43,7 +43,8 @@ uint32_t Tinted(uint32_t p, uint32_t colour, uint32_t c)
 CShadowData Data(const C2iVector& offset, uint32_t radius, float opacity, CShadowData::EShadowStyle style,
     bool noAlphaOpt = false, const CiRect& bounds = CiRect(), bool normalize = false)
 {
-    return CShadowData(offset, radius, opacity, bounds, normalize, style, noAlphaOpt);
+    return CShadowData(
+        offset, radius, opacity, style, {.bounds = bounds, .normalize = normalize, .noAlphaOpt = noAlphaOpt});
 }
 
 std::unique_ptr<CImage> Shadow(CImage& image, const CShadowData& data, CImCreation* creationOut = nullptr)

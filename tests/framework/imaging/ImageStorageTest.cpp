@@ -393,7 +393,7 @@ protected:
     {
         auto image = std::make_unique<CImage>(CImCreation(&spoolEnv, w, h), CImParms());
         EXPECT_TRUE(image->IsValid());
-        CImNavigator n(image.get(), nullptr, true);
+        CImNavigator n(image.get(), {.changed = true});
         EXPECT_TRUE(n.IsValid());
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x)
@@ -488,7 +488,7 @@ TEST_F(ImageStorageEnv, PixelsSurvivePurgeAndReholdInBothEnvironments)
     EXPECT_EQ(PixelsOf(back.get()), pixels);
     {
         // Changed and purged: written packed into the resource and read back.
-        CImNavigator n(back.get(), nullptr, true);
+        CImNavigator n(back.get(), {.changed = true});
         ASSERT_TRUE(n.IsValid());
         n.Row(3)[4] = CImVector(0x01020304);
     }

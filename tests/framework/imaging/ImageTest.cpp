@@ -133,14 +133,14 @@ TEST(Image, ResizeResetsTheActiveAreaAndKeepsTheOrigin)
     auto image = MakeImage(8, 6);
     image->SetLogicalOrigin(C2iVector(5, -3));
     ASSERT_TRUE(image->SetActiveArea(CiRect(1, 1, 3, 3)));
-    ASSERT_TRUE(image->Resize(4, 3, 0, true, false));
+    ASSERT_TRUE(image->Resize(4, 3, 0, {.keep = true}));
     EXPECT_EQ(image->UnitsPerRow(), 4u);
     EXPECT_EQ(image->TotalRows(), 3u);
     EXPECT_EQ(image->BytesPerRow(), 16u);
     EXPECT_EQ(image->ActiveArea(), CiRect(0, 0, 3, 4));
     EXPECT_EQ(image->LogicalOrigin(), C2iVector(5, -3));
     // Padded rows.
-    ASSERT_TRUE(image->Resize(3, 2, 20, false, false));
+    ASSERT_TRUE(image->Resize(3, 2, 20));
     EXPECT_EQ(image->BytesPerRow(), 20u);
     EXPECT_EQ(image->Size(), 40u);
 }
@@ -149,13 +149,13 @@ TEST(Image, ResizeThatDoesNotFitIsRefusedAndKeepsTheShape)
 {
     auto image = MakeImage(8, 6);
     ASSERT_TRUE(image->SetActiveArea(CiRect(1, 1, 3, 3)));
-    EXPECT_FALSE(image->Resize(65536, 16384, 0, true, false));
+    EXPECT_FALSE(image->Resize(65536, 16384, 0, {.keep = true}));
     EXPECT_EQ(image->SmResult(), kErrSize);
     EXPECT_EQ(image->UnitsPerRow(), 8u);
     EXPECT_EQ(image->TotalRows(), 6u);
     EXPECT_EQ(image->ActiveArea(), CiRect(1, 1, 3, 3));
     // Padded rows shorter than their pixels.
-    EXPECT_FALSE(image->Resize(8, 2, 16, true, false));
+    EXPECT_FALSE(image->Resize(8, 2, 16, {.keep = true}));
     EXPECT_EQ(image->SmResult(), kErrParam);
 }
 
@@ -166,7 +166,7 @@ TEST(ImageDeath, RefusedOverloadsEndTheProgram)
     EXPECT_DEATH(
         {
             auto image = MakeImage(2, 2);
-            image->Resize(4, 2, 2, 0, true, false);
+            image->Resize(4, 2, 2, 0, {.keep = true});
         },
         "CImage::Resize\\(\\): illegal call to overloaded method");
     EXPECT_DEATH(
@@ -249,7 +249,7 @@ TEST(ImNavigator, CoversTheActiveAreaAndHoldsWhileItLives)
     auto image = MakeImage(6, 5);
     ASSERT_TRUE(image->SetActiveArea(CiRect(1, 2, 4, 5)));
     {
-        CImNavigator nav(image.get(), nullptr, true);
+        CImNavigator nav(image.get(), {.changed = true});
         ASSERT_TRUE(nav.IsValid());
         EXPECT_EQ(nav.Image(), image.get());
         EXPECT_TRUE(image->IsHeld());

@@ -4,8 +4,8 @@
 
 TEST(ShadowData, KeepsEveryFieldThroughCopiesAndSetters)
 {
-    CShadowData a(
-        C2iVector(3, -2), 7, 0.25f, CiRect(1, 2, 30, 40), true, CShadowData::kStylePackedGlow, true);
+    CShadowData a(C2iVector(3, -2), 7, 0.25f, CShadowData::kStylePackedGlow,
+        {.bounds = CiRect(1, 2, 30, 40), .normalize = true, .noAlphaOpt = true});
     CShadowData b = a;
     EXPECT_EQ(b.Offset(), C2iVector(3, -2));
     EXPECT_EQ(b.BlurRadius(), 7u);

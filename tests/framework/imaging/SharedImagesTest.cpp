@@ -210,7 +210,7 @@ TEST_F(SharedImagesTest, AResourceCopyIsWritableAndSurvivesAPurge)
     ASSERT_TRUE(copy->Purge());
     EXPECT_EQ(PixelsOf(copy), StoredPixels(5, 6));
     {
-        CImNavigator nav(copy, nullptr, true);
+        CImNavigator nav(copy, {.changed = true});
         ASSERT_TRUE(nav.IsValid());
         nav.Row(1)[2] = CImVector(0x01020304u);
     }

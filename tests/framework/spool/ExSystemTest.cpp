@@ -203,7 +203,7 @@ TEST_F(ExSystem, UnregisterByGroupDeletesThatGroupAndKeepsTheOthersInOrder)
     Add("c", 3, "x");
     Add("d", 4, "y");
     Add("e", 5, "x");
-    EXPECT_EQ(sys.UnregisterByGroup("x", true, true), 0);
+    EXPECT_EQ(sys.UnregisterByGroup("x", {.del = true, .compact = true}), 0);
     EXPECT_EQ(deaths, 3);
     ASSERT_EQ(sys.Count(), 2u);
     EXPECT_EQ(sys.TotalUnits(), 2u);
@@ -221,11 +221,11 @@ TEST_F(ExSystem, UnregisterReturnsTheObjectsRefusal)
     CExObject* keep = Add("keep", 1);
     auto* stubborn = new CStubbornObject(nullptr);
     ASSERT_EQ(sys.Register(stubborn, 2), 0);
-    EXPECT_EQ(sys.Unregister(stubborn, true), 24);
+    EXPECT_EQ(sys.Unregister(stubborn, {.del = true}), 24);
     EXPECT_EQ(sys.Count(), 1u);
     delete stubborn;
     EXPECT_EQ(sys.Unregister(stubborn), 6);
-    EXPECT_EQ(sys.Unregister(keep, false), 0);
+    EXPECT_EQ(sys.Unregister(keep), 0);
     EXPECT_EQ(keep->Host(), nullptr);
     EXPECT_EQ(deaths, 0);
     delete keep;

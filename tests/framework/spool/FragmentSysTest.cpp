@@ -143,14 +143,14 @@ TEST_F(FragmentSysTest, ALibraryWithoutEntryLinksOnceForEveryCaller)
     CFragmentSys sys;
     SearchPath(sys, {kFirst, kSecond});
     CFragment* first = nullptr;
-    ASSERT_EQ(sys.GetFragment(first, "fragplain", nullptr, true), 0);
+    ASSERT_EQ(sys.GetFragment(first, "fragplain", true), 0);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->IsValid());
     EXPECT_STREQ(first->Name(), "fragplain");
     EXPECT_STREQ(first->Information(), "[not available]");
     EXPECT_STREQ(first->Version(), "[not available]");
     CFragment* again = nullptr;
-    ASSERT_EQ(sys.GetFragment(again, "fragplain", nullptr, true), 0);
+    ASSERT_EQ(sys.GetFragment(again, "fragplain", true), 0);
     EXPECT_EQ(again, first);
     EXPECT_EQ(sys.Count(), 1u);
     EXPECT_TRUE(IsLoaded(kFirst + "/fragplain.dll"));
@@ -165,7 +165,7 @@ TEST_F(FragmentSysTest, AFailingEntryIsExitedAndUnloaded)
     SearchPath(sys, {kSecond});
     g_entryAnswer = 7;
     CFragment* fragment = reinterpret_cast<CFragment*>(&sys);
-    EXPECT_EQ(sys.GetFragment(fragment, "fragfull", nullptr, true), 7);
+    EXPECT_EQ(sys.GetFragment(fragment, "fragfull", true), 7);
     EXPECT_EQ(fragment, nullptr);
     EXPECT_EQ(g_exits, std::vector<std::string> {"fragfull"});
     EXPECT_EQ(sys.Count(), 0u);
@@ -183,7 +183,7 @@ TEST_F(FragmentSysTest, AnEnteredFragmentGivesItsSymbolsByClass)
     const std::string relative = fs::relative(kFirst, fs::canonical("/proc/self/exe").parent_path()).string();
     SearchPath(sys, {relative, "", kSecond});
     CFragment* fragment = nullptr;
-    ASSERT_EQ(sys.GetFragment(fragment, "fragfull", nullptr, false), 0);
+    ASSERT_EQ(sys.GetFragment(fragment, "fragfull", false), 0);
     EXPECT_TRUE(IsLoaded(kFullPath));
     EXPECT_EQ(fragment->Data()[0], 1);
     EXPECT_STREQ(fragment->Information(), "Test fragment");
@@ -216,8 +216,8 @@ TEST_F(FragmentSysTest, AMissingLibraryOrSearchPathIsTold)
     testing::internal::CaptureStderr();
     EXPECT_EQ(sys.GetFragment(fragment, "fragfull", kSecond.c_str(), true), kErrNotFound);
     SearchPath(sys, {kFirst});
-    EXPECT_EQ(sys.GetFragment(fragment, "fragfull", nullptr, true), kErrFileNotFound);
-    EXPECT_EQ(sys.GetFragment(fragment, "fragfull", nullptr, false), kErrFileNotFound);
+    EXPECT_EQ(sys.GetFragment(fragment, "fragfull", true), kErrFileNotFound);
+    EXPECT_EQ(sys.GetFragment(fragment, "fragfull", false), kErrFileNotFound);
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(told,
         "Error while linking the code fragment \"fragfull\" (no search path available).\n"
@@ -242,7 +242,7 @@ TEST_F(FragmentSysTest, NamesThatCouldLeaveTheFolderAreRefused)
         {"..", kErrParam}, {"a..b", kErrParam}, {"", kErrParam}, {k32.c_str(), kErrTooMany}};
     for (const auto& c : cases) {
         CFragment* fragment = nullptr;
-        EXPECT_EQ(sys.GetFragment(fragment, c.name, nullptr, true), c.result) << c.name;
+        EXPECT_EQ(sys.GetFragment(fragment, c.name, true), c.result) << c.name;
         EXPECT_EQ(sys.GetFragment(fragment, c.name, kFirst.c_str(), true), c.result) << c.name;
     }
     EXPECT_EQ(sys.Count(), 0u);
@@ -261,13 +261,13 @@ TEST_F(FragmentSysTest, LinksAndAliasesLeadingOutOfTheFolderAreRefused)
         SearchPath(sys, {folder.string()});
         CFragment* fragment = nullptr;
         testing::internal::CaptureStderr();
-        EXPECT_EQ(sys.GetFragment(fragment, "linked", nullptr, true), kErrParam);
-        EXPECT_EQ(sys.GetFragment(fragment, "aliased", nullptr, true), kErrParam);
+        EXPECT_EQ(sys.GetFragment(fragment, "linked", true), kErrParam);
+        EXPECT_EQ(sys.GetFragment(fragment, "aliased", true), kErrParam);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(sys.Count(), 0u);
         EXPECT_FALSE(IsLoaded(kFullPath));
         // A link that stays inside the folder is followed, and the library loaded by its real path.
-        ASSERT_EQ(sys.GetFragment(fragment, "fragfull", nullptr, true), 0);
+        ASSERT_EQ(sys.GetFragment(fragment, "fragfull", true), 0);
         EXPECT_TRUE(IsLoaded((folder / "inner" / "fragfull.dll").string()));
         EXPECT_FALSE(IsLoaded(kFullPath));
     }

@@ -47,10 +47,16 @@ TEST(Holder, HoldsForItsLifetimeAndReleasesWithItsFlags)
     EXPECT_EQ(block.HoldCount(), 0u);
     EXPECT_TRUE(block.IsDirty());
 
-    const CHolder none(&block, false, false, nullptr, false);
+    const bool holdNow = false;
+    const CHolder none(&block, SReleasing {}, nullptr, holdNow);
     EXPECT_TRUE(none.IsValid());
     EXPECT_FALSE(none.Condition());
     EXPECT_EQ(block.HoldCount(), 0u);
+
+    const CHolder empty;
+    EXPECT_TRUE(empty.IsValid());
+    EXPECT_FALSE(empty.Condition());
+    EXPECT_EQ(empty.SpoolMem(), nullptr);
 }
 
 TEST(Holder, AMovedHoldIsReleasedExactlyOnce)
@@ -80,7 +86,7 @@ TEST(Holder, AFailedReleaseCallsTheErrorProcedure)
     ASSERT_TRUE(block.Link(own.env.Storage(), FailWrite));
     g_errorCalls = 0;
     {
-        CHolder holder(&block, true, true, CountError);
+        CHolder holder(&block, {.changed = true, .write = true}, CountError);
         ASSERT_TRUE(holder.IsHeld());
     }
     EXPECT_EQ(g_errorCalls, 1);
@@ -89,7 +95,7 @@ TEST(Holder, AFailedReleaseCallsTheErrorProcedure)
     CTellCounter told(-34);
     testing::internal::CaptureStderr();
     {
-        CHolder holder(&block, true, true);
+        CHolder holder(&block, {.changed = true, .write = true});
     }
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(told.count, 1);
@@ -101,7 +107,7 @@ TEST(SmScanner, CoversTheHeldBlockAndRefusesRangesOutsideIt)
 {
     CSpoolMem block(12);
     {
-        CSmScanner whole(&block, 4, nullptr, true);
+        CSmScanner whole(&block, 4, nullptr, {.changed = true});
         ASSERT_TRUE(whole.IsValid());
         EXPECT_EQ(whole.Total(), 3u);
         EXPECT_TRUE(block.IsHeld());
@@ -123,7 +129,7 @@ TEST(SmNavigator, CoversTheHeldBlockAndRefusesAreasOutsideIt)
     CSpoolMem block(4 * 3 * 2);
     const CiRect inside(1, 1, 3, 3), outside(0, 0, 4, 3);
     {
-        CSmNavigator nav(&block, 2, 4, &inside, 8, true);
+        CSmNavigator nav(&block, 2, 4, &inside, 8, {.changed = true});
         ASSERT_TRUE(nav.IsValid());
         EXPECT_EQ(nav.TotalX(), 2u);
         EXPECT_EQ(nav.TotalY(), 2u);

@@ -42,7 +42,7 @@ inline int32_t AddResourceBytes(CResourceEnv& env, const char* type, int32_t ide
     if (!block.Subscribe(parms))
         return env.ResResult() ? env.ResResult() : 1;
     if (!bytes.empty()) {
-        CHolder hold(&block, true, true);
+        CHolder hold(&block, {.changed = true, .write = true});
         if (!hold.IsHeld())
             return block.SmResult() ? block.SmResult() : 1;
         std::memcpy(block.Get(), bytes.data(), bytes.size());

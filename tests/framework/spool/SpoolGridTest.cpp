@@ -134,15 +134,15 @@ TEST_F(SpoolGrid, SetupAreasMeetsInLogicalCoordinates)
 TEST_F(SpoolGrid, ResizeResetsTheActiveAreaAndKeepsTheOrigin)
 {
     grid.SetActiveArea(CiRect(1, 1, 2, 2));
-    ASSERT_TRUE(grid.Resize(2, 30, 20, 0, false, false));
+    ASSERT_TRUE(grid.Resize(2, 30, 20, 0));
     EXPECT_EQ(grid.BytesPerRow(), 60u);
     EXPECT_EQ(grid.Size(), 1200u);
     EXPECT_EQ(grid.ActiveArea(), CiRect(0, 0, 20, 30));
     EXPECT_EQ(grid.LogicalOrigin(), C2iVector(10, 20));
 
-    EXPECT_FALSE(grid.Resize(4, 0x10000, 0x10000, 0, false, false));
+    EXPECT_FALSE(grid.Resize(4, 0x10000, 0x10000, 0));
     EXPECT_EQ(grid.SmResult(), 22);
-    EXPECT_FALSE(grid.Resize(4, 10, 10, 39, false, false));
+    EXPECT_FALSE(grid.Resize(4, 10, 10, 39));
     EXPECT_EQ(grid.SmResult(), 16);
     EXPECT_EQ(grid.Size(), 1200u);
     EXPECT_EQ(grid.UnitsPerRow(), 30u);

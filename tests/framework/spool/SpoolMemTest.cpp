@@ -88,7 +88,7 @@ TEST_F(SpoolMemFile, ChangedDataSurvivesAPurge)
     ASSERT_TRUE(block.Link(file.get(), CSpoolMem::StorageP));
     ASSERT_TRUE(block.Hold());
     std::memcpy(block.Get(), "spooled!", 8);
-    ASSERT_TRUE(block.Release(true, false));
+    ASSERT_TRUE(block.Release(true));
     EXPECT_TRUE(block.IsDirty());
 
     ASSERT_TRUE(block.Purge());
@@ -194,7 +194,7 @@ TEST_F(SpoolMemFile, ReleaseOfAReadOnlyBlockWritesNothing)
     block.SetReadOnly(true);
     ASSERT_TRUE(block.Hold());
     block.Get()[0] = 'X';
-    EXPECT_TRUE(block.Release(true, true));
+    EXPECT_TRUE(block.Release({.changed = true, .write = true}));
     EXPECT_FALSE(block.IsDirty());
     ASSERT_TRUE(block.Purge());
     EXPECT_EQ(Held(block), "roro");
@@ -284,11 +284,11 @@ TEST_F(SpoolMemFile, ResizeOfAStoredBlockKeepsItsPrefix)
 {
     CSpoolMem block(4);
     ASSERT_TRUE(block.Link(file.get(), MakeEntries({'a', 'b', 'c', 'd'}), false, CSpoolMem::StorageP));
-    ASSERT_TRUE(block.Resize(6, true, false));
+    ASSERT_TRUE(block.Resize(6, {.keep = true}));
     EXPECT_TRUE(block.IsDirty());
     EXPECT_EQ(Held(block), std::string("abcd\0\0", 6));
     ASSERT_TRUE(block.Purge());
-    ASSERT_TRUE(block.Resize(2, true, true));
+    ASSERT_TRUE(block.Resize(2, {.keep = true, .lazy = true}));
     EXPECT_FALSE(block.IsAllocated());
     EXPECT_EQ(Held(block), "ab");
 }
@@ -296,7 +296,7 @@ TEST_F(SpoolMemFile, ResizeOfAStoredBlockKeepsItsPrefix)
 TEST(SpoolMem, AnUnlinkedBlockIsPlainMemoryThatAPurgeDrops)
 {
     CSpoolMem block(3);
-    ASSERT_TRUE(block.Resize(5, true, false));
+    ASSERT_TRUE(block.Resize(5, {.keep = true}));
     EXPECT_FALSE(block.IsAllocated());
     ASSERT_TRUE(block.Set('z'));
     CHolder holder(&block);

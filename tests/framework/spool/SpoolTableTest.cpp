@@ -108,7 +108,7 @@ TEST_F(SpoolTable, AnOverflowingShapeGivesAnInvalidUnsubscribedTable)
 
     CSpoolTable small(CStCreation(&env, 4, 4), CSdtParms<SRow>());
     ASSERT_TRUE(small.IsValid());
-    EXPECT_FALSE(small.Resize(0x10000, 0x10001, true, false));
+    EXPECT_FALSE(small.Resize(0x10000, 0x10001, {.keep = true}));
     EXPECT_EQ(small.SmResult(), 22);
     EXPECT_EQ(small.Size(), 16u);
     EXPECT_EQ(small.TotalUnits(), 4u);

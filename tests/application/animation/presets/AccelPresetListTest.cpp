@@ -105,7 +105,7 @@ protected:
         for (const auto& [id, bytes] : records) {
             CSubscriber block(CSuCreation(env.get(), 0));
             ASSERT_TRUE(block.IsValid());
-            ASSERT_TRUE(block.Resize(uint32_t(bytes.size()), false, false));
+            ASSERT_TRUE(block.Resize(uint32_t(bytes.size())));
             ASSERT_TRUE(block.Hold());
             std::memcpy(block.Get(), bytes.data(), bytes.size());
             static_cast<void>(block.Release(true));

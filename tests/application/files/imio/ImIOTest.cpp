@@ -44,7 +44,7 @@ std::unique_ptr<CImage> MakeImage(uint32_t w, uint32_t h, const Pixels& pixels)
     const pool_failures::CSetUpScope setUp;
     auto image = std::make_unique<CImage>(CImCreation(CApplCore::appl_->SpoolEnv(), w, h), CImParms());
     EXPECT_TRUE(image->IsValid());
-    CImNavigator nav(image.get(), nullptr, true);
+    CImNavigator nav(image.get(), {.changed = true});
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
             nav.Row(y)[x] = pixels[y * w + x];

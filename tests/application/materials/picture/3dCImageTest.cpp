@@ -26,7 +26,7 @@ std::vector<uint32_t> Pixels(CImage& image)
 
 void Fill(CImage& image, const std::vector<uint32_t>& pixels)
 {
-    CImNavigator nav(&image, nullptr, true);
+    CImNavigator nav(&image, {.changed = true});
     ASSERT_TRUE(nav.IsValid());
     for (uint32_t y = 0; y < image.TotalRows(); ++y)
         for (uint32_t x = 0; x < image.UnitsPerRow(); ++x)

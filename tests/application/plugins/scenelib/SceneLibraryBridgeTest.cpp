@@ -405,7 +405,7 @@ TEST_F(SceneLibraryBridge, TwoBumpMapsOfOnePictureGiveOnlyTheFirstABumpTexture)
         ASSERT_TRUE(image.IsValid());
         {
             const CiRect all = image.TotalArea();
-            CImNavigator nav(&image, &all, true, true);
+            CImNavigator nav(&image, &all, {.changed = true, .write = true});
             for (uint32_t y = 0; y < 2; ++y)
                 for (uint32_t x = 0; x < 4; ++x)
                     nav.Row(y)[x] = 0xFF000000u | ((x * 60u) << 16) | 0x1234u;

@@ -29,7 +29,7 @@ protected:
     {
         CRenderWorker worker;
         EXPECT_TRUE(worker.Prepare(m_parm, uint32_t(m_parm.m_lights.size())));
-        CImNavigator nav(m_image.get(), nullptr, true, true);
+        CImNavigator nav(m_image.get(), {.changed = true, .write = true});
         C3dVector corner;
         C3dVector eye;
         m_parm.ComputeScreenPlane(corner, eye);
@@ -39,7 +39,7 @@ protected:
     {
         CRenderWorker worker;
         ASSERT_TRUE(worker.Prepare(m_parm, uint32_t(m_parm.m_lights.size())));
-        CImNavigator nav(m_image.get(), nullptr, true, true);
+        CImNavigator nav(m_image.get(), {.changed = true, .write = true});
         C3dVector corner;
         C3dVector eye;
         m_parm.ComputeScreenPlane(corner, eye);
@@ -47,7 +47,7 @@ protected:
     }
     void Put(int32_t x, int32_t y, uint32_t word)
     {
-        CImNavigator nav(m_image.get(), nullptr, true, true);
+        CImNavigator nav(m_image.get(), {.changed = true, .write = true});
         *reinterpret_cast<uint32_t*>(nav.AtAbs(uint32_t(x), uint32_t(y))) = word;
     }
 };

@@ -328,12 +328,12 @@ TEST_F(RenderPassTest, TheProgressDoesNotLapseBetweenThePixelsAndTheAntiAliasing
 TEST_F(RenderPassTest, FillBlockFillsOnlyUnrenderedPixelsAndInvertRectUndoesItself)
 {
     const std::vector<uint32_t> before = [&] {
-        CImNavigator nav(m_image.get(), nullptr, true, true);
+        CImNavigator nav(m_image.get(), {.changed = true, .write = true});
         *reinterpret_cast<uint32_t*>(nav.AtAbs(kWidth - 2, kHeight - 2)) = kPixelRendered | 0x05112233;
         return Pixels();
     }();
     {
-        CImNavigator nav(m_image.get(), nullptr, true, true);
+        CImNavigator nav(m_image.get(), {.changed = true, .write = true});
         // Reaches past the image's right and bottom edges; the value's marks are dropped.
         FillBlock(nav, CiRect(kHeight - 3, kWidth - 3, kHeight + 5, kWidth + 5), 0xC7AABBCC);
     }
@@ -348,7 +348,7 @@ TEST_F(RenderPassTest, FillBlockFillsOnlyUnrenderedPixelsAndInvertRectUndoesItse
 
     const CiRect marker(4, -2, 5, kWidth + 3);
     {
-        CImNavigator nav(m_image.get(), nullptr, true, true);
+        CImNavigator nav(m_image.get(), {.changed = true, .write = true});
         InvertRect(nav, marker);
     }
     const std::vector<uint32_t> inverted = Pixels();
@@ -356,7 +356,7 @@ TEST_F(RenderPassTest, FillBlockFillsOnlyUnrenderedPixelsAndInvertRectUndoesItse
         EXPECT_EQ(At(inverted, x, 4), ~At(filled, x, 4)) << x;
     EXPECT_EQ(At(inverted, 0, 5), At(filled, 0, 5));
     {
-        CImNavigator nav(m_image.get(), nullptr, true, true);
+        CImNavigator nav(m_image.get(), {.changed = true, .write = true});
         InvertRect(nav, marker);
         FillBlock(nav, CiRect(3, 3, 3, 9), 0x00FFFFFF);
         FillBlock(nav, CiRect(5, 5, 2, 2), 0x00FFFFFF);

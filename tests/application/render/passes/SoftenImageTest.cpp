@@ -13,7 +13,7 @@ using SoftenImageTest = ThreadedRenderTest;
 
 TEST_F(SoftenImageTest, EachPixelHandsThreePercentToEachNeighbourOnTheLine)
 {
-    CImNavigator nav(m_image.get(), nullptr, true, true);
+    CImNavigator nav(m_image.get(), {.changed = true, .write = true});
     ASSERT_TRUE(nav.IsValid());
     const auto word
         = [&](int32_t x, int32_t y) -> uint32_t& { return *nav.AtAbs(uint32_t(x), uint32_t(y))->IV_(); };
@@ -46,7 +46,7 @@ TEST_F(SoftenImageTest, EachPixelHandsThreePercentToEachNeighbourOnTheLine)
 
 TEST_F(SoftenImageTest, TheImageFilterStartsAtTheAntiAliasingResumeWords)
 {
-    CImNavigator nav(m_image.get(), nullptr, true, true);
+    CImNavigator nav(m_image.get(), {.changed = true, .write = true});
     ASSERT_TRUE(nav.IsValid());
     const auto word
         = [&](int32_t x, int32_t y) -> uint32_t& { return *nav.AtAbs(uint32_t(x), uint32_t(y))->IV_(); };
@@ -71,7 +71,7 @@ TEST_F(SoftenImageTest, TheImageFilterStartsAtTheAntiAliasingResumeWords)
 
 TEST_F(SoftenImageTest, TheFourNeighbourTestIsFalseNearTheEdge)
 {
-    CImNavigator nav(m_image.get(), nullptr, true, true);
+    CImNavigator nav(m_image.get(), {.changed = true, .write = true});
     ASSERT_TRUE(nav.IsValid());
     *nav.AtAbs(5, 4)->IV_() = 0x00FFFFFF;
     *nav.AtAbs(1, 1)->IV_() = 0x00FFFFFF;

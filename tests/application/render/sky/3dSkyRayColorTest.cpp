@@ -216,7 +216,7 @@ TEST_F(SkyColorForRay, TheMoonDiscHasAColouredRimAPhaseAndAPicture)
     CImage picture(CImCreation(&env, 8, 8), CImParms());
     ASSERT_TRUE(picture.IsValid());
     auto fill = [&](uint8_t r, uint8_t g, uint8_t b) {
-        CImNavigator n(&picture, nullptr, true);
+        CImNavigator n(&picture, {.changed = true});
         for (uint32_t y = 0; y < 8; ++y)
             for (uint32_t x = 0; x < 8; ++x)
                 n.Row(y)[x] = CImVector(r, g, b);

@@ -131,7 +131,7 @@ TEST_F(SharedStateRender, TheMoonPictureIsHeldOnceForTheWholeRenderAndReadByEver
     auto picture = std::make_unique<CImage>(CImCreation(&Spool(), 8, 8), CImParms());
     ASSERT_TRUE(picture->IsValid());
     {
-        CImNavigator n(picture.get(), nullptr, true);
+        CImNavigator n(picture.get(), {.changed = true});
         for (uint32_t y = 0; y < 8; ++y)
             for (uint32_t x = 0; x < 8; ++x)
                 n.Row(y)[x] = x % 2 == 0 ? CImVector(250, 30, 30) : CImVector(30, 250, 30);

@@ -78,7 +78,7 @@ protected:
             CImCreation(CApplCore::appl_->SpoolEnv(), kWidth, kHeight), CImParms());
         ASSERT_TRUE(image->IsValid());
         const CiRect all = image->TotalArea();
-        nav = std::make_unique<CImNavigator>(image.get(), &all, true, true);
+        nav = std::make_unique<CImNavigator>(image.get(), &all, SReleasing {.changed = true, .write = true});
         ASSERT_TRUE(nav->IsValid());
         camera = doc->StandardCamera(C3dDocument::kPerspective);
         ASSERT_NE(camera, nullptr);

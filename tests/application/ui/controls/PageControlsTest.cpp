@@ -187,7 +187,7 @@ TEST_F(PageControlsTest, TheCoverWashesThePreviewOutOnlyWhileInactive)
         {0xFFFFFFFFu, 0xFEFEFEFEu}};
     auto image = Image(4, 1, 0);
     {
-        CImNavigator nav(image.get(), nullptr, true, true);
+        CImNavigator nav(image.get(), {.changed = true, .write = true});
         ASSERT_TRUE(nav.IsValid());
         for (int i = 0; i < 4; ++i)
             nav.Row(0)[i] = cases[i].pixel;

@@ -234,7 +234,7 @@ TEST_F(PreviewFrame, APictureBakesIntoATextureWithItsRowsTurned)
     ASSERT_TRUE(picture->IsValid());
     {
         const CiRect all = picture->TotalArea();
-        CImNavigator nav(picture, &all, true, true);
+        CImNavigator nav(picture, &all, {.changed = true, .write = true});
         ASSERT_TRUE(nav.IsValid());
         for (uint32_t y = 0; y < uint32_t(kSide); ++y)
             for (uint32_t x = 0; x < uint32_t(kSide); ++x)

@@ -153,7 +153,7 @@ TEST_F(RealtimePreviewScreenshot, ShowsTheDefaultSceneLitByItsSunOverTheDocument
             auto* picture = new C3dCImage(CImCreation(&spool, 64, 64), CImParms());
             ASSERT_TRUE(picture->IsValid());
             const CiRect all = picture->TotalArea();
-            CImNavigator nav(picture, &all, true, true);
+            CImNavigator nav(picture, &all, {.changed = true, .write = true});
             ASSERT_TRUE(nav.IsValid());
             for (uint32_t y = 0; y < 64; ++y)
                 for (uint32_t x = 0; x < 64; ++x)
@@ -355,7 +355,7 @@ TEST_F(RealtimePreviewScreenshot, ShowsTheTerrainsStripsWithLidAndSidesAndTheSel
         CImCreation(&spool, uint32_t(viewSize.x), uint32_t(viewSize.y)), CImParms());
     ASSERT_TRUE(viewImage->IsValid());
     const CiRect all = viewImage->TotalArea();
-    CImNavigator navigator(viewImage.get(), &all, true, true);
+    CImNavigator navigator(viewImage.get(), &all, {.changed = true, .write = true});
     ASSERT_TRUE(navigator.IsValid());
     draw = std::make_unique<C3dDraw>(doc.get());
     draw->m_pCamera = director;

@@ -185,8 +185,8 @@ TEST(Appl, HeartbeatRunsItsListWithThePulseAndTellsFailures)
     ASSERT_TRUE(app.SubscribeToHCF(1, proc));
     EXPECT_TRUE(app.IsHCFSubscriber(1));
     testing::internal::CaptureStderr();
-    app.Heartbeat(true, true, true);
-    app.Heartbeat(true, true, true);
+    app.Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
+    app.Heartbeat({.dispatch = true, .pointer = true, .systemQueue = true});
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(pulses, (std::vector<intptr_t> {1, 2}));
     EXPECT_EQ(app.HBCurrentPulse(), 2u);
@@ -201,14 +201,14 @@ TEST(Appl, TheAutomaticMenuBarFollowsThePointer)
     CTestAppl app;
     ASSERT_TRUE(app.Create(appltest::Parms()));
     px::HeadlessSetCursor(10, 0);
-    app.Heartbeat(false, false, false);
+    app.Heartbeat({});
     EXPECT_FALSE(app.MenuBarHidden());
     px::HeadlessSetCursor(10, 300);
-    app.Heartbeat(false, false, false);
+    app.Heartbeat({});
     EXPECT_TRUE(app.MenuBarHidden());
     app.SetAutoMenuBar(false);
     px::HeadlessSetCursor(10, 0);
-    app.Heartbeat(false, false, false);
+    app.Heartbeat({});
     EXPECT_TRUE(app.MenuBarHidden());
 }
 
