@@ -46,7 +46,7 @@ void Image8ResampleSmooth(benchmark::State& state)
     CImage8 source(CIm8Creation(framework.env, 1024, 1024), CIm8Parms());
     CImage8 dest(CIm8Creation(framework.env, 480, 480), CIm8Parms());
     {
-        CIm8Navigator n(&source, nullptr, true);
+        CIm8Navigator n(&source, {.changed = true});
         for (uint32_t y = 0; y < 1024; ++y)
             for (uint32_t x = 0; x < 1024; ++x)
                 n.Row(y)[x] = uint8_t((x * 7) ^ (y * 3));

@@ -119,7 +119,7 @@ bool C3dHeightField::CopyToGreyImage(CSpoolGrid* target)
     if (!hold.IsHeld())
         return false;
     CHFNavigator grid(m_ElevationMem.Block(), n);
-    CIm8Navigator grey(target, nullptr, true);
+    CIm8Navigator grey(target, {.changed = true});
     if (!grid.IsValid() || !grey.IsGreyImage())
         return false;
     const auto w = int64_t(grey.TotalX());

@@ -17,9 +17,13 @@ using CImVector8 = uint8_t;
 class CIm8Navigator : public CSgNavigatorT<CImVector8> {
 public:
     // area null: the image's active area.
-    explicit CIm8Navigator(CSpoolGrid* image, const CiRect* area = nullptr, bool modified = false,
-        bool keep = false, CHolder::ErrorProc errorProc = nullptr)
-        : CSgNavigatorT<CImVector8>(image, area, {.changed = modified, .write = keep}, errorProc)
+    explicit CIm8Navigator(CSpoolGrid* image, const CiRect* area = nullptr, const SReleasing& release = {},
+        CHolder::ErrorProc errorProc = nullptr)
+        : CSgNavigatorT<CImVector8>(image, area, release, errorProc)
+    {
+    }
+    CIm8Navigator(CSpoolGrid* image, const SReleasing& release, CHolder::ErrorProc errorProc = nullptr)
+        : CSgNavigatorT<CImVector8>(image, nullptr, release, errorProc)
     {
     }
     CIm8Navigator(CIm8Navigator&&) noexcept = default;

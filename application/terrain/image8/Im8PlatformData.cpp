@@ -2,8 +2,8 @@
 
 #include "application/terrain/image8/Image8.h"
 
-CIm8PlatformData::CIm8PlatformData(CImage8* image, bool modified, bool keep, CHolder::ErrorProc errorProc)
-    : m_holder(image, {.changed = modified, .write = keep}, errorProc, true)
+CIm8PlatformData::CIm8PlatformData(CImage8* image, const SReleasing& release, CHolder::ErrorProc errorProc)
+    : m_holder(image, release, errorProc, true)
 {
     if (!image || !m_holder.IsHeld() || !image->BitmapInfo())
         return;

@@ -9,9 +9,10 @@ class CImage8;
 
 class CIm8PlatformData : public CBaseObject {
 public:
-    // Holds the image; the destructor releases it with modified and keep. A null errorProc means the
-    // holder's default. Invalid when the hold fails or the image has no bitmap block.
-    CIm8PlatformData(CImage8* image, bool modified, bool keep, CHolder::ErrorProc errorProc);
+    // Holds the image; the destructor releases it as release says. A null errorProc means the holder's
+    // default. Invalid when the hold fails or the image has no bitmap block.
+    explicit CIm8PlatformData(
+        CImage8* image, const SReleasing& release = {}, CHolder::ErrorProc errorProc = nullptr);
     CIm8PlatformData(const CIm8PlatformData&) = delete;
     CIm8PlatformData& operator=(const CIm8PlatformData&) = delete;
     ~CIm8PlatformData() override;

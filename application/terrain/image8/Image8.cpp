@@ -96,7 +96,7 @@ bool CImage8::Blit(CArgbSurface* dc)
 
 bool CImage8::Blit(CArgbSurface* dc, const CiRect& source, const CiRect& destination)
 {
-    CIm8PlatformData data(this, false, false, nullptr);
+    CIm8PlatformData data(this);
     if (!data.IsValid())
         return false;
     BlitRect(data, dc, source, destination);

@@ -172,7 +172,7 @@ bool CImage8::Resample(CImage8* source, int32_t mode)
     if (!same && mode != 0 && mode != 1)
         return false;
     CIm8Navigator sourceNav(source);
-    CIm8Navigator destNav(this, nullptr, true);
+    CIm8Navigator destNav(this, {.changed = true});
     if (!sourceNav.IsGreyImage() || !destNav.IsGreyImage())
         return false;
     const SGrey s(sourceNav);

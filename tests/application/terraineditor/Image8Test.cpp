@@ -52,7 +52,7 @@ std::unique_ptr<CImage8> MakeGrey(
 {
     auto image = std::make_unique<CImage8>(CIm8Creation(CApplCore::appl_->SpoolEnv(), w, h), CIm8Parms());
     EXPECT_TRUE(image->IsValid());
-    CIm8Navigator n(image.get(), nullptr, true);
+    CIm8Navigator n(image.get(), {.changed = true});
     EXPECT_TRUE(n.IsGreyImage());
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
@@ -234,7 +234,7 @@ TEST_F(Image8, PagedOutAndBackKeepsTheBytes)
     ASSERT_TRUE(image.IsValid());
     Bytes pixels;
     {
-        CIm8Navigator n(&image, nullptr, true);
+        CIm8Navigator n(&image, {.changed = true});
         ASSERT_TRUE(n.IsGreyImage());
         for (uint32_t y = 0; y < 11; ++y)
             for (uint32_t x = 0; x < 37; ++x)
@@ -300,7 +300,7 @@ TEST_F(Image8, BlitUsesTheColourTable)
     ASSERT_TRUE(grey->UpdatePlatformColors());
     ASSERT_TRUE(grey->Blit(surface.get()));
     EXPECT_EQ(surface->Pixel(1, 0), 0x123456u);
-    CIm8PlatformData data(grey.get(), false, false, nullptr);
+    CIm8PlatformData data(grey.get());
     ASSERT_TRUE(data.IsValid());
     EXPECT_EQ(grey->BitmapInfo()->bmiHeader.biSize, 40u);
     EXPECT_EQ(grey->BitmapInfo()->bmiHeader.biWidth, 2);
