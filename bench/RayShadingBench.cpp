@@ -17,6 +17,7 @@
 #include "application/render/sky/3dSky.h"
 #include "application/scene/elements/3dBaseSpoolTable.h"
 #include "bench/BenchFramework.h"
+#include "framework/foundation/ResultCodes.h"
 
 #include <benchmark/benchmark.h>
 #include <limits>
@@ -72,6 +73,8 @@ struct ShadingScene {
     ShadingScene()
     {
         framework.appl->SetSpoolEnv(framework.env);
+        if (sky.Init() != kErrNone)
+            return;
         table = std::make_unique<C3dObjectSpoolTable>();
         C3dObject* sphere = static_cast<C3dObject*>(C3dSphere::New());
         C3dObject* plane = static_cast<C3dObject*>(C3dPlane::New());

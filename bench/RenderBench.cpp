@@ -17,6 +17,7 @@
 #include "bench/BenchFramework.h"
 #include "framework/foundation/FileSp.h"
 #include "framework/foundation/Rand15.h"
+#include "framework/foundation/ResultCodes.h"
 #include "framework/foundation/iRect.h"
 #include "framework/imaging/ImCreation.h"
 #include "framework/imaging/ImParms.h"
@@ -90,6 +91,8 @@ struct SLandscape {
     SLandscape()
     {
         framework.appl->SetSpoolEnv(framework.env);
+        if (sky.Init() != kErrNone)
+            return;
         const std::filesystem::path data
             = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "data" / "system.dat";
         resources = std::make_unique<CResourceEnv>(CFileSp(data.c_str()), CFile::kPermRead);

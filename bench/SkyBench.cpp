@@ -8,6 +8,7 @@
 #include "application/render/RenderWorker.h"
 #include "application/render/sky/3dSky.h"
 #include "bench/BenchFramework.h"
+#include "framework/foundation/ResultCodes.h"
 #include "tests/application/materials/OneNoiseComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -83,6 +84,10 @@ void SkyRays(benchmark::State& state)
     Framework();
     InitNoiseTables();
     C3dSky sky;
+    if (sky.Init() != kErrNone) {
+        state.SkipWithError("no aerial perspective");
+        return;
+    }
     sky.SetDefaults();
     Dusk(sky);
     if (sky.RebuildStarField() != 0) {
