@@ -203,12 +203,15 @@ bool CDocWindow::HandleCreateMessage(const CUIMessage& message, int32_t& result)
     bool presetSave = false;
     int32_t code = kErrNone;
     bool found = false;
-    // The object a command adds is recorded for undo as the last step of its joining the scene.
-    m_bRecordCreation = true;
+    // The object a command adds is recorded for undo as the last step of its joining the scene. A
+    // create message handled inside another (from a modal loop the first one runs) gives the outer
+    // command its recording back when it ends.
     struct SRecordingEnds {
         bool& recording;
-        ~SRecordingEnds() { recording = false; }
-    } recordingEnds {m_bRecordCreation};
+        const bool before;
+        ~SRecordingEnds() { recording = before; }
+    } recordingEnds {m_bRecordCreation, m_bRecordCreation};
+    m_bRecordCreation = true;
     auto planeOrSlab = [&](const char* element, Command plane, Command slab) {
         if (found || std::strcmp(name, element) != 0)
             return;
