@@ -13,6 +13,7 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/primitives/3dPlane.h"
 #include "application/render/sky/3dSky.h"
+#include "application/scene/document/DefaultSky.h"
 #include "application/scene/document/FamilyTable.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dObject.h"
@@ -355,15 +356,8 @@ int32_t CDocWindow::NewDocument(const C2iVector* viewSize, const C2iVector* imag
 
     // 11. The sky.
     C3dSky* sky = nullptr;
-    if (C3dSky::Make(sky) != kErrNone || !sky->IsValid()) {
-        delete sky;
-        return kErrCreation;
-    }
-    if (const int32_t code = system->Register(sky); code != kErrNone) {
-        DisposeSceneObject(sky);
+    if (const int32_t code = MakeDefaultSky(*system, sky); code != kErrNone)
         return code;
-    }
-    sky->SetDefaults();
     m_document.SetSky(sky);
 
     // 12. The view cameras.

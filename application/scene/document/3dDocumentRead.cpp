@@ -8,6 +8,7 @@
 #include "application/objects/camera/3dCamera.h"
 #include "application/objects/lights/3dLight.h"
 #include "application/render/sky/3dSky.h"
+#include "application/scene/document/DefaultSky.h"
 #include "application/scene/elements/3dBaseSys.h"
 #include "application/scene/objects/3dGroup.h"
 #include "application/scene/objects/3dObject.h"
@@ -480,17 +481,8 @@ int32_t C3dDocument::PrepareLoadedScene(const SLoadedScene& scene)
     m_pSky = static_cast<C3dSky*>(FindElement(kSkyName, C3dBase::kFamSky, kClassBase));
     if (m_pSky == nullptr) {
         C3dSky* sky = nullptr;
-        if (const int32_t code = C3dSky::Make(sky); code != kErrNone)
+        if (const int32_t code = MakeDefaultSky(*m_pSystem, sky); code != kErrNone)
             return code;
-        if (!sky->IsValid()) {
-            delete sky;
-            return kErrCreation;
-        }
-        if (const int32_t code = m_pSystem->Register(sky); code != kErrNone) {
-            DisposeSceneObject(sky);
-            return code;
-        }
-        sky->SetDefaults();
         m_pSky = sky;
         static_cast<void>(SetupSky());
     }
